@@ -1,0 +1,328 @@
+#include "services/database.h"
+
+#include <sqlite3.h>
+
+namespace {
+[[noreturn]] void throwFor(sqlite3 *db, const std::string &context)
+{
+    const int code = sqlite3_extended_errcode(db);
+    throw DatabaseError(context + ": " + sqlite3_errmsg(db), code);
+}
+} // namespace
+
+Statement::~Statement()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+Statement &Statement::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+    return *this;
+}
+
+Statement &Statement::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+    return *this;
+}
+
+Statement &Statement::bind(int index, double value)
+{
+    sqlite3_bind_double(m_stmt, index, value);
+    return *this;
+}
+
+Statement &Statement::bind(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement &Statement::bind(int index, std::string_view value)
+{
+    sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement &Statement::bind(int index, const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return bindNull(index);
+    case Json::value_t::boolean:
+        return bind(index, static_cast<qint64>(value.get<bool>() ? 1 : 0));
+    case Json::value_t::number_integer:
+        return bind(index, value.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return bind(index, static_cast<qint64>(value.get<quint64>()));
+    case Json::value_t::number_float:
+        return bind(index, value.get<double>());
+    case Json::value_t::string: {
+        const auto &s = value.get_ref<const std::string &>();
+        return bind(index, std::string_view(s));
+    }
+    default: {
+        // Maps and lists are stored as their JSON text.
+        const std::string s = value.dump();
+        return bind(index, std::string_view(s));
+    }
+    }
+}
+
+Statement &Statement::bindAll(const Json &args)
+{
+    int i = 1;
+    for (const auto &a : args)
+        bind(i++, a);
+    return *this;
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throwFor(m_db, std::string("statement failed (") + sqlite3_sql(m_stmt) + ")");
+}
+
+void Statement::run()
+{
+    while (step()) {
+    }
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+bool Statement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+qint64 Statement::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+double Statement::real(int col) const { return sqlite3_column_double(m_stmt, col); }
+const char *Statement::columnName(int col) const { return sqlite3_column_name(m_stmt, col); }
+
+QString Statement::text(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
+}
+
+std::string Statement::stdText(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return p ? std::string(p, sqlite3_column_bytes(m_stmt, col)) : std::string();
+}
+
+Json Statement::value(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return Json(static_cast<qint64>(sqlite3_column_int64(m_stmt, col)));
+    case SQLITE_FLOAT:
+        return Json(sqlite3_column_double(m_stmt, col));
+    case SQLITE_NULL:
+        return Json(nullptr);
+    default:
+        return Json(stdText(col));
+    }
+}
+
+Json Statement::row() const
+{
+    Json r = Json::object();
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i)
+        r[sqlite3_column_name(m_stmt, i)] = value(i);
+    return r;
+}
+
+std::unique_ptr<Database> Database::open(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + reason, rc);
+    }
+    std::unique_ptr<Database> out(new Database(db, path));
+    sqlite3_busy_timeout(db, 5000);
+    try {
+        // Reading the schema fails early on a file that is not a database.
+        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+        out->scalar("SELECT count(*) FROM sqlite_master");
+    } catch (const DatabaseError &e) {
+        throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": "
+                                + sqlite3_errmsg(db),
+                            e.code());
+    }
+    return out;
+}
+
+Database::~Database()
+{
+    for (auto &[sql, stmt] : m_cache)
+        sqlite3_finalize(stmt);
+    sqlite3_close_v2(m_db);
+}
+
+void Database::raise(const std::string &context) const
+{
+    throwFor(m_db, context);
+}
+
+void Database::exec(const std::string &sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string message = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw DatabaseError("statement failed (" + sql + "): " + message, sqlite3_extended_errcode(m_db));
+    }
+}
+
+Statement Database::prepare(const std::string &sql)
+{
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt, nullptr)
+            != SQLITE_OK)
+            raise("cannot prepare (" + sql + ")");
+        it = m_cache.emplace(sql, stmt).first;
+    }
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return Statement(it->second, m_db);
+}
+
+int Database::execute(const std::string &sql, const Json &args)
+{
+    auto st = prepare(sql);
+    st.bindAll(args).run();
+    return sqlite3_changes(m_db);
+}
+
+std::vector<Json> Database::query(const std::string &sql, const Json &args)
+{
+    auto st = prepare(sql);
+    st.bindAll(args);
+    std::vector<Json> rows;
+    while (st.step())
+        rows.push_back(st.row());
+    return rows;
+}
+
+std::optional<Json> Database::queryOne(const std::string &sql, const Json &args)
+{
+    auto st = prepare(sql);
+    st.bindAll(args);
+    if (st.step())
+        return st.row();
+    return std::nullopt;
+}
+
+Json Database::scalar(const std::string &sql, const Json &args)
+{
+    auto st = prepare(sql);
+    st.bindAll(args);
+    if (st.step())
+        return st.value(0);
+    return Json(nullptr);
+}
+
+qint64 Database::insertWith(const char *verb, const std::string &table, const Json &row)
+{
+    std::string sql = std::string(verb) + " INTO " + table + " (";
+    std::string marks;
+    bool first = true;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (!first) {
+            sql += ", ";
+            marks += ", ";
+        }
+        first = false;
+        sql += it.key();
+        marks += "?";
+    }
+    sql += ") VALUES (" + marks + ")";
+    auto st = prepare(sql);
+    int i = 1;
+    for (auto it = row.begin(); it != row.end(); ++it)
+        st.bind(i++, it.value());
+    st.run();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+qint64 Database::insert(const std::string &table, const Json &row)
+{
+    return insertWith("INSERT", table, row);
+}
+
+qint64 Database::upsert(const std::string &table, const Json &row)
+{
+    return insertWith("INSERT OR REPLACE", table, row);
+}
+
+int Database::update(const std::string &table, const Json &row, const std::string &where, const Json &whereArgs)
+{
+    std::string sql = "UPDATE " + table + " SET ";
+    bool first = true;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (!first)
+            sql += ", ";
+        first = false;
+        sql += it.key() + " = ?";
+    }
+    if (!where.empty())
+        sql += " WHERE " + where;
+    auto st = prepare(sql);
+    int i = 1;
+    for (auto it = row.begin(); it != row.end(); ++it)
+        st.bind(i++, it.value());
+    for (const auto &a : whereArgs)
+        st.bind(i++, a);
+    st.run();
+    return sqlite3_changes(m_db);
+}
+
+void Database::transaction(const std::function<void()> &fn)
+{
+    if (m_depth == 0) {
+        exec("BEGIN IMMEDIATE");
+        ++m_depth;
+        try {
+            fn();
+            exec("COMMIT");
+            --m_depth;
+        } catch (...) {
+            --m_depth;
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        return;
+    }
+    const std::string name = "sp" + std::to_string(++m_savepoint);
+    exec("SAVEPOINT " + name);
+    ++m_depth;
+    try {
+        fn();
+        exec("RELEASE " + name);
+        --m_depth;
+    } catch (...) {
+        --m_depth;
+        sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+int Database::changes() const { return sqlite3_changes(m_db); }

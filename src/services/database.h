@@ -1,0 +1,121 @@
+#pragma once
+
+// The one wrapper around the SQLite file: cached prepared statements, typed
+// binding from JSON values, rows as ordered JSON maps, and transactions.
+#include "utils/json.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class DatabaseError : public std::runtime_error
+{
+public:
+    DatabaseError(const std::string &message, int code = 0)
+        : std::runtime_error(message), m_code(code) {}
+    int code() const { return m_code; }
+    // True for a refused UNIQUE / NOT NULL / CHECK constraint.
+    bool isConstraint() const { return (m_code & 0xff) == 19; }
+
+private:
+    int m_code;
+};
+
+// A prepared statement borrowed from the cache; reset when it goes out of scope.
+class Statement
+{
+public:
+    explicit Statement(sqlite3_stmt *stmt, sqlite3 *db) : m_stmt(stmt), m_db(db) {}
+    Statement(Statement &&other) noexcept : m_stmt(other.m_stmt), m_db(other.m_db) { other.m_stmt = nullptr; }
+    Statement(const Statement &) = delete;
+    ~Statement();
+
+    Statement &bind(int index, const Json &value); // 1-based
+    Statement &bindAll(const Json &args);           // a JSON array
+    Statement &bindNull(int index);
+    Statement &bind(int index, qint64 value);
+    Statement &bind(int index, double value);
+    Statement &bind(int index, const QString &value);
+    Statement &bind(int index, std::string_view value);
+
+    // Steps once; true while a row is available.
+    bool step();
+    // Runs to completion (for writes).
+    void run();
+
+    int columnCount() const;
+    bool isNull(int col) const;
+    qint64 integer(int col) const;
+    double real(int col) const;
+    QString text(int col) const;
+    std::string stdText(int col) const;
+    Json value(int col) const;
+    const char *columnName(int col) const;
+    // The current row as a map of column names to values.
+    Json row() const;
+
+private:
+    sqlite3_stmt *m_stmt;
+    sqlite3 *m_db;
+};
+
+class Database
+{
+public:
+    // Opens (creating when missing) the file; throws DatabaseError naming the file
+    // and SQLite's reason. ":memory:" opens a private in-memory store.
+    static std::unique_ptr<Database> open(const QString &path);
+    ~Database();
+
+    QString path() const { return m_path; }
+
+    // Executes one or more statements without arguments.
+    void exec(const std::string &sql);
+    // A cached prepared statement (reset and cleared when handed out).
+    Statement prepare(const std::string &sql);
+
+    // Executes a write; gives the number of rows changed.
+    int execute(const std::string &sql, const Json &args = Json::array());
+    // Runs a query; rows as ordered maps of column name to value.
+    std::vector<Json> query(const std::string &sql, const Json &args = Json::array());
+    std::optional<Json> queryOne(const std::string &sql, const Json &args = Json::array());
+    // First column of the first row, or null.
+    Json scalar(const std::string &sql, const Json &args = Json::array());
+
+    // INSERT of a row map. The table and the map's keys come from the program's
+    // own declarations, never from user input; only the values are bound.
+    qint64 insert(const std::string &table, const Json &row);
+    // INSERT OR REPLACE of a row map.
+    qint64 upsert(const std::string &table, const Json &row);
+    // UPDATE table SET <keys of row> WHERE <where>; the row's values bound first.
+    int update(const std::string &table, const Json &row, const std::string &where,
+               const Json &whereArgs = Json::array());
+
+    // Runs fn inside a transaction (BEGIN IMMEDIATE ... COMMIT), or inside a
+    // savepoint when one is already open. An exception rolls back what fn wrote
+    // and is rethrown.
+    void transaction(const std::function<void()> &fn);
+    bool inTransaction() const { return m_depth > 0; }
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    [[noreturn]] void raise(const std::string &context) const;
+    qint64 insertWith(const char *verb, const std::string &table, const Json &row);
+
+    sqlite3 *m_db;
+    QString m_path;
+    std::unordered_map<std::string, sqlite3_stmt *> m_cache;
+    int m_depth = 0;
+    int m_savepoint = 0;
+};

@@ -1,0 +1,41 @@
+#include "utils/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+QString &overrideDir()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+namespace AppPaths {
+
+QString supportDir()
+{
+    QString dir = overrideDir();
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void setSupportDir(const QString &dir)
+{
+    overrideDir() = dir;
+}
+
+QString supportFile(const QString &name)
+{
+    return QDir(supportDir()).filePath(name);
+}
+
+QString programDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace AppPaths
