@@ -1,0 +1,102 @@
+#include "models/fields.h"
+#include "utils/bson_id.h"
+#include "utils/date_time.h"
+#include "utils/rounding.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <unordered_set>
+
+namespace {
+
+TEST(BsonId, TimeDigitsThenRandomDigits)
+{
+    const QString id = BsonId::generateAt(1700000000000LL);
+    EXPECT_EQ(id.size(), 24);
+    EXPECT_TRUE(id.startsWith(QStringLiteral("18bcfe56800")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{24}$")).match(BsonId::generate()).hasMatch());
+}
+
+TEST(BsonId, TightLoopGivesDistinctIds)
+{
+    std::unordered_set<std::string> seen;
+    for (int i = 0; i < 100000; ++i)
+        seen.insert(BsonId::generate().toStdString());
+    EXPECT_EQ(seen.size(), 100000u);
+}
+
+TEST(Rounding, HalfAwayFromZeroOnTheExactValue)
+{
+    struct Case { double in; int decimals; double out; };
+    const std::vector<Case> cases = {
+        {0.125, 2, 0.13},   // exact tie: away from zero (printf would give 0.12)
+        {-0.125, 2, -0.13},
+        {0.375, 2, 0.38},
+        {1.005, 2, 1.0},    // 1.005 is stored as 1.00499999999999989...
+        {2.675, 2, 2.67},   // stored below the half
+        {14.999999999999986, 2, 15.0},
+        {33.333333333333336, 2, 33.33},
+        {2.5, 0, 3.0},
+        {-2.5, 0, -3.0},
+        {0.0, 2, 0.0},
+        {1e15 + 0.5, 0, 1e15 + 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Rounding::halfAwayFromZero(c.in, c.decimals), c.out) << c.in;
+}
+
+TEST(DateTimes, WritesLocalIsoAndReadsLeniently)
+{
+    const QDateTime t(QDate(2024, 1, 31), QTime(13, 5, 9, 42), Qt::LocalTime);
+    EXPECT_EQ(DateTimes::toIso(t), QStringLiteral("2024-01-31T13:05:09.042"));
+
+    struct Case { const char *text; std::optional<QDateTime> expected; };
+    const std::vector<Case> cases = {
+        {"2024-01-31T13:05:09.042", t},
+        {"2024-01-31 13:05:09.042", t},
+        {"2024-01-31T13:05:09.042123", t},
+        {"2024-01-31T13:05:09.04", QDateTime(QDate(2024, 1, 31), QTime(13, 5, 9, 40), Qt::LocalTime)},
+        {"2024-01-31T13:05:09", QDateTime(QDate(2024, 1, 31), QTime(13, 5, 9), Qt::LocalTime)},
+        {"2025-05-12 00:00:00", QDateTime(QDate(2025, 5, 12), QTime(0, 0), Qt::LocalTime)},
+        {"2024-01-31", QDateTime(QDate(2024, 1, 31), QTime(0, 0), Qt::LocalTime)},
+        {"2024-01-31T12:05:09.042Z", QDateTime(QDate(2024, 1, 31), QTime(12, 5, 9, 42), Qt::UTC).toLocalTime()},
+        {"2024-01-31T15:05:09.042+02:00", QDateTime(QDate(2024, 1, 31), QTime(13, 5, 9, 42), Qt::UTC).toLocalTime()},
+        {"CURRENT_TIMESTAMP", std::nullopt},
+        {"2024-02-30T00:00:00", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto got = DateTimes::parse(QString::fromUtf8(c.text));
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.text;
+        if (got)
+            EXPECT_EQ(got->toMSecsSinceEpoch(), c.expected->toMSecsSinceEpoch()) << c.text;
+    }
+}
+
+TEST(Fields, ReadersFollowTheRowConventions)
+{
+    const Json m = Json::parse(R"({"i":12,"r":12.5,"s":"7.25","bad":"x","n":null,"b":true,"one":1.0,
+                                   "list":"a,, , b ,c","lm":"CURRENT_TIMESTAMP"})");
+    EXPECT_EQ(Fields::real(m, "i"), 12.0);
+    EXPECT_EQ(Fields::real(m, "r"), 12.5);
+    EXPECT_EQ(Fields::real(m, "s"), 7.25);
+    EXPECT_THROW(Fields::real(m, "bad"), RecordFormatError);
+    EXPECT_THROW(Fields::real(m, "n"), RecordFormatError);
+    EXPECT_THROW(Fields::real(m, "absent"), RecordFormatError);
+    EXPECT_THROW(Fields::real(m, "b"), RecordFormatError);
+    EXPECT_EQ(Fields::optReal(m, "n"), std::nullopt);
+    EXPECT_EQ(Fields::parsedInt(m, "i"), 12);
+    EXPECT_THROW(Fields::parsedInt(m, "one"), RecordFormatError);
+    EXPECT_EQ(Fields::intOrZero(m, "absent"), 0);
+    EXPECT_THROW(Fields::text(m, "i"), RecordFormatError);
+    EXPECT_EQ(Fields::optText(m, "n"), std::nullopt);
+    EXPECT_TRUE(Fields::flag(m, "b"));
+    EXPECT_TRUE(Fields::flag(m, "one"));
+    EXPECT_FALSE(Fields::flag(m, "s"));
+    EXPECT_EQ(Fields::splitList(m, "list"), (QStringList{QStringLiteral("a"), QStringLiteral(" b "), QStringLiteral("c")}));
+    EXPECT_EQ(Fields::splitAll(QString()), QStringList{QString()});
+    // A migrated column's literal default reads as absent.
+    EXPECT_LE(qAbs(Fields::dateOrNow(m, "lm").msecsTo(QDateTime::currentDateTime())), 5000);
+}
+
+} // namespace
