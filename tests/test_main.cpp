@@ -1,3 +1,5 @@
+#include "utils/date_time.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    DateTimes::cacheLocalTimeZone();
     // The listing run of gtest_discover_tests gets no environment: headless here.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

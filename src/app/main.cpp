@@ -1,8 +1,11 @@
+#include "utils/date_time.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
+    DateTimes::cacheLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sarvo Kassor"));
     QApplication::setOrganizationName(QStringLiteral("Sarvo"));

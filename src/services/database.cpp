@@ -97,6 +97,8 @@ void Statement::run()
 {
     while (step()) {
     }
+    // Ready to be bound and run again.
+    sqlite3_reset(m_stmt);
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }

@@ -1,5 +1,6 @@
 #include "utils/date_time.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -41,6 +42,12 @@ std::optional<QDateTime> parse(const QString &text)
         offset = (hh * 3600 + mm * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
     return QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
+}
+
+void cacheLocalTimeZone()
+{
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
 }
 
 QDateTime now()

@@ -19,4 +19,9 @@ std::optional<QDateTime> parse(const QString &text);
 // The current local time to the millisecond.
 QDateTime now();
 
+// Lets the C library keep the local time zone instead of checking /etc/localtime
+// on every conversion (each local date read or written otherwise costs a stat).
+// Called once at the start of a program, before any thread starts.
+void cacheLocalTimeZone();
+
 } // namespace DateTimes

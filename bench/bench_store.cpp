@@ -1,0 +1,112 @@
+// Opening and migrating a large up-to-date store, and reading sale rows into
+// records and back to row maps.
+#include "bench_support.h"
+#include "models/sell.h"
+#include "services/database.h"
+#include "services/models/database_model.h"
+#include "services/models/table_definitions.h"
+#include "utils/date_time.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+void fill(Database &db)
+{
+    const int items = 50000, variationsPerItem = 2, sales = 200000, linesPerSale = 5;
+    db.transaction([&] {
+        auto item = db.prepare("INSERT INTO items (id, name, nameEn, taxPerc, price, type, unit, category, "
+                               "categoryName, qty, lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, "
+                               "reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15.0, NULL, 'item', ?, 'c1', "
+                               "'Food', 100.0, 5, 1, 0, 9999, 0, '2025-01-01T10:00:00.000')");
+        for (int i = 0; i < items; ++i) {
+            const std::string id = "item" + std::to_string(i);
+            item.bind(1, std::string_view(id)).bind(2, std::string_view("صنف " + std::to_string(i)))
+                .bind(3, std::string_view("Item " + std::to_string(i))).bind(4, std::string_view(id + "u0"));
+            item.run();
+            auto next = db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, "
+                                   "minSellPrice, qty, purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', "
+                                   "'حبة', 'Piece', ?, 11.5, 0.0, ?, 8.0, 0, '2025-01-01T10:00:00.000')");
+            for (int v = 0; v < variationsPerItem; ++v) {
+                const std::string uid = id + "u" + std::to_string(v);
+                next.bind(1, std::string_view(uid)).bind(2, std::string_view(id))
+                    .bind(3, std::string_view(std::to_string(6000000000000LL + i * 10 + v)))
+                    .bind(4, static_cast<double>(v == 0 ? 1 : 12));
+                next.run();
+            }
+        }
+        auto sale = db.prepare("INSERT INTO sales (id, invoiceId, invoiceNo, customer, customerName, customerTaxNo, "
+                               "user, userName, type, cash, ePayment, tax, discount, total, paid, address, createdAt, "
+                               "syncStatus, lastModified) VALUES (?, NULL, ?, NULL, NULL, NULL, 'u1', 'Admin', 'Cash', "
+                               "57.5, 0.0, 7.5, 0.0, 57.5, 60.0, NULL, ?, 0, ?)");
+        auto line = db.prepare("INSERT INTO sales_items (id, item, category, unit, unitName, unitNameEn, name, nameEn, "
+                               "qty, price, tax, discount, invoiceId, extras, syncStatus, lastModified) VALUES (?, ?, "
+                               "'c1', ?, 'حبة', 'Piece', 'صنف', 'Item', 1.0, 10.0, 1.5, 0.0, ?, '', 0, ?)");
+        char no[16];
+        for (int s = 0; s < sales; ++s) {
+            const std::string id = "sale" + std::to_string(s);
+            std::snprintf(no, sizeof no, "%09d", s + 1);
+            const std::string when = "2025-03-01T12:00:00.000";
+            sale.bind(1, std::string_view(id)).bind(2, std::string_view(no)).bind(3, std::string_view(when))
+                .bind(4, std::string_view(when));
+            sale.run();
+            for (int l = 0; l < linesPerSale; ++l) {
+                const std::string lid = id + "l" + std::to_string(l);
+                const std::string it = "item" + std::to_string((s * linesPerSale + l) % items);
+                line.bind(1, std::string_view(lid)).bind(2, std::string_view(it))
+                    .bind(3, std::string_view(it + "u0")).bind(4, std::string_view(id))
+                    .bind(5, std::string_view(when));
+                line.run();
+            }
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DateTimes::cacheLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.filePath(QStringLiteral("sarvo.db"));
+    if (!QFile::exists(path)) {
+        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+        model.init(path);
+        const auto start = Bench::Clock::now();
+        fill(*model.database());
+        std::fprintf(stderr, "store filled in %.0f ms\n", Bench::msSince(start));
+    }
+
+    std::vector<double> opens;
+    for (int i = 0; i < 7; ++i) {
+        const auto start = Bench::Clock::now();
+        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+        model.init(path);
+        opens.push_back(Bench::msSince(start));
+    }
+    Bench::figure(QStringLiteral("open and migrate (50k items, 100k variations, 200k sales, 1M lines)"),
+                  Bench::median(opens), QStringLiteral("ms"));
+
+    auto db = Database::open(path);
+    std::vector<double> reads;
+    size_t checksum = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Bench::Clock::now();
+        auto st = db->prepare("SELECT * FROM sales LIMIT 100000");
+        std::vector<Sell> sales;
+        sales.reserve(100000);
+        while (st.step())
+            sales.push_back(Sell::fromStatement(st));
+        for (const Sell &s : sales)
+            checksum += s.toMap().size();
+        reads.push_back(Bench::msSince(start));
+    }
+    Bench::figure(QStringLiteral("read 100k sale rows into records and back to row maps"), Bench::median(reads),
+                  QStringLiteral("ms"));
+    std::fprintf(stderr, "(%zu keys written)\n", checksum);
+    return 0;
+}

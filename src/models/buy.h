@@ -1,0 +1,45 @@
+#pragma once
+
+#include "models/buy_item.h"
+
+#include <QList>
+
+// A purchase ("Cash", "E-Payment", "Dual", "Delayed") or purchase return ("Return"),
+// numbered by the purchase counter (table `purchases`). Returns store negative
+// header amounts and positive line quantities.
+struct Buy
+{
+    std::optional<QString> id;
+    // For a return: the purchase it returns.
+    std::optional<QString> invoiceId;
+    QString supplier;
+    QString supplierName;
+    std::optional<QString> supplierTaxNo;
+    QString user;
+    QString userName;
+    QString type;
+    QString invoiceNo;
+    double cash = 0;
+    double ePayment = 0;
+    double tax = 0;
+    double discount = 0;
+    double total = 0;
+    QList<BuyItem> items;
+    QDateTime createdAt;
+    int syncStatus = 0;
+    QDateTime lastModified = DateTimes::now();
+
+    // Row of `purchases`, without lines; throws RecordFormatError.
+    static Buy fromMap(const Json &row);
+    // Server object with its lines under "items"; syncStatus 1 on the purchase
+    // and every line.
+    static Buy fromServer(const Json &object);
+
+    // Row map without lines; a fresh id when `id` is none (not stored back).
+    Json toMap() const;
+    // The server forms for a create and an update are the same.
+    Json toServerCreate() const;
+    Json toServerUpdate() const;
+
+    bool operator==(const Buy &) const = default;
+};

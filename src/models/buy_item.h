@@ -1,0 +1,44 @@
+#pragma once
+
+#include "utils/date_time.h"
+#include "utils/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// One line of a purchase or purchase return (table `purchases_items`). `price` and
+// `tax` are per unit of `unit`, before tax; a purchase line has no discount.
+struct BuyItem
+{
+    std::optional<QString> id;
+    QString item;
+    QString name;
+    std::optional<QString> nameEn;
+    QString unit;
+    QString unitName;
+    std::optional<QString> unitNameEn;
+    double qty = 0;
+    double price = 0;
+    double tax = 0;
+    // The purchase the line belongs to; empty while the line is being entered.
+    QString invoiceId;
+    int syncStatus = 0;
+    QDateTime lastModified = DateTimes::now();
+    std::optional<QDateTime> expiryDate;
+
+    // Row of `purchases_items`; throws RecordFormatError.
+    static BuyItem fromMap(const Json &row);
+    // Server object: the id comes from "_id" (none without it), syncStatus is 1.
+    static BuyItem fromServer(const Json &object);
+
+    // Row map with `purchaseId` under "invoiceId"; a fresh id when `id` is none.
+    Json toMap(const QString &purchaseId) const;
+    // Server form; the line's id is never sent.
+    Json toServerCreate() const;
+
+    QString displayName() const;
+    QString unitDisplayName() const;
+
+    bool operator==(const BuyItem &) const = default;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/item_unit.h"
+#include "utils/date_time.h"
+#include "utils/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One line of a sales document (sale, return, credit or debit note), or an unsaved
+// line of an open sale tab. `price`, `tax` and `discount` are per unit of `unit`;
+// `price` and `discount` exclude tax.
+struct SellItem
+{
+    std::optional<QString> id;
+    QString item;
+    QString category; // the kitchen tickets group lines by it; not sent to the server
+    QString name;
+    std::optional<QString> nameEn;
+    QString unit;
+    QString unitName;
+    std::optional<QString> unitNameEn;
+    double qty = 0;
+    double price = 0;
+    double tax = 0;
+    double discount = 0;
+    QString invoiceId; // empty while the line sits in a sale tab
+    // Add-on item ids, newest first; returns and notes keep their reason text here.
+    QStringList extras;
+    int syncStatus = 0;
+    QDateTime lastModified = DateTimes::now();
+    // The unit variation the line was made from; memory only.
+    std::optional<ItemUnit> itemUnit;
+
+    // The line's tax rate in percent, rounded to two decimals; 0 without a price.
+    double taxPerc() const;
+    // Tax per unit after the discount, at the rounded rate.
+    double taxAfterDisc() const;
+    // Amount of the line, tax included.
+    double totalPrice() const;
+
+    QString displayName() const;
+    QString unitDisplayName() const;
+
+    // Row of `sales_items`; "invoiceId" is the sale the line is stored under.
+    Json toMap(const QString &saleId) const;
+    Json toServerUpdate() const;
+
+    static SellItem fromMap(const Json &map);
+
+    bool operator==(const SellItem &) const = default;
+};

@@ -1,0 +1,49 @@
+#include "models/sell_item_list.h"
+
+namespace SellItemList {
+
+namespace {
+template <typename PerLine> double addUp(const QList<SellItem> &lines, PerLine value)
+{
+    double sum = 0;
+    for (const SellItem &line : lines)
+        sum += value(line);
+    return sum;
+}
+} // namespace
+
+double totalInvoice(const QList<SellItem> &lines)
+{
+    return addUp(lines, [](const SellItem &l) { return l.totalPrice(); });
+}
+
+double totalTax(const QList<SellItem> &lines)
+{
+    return addUp(lines, [](const SellItem &l) { return l.taxAfterDisc() * l.qty; });
+}
+
+double totalNet(const QList<SellItem> &lines)
+{
+    return addUp(lines, [](const SellItem &l) { return l.price * l.qty; });
+}
+
+double totalDiscTaxInclusive(const QList<SellItem> &lines)
+{
+    return addUp(lines, [](const SellItem &l) {
+        const double rate = l.taxPerc();
+        const double discountTax = rate > 0 ? (rate / 100) * l.discount : 0;
+        return (l.discount + discountTax) * l.qty;
+    });
+}
+
+double totalAllowedDisc(const QList<SellItem> &lines)
+{
+    return addUp(lines, [](const SellItem &l) {
+        const double minimum = l.itemUnit ? l.itemUnit->minSellPrice : 0;
+        if (minimum > 0)
+            return (l.itemUnit->price - minimum) * l.qty;
+        return 0.0;
+    });
+}
+
+} // namespace SellItemList

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "models/sell_item.h"
+
+#include <QList>
+
+// Totals of a list of sale lines. Each adds the lines' values from the first to
+// the last in double precision, so the tab, checkout and the sales helpers agree
+// to the last bit; an empty list gives 0.
+namespace SellItemList {
+
+// Amount due, tax included.
+double totalInvoice(const QList<SellItem> &lines);
+double totalTax(const QList<SellItem> &lines);
+// Before discount and tax.
+double totalNet(const QList<SellItem> &lines);
+// The lines' discounts with their tax.
+double totalDiscTaxInclusive(const QList<SellItem> &lines);
+// The largest invoice discount still allowed by the unit variations' minimum prices.
+double totalAllowedDisc(const QList<SellItem> &lines);
+
+} // namespace SellItemList

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "models/account.h"
+#include "models/sell_item.h"
+#include "utils/json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One open cart of the selling screen: its unsaved lines (newest first), the chosen
+// customer and the invoice-discount text the cashier typed. Memory only.
+// Argument errors are thrown as std::invalid_argument with the texts below.
+class SellTab
+{
+public:
+    // Trims the id ("Tab ID cannot be empty") and the name (blank gives
+    // "Untitled Tab"; longer than 50: "Tab name cannot exceed 50 characters").
+    SellTab(const QString &id, const QString &name, const QList<SellItem> &sellItems = {});
+
+    QString id() const { return m_id; }
+    QString name() const { return m_name; }
+    // Same rules as the constructor's name.
+    void setName(const QString &name);
+
+    QList<SellItem> sellItems() const { return m_lines; }
+    qsizetype itemCount() const { return m_lines.size(); }
+
+    // Inserts at the front ("Item quantity must be positive").
+    void addItem(const SellItem &line);
+    // "Invalid item index", "Quantity must be positive".
+    void updateQuantity(qsizetype index, double qty);
+    // False for an index outside the list ("Updated item quantity must be positive").
+    bool updateItem(qsizetype index, const SellItem &line);
+    bool removeItem(qsizetype index);
+    // "All item quantities must be positive"; the old lines stay on failure.
+    void replaceAllItems(const QList<SellItem> &lines);
+    void clearItems();
+
+    const std::optional<Account> &customer() const { return m_customer; }
+    void setCustomer(const std::optional<Account> &customer);
+
+    // The text bound to the screen's discount field; every change sets lastModified.
+    QString discountText() const { return m_discountText; }
+    void setDiscountText(const QString &text);
+
+    QDateTime createdAt() const { return m_createdAt; }
+    QDateTime lastModified() const { return m_lastModified; }
+    void updateLastModified();
+
+    bool isActive() const { return m_isActive; }
+    void setActive(bool active) { m_isActive = active; }
+    bool isLocked() const { return m_isLocked; }
+
+    double totalPrice() const;
+    double taxAmount() const;
+    double netPrice() const;
+    // The discount text as a number (0 when blank, "0.00" or not a number).
+    double discountAmount() const;
+
+    bool hasDiscount() const;
+    bool hasChanges() const;
+    bool isValidForCheckout() const;
+    QStringList validationErrors() const;
+
+    // The name shortened for the tab strip.
+    QString displayName() const;
+
+    Json toJson() const;
+    QString toString() const;
+
+    // Tabs are the same tab when their ids are equal.
+    bool operator==(const SellTab &other) const { return m_id == other.m_id; }
+
+private:
+    static QString checkedName(const QString &name);
+
+    QString m_id;
+    QString m_name;
+    QList<SellItem> m_lines;
+    std::optional<Account> m_customer;
+    QString m_discountText;
+    QDateTime m_createdAt;
+    QDateTime m_lastModified;
+    bool m_isActive = false;
+    bool m_isLocked = false;
+};

@@ -1,0 +1,395 @@
+#include "services/database_service.h"
+
+#include "models/bond.h"
+#include "models/buy.h"
+#include "models/category.h"
+#include "models/financial_period.h"
+#include "models/item.h"
+#include "models/message_data.h"
+#include "models/sell.h"
+#include "models/stock_movement.h"
+#include "models/unit.h"
+#include "services/alert_stack.h"
+#include "services/helpers/account_helper.h"
+#include "services/helpers/bond_helper.h"
+#include "services/helpers/category_helper.h"
+#include "services/helpers/device_helper.h"
+#include "services/helpers/financial_period_helper.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/pos_printer_helper.h"
+#include "services/helpers/price_preview_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "services/helpers/session_helper.h"
+#include "services/helpers/stock_alert_helper.h"
+#include "services/helpers/stock_movement_helper.h"
+#include "services/helpers/unit_helper.h"
+#include "services/helpers/user_helper.h"
+#include "services/models/database_model.h"
+#include "services/models/table_definitions.h"
+#include "services/sync/sync_service.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <cstdio>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace {
+constexpr qint64 kMaxLogoBytes = 5 * 1024 * 1024;
+
+void console(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString idOf(const std::optional<QString> &id)
+{
+    return id.value_or(QString());
+}
+
+QString nineDigits(qint64 value)
+{
+    if (value >= 1000000000LL || value <= 0)
+        value = 1;
+    return QStringLiteral("%1").arg(value, 9, 10, QLatin1Char('0'));
+}
+} // namespace
+
+DatabaseService::DatabaseService(LocalShared *settings, std::unique_ptr<Database> db)
+    : m_settings(settings), m_db(std::move(db))
+{
+}
+
+DatabaseService::~DatabaseService() = default;
+
+std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, const QString &path,
+                                                       const SyncFactory &syncFactory)
+{
+    DatabaseModel model(QStringLiteral("sarvo.db"), settings, TableDefinitions::getAllTables());
+    model.init(path.isEmpty() ? AppPaths::supportFile(QStringLiteral("sarvo.db")) : path);
+    std::unique_ptr<DatabaseService> service(new DatabaseService(settings, model.takeDatabase()));
+    service->m_alerts = std::make_unique<AlertStack>();
+    service->initializeHelpers();
+    service->m_sync = syncFactory ? syncFactory(*service->m_db, *service)
+                                  : std::make_unique<SyncService>(*service->m_db, *service);
+    service->m_session = service->m_sessionHelper->openedSessions();
+    service->setupListeners();
+    service->initDevice();
+    return service;
+}
+
+void DatabaseService::initializeHelpers()
+{
+    Database &db = *m_db;
+    m_accountHelper = std::make_unique<AccountHelper>(db, *this);
+    m_bondHelper = std::make_unique<BondHelper>(db, *this);
+    m_userHelper = std::make_unique<UserHelper>(db, *this);
+    m_itemHelper = std::make_unique<ItemHelper>(db, *this);
+    m_categoryHelper = std::make_unique<CategoryHelper>(db, *this);
+    m_salesHelper = std::make_unique<SalesHelper>(db, *this);
+    m_purchaseHelper = std::make_unique<PurchaseHelper>(db, *this);
+    m_sessionHelper = std::make_unique<SessionHelper>(db, *this);
+    m_deviceHelper = std::make_unique<DeviceHelper>(db, *this);
+    m_financialPeriodHelper = std::make_unique<FinancialPeriodHelper>(db, *this);
+    m_stockMovementHelper = std::make_unique<StockMovementHelper>(db, *this);
+    m_unitHelper = std::make_unique<UnitHelper>(db, *this);
+    m_posPrinterHelper = std::make_unique<PosPrinterHelper>(db, *this);
+    m_pricePreviewHelper = std::make_unique<PricePreviewHelper>(db);
+    m_stockAlertHelper = std::make_unique<StockAlertHelper>(db, *this);
+}
+
+void DatabaseService::setupListeners()
+{
+    SyncService *sync = m_sync.get();
+    auto queue = [sync](const char *table, const char *operation) {
+        return [sync, table, operation](const auto &record) {
+            sync->markForSync(QString::fromLatin1(table), idOf(record.id), QString::fromLatin1(operation));
+        };
+    };
+    auto queueId = [sync](const char *table, const char *operation) {
+        return [sync, table, operation](const QString &id) {
+            sync->markForSync(QString::fromLatin1(table), id, QString::fromLatin1(operation));
+        };
+    };
+    DatabaseListener &l = m_listener;
+    l.onAccountUpdated = queue("accounts", "UPDATE");
+    l.onAccountCreated = queue("accounts", "CREATE");
+    l.onUserUpdated = queue("users", "UPDATE");
+    l.onUserCreated = queue("users", "CREATE");
+    l.onItemUpdated = queue("items", "UPDATE");
+    l.onItemCreated = queue("items", "CREATE");
+    l.onCategoryUpdated = queue("categories", "UPDATE");
+    l.onCategoryCreated = queue("categories", "CREATE");
+    l.onSaleCreated = queue("sales", "CREATE");
+    l.onPurchaseCreated = queue("purchases", "CREATE");
+    l.onSessionUpdated = queue("sessions", "UPDATE");
+    // The device record has no server form: a queued device change could never be
+    // sent, so an update reloads the device and queues nothing.
+    l.onDeviceUpdated = [this](const Device &) { initDevice(); };
+    l.onFinancialPeriodUpdated = queue("financial_periods", "UPDATE");
+    l.onFinancialPeriodCreated = queue("financial_periods", "CREATE");
+    l.onStockMovementCreated = queue("stock_movements", "CREATE");
+    l.onUnitUpdated = queue("units", "UPDATE");
+    l.onItemDeleted = queueId("items", "DELETE");
+    l.onCategoryDeleted = queueId("categories", "DELETE");
+    l.onSessionCreated = queue("sessions", "CREATE");
+    l.onBondCreated = queue("bonds", "CREATE");
+    l.onUnitCreated = queue("units", "CREATE");
+    l.onUserDeleted = queueId("users", "DELETE");
+    l.onStockChanged = [this](const Item &item, double) {
+        m_stockAlertHelper->checkItemStockLevel(idOf(item.id));
+    };
+}
+
+void DatabaseService::initDevice()
+{
+    m_device = m_deviceHelper->getDevice();
+    if (m_device) {
+        loadLogo();
+        m_sync->initializeSyncSocket();
+        applicationStarted();
+    } else {
+        m_sync->initializeRecoverySocket();
+    }
+    Q_EMIT deviceChanged();
+}
+
+void DatabaseService::reloadDeviceRow()
+{
+    m_device = m_deviceHelper->getDevice();
+    Q_EMIT deviceChanged();
+}
+
+void DatabaseService::loadLogo()
+{
+    const QString path = m_device && m_device->logo ? *m_device->logo : QString();
+    if (path.isEmpty()) {
+        m_logo.reset();
+        m_logoPath.clear();
+        return;
+    }
+    const QFileInfo info(path);
+    if (!info.exists())
+        return; // the logo keeps what it held before
+    if (path == m_logoPath && info.lastModified() == m_logoModified && info.size() == m_logoSize)
+        return; // unchanged since it was read
+    m_logoPath = path;
+    m_logoModified = info.lastModified();
+    m_logoSize = info.size();
+    auto fail = [this](const QString &why) {
+        console(QStringLiteral("Error loading logo: ") + why);
+        m_logo.reset();
+    };
+    // Only a picture inside the application-support folder is read: the path comes
+    // with the device record, which may come from the server.
+    const QString support = QDir(AppPaths::supportDir()).canonicalPath();
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() || !canonical.startsWith(support + QLatin1Char('/')))
+        return fail(QStringLiteral("the logo is not inside the application folder"));
+    if (!info.isFile())
+        return fail(QStringLiteral("the logo is not a regular file"));
+    if (info.size() > kMaxLogoBytes)
+        return fail(QStringLiteral("the logo file is larger than 5 MiB"));
+    QFile file(canonical);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (QImage::fromData(bytes).isNull())
+        return fail(QStringLiteral("the logo file is not a picture"));
+    m_logo = bytes;
+}
+
+void DatabaseService::applicationStarted()
+{
+    reloadAccounts();
+    m_sync->startAutoSync();
+    reloadPrinters();
+}
+
+void DatabaseService::showAlert(const MessageData &message, bool isError)
+{
+    m_alerts->showAlert(message, isError);
+}
+
+void DatabaseService::setSession(const std::optional<Session> &session)
+{
+    m_session = session;
+    Q_EMIT sessionChanged();
+}
+
+void DatabaseService::setUser(const std::optional<User> &user)
+{
+    m_user = user;
+    if (user && !m_session) {
+        Session s;
+        s.started = DateTimes::now();
+        s.user = idOf(user->id);
+        s.userName = user->name;
+        m_session = m_sessionHelper->createSession(s);
+        Q_EMIT sessionChanged();
+    }
+    Q_EMIT userChanged();
+}
+
+QString DatabaseService::nextNumber(const QString &current, const char *table, const char *column) const
+{
+    if (!m_device)
+        throw std::runtime_error("No device record: the document counters are not available");
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(current).hasMatch())
+        throw std::runtime_error("The document counter \"" + current.toStdString() + "\" is not a number");
+    QString candidate = nineDigits(current.toLongLong() + 1);
+    // A number already stored is never handed out again: counters are not pushed
+    // to the server, so a recovered installation may hold a stale one.
+    const std::string existsSql = std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ? LIMIT 1";
+    auto exists = [&](const QString &number) {
+        return m_db->queryOne(existsSql, Json::array({ss(number)})).has_value();
+    };
+    if (exists(candidate)) {
+        const Json largest = m_db->scalar(std::string("SELECT MAX(") + column + ") FROM " + table + " WHERE length("
+                                          + column + ") = 9 AND " + column + " NOT GLOB '*[^0-9]*'");
+        if (largest.is_string())
+            candidate = nineDigits(qs(largest.get<std::string>()).toLongLong() + 1);
+        for (int guard = 0; exists(candidate) && guard < 1000000; ++guard)
+            candidate = nineDigits(candidate.toLongLong() + 1);
+    }
+    return candidate;
+}
+
+QString DatabaseService::getCurrentSellNo() const
+{
+    return nextNumber(m_device ? m_device->currentSell : QString(), "sales", "invoiceNo");
+}
+
+QString DatabaseService::getCurrentBuyNo() const
+{
+    return nextNumber(m_device ? m_device->currentBuy : QString(), "purchases", "invoiceNo");
+}
+
+QString DatabaseService::getCurrentBondNo() const
+{
+    return nextNumber(m_device ? m_device->currentBond : QString(), "bonds", "serialNo");
+}
+
+void DatabaseService::advance(const char *column, const QString &next)
+{
+    if (!m_device)
+        throw std::runtime_error("No device record: the document counters are not available");
+    m_db->execute(std::string("UPDATE device SET ") + column + " = ? WHERE id = ?",
+                  Json::array({ss(next), ss(idOf(m_device->id))}));
+    reloadDeviceRow();
+}
+
+void DatabaseService::increaseSell() { advance("currentSell", getCurrentSellNo()); }
+void DatabaseService::increaseBuy() { advance("currentBuy", getCurrentBuyNo()); }
+void DatabaseService::increaseBond() { advance("currentBond", getCurrentBondNo()); }
+
+const Account *DatabaseService::accountById(const QString &id) const
+{
+    const auto it = m_accountById.find(id);
+    return it == m_accountById.end() ? nullptr : &m_accounts[it->second];
+}
+
+const Account *DatabaseService::accountByNo(const QString &accountNo) const
+{
+    const auto it = m_accountByNo.find(accountNo);
+    return it == m_accountByNo.end() ? nullptr : &m_accounts[it->second];
+}
+
+void DatabaseService::reindexAccounts()
+{
+    m_accountById.clear();
+    m_accountByNo.clear();
+    // The first account of a key wins, as a search from the front of the list would.
+    for (size_t i = 0; i < m_accounts.size(); ++i) {
+        m_accountById.emplace(idOf(m_accounts[i].id), i);
+        m_accountByNo.emplace(m_accounts[i].accountNo, i);
+    }
+}
+
+void DatabaseService::reloadAccounts()
+{
+    std::vector<Account> accounts;
+    for (const auto &row : m_db->query("SELECT * FROM accounts"))
+        accounts.push_back(Account::fromMap(row));
+    m_accounts = std::move(accounts);
+    reindexAccounts();
+    Q_EMIT accountsChanged();
+}
+
+void DatabaseService::replaceCachedAccount(const Account &account)
+{
+    const auto it = m_accountById.find(idOf(account.id));
+    if (it == m_accountById.end())
+        return;
+    Account &cached = m_accounts[it->second];
+    const bool renumbered = cached.accountNo != account.accountNo;
+    cached = account;
+    if (renumbered)
+        reindexAccounts();
+}
+
+void DatabaseService::removeCachedAccount(const QString &id)
+{
+    const auto before = m_accounts.size();
+    std::erase_if(m_accounts, [&](const Account &a) { return idOf(a.id) == id; });
+    if (m_accounts.size() != before) {
+        reindexAccounts();
+        Q_EMIT accountsChanged();
+    }
+}
+
+void DatabaseService::reloadPrinters()
+{
+    m_printers = m_posPrinterHelper->getAvailablePrinters();
+    Q_EMIT printersChanged();
+}
+
+void DatabaseService::walk(const QString &accountId, double amount, bool debit)
+{
+    std::unordered_set<QString> visited; // a chain that loops back stops there
+    const Account *account = accountById(accountId);
+    while (account && visited.insert(idOf(account->id)).second) {
+        Account moved = *account;
+        const bool debtor = moved.type == QLatin1String("debtor");
+        moved.balance += (debit == debtor) ? amount : -amount;
+        m_accountHelper->updateAccount(moved);
+        if (!moved.parentNo)
+            break;
+        account = accountByNo(*moved.parentNo);
+    }
+}
+
+void DatabaseService::balanceTo(const QString &accountId, double amount)
+{
+    walk(accountId, amount, true);
+}
+
+void DatabaseService::balanceFrom(const QString &accountId, double amount)
+{
+    walk(accountId, amount, false);
+}
+
+void DatabaseService::atomically(const std::function<void()> &fn)
+{
+    try {
+        m_db->transaction(fn);
+    } catch (...) {
+        if (!m_db->inTransaction()) {
+            // What the caches took from the rolled-back writes is dropped.
+            m_device = m_deviceHelper->getDevice();
+            m_session = m_sessionHelper->openedSessions();
+            reloadAccounts();
+            reloadPrinters();
+            Q_EMIT deviceChanged();
+        }
+        throw;
+    }
+}

@@ -1,0 +1,119 @@
+#include "services/helpers/account_helper.h"
+
+#include "services/database_service.h"
+#include "utils/date_time.h"
+
+#include <cstdio>
+
+namespace {
+void consoleError(const char *prefix, const std::exception &e)
+{
+    std::fprintf(stdout, "%s%s\n", prefix, e.what());
+    std::fflush(stdout);
+}
+
+Json freshRow(const Account &account)
+{
+    Json row = account.toMap();
+    row["syncStatus"] = 0;
+    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
+    return row;
+}
+} // namespace
+
+std::optional<Account> AccountHelper::findAccount(const QString &id) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM accounts WHERE id=?", Json::array({ss(id)})))
+        return Account::fromMap(*row);
+    return std::nullopt;
+}
+
+std::vector<Account> AccountHelper::findAccounts(const Filter &filter, const ListOptions &options) const
+{
+    try {
+        std::vector<Account> out;
+        for (const auto &row : m_db.query(Query::select("accounts", filter, options), filter.args))
+            out.push_back(Account::fromMap(row));
+        return out;
+    } catch (const std::exception &e) {
+        consoleError("Error finding accounts: ", e);
+        return {};
+    }
+}
+
+int AccountHelper::countAccounts(const Filter &filter) const
+{
+    return static_cast<int>(m_db.scalar(Query::count("accounts", filter), filter.args).get<qint64>());
+}
+
+std::optional<Account> AccountHelper::createAccount(const Account &account)
+{
+    const Json row = freshRow(account);
+    m_db.insert("accounts", row);
+    const auto stored = findAccount(qs(row["id"].get<std::string>()));
+    if (!stored)
+        return std::nullopt;
+    // The new account joins the cached chart (the service reloads it whole).
+    m_service.applicationStarted();
+    DatabaseListener::fire(m_service.listener().onAccountCreated, *stored);
+    return stored;
+}
+
+std::optional<Account> AccountHelper::updateAccount(const Account &account)
+{
+    const Json row = freshRow(account);
+    m_db.update("accounts", row, "id=?", Json::array({row["id"]}));
+    const auto stored = findAccount(qs(row["id"].get<std::string>()));
+    if (!stored)
+        return std::nullopt;
+    m_service.replaceCachedAccount(*stored);
+    DatabaseListener::fire(m_service.listener().onAccountUpdated, *stored);
+    return stored;
+}
+
+int AccountHelper::deleteAccount(const Account &account)
+{
+    const Json id = Json::array({ss(account.id.value_or(QString()))});
+    m_db.execute("UPDATE accounts SET syncStatus = -1, lastModified = ? WHERE id=?",
+                 Json::array({ss(DateTimes::toIso(DateTimes::now())), id[0]}));
+    const int deleted = m_db.execute("DELETE FROM accounts WHERE id = ?", id);
+    m_service.removeCachedAccount(account.id.value_or(QString()));
+    return deleted;
+}
+
+int AccountHelper::countEmployees(const Filter &filter) const
+{
+    try {
+        return countAccounts(filter);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int offset, const std::string &orderBy) const
+{
+    try {
+        ListOptions options;
+        options.limit = 12;
+        options.offset = offset;
+        options.orderBy = orderBy;
+        std::vector<Employee> out;
+        for (const auto &row : m_db.query(Query::select("accounts", filter, options), filter.args))
+            out.push_back(Employee{Account::fromMap(row), std::nullopt, std::nullopt});
+        for (auto &employee : out) {
+            const auto related = m_db.query("SELECT * FROM accounts WHERE relatedTo = ? LIMIT 10 OFFSET 0",
+                                            Json::array({ss(employee.account.id.value_or(QString()))}));
+            for (const auto &row : related) {
+                Account a = Account::fromMap(row);
+                if (a.parentNo == QStringLiteral("518"))
+                    employee.expenseAccount = a;
+                else if (a.parentNo == QStringLiteral("12801"))
+                    employee.advanceAccount = a;
+            }
+        }
+        return out;
+    } catch (const std::exception &e) {
+        consoleError("Error finding employees: ", e);
+        return {};
+    }
+}

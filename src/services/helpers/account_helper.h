@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/account.h"
+#include "models/employee.h"
+#include "services/helpers/filter.h"
+
+#include <optional>
+#include <vector>
+
+class Database;
+class DatabaseService;
+
+// The repository of table `accounts`; keeps the service's cached chart in step.
+class AccountHelper
+{
+public:
+    AccountHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+
+    std::optional<Account> findAccount(const QString &id) const;
+    // Never fails: an error prints "Error finding accounts: ..." and gives an empty list.
+    std::vector<Account> findAccounts(const Filter &filter = {}, const ListOptions &options = {}) const;
+    int countAccounts(const Filter &filter = {}) const;
+    // Database errors (a duplicate accountNo or id) reach the caller.
+    std::optional<Account> createAccount(const Account &account);
+    std::optional<Account> updateAccount(const Account &account);
+    int deleteAccount(const Account &account);
+    // 0 on any error.
+    int countEmployees(const Filter &filter) const;
+    // Up to 12 employees; never fails ("Error finding employees: ...").
+    std::vector<Employee> findEmployees(const Filter &filter, int offset, const std::string &orderBy) const;
+
+private:
+    Database &m_db;
+    DatabaseService &m_service;
+};

@@ -1,0 +1,113 @@
+#include "services/helpers/category_helper.h"
+
+#include "services/database_service.h"
+#include "utils/date_time.h"
+
+namespace {
+Json stamped(Json row)
+{
+    row["syncStatus"] = 0;
+    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
+    return row;
+}
+} // namespace
+
+std::vector<Category> CategoryHelper::findCategories(const Filter &filter, const ListOptions &options) const
+{
+    std::vector<Category> out;
+    for (const auto &row : m_db.query(Query::select("categories", filter, options), filter.args))
+        out.push_back(Category::fromMap(row));
+    return out;
+}
+
+std::optional<Category> CategoryHelper::findCategory(const QString &id) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM categories WHERE id=?", Json::array({ss(id)})))
+        return Category::fromMap(*row);
+    return std::nullopt;
+}
+
+int CategoryHelper::countCategories(const Filter &filter) const
+{
+    return static_cast<int>(m_db.scalar(Query::count("categories", filter), filter.args).get<qint64>());
+}
+
+bool CategoryHelper::categoryExists(const QString &name) const
+{
+    return m_db.queryOne("SELECT 1 FROM categories WHERE name = ? LIMIT 1", Json::array({ss(name)})).has_value();
+}
+
+std::optional<Category> CategoryHelper::createCategory(const Category &category)
+{
+    if (categoryExists(category.name)) {
+        DatabaseListener::notifyValidationError(QStringLiteral("categories"), category.id.value_or(QStringLiteral("new")),
+                                                QStringLiteral("Category name already exists"));
+        return std::nullopt;
+    }
+    const Json row = stamped(category.toMap());
+    m_db.insert("categories", row);
+    auto stored = findCategory(qs(row["id"].get<std::string>()));
+    if (stored)
+        DatabaseListener::fire(m_service.listener().onCategoryCreated, *stored);
+    return stored;
+}
+
+std::optional<Category> CategoryHelper::updateCategory(const Category &category)
+{
+    const Json row = stamped(category.toMap());
+    m_db.update("categories", row, "id = ?", Json::array({row["id"]}));
+    auto stored = findCategory(qs(row["id"].get<std::string>()));
+    if (stored)
+        DatabaseListener::fire(m_service.listener().onCategoryUpdated, *stored);
+    return stored;
+}
+
+int CategoryHelper::deleteCategory(const Category &category)
+{
+    const QString id = category.id.value_or(QString());
+    const qint64 used = m_db.scalar("SELECT COUNT(*) FROM items WHERE category = ?", Json::array({ss(id)})).get<qint64>();
+    if (used > 0) {
+        DatabaseListener::notifyValidationError(
+            QStringLiteral("categories"), id,
+            QStringLiteral("Cannot delete category: it is being used by %1 items").arg(used));
+        return 0;
+    }
+    m_db.execute("UPDATE categories SET syncStatus = -1, lastModified = ? WHERE id=?",
+                 Json::array({ss(DateTimes::toIso(DateTimes::now())), ss(id)}));
+    const int deleted = m_db.execute("DELETE FROM categories WHERE id = ?", Json::array({ss(id)}));
+    DatabaseListener::fire(m_service.listener().onCategoryDeleted, id);
+    return deleted;
+}
+
+Category CategoryHelper::special(const QString &type, const QString &name, const QString &nameEn)
+{
+    const Json args = Json::array({ss(type)});
+    if (auto row = m_db.queryOne("SELECT * FROM categories WHERE type=?", args))
+        return Category::fromMap(*row);
+    // Found and created in one transaction, so two calls cannot both create it.
+    Category created;
+    m_service.atomically([&] {
+        if (auto again = m_db.queryOne("SELECT * FROM categories WHERE type=?", args)) {
+            created = Category::fromMap(*again);
+            return;
+        }
+        Category c;
+        c.name = name;
+        c.nameEn = nameEn;
+        c.type = type;
+        m_db.insert("categories", stamped(c.toMap()));
+        created = Category::fromMap(*m_db.queryOne("SELECT * FROM categories WHERE type=?", args));
+        DatabaseListener::fire(m_service.listener().onCategoryCreated, created);
+    });
+    return created;
+}
+
+Category CategoryHelper::getAddsCategory()
+{
+    return special(QStringLiteral("adds"), QStringLiteral("الإضافات"), QStringLiteral("Adds"));
+}
+
+Category CategoryHelper::getServiceCategory()
+{
+    return special(QStringLiteral("services"), QStringLiteral("الخدمات"), QStringLiteral("Services"));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/category.h"
+#include "services/helpers/filter.h"
+
+#include <optional>
+#include <vector>
+
+class Database;
+class DatabaseService;
+
+// The repository of table `categories`, with the two special categories of
+// add-ons ("adds") and services ("services") found or created on demand.
+class CategoryHelper
+{
+public:
+    CategoryHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+
+    std::vector<Category> findCategories(const Filter &filter = {}, const ListOptions &options = {}) const;
+    std::optional<Category> findCategory(const QString &id) const;
+    int countCategories(const Filter &filter = {}) const;
+    bool categoryExists(const QString &name) const;
+    // Refusals print a validation line and give none (0 for delete).
+    std::optional<Category> createCategory(const Category &category);
+    std::optional<Category> updateCategory(const Category &category);
+    int deleteCategory(const Category &category);
+    Category getAddsCategory();
+    Category getServiceCategory();
+
+private:
+    Category special(const QString &type, const QString &name, const QString &nameEn);
+
+    Database &m_db;
+    DatabaseService &m_service;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "models/device.h"
+
+#include <optional>
+
+class Database;
+class DatabaseService;
+
+// The repository of table `device`, which holds the one record of the shop and
+// this installation: created once from the sync server's data, then only updated.
+class DeviceHelper
+{
+public:
+    DeviceHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+
+    // The device row, or none before provisioning.
+    std::optional<Device> getDevice() const;
+    // Stores the record received from the server (syncStatus 1); refuses a second
+    // one ("Device already exists. Use update instead.") with none.
+    std::optional<Device> createDevice(const Device &device);
+    // Stores a local change and lets the service reload its device record.
+    std::optional<Device> updateDevice(const Device &device);
+
+private:
+    Database &m_db;
+    DatabaseService &m_service;
+};

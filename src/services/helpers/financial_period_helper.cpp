@@ -1,0 +1,270 @@
+#include "services/helpers/financial_period_helper.h"
+
+#include "models/bond.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
+#include "services/helpers/device_helper.h"
+#include "services/helpers/financial_period_database.h"
+#include "utils/date_time.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+namespace {
+
+QString iso(const QDateTime &t)
+{
+    return DateTimes::toIso(t);
+}
+
+// The first moment after a period whose last day is `endDate`.
+QDateTime dayAfter(const QDateTime &endDate)
+{
+    return QDateTime(endDate.date().addDays(1), QTime(0, 0), Qt::LocalTime);
+}
+
+bool endsInDecember(const QDateTime &end)
+{
+    return end.date().month() == 12;
+}
+
+std::vector<FinancialPeriod> readPeriods(Database &db, const std::string &sql, const Json &args = Json::array())
+{
+    std::vector<FinancialPeriod> out;
+    for (const auto &row : db.query(sql, args))
+        out.push_back(FinancialPeriod::fromMap(row));
+    return out;
+}
+
+} // namespace
+
+FinancialPeriodHelper::FinancialPeriodHelper(Database &db, DatabaseService &service)
+    : m_db(db), m_service(service), m_clock(&DateTimes::now)
+{
+}
+
+void FinancialPeriodHelper::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(&DateTimes::now);
+}
+
+std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodSystem()
+{
+    try {
+        if (!m_service.deviceHelper().getDevice())
+            return std::nullopt;
+        if (!getAllFinancialPeriods().empty())
+            return getCurrentFinancialPeriod();
+        return createDefaultFinancialPeriod();
+    } catch (const std::exception &e) {
+        std::fprintf(stdout, "Error initializing financial period system: %s\n", e.what());
+        std::fflush(stdout);
+        return std::nullopt;
+    }
+}
+
+FinancialPeriod FinancialPeriodHelper::createDefaultFinancialPeriod()
+{
+    const auto device = m_service.deviceHelper().getDevice();
+    if (!device)
+        throw FinancialPeriodError("Device must be configured before creating financial periods");
+    if (!getAllFinancialPeriods().empty())
+        throw FinancialPeriodError("Financial periods already exist");
+    const auto range = FinancialPeriodDatabase::periodStartingIn(now().date(), device->closeEvery);
+    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(
+        range.startDate, range.endDate, endsInDecember(range.endDate), calculateDefaultOpeningBalances(),
+        QStringLiteral("Default initial financial period"), now());
+    m_service.atomically([&] {
+        period.id = insertFinancialPeriod(period);
+        updateDeviceLastClosing(range.endDate);
+    });
+    return period;
+}
+
+BalanceMap FinancialPeriodHelper::calculateDefaultOpeningBalances() const
+{
+    BalanceMap balances;
+    const auto &accounts = m_service.accounts();
+    for (const Account &a : accounts)
+        balances.set(a.accountNo, a.balance);
+    for (const char *no : {"111", "125", "131", "211", "311"})
+        balances.set(QString::fromLatin1(no), 0);
+    for (const QChar cls : {QLatin1Char('4'), QLatin1Char('5')}) {
+        for (const Account &a : accounts) {
+            if (a.accountNo.startsWith(cls))
+                balances.set(a.accountNo, 0);
+        }
+    }
+    return balances;
+}
+
+std::optional<FinancialPeriod> FinancialPeriodHelper::getCurrentFinancialPeriod() const
+{
+    // endDate holds the start of the last day, so "t before the day after endDate"
+    // is "endDate not before the start of t's day".
+    const QDateTime t = now();
+    const auto row = m_db.queryOne(
+        "SELECT * FROM financial_periods WHERE status = 'open' AND startDate <= ? AND endDate >= ? LIMIT 1",
+        Json::array({ss(iso(t)), ss(iso(QDateTime(t.date(), QTime(0, 0), Qt::LocalTime)))}));
+    if (!row)
+        return std::nullopt;
+    return FinancialPeriod::fromMap(*row);
+}
+
+std::optional<FinancialPeriod> FinancialPeriodHelper::getFinancialPeriodById(const QString &id) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM financial_periods WHERE id = ?", Json::array({ss(id)})))
+        return FinancialPeriod::fromMap(*row);
+    return std::nullopt;
+}
+
+std::vector<FinancialPeriod> FinancialPeriodHelper::getAllFinancialPeriods() const
+{
+    return readPeriods(m_db, "SELECT * FROM financial_periods ORDER BY startDate DESC");
+}
+
+std::vector<FinancialPeriod> FinancialPeriodHelper::findFinancialPeriods(const Filter &filter) const
+{
+    std::string sql = "SELECT * FROM financial_periods";
+    if (!filter.empty())
+        sql += " WHERE " + filter.clause;
+    sql += " ORDER BY startDate DESC";
+    return readPeriods(m_db, sql, filter.args);
+}
+
+QString FinancialPeriodHelper::insertFinancialPeriod(const FinancialPeriod &period)
+{
+    Json row = period.toMap();
+    row["syncStatus"] = 0;
+    row["lastModified"] = ss(iso(DateTimes::now()));
+    m_db.insert("financial_periods", row);
+    DatabaseListener::fire(m_service.listener().onFinancialPeriodCreated, FinancialPeriod::fromMap(row));
+    return qs(row["id"].get<std::string>());
+}
+
+void FinancialPeriodHelper::updateFinancialPeriod(const FinancialPeriod &period)
+{
+    Json row = period.toMap();
+    row["syncStatus"] = 0;
+    row["lastModified"] = ss(iso(DateTimes::now()));
+    m_db.update("financial_periods", row, "id=?", Json::array({row["id"]}));
+    DatabaseListener::fire(m_service.listener().onFinancialPeriodUpdated, period);
+}
+
+QStringList FinancialPeriodHelper::validatePeriodForClosing(const FinancialPeriod &period) const
+{
+    QStringList messages;
+    if (period.isClosed() || period.isLocked())
+        messages << QStringLiteral("الفترة مغلقة بالفعل");
+    if (period.endDate < period.startDate)
+        messages << QStringLiteral("تاريخ النهاية قبل تاريخ البداية");
+    if (period.endDate > now())
+        messages << QStringLiteral("لا يمكن إغلاق فترة مستقبلية");
+    ListOptions one;
+    one.limit = 1;
+    const Filter inPeriod("createdAt >= ? AND createdAt < ?",
+                          Json::array({ss(iso(period.startDate)), ss(iso(dayAfter(period.endDate)))}));
+    if (m_service.bondHelper().findBonds(inPeriod, one).empty())
+        messages << QStringLiteral("لا توجد معاملات في هذه الفترة");
+    return messages;
+}
+
+BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalances() const
+{
+    const auto current = getCurrentFinancialPeriod();
+    if (!current) {
+        // The stored balances already hold every voucher ever written.
+        BalanceMap balances;
+        for (const Account &a : m_service.accounts())
+            balances.set(a.accountNo, a.balance);
+        return balances;
+    }
+    BalanceMap balances = current->openingBalances;
+    // Each side moves its account and every ancestor by its own type, as the
+    // vouchers moved the stored balances; an account not in the chart moves nothing.
+    auto post = [&](const QString &accountId, double amount, bool debit) {
+        std::unordered_set<QString> visited;
+        const Account *account = m_service.accountById(accountId);
+        while (account && visited.insert(account->accountNo).second) {
+            const bool debtor = account->type == QLatin1String("debtor");
+            balances.add(account->accountNo, debit == debtor ? amount : -amount);
+            if (!account->parentNo)
+                break;
+            account = m_service.accountByNo(*account->parentNo);
+        }
+    };
+    const Filter since("createdAt >= ?", Json::array({ss(iso(current->startDate))}));
+    for (const Bond &bond : m_service.bondHelper().findBonds(since)) {
+        post(bond.fromAccount, bond.price, false);
+        post(bond.toAccount, bond.price, true);
+    }
+    return balances;
+}
+
+void FinancialPeriodHelper::closeFinancialPeriod(const QString &periodId, const QString &closedBy,
+                                                 const BalanceMap &closingBalances, std::optional<bool> isYearEnd)
+{
+    const auto stored = getFinancialPeriodById(periodId);
+    if (!stored)
+        throw FinancialPeriodError("Period not found");
+    // Group balances already hold their children's, so each class total is its root's balance.
+    FinancialPeriod closed;
+    closed.id = stored->id;
+    closed.periodName = stored->periodName;
+    closed.startDate = stored->startDate;
+    closed.endDate = stored->endDate;
+    closed.status = QStringLiteral("closed");
+    closed.openingBalances = stored->openingBalances;
+    closed.closingBalances = closingBalances;
+    closed.totalAssets = closingBalances.value(QStringLiteral("1"));
+    closed.totalLiabilities = closingBalances.value(QStringLiteral("2"));
+    closed.totalEquity = closingBalances.value(QStringLiteral("3"));
+    closed.totalRevenue = closingBalances.value(QStringLiteral("4"));
+    closed.totalExpenses = closingBalances.value(QStringLiteral("5"));
+    closed.netIncome = closed.totalRevenue - closed.totalExpenses;
+    closed.closedBy = closedBy;
+    closed.closedAt = now();
+    closed.notes = stored->notes;
+    closed.isYearEnd = isYearEnd.value_or(stored->isYearEnd);
+    closed.createdAt = stored->createdAt;
+    updateFinancialPeriod(closed);
+}
+
+FinancialPeriod FinancialPeriodHelper::autoClosePeriodAndCreateNext(const QString &closedBy)
+{
+    const auto current = getCurrentFinancialPeriod();
+    if (!current)
+        throw FinancialPeriodError("No current period to close");
+    FinancialPeriod next;
+    // A close whose next period cannot be made would leave the books without an
+    // open period and no way to open one: all of it is stored, or nothing.
+    m_service.atomically([&] {
+        const BalanceMap balances = calculateCurrentAccountBalances();
+        closeFinancialPeriod(current->id.value_or(QString()), closedBy, balances);
+        next = createNextPeriod(balances);
+        updateDeviceLastClosing(next.endDate);
+    });
+    return next;
+}
+
+FinancialPeriod FinancialPeriodHelper::createNextPeriod(const BalanceMap &openingBalances)
+{
+    const auto device = m_service.deviceHelper().getDevice();
+    if (!device)
+        throw FinancialPeriodError("Device not found");
+    const auto range = FinancialPeriodDatabase::calculateNextPeriod(device->lastClosing, device->closeEvery);
+    FinancialPeriod period = FinancialPeriodDatabase::createPeriod(
+        range.startDate, range.endDate, endsInDecember(range.endDate), openingBalances, std::nullopt, now());
+    period.id = insertFinancialPeriod(period);
+    return period;
+}
+
+void FinancialPeriodHelper::updateDeviceLastClosing(const QDateTime &date)
+{
+    auto device = m_service.deviceHelper().getDevice();
+    if (!device)
+        return;
+    device->lastClosing = date;
+    device->lastModified = DateTimes::now();
+    m_service.deviceHelper().updateDevice(*device);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "models/item.h"
+#include "models/item_unit.h"
+#include "services/helpers/filter.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class Database;
+class DatabaseService;
+
+// The repository of the catalog: table `items` and the unit variations of each
+// item in table `item_units`. Item units have no callbacks of their own: every
+// write of a unit reports a stock change of its item, which re-sends the item
+// with its units and runs the low-stock check.
+class ItemHelper
+{
+public:
+    ItemHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+
+    // --- Look-ups -----------------------------------------------------------
+    // The item with all its units, or none.
+    std::optional<Item> findItemById(const QString &id) const;
+    // The items the filter selects, each with all its units (the units of the
+    // whole page are read in one query).
+    std::vector<Item> findItems(const Filter &filter = {}, const ListOptions &options = {}) const;
+    int countItems(const Filter &filter = {}) const;
+    std::vector<Item> getItemsByCategory(const QString &categoryId) const;
+    std::vector<ItemUnit> findItemUnits(const Filter &filter = {}) const;
+    std::optional<ItemUnit> findItemUnit(const QString &id) const;
+    // The owning item of the unit with this barcode, holding only that unit, or
+    // none (unknown barcode, or a unit whose item is gone).
+    std::optional<Item> findItemBySerial(const QString &serialNo) const;
+    // The same as findItemBySerial.
+    std::optional<Item> findItem(const QString &serialNo) const;
+    bool itemExists(const QString &name) const;
+    bool serialNoExists(const QString &serialNo) const;
+    // True when an `items` row has this id (one indexed look-up, no units read).
+    bool itemRowExists(const QString &id) const;
+
+    // --- Units and stock, for the document writers --------------------------
+    // The `unit` column (primary unit variation) of the item's row; none when the
+    // item has no row.
+    std::optional<QString> primaryUnitId(const QString &itemId) const;
+    // The conversion factor (`qty`) of the `item_units` row with this id; 1.0
+    // when there is none.
+    double unitConversionFactor(const QString &itemUnitId) const;
+    // Batch forms of the two look-ups above: one query for a whole document.
+    // Ids without a row are absent from the result.
+    QHash<QString, QString> primaryUnitIds(const QStringList &itemIds) const;
+    QHash<QString, double> unitConversionFactors(const QStringList &itemUnitIds) const;
+    // The factor of a line in this unit of an already loaded item (with its
+    // units): 1.0 for the primary unit, else the matching unit's `qty`; none when
+    // the item holds no such unit (the caller then falls back to
+    // unitConversionFactor). Reads nothing.
+    static std::optional<double> unitFactorOf(const Item &item, const QString &itemUnitId);
+    // Adds (or, with a negative amount, removes) base quantity to the item's
+    // stock in one statement ("qty = qty + ?"); gives the number of rows changed
+    // (0 when the item has no row). Reports nothing to the change listener.
+    int addToStock(const QString &itemId, double baseQuantity);
+
+    // --- Writes ---------------------------------------------------------------
+    // Refused ("Item name already exists") with a validation line and none.
+    std::optional<Item> createItem(const Item &item);
+    std::optional<Item> updateItem(const Item &item);
+    // Deletes the item with its units in one transaction; gives the number of
+    // item rows deleted.
+    int deleteItem(const Item &item);
+    int deleteItemUnitsByItem(const QString &itemId);
+    // Refused ("Serial number already exists") with a validation line and none.
+    std::optional<ItemUnit> createItemUnit(const ItemUnit &unit);
+    std::optional<ItemUnit> updateItemUnit(const ItemUnit &unit);
+    int deleteItemUnit(const QString &unitId);
+
+private:
+    std::optional<Item> itemWithUnit(const QString &serialNo) const;
+    void reportStockChange(const QString &itemId, double quantity) const;
+
+    Database &m_db;
+    DatabaseService &m_service;
+};

@@ -1,0 +1,88 @@
+#include "services/helpers/pos_printer_helper.h"
+
+#include "services/database_service.h"
+
+#include <cstdio>
+
+std::vector<PosPrinter> PosPrinterHelper::findPosPrinters(const Filter &filter) const
+{
+    try {
+        std::vector<PosPrinter> out;
+        for (const auto &row : m_db.query(Query::select("pos_printers", filter), filter.args))
+            out.push_back(PosPrinter::fromMap(row));
+        return out;
+    } catch (const std::exception &e) {
+        std::fprintf(stdout, "Error finding pos printers: %s\n", e.what());
+        std::fflush(stdout);
+        return {};
+    }
+}
+
+std::vector<PosPrinter> PosPrinterHelper::getAvailablePrinters() const
+{
+    return findPosPrinters();
+}
+
+std::optional<PosPrinter> PosPrinterHelper::findPosPrinter(const QString &id) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM pos_printers WHERE id=?", Json::array({ss(id)})))
+        return PosPrinter::fromMap(*row);
+    return std::nullopt;
+}
+
+void PosPrinterHelper::clearPrimaryStatus(const std::optional<QString> &excludeId)
+{
+    if (excludeId)
+        m_db.execute("UPDATE pos_printers SET isPrimary = 0 WHERE id != ?", Json::array({ss(*excludeId)}));
+    else
+        m_db.execute("UPDATE pos_printers SET isPrimary = 0");
+}
+
+std::optional<PosPrinter> PosPrinterHelper::write(const PosPrinter &printer, bool insert)
+{
+    const Json row = printer.toMap();
+    const QString id = qs(row["id"].get<std::string>());
+    if (!insert && !findPosPrinter(id))
+        return std::nullopt; // an unknown printer must not take the flag from the others
+    // The flag moves and the row is written together, or neither happens.
+    m_db.transaction([&] {
+        if (insert) {
+            if (printer.isPrimary)
+                clearPrimaryStatus();
+            m_db.insert("pos_printers", row);
+        } else {
+            if (printer.isPrimary)
+                clearPrimaryStatus(id);
+            m_db.update("pos_printers", row, "id=?", Json::array({ss(id)}));
+        }
+    });
+    m_service.reloadPrinters();
+    return findPosPrinter(id);
+}
+
+std::optional<PosPrinter> PosPrinterHelper::createPosPrinter(const PosPrinter &printer)
+{
+    return write(printer, true);
+}
+
+std::optional<PosPrinter> PosPrinterHelper::updatePosPrinter(const PosPrinter &printer)
+{
+    return write(printer, false);
+}
+
+std::optional<PosPrinter> PosPrinterHelper::setPrimaryPrinter(const QString &id)
+{
+    auto printer = findPosPrinter(id);
+    if (!printer)
+        return std::nullopt;
+    printer->isPrimary = true;
+    return write(*printer, false);
+}
+
+int PosPrinterHelper::deletePosPrinter(const PosPrinter &printer)
+{
+    const int deleted =
+        m_db.execute("DELETE FROM pos_printers WHERE id = ?", Json::array({ss(printer.id.value_or(QString()))}));
+    m_service.reloadPrinters();
+    return deleted;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/price_preview.h"
+#include "services/helpers/filter.h"
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+class Database;
+
+// The repository of the saved price quotations (tables `price_previews` and
+// `price_preview_items`; local only), numbered "PV-yyyyMMdd-0001" per day.
+class PricePreviewHelper
+{
+public:
+    explicit PricePreviewHelper(Database &db) : m_db(db) {}
+
+    // The next number of today.
+    QString getNextPreviewNumber() const;
+    // The next number of the given day: one above the highest sequence stored
+    // under that day's prefix, at least four digits.
+    QString nextPreviewNumber(const QDate &day) const;
+
+    // Stores the quotation under the next number of today (whatever number it
+    // held) with its lines; none on failure ("Error creating preview: ..."), and
+    // then nothing of it is stored.
+    std::optional<PricePreview> createPreview(const PricePreview &preview);
+    std::optional<PricePreview> findPreview(const QString &id) const;
+    // Newest `createdAt` first, each with its lines.
+    std::vector<PricePreview> findPreviews(const Filter &filter = {}) const;
+    // False on failure ("Error deleting preview: ...").
+    bool deletePreview(const QString &id);
+
+private:
+    QList<PricePreviewItem> linesOf(const QString &previewId) const;
+
+    Database &m_db;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/session.h"
+#include "services/helpers/filter.h"
+
+#include <optional>
+#include <vector>
+
+class Database;
+class DatabaseService;
+
+// The repository of table `sessions` (cashier shifts). A shift is open while its
+// `finished` is empty, and a user holds at most one open shift.
+class SessionHelper
+{
+public:
+    static constexpr int kPageSize = 12;
+
+    SessionHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+
+    std::optional<Session> findSession(const QString &id) const;
+    // At most 12 shifts from `offset`, newest id first.
+    std::vector<Session> findSessions(const Filter &filter, int offset) const;
+    int countSessions(const Filter &filter = {}) const;
+    // The first shift without a finish time, of whichever user, or none.
+    std::optional<Session> openedSessions() const;
+    std::optional<Session> getUserActiveSession(const QString &userId) const;
+
+    // Refuses a shift without a known user, or for a user with an open shift: none.
+    std::optional<Session> createSession(const Session &session);
+    // No checks; a shift written with `finished` set is closed.
+    std::optional<Session> updateSession(const Session &session);
+
+private:
+    std::optional<Session> write(const Session &session, bool insert);
+
+    Database &m_db;
+    DatabaseService &m_service;
+};

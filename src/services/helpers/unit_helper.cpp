@@ -1,0 +1,95 @@
+#include "services/helpers/unit_helper.h"
+
+#include "services/database_service.h"
+#include "utils/date_time.h"
+
+namespace {
+Json stamped(Json row)
+{
+    row["syncStatus"] = 0;
+    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
+    return row;
+}
+} // namespace
+
+std::vector<Unit> UnitHelper::findUnits(const Filter &filter, const ListOptions &options) const
+{
+    std::vector<Unit> out;
+    for (const auto &row : m_db.query(Query::select("units", filter, options), filter.args))
+        out.push_back(Unit::fromMap(row));
+    return out;
+}
+
+std::optional<Unit> UnitHelper::findUnit(const QString &id) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM units WHERE id = ?", Json::array({ss(id)})))
+        return Unit::fromMap(*row);
+    return std::nullopt;
+}
+
+int UnitHelper::countUnits(const Filter &filter) const
+{
+    return static_cast<int>(m_db.scalar(Query::count("units", filter), filter.args).get<qint64>());
+}
+
+bool UnitHelper::unitExists(const QString &name) const
+{
+    return m_db.queryOne("SELECT 1 FROM units WHERE name = ? LIMIT 1", Json::array({ss(name)})).has_value();
+}
+
+bool UnitHelper::unitExistsByEnglishName(const QString &nameEn) const
+{
+    return m_db.queryOne("SELECT 1 FROM units WHERE nameEn = ? LIMIT 1", Json::array({ss(nameEn)})).has_value();
+}
+
+std::optional<Unit> UnitHelper::findUnitByName(const QString &text) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM units WHERE name = ? OR nameEn = ? LIMIT 1",
+                                 Json::array({ss(text), ss(text)})))
+        return Unit::fromMap(*row);
+    return std::nullopt;
+}
+
+std::optional<Unit> UnitHelper::createUnit(const Unit &unit)
+{
+    const QString recordId = unit.id.value_or(QStringLiteral("new"));
+    if (unitExists(unit.name)) {
+        DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
+                                                QStringLiteral("Unit name already exists"));
+        return std::nullopt;
+    }
+    if (unit.nameEn && !unit.nameEn->isEmpty() && unitExistsByEnglishName(*unit.nameEn)) {
+        DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
+                                                QStringLiteral("Unit English name already exists"));
+        return std::nullopt;
+    }
+    const Json row = stamped(unit.toMap());
+    m_db.insert("units", row);
+    auto stored = findUnit(qs(row["id"].get<std::string>()));
+    if (stored)
+        DatabaseListener::fire(m_service.listener().onUnitCreated, *stored);
+    return stored;
+}
+
+std::optional<Unit> UnitHelper::updateUnit(const Unit &unit)
+{
+    const QString recordId = unit.id.value_or(QStringLiteral("unknown"));
+    if (auto same = findUnitByName(unit.name); same && same->id != unit.id) {
+        DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
+                                                QStringLiteral("Unit name already exists"));
+        return std::nullopt;
+    }
+    if (unit.nameEn && !unit.nameEn->isEmpty()
+        && m_db.queryOne("SELECT 1 FROM units WHERE nameEn = ? AND id != ? LIMIT 1",
+                         Json::array({ss(*unit.nameEn), ss(unit.id.value_or(QString()))}))) {
+        DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
+                                                QStringLiteral("Unit English name already exists"));
+        return std::nullopt;
+    }
+    const Json row = stamped(unit.toMap());
+    m_db.update("units", row, "id = ?", Json::array({row["id"]}));
+    auto stored = findUnit(qs(row["id"].get<std::string>()));
+    if (stored)
+        DatabaseListener::fire(m_service.listener().onUnitUpdated, *stored);
+    return stored;
+}

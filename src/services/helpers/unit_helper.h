@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/unit.h"
+#include "services/helpers/filter.h"
+
+#include <optional>
+#include <vector>
+
+class Database;
+class DatabaseService;
+
+// The repository of table `units` (units of measure). Units are never deleted.
+class UnitHelper
+{
+public:
+    UnitHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+
+    std::vector<Unit> findUnits(const Filter &filter = {}, const ListOptions &options = {}) const;
+    std::optional<Unit> findUnit(const QString &id) const;
+    int countUnits(const Filter &filter = {}) const;
+    bool unitExists(const QString &name) const;
+    bool unitExistsByEnglishName(const QString &nameEn) const;
+    std::optional<Unit> findUnitByName(const QString &text) const;
+    // Refusals print a validation line and give none.
+    std::optional<Unit> createUnit(const Unit &unit);
+    std::optional<Unit> updateUnit(const Unit &unit);
+
+private:
+    Database &m_db;
+    DatabaseService &m_service;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/user.h"
+#include "services/helpers/filter.h"
+
+#include <optional>
+#include <vector>
+
+class Database;
+class DatabaseService;
+
+// The repository of table `users`. Every password is stored through
+// PasswordHash::forStorage, so the table never holds a new clear one.
+class UserHelper
+{
+public:
+    UserHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+
+    std::optional<User> findUser(const QString &id) const;
+    // Never fails: an error prints "Error finding users: ..." and gives an empty list.
+    std::vector<User> findUsers(const Filter &filter = {}, const ListOptions &options = {}) const;
+    int countUsers(const Filter &filter = {}) const;
+    // True when a row has exactly this user name (letter case counts).
+    bool userExists(const QString &username) const;
+
+    // Refuses a user name already taken ("Username already exists"): none.
+    std::optional<User> createUser(const User &user);
+    // A user name another row holds fails with DatabaseError.
+    std::optional<User> updateUser(const User &user);
+    // Rows deleted; a deletion is queued for the server.
+    int deleteUser(const User &user);
+
+    // The sign-in check: the user with that user name when the typed password
+    // matches its stored one, else none. An older clear password that matches is
+    // replaced by its hash on the way.
+    std::optional<User> authenticate(const QString &username, const QString &password);
+
+private:
+    std::optional<User> readBack(const Json &row) const;
+
+    Database &m_db;
+    DatabaseService &m_service;
+};

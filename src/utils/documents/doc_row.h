@@ -1,0 +1,33 @@
+#pragma once
+
+#include "utils/documents/doc_node.h"
+#include "utils/documents/doc_style.h"
+
+#include <vector>
+
+struct DocRowStyle
+{
+    double gap = 0;
+    Doc::Main main = Doc::Main::Start;
+    Doc::Cross cross = Doc::Cross::Center;
+    // Right to left: the first child stands at the right edge.
+    bool rtl = false;
+};
+
+// Children side by side. Children with a flex share the width the others leave;
+// the others take their measured width.
+class DocRow : public DocNode
+{
+public:
+    DocRow(std::vector<DocNodePtr> children, const DocRowStyle &style);
+
+    QSizeF measure(double maxWidth) override;
+    void paint(QPainter &painter, const QRectF &rect) override;
+
+private:
+    // Widths of the children for the given total width.
+    std::vector<double> widths(double maxWidth, double *height);
+
+    std::vector<DocNodePtr> m_children;
+    DocRowStyle m_style;
+};

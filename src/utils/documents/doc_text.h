@@ -1,0 +1,61 @@
+#pragma once
+
+#include "utils/documents/doc_node.h"
+#include "utils/documents/doc_style.h"
+
+#include <QFont>
+#include <QString>
+#include <QTextLayout>
+#include <memory>
+
+struct DocTextStyle
+{
+    double size = 11;
+    bool bold = false;
+    QColor color = Qt::black;
+    // The physical side the lines are aligned to (left, right or centre), whatever
+    // the direction of the text.
+    Qt::Alignment align = Qt::AlignLeft;
+    Doc::Dir dir = Doc::Dir::Auto;
+    int maxLines = 0;     // 0: as many as the text needs
+    bool oneLine = false; // no wrapping; what does not fit is cut off
+    double letterSpacing = 0;
+    // Below 1: a text too wide for one line first shrinks, down to this share of
+    // its size, before it wraps (codes and amounts in narrow cells stay whole).
+    double minScale = 1;
+};
+
+// A run of text, wrapped at the width it is given, shaped and ordered by Qt
+// (right-to-left scripts included).
+class DocText : public DocNode
+{
+public:
+    DocText(QString text, const DocTextStyle &style);
+
+    QSizeF measure(double maxWidth) override;
+    void paint(QPainter &painter, const QRectF &rect) override;
+
+    const QString &text() const { return m_text; }
+
+private:
+    struct Laid
+    {
+        double lineWidth = -1;
+        double scale = 1;
+        double naturalWidth = 0;
+        double height = 0;
+        int lines = 0;
+        bool softWrapped = false;
+    };
+    // The layout for a width: the current one when it breaks the same way there.
+    void layOutFor(double width);
+    void layOut(double lineWidth, double scale);
+    bool fits(double width) const;
+    double naturalOneLine();
+
+    QString m_text;
+    DocTextStyle m_style;
+    std::unique_ptr<QTextLayout> m_layout;
+    Laid m_laid;
+    double m_oneLineWidth = -1; // at full size
+};

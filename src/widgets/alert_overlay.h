@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class AlertStack;
+class CustomSnackbarContent;
+class QWidget;
+
+// Draws the alerts of an AlertStack as toasts above everything else in a host widget
+// (the window's content), 20 from its right edge and stacked up from 20 above its
+// bottom edge, oldest lowest. Attaches itself to the stack for its lifetime.
+class AlertOverlay : public QObject
+{
+    Q_OBJECT
+
+public:
+    AlertOverlay(AlertStack &stack, QWidget *host);
+    ~AlertOverlay() override;
+
+    QWidget *host() const { return m_host; }
+    // The toast of an alert that is up, or null.
+    CustomSnackbarContent *toast(const QString &id) const { return m_toasts.value(id); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void addToast(const QString &id);
+    void removeToast(const QString &id);
+    void placeToasts();
+    void raiseToasts();
+
+    AlertStack &m_stack;
+    QPointer<QWidget> m_host;
+    QHash<QString, CustomSnackbarContent *> m_toasts;
+    bool m_raisePending = false;
+};

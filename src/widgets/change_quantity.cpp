@@ -1,0 +1,368 @@
+#include "widgets/change_quantity.h"
+
+#include "app/theme.h"
+#include "l10n/s.h"
+#include "widgets/card_effect.h"
+#include "widgets/glyphs.h"
+#include "widgets/key_pad.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+using Theme::Swatch;
+
+namespace {
+
+// The number written with `decimals` decimals, rounded from its exact binary value to
+// the nearest such text; an exact half goes to the larger text.
+QString toFixed(double value, int decimals)
+{
+    std::array<char, 1500> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                      std::chars_format::fixed, 1074);
+    const std::string exact(buffer.data(), result.ptr);
+    const size_t point = exact.find('.');
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, size_t(decimals));
+    if (exact[point + 1 + size_t(decimals)] >= '5') {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[size_t(i)] == '9')
+            digits[size_t(i--)] = '0';
+        if (i >= 0)
+            ++digits[size_t(i)];
+        else
+            digits.insert(digits.begin(), '1');
+    }
+    if (decimals > 0)
+        digits.insert(digits.size() - size_t(decimals), ".");
+    QString text = QString::fromStdString(digits);
+    if (value < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+} // namespace
+
+ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice, QWidget *parent)
+    : OverlayDialog(parent)
+    , m_titleText(title)
+    , m_value(value)
+    , m_isPrice(isPrice)
+    , m_headerIcon(new QLabel)
+    , m_title(new QLabel)
+    , m_subtitle(new QLabel)
+    , m_close(new QPushButton)
+    , m_fieldFrame(new QFrame)
+    , m_fieldIcon(new QLabel)
+    , m_field(new QLineEdit)
+    , m_clear(new QPushButton)
+    , m_error(new QLabel)
+    , m_currentRow(new QFrame)
+    , m_currentIcon(new QLabel)
+    , m_current(new QLabel)
+    , m_keyPad(new KeyPad)
+    , m_cancel(new QPushButton)
+    , m_confirm(new QPushButton)
+    , m_shake(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("changeQuantity"));
+    setCardWidthRange(420, 480);
+    setOpeningAnimation(300, QEasingCurve::OutCubic, 0.8, 300, QEasingCurve::OutBack);
+    card()->setMaximumHeight(600);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 20px; }"));
+
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("quantityHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#quantityHeader { background: %1; border-top-left-radius: 20px;"
+                                         " border-top-right-radius: 20px; }")
+                              .arg(Theme::cssColor(accentColor())));
+    m_headerIcon->setFixedSize(44, 44);
+    m_headerIcon->setAlignment(Qt::AlignCenter);
+    m_headerIcon->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 50); border-radius: 12px;"));
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700; background: transparent;"));
+    m_subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 13px; background: transparent;"));
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close->setText(QStringLiteral("×"));
+    m_close->setFixedSize(34, 34);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
+                                          " border-radius: 17px; font-size: 22px; padding: 0 0 3px 0; }"
+                                          "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(20, 16, 16, 16);
+    headerLayout->setSpacing(12);
+    headerLayout->addWidget(m_headerIcon);
+    headerLayout->addLayout(titles, 1);
+    headerLayout->addWidget(m_close, 0, Qt::AlignTop);
+
+    m_fieldFrame->setObjectName(QStringLiteral("fieldFrame"));
+    m_field->setObjectName(QStringLiteral("valueField"));
+    m_field->setAlignment(Qt::AlignCenter);
+    m_field->setPlaceholderText(isPrice ? QStringLiteral("0.00") : QStringLiteral("0"));
+    m_field->setText(initialText(value));
+    m_field->setLayoutDirection(Qt::LeftToRight);
+    m_clear->setObjectName(QStringLiteral("clearButton"));
+    m_clear->setFixedSize(32, 32);
+    m_clear->setFocusPolicy(Qt::NoFocus);
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 16px; background: transparent; }"
+                                          "QPushButton:hover { background: %1; }")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    auto *fieldLayout = new QHBoxLayout(m_fieldFrame);
+    fieldLayout->setContentsMargins(14, 6, 8, 6);
+    fieldLayout->setSpacing(8);
+    fieldLayout->addWidget(m_fieldIcon);
+    fieldLayout->addWidget(m_field, 1);
+    fieldLayout->addWidget(m_clear);
+
+    m_error->setObjectName(QStringLiteral("errorLabel"));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
+    m_error->hide();
+
+    m_currentRow->setObjectName(QStringLiteral("currentRow"));
+    m_current->setObjectName(QStringLiteral("currentLabel"));
+    m_current->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
+    auto *currentLayout = new QHBoxLayout(m_currentRow);
+    currentLayout->setContentsMargins(0, 0, 0, 0);
+    currentLayout->setSpacing(6);
+    currentLayout->addStretch(1);
+    currentLayout->addWidget(m_currentIcon);
+    currentLayout->addWidget(m_current);
+    currentLayout->addStretch(1);
+    m_currentRow->setVisible(value > 0);
+
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_confirm->setObjectName(QStringLiteral("confirmButton"));
+    for (QPushButton *button : {m_cancel, m_confirm}) {
+        button->setMinimumHeight(46);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIconSize(QSize(20, 20));
+    }
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                                           " font-size: 15px; font-weight: 600; padding: 6px 14px; }"
+                                           "QPushButton:hover { background: %3; }")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200)),
+                                     Theme::cssColor(Theme::shade(Swatch::Grey, 800)),
+                                     Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
+                                            " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
+                                            "QPushButton:hover { background: %2; }")
+                                 .arg(Theme::cssColor(accentColor()), Theme::cssColor(accentColor().darker(115))));
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(12);
+    footer->addWidget(m_cancel, 1);
+    footer->addWidget(m_confirm, 2);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 20, 20, 20);
+    body->setSpacing(12);
+    body->addWidget(m_fieldFrame);
+    body->addWidget(m_error);
+    body->addWidget(m_currentRow);
+    body->addWidget(m_keyPad);
+    body->addLayout(footer);
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addLayout(body);
+
+    m_shake->setObjectName(QStringLiteral("shakeAnimation"));
+    m_shake->setDuration(500);
+    m_shake->setStartValue(0.0);
+    m_shake->setEndValue(1.0);
+    m_shake->setEasingCurve(QEasingCurve::OutElastic);
+    connect(m_shake, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        const qreal t = v.toReal();
+        cardEffect()->setOffsetX(10.0 * t * (1.0 - t));
+    });
+    connect(m_shake, &QAbstractAnimation::finished, this, [this] {
+        cardEffect()->setOffsetX(0);
+        setHasError(false);
+    });
+
+    connect(m_keyPad, &KeyPad::numberPressed, this, &ChangeQuantity::onDigit);
+    connect(m_keyPad, &KeyPad::decimalPressed, this, &ChangeQuantity::onDecimal);
+    connect(m_keyPad, &KeyPad::clearPressed, this, &ChangeQuantity::onClear);
+    connect(m_clear, &QPushButton::clicked, this, &ChangeQuantity::onClear);
+    connect(m_field, &QLineEdit::textEdited, this, &ChangeQuantity::onTextEdited);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_clear->setVisible(!text.isEmpty());
+        setHasError(false);
+    });
+    connect(m_field, &QLineEdit::returnPressed, this, &ChangeQuantity::validateAndSubmit);
+    connect(m_confirm, &QPushButton::clicked, this, &ChangeQuantity::validateAndSubmit);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_close, &QPushButton::clicked, this, [this] { done(NoValue); });
+
+    m_clear->setVisible(!m_field->text().isEmpty());
+    retranslate();
+}
+
+QString ChangeQuantity::initialText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QColor ChangeQuantity::accentColor() const
+{
+    if (m_isPrice)
+        return Theme::main(Swatch::Green);
+    if (m_titleText.contains(QStringLiteral("tax"), Qt::CaseInsensitive))
+        return Theme::main(Swatch::Orange);
+    return Theme::main(Swatch::Blue);
+}
+
+void ChangeQuantity::retranslate()
+{
+    m_title->setText(m_titleText);
+    m_subtitle->setText(m_isPrice ? QStringLiteral("Enter price amount") : QStringLiteral("Enter quantity value"));
+    m_error->setText(QStringLiteral("Please enter a valid ") +
+                     (m_isPrice ? QStringLiteral("price") : QStringLiteral("quantity")));
+    m_current->setText(S::t("Current", "حالي") + QStringLiteral(": ") + initialText(m_value));
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    m_confirm->setText(S::t("Confirm", "تأكيد"));
+    refreshLook();
+}
+
+void ChangeQuantity::showEvent(QShowEvent *event)
+{
+    OverlayDialog::showEvent(event);
+    m_field->setFocus();
+    m_field->selectAll();
+}
+
+void ChangeQuantity::changeEvent(QEvent *event)
+{
+    OverlayDialog::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        refreshLook();
+}
+
+void ChangeQuantity::onTextEdited(const QString &text)
+{
+    static const QRegularExpression price(QStringLiteral("^[0-9]*\\.?[0-9]{0,9}"));
+    static const QRegularExpression quantity(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}"));
+    const QString kept = (m_isPrice ? price : quantity).match(text).captured(0);
+    if (kept == text)
+        return;
+    const int cursor = m_field->cursorPosition();
+    m_field->setText(kept);
+    m_field->setCursorPosition(qMin(cursor, int(kept.size())));
+}
+
+void ChangeQuantity::onDigit(int digit)
+{
+    m_field->setFocus();
+    QString text = m_field->text() + QString::number(digit);
+    const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        bool ok = false;
+        const double number = QLocale::c().toDouble(text, &ok);
+        if (ok && std::isfinite(number))
+            text = toFixed(number, qMin(int(text.size() - point - 1), maxDecimals()));
+    }
+    m_field->setText(text);
+}
+
+void ChangeQuantity::onDecimal()
+{
+    m_field->setFocus();
+    if (!m_field->text().contains(QLatin1Char('.')))
+        m_field->setText(m_field->text() + QLatin1Char('.'));
+}
+
+void ChangeQuantity::onClear()
+{
+    m_field->setFocus();
+    m_field->clear();
+    setHasError(false);
+}
+
+void ChangeQuantity::validateAndSubmit()
+{
+    if (m_submitted || isClosed())
+        return;
+    const QString text = m_field->text();
+    if (text.isEmpty()) {
+        showError();
+        return;
+    }
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(number) || number < 0) {
+        showError();
+        return;
+    }
+    m_submitted = true;
+    Q_EMIT submitted(number);
+    done(True);
+}
+
+void ChangeQuantity::showError()
+{
+    setHasError(true);
+    m_shake->stop();
+    m_shake->start();
+}
+
+void ChangeQuantity::setHasError(bool hasError)
+{
+    if (m_hasError == hasError)
+        return;
+    m_hasError = hasError;
+    m_error->setVisible(hasError);
+    refreshLook();
+}
+
+void ChangeQuantity::refreshLook()
+{
+    const qreal dpr = devicePixelRatio();
+    const QColor accent = accentColor();
+    const QColor red = Theme::shade(Swatch::Red, 600);
+    const Glyph modeGlyph = m_isPrice ? Glyph::Money
+                            : m_titleText.contains(QStringLiteral("tax"), Qt::CaseInsensitive) ? Glyph::Receipt
+                                                                                                : Glyph::Inventory;
+    m_headerIcon->setPixmap(Glyphs::pixmap(modeGlyph, Qt::white, 26, dpr));
+    m_fieldIcon->setPixmap(Glyphs::pixmap(modeGlyph, m_hasError ? red : accent, 28, dpr));
+    m_clear->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(Swatch::Grey, 600), 18));
+    m_currentIcon->setPixmap(Glyphs::pixmap(Glyph::History, Theme::shade(Swatch::Grey, 600), 18, dpr));
+    m_cancel->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(Swatch::Grey, 800), 20));
+    m_confirm->setIcon(Glyphs::icon(Glyph::Check, Qt::white, 20));
+    QColor faint = accent;
+    faint.setAlphaF(0.08);
+    m_fieldFrame->setStyleSheet(QStringLiteral("QFrame#fieldFrame { background: %1; border: 2px solid %2; border-radius: 14px; }")
+                                    .arg(Theme::cssColor(m_hasError ? Theme::shade(Swatch::Red, 50) : faint),
+                                         Theme::cssColor(m_hasError ? red : accent)));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 4px;"
+                                          " font-size: 30px; font-weight: 700; color: %1; }")
+                               .arg(Theme::cssColor(m_hasError ? red : Theme::shade(Swatch::Grey, 900))));
+}

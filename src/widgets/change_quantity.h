@@ -1,0 +1,72 @@
+#pragma once
+
+#include "widgets/overlay_dialog.h"
+
+class KeyPad;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVariantAnimation;
+
+// The dialog in which one number, a quantity or a price, is typed on the keyboard or
+// the keypad and confirmed. A confirmed number (never empty, unreadable or negative) is
+// reported once through submitted() and the dialog closes; "Cancel", the close mark,
+// Escape and a tap outside close it without a number.
+class ChangeQuantity : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    ChangeQuantity(const QString &title, double value, bool isPrice, QWidget *parent);
+
+    bool hasError() const { return m_hasError; }
+    // The number's text as the field first shows it: the shortest exact decimal form
+    // with at least one decimal (2 gives "2.0", 11.5 gives "11.5").
+    static QString initialText(double value);
+
+public Q_SLOTS:
+    void retranslate();
+    // "Confirm" and Enter in the field.
+    void validateAndSubmit();
+
+Q_SIGNALS:
+    void submitted(double value);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int maxDecimals() const { return m_isPrice ? 9 : 2; }
+    QColor accentColor() const;
+    void onDigit(int digit);
+    void onDecimal();
+    void onClear();
+    void onTextEdited(const QString &text);
+    void showError();
+    void setHasError(bool hasError);
+    void refreshLook();
+
+    QString m_titleText;
+    double m_value;
+    bool m_isPrice;
+    bool m_hasError = false;
+    bool m_submitted = false;
+
+    QLabel *m_headerIcon;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QPushButton *m_close;
+    QWidget *m_fieldFrame;
+    QLabel *m_fieldIcon;
+    QLineEdit *m_field;
+    QPushButton *m_clear;
+    QLabel *m_error;
+    QWidget *m_currentRow;
+    QLabel *m_currentIcon;
+    QLabel *m_current;
+    KeyPad *m_keyPad;
+    QPushButton *m_cancel;
+    QPushButton *m_confirm;
+    QVariantAnimation *m_shake;
+};

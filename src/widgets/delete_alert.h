@@ -1,0 +1,65 @@
+#pragma once
+
+#include "widgets/overlay_dialog.h"
+
+#include <QFuture>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The confirmation through which list screens delete a record. The caller gives the
+// record's name and the deletion as an operation yielding true on success. Closes with
+// true after a successful deletion, false after a failed or thrown one or on "Cancel"
+// and the close mark, and with no value on a tap outside (in any state).
+class DeleteAlert : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    using Operation = std::function<QFuture<bool>()>;
+    enum class State { Waiting, Deleting, Deleted, Failed };
+
+    static constexpr int kResultDelayMs = 1500;
+    static constexpr int kErrorDelayMs = 2000;
+
+    DeleteAlert(const QString &name, Operation operation, QWidget *parent);
+
+    State state() const { return m_state; }
+
+public Q_SLOTS:
+    void retranslate();
+    // Runs the operation; the "Delete" button calls it. Ignored unless waiting.
+    void startDelete();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setState(State state);
+    void finishWith(bool value, bool threw);
+    void refreshBody();
+    void refreshIcons();
+
+    QString m_name;
+    Operation m_operation;
+    State m_state = State::Waiting;
+
+    QLabel *m_headerIcon;
+    QLabel *m_headerTitle;
+    QPushButton *m_close;
+    QLabel *m_badge;
+    QLabel *m_bodyTitle;
+    QLabel *m_bodyText;
+    QWidget *m_warningBox;
+    QLabel *m_warningIcon;
+    QLabel *m_warningText;
+    QWidget *m_buttonRow;
+    QPushButton *m_cancel;
+    QPushButton *m_delete;
+    QTimer *m_spinnerTimer;
+    QTimer *m_closeTimer;
+    int m_spinnerAngle = 0;
+};

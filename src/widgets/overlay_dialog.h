@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <QEasingCurve>
+
+#include <optional>
+
+class CardEffect;
+class QFrame;
+class QParallelAnimationGroup;
+class QSequentialAnimationGroup;
+
+// A modal dialog drawn as a card over a dimmed copy of its parent window. It is opened
+// with open() (never exec()) and reports how it closed through closedWith: true, false
+// or no value (Escape, a tap outside the card, a close mark). It closes only once and
+// deletes itself after closing.
+class OverlayDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Outcome { NoValue = QDialog::Rejected, True = QDialog::Accepted, False = 2 };
+
+    explicit OverlayDialog(QWidget *parent);
+
+    QFrame *card() const { return m_card; }
+    CardEffect *cardEffect() const { return m_effect; }
+
+    void setBarrierDismissible(bool dismissible) { m_barrierDismissible = dismissible; }
+    void setCardWidthRange(int minimum, int maximum);
+    // Fade and scale played when the dialog first shows.
+    void setOpeningAnimation(int fadeMs, const QEasingCurve &fadeCurve, qreal scaleFrom, int scaleMs,
+                             const QEasingCurve &scaleCurve);
+
+    // True once the dialog has closed.
+    bool isClosed() const { return m_closed; }
+    // Closes with an outcome; later calls are ignored.
+    void done(int outcome) override;
+    // Plays the opening scale, then the fade, backwards and then closes with the outcome,
+    // unless the dialog has closed meanwhile. A second call while closing is ignored.
+    void finishAnimated(int outcome);
+
+Q_SIGNALS:
+    void closedWith(std::optional<bool> value);
+
+protected:
+    // The card's width for the width available around it.
+    virtual int cardWidthFor(int availableWidth) const;
+
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void coverParentWindow();
+
+    QFrame *m_card;
+    CardEffect *m_effect;
+    QParallelAnimationGroup *m_opening;
+    QSequentialAnimationGroup *m_closing = nullptr;
+    qreal m_scaleFrom = 1.0;
+    int m_fadeMs = 0;
+    int m_scaleMs = 0;
+    QEasingCurve m_fadeCurve;
+    QEasingCurve m_scaleCurve;
+    int m_minCardWidth = 280;
+    int m_maxCardWidth = 480;
+    bool m_barrierDismissible = true;
+    bool m_shownOnce = false;
+    bool m_closed = false;
+};

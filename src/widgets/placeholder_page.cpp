@@ -1,0 +1,34 @@
+#include "widgets/placeholder_page.h"
+
+#include "app/theme.h"
+#include "l10n/s.h"
+#include "widgets/title_bar.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PlaceholderPage::PlaceholderPage(const QString &englishTitle, const QString &arabicTitle, QWidget *parent)
+    : QWidget(parent)
+    , m_english(englishTitle)
+    , m_arabic(arabicTitle)
+    , m_titleBar(new TitleBar(QString(), false, false, true, this))
+    , m_label(new QLabel(this))
+{
+    setObjectName(QStringLiteral("placeholderPage"));
+    m_label->setObjectName(QStringLiteral("placeholderTitle"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setStyleSheet(Theme::css(Theme::TextStyle::HeadlineMedium));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_label, 1);
+    retranslate();
+}
+
+void PlaceholderPage::retranslate()
+{
+    const QString title = S::t(m_english, m_arabic);
+    m_titleBar->setName(title);
+    m_label->setText(title);
+}

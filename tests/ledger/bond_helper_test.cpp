@@ -1,0 +1,249 @@
+#include "ledger_fixture.h"
+#include "services/helpers/account_helper.h"
+#include "services/helpers/bond_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Moves = std::map<QString, double>;
+
+void expectBalances(Ledger &l, const Moves &expected, const char *label)
+{
+    for (const auto &[no, amount] : expected) {
+        EXPECT_DOUBLE_EQ(l.balance(no), amount) << label << ": cached " << no.toStdString();
+        EXPECT_DOUBLE_EQ(l.storedBalance(no), amount) << label << ": stored " << no.toStdString();
+    }
+}
+
+std::string q(const char *table, const char *op, const QString &id)
+{
+    return std::string(table) + " " + op + " " + id.toStdString();
+}
+
+TEST(Vouchers, NumbersComeFromTheVoucherCounter)
+{
+    struct Case
+    {
+        const char *counter;
+        std::vector<const char *> stored; // voucher numbers already in the table
+        const char *serial;               // the number the voucher gets
+        const char *next;                 // the number offered afterwards
+    };
+    const std::vector<Case> cases = {
+        {"000000041", {}, "000000042", "000000043"},
+        {"999999999", {}, "000000001", "000000002"},
+        {"000000041", {"000000042"}, "000000043", "000000044"},
+        {"000000041", {"000000042", "000000043", "000000044"}, "000000045", "000000046"},
+    };
+    for (const Case &c : cases) {
+        Ledger l({.currentBond = QString::fromLatin1(c.counter)});
+        for (const char *no : c.stored) {
+            Bond old = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 1);
+            old.serialNo = QString::fromLatin1(no);
+            l.db().insert("bonds", old.toMap());
+        }
+        const auto stored = l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10));
+        ASSERT_TRUE(stored) << c.counter;
+        EXPECT_EQ(stored->serialNo, QString::fromLatin1(c.serial)) << c.counter;
+        EXPECT_EQ(l.svc().device()->currentBond, QString::fromLatin1(c.serial)) << c.counter;
+        EXPECT_EQ(l.db().scalar("SELECT currentBond FROM device").get<std::string>(), c.serial) << c.counter;
+        EXPECT_EQ(l.svc().getCurrentBondNo(), QString::fromLatin1(c.next)) << c.counter;
+    }
+}
+
+TEST(Vouchers, BalancesMoveUpBothChainsByEachAccountsType)
+{
+    struct Case
+    {
+        const char *label;
+        const char *from;
+        const char *to;
+        double price;
+        Moves after;
+    };
+    const std::vector<Case> cases = {
+        {"cash sale", "421", "12101", 115.0,
+         {{"421", 115}, {"42", 115}, {"4", 115}, {"12101", 115}, {"121", 115}, {"12", 115}, {"1", 115},
+          {"422", 0}, {"125", 0}}},
+        {"customer pays cash", "125001", "12101", 50.0,
+         {{"125001", -50}, {"125", -50}, {"12", 0}, {"1", 0}, {"12101", 50}, {"121", 50}}},
+        {"purchase from a supplier", "211001", "541", 80.0,
+         {{"211001", 80}, {"211", 80}, {"21", 80}, {"2", 80}, {"541", 80}, {"54", 80}, {"5", 80}}},
+        {"same account on both sides", "12101", "12101", 30.0, {{"12101", 0}, {"121", 0}, {"12", 0}, {"1", 0}}},
+        {"negative amount", "421", "12101", -20.0, {{"421", -20}, {"4", -20}, {"12101", -20}, {"1", -20}}},
+    };
+    for (const Case &c : cases) {
+        Ledger l;
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QString::fromLatin1(c.from), QString::fromLatin1(c.to), c.price)))
+            << c.label;
+        expectBalances(l, c.after, c.label);
+    }
+}
+
+TEST(Vouchers, AnAccountOfAnotherTypeThanItsParentMovesByItsOwnType)
+{
+    Ledger l;
+    l.addAccount(QStringLiteral("12102"), QStringLiteral("121"), QStringLiteral("creditor"));
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12102"), 10)));
+    expectBalances(l, {{"12102", -10}, {"121", 10}, {"12", 10}, {"1", 10}}, "mixed chain");
+}
+
+TEST(Vouchers, EachWriteQueuesItsRowsInOrder)
+{
+    Ledger l;
+    const auto stored = l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 115));
+    ASSERT_TRUE(stored);
+    const std::vector<std::string> expected = {
+        q("accounts", "UPDATE", Ledger::idOf("421")),   q("accounts", "UPDATE", Ledger::idOf("42")),
+        q("accounts", "UPDATE", Ledger::idOf("4")),     q("accounts", "UPDATE", Ledger::idOf("12101")),
+        q("accounts", "UPDATE", Ledger::idOf("121")),   q("accounts", "UPDATE", Ledger::idOf("12")),
+        q("accounts", "UPDATE", Ledger::idOf("1")),     q("bonds", "CREATE", *stored->id),
+    };
+    EXPECT_EQ(l.queue(), expected);
+    // The device counter is not sent to the server.
+    EXPECT_EQ(l.db().scalar("SELECT syncStatus FROM accounts WHERE accountNo = '421'").get<int>(), 0);
+}
+
+TEST(Vouchers, StoredVoucherIsTheRowReadBack)
+{
+    Ledger l;
+    Bond b = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 12.5, at(2025, 5, 3, 14, 0));
+    b.note = QStringLiteral("Sale 000000007 Cash");
+    const auto stored = l.bonds().createBond(b);
+    ASSERT_TRUE(stored && stored->id);
+    EXPECT_EQ(l.bonds().findBond(*stored->id), stored);
+    EXPECT_EQ(stored->note, b.note);
+    EXPECT_EQ(stored->createdAt, at(2025, 5, 3, 14, 0));
+    EXPECT_EQ(stored->syncStatus, 0);
+    EXPECT_FALSE(l.bonds().findBond(QStringLiteral("missing")));
+}
+
+TEST(Vouchers, MissingAccountsMoveNothingOnTheirSide)
+{
+    {
+        Ledger l;
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("99999"), 40)));
+        expectBalances(l, {{"421", 40}, {"42", 40}, {"4", 40}}, "unknown debited account");
+        EXPECT_EQ(l.count("bonds"), 1);
+        EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000001"));
+    }
+    {
+        Ledger l;
+        l.addAccount(QStringLiteral("777"), QStringLiteral("77"), QStringLiteral("debtor"));
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("777"), 5)));
+        expectBalances(l, {{"777", 5}}, "orphan parent");
+    }
+}
+
+TEST(Vouchers, DuplicateNumberFailsBeforeAnythingMoves)
+{
+    Ledger l({.currentBond = QStringLiteral("000000009")});
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10)));
+    const auto queued = l.queue();
+    Bond again = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 99);
+    again.serialNo = QStringLiteral("000000010");
+    try {
+        l.bonds().createBond(again);
+        FAIL() << "a duplicate voucher number was stored";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.isConstraint());
+    }
+    EXPECT_EQ(l.count("bonds"), 1);
+    expectBalances(l, {{"421", 10}, {"4", 10}, {"12101", 10}, {"1", 10}}, "after the refused duplicate");
+    EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000010"));
+    EXPECT_EQ(l.queue(), queued);
+}
+
+TEST(Vouchers, FailureMidwayStoresNothing)
+{
+    struct Case
+    {
+        const char *label;
+        int failOnAccountUpdate; // 0: fail when the voucher is announced instead
+    };
+    for (const Case c : {Case{"third account of the walk", 3}, Case{"first account of the debit side", 4},
+                         Case{"announcing the voucher", 0}}) {
+        Ledger l({.currentBond = QStringLiteral("000000041")});
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("125001"), QStringLiteral("12101"), 7)));
+        const auto queued = l.queue();
+        int updates = 0;
+        auto queueAccount = l.svc().listener().onAccountUpdated;
+        l.svc().listener().onAccountUpdated = [&](const Account &a) {
+            if (++updates == c.failOnAccountUpdate)
+                throw std::runtime_error("disk full");
+            queueAccount(a);
+        };
+        if (c.failOnAccountUpdate == 0)
+            l.svc().listener().onBondCreated = [](const Bond &) { throw std::runtime_error("disk full"); };
+
+        EXPECT_THROW(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 100)),
+                     std::runtime_error)
+            << c.label;
+        EXPECT_EQ(l.count("bonds"), 1) << c.label;
+        expectBalances(l, {{"421", 0}, {"42", 0}, {"4", 0}, {"12101", 7}, {"121", 7}, {"12", 0}, {"1", 0},
+                           {"125001", -7}},
+                       c.label);
+        EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000042")) << c.label;
+        EXPECT_EQ(l.db().scalar("SELECT currentBond FROM device").get<std::string>(), "000000042") << c.label;
+        EXPECT_EQ(l.svc().getCurrentBondNo(), QStringLiteral("000000043")) << c.label;
+        EXPECT_EQ(l.queue(), queued) << c.label;
+    }
+}
+
+TEST(Vouchers, UnsetVoucherSlotIsSkipped)
+{
+    Ledger l;
+    l.svc().listener().onBondCreated = nullptr;
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 3)));
+    EXPECT_EQ(l.count("bonds"), 1);
+    EXPECT_EQ(l.queue().size(), 7u); // the account changes only
+    EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000001"));
+}
+
+TEST(Vouchers, FailedVoucherInsideACallersTransactionLeavesTheRestOfIt)
+{
+    Ledger l;
+    bool caught = false;
+    l.svc().atomically([&] {
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10)));
+        l.svc().listener().onBondCreated = [](const Bond &) { throw std::runtime_error("refused"); };
+        try {
+            l.bonds().createBond(l.voucher(QStringLiteral("125001"), QStringLiteral("12101"), 500));
+        } catch (const std::runtime_error &) {
+            caught = true;
+        }
+    });
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(l.count("bonds"), 1);
+    expectBalances(l, {{"12101", 10}, {"1", 10}, {"125001", 0}, {"125", 0}}, "after the caller's commit");
+    EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000001"));
+}
+
+TEST(Vouchers, FindAndCountWithFilters)
+{
+    Ledger l;
+    for (int day : {1, 2, 3, 4}) {
+        Bond b = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), day * 10.0, at(2025, 6, day, 12));
+        b.type = day % 2 ? QStringLiteral("sale_cash") : QStringLiteral("incoming");
+        ASSERT_TRUE(l.bonds().createBond(b));
+    }
+    const Filter range("createdAt >= ? AND createdAt <= ?",
+                       Json::array({"2025-06-02T00:00:00.000", "2025-06-03T23:59:59.999"}));
+    EXPECT_EQ(l.bonds().findBonds(range).size(), 2u);
+    EXPECT_EQ(l.bonds().countBonds(range), 2);
+    EXPECT_EQ(l.bonds().countBonds(), 4);
+    EXPECT_EQ(l.bonds().countBonds(Filter("type = ?", Json::array({"incoming"}))), 2);
+    ListOptions page;
+    page.limit = 2;
+    page.offset = 1;
+    page.orderBy = "createdAt DESC";
+    const auto paged = l.bonds().findBonds({}, page);
+    ASSERT_EQ(paged.size(), 2u);
+    EXPECT_DOUBLE_EQ(paged[0].price, 30);
+    EXPECT_DOUBLE_EQ(paged[1].price, 20);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "utils/summaries/purchases_utils.h"
+#include "utils/summaries/sales_utils.h"
+#include "utils/summaries/session_utils.h"
+#include "utils/summaries/statement_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+Sell sale(const char *user, const char *userName, const char *type, double total, double cash, double ePayment,
+          double tax, std::optional<double> paid = std::nullopt)
+{
+    Sell s;
+    s.user = QString::fromLatin1(user);
+    s.userName = QString::fromLatin1(userName);
+    s.type = QString::fromLatin1(type);
+    s.total = total;
+    s.cash = cash;
+    s.ePayment = ePayment;
+    s.tax = tax;
+    s.paid = paid;
+    return s;
+}
+
+Bond voucher(const char *from, const char *to, double price)
+{
+    Bond b;
+    b.fromAccount = QString::fromLatin1(from);
+    b.toAccount = QString::fromLatin1(to);
+    b.price = price;
+    return b;
+}
+
+Account account(const char *id, const char *type)
+{
+    Account a;
+    a.id = QString::fromLatin1(id);
+    a.accountNo = QStringLiteral("12101");
+    a.type = QString::fromLatin1(type);
+    a.balance = 999; // never used by the statement
+    return a;
+}
+} // namespace
+
+TEST(SessionUtils, TotalsAndOneRowPerUser)
+{
+    struct Case
+    {
+        const char *name;
+        QList<Sell> sales;
+        double total, cash, tax, ePayment, delayedTotal, paid;
+        QList<SessionData> users;
+    };
+    const std::vector<Case> cases = {
+        {"no sales", {}, 0, 0, 0, 0, 0, 0, {}},
+        {"A, B, then A again",
+         {sale("a", "Ann", "Cash", 115, 115, 0, 15, 115), sale("b", "Bob", "Cash", 23, 23, 0, 3),
+          sale("a", "Ann (renamed)", "E-Payment", 46, 0, 46, 6, 46)},
+         184, 138, 24, 46, 0, 161,
+         {{"a", "Ann", 115, 21, 46}, {"b", "Bob", 23, 3, 0}}},
+        {"delayed, cash, then a return",
+         {sale("a", "Ann", "Delayed", 100, 0, 0, 13), sale("a", "Ann", "Cash", 50, 50, 0, 6.5),
+          sale("b", "Bob", "Return", -20, -20, 0, -2.6)},
+         130, 30, 16.9, 0, 100, 0,
+         {{"a", "Ann", 50, 19.5, 0}, {"b", "Bob", -20, -2.6, 0}}},
+        {"dual sale and notes count as stored",
+         {sale("a", "Ann", "Dual", 100, 60, 40, 13), sale("a", "Ann", "CreditNote", 10, 10, 0, 1.3),
+          sale("a", "Ann", "Delayed", 5, 0, 0, 0)},
+         115, 70, 14.3, 40, 5, 0,
+         {{"a", "Ann", 70, 14.3, 40}}},
+    };
+    SessionUtils summary;
+    // Filled first with other figures: every call starts afresh.
+    summary.generateData({sale("z", "Zed", "Delayed", 999, 1, 1, 1, 1)});
+    for (const auto &c : cases) {
+        summary.generateData(c.sales);
+        EXPECT_DOUBLE_EQ(summary.total, c.total) << c.name;
+        EXPECT_DOUBLE_EQ(summary.cash, c.cash) << c.name;
+        EXPECT_DOUBLE_EQ(summary.tax, c.tax) << c.name;
+        EXPECT_DOUBLE_EQ(summary.ePayment, c.ePayment) << c.name;
+        EXPECT_DOUBLE_EQ(summary.delayedTotal, c.delayedTotal) << c.name;
+        EXPECT_DOUBLE_EQ(summary.paid, c.paid) << c.name;
+        ASSERT_EQ(summary.users.size(), c.users.size()) << c.name;
+        for (qsizetype i = 0; i < c.users.size(); ++i) {
+            EXPECT_EQ(summary.users[i].userId, c.users[i].userId) << c.name;
+            EXPECT_EQ(summary.users[i].userName, c.users[i].userName) << c.name;
+            EXPECT_DOUBLE_EQ(summary.users[i].cash, c.users[i].cash) << c.name;
+            EXPECT_DOUBLE_EQ(summary.users[i].tax, c.users[i].tax) << c.name;
+            EXPECT_DOUBLE_EQ(summary.users[i].ePayment, c.users[i].ePayment) << c.name;
+        }
+    }
+}
+
+TEST(StatementUtils, RunningBalanceBySideOfTheAccount)
+{
+    struct Case
+    {
+        const char *name;
+        Account account;
+        QList<Bond> vouchers;
+        std::vector<double> balances;
+        std::vector<bool> increases;
+    };
+    const std::vector<Case> cases = {
+        {"debtor: 100 in, 30 out", account("acc", "debtor"), {voucher("x", "acc", 100), voucher("acc", "y", 30)},
+         {100, 70}, {true, false}},
+        {"creditor: the same vouchers", account("acc", "creditor"), {voucher("x", "acc", 100), voucher("acc", "y", 30)},
+         {-100, -70}, {false, true}},
+        {"any other type counts as debtor", account("acc", "owner"), {voucher("x", "acc", 40), voucher("x", "acc", 2.5)},
+         {40, 42.5}, {true, true}},
+        {"matched by id, not number", account("acc", "debtor"), {voucher("x", "12101", 10)}, {-10}, {false}},
+        {"no vouchers", account("acc", "debtor"), {}, {}, {}},
+    };
+    StatementUtils statement;
+    statement.generateData({voucher("a", "b", 5)}, account("b", "debtor"));
+    for (const auto &c : cases) {
+        statement.generateData(c.vouchers, c.account);
+        ASSERT_TRUE(statement.account) << c.name;
+        EXPECT_EQ(statement.account->id, c.account.id) << c.name;
+        ASSERT_EQ(statement.segments.size(), static_cast<qsizetype>(c.balances.size())) << c.name;
+        for (size_t i = 0; i < c.balances.size(); ++i) {
+            EXPECT_DOUBLE_EQ(statement.segments[i].balance, c.balances[i]) << c.name << " row " << i;
+            EXPECT_EQ(statement.segments[i].isIncrease, c.increases[i]) << c.name << " row " << i;
+            EXPECT_EQ(statement.segments[i].bond, c.vouchers[i]) << c.name;
+        }
+    }
+}
+
+TEST(ReportSummaries, KeepDocumentsAndFiltersOfTheLastCall)
+{
+    SalesUtils sales;
+    EXPECT_FALSE(sales.data.user);
+    EXPECT_FALSE(sales.data.account);
+    EXPECT_TRUE(sales.data.documents.isEmpty());
+
+    User ann;
+    ann.id = QStringLiteral("u1");
+    ann.name = QStringLiteral("Ann");
+    Sell s1 = sale("u1", "Ann", "Cash", 115, 115, 0, 15);
+    s1.discount = 5;
+    Sell ret = sale("u1", "Ann", "Return", -23, -23, 0, -3);
+    Sell s2 = sale("u1", "Ann", "E-Payment", 46, 0, 46, 6);
+    sales.generateData({s1, ret, s2}, account("c1", "debtor"), ann);
+    ASSERT_EQ(sales.data.documents.size(), 3);
+    EXPECT_EQ(sales.data.documents[1].type, QStringLiteral("Return"));
+    EXPECT_EQ(sales.data.user->id, QStringLiteral("u1"));
+    EXPECT_EQ(sales.data.account->id, QStringLiteral("c1"));
+    // The sums leave the returns out.
+    EXPECT_EQ(sales.data.totals, (ReportTotals{115, 46, 21, 5, 140, 161}));
+
+    sales.generateData({s2}, std::nullopt, std::nullopt);
+    EXPECT_FALSE(sales.data.user);
+    EXPECT_FALSE(sales.data.account);
+    ASSERT_EQ(sales.data.documents.size(), 1);
+    EXPECT_EQ(sales.data.totals, (ReportTotals{0, 46, 6, 0, 40, 46}));
+
+    PurchasesUtils purchases;
+    Buy b1;
+    b1.type = QStringLiteral("Cash");
+    b1.total = 230;
+    b1.cash = 230;
+    b1.tax = 30;
+    Buy back = b1;
+    back.type = QStringLiteral("Return");
+    back.total = -115;
+    purchases.generateData({b1, back}, account("s1", "creditor"), std::nullopt);
+    ASSERT_EQ(purchases.data.documents.size(), 2);
+    EXPECT_EQ(purchases.data.account->id, QStringLiteral("s1"));
+    EXPECT_FALSE(purchases.data.user);
+    EXPECT_EQ(purchases.data.totals, (ReportTotals{230, 0, 30, 0, 200, 230}));
+}

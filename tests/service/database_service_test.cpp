@@ -1,0 +1,228 @@
+#include "models/message_data.h"
+#include "services/alert_stack.h"
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "services/sync/sync_service.h"
+#include "test_support.h"
+#include "utils/app_paths.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+Json deviceRow(const QString &sell, const QString &buy, const QString &bond, const QString &logo = QString())
+{
+    Json row = {{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "شركة"}, {"shopName", "متجر"},
+                {"currentSell", ss(sell)}, {"currentBuy", ss(buy)}, {"currentBond", ss(bond)}, {"taxPerc", 15.0}, {"contacts", ""},
+                {"lastModified", "2024-01-01T00:00:00.000"}};
+    if (!logo.isNull())
+        row["logo"] = ss(logo);
+    return row;
+}
+
+struct Store
+{
+    TempSupportDir dir;
+    std::unique_ptr<DatabaseService> svc;
+
+    explicit Store(std::optional<Json> device = std::nullopt)
+    {
+        if (device) {
+            auto db = openMigratedStore(dir.file("sarvo.db"));
+            db->insert("device", *device);
+        }
+        svc = DatabaseService::open(nullptr, dir.file("sarvo.db"));
+    }
+    std::vector<Json> queue() { return svc->database().query("SELECT tableName, recordId, operation FROM sync_queue ORDER BY id"); }
+};
+
+TEST(DatabaseService, WithoutDeviceOpensRecoveryChannelAndCountersFail)
+{
+    Store s;
+    EXPECT_FALSE(s.svc->device());
+    EXPECT_EQ(s.svc->syncService().recoverySocketRequests(), 1);
+    EXPECT_EQ(s.svc->syncService().syncSocketRequests(), 0);
+    EXPECT_THROW(s.svc->getCurrentSellNo(), std::runtime_error);
+    EXPECT_THROW(s.svc->increaseBond(), std::runtime_error);
+}
+
+TEST(DatabaseService, DocumentNumbers)
+{
+    struct Case { const char *current; const char *next; };
+    const std::vector<Case> cases = {{"000000041", "000000042"}, {"999999999", "000000001"}, {"7", "000000008"},
+                                     {"0", "000000001"}};
+    for (const auto &c : cases) {
+        Store s(deviceRow(QString::fromLatin1(c.current), QString::fromLatin1(c.current), QString::fromLatin1(c.current)));
+        EXPECT_EQ(s.svc->getCurrentSellNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(s.svc->getCurrentBuyNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(s.svc->getCurrentBondNo(), QString::fromLatin1(c.next)) << c.current;
+    }
+    Store bad(deviceRow(QStringLiteral("12a"), QStringLiteral("1"), QStringLiteral("1")));
+    EXPECT_THROW(bad.svc->getCurrentSellNo(), std::runtime_error);
+}
+
+TEST(DatabaseService, AdvancingACounterRereadsTheDeviceAndQueuesNothing)
+{
+    Store s(deviceRow(QStringLiteral("000000041"), QStringLiteral("000000001"), QStringLiteral("000000001")));
+    s.svc->increaseSell();
+    EXPECT_EQ(s.svc->device()->currentSell, QStringLiteral("000000042"));
+    EXPECT_EQ(s.svc->database().scalar("SELECT currentSell FROM device").get<std::string>(), "000000042");
+    EXPECT_EQ(s.svc->getCurrentSellNo(), QStringLiteral("000000043"));
+    EXPECT_TRUE(s.queue().empty());
+}
+
+TEST(DatabaseService, StaleCounterMovesPastNumbersAlreadyStored)
+{
+    // A recovered installation: its counter says 3, but sales up to 500 came down.
+    Store s(deviceRow(QStringLiteral("000000003"), QStringLiteral("000000000"), QStringLiteral("000000000")));
+    for (const char *no : {"000000004", "000000500", "000000010"})
+        s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES (?, ?)", Json::array({no, no}));
+    s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('x', 'R-12')");
+    EXPECT_EQ(s.svc->getCurrentSellNo(), QStringLiteral("000000501"));
+    // A free candidate is taken as it is.
+    EXPECT_EQ(s.svc->getCurrentBuyNo(), QStringLiteral("000000001"));
+}
+
+TEST(DatabaseService, SetUserOpensAShiftOnlyWhenNoneIsOpen)
+{
+    Store s(deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")));
+    for (const char *id : {"u1", "u2"})
+        s.svc->database().execute("INSERT INTO users (id, name, username, roles, password) VALUES (?, 'N', ?, '', 'x')",
+                                  Json::array({id, id}));
+    User alice;
+    alice.id = QStringLiteral("u1");
+    alice.name = QStringLiteral("Alice");
+    s.svc->setUser(alice);
+    ASSERT_TRUE(s.svc->session());
+    EXPECT_EQ(s.svc->session()->user, QStringLiteral("u1"));
+    EXPECT_EQ(s.svc->session()->userName, QStringLiteral("Alice"));
+    const auto opened = s.svc->session()->id;
+
+    User bob = alice;
+    bob.id = QStringLiteral("u2");
+    s.svc->setUser(bob);
+    EXPECT_EQ(s.svc->session()->id, opened);
+    s.svc->setUser(std::nullopt);
+    EXPECT_FALSE(s.svc->user());
+    EXPECT_EQ(s.svc->session()->id, opened);
+    EXPECT_EQ(s.svc->database().scalar("SELECT count(*) FROM sessions").get<int>(), 1);
+    const auto q = s.queue();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0]["tableName"], "sessions");
+    EXPECT_EQ(q[0]["operation"], "CREATE");
+}
+
+TEST(DatabaseService, LogoReadOnlyFromAPictureInsideTheApplicationFolder)
+{
+    TempSupportDir outside;
+    auto writePng = [](const QString &path) {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        ASSERT_TRUE(img.save(path, "PNG"));
+    };
+    {
+        Store s(deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("/nonexistent/logo.png")));
+        EXPECT_FALSE(s.svc->logo());
+    }
+    {
+        TempSupportDir dir;
+        const QString path = dir.file("logo.png");
+        writePng(path);
+        auto db = openMigratedStore(dir.file("sarvo.db"));
+        db->insert("device", deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), path));
+        db.reset();
+        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"));
+        ASSERT_TRUE(svc->logo());
+        EXPECT_FALSE(QImage::fromData(*svc->logo()).isNull());
+    }
+    {
+        TempSupportDir dir;
+        QFile text(dir.file("logo.png"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+        text.close();
+        auto db = openMigratedStore(dir.file("sarvo.db"));
+        db->insert("device", deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), dir.file("logo.png")));
+        db.reset();
+        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"));
+        EXPECT_FALSE(svc->logo());
+    }
+}
+
+TEST(DatabaseService, AtomicallyRollsBackAndReloadsCaches)
+{
+    Store s(deviceRow(QStringLiteral("000000041"), QStringLiteral("1"), QStringLiteral("1")));
+    Account cash;
+    cash.id = QStringLiteral("a1");
+    cash.name = QStringLiteral("Cash");
+    cash.accountNo = QStringLiteral("12101");
+    cash.type = QStringLiteral("debtor");
+    ASSERT_TRUE(s.svc->accountHelper().createAccount(cash));
+    const auto queued = s.queue().size();
+    EXPECT_THROW(s.svc->atomically([&] {
+        s.svc->balanceTo(QStringLiteral("a1"), 10.0);
+        s.svc->increaseSell();
+        EXPECT_EQ(s.svc->accountById(QStringLiteral("a1"))->balance, 10.0);
+        throw std::runtime_error("midway");
+    }), std::runtime_error);
+    EXPECT_EQ(s.svc->accountById(QStringLiteral("a1"))->balance, 0.0);
+    EXPECT_EQ(s.svc->device()->currentSell, QStringLiteral("000000041"));
+    EXPECT_EQ(s.queue().size(), queued);
+}
+
+TEST(DatabaseService, BalanceWalkFollowsTheTypeOfEachAccount)
+{
+    Store s(deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")));
+    struct A { const char *id, *no, *parent, *type; };
+    for (const A &a : {A{"r1", "1", nullptr, "debtor"}, A{"g12", "12", "1", "debtor"}, A{"g121", "121", "12", "debtor"},
+                       A{"c", "12101", "121", "debtor"}, A{"r4", "4", nullptr, "creditor"}, A{"g42", "42", "4", "creditor"},
+                       A{"s", "421", "42", "creditor"}, A{"loop", "9", "9", "debtor"}}) {
+        Account acc;
+        acc.id = QString::fromLatin1(a.id);
+        acc.name = QString::fromLatin1(a.id);
+        acc.accountNo = QString::fromLatin1(a.no);
+        if (a.parent)
+            acc.parentNo = QString::fromLatin1(a.parent);
+        acc.type = QString::fromLatin1(a.type);
+        ASSERT_TRUE(s.svc->accountHelper().createAccount(acc));
+    }
+    s.svc->database().exec("DELETE FROM sync_queue");
+    s.svc->balanceFrom(QStringLiteral("s"), 115.0);
+    s.svc->balanceTo(QStringLiteral("c"), 115.0);
+    for (const char *id : {"s", "g42", "r4", "c", "g121", "g12", "r1"}) {
+        EXPECT_EQ(s.svc->accountById(QString::fromLatin1(id))->balance, 115.0) << id;
+        EXPECT_EQ(s.svc->database().scalar("SELECT balance FROM accounts WHERE id=?", Json::array({id})).get<double>(), 115.0);
+    }
+    EXPECT_EQ(s.queue().size(), 7u);
+    // A self-parented account moves once and the walk stops.
+    s.svc->balanceTo(QStringLiteral("loop"), 5.0);
+    EXPECT_EQ(s.svc->accountById(QStringLiteral("loop"))->balance, 5.0);
+    // An unknown account moves nothing.
+    s.svc->balanceTo(QStringLiteral("missing"), 5.0);
+    EXPECT_EQ(s.queue().size(), 8u);
+}
+
+TEST(DatabaseService, ListenerQueuesWritesAndSkipsUnsetSlots)
+{
+    Store s(deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")));
+    Account acc;
+    acc.name = QStringLiteral("Customer");
+    acc.accountNo = QStringLiteral("12501");
+    const auto created = s.svc->accountHelper().createAccount(acc);
+    ASSERT_TRUE(created);
+    s.svc->accountHelper().updateAccount(*created);
+    s.svc->listener().onAccountUpdated = nullptr;
+    s.svc->accountHelper().updateAccount(*created);
+    EXPECT_EQ(s.svc->accountHelper().deleteAccount(*created), 1);
+    EXPECT_EQ(s.svc->accountById(*created->id), nullptr);
+    const auto q = s.queue();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0]["operation"], "CREATE");
+    EXPECT_EQ(q[1]["operation"], "UPDATE");
+    EXPECT_EQ(q[1]["recordId"], ss(*created->id));
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+// The node test double of the sync server (tests/sync_server) as a child process
+// on a free loopback port, with blocking helpers for its control API.
+#include "utils/json.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+// Processes events until `condition` holds; false when timeoutMs passes first.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
+
+class SyncServerProcess
+{
+public:
+    ~SyncServerProcess();
+
+    // Empty when node and the double's npm packages are installed, else what is missing.
+    static QString unavailableReason();
+
+    // Starts the double on `port` (0: a free one) and waits for its "listening <port>" line.
+    bool start(quint16 port = 0, const QStringList &extraArgs = {});
+    // Terminates it (the port is kept, so start(port()) brings the same address back).
+    void stop();
+    bool isRunning() const;
+
+    quint16 port() const { return m_port; }
+    QUrl url() const; // http://127.0.0.1:<port>
+    QString errorOutput() const { return m_stderr; }
+
+    // A blocking request to the double; the reply body as JSON (null when it is none).
+    Json get(const QString &path);
+    Json post(const QString &path, const Json &body = Json::object());
+    // The /device sockets the double sees, each {id, uuid, registered, registrations}.
+    Json deviceSockets() { return get(QStringLiteral("/__control/sockets")); }
+
+private:
+    Json request(const QByteArray &method, const QString &path, const Json &body);
+
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_stderr;
+};
+
+// Starts a fresh double for every test; skips the test when node or the packages are missing.
+class SyncServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    SyncServerProcess m_server;
+};

@@ -1,0 +1,245 @@
+#include "ui_fixture.h"
+
+#include "widgets/change_quantity.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVariantAnimation>
+
+#include <optional>
+
+class ChangeQuantityTest : public UiTest
+{
+protected:
+    ChangeQuantity *open(const QString &title, double value, bool isPrice)
+    {
+        m_dialog = new ChangeQuantity(title, value, isPrice, m_window.get());
+        QObject::connect(m_dialog, &ChangeQuantity::submitted, m_window.get(), [this](double v) { m_submitted.append(v); });
+        QObject::connect(m_dialog, &OverlayDialog::closedWith, m_window.get(), [this](std::optional<bool>) { ++m_closes; });
+        m_dialog->open();
+        EXPECT_TRUE(eventually([this] { return m_dialog->isVisible() && field()->hasFocus(); }));
+        return m_dialog;
+    }
+
+    QLineEdit *field() const { return child<QLineEdit>(m_dialog, "valueField"); }
+    QLabel *errorLabel() const { return child<QLabel>(m_dialog, "errorLabel"); }
+
+    void press(const char *key)
+    {
+        auto *button = child<QPushButton>(m_dialog, key);
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Keys of the keypad given as text: digits, "." and "C".
+    void pressKeys(const QString &keys)
+    {
+        for (QChar c : keys) {
+            if (c == QLatin1Char('.'))
+                press("keyDecimal");
+            else if (c == QLatin1Char('C'))
+                press("keyClear");
+            else
+                press(QStringLiteral("key%1").arg(c).toLatin1().constData());
+        }
+    }
+
+    void typeOnKeyboard(const QString &text) { QTest::keyClicks(field(), text); }
+
+    QPointer<ChangeQuantity> m_dialog;
+    QList<double> m_submitted;
+    int m_closes = 0;
+};
+
+TEST_F(ChangeQuantityTest, InitialTextIsTheShortestExactDecimalWithOneDecimalAtLeast)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {2, "2.0"}, {11.5, "11.5"}, {0, "0.0"}, {0.1, "0.1"}, {1234567.125, "1234567.125"}, {1e21, "1000000000000000000000.0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChangeQuantity::initialText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST_F(ChangeQuantityTest, OpensWithTheValueSelectedSoTypingReplacesItButTheKeypadAppends)
+{
+    open(QStringLiteral("Quantity"), 2, false);
+    EXPECT_EQ(field()->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(field()->selectedText(), QStringLiteral("2.0"));
+    typeOnKeyboard(QStringLiteral("5"));
+    EXPECT_EQ(field()->text(), QStringLiteral("5"));
+    m_dialog->done(OverlayDialog::NoValue);
+
+    open(QStringLiteral("Quantity"), 2, false);
+    pressKeys(QStringLiteral("5"));
+    EXPECT_EQ(field()->text(), QStringLiteral("2.05"));
+    EXPECT_TRUE(field()->hasFocus());
+}
+
+TEST_F(ChangeQuantityTest, KeyboardKeepsOnlyANumberWithTheModesDecimals)
+{
+    const struct
+    {
+        bool isPrice;
+        const char *typed;
+        const char *kept;
+    } cases[] = {
+        {false, "1.257", "1.25"},          // a third decimal is dropped
+        {false, "12a3", "123"},            // each letter is dropped as it is typed
+        {false, "1..5", "1.5"},            // a second point is dropped
+        {false, "-4", "4"},                // no sign
+        {true, "0.123456789", "0.123456789"},
+        {true, "0.1234567891", "0.123456789"},
+    };
+    for (const auto &c : cases) {
+        open(c.isPrice ? QStringLiteral("Price") : QStringLiteral("Quantity"), 0, c.isPrice);
+        field()->clear();
+        typeOnKeyboard(QString::fromLatin1(c.typed));
+        EXPECT_EQ(field()->text(), QString::fromLatin1(c.kept)) << c.typed;
+        m_dialog->done(OverlayDialog::NoValue);
+    }
+}
+
+TEST_F(ChangeQuantityTest, KeypadDigitsRoundToTheDecimalsAfterThePoint)
+{
+    const struct
+    {
+        bool isPrice;
+        const char *keys;
+        const char *text;
+    } cases[] = {
+        {false, "C1.257", "1.26"},          // quantity: two decimals, rounded
+        {false, "C0.125", "0.13"},          // an exact half goes up
+        {false, "C12", "12"},               // no point: digits are appended
+        {false, "C1..5", "1.5"},            // the point key adds one point only
+        {true, "C1.257", "1.257"},
+        {true, "C0.1234567891", "0.123456789"},
+        {false, "C.5", "0.5"},
+    };
+    for (const auto &c : cases) {
+        open(c.isPrice ? QStringLiteral("Price") : QStringLiteral("Quantity"), 3, c.isPrice);
+        pressKeys(QString::fromLatin1(c.keys));
+        EXPECT_EQ(field()->text(), QString::fromLatin1(c.text)) << c.keys;
+        m_dialog->done(OverlayDialog::NoValue);
+    }
+}
+
+TEST_F(ChangeQuantityTest, ConfirmHandsOverTheNumberOnceAndCloses)
+{
+    const struct
+    {
+        const char *keys;
+        double value;
+    } cases[] = {{"C0", 0.0}, {"C.5", 0.5}, {"C7.", 7.0}, {"C12.75", 12.75}};
+    for (const auto &c : cases) {
+        m_submitted.clear();
+        m_closes = 0;
+        open(QStringLiteral("Quantity"), 1, false);
+        pressKeys(QString::fromLatin1(c.keys));
+        press("confirmButton");
+        ASSERT_EQ(m_submitted.size(), 1) << c.keys;
+        EXPECT_DOUBLE_EQ(m_submitted.first(), c.value) << c.keys;
+        EXPECT_EQ(m_closes, 1);
+        EXPECT_TRUE(eventually([this] { return m_dialog.isNull() || !m_dialog->isVisible(); }));
+    }
+}
+
+TEST_F(ChangeQuantityTest, EnterInTheFieldConfirmsAndASecondConfirmIsIgnored)
+{
+    open(QStringLiteral("Price"), 4.5, true);
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(m_submitted, QList<double>{4.5});
+    if (m_dialog)
+        m_dialog->validateAndSubmit();
+    EXPECT_EQ(m_submitted.size(), 1);
+    EXPECT_EQ(m_closes, 1);
+}
+
+TEST_F(ChangeQuantityTest, EmptyOrUnreadableEntryShowsTheErrorWhileShakingAndStaysOpen)
+{
+    const struct
+    {
+        bool isPrice;
+        const char *keys;
+        const char *error;
+    } cases[] = {
+        {false, "C", "Please enter a valid quantity"},
+        {true, "C", "Please enter a valid price"},
+        {false, "C.", "Please enter a valid quantity"},
+    };
+    for (const auto &c : cases) {
+        m_submitted.clear();
+        open(c.isPrice ? QStringLiteral("Price") : QStringLiteral("Quantity"), 2, c.isPrice);
+        pressKeys(QString::fromLatin1(c.keys));
+        const QString before = field()->text();
+        press("confirmButton");
+        EXPECT_TRUE(m_dialog->hasError());
+        EXPECT_TRUE(errorLabel()->isVisible());
+        EXPECT_EQ(errorLabel()->text(), QString::fromLatin1(c.error));
+        EXPECT_TRUE(m_submitted.isEmpty());
+        // The error look goes away when the shake ends; the text stays as it was.
+        EXPECT_TRUE(eventually([this] { return !m_dialog->hasError(); }));
+        EXPECT_FALSE(errorLabel()->isVisible());
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_EQ(field()->text(), before);
+        m_dialog->done(OverlayDialog::NoValue);
+    }
+}
+
+TEST_F(ChangeQuantityTest, AnyChangeClearsTheError)
+{
+    open(QStringLiteral("Quantity"), 0, false);
+    pressKeys(QStringLiteral("C"));
+    press("confirmButton");
+    ASSERT_TRUE(m_dialog->hasError());
+    pressKeys(QStringLiteral("4"));
+    EXPECT_FALSE(m_dialog->hasError());
+    EXPECT_FALSE(errorLabel()->isVisible());
+}
+
+TEST_F(ChangeQuantityTest, CancelCloseMarkAndEscapeCloseWithoutANumber)
+{
+    for (int way = 0; way < 3; ++way) {
+        m_closes = 0;
+        open(QStringLiteral("Quantity"), 2, false);
+        if (way == 0)
+            press("cancelButton");
+        else if (way == 1)
+            press("closeButton");
+        else
+            QTest::keyClick(field(), Qt::Key_Escape);
+        EXPECT_EQ(m_closes, 1) << way;
+        EXPECT_TRUE(m_submitted.isEmpty()) << way;
+    }
+}
+
+TEST_F(ChangeQuantityTest, CurrentRowShowsOnlyForAValueAboveZero)
+{
+    open(QStringLiteral("Quantity"), 0, false);
+    EXPECT_FALSE(child<QWidget>(m_dialog, "currentRow")->isVisible());
+    m_dialog->done(OverlayDialog::NoValue);
+
+    open(QStringLiteral("Quantity"), 3, false);
+    EXPECT_TRUE(child<QWidget>(m_dialog, "currentRow")->isVisible());
+    EXPECT_EQ(child<QLabel>(m_dialog, "currentLabel")->text(), QStringLiteral("Current: 3.0"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(child<QLabel>(m_dialog, "currentLabel")->text(), QStringLiteral("حالي: 3.0"));
+    EXPECT_EQ(child<QPushButton>(m_dialog, "confirmButton")->text(), QStringLiteral("تأكيد"));
+    // Subtitles stay English in both languages.
+    EXPECT_EQ(child<QLabel>(m_dialog, "dialogSubtitle")->text(), QStringLiteral("Enter quantity value"));
+}
+
+TEST_F(ChangeQuantityTest, ClearButtonEmptiesTheFieldAndShowsOnlyWithText)
+{
+    open(QStringLiteral("Quantity"), 2, false);
+    auto *clear = child<QPushButton>(m_dialog, "clearButton");
+    EXPECT_TRUE(clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_EQ(field()->placeholderText(), QStringLiteral("0"));
+}

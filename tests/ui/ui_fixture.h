@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Waits, processing events, until the condition holds (at most five seconds).
+bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// Runs posted deletions so that deleteLater() has taken effect.
+void flushDeletes();
+
+// A shown window to host screens and dialogs; the interface language starts English.
+class UiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Switches the active language and the layout direction, as the language switch does.
+    void setLanguage(const QString &code);
+
+    // The one visible top-level widget of type T (an open dialog), or null.
+    template<typename T>
+    T *openDialog() const
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<T *>(widget); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    template<typename T>
+    T *child(QObject *parent, const char *name) const
+    {
+        return parent->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<QWidget> m_window;
+};

@@ -1,0 +1,182 @@
+#include "l10n/language.h"
+#include "models/sell_item_list.h"
+#include "utils/double_actions.h"
+#include "utils/string_actions.h"
+#include "utils/subliting.h"
+#include "utils/sum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+SellItem amountLine(double qty, double price, double tax, double discount)
+{
+    return SellItem{.id = std::nullopt, .item = "i1", .category = "", .name = "Tea", .nameEn = std::nullopt,
+                    .unit = "iu1", .unitName = "Cup", .unitNameEn = std::nullopt, .qty = qty, .price = price,
+                    .tax = tax, .discount = discount, .invoiceId = "", .extras = {}};
+}
+
+ItemUnit variation(double price, double minSellPrice)
+{
+    return ItemUnit{.id = "iu1", .item = "i1", .unitId = "u1", .name = "Cup", .nameEn = std::nullopt,
+                    .serialNo = "1", .qty = 1, .price = price, .minSellPrice = minSellPrice, .purchasePrice = 0};
+}
+
+TEST(SellItemListTotals, Figures)
+{
+    const QList<SellItem> none;
+    for (const auto total : {SellItemList::totalInvoice, SellItemList::totalTax, SellItemList::totalNet,
+                             SellItemList::totalDiscTaxInclusive, SellItemList::totalAllowedDisc})
+        EXPECT_EQ(total(none), 0);
+
+    const QList<SellItem> one = {amountLine(2, 10, 1.5, 1)};
+    EXPECT_EQ(SellItemList::totalInvoice(one), 20.7);
+    EXPECT_EQ(SellItemList::totalTax(one), 2.6999999999999997);
+    EXPECT_EQ(SellItemList::totalNet(one), 20);
+    EXPECT_EQ(SellItemList::totalDiscTaxInclusive(one), 2.3);
+
+    // Without tax the line adds no tax and its discount counts as it is.
+    const QList<SellItem> untaxed = {amountLine(3, 10, 0, 1.25)};
+    EXPECT_EQ(SellItemList::totalTax(untaxed), 0);
+    EXPECT_EQ(SellItemList::totalDiscTaxInclusive(untaxed), 3.75);
+    EXPECT_EQ(SellItemList::totalInvoice(untaxed), 26.25);
+}
+
+TEST(SellItemListTotals, AddedFromTheFirstLine)
+{
+    // (0.1 + 0.2) + 0.3 differs from 0.1 + (0.2 + 0.3) in double precision.
+    const QList<SellItem> lines = {amountLine(1, 0.1, 0, 0), amountLine(1, 0.2, 0, 0), amountLine(1, 0.3, 0, 0)};
+    EXPECT_EQ(SellItemList::totalNet(lines), 0.6000000000000001);
+    EXPECT_EQ(SellItemList::totalInvoice(lines), 0.6000000000000001);
+}
+
+TEST(SellItemListTotals, AllowedDiscount)
+{
+    struct Case { const char *what; std::optional<ItemUnit> unit; double qty; double expected; };
+    const std::vector<Case> cases = {
+        {"minimum 10 of 12, three sold", variation(12, 10), 3, 6},
+        {"no minimum", variation(12, 0), 3, 0},
+        {"no unit variation", std::nullopt, 3, 0},
+        {"minimum above the price", variation(10, 12), 2, -4},
+    };
+    for (const auto &c : cases) {
+        SellItem l = amountLine(c.qty, 99, 5, 7); // the line's own price and discount play no part
+        l.itemUnit = c.unit;
+        EXPECT_EQ(SellItemList::totalAllowedDisc({l}), c.expected) << c.what;
+    }
+}
+
+TEST(FormatCurrency, Texts)
+{
+    struct Case { double value; const char *text; };
+    const std::vector<Case> cases = {
+        {0, "0.00"},
+        {5, "5.00"},
+        {7654321.129, "7,654,321.13"},
+        {999.995, "1,000.00"}, // the fraction times 100 is 99.50000000000045
+        {-3.5, "-3.50"},
+        {-0.0, "-0.00"},
+        {2.675, "2.67"}, // its double lies below 2.675
+        {0.125, "0.13"},
+        {0.005, "0.01"},
+        {100, "100.00"},
+        {999, "999.00"},
+        {1000, "1,000.00"},
+        {-1234.567, "-1,234.57"},
+        {1e20, "100,000,000,000,000,000,000.00"},
+        {-0.001, "-0.00"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<double>::infinity(), "∞"},
+        {-std::numeric_limits<double>::infinity(), "-∞"},
+    };
+    for (const char *language : {"en", "ar"}) {
+        Language::setCurrent(QString::fromLatin1(language));
+        for (const auto &c : cases)
+            EXPECT_EQ(DoubleActions::formatCurrency(c.value), QString::fromUtf8(c.text)) << c.text << " " << language;
+    }
+    Language::setCurrent(QStringLiteral("en"));
+}
+
+TEST(FixedDecimals, Texts)
+{
+    struct Case { double value; int decimals; const char *text; };
+    const std::vector<Case> cases = {
+        {1250.5, 2, "1250.50"}, {15, 2, "15.00"},  {2.675, 2, "2.67"}, {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},   {2.3, 2, "2.30"},   {12.675000000000001, 2, "12.68"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DoubleActions::toFixed(c.value, c.decimals), c.text) << c.value;
+}
+
+TEST(UnFormatCurrency, KeepsDigitsAndPoints)
+{
+    struct Case { QString text; QString kept; };
+    const std::vector<Case> cases = {
+        {"1,500.25", "1500.25"},
+        {"-1,500.25", "1500.25"},
+        {QStringLiteral("١٢٣٫٥"), ""},
+        {QStringLiteral("ر.س 1 200.5"), ".1200.5"},
+        {"1.2.3", "1.2.3"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StringActions::unFormatCurrency(c.text), c.kept) << c.text.toStdString();
+    EXPECT_EQ(StringActions::unFormatCurrency(DoubleActions::formatCurrency(7654321.129)), "7654321.13");
+}
+
+TEST(IsDouble, WholeTextOnly)
+{
+    struct Case { QString text; bool isDouble; };
+    const std::vector<Case> cases = {
+        {"", true},      {"-", true},     {".", true},     {"12.", true},   {".5", true},
+        {"-1.5", true},  {"007", true},   {"1,2", false},  {"1..2", false}, {"1.2.3", false},
+        {"+1", false},   {" 1", false},   {"1 ", false},   {"1e3", false},  {"--1", false},
+        {"1-", false},   {"1\n", false},  {QStringLiteral("١٢"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StringActions::isDouble(c.text), c.isDouble) << c.text.toStdString();
+}
+
+TEST(ChunkArray, Pages)
+{
+    auto numbers = [](int n) {
+        QList<int> list;
+        for (int i = 0; i < n; ++i)
+            list.append(i);
+        return list;
+    };
+    struct Case { int length; qsizetype size; QList<qsizetype> chunkSizes; };
+    const std::vector<Case> cases = {
+        {25, 12, {12, 12, 1}},
+        {24, 12, {12, 12, 0}},
+        {0, 12, {0}},
+        {5, 12, {5}},
+        {3, 1, {1, 1, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        const auto chunks = Subliting::chunkArray(numbers(c.length), c.size);
+        QList<qsizetype> sizes;
+        QList<int> joined;
+        for (const auto &chunk : chunks) {
+            sizes.append(chunk.size());
+            joined.append(chunk);
+        }
+        EXPECT_EQ(sizes, c.chunkSizes) << c.length;
+        EXPECT_EQ(joined, numbers(c.length)) << c.length;
+    }
+    EXPECT_THROW(Subliting::chunkArray(numbers(3), 0), std::invalid_argument);
+}
+
+TEST(SumOfList, InListOrder)
+{
+    EXPECT_EQ(Sum::sum({}), 0);
+    EXPECT_EQ(Sum::sum({1.5, 2.25}), 3.75);
+    // 1e16 + 1 rounds back to 1e16, so the order of the additions shows.
+    EXPECT_EQ(Sum::sum({1e16, 1, 1}), 1e16);
+    EXPECT_EQ(Sum::sum({1, 1, 1e16}), 1e16 + 2);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One request of the printing program: a PDF file for a printer (a CUPS queue name).
+class PrintJob
+{
+public:
+    PrintJob(QString file, QString printer);
+
+    // Why the request cannot be printed, or an empty text when it can: the file must
+    // be a readable file and the printer a name that cannot pass for an option.
+    QString check() const;
+
+    // The arguments of the CUPS "lp" command for this job.
+    QStringList lpArguments() const;
+
+    // Runs "lp" (found on PATH) without a shell and waits for it; returns an empty
+    // text on success, else what went wrong.
+    QString run(int timeoutMs = 60000) const;
+
+private:
+    QString m_file;
+    QString m_printer;
+};
