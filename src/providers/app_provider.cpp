@@ -1,0 +1,271 @@
+#include "providers/app_provider.h"
+
+#include "l10n/language.h"
+#include "models/bond.h"
+#include "models/buy.h"
+#include "models/sell.h"
+#include "services/database_service.h"
+#include "services/print_runner.h"
+#include "utils/app_paths.h"
+#include "utils/bson_id.h"
+#include "utils/documents/invoice_80.h"
+#include "utils/documents/invoice_a4.h"
+#include "utils/documents/tlv_util.h"
+#include "utils/local_shared.h"
+
+#include <QFile>
+#include <QLocale>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+QByteArray readAsset(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing asset " + path.toStdString());
+    return file.readAll();
+}
+
+// Each job renders into its own file, removed once it has been printed.
+QString freshDocumentFile()
+{
+    return AppPaths::supportFile(BsonId::generate() + QStringLiteral(".pdf"));
+}
+} // namespace
+
+AppProvider::AppProvider(QObject *parent) : QObject(parent), m_printRunner(new PrintRunner(this)) {}
+
+AppProvider::~AppProvider() = default;
+
+AppProvider &AppProvider::init(DatabaseService &databaseService, LocalShared &settings)
+{
+    m_databaseService = &databaseService;
+    m_shared = &settings;
+    m_font = readAsset(QStringLiteral(":/assets/fonts/NotoNaskhArabic-Regular.ttf"));
+    m_currency = readAsset(QStringLiteral(":/assets/currency.svg"));
+    const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (const auto at = m_currency.indexOf(declaration); at >= 0)
+        m_currency.remove(at, declaration.size());
+    m_isCategorized = settings.getBool(QStringLiteral("isCategorized")).value_or(false);
+    if (const auto options = settings.getString(QStringLiteral("invoiceOptions")))
+        m_invoiceOptions = InvoiceOptionsDetails::fromMap(Json::parse(options->toStdString()));
+    m_locale = settings.getString(QStringLiteral("locale"));
+    if (const auto quicks = settings.getString(QStringLiteral("quicks")); quicks && !quicks->isEmpty())
+        m_quicks = quicks->split(QLatin1Char(','));
+    Language::setCurrent(effectiveLanguage());
+    return *this;
+}
+
+QString AppProvider::effectiveLanguage() const
+{
+    if (m_locale)
+        return *m_locale == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en");
+    return QLocale::system().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+}
+
+QStringList AppProvider::quicks() const
+{
+    QStringList sorted = m_quicks;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
+    return sorted;
+}
+
+const std::optional<Device> &AppProvider::device() const { return m_databaseService->device(); }
+const std::optional<Session> &AppProvider::session() const { return m_databaseService->session(); }
+const std::optional<User> &AppProvider::user() const { return m_databaseService->user(); }
+
+QByteArray AppProvider::logo() const
+{
+    return m_databaseService->logo().value_or(QByteArray());
+}
+
+std::optional<PosPrinter> AppProvider::primaryPrinter() const
+{
+    for (const auto &p : m_databaseService->printers())
+        if (p.isPrimary)
+            return p;
+    return std::nullopt;
+}
+
+std::optional<Account> AppProvider::customers() const
+{
+    if (const Account *a = m_databaseService->accountByNo(QStringLiteral("125")))
+        return *a;
+    return std::nullopt;
+}
+
+std::optional<Account> AppProvider::suppliers() const
+{
+    if (const Account *a = m_databaseService->accountByNo(QStringLiteral("211")))
+        return *a;
+    return std::nullopt;
+}
+
+void AppProvider::setLocale(const QString &code)
+{
+    m_shared->setString(QStringLiteral("locale"), code);
+    m_locale = code;
+    Language::setCurrent(effectiveLanguage());
+    Q_EMIT localeChanged(effectiveLanguage());
+    Q_EMIT changed();
+}
+
+void AppProvider::setIsCategorized(bool flag)
+{
+    m_isCategorized = flag;
+    m_shared->setBool(QStringLiteral("isCategorized"), flag);
+    Q_EMIT changed();
+}
+
+void AppProvider::setInvoiceOptions(const InvoiceOptionsDetails &options)
+{
+    m_shared->setString(QStringLiteral("invoiceOptions"), options.toString());
+    m_invoiceOptions = options;
+    Q_EMIT changed();
+}
+
+void AppProvider::storeQuicks()
+{
+    m_shared->setString(QStringLiteral("quicks"), m_quicks.join(QLatin1Char(',')));
+}
+
+void AppProvider::addQuick(const QString &amount)
+{
+    if (m_quicks.contains(amount))
+        return;
+    m_quicks.append(amount);
+    storeQuicks();
+    Q_EMIT changed();
+}
+
+void AppProvider::removeQuick(const QString &amount)
+{
+    if (!m_quicks.removeOne(amount))
+        return;
+    storeQuicks();
+    Q_EMIT changed();
+}
+
+void AppProvider::setUser(const std::optional<User> &user)
+{
+    m_databaseService->setUser(user);
+    Q_EMIT changed();
+}
+
+void AppProvider::setSession(const std::optional<Session> &session)
+{
+    m_databaseService->setSession(session);
+    Q_EMIT changed();
+}
+
+void AppProvider::setPendingImportFile(const QString &path)
+{
+    m_pendingImportFile = path;
+    Q_EMIT changed();
+}
+
+void AppProvider::clearPendingImportFile()
+{
+    m_pendingImportFile.reset();
+    Q_EMIT changed();
+}
+
+bool AppProvider::printSell(const Sell &sell)
+{
+    const auto printer = primaryPrinter();
+    if (!printer || !device())
+        return false;
+    const Device &dev = *device();
+    const QString qr = TlvUtil::generate(dev.shopName, sell.createdAt, dev.taxNo, sell.tax, sell.total);
+    const auto options = m_invoiceOptions;
+    const std::optional<qint64> orderNo =
+        options.orderNoEnabled ? std::optional<qint64>(options.orderNoCounter) : std::nullopt;
+    const QString file = printer->type == QLatin1String("A4")
+                             ? InvoiceA4::createSell(dev, logo(), qr, sell, orderNo, freshDocumentFile())
+                             : Invoice80::createSell(m_currency, dev, logo(), qr, sell, orderNo, freshDocumentFile());
+    m_printRunner->enqueue(file, printer->address, true);
+    if (options.orderNoEnabled) {
+        printKitchenTickets(sell, options.orderNoCounter);
+        InvoiceOptionsDetails next = options;
+        next.orderNoCounter = options.orderNoCounter + 1;
+        setInvoiceOptions(next);
+    }
+    return true;
+}
+
+void AppProvider::printKitchenTickets(const Sell &sell, qint64 orderNo)
+{
+    // Lines grouped by category, in the order each category first occurs.
+    QStringList order;
+    QHash<QString, QList<SellItem>> groups;
+    for (const auto &line : sell.items) {
+        if (!groups.contains(line.category))
+            order.append(line.category);
+        groups[line.category].append(line);
+    }
+    for (const QString &category : order) {
+        std::vector<PosPrinter> kitchen;
+        for (const auto &p : m_databaseService->printers())
+            if (p.categories.contains(category))
+                kitchen.push_back(p);
+        if (kitchen.empty())
+            continue;
+        QString ticket;
+        try {
+            ticket = Invoice80::createKitchenOrder(sell.customerName, *device(), groups.value(category), orderNo,
+                                                   freshDocumentFile());
+        } catch (const std::exception &e) {
+            std::fprintf(stdout, "Failed to print kitchen ticket: %s\n", e.what());
+            continue;
+        }
+        for (const auto &p : kitchen) {
+            if (!m_printRunner->enqueue(ticket, p.address, true))
+                std::fprintf(stdout, "Failed to print to printer %s: invalid printer address\n",
+                             p.name.toUtf8().constData());
+        }
+    }
+}
+
+bool AppProvider::printPurchases(const Buy &buy)
+{
+    const auto printer = primaryPrinter();
+    if (!printer || !device())
+        return false;
+    const Device &dev = *device();
+    const QString qr = TlvUtil::generate(dev.shopName, buy.createdAt, dev.taxNo, buy.tax, buy.total);
+    const QString file = printer->type == QLatin1String("A4")
+                             ? InvoiceA4::createBuy(buy, dev, logo(), qr, freshDocumentFile())
+                             : Invoice80::createBuy(buy, m_currency, dev, logo(), qr, freshDocumentFile());
+    m_printRunner->enqueue(file, printer->address, true);
+    return true;
+}
+
+bool AppProvider::printBond(const Bond &bond)
+{
+    const auto printer = primaryPrinter();
+    if (!printer || !device())
+        return false;
+    const Device &dev = *device();
+    const QString qr = TlvUtil::generate(dev.shopName, bond.createdAt, dev.taxNo, 0.0, bond.price);
+    const QString file =
+        InvoiceA4::createBond(bond, dev, bond.fromName, logo(), qr, bond.toName, freshDocumentFile());
+    m_printRunner->enqueue(file, printer->address, true);
+    return true;
+}
+
+bool AppProvider::printFile(const QString &file)
+{
+    const auto printer = primaryPrinter();
+    if (!printer)
+        return false;
+    // The caller's file is never removed.
+    return m_printRunner->enqueue(file, printer->address, false);
+}
+
+bool AppProvider::printBarcodeFile(const QString &file, const QString &printerAddress)
+{
+    return m_printRunner->enqueue(file, printerAddress, false);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "models/account.h"
+#include "models/device.h"
+#include "models/invoice_options_details.h"
+#include "models/pos_printer.h"
+#include "models/session.h"
+#include "models/user.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class DatabaseService;
+class LocalShared;
+class PrintRunner;
+struct Sell;
+struct Buy;
+struct Bond;
+
+// The observable application state every screen reads: the user's choices (kept
+// in the settings store), the document assets, the pending catalog import, what
+// the database service keeps in memory, and the print jobs.
+class AppProvider : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppProvider(QObject *parent = nullptr);
+    ~AppProvider() override;
+
+    // Keeps both, loads the assets and reads the settings. Throws when a stored
+    // "invoiceOptions" text is not valid JSON or an asset is missing.
+    AppProvider &init(DatabaseService &databaseService, LocalShared &settings);
+
+    DatabaseService &databaseService() const { return *m_databaseService; }
+    const QByteArray &font() const { return m_font; }
+    // The currency symbol picture as SVG text without its XML declaration.
+    const QByteArray &currency() const { return m_currency; }
+
+    // Interface language; none means the system's.
+    const std::optional<QString> &locale() const { return m_locale; }
+    // The language in effect: the chosen one, or the system's when it is Arabic, else English.
+    QString effectiveLanguage() const;
+    bool isCategorized() const { return m_isCategorized; }
+    const InvoiceOptionsDetails &invoiceOptions() const { return m_invoiceOptions; }
+    // Sorted by their integer value, smallest first.
+    QStringList quicks() const;
+    const std::optional<QString> &pendingImportFile() const { return m_pendingImportFile; }
+
+    const std::optional<Device> &device() const;
+    const std::optional<Session> &session() const;
+    const std::optional<User> &user() const;
+    QByteArray logo() const;
+    std::optional<PosPrinter> primaryPrinter() const;
+    std::optional<Account> customers() const;
+    std::optional<Account> suppliers() const;
+
+    // Each setter stores its value first, then notifies.
+    void setLocale(const QString &code);
+    void setIsCategorized(bool flag);
+    void setInvoiceOptions(const InvoiceOptionsDetails &options);
+    void addQuick(const QString &amount);
+    void removeQuick(const QString &amount);
+    void setUser(const std::optional<User> &user);
+    void setSession(const std::optional<Session> &session);
+    void setPendingImportFile(const QString &path);
+    void clearPendingImportFile();
+
+    // Print jobs. Without a primary printer they do nothing and answer false.
+    // Rendering errors (DocumentError) reach the caller.
+    bool printSell(const Sell &sell);
+    bool printPurchases(const Buy &buy);
+    bool printBond(const Bond &bond);
+    bool printFile(const QString &file);
+    bool printBarcodeFile(const QString &file, const QString &printerAddress);
+
+    PrintRunner &printRunner() const { return *m_printRunner; }
+
+Q_SIGNALS:
+    void changed();
+    // The interface language changed: every open screen retranslates.
+    void localeChanged(const QString &code);
+
+private:
+    void storeQuicks();
+    void printKitchenTickets(const Sell &sell, qint64 orderNo);
+
+    DatabaseService *m_databaseService = nullptr;
+    LocalShared *m_shared = nullptr;
+    QByteArray m_font;
+    QByteArray m_currency;
+    std::optional<QString> m_locale;
+    bool m_isCategorized = false;
+    InvoiceOptionsDetails m_invoiceOptions;
+    QStringList m_quicks;
+    std::optional<QString> m_pendingImportFile;
+    PrintRunner *m_printRunner;
+};

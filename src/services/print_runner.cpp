@@ -1,0 +1,78 @@
+#include "services/print_runner.h"
+
+#include "utils/app_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+PrintRunner::PrintRunner(QObject *parent)
+    : QObject(parent), m_program(QDir(AppPaths::programDir()).filePath(QStringLiteral("pos_printer")))
+{
+}
+
+bool PrintRunner::enqueue(const QString &file, const QString &printerAddress, bool removeAfter)
+{
+    if (removeAfter)
+        ++m_pendingRemovals[file];
+    Job job{file, printerAddress, removeAfter};
+    if (printerAddress.startsWith(QLatin1Char('-')) || printerAddress.isEmpty()) {
+        std::fprintf(stderr, "Printing refused: invalid printer address\n");
+        release(job);
+        return false;
+    }
+    m_queue.enqueue(job);
+    if (!m_running)
+        startNext();
+    return true;
+}
+
+void PrintRunner::startNext()
+{
+    if (m_queue.isEmpty()) {
+        m_running = false;
+        return;
+    }
+    m_running = true;
+    m_current = m_queue.dequeue();
+    auto *process = new QProcess(this);
+    m_process = process;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        const QString output = QString::fromLocal8Bit(process->readAll());
+        process->deleteLater();
+        finish(status == QProcess::NormalExit ? exitCode : -1, output);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        const QString output = process->errorString();
+        process->deleteLater();
+        finish(-1, output);
+    });
+    process->start(m_program, {m_current.file, m_current.address});
+}
+
+void PrintRunner::finish(int exitCode, const QString &output)
+{
+    const Job job = m_current;
+    m_process = nullptr;
+    if (exitCode != 0)
+        std::fprintf(stderr, "Printing failed: %s\n", output.trimmed().toLocal8Bit().constData());
+    release(job);
+    Q_EMIT jobFinished(job.file, job.address, exitCode, output);
+    startNext();
+}
+
+void PrintRunner::release(const Job &job)
+{
+    if (!job.removeAfter)
+        return;
+    auto it = m_pendingRemovals.find(job.file);
+    if (it == m_pendingRemovals.end())
+        return;
+    if (--it.value() <= 0) {
+        m_pendingRemovals.erase(it);
+        QFile::remove(job.file);
+    }
+}
