@@ -1,16 +1,77 @@
+#include "app/main_window.h"
+#include "app/router.h"
+#include "app/start_up.h"
+#include "app/theme.h"
+#include "models/user.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "services/notification_service.h"
+#include "utils/app_paths.h"
 #include "utils/date_time.h"
+#include "utils/local_shared.h"
+#if __has_include("screens/shell_screens.h")
+#include "screens/shell_screens.h"
+#define SARVO_HAS_SHELL_SCREENS 1
+#endif
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+int failStartUp(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Sarvo Kassor"), message);
+    return 1;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
     DateTimes::cacheLocalTimeZone();
-    QApplication app(argc, argv);
+    SarvoApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sarvo Kassor"));
     QApplication::setOrganizationName(QStringLiteral("Sarvo"));
-    QMainWindow window;
-    window.setMinimumSize(1000, 800);
-    window.showMaximized();
-    return app.exec();
+    QApplication::setDesktopFileName(QString::fromLatin1(NotificationService::applicationId));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const QString initialRoute = StartUp::initialRoute(arguments);
+
+    NotificationService notifications;
+    notifications.initialize();
+
+    std::unique_ptr<LocalShared> settings;
+    std::unique_ptr<DatabaseService> database;
+    AppProvider app;
+    try {
+        settings = LocalShared::getInstance();
+        database = DatabaseService::open(settings.get());
+        app.init(*database, *settings);
+    } catch (const std::exception &e) {
+        return failStartUp(QStringLiteral("Sarvo Kassor cannot start: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (const QString file = StartUp::pendingImportFile(arguments); !file.isEmpty())
+        app.setPendingImportFile(file);
+
+    StartUp::installErrorLog(AppPaths::supportFile(QStringLiteral("app_log.txt")));
+
+    Router router;
+    Router::setInstance(&router);
+    DatabaseService *db = database.get();
+    router.setPermissionCheck([db](const QString &key) { return db->user() && db->user()->hasPermission(key); });
+    router.setAlertHook([db](const MessageData &message, bool isError) { db->showAlert(message, isError); });
+    notifications.setNavigator([db, &router] {
+        if (db->user() && db->user()->hasPermission(QStringLiteral("inventoryManage")))
+            router.push(QStringLiteral("/products"));
+    });
+#ifdef SARVO_HAS_SHELL_SCREENS
+    registerShellScreens(router, app);
+#endif
+
+    Theme::apply(application);
+    MainWindow window(app, router);
+    router.start(initialRoute);
+    window.showMaximisedCentred();
+    return application.exec();
 }

@@ -278,18 +278,45 @@ QString DatabaseService::getCurrentBondNo() const
     return nextNumber(m_device ? m_device->currentBond : QString(), "bonds", "serialNo");
 }
 
-void DatabaseService::advance(const char *column, const QString &next)
+void DatabaseService::advance(const char *column, const QString &current, const char *table, const char *tableColumn)
 {
     if (!m_device)
         throw std::runtime_error("No device record: the document counters are not available");
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(current).hasMatch())
+        throw std::runtime_error("The document counter \"" + current.toStdString() + "\" is not a number");
+    const qint64 value = current.toLongLong() + 1;
+    QString next = nineDigits(value);
+    // The document just stored normally holds `next`. When a stale counter made it
+    // take a later number, the counter moves up to the largest number stored.
+    if (value < 1000000000LL) {
+        const Json largest = m_db->scalar(std::string("SELECT MAX(") + tableColumn + ") FROM " + table
+                                          + " WHERE length(" + tableColumn + ") = 9 AND " + tableColumn
+                                          + " NOT GLOB '*[^0-9]*'");
+        if (largest.is_string() && qs(largest.get<std::string>()) > next
+            && m_db->queryOne(std::string("SELECT 1 FROM ") + table + " WHERE " + tableColumn + " = ? LIMIT 1",
+                              Json::array({ss(next)})))
+            next = qs(largest.get<std::string>());
+    }
     m_db->execute(std::string("UPDATE device SET ") + column + " = ? WHERE id = ?",
                   Json::array({ss(next), ss(idOf(m_device->id))}));
     reloadDeviceRow();
 }
 
-void DatabaseService::increaseSell() { advance("currentSell", getCurrentSellNo()); }
-void DatabaseService::increaseBuy() { advance("currentBuy", getCurrentBuyNo()); }
-void DatabaseService::increaseBond() { advance("currentBond", getCurrentBondNo()); }
+void DatabaseService::increaseSell()
+{
+    advance("currentSell", m_device ? m_device->currentSell : QString(), "sales", "invoiceNo");
+}
+
+void DatabaseService::increaseBuy()
+{
+    advance("currentBuy", m_device ? m_device->currentBuy : QString(), "purchases", "invoiceNo");
+}
+
+void DatabaseService::increaseBond()
+{
+    advance("currentBond", m_device ? m_device->currentBond : QString(), "bonds", "serialNo");
+}
 
 const Account *DatabaseService::accountById(const QString &id) const
 {
@@ -382,14 +409,13 @@ void DatabaseService::atomically(const std::function<void()> &fn)
     try {
         m_db->transaction(fn);
     } catch (...) {
-        if (!m_db->inTransaction()) {
-            // What the caches took from the rolled-back writes is dropped.
-            m_device = m_deviceHelper->getDevice();
-            m_session = m_sessionHelper->openedSessions();
-            reloadAccounts();
-            reloadPrinters();
-            Q_EMIT deviceChanged();
-        }
+        // What the caches took from the rolled-back writes is dropped (inside an
+        // outer transaction the store reads as it was before this savepoint).
+        m_device = m_deviceHelper->getDevice();
+        m_session = m_sessionHelper->openedSessions();
+        reloadAccounts();
+        reloadPrinters();
+        Q_EMIT deviceChanged();
         throw;
     }
 }

@@ -138,7 +138,7 @@ private:
     void reindexAccounts();
     void walk(const QString &accountId, double amount, bool debit);
     QString nextNumber(const QString &current, const char *table, const char *column) const;
-    void advance(const char *column, const QString &next);
+    void advance(const char *column, const QString &current, const char *table, const char *tableColumn);
 
     LocalShared *m_settings;
     std::unique_ptr<Database> m_db;

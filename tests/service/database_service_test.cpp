@@ -226,3 +226,27 @@ TEST(DatabaseService, ListenerQueuesWritesAndSkipsUnsetSlots)
 }
 
 } // namespace
+
+namespace {
+TEST(DatabaseService, CounterFollowsTheNumberTheDocumentTook)
+{
+    // Normal case: the document takes the next number and the counter follows it.
+    Store s(deviceRow(QStringLiteral("000000041"), QStringLiteral("1"), QStringLiteral("1")));
+    const QString no = s.svc->getCurrentSellNo();
+    s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('a', ?)", Json::array({ss(no)}));
+    s.svc->increaseSell();
+    EXPECT_EQ(s.svc->device()->currentSell, QStringLiteral("000000042"));
+    EXPECT_EQ(s.svc->getCurrentSellNo(), QStringLiteral("000000043"));
+
+    // A stale counter: the document took a later number, the counter moves up to it.
+    Store stale(deviceRow(QStringLiteral("000000003"), QStringLiteral("1"), QStringLiteral("1")));
+    for (const char *n : {"000000004", "000000500"})
+        stale.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES (?, ?)", Json::array({n, n}));
+    const QString taken = stale.svc->getCurrentSellNo();
+    EXPECT_EQ(taken, QStringLiteral("000000501"));
+    stale.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('x', ?)", Json::array({ss(taken)}));
+    stale.svc->increaseSell();
+    EXPECT_EQ(stale.svc->device()->currentSell, QStringLiteral("000000501"));
+    EXPECT_EQ(stale.svc->getCurrentSellNo(), QStringLiteral("000000502"));
+}
+} // namespace

@@ -1,0 +1,53 @@
+#include "app/main_window.h"
+
+#include "app/router.h"
+#include "l10n/language.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "widgets/alert_overlay.h"
+#include "widgets/retranslate.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(AppProvider &app, Router &router, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_app(app), m_router(router),
+      m_qtTranslator(std::make_unique<QTranslator>())
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Sarvo Kassor"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.ico")));
+    setMinimumSize(1000, 800);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(router.host());
+    m_overlay = new AlertOverlay(app.databaseService().alertStack(), this);
+    connect(&app, &AppProvider::localeChanged, this, &MainWindow::applyLanguage);
+    applyLanguage(app.effectiveLanguage());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::applyLanguage(const QString &code)
+{
+    QApplication::removeTranslator(m_qtTranslator.get());
+    if (code == QLatin1String("ar")
+        && m_qtTranslator->load(QStringLiteral("qtbase_ar"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(m_qtTranslator.get());
+    Language::setCurrent(code);
+    Retranslate::all();
+}
+
+void MainWindow::showMaximisedCentred()
+{
+    if (QScreen *screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(std::max(1000, area.width() * 3 / 4), std::max(800, area.height() * 3 / 4));
+        move(area.center() - rect().center());
+    }
+    showMaximized();
+}

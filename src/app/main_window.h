@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class AppProvider;
+class AlertOverlay;
+class QTranslator;
+class Router;
+
+// The program's one window: frameless (every screen carries the program's own
+// title bar), hosting the Router's screens and the alert toasts above them. It
+// follows the language: Qt's own texts, direction and every open screen's texts.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    MainWindow(AppProvider &app, Router &router, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Minimum 1000 x 800, centred on its screen, maximised, shown.
+    void showMaximisedCentred();
+
+private:
+    void applyLanguage(const QString &code);
+
+    AppProvider &m_app;
+    Router &m_router;
+    AlertOverlay *m_overlay;
+    std::unique_ptr<QTranslator> m_qtTranslator;
+};

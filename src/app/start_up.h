@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+
+namespace StartUp {
+
+// "/import" when the first argument ends with ".qpos" (exact case), else "/".
+QString initialRoute(const QStringList &arguments);
+// The catalog file named by the first argument, when it is one.
+QString pendingImportFile(const QStringList &arguments);
+
+// Appends every warning and error Qt reports, and every exception that escapes an
+// event handler, to the log file as its text, "\n" and its stack trace ("null":
+// none is available). Such reports no longer reach the console.
+void installErrorLog(const QString &path);
+void appendToErrorLog(const QString &text);
+
+} // namespace StartUp
+
+// The application object: exceptions that escape an event handler are logged
+// instead of ending the program.
+class SarvoApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+};

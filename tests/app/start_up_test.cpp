@@ -1,0 +1,93 @@
+#include "app/start_up.h"
+#include "services/notification_service.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartUp, FirstRouteFromTheCommandLine)
+{
+    struct Case { QStringList args; const char *route; const char *pending; };
+    const std::vector<Case> cases = {
+        {{}, "/", ""},
+        {{QStringLiteral("D:\\exports\\catalog.QPOS")}, "/", ""},
+        {{QStringLiteral("notes.txt"), QStringLiteral("catalog.qpos")}, "/", ""},
+        {{QStringLiteral(".qpos")}, "/import", ".qpos"},
+        {{QStringLiteral("/home/shop/catalog.qpos")}, "/import", "/home/shop/catalog.qpos"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(StartUp::initialRoute(c.args), QString::fromLatin1(c.route)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(StartUp::pendingImportFile(c.args), QString::fromLatin1(c.pending));
+    }
+}
+
+TEST(StartUp, ErrorLogAppendsTextAndNullTrace)
+{
+    TempSupportDir dir;
+    const QString log = dir.file("app_log.txt");
+    StartUp::installErrorLog(log);
+    qWarning("first problem");
+    StartUp::appendToErrorLog(QStringLiteral("second problem"));
+    qInstallMessageHandler(nullptr);
+    StartUp::installErrorLog(QString());
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("first problem\nnullsecond problem\nnull"));
+}
+
+class FakeBackend : public NotificationBackend
+{
+public:
+    bool reachable = true;
+    QStringList shown;
+    bool initialize() override { return reachable; }
+    void show(int id, const QString &title, const QString &, const QString &payload) override
+    {
+        shown << QStringLiteral("%1|%2|%3").arg(id).arg(title, payload);
+    }
+    void click(const QString &payload) { Q_EMIT tapped(payload); }
+};
+
+TEST(Notifications, ClicksAreRoutedByTheirPayload)
+{
+    auto backend = std::make_unique<FakeBackend>();
+    FakeBackend *fake = backend.get();
+    NotificationService service(std::move(backend));
+    service.initialize();
+    int opened = 0;
+    service.setNavigator([&] { ++opened; });
+    for (const char *payload : {R"({"type":"expiry","item":"x"})", R"({"type":"low_stock"})"})
+        fake->click(QString::fromLatin1(payload));
+    EXPECT_EQ(opened, 2);
+    for (const char *payload : {"", R"({"type":"other"})", "not json", "[1,2]"})
+        fake->click(QString::fromLatin1(payload));
+    EXPECT_EQ(opened, 2);
+
+    service.showInstantNotification(QStringLiteral("Expiry"), QStringLiteral("body"), 7,
+                                    {{QStringLiteral("type"), QStringLiteral("expiry")}});
+    EXPECT_EQ(fake->shown, QStringList{QStringLiteral(R"(7|Expiry|{"type":"expiry"})")});
+    EXPECT_THROW(service.scheduleStockReminder(QStringLiteral("t"), QStringLiteral("b"), 1, {},
+                                               QDateTime::currentDateTime().addSecs(-60)),
+                 std::runtime_error);
+    service.scheduleStockReminder(QStringLiteral("Later"), QStringLiteral("b"), 8, {}, QDateTime::currentDateTime().addMSecs(50));
+    service.scheduleStockReminder(QStringLiteral("Later"), QStringLiteral("b"), 8, {}, QDateTime::currentDateTime().addMSecs(80));
+    EXPECT_EQ(service.scheduledCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake->shown.size() == 2; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(fake->shown.size(), 2);
+}
+
+TEST(Notifications, WithoutAServiceTheProgramWorksOn)
+{
+    auto backend = std::make_unique<FakeBackend>();
+    backend->reachable = false;
+    NotificationService service(std::move(backend));
+    service.initialize();
+    EXPECT_FALSE(service.available());
+    EXPECT_THROW(service.showInstantNotification(QStringLiteral("t"), QStringLiteral("b"), 1, {}), std::runtime_error);
+}
+
+} // namespace
