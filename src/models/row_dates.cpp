@@ -57,26 +57,27 @@ std::optional<QDateTime> parseCanonical(std::string_view s)
 
 std::string isoText(const QDateTime &t)
 {
-    const QDateTime local = t.toLocalTime();
-    const QDate day = local.date();
-    if (!local.isValid() || day.year() < 1000 || day.year() > 9999)
+    const QDateTime local = t.timeSpec() == Qt::LocalTime ? t : t.toLocalTime();
+    int year = 0, month = 0, day = 0;
+    local.date().getDate(&year, &month, &day);
+    if (!local.isValid() || year < 1000 || year > 9999)
         return DateTimes::toIso(t).toStdString();
-    const QTime time = local.time();
+    const int msecs = local.time().msecsSinceStartOfDay();
     std::string out(23, '\0');
     char *p = out.data();
-    put(p, day.year(), 4);
+    put(p, year, 4);
     p[4] = '-';
-    put(p + 5, day.month(), 2);
+    put(p + 5, month, 2);
     p[7] = '-';
-    put(p + 8, day.day(), 2);
+    put(p + 8, day, 2);
     p[10] = 'T';
-    put(p + 11, time.hour(), 2);
+    put(p + 11, msecs / 3600000, 2);
     p[13] = ':';
-    put(p + 14, time.minute(), 2);
+    put(p + 14, msecs / 60000 % 60, 2);
     p[16] = ':';
-    put(p + 17, time.second(), 2);
+    put(p + 17, msecs / 1000 % 60, 2);
     p[19] = '.';
-    put(p + 20, time.msec(), 3);
+    put(p + 20, msecs % 1000, 3);
     return out;
 }
 

@@ -3,7 +3,7 @@
 // Date fields of rows that are read and written in bulk (100,000 sales at a time).
 // The store writes one form, "yyyy-MM-ddTHH:mm:ss.zzz"; these read and write it
 // without a regular expression or a format string and give the same values as
-// Fields::date / dateOrNow / dateText, to which anything else is left.
+// Fields::date / dateOrNow and DateTimes::toIso, to which anything else is left.
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -22,7 +22,5 @@ std::string isoText(const QDateTime &t);
 QDateTime date(const Json &m, const char *key);
 // As Fields::dateOrNow (absent or null gives now).
 QDateTime dateOrNow(const Json &m, const char *key);
-// As Fields::dateText.
-inline Json dateText(const QDateTime &t) { return Json(isoText(t)); }
 
 } // namespace RowDates

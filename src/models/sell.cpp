@@ -1,6 +1,7 @@
 #include "models/sell.h"
 
 #include "models/fields.h"
+#include "models/row_builder.h"
 #include "models/row_dates.h"
 #include "services/database.h"
 #include "utils/bson_id.h"
@@ -96,28 +97,27 @@ int syncStatusAt(const Statement &st, int col)
 
 Json Sell::toMap() const
 {
-    Json m = Json::object();
-    m.get_ref<Json::object_t &>().reserve(salesColumnCount);
-    m["id"] = ss(id ? *id : BsonId::generate());
-    m["invoiceId"] = Fields::textOrNull(invoiceId);
-    m["invoiceNo"] = ss(invoiceNo);
-    m["customer"] = Fields::textOrNull(customer);
-    m["customerName"] = Fields::textOrNull(customerName);
-    m["customerTaxNo"] = Fields::textOrNull(customerTaxNo);
-    m["user"] = ss(user);
-    m["userName"] = ss(userName);
-    m["type"] = ss(type);
-    m["cash"] = cash;
-    m["ePayment"] = ePayment;
-    m["tax"] = tax;
-    m["discount"] = discount;
-    m["total"] = total;
-    m["paid"] = Fields::realOrNull(paid);
-    m["address"] = Fields::textOrNull(address);
-    m["createdAt"] = RowDates::dateText(createdAt);
-    m["syncStatus"] = syncStatus;
-    m["lastModified"] = RowDates::dateText(lastModified);
-    return m;
+    RowBuilder row(salesColumnCount);
+    row.text("id", id ? *id : BsonId::generate())
+        .optText("invoiceId", invoiceId)
+        .text("invoiceNo", invoiceNo)
+        .optText("customer", customer)
+        .optText("customerName", customerName)
+        .optText("customerTaxNo", customerTaxNo)
+        .text("user", user)
+        .text("userName", userName)
+        .text("type", type)
+        .real("cash", cash)
+        .real("ePayment", ePayment)
+        .real("tax", tax)
+        .real("discount", discount)
+        .real("total", total)
+        .optReal("paid", paid)
+        .optText("address", address)
+        .date("createdAt", createdAt)
+        .integer("syncStatus", syncStatus)
+        .date("lastModified", lastModified);
+    return row.take();
 }
 
 Json Sell::toServerCreate() const
@@ -126,27 +126,27 @@ Json Sell::toServerCreate() const
     for (const SellItem &line : items)
         lines.push_back(line.toServerUpdate());
 
-    Json m = Json::object();
-    m["_id"] = Fields::textOrNull(id);
-    m["invoiceId"] = Fields::textOrNull(invoiceId);
-    m["invoiceNo"] = ss(invoiceNo);
-    m["customer"] = Fields::textOrNull(customer);
-    m["customerName"] = Fields::textOrNull(customerName);
-    m["customerTaxNo"] = Fields::textOrNull(customerTaxNo);
-    m["user"] = ss(user);
-    m["userName"] = ss(userName);
-    m["type"] = ss(type);
-    m["cash"] = cash;
-    m["ePayment"] = ePayment;
-    m["tax"] = tax;
-    m["discount"] = discount;
-    m["total"] = total;
-    m["paid"] = Fields::realOrNull(paid);
-    m["items"] = std::move(lines);
-    m["address"] = Fields::textOrNull(address);
-    m["createdAt"] = RowDates::dateText(createdAt);
-    m["lastModified"] = RowDates::dateText(lastModified);
-    return m;
+    RowBuilder form(19);
+    form.optText("_id", id)
+        .optText("invoiceId", invoiceId)
+        .text("invoiceNo", invoiceNo)
+        .optText("customer", customer)
+        .optText("customerName", customerName)
+        .optText("customerTaxNo", customerTaxNo)
+        .text("user", user)
+        .text("userName", userName)
+        .text("type", type)
+        .real("cash", cash)
+        .real("ePayment", ePayment)
+        .real("tax", tax)
+        .real("discount", discount)
+        .real("total", total)
+        .optReal("paid", paid)
+        .add("items", std::move(lines))
+        .optText("address", address)
+        .date("createdAt", createdAt)
+        .date("lastModified", lastModified);
+    return form.take();
 }
 
 Json Sell::toServerUpdate() const

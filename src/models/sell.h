@@ -44,8 +44,9 @@ struct Sell
 
     // Reads a row of `sales`; the result has no lines.
     static Sell fromMap(const Json &map);
-    // Reads the current row of a `SELECT * FROM sales` statement by column position
-    // (the declared column order); gives what fromMap gives for the same row.
+    // Reads the current row of a `SELECT * FROM sales` statement straight from its
+    // typed columns, by position in the declared column order; gives what fromMap
+    // gives for the same row (a statement with other columns is read by name).
     static Sell fromStatement(const Statement &statement);
     // A server object with its lines under "items".
     static Sell fromServer(const Json &object);

@@ -2,6 +2,7 @@
 
 #include "models/display_name.h"
 #include "models/fields.h"
+#include "models/row_builder.h"
 #include "models/row_dates.h"
 #include "utils/bson_id.h"
 #include "utils/rounding.h"
@@ -44,44 +45,44 @@ QString SellItem::unitDisplayName() const
 
 Json SellItem::toMap(const QString &saleId) const
 {
-    Json m = Json::object();
-    m["id"] = ss(id ? *id : BsonId::generate());
-    m["item"] = ss(item);
-    m["category"] = ss(category);
-    m["name"] = ss(name);
-    m["nameEn"] = Fields::textOrNull(nameEn);
-    m["unit"] = ss(unit);
-    m["unitName"] = ss(unitName);
-    m["unitNameEn"] = Fields::textOrNull(unitNameEn);
-    m["qty"] = qty;
-    m["price"] = price;
-    m["tax"] = tax;
-    m["discount"] = discount;
-    m["invoiceId"] = ss(saleId);
-    m["extras"] = ss(extras.join(QLatin1Char(',')));
-    m["syncStatus"] = syncStatus;
-    m["lastModified"] = RowDates::dateText(lastModified);
-    return m;
+    RowBuilder row(16);
+    row.text("id", id ? *id : BsonId::generate())
+        .text("item", item)
+        .text("category", category)
+        .text("name", name)
+        .optText("nameEn", nameEn)
+        .text("unit", unit)
+        .text("unitName", unitName)
+        .optText("unitNameEn", unitNameEn)
+        .real("qty", qty)
+        .real("price", price)
+        .real("tax", tax)
+        .real("discount", discount)
+        .text("invoiceId", saleId)
+        .text("extras", extras.join(QLatin1Char(',')))
+        .integer("syncStatus", syncStatus)
+        .date("lastModified", lastModified);
+    return row.take();
 }
 
 Json SellItem::toServerUpdate() const
 {
-    Json m = Json::object();
-    m["_id"] = Fields::textOrNull(id);
-    m["item"] = ss(item);
-    m["name"] = ss(name);
-    m["nameEn"] = Fields::textOrNull(nameEn);
-    m["unit"] = ss(unit);
-    m["unitName"] = ss(unitName);
-    m["unitNameEn"] = Fields::textOrNull(unitNameEn);
-    m["qty"] = qty;
-    m["price"] = price;
-    m["tax"] = tax;
-    m["discount"] = discount;
-    m["invoiceId"] = ss(invoiceId);
-    m["extras"] = ss(extras.join(QLatin1Char(',')));
-    m["lastModified"] = RowDates::dateText(lastModified);
-    return m;
+    RowBuilder form(14);
+    form.optText("_id", id)
+        .text("item", item)
+        .text("name", name)
+        .optText("nameEn", nameEn)
+        .text("unit", unit)
+        .text("unitName", unitName)
+        .optText("unitNameEn", unitNameEn)
+        .real("qty", qty)
+        .real("price", price)
+        .real("tax", tax)
+        .real("discount", discount)
+        .text("invoiceId", invoiceId)
+        .text("extras", extras.join(QLatin1Char(',')))
+        .date("lastModified", lastModified);
+    return form.take();
 }
 
 SellItem SellItem::fromMap(const Json &map)

@@ -1,5 +1,7 @@
 #include "l10n/language.h"
 #include "models/fields.h"
+#include "models/row_builder.h"
+#include "models/row_dates.h"
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "services/database.h"
@@ -81,8 +83,9 @@ TEST(SaleLineArithmetic, PerLineFigures)
         {1, 1, 0.15625, 0, 15.63, 0.1563, 1.1562999999999999},
         {1, 2, 0.0625, 0, 3.13, 0.0626, 2.0626},
         {1, 1, -0.15625, 0, -15.63, 0.0, 1.0},
-        // 2.675 as a double lies below the half.
+        // 2.675 and 0.155 as doubles lie below the half (0.155 * 100 would round up).
         {1, 1, 0.02675, 0, 2.67, 0.026699999999999998, 1.0267},
+        {1, 10, 0.0155, 0, 0.15, 0.015, 10.015},
     };
     for (const auto &c : cases) {
         SellItem l = line();
@@ -330,6 +333,48 @@ TEST(SaleReaders, Failures)
     }
     EXPECT_NE(failureOf([] { Sell::fromServer(Json::array()); }), "");
     EXPECT_NE(failureOf([] { Sell::fromMap(Json("row")); }), "");
+}
+
+TEST(SaleRowDates, SameAsTheGeneralReadersAndWriters)
+{
+    const std::vector<QDateTime> times = {kStamp, kCreated, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(999, 12, 31), QTime(1, 2, 3, 4)),
+        QDateTime()};
+    for (const QDateTime &t : times) {
+        EXPECT_EQ(qs(RowDates::isoText(t)), DateTimes::toIso(t)) << DateTimes::toIso(t).toStdString();
+        if (t.isValid() && t.date().year() >= 1000)
+            EXPECT_EQ(RowDates::parseCanonical(RowDates::isoText(t)), t.toLocalTime());
+    }
+
+    struct Case { const char *text; bool canonical; };
+    const std::vector<Case> cases = {
+        {"2025-05-01T09:30:15.250", true},
+        {"2025-05-01 09:30:15.250", false},
+        {"2025-05-01T09:30:15.250123", false},
+        {"2025-05-01T09:30:15", false},
+        {"2025-02-30T09:30:15.250", false},
+        {"2025-05-01T24:30:15.250", false},
+        {"2025-05-01T09:30:15.25x", false},
+        {"CURRENT_TIMESTAMP", false},
+    };
+    for (const auto &c : cases) {
+        const Json m = {{"at", c.text}};
+        EXPECT_EQ(RowDates::parseCanonical(c.text).has_value(), c.canonical) << c.text;
+        // Whatever the form, the result or the failure is the general reader's.
+        const std::string general = failureOf([&] { Fields::date(m, "at"); });
+        EXPECT_EQ(failureOf([&] { RowDates::date(m, "at"); }), general) << c.text;
+        if (general.empty())
+            EXPECT_EQ(RowDates::date(m, "at"), Fields::date(m, "at")) << c.text;
+    }
+    EXPECT_EQ(failureOf([] { RowDates::date(Json::object(), "at"); }),
+              failureOf([] { Fields::date(Json::object(), "at"); }));
+}
+
+TEST(SaleRowDates, TextsToUtf8)
+{
+    for (const QString &text : {QString(), QStringLiteral("Cash"), QStringLiteral("عميل نقدي"),
+                                QStringLiteral("Café"), QString(QChar(0xD800))})
+        EXPECT_EQ(RowBuilder::utf8(text), text.toStdString());
 }
 
 // Reading the current row with fromStatement and, by name, with fromMap.
