@@ -177,9 +177,10 @@ int main(int argc, char **argv)
     const Sell invoice = sampleSell(120);
 
     {
-        const auto start = Bench::Clock::now();
+        auto start = Bench::Clock::now();
         DocFonts::ensureLoaded();
-        Bench::figure(QStringLiteral("DEBUG fonts"), Bench::msSince(start), QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("font loading"), Bench::msSince(start), QStringLiteral("ms"));
+        start = Bench::Clock::now();
         Invoice80::createSell(symbol, device, logo, qrOf(device, receipt.createdAt, receipt.tax, receipt.total),
                               receipt, 17, out);
         Bench::figure(QStringLiteral("first document with fonts loaded"), Bench::msSince(start), QStringLiteral("ms"));

@@ -63,7 +63,7 @@ void seedStore(const QString &path)
     db->transaction([&] {
         db->insert("device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "Bench"},
                                   {"shopName", "Bench"}, {"currentSell", "000000000"}, {"currentBuy", "000000000"},
-                                  {"currentBond", "000000000"}, {"taxPerc", 15.0},
+                                  {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""},
                                   {"lastModified", "2025-01-01T00:00:00.000"}});
         int count = 0;
         for (const Node &n : kSkeleton) {

@@ -37,7 +37,9 @@ void AlertOverlay::addToast(const QString &id)
     toast->setProperty("alertId", id);
     m_toasts.insert(id, toast);
     connect(toast, &CustomSnackbarContent::dismissed, this, [this, id] { m_stack.removeAlert(id); });
-    toast->adjustSize();
+    // Word-wrapped texts: the height that the fixed width needs.
+    const int height = toast->heightForWidth(toast->width());
+    toast->resize(toast->width(), height > 0 ? height : toast->sizeHint().height());
     placeToasts();
     toast->show();
     toast->raise();

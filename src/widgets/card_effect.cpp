@@ -30,8 +30,8 @@ void CardEffect::setOffsetX(qreal offset)
 QRectF CardEffect::boundingRectFor(const QRectF &rect) const
 {
     // Room for an overshooting scale and for the sideways shift.
-    const qreal growX = rect.width() * qMax<qreal>(0.0, m_scale - 1.0) / 2 + 2;
-    const qreal growY = rect.height() * qMax<qreal>(0.0, m_scale - 1.0) / 2 + 2;
+    const qreal growX = rect.width() * qMax<qreal>(0.0, m_scale - 1.0) / 2;
+    const qreal growY = rect.height() * qMax<qreal>(0.0, m_scale - 1.0) / 2;
     QRectF result = rect.adjusted(-growX, -growY, growX, growY);
     if (m_offsetX > 0)
         result.setRight(result.right() + m_offsetX);
@@ -48,13 +48,15 @@ void CardEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
+    // As the toolkit's own effects do: the source in device coordinates, drawn with the
+    // painter's transform reset, then moved and scaled about its centre.
     QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
     if (source.isNull())
         return;
-    const QRectF area = sourceBoundingRect(Qt::LogicalCoordinates);
-    const QPointF centre = area.center();
+    const QPointF centre = QRectF(QPointF(offset), source.deviceIndependentSize()).center();
     painter->save();
+    painter->setWorldTransform(QTransform());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setOpacity(painter->opacity() * m_opacity);
     painter->translate(centre.x() + m_offsetX, centre.y());

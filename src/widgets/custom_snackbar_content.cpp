@@ -39,12 +39,13 @@ CustomSnackbarContent::CustomSnackbarContent(const QString &title, const QString
     m_title->setObjectName(QStringLiteral("toastTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600;")
+    m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600; background: transparent;")
                                .arg(Theme::cssColor(Theme::shade(swatch, 800))));
     m_message->setObjectName(QStringLiteral("toastMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(swatch, 700))));
+    m_message->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;")
+                                 .arg(Theme::cssColor(Theme::shade(swatch, 700))));
     m_close->setObjectName(QStringLiteral("toastClose"));
     m_close->setFixedSize(26, 26);
     m_close->setFocusPolicy(Qt::NoFocus);
@@ -58,6 +59,7 @@ CustomSnackbarContent::CustomSnackbarContent(const QString &title, const QString
     texts->setSpacing(4);
     texts->addWidget(m_title);
     texts->addWidget(m_message);
+    texts->addStretch(1);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 12, 16 + kSpaceBelow);
     row->setSpacing(12);

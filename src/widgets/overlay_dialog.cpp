@@ -29,6 +29,7 @@ OverlayDialog::OverlayDialog(QWidget *parent)
     m_card->setAttribute(Qt::WA_NoMousePropagation);
     m_card->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 12px; }"));
     m_card->setGraphicsEffect(m_effect);
+    m_card->installEventFilter(this);
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->addWidget(m_card, 0, 0, Qt::AlignCenter);
@@ -159,6 +160,14 @@ void OverlayDialog::paintEvent(QPaintEvent *)
     QColor barrier = kBarrier;
     barrier.setAlphaF(kBarrier.alphaF() * m_effect->opacity());
     painter.fillRect(rect(), barrier);
+}
+
+bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The card's old place must be repainted too: the dialog's background is translucent.
+    if (watched == m_card && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        update();
+    return QDialog::eventFilter(watched, event);
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent *event)

@@ -56,7 +56,7 @@ Ledger::Ledger(const LedgerOptions &options)
             db->insert("device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "شركة"},
                                       {"shopName", "متجر"}, {"currentSell", "000000000"},
                                       {"currentBuy", "000000000"}, {"currentBond", ss(options.currentBond)},
-                                      {"taxPerc", 15.0}, {"closeEvery", options.closeEvery},
+                                      {"taxPerc", 15.0}, {"contacts", ""}, {"closeEvery", options.closeEvery},
                                       {"lastClosing", ss(options.lastClosing)},
                                       {"createdAt", "2025-01-01T00:00:00.000"},
                                       {"lastModified", "2025-01-01T00:00:00.000"}});

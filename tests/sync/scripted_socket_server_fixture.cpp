@@ -2,12 +2,23 @@
 
 #include <QHostAddress>
 #include <QWebSocket>
+#include <utility>
 
 ScriptedSocketServer::ScriptedSocketServer(int pingIntervalMs, int pingTimeoutMs, QObject *parent)
     : QObject(parent), m_server(QStringLiteral("scripted"), QWebSocketServer::NonSecureMode),
       m_pingIntervalMs(pingIntervalMs), m_pingTimeoutMs(pingTimeoutMs)
 {
     connect(&m_server, &QWebSocketServer::newConnection, this, &ScriptedSocketServer::onNewConnection);
+}
+
+ScriptedSocketServer::~ScriptedSocketServer()
+{
+    // Before the members go: closing the server makes its sockets signal into this object.
+    for (QWebSocket *client : std::exchange(m_clients, {})) {
+        client->disconnect(this);
+        delete client;
+    }
+    m_server.close();
 }
 
 bool ScriptedSocketServer::listen()

@@ -16,6 +16,7 @@ class ScriptedSocketServer : public QObject
 
 public:
     ScriptedSocketServer(int pingIntervalMs, int pingTimeoutMs, QObject *parent = nullptr);
+    ~ScriptedSocketServer() override;
 
     bool listen();
     QUrl url() const; // ws://127.0.0.1:<port>

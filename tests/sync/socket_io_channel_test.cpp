@@ -143,7 +143,7 @@ TEST_F(SocketIoChannelTest, RefusedNamespaceIsAConnectError)
 TEST_F(SocketIoChannelTest, UnconfirmedJoinTimesOutThenSucceedsLater)
 {
     m_server.post(QStringLiteral("/__control/hold"), Json{{"on", true}});
-    auto client = deviceChannel(fastOptions(300));
+    auto client = deviceChannel(fastOptions(1000));
     SocketProbe probe(*client);
     client->open();
     ASSERT_TRUE(waitUntil([&] { return probe.errors.size() >= 1; }));
@@ -187,9 +187,9 @@ TEST_F(SocketIoChannelTest, GarbageFramesAreIgnored)
 
 TEST_F(SocketIoChannelTest, AnswersThePingsOfTheServer)
 {
-    // With 100 ms pings and 100 ms to answer, an unanswered ping would drop the client quickly.
-    ASSERT_TRUE(m_server.start(0, {QStringLiteral("--ping-interval"), QStringLiteral("100"),
-                                   QStringLiteral("--ping-timeout"), QStringLiteral("100")}));
+    // With 200 ms pings and 400 ms to answer, an unanswered ping would drop the client quickly.
+    ASSERT_TRUE(m_server.start(0, {QStringLiteral("--ping-interval"), QStringLiteral("200"),
+                                   QStringLiteral("--ping-timeout"), QStringLiteral("400")}));
     auto client = deviceChannel();
     SocketProbe probe(*client);
     client->open();

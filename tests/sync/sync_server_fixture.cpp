@@ -110,32 +110,27 @@ QUrl SyncServerProcess::url() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
 }
 
-Json SyncServerProcess::get(const QString &path)
-{
-    return request("GET", path, Json());
-}
-
-Json SyncServerProcess::post(const QString &path, const Json &body)
-{
-    return request("POST", path, body);
-}
-
-Json SyncServerProcess::request(const QByteArray &method, const QString &path, const Json &body)
+SyncServerProcess::Reply SyncServerProcess::send(const QByteArray &method, const QString &path, const Json &body,
+                                                 int timeoutMs)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(url().toString() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(10000);
+    request.setTransferTimeout(timeoutMs);
     const QByteArray data = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
     QNetworkReply *reply = manager.sendCustomRequest(request, method, data);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    const QByteArray text = reply->readAll();
+    Reply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.raw = reply->isOpen() ? reply->readAll() : QByteArray();
     reply->deleteLater();
-    const Json parsed = Json::parse(text.toStdString(), nullptr, false);
-    return parsed.is_discarded() ? Json() : parsed;
+    const Json parsed = Json::parse(result.raw.toStdString(), nullptr, false);
+    if (!parsed.is_discarded())
+        result.body = parsed;
+    return result;
 }
 
 void SyncServerTest::SetUp()

@@ -33,15 +33,20 @@ public:
     QUrl url() const; // http://127.0.0.1:<port>
     QString errorOutput() const { return m_stderr; }
 
-    // A blocking request to the double; the reply body as JSON (null when it is none).
-    Json get(const QString &path);
-    Json post(const QString &path, const Json &body = Json::object());
+    struct Reply
+    {
+        int status = 0; // 0: no reply (refused, dropped or timed out)
+        Json body;      // null when the body is not JSON
+        QByteArray raw;
+    };
+    // A blocking request to the double; a null body sends nothing.
+    Reply send(const QByteArray &method, const QString &path, const Json &body = Json(), int timeoutMs = 10000);
+    Json get(const QString &path) { return send("GET", path).body; }
+    Json post(const QString &path, const Json &body = Json::object()) { return send("POST", path, body).body; }
     // The /device sockets the double sees, each {id, uuid, registered, registrations}.
     Json deviceSockets() { return get(QStringLiteral("/__control/sockets")); }
 
 private:
-    Json request(const QByteArray &method, const QString &path, const Json &body);
-
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     QString m_stderr;

@@ -53,8 +53,8 @@ TEST_F(LocalisedTextsTest, LookupOfAnotherLanguageFailsNamingTheLocale)
         S::lookup(QLocale(QStringLiteral("fr_FR")));
         FAIL() << "no error";
     } catch (const std::invalid_argument &error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()).left(54),
-                  QStringLiteral("S.delegate failed to load unsupported locale \"fr_FR\"."));
+        EXPECT_TRUE(std::string(error.what()).starts_with("S.delegate failed to load unsupported locale \"fr_FR\". "))
+            << error.what();
     }
 }
 

@@ -23,35 +23,54 @@ int BondHelper::countBonds(const Filter &filter) const
     return static_cast<int>(m_db.scalar(Query::count("bonds", filter), filter.args).get<qint64>());
 }
 
+namespace {
+// Raised inside the transaction when the voucher cannot be read back, so that the
+// counter advanced for it is rolled back with it.
+struct NotReadBack
+{
+};
+} // namespace
+
 std::optional<Bond> BondHelper::createBond(const Bond &bond)
 {
     std::optional<Bond> stored;
     const bool nested = m_db.inTransaction();
+    // When only this voucher's savepoint is rolled back the caller's transaction
+    // may go on: the caches drop what they took from the voucher (an outermost
+    // transaction reloads them itself).
+    auto resyncCaches = [&] {
+        if (!nested)
+            return;
+        try {
+            m_service.reloadAccounts();
+            m_service.reloadDeviceRow();
+        } catch (...) {
+            // The voucher's own error is the one the caller needs.
+        }
+    };
     try {
         m_service.atomically([&] {
+            // The counter moves before the row exists: advancing never hands out a
+            // number already stored, so once this voucher is in the table it would
+            // step over its own number as well. Inside the transaction the order
+            // is not visible to anyone.
+            m_service.increaseBond();
             Json row = bond.toMap();
             row["syncStatus"] = 0;
             row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
             m_db.insert("bonds", row);
             stored = findBond(qs(row["id"].get<std::string>()));
             if (!stored)
-                return;
+                throw NotReadBack{};
             m_service.balanceFrom(stored->fromAccount, stored->price);
             m_service.balanceTo(stored->toAccount, stored->price);
-            m_service.increaseBond();
             DatabaseListener::fire(m_service.listener().onBondCreated, *stored);
         });
+    } catch (const NotReadBack &) {
+        resyncCaches();
+        return std::nullopt;
     } catch (...) {
-        if (nested) {
-            // Only this voucher's savepoint was rolled back and the caller's
-            // transaction may go on: drop what the caches took from it now.
-            try {
-                m_service.reloadAccounts();
-                m_service.reloadDeviceRow();
-            } catch (...) {
-                // The voucher's own error is the one the caller needs.
-            }
-        }
+        resyncCaches();
         throw;
     }
     return stored;

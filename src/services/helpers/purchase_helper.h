@@ -1,14 +1,99 @@
 #pragma once
 
+#include "models/buy.h"
+#include "services/helpers/filter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
 class Database;
 class DatabaseService;
+struct Account;
 
+// The repository of the purchase documents (tables `purchases` and
+// `purchases_items`) and the place where a purchase or a purchase return becomes
+// stored effects: the document and its lines, the stock of each item with one
+// movement per line, and the vouchers with their balance moves. Every document is
+// written as one transaction, its number taken inside it: a refusal or an error
+// leaves nothing stored and the purchase counter where it was. Refusals are
+// printed as validation lines of table "purchases" and give none.
 class PurchaseHelper
 {
 public:
     PurchaseHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
 
+    // --- Purchases ---------------------------------------------------------------
+    // Stores the purchase with its lines, raises the stock of each line's item,
+    // writes one "IN" movement per line and posts its vouchers. Database errors
+    // reach the caller after everything was rolled back.
+    std::optional<Buy> createPurchase(const Buy &purchase);
+
+    // Unreadable rows are printed to the console and left out.
+    std::optional<Buy> findPurchase(const QString &id) const;
+    // The documents the filter selects, each with its lines (the lines of the whole
+    // list are read together, not one query per document).
+    std::vector<Buy> findPurchases(const Filter &filter = {}, const ListOptions &options = {}) const;
+    int countPurchases(const Filter &filter = {}) const;
+    // The purchase lines the filter selects (an empty filter selects every line).
+    std::vector<BuyItem> findBuyItems(const Filter &filter) const;
+    // Every document that refers to the purchase, newest first, with lines.
+    std::vector<Buy> getTransactionsByOriginalPurchase(const QString &purchaseId) const;
+
+    // The English messages that refuse a purchase, in order.
+    QStringList validatePurchase(const Buy &purchase) const;
+
+    // --- Returns -------------------------------------------------------------------
+    // A return of the whole purchase (its lines are copied; `lines` are ignored) or
+    // of the given lines, within 90 days. Stock goes out again, one "OUT" movement
+    // per line, and one voucher refunds the amount. Refusals and errors are printed
+    // (nothing is stored) and give none.
+    std::optional<Buy> processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
+                                     const QList<BuyItem> &lines, const QString &userId, const QString &userName);
+
+    // `earlier`: the documents already stored against the original purchase.
+    QStringList validateReturn(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase,
+                               const std::vector<Buy> &earlier) const;
+
+    // What a return takes back: the whole purchase's amounts, or the lines' share
+    // of the purchase's tax and discount. All positive.
+    struct ReturnAmounts
+    {
+        double amount = 0;
+        double tax = 0;
+        double discount = 0;
+    };
+    static ReturnAmounts returnAmounts(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase);
+    static double calculateSubtotal(const QList<BuyItem> &lines); // qty x price
+
+    // --- Look-ups ------------------------------------------------------------------
+    // The first account of the cached chart with this number, or null.
+    const Account *getAccountByNo(const QString &accountNo) const;
+    // The chart's purchase-returns account: "542", else "521"; null without either.
+    const Account *purchaseReturnsAccount() const;
+
 private:
+    // The unit factor of each line (1.0 for the item's primary unit), read for a
+    // whole document at once.
+    std::vector<double> factorsOf(const QList<BuyItem> &lines) const;
+    // Inserts the lines under `documentId`, moves the stock by qty x factor (up for a
+    // purchase, down for a return) and writes one movement per line.
+    void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming,
+                    const QString &reference, const QString &notes, const QString &user,
+                    const QDateTime &createdAt);
+    void attachLines(std::vector<Buy> &documents) const;
+
+    // Postings. Each adds the number of an account it needed and did not find to `missing`.
+    void createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing);
+    void createReturnAccountingEntries(const Buy &original, const Buy &document, double amount,
+                                       QStringList &missing);
+    void post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
+              double amount, const QString &type, const QString &note, const Buy &document);
+    // A warning alert for each posting account that was missing.
+    void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
+
     Database &m_db;
     DatabaseService &m_service;
 };

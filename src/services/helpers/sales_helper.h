@@ -1,14 +1,121 @@
 #pragma once
 
+#include "models/message_data.h"
+#include "models/sell.h"
+#include "services/helpers/filter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
 class Database;
 class DatabaseService;
+struct Account;
 
+// The repository of the sales documents (tables `sales` and `sales_items`) and the
+// one place where a checkout, a sale return, a credit note or a debit note becomes
+// stored effects: the document and its lines, the stock of each item with one
+// movement per line, and the vouchers with their balance moves. Every document is
+// written as one transaction, its number taken inside it: a refusal or an error
+// leaves nothing stored and the sales counter where it was.
 class SalesHelper
 {
 public:
     SalesHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
 
+    // --- Sales ------------------------------------------------------------------
+    // Stores the sale with its lines, lowers the stock of each line's item, writes
+    // one "OUT" movement per line and posts its vouchers. Refusals (validation,
+    // stock) are shown as error alerts and give none. Database errors reach the
+    // caller after everything was rolled back.
+    std::optional<Sell> createSale(const Sell &sale);
+
+    // Unreadable rows are printed to the console and left out.
+    std::optional<Sell> findSale(const QString &id) const;
+    // The documents the filter selects, each with its lines (the lines of the whole
+    // list are read together, not one query per document).
+    std::vector<Sell> findSales(const Filter &filter = {}, const ListOptions &options = {}) const;
+    int countSales(const Filter &filter = {}) const;
+    // The returns and notes that refer to the sale, in the order they were stored.
+    std::vector<Sell> getTransactionsByOriginalSale(const QString &saleId) const;
+
+    // The refusals of a sale, each with its title, in order (bilingual while an
+    // interface shows the alerts, the short English texts otherwise).
+    QList<MessageData> validateSale(const Sell &sale) const;
+    // The shortage texts of the lines (none when the signed-in user may sell into
+    // minus). The lines of one item are added up before the comparison.
+    QStringList checkStockAvailability(const QList<SellItem> &lines) const;
+
+    // --- Returns and notes (refusals and errors go to the console; none) -------
+    // A return of the whole sale (its lines are copied; `lines` are only checked)
+    // or of the given lines. Stock goes back in, one "IN" movement per line.
+    std::optional<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
+                                      const QList<SellItem> &lines, const QString &userId,
+                                      const QString &userName);
+    // Price adjustments: lines carry the per-unit price difference; stock does not move.
+    std::optional<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
+                                         const QString &userId, const QString &userName);
+    std::optional<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
+                                        const QString &userId, const QString &userName);
+
+    // `earlier`: the documents already stored against the original sale.
+    QStringList validateReturn(const Sell &original, const QList<SellItem> &lines, bool wholeSale,
+                               const std::vector<Sell> &earlier) const;
+    QStringList validateCreditNote(const Sell &original, const QList<SellItem> &lines,
+                                   const std::vector<Sell> &earlier) const;
+    QStringList validateDebitNote(const Sell &original, const QList<SellItem> &lines) const;
+
+    // Amounts of the lines of a return or note, each line per unit as on a sale.
+    static double calculateSubtotal(const QList<SellItem> &lines);      // qty x price
+    static double calculateTotalTax(const QList<SellItem> &lines);      // qty x tax after discount
+    static double calculateTotalDiscount(const QList<SellItem> &lines); // qty x discount
+    static double calculateTotalWithTax(const QList<SellItem> &lines);  // the lines' totals, tax included
+
+    // --- Look-ups shared by the documents ----------------------------------------
+    // The first account of the cached chart with this number, or null.
+    const Account *getAccountByNo(const QString &accountNo) const;
+    // The item's primary unit variation; none when the item has no row.
+    std::optional<QString> getPrimaryUnitId(const QString &itemId) const;
+    // The unit variation's conversion factor; 1.0 when it has no row.
+    double getUnitConversionFactor(const QString &itemUnitId) const;
+
 private:
+    enum class Adjustment { Return, CreditNote, DebitNote };
+
+    // What one line needs to move stock, read for a whole document at once.
+    struct LineStock
+    {
+        bool hasItem = false; // the item has a row (and so a primary unit)
+        double factor = 1.0;
+        double stock = 0; // the item's stock in its primary unit
+    };
+    std::vector<LineStock> stockOfLines(const QList<SellItem> &lines) const;
+    QStringList shortages(const QList<SellItem> &lines, const std::vector<LineStock> &stock) const;
+
+    std::optional<Sell> adjustSale(Adjustment kind, bool wholeSale, const QString &saleId, const QString &reason,
+                                   const QList<SellItem> &lines, const QString &userId, const QString &userName);
+    // Validates, then writes the document; none when refused (reported).
+    std::optional<Sell> writeAdjustment(Adjustment kind, bool wholeSale, const QString &saleId,
+                                        const QString &reason, const QList<SellItem> &lines,
+                                        const QString &userId, const QString &userName, QStringList &missing);
+
+    // Postings. Each adds the number of an account it needed and did not find to `missing`.
+    void createSaleAccountingEntries(const Sell &sale, QStringList &missing);
+    void createReturnAccountingEntries(const Sell &original, const Sell &document, double amount,
+                                       QStringList &missing);
+    void createCreditNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
+                                           QStringList &missing);
+    void createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
+                                          QStringList &missing);
+    void createRefundEntry(const Sell &original, const Sell &document, double amount, const QString &type,
+                           const QString &note, QStringList &missing);
+    void post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
+              double amount, const QString &type, const QString &note, const Sell &document);
+    // A warning alert for each posting account that was missing.
+    void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
+
     Database &m_db;
     DatabaseService &m_service;
 };

@@ -18,6 +18,8 @@
 
 class QWebSocket;
 
+// The settings of a SocketIoClient (not nested: GCC refuses a nested struct's member defaults
+// in a default argument of the enclosing class).
 struct SocketIoOptions
 {
     bool reconnection = true; // after a loss or a failed attempt, without a limit on attempts
@@ -34,12 +36,12 @@ class SocketIoClient : public QObject
 public:
     using Query = std::vector<std::pair<QString, QString>>;
     using AckCallback = std::function<void(const Json &args)>;
-
     using Options = SocketIoOptions;
 
     enum class State { Idle, Connecting, Connected, WaitingToReconnect };
 
     // `server` is the server's address (http, https, ws or wss); `nameSpace` e.g. "/device".
+    // Nothing is sent before open().
     SocketIoClient(const QUrl &server, const QString &nameSpace, const Query &query = {},
                    const Options &options = Options(), QObject *parent = nullptr);
     ~SocketIoClient() override;

@@ -1,14 +1,139 @@
 #include "services/sync/sync_service.h"
 
+#include "models/fields.h"
 #include "services/database.h"
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "services/helpers/bond_helper.h"
+#include "services/helpers/category_helper.h"
+#include "services/helpers/device_helper.h"
+#include "services/helpers/financial_period_helper.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "services/helpers/session_helper.h"
+#include "services/helpers/stock_movement_helper.h"
+#include "services/helpers/unit_helper.h"
+#include "services/helpers/user_helper.h"
+#include "services/sync/socket_io_client.h"
+#include "services/sync/table_download.h"
 #include "utils/date_time.h"
 
+#include <QHostAddress>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+#include <memory>
+
+// Requests are logged with their method, address and status only: never a header
+// (the Device-ID identifies the shop) and never a body (users carry passwords).
+Q_LOGGING_CATEGORY(lcSync, "sarvo.sync", QtInfoMsg)
+
+namespace {
+
+constexpr int kPushIntervalMs = 5000;
+constexpr int kTransferTimeoutMs = 10000;
+const char *const kRecoveryMark = "__recovery__";
+
+bool isLoopback(const QString &host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+int statusOf(QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- SyncResponse
+
+SyncResponse SyncResponse::fromMap(const Json &object)
+{
+    if (!object.is_object())
+        return networkError();
+    SyncResponse r;
+    const auto success = object.find("success");
+    if (success != object.end() && !success->is_null()) {
+        if (!success->is_boolean())
+            return networkError();
+        r.success = success->get<bool>();
+    }
+    const auto code = object.find("code");
+    if (code != object.end() && !code->is_null()) {
+        if (!code->is_string())
+            return networkError();
+        r.code = qs(code->get<std::string>());
+    }
+    return r;
+}
+
+SyncResponse SyncResponse::networkError(int status)
+{
+    return SyncResponse{false, QStringLiteral("NETWORK_ERROR"), status};
+}
+
+bool SyncResponse::isDone() const
+{
+    return success || code == QStringLiteral("DUPLICATE_RECORD") || code == QStringLiteral("RECORD_NOT_FOUND");
+}
+
+// ---------------------------------------------------------------- construction
+
 SyncService::SyncService(Database &db, DatabaseService &service, QObject *parent)
-    : QObject(parent), m_db(db), m_service(service)
+    : SyncService(db, service, serverFromEnvironment(), parent)
 {
 }
 
+SyncService::SyncService(Database &db, DatabaseService &service, const QUrl &server, QObject *parent)
+    : QObject(parent), m_db(db), m_service(service), m_server(server)
+{
+    m_http = new QNetworkAccessManager(this);
+    m_pushTimer.setInterval(kPushIntervalMs);
+    connect(&m_pushTimer, &QTimer::timeout, this, &SyncService::onTick);
+}
+
 SyncService::~SyncService() = default;
+
+QUrl SyncService::serverFromEnvironment()
+{
+    const QString text = qEnvironmentVariable("SYNC_SERVER_URL").trimmed();
+    if (text.isEmpty())
+        return {};
+    const QUrl url = checkedServerUrl(text);
+    if (url.isEmpty())
+        qCWarning(lcSync) << "SYNC_SERVER_URL is not an https address (plain http only for loopback); working offline";
+    return url;
+}
+
+QUrl SyncService::checkedServerUrl(const QString &text)
+{
+    QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https" || scheme == u"wss")
+        url.setScheme(QStringLiteral("https"));
+    else if ((scheme == u"http" || scheme == u"ws") && isLoopback(url.host()))
+        url.setScheme(QStringLiteral("http"));
+    else
+        return {};
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+// ---------------------------------------------------------------- queue
 
 void SyncService::markForSync(const QString &tableName, const QString &recordId, const QString &operation)
 {
@@ -18,17 +143,414 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
     st.run();
 }
 
+std::optional<Json> SyncService::getCreatedData(const SyncQueue &row) const
+{
+    const QString &t = row.tableName;
+    const QString &id = row.recordId;
+    if (t == u"items") {
+        if (auto r = m_service.itemHelper().findItemById(id))
+            return r->toServerCreate();
+    } else if (t == u"sales") {
+        if (auto r = m_service.salesHelper().findSale(id))
+            return r->toServerCreate();
+    } else if (t == u"purchases") {
+        if (auto r = m_service.purchaseHelper().findPurchase(id))
+            return r->toServerCreate();
+    } else if (t == u"accounts") {
+        if (auto r = m_service.accountHelper().findAccount(id))
+            return r->toServerCreate();
+    } else {
+        return getUpdatedData(row);
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> SyncService::getUpdatedData(const SyncQueue &row) const
+{
+    const QString &t = row.tableName;
+    const QString &id = row.recordId;
+    if (t == u"items") {
+        if (auto r = m_service.itemHelper().findItemById(id))
+            return r->toServerUpdate();
+    } else if (t == u"sales") {
+        if (auto r = m_service.salesHelper().findSale(id))
+            return r->toServerUpdate();
+    } else if (t == u"purchases") {
+        if (auto r = m_service.purchaseHelper().findPurchase(id))
+            return r->toServerUpdate();
+    } else if (t == u"users") {
+        if (auto r = m_service.userHelper().findUser(id))
+            return r->toServerUpdate();
+    } else if (t == u"categories") {
+        if (auto r = m_service.categoryHelper().findCategory(id))
+            return r->toServerUpdate();
+    } else if (t == u"units") {
+        if (auto r = m_service.unitHelper().findUnit(id))
+            return r->toServerUpdate();
+    } else if (t == u"accounts") {
+        if (auto r = m_service.accountHelper().findAccount(id))
+            return r->toServerUpdate();
+    } else if (t == u"financial_periods") {
+        if (auto r = m_service.financialPeriodHelper().getFinancialPeriodById(id))
+            return r->toServerCreate();
+    } else if (t == u"sessions") {
+        if (auto r = m_service.sessionHelper().findSession(id))
+            return r->toServerUpdate();
+    } else if (t == u"bonds") {
+        if (auto r = m_service.bondHelper().findBond(id))
+            return r->toServerUpdate();
+    } else if (t == u"stock_movements") {
+        if (auto r = m_service.stockMovementHelper().findStockMovement(id))
+            return r->toServerUpdate();
+    }
+    return std::nullopt;
+}
+
+void SyncService::updateQueue(const SyncResponse &response, const SyncQueue &row)
+{
+    if (!row.id)
+        return;
+    if (response.isDone()) {
+        m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({*row.id}));
+        return;
+    }
+    SyncQueue retried = row;
+    retried.retryCount = row.retryCount + 1;
+    m_db.update("sync_queue", retried.toMap(), "id = ?", Json::array({*row.id}));
+}
+
+// ---------------------------------------------------------------- HTTP
+
+void SyncService::ensureDeviceInfo()
+{
+    if (m_cachedDevice)
+        return;
+    m_cachedDevice = m_service.deviceHelper().getDevice();
+    if (!m_service.device())
+        m_service.initDevice();
+}
+
+QNetworkReply *SyncService::send(const QByteArray &method, const QString &path, const std::optional<Json> &body)
+{
+    ensureDeviceInfo();
+    QUrl url = m_server;
+    url.setPath(m_server.path() + QStringLiteral("/sync") + path, QUrl::TolerantMode);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("ZentraboPOS/1.0.0"));
+    if (m_cachedDevice)
+        request.setRawHeader("Device-ID", m_cachedDevice->uuid.toUtf8());
+    request.setTransferTimeout(kTransferTimeoutMs);
+    qCDebug(lcSync).noquote() << "request" << method << url.toDisplayString();
+    const QByteArray data = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+    QNetworkReply *reply = body ? m_http->sendCustomRequest(request, method, data)
+                                : m_http->sendCustomRequest(request, method);
+    connect(reply, &QNetworkReply::finished, reply, [reply, method] {
+        if (reply->error() != QNetworkReply::NoError)
+            qCDebug(lcSync).noquote() << "failure" << method << reply->url().toDisplayString() << statusOf(reply)
+                                      << reply->errorString();
+        else
+            qCDebug(lcSync).noquote() << "reply" << method << reply->url().toDisplayString() << statusOf(reply);
+    });
+    return reply;
+}
+
+void SyncService::sendRow(const SyncQueue &row, std::function<void(const SyncResponse &)> done)
+{
+    const QString id = QString::fromLatin1(QUrl::toPercentEncoding(row.recordId));
+    QNetworkReply *reply = nullptr;
+    if (row.operation == u"CREATE") {
+        reply = send("POST", u'/' + row.tableName, getCreatedData(row));
+    } else if (row.operation == u"UPDATE") {
+        reply = send("PUT", u'/' + row.tableName + u'/' + id, getUpdatedData(row));
+    } else {
+        reply = send("DELETE", u'/' + row.tableName + u'/' + id, std::nullopt);
+    }
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const int status = statusOf(reply);
+        // 409 and 404 arrive as Qt errors; their JSON body still decides.
+        const Json body = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        SyncResponse response = body.is_discarded() ? SyncResponse::networkError(status) : SyncResponse::fromMap(body);
+        response.status = status;
+        done(response);
+    });
+}
+
+// ---------------------------------------------------------------- push
+
+void SyncService::startAutoSync()
+{
+    m_autoSyncStarted = true;
+    if (!isOnline() || m_pushTimer.isActive())
+        return;
+    m_pushTimer.start();
+}
+
+void SyncService::setPushInterval(int ms)
+{
+    m_pushTimer.setInterval(ms);
+}
+
+void SyncService::onTick()
+{
+    if (isSyncConnected() && !m_pushing)
+        syncAllTables();
+}
+
+bool SyncService::syncAllTables()
+{
+    if (!isOnline() || m_pushing)
+        return false;
+    std::deque<SyncQueue> rows;
+    try {
+        for (const Json &row : m_db.query("SELECT * FROM sync_queue ORDER BY id ASC"))
+            rows.push_back(SyncQueue::fromMap(row));
+    } catch (const std::exception &e) {
+        qCWarning(lcSync) << "the sync queue cannot be read:" << e.what();
+        return false;
+    }
+    m_pass = std::move(rows);
+    m_pushing = true;
+    pushNext();
+    return true;
+}
+
+void SyncService::pushNext()
+{
+    try {
+        while (!m_pass.empty()) {
+            const SyncQueue row = m_pass.front();
+            m_pass.pop_front();
+            const bool isDelete = row.operation != u"CREATE" && row.operation != u"UPDATE";
+            const bool sendable = TableDownload::isDownloadable(row.tableName)
+                                  && (isDelete || (row.operation == u"CREATE" ? getCreatedData(row)
+                                                                             : getUpdatedData(row)));
+            if (!sendable) {
+                // No server form, or the record is gone: it can never be sent.
+                m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({row.id.value_or(-1)}));
+                continue;
+            }
+            sendRow(row, [this, row](const SyncResponse &response) {
+                try {
+                    updateQueue(response, row);
+                } catch (const std::exception &e) {
+                    qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
+                    return endPass();
+                }
+                // The server is unreachable, failing or answering nonsense: stop here so that
+                // later changes never overtake this one; the next tick starts again from
+                // the oldest row. A readable refusal does not hold the others back.
+                if (!response.isDone()
+                    && (response.code == QStringLiteral("NETWORK_ERROR") || response.status >= 500))
+                    return endPass();
+                pushNext();
+            });
+            return;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcSync) << "the sync queue cannot be pushed:" << e.what();
+    }
+    endPass();
+}
+
+void SyncService::endPass()
+{
+    m_pass.clear();
+    m_pushing = false;
+    Q_EMIT pushFinished();
+}
+
+// ---------------------------------------------------------------- channels
+
+SocketIoClient *SyncService::syncSocket() const
+{
+    return m_syncSocket.data();
+}
+
+SocketIoClient *SyncService::recoverySocket() const
+{
+    return m_recoverySocket.data();
+}
+
+bool SyncService::isSyncConnected() const
+{
+    return m_syncSocket && m_syncSocket->isConnected();
+}
+
+bool SyncService::isRecoveryConnected() const
+{
+    return m_recoverySocket && m_recoverySocket->isConnected();
+}
+
 void SyncService::initializeSyncSocket()
 {
     ++m_syncSocketRequests;
+    if (!isOnline() || m_syncSocket)
+        return;
+    try {
+        ensureDeviceInfo();
+    } catch (const std::exception &) {
+        return;
+    }
+    // ensureDeviceInfo may have reloaded the device, which opens the channel itself.
+    if (m_syncSocket || !m_cachedDevice || m_cachedDevice->uuid.isEmpty())
+        return;
+    const QString uuid = m_cachedDevice->uuid;
+    auto *socket = new SocketIoClient(m_server, QStringLiteral("/device"), {{QStringLiteral("uuid"), uuid}},
+                                      SocketIoOptions(), this);
+    m_syncSocket = socket;
+    connect(socket, &SocketIoClient::connected, this, [this, socket, uuid] {
+        qCInfo(lcSync) << "Sync socket connected to device namespace successfully";
+        socket->emitEvent(QStringLiteral("register"), Json{{"deviceId", ss(uuid)}});
+        Q_EMIT syncConnectionChanged(true);
+    });
+    connect(socket, &SocketIoClient::disconnected, this, [this] {
+        qCInfo(lcSync) << "Sync socket disconnected";
+        Q_EMIT syncConnectionChanged(false);
+    });
+    socket->open();
 }
 
 void SyncService::initializeRecoverySocket()
 {
     ++m_recoverySocketRequests;
+    if (!isOnline() || m_recoverySocket)
+        return;
+    auto *socket = new SocketIoClient(m_server, QStringLiteral("/recover"), {}, SocketIoOptions(), this);
+    m_recoverySocket = socket;
+    connect(socket, &SocketIoClient::connected, this, [this] {
+        qCInfo(lcSync) << "Recovery socket connected to recover namespace successfully";
+        Q_EMIT recoveryConnectionChanged(true);
+    });
+    connect(socket, &SocketIoClient::disconnected, this, [this] {
+        qCInfo(lcSync) << "Recovery socket disconnected";
+        Q_EMIT recoveryConnectionChanged(false);
+    });
+    connect(socket, &SocketIoClient::connectError, this,
+            [](const QString &error) { qCInfo(lcSync).noquote() << "Error socket " + error; });
+    socket->open();
 }
 
-void SyncService::startAutoSync()
+bool SyncService::waitForDeviceRecord(const QString &code)
 {
-    m_autoSyncStarted = true;
+    if (!m_recoverySocket || code.isEmpty())
+        return false;
+    if (m_recoveryListener && code == m_recoveryCode)
+        return true;
+    if (m_recoveryListener)
+        m_recoveryListener->deleteLater();
+    m_recoveryListener = new QObject(this);
+    m_recoveryCode = code;
+    m_recoverySocket->on(code, m_recoveryListener, [this](const Json &payload) { handleDeviceRecovery(payload); });
+    return true;
+}
+
+void SyncService::closeRecoveryChannel()
+{
+    // Called from inside the listener: the listener goes once the event is handled.
+    if (m_recoveryListener)
+        m_recoveryListener->deleteLater();
+    m_recoveryListener = nullptr;
+    m_recoveryCode.clear();
+    if (m_recoverySocket) {
+        disconnect(m_recoverySocket.data(), &SocketIoClient::event, nullptr, nullptr);
+        m_recoverySocket->close();
+    }
+}
+
+bool SyncService::handleDeviceRecovery(const Json &payload)
+{
+    try {
+        const Device device = Device::fromServer(payload);
+        bool stored = false;
+        m_db.transaction([&] {
+            if (!m_service.deviceHelper().createDevice(device))
+                return;
+            m_db.upsert("sync_metadata", Json{{"tableName", kRecoveryMark},
+                                              {"lastSync", ss(DateTimes::toIso(DateTimes::now()))}});
+            stored = true;
+        });
+        if (!stored)
+            return false;
+        closeRecoveryChannel();
+        m_cachedDevice.reset();
+        ensureDeviceInfo();
+        Q_EMIT deviceRecovered();
+        return true;
+    } catch (const std::exception &e) {
+        qCDebug(lcSync) << "device record refused:" << e.what();
+        return false;
+    }
+}
+
+bool SyncService::recoveryPending() const
+{
+    return m_db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}))
+               .get<qint64>()
+           > 0;
+}
+
+void SyncService::finishRecovery()
+{
+    m_db.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
+}
+
+// ---------------------------------------------------------------- download
+
+void SyncService::recoverDataFromServer(const QString &tableName, QObject *context,
+                                        std::function<void(const TableDownloadResult &)> done)
+{
+    TableDownloadResult result{tableName, false, 0, {}};
+    if (!isOnline()) {
+        result.error = QStringLiteral("no sync server is configured");
+        return done(result);
+    }
+    if (!TableDownload::isDownloadable(tableName)) {
+        result.error = QStringLiteral("not a downloadable table");
+        return done(result);
+    }
+    auto file = std::make_shared<QTemporaryFile>();
+    if (!file->open()) {
+        result.error = QStringLiteral("no temporary file for the download: ") + file->errorString();
+        return done(result);
+    }
+    QNetworkReply *reply = send("GET", u'/' + tableName, std::nullopt);
+    auto writeFailed = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed] {
+        const QByteArray chunk = reply->readAll();
+        if (file->write(chunk) != chunk.size())
+            *writeFailed = true;
+    });
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, file, writeFailed, guard, hasContext, result, done = std::move(done)]() mutable {
+                reply->deleteLater();
+                const QByteArray rest = reply->readAll();
+                if (file->write(rest) != rest.size())
+                    *writeFailed = true;
+                const int status = statusOf(reply);
+                if (status == 0)
+                    result.error = QStringLiteral("no reply: ") + reply->errorString();
+                else if (status < 200 || status > 299)
+                    result.error = QStringLiteral("status %1").arg(status);
+                else if (reply->error() != QNetworkReply::NoError)
+                    result.error = QStringLiteral("transfer failed: ") + reply->errorString();
+                else if (*writeFailed || !file->flush())
+                    result.error = QStringLiteral("the download cannot be written: ") + file->errorString();
+                else {
+                    try {
+                        result.records = TableDownload::storeFile(m_db, result.tableName, file->fileName());
+                        result.ok = true;
+                    } catch (const std::exception &e) {
+                        result.error = QString::fromUtf8(e.what());
+                    }
+                }
+                file->close();
+                if (!result.ok)
+                    qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
+                if (guard || !hasContext)
+                    done(result);
+            });
 }

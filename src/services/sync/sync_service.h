@@ -1,19 +1,69 @@
 #pragma once
 
+#include "models/device.h"
+#include "models/sync_queue.h"
+#include "utils/json.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <optional>
 
 class Database;
 class DatabaseService;
+class QNetworkAccessManager;
+class QNetworkReply;
+class SocketIoClient;
+
+// The outcome of one push request.
+struct SyncResponse
+{
+    bool success = false;
+    std::optional<QString> code;
+    int status = 0; // the HTTP status, 0 without a reply
+
+    // "success" (missing or null: false) and "code"; anything else of another kind
+    // counts as no readable reply (NETWORK_ERROR).
+    static SyncResponse fromMap(const Json &object);
+    static SyncResponse networkError(int status = 0);
+    // Confirmed, or answered with a code that means the server already has it.
+    bool isDone() const;
+};
+
+// The outcome of downloading one table.
+struct TableDownloadResult
+{
+    QString tableName;
+    bool ok = false;
+    int records = 0;
+    QString error; // why it failed (never holds a header or a password)
+};
 
 // The sync server's client. Every local change is queued here (markForSync) and
-// pushed to the server while the device channel is connected.
+// pushed to the server, oldest first, while the device channel is connected. The
+// server's address comes from SYNC_SERVER_URL; without it the program works offline.
 class SyncService : public QObject
 {
     Q_OBJECT
 public:
+    // The server address from the environment.
     SyncService(Database &db, DatabaseService &service, QObject *parent = nullptr);
+    // An explicit server address (empty: offline).
+    SyncService(Database &db, DatabaseService &service, const QUrl &server, QObject *parent = nullptr);
     ~SyncService() override;
+
+    // SYNC_SERVER_URL checked with checkedServerUrl.
+    static QUrl serverFromEnvironment();
+    // https (or wss) for any host; http (or ws) only for a loopback address; anything
+    // else gives an empty address.
+    static QUrl checkedServerUrl(const QString &text);
+
+    bool isOnline() const { return m_server.isValid() && !m_server.isEmpty(); }
+    QUrl serverUrl() const { return m_server; }
 
     // Appends one row to sync_queue (table, record id, operation, retry count 0,
     // created now). Inside a document's transaction the row is part of it.
@@ -31,9 +81,70 @@ public:
     int syncSocketRequests() const { return m_syncSocketRequests; }
     int recoverySocketRequests() const { return m_recoverySocketRequests; }
 
-protected:
+    // The channels (null until opened).
+    SocketIoClient *syncSocket() const;
+    SocketIoClient *recoverySocket() const;
+    bool isSyncConnected() const;
+    bool isRecoveryConnected() const;
+
+    // Starts one push pass over the queue; false (nothing started) while offline or
+    // while a pass runs. pushFinished() follows the pass.
+    bool syncAllTables();
+    bool isPushing() const { return m_pushing; }
+    // The push timer's period; 5 seconds unless changed (tests shorten it).
+    void setPushInterval(int ms);
+
+    // The server form of a queued create or update, or none when the record is gone
+    // or its table has no server form.
+    std::optional<Json> getCreatedData(const SyncQueue &row) const;
+    std::optional<Json> getUpdatedData(const SyncQueue &row) const;
+    // Removes the row when the reply counts as done, else counts a retry.
+    void updateQueue(const SyncResponse &response, const SyncQueue &row);
+
+    // Stores a device record received on the recovery channel. False when nothing was
+    // stored (an unreadable payload, or a device record already exists). After a stored
+    // record the recovery channel is closed and a recovery is marked as pending.
+    bool handleDeviceRecovery(const Json &payload);
+    // Listens on the recovery channel for the event named `code` and stores its
+    // payload (deviceRecovered() follows). False without a recovery channel.
+    bool waitForDeviceRecord(const QString &code);
+    // A device record was stored but its data not yet fully downloaded.
+    bool recoveryPending() const;
+    // Clears the pending mark once the download has ended.
+    void finishRecovery();
+
+    // Downloads one table and stores it in one transaction; `done` gets the result
+    // (also when offline or on failure) unless `context` is gone by then.
+    void recoverDataFromServer(const QString &tableName, QObject *context,
+                               std::function<void(const TableDownloadResult &)> done);
+
+Q_SIGNALS:
+    void syncConnectionChanged(bool connected);
+    void recoveryConnectionChanged(bool connected);
+    void pushFinished();
+    void deviceRecovered();
+
+private:
+    void ensureDeviceInfo();
+    QNetworkReply *send(const QByteArray &method, const QString &path, const std::optional<Json> &body);
+    void sendRow(const SyncQueue &row, std::function<void(const SyncResponse &)> done);
+    void pushNext();
+    void endPass();
+    void closeRecoveryChannel();
+    void onTick();
+
     Database &m_db;
     DatabaseService &m_service;
+    QUrl m_server;
+    QNetworkAccessManager *m_http = nullptr;
+    QPointer<SocketIoClient> m_syncSocket;
+    QPointer<SocketIoClient> m_recoverySocket;
+    QPointer<QObject> m_recoveryListener;
+    QString m_recoveryCode;
+    std::optional<Device> m_cachedDevice;
+    QTimer m_pushTimer;
+    bool m_pushing = false;
+    std::deque<SyncQueue> m_pass;
     bool m_autoSyncStarted = false;
     int m_syncSocketRequests = 0;
     int m_recoverySocketRequests = 0;

@@ -40,6 +40,20 @@ QSizeF DocBox::measure(double maxWidth)
     return {width, height};
 }
 
+double DocBox::naturalWidth()
+{
+    if (m_style.width >= 0)
+        return m_style.width;
+    return (m_child ? m_child->naturalWidth() : 0) + insetWidth();
+}
+
+double DocBox::minWidth()
+{
+    if (m_style.width >= 0)
+        return m_style.width;
+    return (m_child ? m_child->minWidth() : 0) + insetWidth();
+}
+
 void DocBox::paint(QPainter &painter, const QRectF &rect)
 {
     const QRectF outer = rect.marginsRemoved(m_style.margin);

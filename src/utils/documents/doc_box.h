@@ -29,6 +29,8 @@ public:
     DocBox(DocNodePtr child, const DocBoxStyle &style);
 
     QSizeF measure(double maxWidth) override;
+    double naturalWidth() override;
+    double minWidth() override;
     void paint(QPainter &painter, const QRectF &rect) override;
 
 private:

@@ -24,6 +24,22 @@ QSizeF DocColumn::measure(double maxWidth)
     return {width, height};
 }
 
+double DocColumn::naturalWidth()
+{
+    double widest = 0;
+    for (const auto &child : m_children)
+        widest = std::max(widest, child->naturalWidth());
+    return widest;
+}
+
+double DocColumn::minWidth()
+{
+    double widest = 0;
+    for (const auto &child : m_children)
+        widest = std::max(widest, child->minWidth());
+    return widest;
+}
+
 void DocColumn::paint(QPainter &painter, const QRectF &rect)
 {
     std::vector<QSizeF> sizes;

@@ -20,6 +20,8 @@ public:
     DocColumn(std::vector<DocNodePtr> children, const DocColumnStyle &style);
 
     QSizeF measure(double maxWidth) override;
+    double naturalWidth() override;
+    double minWidth() override;
     void paint(QPainter &painter, const QRectF &rect) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QTextLayout>
 
 namespace {
 
@@ -11,6 +12,24 @@ struct Loaded
 {
     QStringList families;
 };
+
+// Shapes a little Latin and Arabic text in both weights, so that the font faces are
+// opened with the fonts rather than in the first document.
+void warmUp(const QStringList &families)
+{
+    for (const bool bold : {false, true}) {
+        QFont font;
+        font.setFamilies(families);
+        font.setPointSizeF(12);
+        font.setWeight(bold ? QFont::Bold : QFont::Normal);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        QTextLayout layout(QStringLiteral("Aa 1 عربي"), QFont(font, DocFonts::measureDevice()),
+                           DocFonts::measureDevice());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    }
+}
 
 Loaded load()
 {
@@ -29,6 +48,7 @@ Loaded load()
             if (!loaded.families.contains(family))
                 loaded.families.append(family);
     }
+    warmUp(loaded.families);
     return loaded;
 }
 

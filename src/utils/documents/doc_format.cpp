@@ -1,6 +1,7 @@
 #include "utils/documents/doc_format.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 
@@ -42,6 +43,36 @@ QString ltr(const QString &text)
 QString isolate(const QString &text)
 {
     return QChar(0x2068) + text + QChar(0x2069);
+}
+
+QString isolateNumbers(const QString &text)
+{
+    bool rtl = false;
+    for (const QChar c : text) {
+        const auto dir = c.direction();
+        if (dir == QChar::DirR || dir == QChar::DirAL) {
+            rtl = true;
+            break;
+        }
+    }
+    if (!rtl)
+        return text;
+    static const QRegularExpression number(QStringLiteral("\\d+(?:[-/:.,]\\d+)+"));
+    QString out;
+    qsizetype last = 0;
+    auto it = number.globalMatch(text);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        // Leave numbers that already sit inside an isolate alone.
+        const qsizetype start = match.capturedStart();
+        if (start > 0 && text.at(start - 1).unicode() >= 0x2066 && text.at(start - 1).unicode() <= 0x2068)
+            continue;
+        out += QStringView(text).mid(last, start - last);
+        out += ltr(match.captured());
+        last = match.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
 }
 
 } // namespace DocFormat

@@ -24,4 +24,9 @@ QString ltr(const QString &text);
 // the other direction it keeps its own order, taken from its first strong letter.
 QString isolate(const QString &text);
 
+// In text that holds right-to-left letters, wraps every number with separators
+// (dates, times, amounts: 2025-03-07, 1,234.50, 14:05) in a left-to-right isolate;
+// other text is returned unchanged.
+QString isolateNumbers(const QString &text);
+
 } // namespace DocFormat

@@ -12,29 +12,61 @@ DocRow::DocRow(std::vector<DocNodePtr> children, const DocRowStyle &style)
 
 std::vector<double> DocRow::widths(double maxWidth, double *height)
 {
-    std::vector<double> out(m_children.size(), 0);
-    const double gaps = m_children.empty() ? 0 : m_style.gap * double(m_children.size() - 1);
-    double used = gaps;
-    double flexSum = 0;
-    *height = 0;
-    for (size_t i = 0; i < m_children.size(); ++i) {
+    const size_t n = m_children.size();
+    std::vector<double> out(n, 0), natural(n, 0);
+    const double room = std::max(0.0, maxWidth - (n ? m_style.gap * double(n - 1) : 0));
+    double rigidSum = 0, flexSum = 0;
+    for (size_t i = 0; i < n; ++i) {
         if (m_children[i]->flex() > 0) {
             flexSum += m_children[i]->flex();
             continue;
         }
-        const QSizeF size = m_children[i]->measure(std::max(0.0, maxWidth - used));
-        out[i] = size.width();
-        used += size.width();
-        *height = std::max(*height, size.height());
+        natural[i] = m_children[i]->naturalWidth();
+        rigidSum += natural[i];
     }
-    const double free = std::max(0.0, maxWidth - used);
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i]->flex() <= 0)
-            continue;
-        out[i] = free * m_children[i]->flex() / flexSum;
+    if (rigidSum <= room) {
+        // The rigid children take their natural width, the flexible ones share the rest.
+        for (size_t i = 0; i < n; ++i)
+            out[i] = m_children[i]->flex() > 0 ? (room - rigidSum) * m_children[i]->flex() / flexSum : natural[i];
+    } else {
+        // Too wide: every child starts from its narrowest width (a flexible child
+        // wants no more) and grows in proportion to what it lacks of its natural one.
+        std::vector<double> least(n, 0);
+        double leastSum = 0, want = 0;
+        for (size_t i = 0; i < n; ++i) {
+            least[i] = std::min(m_children[i]->minWidth(), m_children[i]->flex() > 0 ? unbounded : natural[i]);
+            if (m_children[i]->flex() > 0)
+                natural[i] = least[i];
+            leastSum += least[i];
+            want += natural[i] - least[i];
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (leastSum <= room)
+                out[i] = least[i] + (want > 0 ? (room - leastSum) * (natural[i] - least[i]) / want : 0);
+            else
+                out[i] = leastSum > 0 ? room * least[i] / leastSum : 0;
+        }
+    }
+    *height = 0;
+    for (size_t i = 0; i < n; ++i)
         *height = std::max(*height, m_children[i]->measure(out[i]).height());
-    }
     return out;
+}
+
+double DocRow::naturalWidth()
+{
+    double sum = m_children.empty() ? 0 : m_style.gap * double(m_children.size() - 1);
+    for (const auto &child : m_children)
+        sum += child->naturalWidth();
+    return sum;
+}
+
+double DocRow::minWidth()
+{
+    double sum = m_children.empty() ? 0 : m_style.gap * double(m_children.size() - 1);
+    for (const auto &child : m_children)
+        sum += child->minWidth();
+    return sum;
 }
 
 QSizeF DocRow::measure(double maxWidth)

@@ -15,13 +15,16 @@ struct DocRowStyle
 };
 
 // Children side by side. Children with a flex share the width the others leave;
-// the others take their measured width.
+// the others take their natural width. When the natural widths do not fit, every
+// child starts from its narrowest width and grows in proportion to what it lacks.
 class DocRow : public DocNode
 {
 public:
     DocRow(std::vector<DocNodePtr> children, const DocRowStyle &style);
 
     QSizeF measure(double maxWidth) override;
+    double naturalWidth() override;
+    double minWidth() override;
     void paint(QPainter &painter, const QRectF &rect) override;
 
 private:

@@ -2,28 +2,28 @@
 
 #include <algorithm>
 
-DocSpreadRow::DocSpreadRow(DocNodePtr left, DocNodePtr middle, DocNodePtr right, double gap, double middleMinScale,
-                           double sideShare)
+DocSpreadRow::DocSpreadRow(DocNodePtr left, DocNodePtr middle, DocNodePtr right, double gap)
     : m_left(std::move(left))
     , m_middle(std::move(middle))
     , m_right(std::move(right))
     , m_gap(gap)
-    , m_middleMinScale(middleMinScale)
-    , m_sideShare(sideShare)
 {
 }
 
 DocSpreadRow::Widths DocSpreadRow::widths(double maxWidth)
 {
-    constexpr double unbounded = 1e9;
     const double room = std::max(0.0, maxWidth - 2 * m_gap);
-    double left = m_left->measure(unbounded).width();
-    double right = m_right->measure(unbounded).width();
-    const double middleSmallest = m_middle->measure(unbounded).width() * m_middleMinScale;
-    if (left + right + middleSmallest > room) {
-        left = std::min(left, room * m_sideShare);
-        right = std::min(right, room * m_sideShare);
+    double left = m_left->naturalWidth();
+    double right = m_right->naturalWidth();
+    const double sides = room - m_middle->minWidth();
+    if (left + right > sides) {
+        // The sides give way in proportion to their natural widths, but no side
+        // narrower than its widest word.
+        const double share = std::max(0.0, sides) / (left + right);
+        left = std::max(m_left->minWidth(), left * share);
+        right = std::max(m_right->minWidth(), right * share);
     }
+
     return {left, std::max(0.0, room - left - right), right};
 }
 

@@ -3,14 +3,13 @@
 #include "utils/documents/doc_node.h"
 
 // Three parts across the width: the first at the left edge, the last at the right
-// edge, the middle centred between them. The sides keep their natural width while
-// the middle still fits (shrunk if it can shrink); otherwise each side is held to
-// a share of the width and wraps, leaving the middle the rest.
+// edge, the middle between them. The sides keep their natural width while the
+// middle still fits at its narrowest (a shrinking text shrunk); otherwise the sides
+// narrow in proportion, each down to its widest word, and wrap.
 class DocSpreadRow : public DocNode
 {
 public:
-    DocSpreadRow(DocNodePtr left, DocNodePtr middle, DocNodePtr right, double gap, double middleMinScale,
-                 double sideShare = 0.25);
+    DocSpreadRow(DocNodePtr left, DocNodePtr middle, DocNodePtr right, double gap);
 
     QSizeF measure(double maxWidth) override;
     void paint(QPainter &painter, const QRectF &rect) override;
@@ -24,6 +23,4 @@ private:
 
     DocNodePtr m_left, m_middle, m_right;
     double m_gap;
-    double m_middleMinScale;
-    double m_sideShare;
 };

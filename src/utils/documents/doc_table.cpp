@@ -27,7 +27,7 @@ std::vector<double> DocTable::columnWidths(double maxWidth) const
             continue;
         for (const auto &row : m_rows)
             if (row.cells[c])
-                out[c] = std::max(out[c], row.cells[c]->measure(room).width());
+                out[c] = std::max(out[c], row.cells[c]->naturalWidth());
         content += out[c];
     }
     if (content > room || (weights <= 0 && m_style.stretch && content > 0)) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 
 struct DocTextStyle
 {
@@ -26,13 +27,15 @@ struct DocTextStyle
 };
 
 // A run of text, wrapped at the width it is given, shaped and ordered by Qt
-// (right-to-left scripts included).
+// (right-to-left scripts included). Numbers with separators inside right-to-left
+// text keep their order (see DocFormat::isolateNumbers).
 class DocText : public DocNode
 {
 public:
     DocText(QString text, const DocTextStyle &style);
 
     QSizeF measure(double maxWidth) override;
+    double minWidth() override;
     void paint(QPainter &painter, const QRectF &rect) override;
 
     const QString &text() const { return m_text; }
@@ -50,12 +53,14 @@ private:
     // The layout for a width: the current one when it breaks the same way there.
     void layOutFor(double width);
     void layOut(double lineWidth, double scale);
-    bool fits(double width) const;
-    double naturalOneLine();
+    bool fits(double width, bool exactly) const;
+    const Laid &natural();
+    QFont font(double scale) const;
 
     QString m_text;
     DocTextStyle m_style;
     std::unique_ptr<QTextLayout> m_layout;
     Laid m_laid;
-    double m_oneLineWidth = -1; // at full size
+    std::optional<Laid> m_natural; // unbounded width, full size
+    double m_minWidth = -1;
 };

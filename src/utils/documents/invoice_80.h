@@ -40,8 +40,9 @@ public:
     static QString getEnglishText(const QString &key);
     static QString getArabicText(const QString &key);
 
-    // The English label over the Arabic one (one point smaller), centred.
-    static DocNodePtr buildDualTextRow(const QString &key, const QColor &color, double size);
+    // The English label over the Arabic one (one point smaller), centred; in a
+    // narrow place each line may shrink to minScale of its size to stay whole.
+    static DocNodePtr buildDualTextRow(const QString &key, const QColor &color, double size, double minScale = 1);
     // English label at the left, the value (after the currency sign when one is
     // given) between, the Arabic label at the right.
     static DocNodePtr buildDualTextSideBySide(const QString &key, const QString &value, double size,

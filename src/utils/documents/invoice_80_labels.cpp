@@ -4,6 +4,7 @@
 
 #include "utils/documents/doc_builders.h"
 #include "utils/documents/doc_format.h"
+#include "utils/documents/doc_spread_row.h"
 #include "utils/documents/doc_svg.h"
 #include "utils/documents/invoice_80_parts.h"
 #include "utils/double_actions.h"
@@ -111,13 +112,14 @@ QString Invoice80::getArabicText(const QString &key)
     return arabicTable().value(key, key);
 }
 
-DocNodePtr Invoice80::buildDualTextRow(const QString &key, const QColor &color, double size)
+DocNodePtr Invoice80::buildDualTextRow(const QString &key, const QColor &color, double size, double minScale)
 {
     using namespace Doc;
-    return column({text(getEnglishText(key), {.size = size, .bold = true, .color = color, .align = Qt::AlignHCenter}),
+    return column({text(getEnglishText(key), {.size = size, .bold = true, .color = color, .align = Qt::AlignHCenter,
+                                              .minScale = minScale}),
                    space(1),
                    text(getArabicText(key), {.size = size - 1, .bold = true, .color = color,
-                                             .align = Qt::AlignHCenter, .dir = Dir::Rtl})},
+                                             .align = Qt::AlignHCenter, .dir = Dir::Rtl, .minScale = minScale})},
                   {.cross = Cross::Center});
 }
 
@@ -125,21 +127,23 @@ DocNodePtr Invoice80::buildDualTextSideBySide(const QString &key, const QString 
                                               const QByteArray &currencySymbol)
 {
     using namespace Doc;
-    const DocTextStyle label{.size = size, .bold = true};
+    // A value too long for its place first shrinks to this share of its size.
+    constexpr double valueMinScale = 0.6;
     std::vector<DocNodePtr> group;
     if (!currencySymbol.isEmpty()) {
         group.push_back(std::make_shared<DocSvg>(currencySymbol, size / 1.8, size / 1.8));
         group.push_back(space(0, 2));
     }
-    group.push_back(text(DocFormat::isolate(value),
-                         {.size = size, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl}));
-    // The value stands centred between the two labels and wraps when it is long.
+    group.push_back(text(DocFormat::isolate(value), {.size = size, .bold = true, .align = Qt::AlignHCenter,
+                                                     .dir = Dir::Rtl, .minScale = valueMinScale}));
     auto middle = box(row(std::move(group), {.cross = Cross::Center}), {.fillWidth = true, .align = Qt::AlignCenter});
-    DocTextStyle arabic = label;
-    arabic.dir = Dir::Rtl;
-    return row({text(getEnglishText(key), label), space(0, 4), expanded(middle), space(0, 4),
-                text(getArabicText(key), arabic)},
-               {.cross = Cross::Center});
+    // Labels short of room shrink a little before they wrap.
+    constexpr double labelMinScale = 0.85;
+    return std::make_shared<DocSpreadRow>(
+        text(getEnglishText(key), {.size = size, .bold = true, .minScale = labelMinScale}), middle,
+        text(getArabicText(key),
+             {.size = size, .bold = true, .align = Qt::AlignRight, .dir = Dir::Rtl, .minScale = labelMinScale}),
+        4);
 }
 
 DocNodePtr Invoice80::valPriceDualWidget(const QString &key, const QByteArray &currencySymbol, double amount)

@@ -1,5 +1,6 @@
 #include "utils/documents/invoice_80_parts.h"
 
+#include "utils/documents/doc_image.h"
 #include "utils/documents/invoice_80.h"
 #include "utils/documents/pdf_document.h"
 
@@ -36,7 +37,7 @@ DocNodePtr itemTable(const std::vector<ItemRow> &rows)
     auto table = std::make_shared<DocTable>(std::vector<double>{27, 27, 12, 40}, DocTableStyle{});
     std::vector<DocNodePtr> heading;
     for (const char *key : {"total", "price", "invQty", "name"})
-        heading.push_back(box(Invoice80::buildDualTextRow(QString::fromLatin1(key), Qt::black, 10),
+        heading.push_back(box(Invoice80::buildDualTextRow(QString::fromLatin1(key), Qt::black, 10, 0.45),
                               {.padding = all(3), .border = frame(solid(1)), .fillWidth = true}));
     table->addRow(heading);
 
@@ -83,7 +84,7 @@ DocNodePtr logo(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return nullptr;
-    return image(bytes, W, W / 3);
+    return image(DocImage::decode(bytes), W, W / 3);
 }
 
 void writeRoll(const QString &title, std::vector<DocNodePtr> elements, const QString &path)

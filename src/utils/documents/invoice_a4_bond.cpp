@@ -9,6 +9,7 @@
 #include "utils/app_paths.h"
 #include "utils/documents/doc_builders.h"
 #include "utils/documents/doc_format.h"
+#include "utils/documents/doc_image.h"
 #include "utils/documents/pdf_document.h"
 #include "utils/double_actions.h"
 
@@ -34,7 +35,7 @@ QString titleOf(const QString &type, const Texts &t)
     return type;
 }
 
-DocNodePtr copy(const Bond &bond, const Device &device, const QString &fromName, const QByteArray &logo,
+DocNodePtr copy(const Bond &bond, const Device &device, const QString &fromName, const QImage &logo,
                 const QString &qrText, const QString &toName, const Texts &t)
 {
     const Dir dir = t.ar ? Dir::Rtl : Dir::Ltr;
@@ -87,9 +88,10 @@ QString InvoiceA4::createBond(const Bond &bond, const Device &device, const QStr
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("bond.pdf")) : outputPath;
     const Texts t{Language::isArabic()};
+    const QImage picture = DocImage::decode(logo);
     auto cut = box(rule(3, dashed(1, 3)), {.padding = {5, 0, 0, 0}, .fillWidth = true});
-    auto page = column({expanded(copy(bond, device, fromName, logo, qrText, toName, t)), cut,
-                        expanded(copy(bond, device, fromName, logo, qrText, toName, t))},
+    auto page = column({expanded(copy(bond, device, fromName, picture, qrText, toName, t)), cut,
+                        expanded(copy(bond, device, fromName, picture, qrText, toName, t))},
                        {.cross = Cross::Stretch});
     PdfDocument document(QStringLiteral("Voucher ") + bond.serialNo);
     document.addPage(DocPageFormat::a4(all(10)), page);

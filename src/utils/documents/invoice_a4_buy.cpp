@@ -8,6 +8,7 @@
 #include "utils/app_paths.h"
 #include "utils/documents/doc_builders.h"
 #include "utils/documents/doc_format.h"
+#include "utils/documents/doc_image.h"
 #include "utils/documents/pdf_document.h"
 #include "utils/double_actions.h"
 
@@ -60,7 +61,7 @@ DocNodePtr framed(std::vector<DocNodePtr> rows)
                {.padding = all(5), .border = frame(solid(0.5), 2), .fillWidth = true});
 }
 
-DocNodePtr shopHeader(const Device &device, const QByteArray &logo)
+DocNodePtr shopHeader(const Device &device, const QImage &logo)
 {
     auto names = column({text(device.shopName, bold(20, Qt::AlignHCenter, Dir::Rtl)),
                          text(device.address.value_or(QString()), bold(17, Qt::AlignHCenter, Dir::Rtl))},
@@ -127,7 +128,7 @@ DocNodePtr footer(const Buy &buy, const Device &device, const QString &qrText)
     auto contacts = column(std::move(contactLines), {.cross = Cross::Start});
     DocNodePtr second;
     if (buy.type == QLatin1String("Dual")) {
-        auto split = std::make_shared<DocTable>(std::vector<double>{1, 1}, DocTableStyle{});
+        auto split = std::make_shared<DocTable>(std::vector<double>{0, 0}, DocTableStyle{.stretch = true});
         split->addRow(InvoiceA4::valPriceWidget(QStringLiteral("شبكة"), buy.ePayment));
         split->addRow(InvoiceA4::valPriceWidget(QStringLiteral("نقدي"), buy.cash));
         second = row({expanded(split, 1), expanded(contacts, 3)}, {.gap = 10, .cross = Cross::Start, .rtl = true});
@@ -155,6 +156,7 @@ QString InvoiceA4::createBuy(const Buy &buy, const Device &device, const QByteAr
 
     const QString number = buy.invoiceNo.mid(buy.invoiceNo.lastIndexOf(QLatin1Char('-')) + 1);
     const bool isReturn = buy.type == QLatin1String("Return");
+    const QImage picture = DocImage::decode(logo);
     PdfDocument document(QStringLiteral("Purchase ") + buy.invoiceNo);
     for (int p = 0; p < pages; ++p) {
         DocNodePtr vat;
@@ -173,7 +175,7 @@ QString InvoiceA4::createBuy(const Buy &buy, const Device &device, const QByteAr
         auto supplier = framed({halves(half(QStringLiteral("Supplier"), buy.supplierName, QStringLiteral("المورد")),
                                        half(QStringLiteral("Vat No"), buy.supplierTaxNo.value_or(QString()),
                                             QStringLiteral("رقم الضريبي")))});
-        std::vector<DocNodePtr> parts{shopHeader(device, logo), invoice, space(5), supplier, space(5),
+        std::vector<DocNodePtr> parts{shopHeader(device, picture), invoice, space(5), supplier, space(5),
                                       lineTable(runs[p], p * linesPerPage + 1)};
         if (p == pages - 1) {
             parts.push_back(flexSpace());

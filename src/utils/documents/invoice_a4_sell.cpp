@@ -9,6 +9,7 @@
 #include "utils/app_paths.h"
 #include "utils/documents/doc_builders.h"
 #include "utils/documents/doc_format.h"
+#include "utils/documents/doc_image.h"
 #include "utils/documents/pdf_document.h"
 #include "utils/double_actions.h"
 #include "utils/subliting.h"
@@ -55,17 +56,20 @@ DocNodePtr divider()
     return column({space(6), rule(1, solid(1, kDivider)), space(6)}, {.cross = Cross::Stretch});
 }
 
-// A labelled box: "Arabic / English" at the right, the value at the left.
+// A labelled box: "Arabic / English" at the right, the value at the left; when
+// they do not fit side by side both wrap at word boundaries. The seller's name is
+// cut off instead, keeping the label whole.
 DocNodePtr infoBox(const QString &arabic, const QString &english, const QString &value, double valueSize,
                    bool clipValue = false)
 {
-    auto label = text(arabic + QStringLiteral(" / ") + english, {.size = 9, .color = kSecondary, .dir = Dir::Rtl});
-    auto valueText = text(value, {.size = valueSize, .bold = true, .color = kMain, .align = Qt::AlignRight,
-                                  .dir = Dir::Auto, .oneLine = clipValue});
+    auto label = text(arabic + QStringLiteral(" / ") + english,
+                      {.size = 9, .color = kSecondary, .align = Qt::AlignRight, .dir = Dir::Rtl});
+    auto valueText = text(value, {.size = valueSize, .bold = true, .color = kMain,
+                                  .align = clipValue ? Qt::AlignRight : Qt::AlignLeft, .oneLine = clipValue});
     if (clipValue)
         valueText = expanded(valueText);
-    return box(row({label, space(0, 6), valueText}, {.main = Main::SpaceBetween, .rtl = true}),
-               {.padding = sym(6, 3), .border = frame(solid(0.5, kDivider), 4), .background = Qt::white});
+    return box(row({label, space(0, 4), valueText}, {.main = Main::SpaceBetween, .cross = Cross::Center, .rtl = true}),
+               {.padding = sym(4, 2), .border = frame(solid(0.5, kDivider), 4), .background = Qt::white});
 }
 
 DocNodePtr boxRow(std::vector<DocNodePtr> boxes)
@@ -85,7 +89,7 @@ DocNodePtr registration(const QString &arabic, const QString &value, const QStri
                {.rtl = true});
 }
 
-DocNodePtr headerBand(const Device &device, const QByteArray &logoBytes, const Sell &sell,
+DocNodePtr headerBand(const Device &device, const QImage &logo, const Sell &sell,
                       std::optional<qint64> orderNo, int page, int pages)
 {
     std::vector<DocNodePtr> info;
@@ -153,7 +157,7 @@ DocNodePtr headerBand(const Device &device, const QByteArray &logoBytes, const S
 
     std::vector<DocNodePtr> band;
     band.push_back(expanded(column(std::move(info), {.cross = Cross::Stretch})));
-    if (auto picture = image(logoBytes, -1, -1, true, 6)) {
+    if (auto picture = image(logo, -1, -1, true, 6)) {
         band.push_back(space(0, 12));
         band.push_back(box(picture, {.padding = all(6), .border = frame(solid(2, kDivider), 8), .width = 90,
                                      .height = 90}));
@@ -196,7 +200,7 @@ DocNodePtr customerBlock(const Sell &sell)
                {.padding = all(8), .border = frame(solid(0.5), 2), .fillWidth = true});
 }
 
-DocNodePtr lineTable(const QList<SellItem> &lines, int firstRow)
+DocNodePtr lineTable(const QList<SellItem> &lines, int firstRow, double rowHeight)
 {
     // Columns from the left: total, tax, price, quantity, name, "#" (the table reads
     // from the right); widths are fractions of the page width.
@@ -207,9 +211,14 @@ DocNodePtr lineTable(const QList<SellItem> &lines, int firstRow)
                                                           .align = Qt::AlignRight});
     const DocTextStyle head{.size = 13, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl};
     std::vector<DocNodePtr> heading;
-    for (const char *label : {"الإجمالي / Total", "الضريبة / Tax", "السعر / Price", "الكمية / Qty", "الصنف / Name", "#"})
-        heading.push_back(box(text(QString::fromUtf8(label), head), {.padding = all(5), .fillWidth = true,
-                                                                     .align = Qt::AlignCenter}));
+    // The narrow columns put the English heading under the Arabic one.
+    const QString under = QStringLiteral(" /") + QChar(QChar::LineSeparator);
+    for (const QString &label : {QStringLiteral("الإجمالي") + under + QStringLiteral("Total"),
+                                 QStringLiteral("الضريبة") + under + QStringLiteral("Tax"),
+                                 QStringLiteral("السعر") + under + QStringLiteral("Price"),
+                                 QStringLiteral("الكمية") + under + QStringLiteral("Qty"),
+                                 QStringLiteral("الصنف / Name"), QStringLiteral("#")})
+        heading.push_back(box(text(label, head), {.padding = all(5), .fillWidth = true, .align = Qt::AlignCenter}));
     table->addRow(heading);
 
     const DocTextStyle figure{.size = 11, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Ltr};
@@ -226,7 +235,7 @@ DocNodePtr lineTable(const QList<SellItem> &lines, int firstRow)
                        centred(text(DoubleActions::formatCurrency(line.price), figure), 10),
                        centred(text(DocFormat::shortest(line.qty), figure), 0), name,
                        centred(text(QString::number(firstRow + i), figure), 0)},
-                      lineHeight);
+                      rowHeight);
     }
     return table;
 }
@@ -264,8 +273,9 @@ DocNodePtr footer(const Device &device, const QString &qrText, const Sell &sell)
     else
         second = {note};
     auto secondRow = row(std::move(second), {.main = Main::SpaceBetween, .cross = Cross::Start, .rtl = true});
+    // A footer whose content is taller than its place grows upwards.
     return box(column({first, space(6), secondRow}, {.main = Main::End, .cross = Cross::Stretch}),
-               {.height = footerHeight, .fillWidth = true});
+               {.minHeight = footerHeight, .fillWidth = true});
 }
 
 } // namespace
@@ -282,8 +292,9 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
     const double bodyHeight = PdfDocument::a4Height - 2 * margin;
     PdfDocument document(QStringLiteral("Invoice ") + sell.invoiceNo);
     const int pages = int(runs.size());
+    const QImage picture = DocImage::decode(logo);
     for (int p = 0; p < pages; ++p) {
-        auto header = headerBand(device, logo, sell, orderNo, p + 1, pages);
+        auto header = headerBand(device, picture, sell, orderNo, p + 1, pages);
         auto heading = title(sell);
         auto customer = customerBlock(sell);
         auto foot = footer(device, qrText, sell);
@@ -293,7 +304,10 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
         for (const auto &node : {header, heading, customer, foot})
             above += node->measure(sectionWidth).height();
         const double area = std::max(0.0, std::min(tableAreaHeight, bodyHeight - above));
-        auto lines = box(lineTable(runs[p], int(linesPerPage) * p + 1),
+        // Should a full page of rows not fit there, every page gets lower rows.
+        const double headingRow = lineTable({}, 0, 0)->measure(sectionWidth).height();
+        const double rowHeight = std::clamp((area - headingRow) / linesPerPage, 16.0, lineHeight);
+        auto lines = box(lineTable(runs[p], int(linesPerPage) * p + 1, rowHeight),
                          {.height = area, .fillWidth = true, .align = Qt::AlignTop | Qt::AlignRight});
         auto body = column({header, heading, customer, lines, foot}, {.cross = Doc::Cross::Stretch});
         auto page = box(body, {.padding = {15, 0, 45, 0}, .width = bodyWidth, .height = bodyHeight});

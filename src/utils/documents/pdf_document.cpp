@@ -8,7 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QFile>
 #include <cmath>
 
 namespace {
@@ -107,8 +107,10 @@ QByteArray PdfDocument::render()
 
 void PdfDocument::write(const QString &path)
 {
+    // Rendered first, so a failure leaves an earlier file whole. No flush to disk:
+    // the file is printed and removed, not kept.
     const QByteArray bytes = render();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw DocumentError("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }

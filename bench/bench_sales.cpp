@@ -1,0 +1,692 @@
+// Checkout and sales look-ups on a full-size store.
+//
+//   bench_sales [store]        times the figures below; builds the store first when
+//                              the file does not exist (kept when a path is given)
+//   bench_sales --loop <store> writes documents (mostly sales) until killed
+//
+// The store: 50,000 items with 100,000 unit variations, 2,000 accounts, 200,000
+// past cash sales with 1,000,000 lines, their movements and vouchers. Figures:
+// a 10-line cash sale through SalesHelper.createSale (vouchers, balances, stock,
+// movements, queue rows, cache reloads); a bare SQLite transaction inserting as
+// many rows as that sale writes; the same sale's statements run one by one without
+// a transaction; a barcode look-up; a page of 12 sales with their lines; counting
+// every sale.
+#include "bench_support.h"
+
+#include "models/account.h"
+#include "models/buy.h"
+#include "models/sell.h"
+#include "models/sell_item_list.h"
+#include "models/user.h"
+#include "services/database_service.h"
+#include "services/enhanced_sales_extension.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "services/models/database_model.h"
+#include "services/models/table_definitions.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <sqlite3.h>
+
+namespace {
+
+// --- The store ------------------------------------------------------------------------
+
+namespace BenchStore {
+
+constexpr int kItems = 50000;
+constexpr int kAccounts = 2000;
+constexpr int kPastSales = 200000;
+constexpr int kLinesPerSale = 5;
+constexpr double kLinePrice = 10, kLineTax = 1.5;
+constexpr double kSaleTotal = kLinesPerSale * (kLinePrice + kLineTax);
+
+User cashier(bool sellIntoMinus)
+{
+    User u;
+    u.id = QStringLiteral("bench-cashier");
+    u.name = QStringLiteral("Cashier");
+    u.username = QStringLiteral("cashier");
+    u.roles = {QStringLiteral("sell"), QStringLiteral("buy")};
+    if (sellIntoMinus)
+        u.roles.append(QStringLiteral("sellIntoMinus"));
+    return u;
+}
+
+Json deviceRow()
+{
+    return Json{{"id", "bench-device"},  {"uuid", "bench-uuid"},      {"companyName", "Bench"},
+                {"shopName", "Bench"},   {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                {"currentBond", "000000000"}, {"taxPerc", 15.0},       {"contacts", ""},
+                {"lastModified", "2025-01-01T00:00:00.000"}};
+}
+
+// Customers under "125" and suppliers under "211" fill the seeded chart up to kAccounts.
+void addAccounts(DatabaseService &svc)
+{
+    Database &db = svc.database();
+    int count = int(svc.accounts().size());
+    for (int i = 1; count < kAccounts; ++i, ++count) {
+        const bool customer = i % 2;
+        Account a;
+        const QString parent = customer ? QStringLiteral("125") : QStringLiteral("211");
+        a.accountNo = parent + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        a.id = QStringLiteral("acc-") + a.accountNo;
+        a.name = (customer ? QStringLiteral("Customer ") : QStringLiteral("Supplier ")) + a.accountNo;
+        a.type = customer ? QStringLiteral("debtor") : QStringLiteral("creditor");
+        a.subType = QStringLiteral("budget");
+        a.parentNo = parent;
+        db.insert("accounts", a.toMap());
+    }
+}
+
+void addCatalog(Database &db)
+{
+    auto item = db.prepare("INSERT INTO items (id, name, nameEn, taxPerc, price, type, unit, category, categoryName, "
+                           "qty, lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, reorderIndex, "
+                           "syncStatus, lastModified) VALUES (?, ?, ?, 15.0, NULL, 'item', ?, 'c1', 'Food', 1000000.0, "
+                           "5, 0, 0, 9999, 1, '2024-06-01T08:00:00.000')");
+    auto unit = db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, "
+                           "purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', ?, ?, ?, ?, 0.0, ?, 8.0, 1, "
+                           "'2024-06-01T08:00:00.000')");
+    for (int i = 0; i < kItems; ++i) {
+        const std::string id = "item" + std::to_string(i);
+        item.bind(1, std::string_view(id))
+            .bind(2, std::string_view("صنف " + std::to_string(i)))
+            .bind(3, std::string_view("Item " + std::to_string(i)))
+            .bind(4, std::string_view(id + "u0"));
+        item.run();
+        for (int v = 0; v < 2; ++v) {
+            const std::string uid = id + "u" + std::to_string(v);
+            unit.bind(1, std::string_view(uid))
+                .bind(2, std::string_view(id))
+                .bind(3, std::string_view(v == 0 ? "حبة" : "كرتون"))
+                .bind(4, std::string_view(v == 0 ? "Piece" : "Carton"))
+                .bind(5, std::string_view(std::to_string(6000000000000LL + qint64(i) * 10 + v)))
+                .bind(6, v == 0 ? 11.5 : 138.0)
+                .bind(7, v == 0 ? 1.0 : 12.0);
+            unit.run();
+        }
+    }
+}
+
+// Past cash sales of 5 lines, one every 150 seconds, each with its movements and voucher.
+void addPastSales(DatabaseService &svc)
+{
+    Database &db = svc.database();
+    const std::string user = cashier(false).id->toStdString();
+    const std::string salesId = svc.accountByNo(QStringLiteral("421"))->id->toStdString();
+    const std::string cashId = svc.accountByNo(QStringLiteral("12101"))->id->toStdString();
+    auto sale = db.prepare("INSERT INTO sales (id, invoiceId, invoiceNo, customer, customerName, customerTaxNo, user, "
+                           "userName, type, cash, ePayment, tax, discount, total, paid, address, createdAt, syncStatus, "
+                           "lastModified) VALUES (?, NULL, ?, NULL, NULL, NULL, ?, 'Cashier', 'Cash', ?, 0.0, ?, 0.0, ?, "
+                           "?, NULL, ?, 1, ?)");
+    auto line = db.prepare("INSERT INTO sales_items (id, item, category, unit, unitName, unitNameEn, name, nameEn, qty, "
+                           "price, tax, discount, invoiceId, extras, syncStatus, lastModified) VALUES (?, ?, 'c1', ?, "
+                           "'حبة', 'Piece', ?, ?, 1.0, ?, ?, 0.0, ?, '', 1, ?)");
+    auto move = db.prepare("INSERT INTO stock_movements (id, itemUnit, type, quantity, priceAtTransaction, reference, "
+                           "notes, user, createdAt, syncStatus, lastModified) VALUES (?, ?, 'OUT', 1.0, ?, ?, "
+                           "'Sale to Walk-in customer (حبة)', ?, ?, 1, ?)");
+    auto bond = db.prepare("INSERT INTO bonds (id, serialNo, fromAccount, fromName, toAccount, toName, user, userName, "
+                           "type, price, note, createdAt, syncStatus, lastModified) VALUES (?, ?, ?, 'المبيعات', ?, "
+                           "'الخزينة الرئيسية', ?, 'Cashier', 'sale_cash', ?, ?, ?, 1, ?)");
+    const QDateTime first(QDate(2024, 6, 1), QTime(8, 0));
+    char no[16];
+    for (int s = 0; s < kPastSales; ++s) {
+        const std::string id = "sale" + std::to_string(s);
+        std::snprintf(no, sizeof no, "%09d", s + 1);
+        const std::string when = DateTimes::toIso(first.addSecs(qint64(s) * 150)).toStdString();
+        sale.bind(1, std::string_view(id)).bind(2, std::string_view(no)).bind(3, std::string_view(user))
+            .bind(4, kSaleTotal).bind(5, kLinesPerSale * kLineTax).bind(6, kSaleTotal).bind(7, kSaleTotal)
+            .bind(8, std::string_view(when)).bind(9, std::string_view(when));
+        sale.run();
+        const std::string reference = std::string("Sale ") + no;
+        for (int l = 0; l < kLinesPerSale; ++l) {
+            const std::string lineId = id + "l" + std::to_string(l);
+            const int i = (s * kLinesPerSale + l) % kItems;
+            const std::string itemId = "item" + std::to_string(i);
+            line.bind(1, std::string_view(lineId)).bind(2, std::string_view(itemId))
+                .bind(3, std::string_view(itemId + "u0")).bind(4, std::string_view("صنف " + std::to_string(i)))
+                .bind(5, std::string_view("Item " + std::to_string(i))).bind(6, kLinePrice).bind(7, kLineTax)
+                .bind(8, std::string_view(id)).bind(9, std::string_view(when));
+            line.run();
+            move.bind(1, std::string_view("m" + lineId)).bind(2, std::string_view(itemId)).bind(3, kLinePrice)
+                .bind(4, std::string_view(reference)).bind(5, std::string_view(user)).bind(6, std::string_view(when))
+                .bind(7, std::string_view(when));
+            move.run();
+        }
+        bond.bind(1, std::string_view("b" + id)).bind(2, std::string_view(no)).bind(3, std::string_view(salesId))
+            .bind(4, std::string_view(cashId)).bind(5, std::string_view(user)).bind(6, kSaleTotal)
+            .bind(7, std::string_view(reference + " - Cash")).bind(8, std::string_view(when))
+            .bind(9, std::string_view(when));
+        bond.run();
+    }
+    // What the vouchers moved, up both chains; the stock the lines took.
+    db.execute("UPDATE accounts SET balance = balance + ? WHERE accountNo IN ('421', '42', '4', '12101', '121', '12', "
+               "'1')",
+               Json::array({kSaleTotal * kPastSales}));
+    db.execute("UPDATE items SET qty = qty - ?", Json::array({double(kPastSales) * kLinesPerSale / kItems}));
+    char last[16];
+    std::snprintf(last, sizeof last, "%09d", kPastSales);
+    db.execute("UPDATE device SET currentSell = ?, currentBond = ?", Json::array({last, last}));
+}
+
+void build(const QString &path)
+{
+    {
+        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+        model.init(path);
+        model.database()->insert("device", deviceRow());
+    }
+    auto svc = DatabaseService::open(nullptr, path);
+    EnhancedSalesExtension::initDeviceData(*svc);
+    svc->database().transaction([&] {
+        addAccounts(*svc);
+        addCatalog(svc->database());
+        addPastSales(*svc);
+    });
+}
+
+} // namespace BenchStore
+
+// --- The catalog as documents see it ---------------------------------------------------------
+
+class BenchCatalog
+{
+public:
+    struct Unit
+    {
+        QString id, name, nameEn, serialNo;
+        double factor = 1, price = 0; // price with tax
+    };
+    struct Entry
+    {
+        QString id, name, nameEn;
+        std::vector<Unit> units; // the primary unit first
+    };
+
+    explicit BenchCatalog(Database &db)
+    {
+        auto st = db.prepare("SELECT i.id, i.name, i.nameEn, i.unit, u.id, u.name, u.nameEn, u.qty, u.price, u.serialNo "
+                             "FROM items i JOIN item_units u ON u.item = i.id WHERE i.type = 'item' "
+                             "ORDER BY i.rowid, u.rowid");
+        while (st.step()) {
+            if (m_entries.empty() || m_entries.back().id != st.text(0))
+                m_entries.push_back({st.text(0), st.text(1), st.text(2), {}});
+            Unit u{st.text(4), st.text(5), st.text(6), st.text(9), st.real(7), st.real(8)};
+            auto &units = m_entries.back().units;
+            if (u.id == st.text(3))
+                units.insert(units.begin(), u);
+            else
+                units.push_back(u);
+            m_serials.push_back(u.serialNo);
+        }
+    }
+
+    int size() const { return int(m_entries.size()); }
+    int unitCount() const { return int(m_serials.size()); }
+    QString serialNo(int i) const { return m_serials[size_t(i)]; }
+
+    // `count` lines of distinct items; about a third in a larger unit.
+    QList<SellItem> lines(std::mt19937 &random, int count) const
+    {
+        std::uniform_int_distribution<int> anyItem(0, size() - 1);
+        std::uniform_int_distribution<int> qty(1, 3);
+        std::vector<int> picked;
+        QList<SellItem> out;
+        while (out.size() < count && int(picked.size()) < size()) {
+            const int i = anyItem(random);
+            if (std::find(picked.begin(), picked.end(), i) != picked.end())
+                continue;
+            picked.push_back(i);
+            const Entry &e = m_entries[size_t(i)];
+            const Unit &u = e.units.size() > 1 && out.size() % 3 == 2 ? e.units[1] : e.units.front();
+            SellItem l;
+            l.item = e.id;
+            l.category = QStringLiteral("c1");
+            l.name = e.name;
+            l.nameEn = e.nameEn;
+            l.unit = u.id;
+            l.unitName = u.name;
+            l.unitNameEn = u.nameEn;
+            l.qty = qty(random);
+            l.price = u.price * 100 / 115; // the selling screen's split at 15 %
+            l.tax = u.price - l.price;
+            out.append(l);
+        }
+        return out;
+    }
+
+    Sell sale(std::mt19937 &random, int count, const QString &type) const
+    {
+        Sell s;
+        s.user = BenchStore::cashier(false).id.value_or(QString());
+        s.userName = QStringLiteral("Cashier");
+        s.type = type;
+        s.items = lines(random, count);
+        s.total = SellItemList::totalInvoice(s.items);
+        s.tax = SellItemList::totalTax(s.items);
+        s.createdAt = DateTimes::now();
+        return s;
+    }
+
+    Sell cashSale(std::mt19937 &random, int count) const
+    {
+        Sell s = sale(random, count, QStringLiteral("Cash"));
+        s.cash = s.total;
+        s.paid = s.total;
+        return s;
+    }
+
+private:
+    std::vector<Entry> m_entries;
+    std::vector<QString> m_serials;
+};
+
+// --- Loop mode ------------------------------------------------------------------------------------
+
+namespace BenchLoop {
+
+QString firstChildOf(Database &db, const char *parentNo)
+{
+    const Json id = db.scalar("SELECT id FROM accounts WHERE parentNo = ? ORDER BY rowid LIMIT 1",
+                              Json::array({parentNo}));
+    if (id.is_string())
+        return qs(id.get<std::string>());
+    const Json group = db.scalar("SELECT id FROM accounts WHERE accountNo = ?", Json::array({parentNo}));
+    return group.is_string() ? qs(group.get<std::string>()) : QString();
+}
+
+template <typename T> std::optional<T> latest(std::vector<T> found)
+{
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+// Sales of every payment type, sale returns and credit notes, purchases and purchase
+// returns, one after another until the process is killed.
+int run(const QString &path)
+{
+    auto svc = DatabaseService::open(nullptr, path);
+    svc->setUser(BenchStore::cashier(true));
+    Database &db = svc->database();
+    const BenchCatalog catalog(db);
+    if (catalog.size() == 0) {
+        std::fprintf(stderr, "the store has no items\n");
+        return 1;
+    }
+    const QString customer = firstChildOf(db, "125");
+    const QString supplier = firstChildOf(db, "211");
+    std::mt19937 random(std::random_device{}());
+    SalesHelper &sales = svc->salesHelper();
+    PurchaseHelper &purchases = svc->purchaseHelper();
+    const QString userId = BenchStore::cashier(true).id.value_or(QString());
+    const QString userName = QStringLiteral("Cashier");
+    ListOptions newest;
+    newest.limit = 1;
+    newest.orderBy = "rowid DESC";
+    const Filter saleKinds("type IN ('Cash', 'Dual', 'Delayed', 'E-Payment')");
+    const Filter purchaseKinds("type <> 'Return'");
+
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (qint64 i = 0;; ++i) {
+        try {
+            switch (i % 10) {
+            case 0:
+            case 1:
+                sales.createSale(catalog.cashSale(random, 1 + int(i % 7)));
+                break;
+            case 2: {
+                Sell s = catalog.sale(random, 3, QStringLiteral("Dual"));
+                s.cash = std::round(s.total * 50) / 100;
+                s.ePayment = s.total - s.cash;
+                sales.createSale(s);
+                break;
+            }
+            case 3: {
+                Sell s = catalog.sale(random, 2, QStringLiteral("Delayed"));
+                s.customer = customer;
+                s.customerName = QStringLiteral("Customer");
+                sales.createSale(s);
+                break;
+            }
+            case 4: {
+                Sell s = catalog.sale(random, 2, QStringLiteral("E-Payment"));
+                s.ePayment = s.total;
+                sales.createSale(s);
+                break;
+            }
+            case 5:
+            case 9:
+                if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
+                    SellItem back = sold->items.front();
+                    back.id.reset();
+                    back.qty = 1;
+                    if (i % 10 == 9)
+                        sales.processReturn(true, *sold->id, QStringLiteral("loop"), {}, userId, userName);
+                    else
+                        sales.processReturn(false, *sold->id, QStringLiteral("loop"), {back}, userId, userName);
+                }
+                break;
+            case 6: {
+                Buy b;
+                b.supplier = supplier;
+                b.supplierName = QStringLiteral("Supplier");
+                b.user = userId;
+                b.userName = userName;
+                b.type = i % 20 < 10 ? QStringLiteral("Cash") : QStringLiteral("Delayed");
+                for (const SellItem &l : catalog.lines(random, 3)) {
+                    BuyItem line;
+                    line.item = l.item;
+                    line.name = l.name;
+                    line.nameEn = l.nameEn;
+                    line.unit = l.unit;
+                    line.unitName = l.unitName;
+                    line.unitNameEn = l.unitNameEn;
+                    line.qty = l.qty * 5;
+                    line.price = l.price * 0.7;
+                    line.tax = l.tax * 0.7;
+                    b.items.append(line);
+                    b.tax += line.qty * line.tax;
+                    b.total += line.qty * (line.price + line.tax);
+                }
+                if (b.type == QLatin1String("Cash"))
+                    b.cash = b.total;
+                b.createdAt = DateTimes::now();
+                purchases.createPurchase(b);
+                break;
+            }
+            case 7:
+                if (const auto bought = latest(purchases.findPurchases(purchaseKinds, newest))) {
+                    BuyItem back = bought->items.front();
+                    back.qty = 1;
+                    purchases.processReturn(false, *bought->id, QStringLiteral("loop"), {back}, userId, userName);
+                }
+                break;
+            case 8:
+                if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
+                    SellItem change = sold->items.front();
+                    change.id.reset();
+                    change.price = 0.5;
+                    change.tax = 0.075;
+                    change.discount = 0;
+                    sales.createCreditNote({change}, *sold->id, QStringLiteral("loop"), userId, userName);
+                }
+                break;
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "document %lld failed: %s\n", static_cast<long long>(i), e.what());
+        }
+    }
+}
+
+} // namespace BenchLoop
+
+// --- The figures ----------------------------------------------------------------------------------
+
+constexpr int kTimedSales = 1000;
+constexpr int kReplays = 20;
+constexpr int kLookups = 10000;
+constexpr int kPages = 200;
+constexpr int kCounts = 50;
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * p))];
+}
+
+// The write statements of one document, with their values, as SQLite runs them.
+struct Capture
+{
+    std::vector<std::string> statements;
+};
+
+int captureWrites(unsigned type, void *context, void *p, void *x)
+{
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    auto *stmt = static_cast<sqlite3_stmt *>(p);
+    const char *sql = static_cast<const char *>(x);
+    if (!sql || std::strncmp(sql, "--", 2) == 0 || sqlite3_stmt_readonly(stmt))
+        return 0;
+    for (const char *control : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+        if (sqlite3_strnicmp(sql, control, int(std::strlen(control))) == 0)
+            return 0;
+    if (char *expanded = sqlite3_expanded_sql(stmt)) {
+        static_cast<Capture *>(context)->statements.emplace_back(expanded);
+        sqlite3_free(expanded);
+    }
+    return 0;
+}
+
+qint64 maxRowid(Database &db, const char *table)
+{
+    const Json v = db.scalar(std::string("SELECT COALESCE(MAX(rowid), 0) FROM ") + table);
+    return v.is_number() ? v.get<qint64>() : 0;
+}
+
+// Writes one sale with its statements captured, puts the store back as it was
+// before that sale (untimed), then runs the captured statements one by one in
+// autocommit mode: the same sale stored without a transaction. Gives that time.
+double replayWithoutTransaction(DatabaseService &svc, const BenchCatalog &catalog, std::mt19937 &random,
+                                size_t &statements)
+{
+    Database &db = svc.database();
+    const char *tables[] = {"sales", "sales_items", "stock_movements", "bonds", "sync_queue"};
+    std::vector<qint64> before;
+    for (const char *t : tables)
+        before.push_back(maxRowid(db, t));
+    const Sell sale = catalog.cashSale(random, 10);
+    std::vector<std::pair<QString, double>> stock;
+    for (const SellItem &line : sale.items)
+        stock.emplace_back(line.item, db.scalar("SELECT qty FROM items WHERE id = ?", Json::array({ss(line.item)}))
+                                          .get<double>());
+
+    Capture capture;
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, captureWrites, &capture);
+    const auto stored = svc.salesHelper().createSale(sale);
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    if (!stored)
+        throw std::runtime_error("a sale was refused");
+
+    db.transaction([&] {
+        for (size_t i = 0; i < std::size(tables); ++i)
+            db.execute(std::string("DELETE FROM ") + tables[i] + " WHERE rowid > ?", Json::array({before[i]}));
+        for (const auto &[item, qty] : stock)
+            db.execute("UPDATE items SET qty = ? WHERE id = ?", Json::array({qty, ss(item)}));
+    });
+
+    statements = capture.statements.size();
+    const auto start = Bench::Clock::now();
+    for (const std::string &sql : capture.statements) {
+        char *error = nullptr;
+        if (sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw std::runtime_error("replaying \"" + sql + "\": " + message);
+        }
+    }
+    return Bench::msSince(start);
+}
+
+// Median time of one transaction inserting `rows` rows into a scratch table.
+double bareTransaction(Database &db, int rows, int repeats)
+{
+    db.exec("DROP TABLE IF EXISTS bench_rows; CREATE TABLE bench_rows (id TEXT PRIMARY KEY, name TEXT, qty REAL, "
+            "note TEXT)");
+    std::vector<double> times;
+    int serial = 0;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = Bench::Clock::now();
+        db.transaction([&] {
+            auto insert = db.prepare("INSERT INTO bench_rows (id, name, qty, note) VALUES (?, ?, ?, ?)");
+            for (int i = 0; i < rows; ++i, ++serial) {
+                const std::string id = "row" + std::to_string(serial);
+                insert.bind(1, std::string_view(id))
+                    .bind(2, std::string_view("Item name of a line"))
+                    .bind(3, double(i))
+                    .bind(4, std::string_view("Sale to Walk-in customer (Piece)"));
+                insert.run();
+            }
+        });
+        times.push_back(Bench::msSince(start));
+    }
+    db.exec("DROP TABLE bench_rows");
+    return Bench::median(times);
+}
+
+int runBenchmark(const QString &path)
+{
+    const bool build = !QFileInfo::exists(path);
+    const auto buildStart = Bench::Clock::now();
+    if (build)
+        BenchStore::build(path);
+    const double buildSeconds = Bench::msSince(buildStart) / 1000;
+
+    auto svc = DatabaseService::open(nullptr, path);
+    svc->setUser(BenchStore::cashier(false));
+    BenchCatalog catalog(svc->database());
+    if (catalog.size() == 0) {
+        std::fprintf(stderr, "the store has no items\n");
+        return 1;
+    }
+    std::mt19937 random(11);
+
+    // Warm the caches of SQLite and of the statements first.
+    for (int i = 0; i < 20; ++i)
+        svc->salesHelper().createSale(catalog.cashSale(random, 10));
+
+    // 1. Checkout.
+    std::vector<double> saleTimes;
+    saleTimes.reserve(kTimedSales);
+    qint64 changes = 0;
+    for (int i = 0; i < kTimedSales; ++i) {
+        const Sell sale = catalog.cashSale(random, 10);
+        const qint64 changedBefore = sqlite3_total_changes64(svc->database().handle());
+        const auto start = Bench::Clock::now();
+        const auto stored = svc->salesHelper().createSale(sale);
+        saleTimes.push_back(Bench::msSince(start));
+        changes = sqlite3_total_changes64(svc->database().handle()) - changedBefore;
+        if (!stored || stored->items.size() != 10) {
+            std::fprintf(stderr, "sale %d was not stored\n", i);
+            return 1;
+        }
+    }
+    const double saleMedian = Bench::median(saleTimes);
+
+    // 2. The same number of rows in a bare transaction, and the sale without one.
+    const double bare = bareTransaction(svc->database(), int(changes), kTimedSales);
+    std::vector<double> replays;
+    size_t statements = 0;
+    for (int i = 0; i < kReplays; ++i)
+        replays.push_back(replayWithoutTransaction(*svc, catalog, random, statements));
+    const double withoutTransaction = Bench::median(replays);
+
+    // 3. Barcode look-ups.
+    std::vector<double> lookups;
+    std::uniform_int_distribution<int> anyUnit(0, catalog.unitCount() - 1);
+    for (int i = 0; i < kLookups; ++i) {
+        const QString serial = catalog.serialNo(anyUnit(random));
+        const auto start = Bench::Clock::now();
+        const auto item = svc->itemHelper().findItemBySerial(serial);
+        lookups.push_back(Bench::msSince(start));
+        if (!item || item->units.size() != 1) {
+            std::fprintf(stderr, "barcode %s not found\n", serial.toUtf8().constData());
+            return 1;
+        }
+    }
+
+    // 4. Pages of 12 sales, newest first, as the sales list shows them.
+    const int total = svc->salesHelper().countSales();
+    std::vector<double> pages;
+    std::vector<double> deepPages;
+    std::uniform_int_distribution<int> firstPages(0, 99);
+    for (int i = 0; i < kPages; ++i) {
+        for (bool deep : {false, true}) {
+            ListOptions options;
+            options.limit = 12;
+            options.offset = deep ? (total / 2 / 12 + firstPages(random)) * 12 : firstPages(random) * 12;
+            options.orderBy = "createdAt DESC";
+            const auto start = Bench::Clock::now();
+            const auto page = svc->salesHelper().findSales({}, options);
+            (deep ? deepPages : pages).push_back(Bench::msSince(start));
+            if (page.size() != 12 || page.front().items.isEmpty()) {
+                std::fprintf(stderr, "short page\n");
+                return 1;
+            }
+        }
+    }
+
+    // 5. Counting every sale.
+    std::vector<double> counts;
+    for (int i = 0; i < kCounts; ++i) {
+        const auto start = Bench::Clock::now();
+        const int n = svc->salesHelper().countSales();
+        counts.push_back(Bench::msSince(start));
+        if (n < BenchStore::kPastSales) {
+            std::fprintf(stderr, "only %d sales\n", n);
+            return 1;
+        }
+    }
+
+    if (build)
+        Bench::figure(QStringLiteral("store_build"), buildSeconds, QStringLiteral("s"));
+    Bench::figure(QStringLiteral("store_sales"), total, QStringLiteral("sales"));
+    Bench::figure(QStringLiteral("sale_create_median"), saleMedian, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_create_p90"), percentile(saleTimes, 0.9), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_create_max"), percentile(saleTimes, 1), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_rows_written"), double(changes), QStringLiteral("rows"));
+    Bench::figure(QStringLiteral("sale_statements_written"), double(statements), QStringLiteral("statements"));
+    Bench::figure(QStringLiteral("bare_transaction_same_rows_median"), bare, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_without_transaction_median"), withoutTransaction, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("ratio_sale_to_bare_transaction"), saleMedian / bare, QStringLiteral("x"));
+    Bench::figure(QStringLiteral("ratio_without_transaction_to_sale"), withoutTransaction / saleMedian,
+                  QStringLiteral("x"));
+    Bench::figure(QStringLiteral("find_item_by_serial_median"), Bench::median(lookups), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sales_page_12_median"), Bench::median(pages), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sales_page_12_middle_median"), Bench::median(deepPages), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("count_sales_median"), Bench::median(counts), QStringLiteral("ms"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DateTimes::cacheLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    try {
+        if (argc == 3 && std::strcmp(argv[1], "--loop") == 0) {
+            const QString path = QString::fromLocal8Bit(argv[2]);
+            AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+            return BenchLoop::run(path);
+        }
+        if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+            std::fprintf(stderr, "usage: bench_sales [store] | bench_sales --loop <store>\n");
+            return 2;
+        }
+        QTemporaryDir tmp;
+        const QString path =
+            argc == 2 ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath() : tmp.filePath(QStringLiteral("sarvo.db"));
+        AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+        return runBenchmark(path);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_sales: %s\n", e.what());
+        return 1;
+    }
+}

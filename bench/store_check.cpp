@@ -1,0 +1,265 @@
+// Consistency check of a store: store_check <sarvo.db>
+// Prints "ok", or one line per problem found, and exits with 0 only for "ok":
+// - every sale and purchase document has lines;
+// - every line of an item of type "item" in a sale, sale return, purchase or
+//   purchase return has its stock movement (credit and debit notes move no
+//   stock), and every movement belongs to a stored document;
+// - every account's balance equals what the vouchers posted to it and to the
+//   accounts below it give;
+// - no sale, purchase or voucher number is used twice.
+#include "services/database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class Check
+{
+public:
+    explicit Check(Database &db) : m_db(db) {}
+
+    QStringList run()
+    {
+        documentsHaveLines();
+        linesHaveMovements();
+        balancesMatchVouchers();
+        numbersAreUnique();
+        return m_problems;
+    }
+
+private:
+    void problem(const QString &text) { m_problems.append(text); }
+
+    QString text(const Json &value) const
+    {
+        if (value.is_string())
+            return qs(value.get<std::string>());
+        return value.is_null() ? QStringLiteral("(none)") : qs(value.dump());
+    }
+
+    double real(const Json &value) const
+    {
+        if (value.is_number())
+            return value.get<double>();
+        if (value.is_string())
+            return QString::fromStdString(value.get<std::string>()).toDouble();
+        return 0;
+    }
+
+    void documentsHaveLines()
+    {
+        struct Table
+        {
+            const char *documents;
+            const char *lines;
+            const char *word;
+        };
+        const Table tables[] = {{"sales", "sales_items", "sale"}, {"purchases", "purchases_items", "purchase"}};
+        for (const Table &t : tables) {
+            const std::string sql = std::string("SELECT d.invoiceNo, d.type FROM ") + t.documents + " d WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM " + t.lines + " l WHERE l.invoiceId = d.id)";
+            for (const Json &row : m_db.query(sql))
+                problem(QStringLiteral("%1 %2 (%3) has no lines")
+                            .arg(QString::fromLatin1(t.word), text(row["invoiceNo"]), text(row["type"])));
+        }
+    }
+
+    // The movement reference of a document, as the document writers build it.
+    static QString saleReference(const QString &type, const QString &number)
+    {
+        if (type == QLatin1String("Return"))
+            return QStringLiteral("Return ") + number;
+        if (type == QLatin1String("CreditNote") || type == QLatin1String("DebitNote"))
+            return QString(); // prices only: no movement
+        return QStringLiteral("Sale ") + number;
+    }
+
+    static QString purchaseReference(const QString &type, const QString &number)
+    {
+        return (type == QLatin1String("Return") ? QStringLiteral("Purchase Return ") : QStringLiteral("Purchase "))
+               + number;
+    }
+
+    void linesHaveMovements()
+    {
+        // Movements per reference and item.
+        QHash<QString, qint64> movements;
+        for (const Json &row :
+             m_db.query("SELECT reference, itemUnit, COUNT(*) AS n FROM stock_movements GROUP BY reference, itemUnit"))
+            movements.insert(text(row["reference"]) + QLatin1Char('\n') + text(row["itemUnit"]),
+                             row["n"].get<qint64>());
+
+        QSet<QString> references; // every reference a stored document may carry
+        auto compare = [&](const std::string &sql, bool purchase) {
+            for (const Json &row : m_db.query(sql)) {
+                const QString type = text(row["type"]);
+                const QString number = text(row["invoiceNo"]);
+                const QString reference = purchase ? purchaseReference(type, number) : saleReference(type, number);
+                if (reference.isEmpty())
+                    continue;
+                const QString item = text(row["item"]);
+                const qint64 lines = row["n"].get<qint64>();
+                const qint64 found = movements.value(reference + QLatin1Char('\n') + item);
+                if (found < lines)
+                    problem(QStringLiteral("%1 %2 (%3): %4 line(s) of item %5 but %6 stock movement(s)")
+                                .arg(purchase ? QStringLiteral("purchase") : QStringLiteral("sale"), number, type)
+                                .arg(lines)
+                                .arg(item)
+                                .arg(found));
+            }
+        };
+        compare("SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM sales d JOIN sales_items l ON l.invoiceId = d.id "
+                "JOIN items i ON i.id = l.item WHERE i.type = 'item' GROUP BY d.id, l.item",
+                false);
+        compare("SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM purchases d "
+                "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item WHERE i.type = 'item' "
+                "GROUP BY d.id, l.item",
+                true);
+
+        for (const Json &row : m_db.query("SELECT invoiceNo, type FROM sales"))
+            references.insert(saleReference(text(row["type"]), text(row["invoiceNo"])));
+        for (const Json &row : m_db.query("SELECT invoiceNo, type FROM purchases"))
+            references.insert(purchaseReference(text(row["type"]), text(row["invoiceNo"])));
+        // The notes kinds keep their words in case such movements exist.
+        for (const Json &row : m_db.query("SELECT invoiceNo, type FROM sales WHERE type IN ('CreditNote', 'DebitNote')")) {
+            const QString word = text(row["type"]) == QLatin1String("CreditNote") ? QStringLiteral("Credit Note ")
+                                                                                 : QStringLiteral("Debit Note ");
+            references.insert(word + text(row["invoiceNo"]));
+        }
+        for (const Json &row : m_db.query("SELECT reference, COUNT(*) AS n FROM stock_movements GROUP BY reference")) {
+            const QString reference = text(row["reference"]);
+            if (!references.contains(reference))
+                problem(QStringLiteral("%1 stock movement(s) refer to \"%2\", which is no stored document")
+                            .arg(row["n"].get<qint64>())
+                            .arg(reference));
+        }
+    }
+
+    void balancesMatchVouchers()
+    {
+        struct Node
+        {
+            QString no;
+            QString parentNo;
+            bool debtor = false;
+            double balance = 0;
+            double net = 0;    // debits less credits posted to this account itself
+            double size = 0;   // the sum of those postings' sizes
+            double moved = 0;  // net, summed over the account and everything below it
+            double scale = 0;  // size, summed the same way (for the tolerance)
+        };
+        std::vector<Node> nodes;
+        QHash<QString, size_t> byId;
+        QHash<QString, size_t> byNo;
+        for (const Json &row : m_db.query("SELECT id, accountNo, parentNo, type, balance FROM accounts")) {
+            Node n;
+            n.no = text(row["accountNo"]);
+            n.parentNo = row["parentNo"].is_string() ? text(row["parentNo"]) : QString();
+            n.debtor = text(row["type"]) == QLatin1String("debtor");
+            n.balance = real(row["balance"]);
+            byId.insert(text(row["id"]), nodes.size());
+            if (!byNo.contains(n.no)) // the walk takes the first account with the number
+                byNo.insert(n.no, nodes.size());
+            nodes.push_back(n);
+        }
+        auto post = [&](const Json &id, double amount, double size) {
+            const auto it = byId.constFind(text(id));
+            if (it == byId.cend())
+                return; // the walk leaves accounts outside the chart alone
+            nodes[*it].net += amount;
+            nodes[*it].size += size;
+        };
+        for (const Json &row : m_db.query("SELECT toAccount AS id, SUM(price) AS s, SUM(ABS(price)) AS a FROM bonds "
+                                          "GROUP BY toAccount"))
+            post(row["id"], real(row["s"]), real(row["a"]));
+        for (const Json &row : m_db.query("SELECT fromAccount AS id, SUM(price) AS s, SUM(ABS(price)) AS a FROM bonds "
+                                          "GROUP BY fromAccount"))
+            post(row["id"], -real(row["s"]), real(row["a"]));
+
+        // Every posting moves the account and each ancestor up the parentNo chain.
+        for (const Node &n : nodes) {
+            if (n.net == 0 && n.size == 0)
+                continue;
+            size_t at = size_t(&n - nodes.data());
+            for (size_t steps = 0; steps <= nodes.size(); ++steps) {
+                nodes[at].moved += n.net;
+                nodes[at].scale += n.size;
+                if (nodes[at].parentNo.isEmpty())
+                    break;
+                const auto parent = byNo.constFind(nodes[at].parentNo);
+                if (parent == byNo.cend())
+                    break;
+                at = *parent;
+            }
+        }
+        for (const Node &n : nodes) {
+            const double expected = n.debtor ? n.moved : -n.moved;
+            // Half a cent, and what adding many reals in another order may differ by.
+            const double tolerance = 0.005 + 1e-9 * n.scale;
+            if (!(std::abs(expected - n.balance) <= tolerance))
+                problem(QStringLiteral("account %1 holds %2 but its vouchers give %3")
+                            .arg(n.no)
+                            .arg(n.balance, 0, 'f', 4)
+                            .arg(expected, 0, 'f', 4));
+        }
+    }
+
+    void numbersAreUnique()
+    {
+        struct Column
+        {
+            const char *table;
+            const char *column;
+            const char *word;
+        };
+        const Column columns[] = {{"sales", "invoiceNo", "sale number"},
+                                  {"purchases", "invoiceNo", "purchase number"},
+                                  {"bonds", "serialNo", "voucher number"}};
+        for (const Column &c : columns) {
+            const std::string sql = std::string("SELECT ") + c.column + " AS no, COUNT(*) AS n FROM " + c.table
+                                    + " GROUP BY " + c.column + " HAVING COUNT(*) > 1";
+            for (const Json &row : m_db.query(sql))
+                problem(QStringLiteral("%1 %2 is used %3 times")
+                            .arg(QString::fromLatin1(c.word), text(row["no"]))
+                            .arg(row["n"].get<qint64>()));
+        }
+    }
+
+    Database &m_db;
+    QStringList m_problems;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: store_check <sarvo.db>\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    QStringList problems;
+    try {
+        if (!QFile::exists(path))
+            throw DatabaseError("no such file: " + path.toStdString());
+        auto db = Database::open(path);
+        problems = Check(*db).run();
+    } catch (const std::exception &e) {
+        problems.append(QStringLiteral("cannot check the store: ") + QString::fromUtf8(e.what()));
+    }
+    if (problems.isEmpty()) {
+        std::printf("ok\n");
+        return 0;
+    }
+    for (const QString &p : problems)
+        std::printf("%s\n", p.toUtf8().constData());
+    return 1;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "screens/shell_icons.h"
+
+#include <QAbstractButton>
+
+class QVariantAnimation;
+
+// A module tile of the home screen: the module's symbol on a tinted square above its
+// title. Enabled it is blue and grows by 5 % with a blue border under the pointer;
+// disabled (the user lacks the module's key) it is grey and reacts to nothing.
+class ModuleCard : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    ModuleCard(ShellIcon icon, QWidget *parent = nullptr);
+
+    qreal hoverScale() const { return m_scale; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void animateTo(qreal scale);
+
+    ShellIcon m_icon;
+    qreal m_scale = 1.0;
+    bool m_hovered = false;
+    QVariantAnimation *m_animation;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class AppProvider;
+class QLabel;
+class QStackedWidget;
+class Router;
+class SettingsNavItem;
+class TitleBar;
+
+// The pages of the settings screen that other parts of the program provide; a page
+// without a factory shows a placeholder that names it.
+struct SettingsPages
+{
+    using Factory = std::function<QWidget *()>;
+    Factory deviceInfo;
+    Factory invoiceDetails;
+    Factory invoiceOptions;
+    Factory printers;
+    Factory dataManagement;
+};
+
+// The screen of route "/settings": seven tabs chosen from a side panel (device
+// information, invoice details, invoice settings, printers, quick amounts, screen
+// layout, data management). It always opens on the first tab.
+class SettingsScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Tab { DeviceInfo, InvoiceDetails, InvoiceSettings, PrinterSettings, QuickActions, ScreenLayout, DataManagement };
+    static constexpr int kTabCount = 7;
+
+    SettingsScreen(AppProvider &app, Router &router, const SettingsPages &pages = {}, QWidget *parent = nullptr);
+
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+    // The tab's title in the active language.
+    static QString tabTitle(int index);
+    QWidget *page(int index) const;
+
+public Q_SLOTS:
+    void retranslate();
+
+Q_SIGNALS:
+    void currentChanged(int index);
+
+private:
+    QWidget *buildSidePanel();
+    QWidget *buildContentPanel(AppProvider &app, const SettingsPages &pages);
+    void refreshHeader();
+
+    TitleBar *m_titleBar;
+    QWidget *m_sidePanel;
+    QWidget *m_contentPanel;
+    QLabel *m_sideIcon;
+    QLabel *m_sideTitle;
+    QList<SettingsNavItem *> m_navItems;
+    QLabel *m_headerIcon;
+    QLabel *m_headerTitle;
+    QStackedWidget *m_pages;
+};

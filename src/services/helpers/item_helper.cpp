@@ -1,0 +1,361 @@
+#include "services/helpers/item_helper.h"
+
+#include "models/fields.h"
+#include "services/database_service.h"
+#include "utils/date_time.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Ids per IN (...) list, well below SQLite's limit of bound variables.
+constexpr qsizetype kChunk = 500;
+
+Json stamped(Json row)
+{
+    row["syncStatus"] = 0;
+    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
+    return row;
+}
+
+Json nowText()
+{
+    return ss(DateTimes::toIso(DateTimes::now()));
+}
+
+std::string placeholders(qsizetype count)
+{
+    std::string out;
+    out.reserve(static_cast<size_t>(count) * 2);
+    for (qsizetype i = 0; i < count; ++i)
+        out += i ? ",?" : "?";
+    return out;
+}
+
+// Calls fn(sqlPlaceholders, args) for each chunk of distinct, non-empty ids.
+template <typename Fn> void forEachChunk(const QStringList &ids, Fn &&fn)
+{
+    QSet<QString> seen;
+    seen.reserve(ids.size());
+    QStringList distinct;
+    distinct.reserve(ids.size());
+    for (const QString &id : ids)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            distinct.append(id);
+        }
+    for (qsizetype start = 0; start < distinct.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, distinct.size() - start);
+        Json args = Json::array();
+        for (qsizetype i = 0; i < n; ++i)
+            args.push_back(ss(distinct[start + i]));
+        fn(placeholders(n), args);
+    }
+}
+
+QString textOf(const Json &value)
+{
+    return value.is_string() ? qs(value.get<std::string>()) : QString();
+}
+
+} // namespace
+
+// --- Look-ups ------------------------------------------------------------------
+
+std::optional<Item> ItemHelper::findItemById(const QString &id) const
+{
+    auto row = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({ss(id)}));
+    if (!row)
+        return std::nullopt;
+    Item item = Item::fromMap(*row);
+    for (const auto &unitRow : m_db.query("SELECT * FROM item_units WHERE item = ?", Json::array({ss(id)})))
+        item.units.push_back(ItemUnit::fromMap(unitRow));
+    return item;
+}
+
+std::vector<Item> ItemHelper::findItems(const Filter &filter, const ListOptions &options) const
+{
+    std::vector<Item> items;
+    QHash<QString, size_t> indexById;
+    QStringList ids;
+    for (const auto &row : m_db.query(Query::select("items", filter, options), filter.args)) {
+        items.push_back(Item::fromMap(row));
+        if (const auto &id = items.back().id) {
+            indexById.insert(*id, items.size() - 1);
+            ids.append(*id);
+        }
+    }
+    // The units of the whole page in one query per chunk, each item's units in
+    // the order a query of that item alone returns them.
+    forEachChunk(ids, [&](const std::string &marks, const Json &args) {
+        const std::string sql = "SELECT * FROM item_units WHERE item IN (" + marks + ") ORDER BY item, rowid";
+        for (const auto &unitRow : m_db.query(sql, args)) {
+            ItemUnit unit = ItemUnit::fromMap(unitRow);
+            const auto it = indexById.constFind(unit.item);
+            if (it != indexById.cend())
+                items[*it].units.push_back(std::move(unit));
+        }
+    });
+    return items;
+}
+
+int ItemHelper::countItems(const Filter &filter) const
+{
+    return static_cast<int>(m_db.scalar(Query::count("items", filter), filter.args).get<qint64>());
+}
+
+std::vector<Item> ItemHelper::getItemsByCategory(const QString &categoryId) const
+{
+    return findItems(Filter("category = ?", Json::array({ss(categoryId)})));
+}
+
+std::vector<ItemUnit> ItemHelper::findItemUnits(const Filter &filter) const
+{
+    std::vector<ItemUnit> out;
+    for (const auto &row : m_db.query(Query::select("item_units", filter), filter.args))
+        out.push_back(ItemUnit::fromMap(row));
+    return out;
+}
+
+std::optional<ItemUnit> ItemHelper::findItemUnit(const QString &id) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM item_units WHERE id=?", Json::array({ss(id)})))
+        return ItemUnit::fromMap(*row);
+    return std::nullopt;
+}
+
+std::optional<Item> ItemHelper::itemWithUnit(const QString &serialNo) const
+{
+    // Both statements are cached and use the serialNo index and the primary key.
+    std::optional<ItemUnit> unit;
+    {
+        auto st = m_db.prepare("SELECT * FROM item_units WHERE serialNo = ? LIMIT 1");
+        st.bind(1, serialNo);
+        if (!st.step())
+            return std::nullopt;
+        unit = ItemUnit::fromMap(st.row());
+    }
+    auto st = m_db.prepare("SELECT * FROM items WHERE id = ? LIMIT 1");
+    st.bind(1, unit->item);
+    if (!st.step())
+        return std::nullopt;
+    Item item = Item::fromMap(st.row());
+    item.units.push_back(std::move(*unit));
+    return item;
+}
+
+std::optional<Item> ItemHelper::findItemBySerial(const QString &serialNo) const
+{
+    return itemWithUnit(serialNo);
+}
+
+std::optional<Item> ItemHelper::findItem(const QString &serialNo) const
+{
+    return itemWithUnit(serialNo);
+}
+
+bool ItemHelper::itemExists(const QString &name) const
+{
+    auto st = m_db.prepare("SELECT 1 FROM items WHERE name = ? LIMIT 1");
+    st.bind(1, name);
+    return st.step();
+}
+
+bool ItemHelper::serialNoExists(const QString &serialNo) const
+{
+    auto st = m_db.prepare("SELECT 1 FROM item_units WHERE serialNo = ? LIMIT 1");
+    st.bind(1, serialNo);
+    return st.step();
+}
+
+bool ItemHelper::itemRowExists(const QString &id) const
+{
+    auto st = m_db.prepare("SELECT 1 FROM items WHERE id = ? LIMIT 1");
+    st.bind(1, id);
+    return st.step();
+}
+
+// --- Units and stock -------------------------------------------------------------
+
+std::optional<QString> ItemHelper::primaryUnitId(const QString &itemId) const
+{
+    auto st = m_db.prepare("SELECT unit FROM items WHERE id = ? LIMIT 1");
+    st.bind(1, itemId);
+    if (!st.step())
+        return std::nullopt;
+    return st.isNull(0) ? QString() : st.text(0);
+}
+
+double ItemHelper::unitConversionFactor(const QString &itemUnitId) const
+{
+    auto st = m_db.prepare("SELECT qty FROM item_units WHERE id = ? LIMIT 1");
+    st.bind(1, itemUnitId);
+    if (!st.step())
+        return 1.0;
+    const Json row = st.row();
+    return Fields::real(row, "qty");
+}
+
+QHash<QString, QString> ItemHelper::primaryUnitIds(const QStringList &itemIds) const
+{
+    QHash<QString, QString> out;
+    forEachChunk(itemIds, [&](const std::string &marks, const Json &args) {
+        for (const auto &row : m_db.query("SELECT id, unit FROM items WHERE id IN (" + marks + ")", args))
+            out.insert(textOf(row["id"]), textOf(row["unit"]));
+    });
+    return out;
+}
+
+QHash<QString, double> ItemHelper::unitConversionFactors(const QStringList &itemUnitIds) const
+{
+    QHash<QString, double> out;
+    forEachChunk(itemUnitIds, [&](const std::string &marks, const Json &args) {
+        for (const auto &row : m_db.query("SELECT id, qty FROM item_units WHERE id IN (" + marks + ")", args))
+            out.insert(textOf(row["id"]), Fields::real(row, "qty"));
+    });
+    return out;
+}
+
+std::optional<double> ItemHelper::unitFactorOf(const Item &item, const QString &itemUnitId)
+{
+    if (itemUnitId == item.unit)
+        return 1.0;
+    for (const ItemUnit &unit : item.units)
+        if (unit.id == itemUnitId)
+            return unit.qty;
+    return std::nullopt;
+}
+
+int ItemHelper::addToStock(const QString &itemId, double baseQuantity)
+{
+    auto st = m_db.prepare("UPDATE items SET qty = qty + ? WHERE id = ?");
+    st.bind(1, baseQuantity).bind(2, itemId);
+    st.run();
+    return m_db.changes();
+}
+
+// --- Writes ------------------------------------------------------------------------
+
+void ItemHelper::reportStockChange(const QString &itemId, double quantity) const
+{
+    if (auto item = findItemById(itemId))
+        m_service.listener().notifyStockChanged(*item, quantity);
+}
+
+std::optional<Item> ItemHelper::createItem(const Item &item)
+{
+    if (itemExists(item.name)) {
+        DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")),
+                                                QStringLiteral("Item name already exists"));
+        return std::nullopt;
+    }
+    std::optional<Item> stored;
+    m_db.transaction([&] {
+        const Json row = stamped(item.toMap());
+        m_db.insert("items", row);
+        auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
+        if (!back)
+            return;
+        stored = Item::fromMap(*back);
+        DatabaseListener::fire(m_service.listener().onItemCreated, *stored);
+    });
+    return stored;
+}
+
+std::optional<Item> ItemHelper::updateItem(const Item &item)
+{
+    std::optional<Item> stored;
+    m_db.transaction([&] {
+        const Json row = stamped(item.toMap());
+        m_db.update("items", row, "id = ?", Json::array({row["id"]}));
+        auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
+        if (!back)
+            return;
+        stored = Item::fromMap(*back);
+        DatabaseListener::fire(m_service.listener().onItemUpdated, *stored);
+    });
+    return stored;
+}
+
+int ItemHelper::deleteItem(const Item &item)
+{
+    if (!item.id)
+        return 0; // never stored: nothing to delete
+    const QString id = *item.id;
+    int deleted = 0;
+    // The units, the item row and the queue rows their changes make go together.
+    m_db.transaction([&] {
+        deleteItemUnitsByItem(id); // while the item row exists, so the stock change names it
+        m_db.execute("UPDATE items SET syncStatus = -1, lastModified = ? WHERE id=?", Json::array({nowText(), ss(id)}));
+        deleted = m_db.execute("DELETE FROM items WHERE id = ?", Json::array({ss(id)}));
+        DatabaseListener::fire(m_service.listener().onItemDeleted, id);
+    });
+    return deleted;
+}
+
+int ItemHelper::deleteItemUnitsByItem(const QString &itemId)
+{
+    int deleted = 0;
+    m_db.transaction([&] {
+        const Json args = Json::array({ss(itemId)});
+        const auto units = findItemUnits(Filter("item = ?", args));
+        m_db.execute("UPDATE item_units SET syncStatus = -1, lastModified = ? WHERE item = ?",
+                     Json::array({nowText(), ss(itemId)}));
+        deleted = m_db.execute("DELETE FROM item_units WHERE item = ?", args);
+        double total = 0;
+        for (const ItemUnit &unit : units)
+            total += unit.qty;
+        if (total > 0)
+            reportStockChange(itemId, -total);
+    });
+    return deleted;
+}
+
+std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
+{
+    if (serialNoExists(unit.serialNo)) {
+        DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
+                                                QStringLiteral("Serial number already exists"));
+        return std::nullopt;
+    }
+    std::optional<ItemUnit> stored;
+    m_db.transaction([&] {
+        const Json row = stamped(unit.toMap());
+        m_db.insert("item_units", row);
+        stored = findItemUnit(qs(row["id"].get<std::string>()));
+        if (stored)
+            reportStockChange(stored->item, stored->qty);
+    });
+    return stored;
+}
+
+std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &unit)
+{
+    std::optional<ItemUnit> stored;
+    m_db.transaction([&] {
+        const auto before = unit.id ? findItemUnit(*unit.id) : std::nullopt;
+        const double difference = before ? unit.qty - before->qty : unit.qty;
+        const Json row = stamped(unit.toMap());
+        m_db.update("item_units", row, "id=?", Json::array({row["id"]}));
+        stored = findItemUnit(qs(row["id"].get<std::string>()));
+        if (stored && difference != 0)
+            reportStockChange(stored->item, difference);
+    });
+    return stored;
+}
+
+int ItemHelper::deleteItemUnit(const QString &unitId)
+{
+    int deleted = 0;
+    m_db.transaction([&] {
+        const Json args = Json::array({ss(unitId)});
+        const auto unit = findItemUnit(unitId);
+        m_db.execute("UPDATE item_units SET syncStatus = -1, lastModified = ? WHERE id=?", Json::array({nowText(), ss(unitId)}));
+        deleted = m_db.execute("DELETE FROM item_units WHERE id = ?", args);
+        if (unit)
+            reportStockChange(unit->item, -unit->qty);
+    });
+    return deleted;
+}

@@ -1,0 +1,268 @@
+#include "services/helpers/purchase_helper.h"
+
+#include "models/fields.h"
+#include "models/stock_movement.h"
+#include "services/database_service.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/stock_movement_helper.h"
+#include "utils/date_time.h"
+
+#include <QHash>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// Ids bound in one IN (...) list; lists are padded to a power of two so that a few
+// cached statements serve every length.
+constexpr int kMaxIdsPerQuery = 512;
+
+void console(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int paddedSize(int count)
+{
+    int size = 1;
+    while (size < count)
+        size *= 2;
+    return size;
+}
+
+// Runs fn once per chunk of ids with the "?, ?, ..." list and its arguments.
+template <typename Fn> void forEachIdChunk(const QStringList &ids, Fn &&fn)
+{
+    for (qsizetype start = 0; start < ids.size(); start += kMaxIdsPerQuery) {
+        const int count = static_cast<int>(std::min<qsizetype>(kMaxIdsPerQuery, ids.size() - start));
+        const int size = paddedSize(count);
+        std::string marks;
+        Json args = Json::array();
+        for (int i = 0; i < size; ++i) {
+            marks += i == 0 ? "?" : ", ?";
+            args.push_back(ss(ids[start + std::min(i, count - 1)]));
+        }
+        fn(marks, args);
+    }
+}
+
+QString textOf(const Json &value)
+{
+    return value.is_string() ? qs(value.get<std::string>()) : QString();
+}
+
+Json nowText()
+{
+    return ss(DateTimes::toIso(DateTimes::now()));
+}
+
+} // namespace
+
+// --- Look-ups -------------------------------------------------------------------------
+
+const Account *PurchaseHelper::getAccountByNo(const QString &accountNo) const
+{
+    return m_service.accountByNo(accountNo);
+}
+
+const Account *PurchaseHelper::purchaseReturnsAccount() const
+{
+    if (const Account *returns = getAccountByNo(QStringLiteral("542")))
+        return returns;
+    return getAccountByNo(QStringLiteral("521"));
+}
+
+std::vector<double> PurchaseHelper::factorsOf(const QList<BuyItem> &lines) const
+{
+    QStringList itemIds;
+    for (const BuyItem &line : lines)
+        if (!itemIds.contains(line.item))
+            itemIds.append(line.item);
+    ItemHelper &items = m_service.itemHelper();
+    const QHash<QString, QString> primary = items.primaryUnitIds(itemIds);
+
+    // A line of an item without a row counts with its unit's factor too.
+    QStringList otherUnits;
+    for (const BuyItem &line : lines) {
+        const auto it = primary.constFind(line.item);
+        if ((it == primary.cend() || *it != line.unit) && !otherUnits.contains(line.unit))
+            otherUnits.append(line.unit);
+    }
+    const QHash<QString, double> factors =
+        otherUnits.isEmpty() ? QHash<QString, double>() : items.unitConversionFactors(otherUnits);
+
+    std::vector<double> out;
+    out.reserve(size_t(lines.size()));
+    for (const BuyItem &line : lines) {
+        const auto it = primary.constFind(line.item);
+        out.push_back(it != primary.cend() && *it == line.unit ? 1.0 : factors.value(line.unit, 1.0));
+    }
+    return out;
+}
+
+// --- Validation -----------------------------------------------------------------------
+
+QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
+{
+    QStringList out;
+    if (purchase.items.isEmpty())
+        out << QStringLiteral("Purchase must have at least one item");
+    // Negated comparisons, so that a value that is not a number is refused too.
+    if (!(purchase.total >= 0))
+        out << QStringLiteral("Purchase total cannot be negative");
+    for (const BuyItem &line : purchase.items) {
+        if (!(line.qty > 0))
+            out << QStringLiteral("Item quantity must be greater than zero");
+        if (!(line.price >= 0))
+            out << QStringLiteral("Item price cannot be negative");
+    }
+    return out;
+}
+
+// --- Writing ----------------------------------------------------------------------------
+
+void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming,
+                                const QString &reference, const QString &notes, const QString &user,
+                                const QDateTime &createdAt)
+{
+    const std::vector<double> factors = factorsOf(lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const BuyItem &line = lines[i];
+        m_db.insert("purchases_items", line.toMap(documentId));
+        const double base = line.qty * factors[size_t(i)];
+        // A line of an item without a row changes no row, and its movement is refused.
+        m_service.itemHelper().addToStock(line.item, incoming ? base : -base);
+
+        StockMovement movement;
+        movement.itemUnit = line.item;
+        movement.type = incoming ? QStringLiteral("IN") : QStringLiteral("OUT");
+        movement.quantity = base;
+        movement.priceAtTransaction = line.price;
+        movement.reference = reference;
+        movement.notes = notes;
+        movement.user = user;
+        movement.createdAt = createdAt;
+        m_service.stockMovementHelper().createStockMovement(movement);
+    }
+}
+
+std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
+{
+    const QStringList refusals = validatePurchase(purchase);
+    if (!refusals.isEmpty()) {
+        DatabaseListener::notifyValidationError(QStringLiteral("purchases"), purchase.id.value_or(QStringLiteral("new")),
+                                                refusals.join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+
+    std::optional<Buy> stored;
+    QStringList missing;
+    m_service.atomically([&] {
+        const QString invoiceNo = m_service.getCurrentBuyNo();
+        // A purchase without a readable date could be stored but never read back.
+        const QDateTime createdAt = purchase.createdAt.isValid() ? purchase.createdAt : DateTimes::now();
+        Json header = purchase.toMap();
+        header["createdAt"] = Fields::dateText(createdAt);
+        header["invoiceNo"] = ss(invoiceNo);
+        header["syncStatus"] = 0;
+        header["lastModified"] = nowText();
+        m_db.insert("purchases", header);
+        m_service.increaseBuy();
+        const QString purchaseId = qs(header["id"].get<std::string>());
+
+        writeLines(purchase.items, purchaseId, true, QStringLiteral("Purchase ") + invoiceNo,
+                   QStringLiteral("Purchase from ") + purchase.supplierName, purchase.user,
+                   createdAt);
+
+        stored = findPurchase(purchaseId);
+        // A purchase that cannot be read back would stay without vouchers and would
+        // never reach the server: store nothing instead.
+        if (!stored)
+            throw std::runtime_error("The stored purchase " + invoiceNo.toStdString() + " could not be read back");
+        createPurchaseAccountingEntries(*stored, missing);
+        DatabaseListener::fire(m_service.listener().onPurchaseCreated, *stored);
+    });
+    warnMissingAccounts(missing, stored->invoiceNo);
+    return stored;
+}
+
+// --- Reading ------------------------------------------------------------------------------
+
+std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
+{
+    std::vector<Buy> found = findPurchases(Filter("id = ?", Json::array({ss(id)})));
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
+{
+    std::vector<Buy> purchases;
+    for (const Json &row : m_db.query(Query::select("purchases", filter, options), filter.args)) {
+        try {
+            purchases.push_back(Buy::fromMap(row));
+        } catch (const RecordFormatError &e) {
+            console(QStringLiteral("Error reading purchase ") + textOf(row["id"]) + QStringLiteral(": ")
+                    + QString::fromUtf8(e.what()));
+        }
+    }
+    attachLines(purchases);
+    return purchases;
+}
+
+void PurchaseHelper::attachLines(std::vector<Buy> &documents) const
+{
+    QHash<QString, size_t> byId;
+    QStringList ids;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const QString id = documents[i].id.value_or(QString());
+        if (!byId.contains(id)) {
+            byId.insert(id, i);
+            ids.append(id);
+        }
+    }
+    // Each document's lines come in the order its own "invoiceId = ?" query gives.
+    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
+        for (const Json &row :
+             m_db.query("SELECT * FROM purchases_items WHERE invoiceId IN (" + marks + ") ORDER BY invoiceId, rowid",
+                        args)) {
+            const auto it = byId.constFind(textOf(row["invoiceId"]));
+            if (it == byId.cend())
+                continue;
+            try {
+                documents[*it].items.append(BuyItem::fromMap(row));
+            } catch (const RecordFormatError &e) {
+                console(QStringLiteral("Error reading purchase line ") + textOf(row["id"]) + QStringLiteral(": ")
+                        + QString::fromUtf8(e.what()));
+            }
+        }
+    });
+}
+
+int PurchaseHelper::countPurchases(const Filter &filter) const
+{
+    return static_cast<int>(m_db.scalar(Query::count("purchases", filter), filter.args).get<qint64>());
+}
+
+std::vector<BuyItem> PurchaseHelper::findBuyItems(const Filter &filter) const
+{
+    std::vector<BuyItem> out;
+    for (const Json &row : m_db.query(Query::select("purchases_items", filter), filter.args)) {
+        try {
+            out.push_back(BuyItem::fromMap(row));
+        } catch (const RecordFormatError &e) {
+            console(QStringLiteral("Error reading purchase line ") + textOf(row["id"]) + QStringLiteral(": ")
+                    + QString::fromUtf8(e.what()));
+        }
+    }
+    return out;
+}
+
+std::vector<Buy> PurchaseHelper::getTransactionsByOriginalPurchase(const QString &purchaseId) const
+{
+    ListOptions options;
+    options.orderBy = "createdAt DESC";
+    return findPurchases(Filter("invoiceId = ?", Json::array({ss(purchaseId)})), options);
+}

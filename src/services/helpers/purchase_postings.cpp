@@ -1,0 +1,167 @@
+// The vouchers of the purchase documents (members of PurchaseHelper).
+#include "services/helpers/purchase_helper.h"
+
+#include "l10n/s.h"
+#include "models/account.h"
+#include "models/bond.h"
+#include "models/message_data.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
+
+namespace {
+
+// The names written into the vouchers: fixed texts, not the accounts' current names.
+const QString kPurchasesName = QStringLiteral("المشتريات");
+const QString kCashName = QStringLiteral("الخزينة الرئيسية");
+const QString kEPaymentName = QStringLiteral("الدفع الإلكتروني");
+const QString kReturnsName = QStringLiteral("مردودات المشتريات");
+const QString kSuppliersName = QStringLiteral("الدائنون");
+
+const QString kPurchases = QStringLiteral("541");
+const QString kCash = QStringLiteral("12101");
+const QString kEPayment = QStringLiteral("12102");
+const QString kReturns = QStringLiteral("542");
+const QString kSuppliers = QStringLiteral("211");
+
+struct Side
+{
+    QString id;
+    QString name;
+};
+
+void addMissing(QStringList &missing, const QString &accountNo)
+{
+    if (!missing.contains(accountNo))
+        missing.append(accountNo);
+}
+
+std::optional<Side> sideOf(const Account *account, const QString &name)
+{
+    if (!account)
+        return std::nullopt;
+    return Side{account->id.value_or(QString()), name};
+}
+
+} // namespace
+
+void PurchaseHelper::post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
+                          double amount, const QString &type, const QString &note, const Buy &document)
+{
+    Bond bond;
+    bond.serialNo = m_service.getCurrentBondNo();
+    bond.fromAccount = fromId;
+    bond.fromName = fromName;
+    bond.toAccount = toId;
+    bond.toName = toName;
+    bond.price = amount;
+    bond.type = type;
+    bond.note = note;
+    bond.createdAt = document.createdAt;
+    bond.user = document.user;
+    bond.userName = document.userName;
+    m_service.bondHelper().createBond(bond);
+}
+
+// The supplier owed by a "Delayed" document: its own account, or the suppliers'
+// group account when the document's supplier is not in the chart (so that the
+// voucher never moves one side alone).
+static std::optional<Side> supplierSide(const DatabaseService &service, const Buy &document, QStringList &missing)
+{
+    if (const Account *supplier = service.accountById(document.supplier))
+        return Side{supplier->id.value_or(QString()), document.supplierName};
+    if (const Account *group = service.accountByNo(kSuppliers))
+        return Side{group->id.value_or(QString()), kSuppliersName};
+    addMissing(missing, kSuppliers);
+    return std::nullopt;
+}
+
+void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing)
+{
+    const QString &type = purchase.type;
+    const bool dual = type == QLatin1String("Dual");
+    if (dual && !(purchase.cash > 0) && !(purchase.ePayment > 0))
+        return; // nothing paid: no voucher
+    const Account *purchases = getAccountByNo(kPurchases);
+    if (!purchases) {
+        addMissing(missing, kPurchases);
+        return;
+    }
+    const QString purchasesId = purchases->id.value_or(QString());
+    const QString number = QStringLiteral("Purchase ") + purchase.invoiceNo;
+    // Copies: every voucher re-reads the cached chart.
+    const std::optional<Side> cash = sideOf(getAccountByNo(kCash), kCashName);
+    const std::optional<Side> ePayment = sideOf(getAccountByNo(kEPayment), kEPaymentName);
+
+    auto pay = [&](const std::optional<Side> &from, const QString &accountNo, double amount, const QString &voucherType,
+                   const QString &note) {
+        if (from)
+            post(from->id, from->name, purchasesId, kPurchasesName, amount, voucherType, note, purchase);
+        else
+            addMissing(missing, accountNo);
+    };
+
+    if (type == QLatin1String("Cash")) {
+        pay(cash, kCash, purchase.total, QStringLiteral("purchase_cash"), number + QStringLiteral(" - Cash"));
+    } else if (type == QLatin1String("E-Payment")) {
+        pay(ePayment, kEPayment, purchase.total, QStringLiteral("purchase_epayment"),
+            number + QStringLiteral(" - E-Payment"));
+    } else if (type == QLatin1String("Delayed")) {
+        if (const std::optional<Side> supplier = supplierSide(m_service, purchase, missing))
+            post(supplier->id, supplier->name, purchasesId, kPurchasesName, purchase.total,
+                 QStringLiteral("purchase_delayed"), number + QStringLiteral(" - Delayed Payment"), purchase);
+    } else if (dual) {
+        if (purchase.cash > 0)
+            pay(cash, kCash, purchase.cash, QStringLiteral("purchase_dual_cash"),
+                number + QStringLiteral(" - Cash Portion"));
+        if (purchase.ePayment > 0)
+            pay(ePayment, kEPayment, purchase.ePayment, QStringLiteral("purchase_dual_epayment"),
+                number + QStringLiteral(" - E-Payment Portion"));
+    } else {
+        pay(cash, kCash, purchase.total, QStringLiteral("purchase"), number + QStringLiteral(" - ") + type);
+    }
+}
+
+// The refund of a return is credited to the purchase-returns account and debited
+// to the cash box for purchases paid on the spot, else to what is owed to the supplier.
+void PurchaseHelper::createReturnAccountingEntries(const Buy &original, const Buy &document, double amount,
+                                                   QStringList &missing)
+{
+    const QString &type = original.type;
+    const bool delayed = type == QLatin1String("Delayed");
+    const bool spot =
+        type == QLatin1String("Cash") || type == QLatin1String("E-Payment") || type == QLatin1String("Dual");
+    if (!delayed && !spot)
+        return;
+    const Account *returns = purchaseReturnsAccount();
+    if (!returns) {
+        addMissing(missing, kReturns);
+        return;
+    }
+
+    std::optional<Side> payer;
+    if (delayed) {
+        payer = supplierSide(m_service, original, missing);
+    } else {
+        payer = sideOf(getAccountByNo(kCash), kCashName);
+        if (!payer)
+            addMissing(missing, kCash);
+    }
+    if (!payer)
+        return;
+    post(returns->id.value_or(QString()), kReturnsName, payer->id, payer->name, amount,
+         QStringLiteral("purchase_return"), QStringLiteral("Purchase Return ") + document.invoiceNo, document);
+}
+
+void PurchaseHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const
+{
+    for (const QString &accountNo : missing) {
+        m_service.showAlert({S::t("Purchases", "مشتريات"),
+                             S::t(QStringLiteral("Account ") + accountNo
+                                      + QStringLiteral(" was not found: a voucher of document ") + documentNo
+                                      + QStringLiteral(" was not posted."),
+                                  QStringLiteral("الحساب ") + accountNo
+                                      + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند ") + documentNo
+                                      + QStringLiteral("."))},
+                            false);
+    }
+}

@@ -1,0 +1,391 @@
+#include "services/helpers/sales_helper.h"
+
+#include "l10n/s.h"
+#include "models/fields.h"
+#include "models/stock_movement.h"
+#include "services/alert_stack.h"
+#include "services/database_service.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/stock_movement_helper.h"
+#include "utils/date_time.h"
+#include "utils/double_actions.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// Sums of reals compared with a stored amount: a difference below this is noise.
+constexpr double kQuantityTolerance = 1e-9;
+// Ids bound in one IN (...) list; lists are padded to a power of two so that a few
+// prepared statements serve every length.
+constexpr int kMaxIdsPerQuery = 512;
+
+void console(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int paddedSize(int count)
+{
+    int size = 1;
+    while (size < count)
+        size *= 2;
+    return size;
+}
+
+// Runs fn once per chunk of ids with the "?, ?, ..." list and its arguments.
+template <typename Fn> void forEachIdChunk(const QStringList &ids, Fn &&fn)
+{
+    for (qsizetype start = 0; start < ids.size(); start += kMaxIdsPerQuery) {
+        const int count = static_cast<int>(std::min<qsizetype>(kMaxIdsPerQuery, ids.size() - start));
+        const int size = paddedSize(count);
+        std::string marks;
+        Json args = Json::array();
+        for (int i = 0; i < size; ++i) {
+            marks += i == 0 ? "?" : ", ?";
+            args.push_back(ss(ids[start + std::min(i, count - 1)]));
+        }
+        fn(marks, args);
+    }
+}
+
+double realOr(const Json &value, double fallback)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_null())
+        return fallback;
+    return Fields::parseDouble(Fields::valueText(value)).value_or(fallback);
+}
+
+QString textOf(const Json &value)
+{
+    return value.is_string() ? qs(value.get<std::string>()) : QString();
+}
+
+} // namespace
+
+// --- Look-ups -----------------------------------------------------------------------
+
+const Account *SalesHelper::getAccountByNo(const QString &accountNo) const
+{
+    return m_service.accountByNo(accountNo);
+}
+
+std::optional<QString> SalesHelper::getPrimaryUnitId(const QString &itemId) const
+{
+    return m_service.itemHelper().primaryUnitId(itemId);
+}
+
+double SalesHelper::getUnitConversionFactor(const QString &itemUnitId) const
+{
+    return m_service.itemHelper().unitConversionFactor(itemUnitId);
+}
+
+std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellItem> &lines) const
+{
+    // The items of the document in one query, then the factors of the lines that
+    // are not in their item's primary unit in one more.
+    struct ItemRow
+    {
+        QString unit;
+        double qty = 0;
+    };
+    QStringList itemIds;
+    QSet<QString> seen;
+    for (const SellItem &line : lines) {
+        if (!seen.contains(line.item)) {
+            seen.insert(line.item);
+            itemIds.append(line.item);
+        }
+    }
+    QHash<QString, ItemRow> items;
+    forEachIdChunk(itemIds, [&](const std::string &marks, const Json &args) {
+        for (const Json &row : m_db.query("SELECT id, unit, qty FROM items WHERE id IN (" + marks + ")", args))
+            items.insert(textOf(row["id"]), ItemRow{textOf(row["unit"]), realOr(row["qty"], 0)});
+    });
+
+    QStringList otherUnits;
+    for (const SellItem &line : lines) {
+        const auto it = items.constFind(line.item);
+        if (it != items.cend() && line.unit != it->unit && !otherUnits.contains(line.unit))
+            otherUnits.append(line.unit);
+    }
+    const QHash<QString, double> factors =
+        otherUnits.isEmpty() ? QHash<QString, double>() : m_service.itemHelper().unitConversionFactors(otherUnits);
+
+    std::vector<LineStock> out;
+    out.reserve(static_cast<size_t>(lines.size()));
+    for (const SellItem &line : lines) {
+        LineStock s;
+        const auto it = items.constFind(line.item);
+        if (it != items.cend()) {
+            s.hasItem = true;
+            s.stock = it->qty;
+            s.factor = line.unit == it->unit ? 1.0 : factors.value(line.unit, 1.0);
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+QStringList SalesHelper::shortages(const QList<SellItem> &lines, const std::vector<LineStock> &stock) const
+{
+    const auto &user = m_service.user();
+    if (user && user->roles.contains(QStringLiteral("sellIntoMinus")))
+        return {};
+
+    // The lines of one item are added up, so that two lines cannot together sell
+    // what one alone could not; the item is reported at its first line.
+    struct Need
+    {
+        qsizetype firstLine = 0;
+        double base = 0;
+        double qty = 0; // in the first line's unit while every line shares it
+        bool oneUnit = true;
+    };
+    QHash<QString, Need> needs;
+    QStringList order;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const SellItem &line = lines[i];
+        if (!stock[size_t(i)].hasItem)
+            continue;
+        auto it = needs.find(line.item);
+        if (it == needs.end()) {
+            it = needs.insert(line.item, Need{i, 0, 0, true});
+            order.append(line.item);
+        }
+        it->base += line.qty * stock[size_t(i)].factor;
+        it->qty += line.qty;
+        if (line.unit != lines[it->firstLine].unit)
+            it->oneUnit = false;
+    }
+
+    QStringList out;
+    for (const QString &item : order) {
+        const Need &need = needs[item];
+        const SellItem &line = lines[need.firstLine];
+        const LineStock &s = stock[size_t(need.firstLine)];
+        if (need.base <= s.stock + kQuantityTolerance)
+            continue;
+        const double required = need.oneUnit ? need.qty : need.base / s.factor;
+        out.append(QStringLiteral("Insufficient stock for ") + line.name + QStringLiteral(".\nAvailable: ")
+                   + DoubleActions::toFixed(s.stock / s.factor, 2) + QLatin1Char(' ') + line.unitName
+                   + QStringLiteral("\nRequired: ") + DoubleActions::toFixed(required, 2) + QLatin1Char(' ')
+                   + line.unitName);
+    }
+    return out;
+}
+
+QStringList SalesHelper::checkStockAvailability(const QList<SellItem> &lines) const
+{
+    return shortages(lines, stockOfLines(lines));
+}
+
+// --- Validation ---------------------------------------------------------------------
+
+QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
+{
+    // Without an interface on screen the short English texts are used.
+    const bool shown = m_service.alertStack().hasOverlay();
+    auto text = [shown](const char *english, const char *arabic, const char *plain) {
+        return shown ? S::t(english, arabic) : QString::fromUtf8(plain);
+    };
+    const QString title = text("Sales", "مبيعات", "Sales");
+
+    QList<MessageData> out;
+    if (sale.items.isEmpty())
+        out.append({title, text("Sale must have at least one item", "يجب أن تحتوي عملية البيع على عنصر واحد على الأقل",
+                                "At least one item is required")});
+    // Written as negated comparisons so that a value that is not a number is refused too.
+    if (!(sale.total >= 0))
+        out.append({title, text("Sale total cannot be negative", "إجمالي عملية البيع لا يمكن أن يكون سالبًا",
+                                "Negative sales amount")});
+    if (!(sale.cash >= 0) || !(sale.ePayment >= 0))
+        out.append({title, text("Payment amounts cannot be negative", "مبالغ الدفع لا يمكن أن تكون سالبة",
+                                "Negative payment amount")});
+
+    if (sale.customer && sale.type == QLatin1String("Delayed")) {
+        const Account *customer = m_service.accountById(*sale.customer);
+        // The limit is reached when this sale would take what the customer owes above it.
+        if (customer && customer->creditLimit > 0 && customer->balance + sale.total > customer->creditLimit) {
+            if (shown) {
+                const QString q = QStringLiteral("\"");
+                const QString balance = DoubleActions::formatCurrency(std::abs(customer->balance));
+                const QString limit = DoubleActions::formatCurrency(customer->creditLimit);
+                const QString total = DoubleActions::formatCurrency(sale.total);
+                const QString english = QStringLiteral("Customer ") + q + customer->name + q
+                                        + QStringLiteral(" has reached their credit limit.\nCurrent balance: ")
+                                        + balance + QStringLiteral("\nCredit limit: ") + limit
+                                        + QStringLiteral("\nNew sale total: ") + total;
+                const QString arabic = QStringLiteral("العميل ") + q + customer->name + q
+                                       + QStringLiteral(" قد وصل إلى حد الائتمان.\nالرصيد الحالي: ") + balance
+                                       + QStringLiteral("\nحد الائتمان: ") + limit
+                                       + QStringLiteral("\nإجمالي الفاتورة الجديدة: ") + total;
+                out.append({S::t("Customer credit limit exceeded", "تجاوز حد الائتمان للعميل"),
+                            S::t(english, arabic)});
+            } else {
+                out.append({QStringLiteral("Credit Limit Exceeded"),
+                            QStringLiteral("Customer has reached their credit limit")});
+            }
+        }
+    }
+
+    for (const SellItem &line : sale.items) {
+        const QString name = line.displayName();
+        if (!(line.qty > 0))
+            out.append({title, shown ? S::t(name + QStringLiteral(" quantity must be greater than zero"),
+                                            QStringLiteral("يجب أن تكون كمية ") + name + QStringLiteral(" أكبر من الصفر"))
+                                     : QStringLiteral("Invalid quantity for ") + name});
+        if (!(line.price >= 0))
+            out.append({title, shown ? S::t(name + QStringLiteral(" price cannot be negative"),
+                                            QStringLiteral("سعر ") + name + QStringLiteral(" لا يمكن أن يكون سالبًا"))
+                                     : QStringLiteral("Invalid price for ") + name});
+    }
+    return out;
+}
+
+// --- Creating a sale --------------------------------------------------------------------
+
+std::optional<Sell> SalesHelper::createSale(const Sell &sale)
+{
+    const QList<MessageData> refusals = validateSale(sale);
+    if (!refusals.isEmpty()) {
+        for (const MessageData &message : refusals)
+            m_service.showAlert(message, true);
+        return std::nullopt;
+    }
+
+    std::optional<Sell> stored;
+    QStringList shortage;
+    QStringList missing;
+    m_service.atomically([&] {
+        const std::vector<LineStock> stock = stockOfLines(sale.items);
+        shortage = shortages(sale.items, stock);
+        if (!shortage.isEmpty())
+            return;
+
+        const QString invoiceNo = m_service.getCurrentSellNo();
+        Json header = sale.toMap();
+        header["invoiceNo"] = ss(invoiceNo);
+        header["syncStatus"] = 0;
+        header["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
+        m_db.insert("sales", header);
+        m_service.increaseSell();
+        const QString saleId = qs(header["id"].get<std::string>());
+
+        const QString reference = QStringLiteral("Sale ") + invoiceNo;
+        const QString notesStart = QStringLiteral("Sale to ") + sale.customerName.value_or(QStringLiteral("Walk-in customer"))
+                                   + QStringLiteral(" (");
+        for (qsizetype i = 0; i < sale.items.size(); ++i) {
+            const SellItem &line = sale.items[i];
+            m_db.insert("sales_items", line.toMap(saleId));
+            const LineStock &s = stock[size_t(i)];
+            if (!s.hasItem)
+                continue;
+            const double base = line.qty * s.factor;
+            m_service.itemHelper().addToStock(line.item, -base);
+
+            StockMovement movement;
+            movement.itemUnit = line.item;
+            movement.type = QStringLiteral("OUT");
+            movement.quantity = base;
+            movement.priceAtTransaction = line.price / s.factor;
+            movement.reference = reference;
+            movement.notes = notesStart + line.unitName + QLatin1Char(')');
+            movement.user = sale.user;
+            movement.createdAt = sale.createdAt;
+            m_service.stockMovementHelper().createStockMovement(movement);
+        }
+
+        stored = findSale(saleId);
+        // A sale that cannot be read back would stay without vouchers and would
+        // never reach the server: store nothing instead.
+        if (!stored)
+            throw std::runtime_error("The stored sale " + invoiceNo.toStdString() + " could not be read back");
+        createSaleAccountingEntries(*stored, missing);
+        DatabaseListener::fire(m_service.listener().onSaleCreated, *stored);
+    });
+
+    if (!shortage.isEmpty()) {
+        const QString title = m_service.alertStack().hasOverlay() ? S::t("Sales", "مبيعات") : QStringLiteral("Sales");
+        for (const QString &text : shortage)
+            m_service.showAlert({title, text}, true);
+        return std::nullopt;
+    }
+    if (stored)
+        warnMissingAccounts(missing, stored->invoiceNo);
+    return stored;
+}
+
+// --- Reading --------------------------------------------------------------------------
+
+std::optional<Sell> SalesHelper::findSale(const QString &id) const
+{
+    std::vector<Sell> found = findSales(Filter("id = ?", Json::array({ss(id)})));
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
+{
+    std::vector<Sell> sales;
+    {
+        auto st = m_db.prepare(Query::select("sales", filter, options));
+        st.bindAll(filter.args);
+        while (st.step()) {
+            try {
+                sales.push_back(Sell::fromStatement(st));
+            } catch (const RecordFormatError &e) {
+                console(QStringLiteral("Error reading sale ") + st.text(0) + QStringLiteral(": ")
+                        + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    if (sales.empty())
+        return sales;
+
+    QHash<QString, size_t> byId;
+    QStringList ids;
+    for (size_t i = 0; i < sales.size(); ++i) {
+        const QString id = sales[i].id.value_or(QString());
+        if (!byId.contains(id)) {
+            byId.insert(id, i);
+            ids.append(id);
+        }
+    }
+    // The lines of every listed document at once; each document's lines come in
+    // the order its own "invoiceId = ?" query would give.
+    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
+        for (const Json &row : m_db.query("SELECT * FROM sales_items WHERE invoiceId IN (" + marks + ")", args)) {
+            const auto it = byId.constFind(textOf(row["invoiceId"]));
+            if (it == byId.cend())
+                continue;
+            try {
+                sales[*it].items.append(SellItem::fromMap(row));
+            } catch (const RecordFormatError &e) {
+                console(QStringLiteral("Error reading sale line ") + textOf(row["id"]) + QStringLiteral(": ")
+                        + QString::fromUtf8(e.what()));
+            }
+        }
+    });
+    return sales;
+}
+
+int SalesHelper::countSales(const Filter &filter) const
+{
+    return static_cast<int>(m_db.scalar(Query::count("sales", filter), filter.args).get<qint64>());
+}
+
+std::vector<Sell> SalesHelper::getTransactionsByOriginalSale(const QString &saleId) const
+{
+    ListOptions options;
+    options.orderBy = "createdAt, rowid";
+    return findSales(Filter("invoiceId = ?", Json::array({ss(saleId)})), options);
+}

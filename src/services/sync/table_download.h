@@ -1,0 +1,30 @@
+#pragma once
+
+#include "utils/json.h"
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// Stores one downloaded table: the server's reply, a JSON array of records in their
+// server form, read element by element from a file so that a large table is never
+// held in memory whole. Every record is written with INSERT OR REPLACE by its id, so
+// a table downloaded again replaces its rows instead of duplicating them.
+namespace TableDownload {
+
+// The eleven tables a new installation downloads, in the order it downloads them.
+const QStringList &tableNames();
+bool isDownloadable(const QString &tableName);
+
+// Stores one element of `tableName`. Throws RecordFormatError for an element its
+// reader refuses and DatabaseError for a failed write.
+void storeElement(Database &db, const QString &tableName, const Json &element);
+
+// Reads the JSON array in the file at `path` and stores its elements, all in one
+// transaction: on any failure (not an array, a refused element, a failed write)
+// nothing of the table is stored and the error is thrown. Returns the number of
+// records stored.
+int storeFile(Database &db, const QString &tableName, const QString &path);
+
+} // namespace TableDownload

@@ -1,0 +1,332 @@
+#include "catalog_fixture.h"
+#include "services/helpers/item_helper.h"
+
+#include <stdexcept>
+
+namespace {
+
+using Changes = std::vector<std::pair<QString, double>>;
+using Queue = std::vector<std::string>;
+
+// An item "i1" with a piece "p1" (barcode 100, factor 1, primary) and a box "b1"
+// (barcode 200, factor 12).
+struct Stocked : CatalogStore
+{
+    ItemHelper &items = svc->itemHelper();
+
+    Stocked()
+    {
+        Item item = goods(QStringLiteral("سكر"), QStringLiteral("i1"));
+        item.unit = QStringLiteral("p1");
+        items.createItem(item);
+        items.createItemUnit(variation(QStringLiteral("i1"), QStringLiteral("100"), 1, QStringLiteral("p1")));
+        items.createItemUnit(variation(QStringLiteral("i1"), QStringLiteral("200"), 12, QStringLiteral("b1")));
+        stockChanges.clear();
+        clearQueue();
+    }
+};
+
+std::vector<QString> unitIds(const Item &item)
+{
+    std::vector<QString> out;
+    for (const auto &unit : item.units)
+        out.push_back(unit.id.value_or(QString()));
+    return out;
+}
+
+} // namespace
+
+TEST(ItemHelper, BarcodeGivesTheOwningItemWithOnlyTheScannedUnit)
+{
+    Stocked s;
+    for (const bool bySerial : {true, false}) {
+        const auto found = bySerial ? s.items.findItemBySerial(QStringLiteral("200")) : s.items.findItem(QStringLiteral("200"));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->id, QStringLiteral("i1"));
+        EXPECT_EQ(found->name, QStringLiteral("سكر"));
+        ASSERT_EQ(found->units.size(), 1u);
+        EXPECT_EQ(found->units[0].id, QStringLiteral("b1"));
+        EXPECT_EQ(found->units[0].qty, 12);
+    }
+    EXPECT_FALSE(s.items.findItemBySerial(QStringLiteral("999")));
+    EXPECT_FALSE(s.items.findItemBySerial(QString()));
+    // A barcode is matched whole, not as a prefix.
+    EXPECT_FALSE(s.items.findItemBySerial(QStringLiteral("10")));
+
+    // A unit whose item is gone gives nothing.
+    s.db().execute("DELETE FROM items WHERE id = 'i1'");
+    EXPECT_FALSE(s.items.findItemBySerial(QStringLiteral("100")));
+    EXPECT_FALSE(s.items.findItem(QStringLiteral("100")));
+}
+
+TEST(ItemHelper, ListsCarryEachItemsUnitsInInsertionOrder)
+{
+    CatalogStore s;
+    ItemHelper &items = s.svc->itemHelper();
+    for (const char *id : {"a", "b", "c"}) {
+        Item item = goods(QStringLiteral("item ") + QLatin1String(id), QLatin1String(id));
+        item.category = QLatin1String(id) == QLatin1String("b") ? QStringLiteral("cat2") : QStringLiteral("cat1");
+        ASSERT_TRUE(items.createItem(item));
+    }
+    // Units are added interleaved across items; "z" sorts after "a" but comes first.
+    items.createItemUnit(variation("c", "c1", 1, "z"));
+    items.createItemUnit(variation("a", "a1", 1, "z2"));
+    items.createItemUnit(variation("c", "c2", 6, "a"));
+    items.createItemUnit(variation("a", "a2", 2, "m"));
+
+    const auto all = items.findItems({}, ListOptions{.orderBy = "name"});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(unitIds(all[0]), (std::vector<QString>{"z2", "m"}));
+    EXPECT_TRUE(all[1].units.empty());
+    EXPECT_EQ(unitIds(all[2]), (std::vector<QString>{"z", "a"}));
+    EXPECT_EQ(unitIds(*items.findItemById("c")), (std::vector<QString>{"z", "a"}));
+    EXPECT_FALSE(items.findItemById("nope"));
+
+    // Paging and filtering, with the counts agreeing with the lists.
+    const auto page = items.findItems({}, ListOptions{.limit = 1, .offset = 2, .orderBy = "name"});
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0].id, QStringLiteral("c"));
+    EXPECT_EQ(unitIds(page[0]), (std::vector<QString>{"z", "a"}));
+    const Filter cat1("category = ?", Json::array({"cat1"}));
+    EXPECT_EQ(items.findItems(cat1).size(), 2u);
+    EXPECT_EQ(items.countItems(cat1), 2);
+    EXPECT_EQ(items.countItems(), 3);
+    EXPECT_EQ(items.getItemsByCategory("cat2").size(), 1u);
+    EXPECT_TRUE(items.getItemsByCategory("empty").empty());
+
+    EXPECT_EQ(items.findItemUnits(Filter("item = ?", Json::array({"a"}))).size(), 2u);
+    EXPECT_EQ(items.findItemUnits().size(), 4u);
+    EXPECT_EQ(items.findItemUnit("m")->serialNo, QStringLiteral("a2"));
+    EXPECT_FALSE(items.findItemUnit("none"));
+}
+
+TEST(ItemHelper, NamesAndBarcodesAreUnique)
+{
+    Stocked s;
+    // Any type of entry holds its name: a service's name refuses goods.
+    Item service = goods(QStringLiteral("توصيل"));
+    service.type = QStringLiteral("service");
+    ASSERT_TRUE(s.items.createItem(service));
+    s.clearQueue();
+
+    struct Case { Item item; std::string console; };
+    const std::vector<Case> cases = {
+        {goods(QStringLiteral("توصيل")), "Validation Error - items[new]: Item name already exists\n"},
+        {goods(QStringLiteral("سكر"), QStringLiteral("i9")), "Validation Error - items[i9]: Item name already exists\n"},
+    };
+    for (const auto &c : cases) {
+        std::optional<Item> result;
+        EXPECT_EQ(consoleOf([&] { result = s.items.createItem(c.item); }), c.console);
+        EXPECT_FALSE(result);
+    }
+    // Only the name is compared, exactly.
+    Item english = goods(QStringLiteral("Sugar"));
+    english.nameEn = QStringLiteral("سكر");
+    EXPECT_TRUE(s.items.createItem(english));
+    EXPECT_TRUE(s.items.itemExists(QStringLiteral("Sugar")));
+    EXPECT_FALSE(s.items.itemExists(QStringLiteral("sugar")));
+
+    std::optional<ItemUnit> unit;
+    EXPECT_EQ(consoleOf([&] { unit = s.items.createItemUnit(variation("i1", "200", 3)); }),
+              "Validation Error - item_units[new]: Serial number already exists\n");
+    EXPECT_FALSE(unit);
+    EXPECT_EQ(consoleOf([&] { unit = s.items.createItemUnit(variation("other", "100", 3, "x1")); }),
+              "Validation Error - item_units[x1]: Serial number already exists\n");
+    EXPECT_FALSE(unit);
+    EXPECT_TRUE(s.items.serialNoExists(QStringLiteral("100")));
+    EXPECT_FALSE(s.items.serialNoExists(QStringLiteral("300")));
+
+    // The refusals wrote nothing; the one accepted item queued its creation.
+    EXPECT_EQ(s.rows("items"), 3);
+    EXPECT_EQ(s.rows("item_units"), 2);
+    ASSERT_EQ(s.queue().size(), 1u);
+    EXPECT_EQ(s.queue()[0].rfind("items CREATE ", 0), 0u);
+    EXPECT_TRUE(s.stockChanges.empty());
+
+    // The barcode is not checked again on update.
+    ItemUnit box = *s.items.findItemUnit("b1");
+    box.serialNo = QStringLiteral("100");
+    EXPECT_TRUE(s.items.updateItemUnit(box));
+}
+
+TEST(ItemHelper, ItemWritesStampAndQueueTheItem)
+{
+    CatalogStore s;
+    ItemHelper &items = s.svc->itemHelper();
+    Item item = goods(QStringLiteral("Rice"));
+    item.syncStatus = 1;
+    item.qty = 4;
+    const auto created = items.createItem(item);
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(created->id);
+    EXPECT_EQ(created->syncStatus, 0);
+    EXPECT_EQ(created->qty, 4);
+    EXPECT_TRUE(created->units.empty());
+
+    Item changed = *created;
+    changed.name = QStringLiteral("Rice 5kg");
+    changed.syncStatus = 1;
+    const auto updated = items.updateItem(changed);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->name, QStringLiteral("Rice 5kg"));
+    EXPECT_EQ(updated->syncStatus, 0);
+    // Updating an item that is not stored gives nothing and queues nothing.
+    EXPECT_FALSE(items.updateItem(goods(QStringLiteral("Ghost"), QStringLiteral("ghost"))));
+
+    const std::string id = created->id->toStdString();
+    EXPECT_EQ(s.queue(), (Queue{"items CREATE " + id, "items UPDATE " + id}));
+    EXPECT_TRUE(s.stockChanges.empty());
+}
+
+TEST(ItemHelper, UnitWritesReportStockChangesAndResendTheItem)
+{
+    Stocked s;
+    // A new unit reports its quantity, 0 included.
+    ASSERT_TRUE(s.items.createItemUnit(variation("i1", "300", 0, "k1")));
+    ASSERT_TRUE(s.items.createItemUnit(variation("i1", "400", 24, "k2")));
+
+    // Same quantity, new price and barcode: nothing reported.
+    ItemUnit k2 = *s.items.findItemUnit("k2");
+    k2.price = 99;
+    k2.serialNo = QStringLiteral("401");
+    k2.syncStatus = 1;
+    const auto same = s.items.updateItemUnit(k2);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->price, 99);
+    EXPECT_EQ(same->syncStatus, 0);
+
+    // A changed quantity reports the difference.
+    k2.qty = 20;
+    ASSERT_TRUE(s.items.updateItemUnit(k2));
+    EXPECT_EQ(s.items.deleteItemUnit("k2"), 1);
+    EXPECT_EQ(s.items.deleteItemUnit("k2"), 0);
+
+    EXPECT_EQ(s.stockChanges, (Changes{{"i1", 0}, {"i1", 24}, {"i1", -4}, {"i1", -20}}));
+    // Each stock change queues the whole item as an update; the units queue nothing of their own.
+    EXPECT_EQ(s.queue(), Queue(4, "items UPDATE i1"));
+
+    // A unit whose item does not exist is still written, but reports nothing.
+    s.stockChanges.clear();
+    s.clearQueue();
+    ASSERT_TRUE(s.items.createItemUnit(variation("orphan", "500", 5, "o1")));
+    ItemUnit orphan = *s.items.findItemUnit("o1");
+    orphan.qty = 7;
+    ASSERT_TRUE(s.items.updateItemUnit(orphan));
+    EXPECT_EQ(s.items.deleteItemUnit("o1"), 1);
+    EXPECT_TRUE(s.stockChanges.empty());
+    EXPECT_TRUE(s.queue().empty());
+
+    // Updating a unit that is not stored gives nothing and reports nothing.
+    EXPECT_FALSE(s.items.updateItemUnit(variation("i1", "600", 3, "missing")));
+    EXPECT_TRUE(s.stockChanges.empty());
+}
+
+TEST(ItemHelper, DeletingAnItemTakesItsUnitsWithIt)
+{
+    Stocked s;
+    // Units of factor 1 and 12 add up to 13.
+    s.items.createItemUnit(variation("i1", "300", -13, "neg"));
+    s.stockChanges.clear();
+    s.clearQueue();
+    Item other = goods(QStringLiteral("Tea"), QStringLiteral("i2"));
+    s.items.createItem(other);
+    s.items.createItemUnit(variation("i2", "700", 2, "t1"));
+    s.items.createItemUnit(variation("i2", "701", 3, "t2"));
+    s.stockChanges.clear();
+    s.clearQueue();
+
+    std::vector<std::string> order;
+    auto &l = s.svc->listener();
+    auto deleted = l.onItemDeleted;
+    l.onItemDeleted = [&](const QString &id) {
+        // The item row is gone by now; the stock change came before, against the item.
+        order.push_back("deleted " + id.toStdString() + " rows " + std::to_string(s.rows("items")));
+        deleted(id);
+    };
+
+    EXPECT_EQ(s.items.deleteItem(other), 1);
+    EXPECT_EQ(s.stockChanges, (Changes{{"i2", -5}}));
+    EXPECT_EQ(order, (std::vector<std::string>{"deleted i2 rows 1"}));
+    EXPECT_EQ(s.queue(), (Queue{"items UPDATE i2", "items DELETE i2"}));
+    EXPECT_EQ(s.rows("item_units"), 3);
+
+    // Units adding up to 0 report nothing; the item and its units still go.
+    s.stockChanges.clear();
+    s.clearQueue();
+    EXPECT_EQ(s.items.deleteItem(*s.items.findItemById("i1")), 1);
+    EXPECT_TRUE(s.stockChanges.empty());
+    EXPECT_EQ(s.queue(), (Queue{"items DELETE i1"}));
+    EXPECT_EQ(s.rows("item_units"), 0);
+
+    // An item without units loses only its own row; an unknown one deletes nothing.
+    s.items.createItem(goods(QStringLiteral("Salt"), QStringLiteral("i3")));
+    EXPECT_EQ(s.items.deleteItem(goods(QStringLiteral("Salt"), QStringLiteral("i3"))), 1);
+    EXPECT_EQ(s.items.deleteItem(goods(QStringLiteral("Ghost"), QStringLiteral("gone"))), 0);
+    EXPECT_EQ(s.items.deleteItem(goods(QStringLiteral("No id"))), 0);
+    EXPECT_EQ(s.rows("items"), 0);
+}
+
+TEST(ItemHelper, AFailedDeletionLeavesItemUnitsAndQueueUntouched)
+{
+    Stocked s;
+    s.svc->listener().onItemDeleted = [](const QString &) { throw std::runtime_error("queue unavailable"); };
+    EXPECT_THROW(s.items.deleteItem(*s.items.findItemById("i1")), std::runtime_error);
+    EXPECT_EQ(s.rows("items"), 1);
+    EXPECT_EQ(s.rows("item_units"), 2);
+    EXPECT_EQ(s.items.findItemUnit("p1")->syncStatus, 0);
+    EXPECT_TRUE(s.queue().empty());
+
+    // Deleting the units alone is also all or nothing.
+    s.svc->listener().onItemUpdated = [](const Item &) { throw std::runtime_error("queue unavailable"); };
+    EXPECT_THROW(s.items.deleteItemUnitsByItem("i1"), std::runtime_error);
+    EXPECT_EQ(s.rows("item_units"), 2);
+}
+
+TEST(ItemHelper, DeletingUnitsByItemReportsMinusTheirTotal)
+{
+    Stocked s;
+    EXPECT_EQ(s.items.deleteItemUnitsByItem("i1"), 2);
+    EXPECT_EQ(s.stockChanges, (Changes{{"i1", -13}}));
+    EXPECT_EQ(s.queue(), (Queue{"items UPDATE i1"}));
+    EXPECT_EQ(s.rows("items"), 1);
+    EXPECT_EQ(s.items.deleteItemUnitsByItem("i1"), 0);
+    EXPECT_EQ(s.stockChanges.size(), 1u);
+}
+
+TEST(ItemHelper, UnitFactorsAndStock)
+{
+    Stocked s;
+    EXPECT_EQ(s.items.primaryUnitId("i1"), QStringLiteral("p1"));
+    EXPECT_FALSE(s.items.primaryUnitId("none"));
+    EXPECT_EQ(s.items.unitConversionFactor("b1"), 12);
+    EXPECT_EQ(s.items.unitConversionFactor("p1"), 1);
+    EXPECT_EQ(s.items.unitConversionFactor("missing"), 1.0);
+
+    // Batch forms: one entry per stored id, duplicates and unknown ids tolerated.
+    const auto primaries = s.items.primaryUnitIds({"i1", "i1", "none"});
+    EXPECT_EQ(primaries.size(), 1);
+    EXPECT_EQ(primaries.value("i1"), QStringLiteral("p1"));
+    const auto factors = s.items.unitConversionFactors({"b1", "p1", "missing"});
+    EXPECT_EQ(factors.size(), 2);
+    EXPECT_EQ(factors.value("b1"), 12);
+    QStringList many;
+    for (int i = 0; i < 1200; ++i)
+        many << QStringLiteral("x%1").arg(i);
+    many << QStringLiteral("b1");
+    EXPECT_EQ(s.items.unitConversionFactors(many).value("b1"), 12);
+
+    // From an item already loaded with its units.
+    const Item item = *s.items.findItemById("i1");
+    EXPECT_EQ(ItemHelper::unitFactorOf(item, "p1"), 1.0);
+    EXPECT_EQ(ItemHelper::unitFactorOf(item, "b1"), 12.0);
+    EXPECT_FALSE(ItemHelper::unitFactorOf(item, "other"));
+
+    // Stock moves in base units in one statement: 2 boxes of 12, then 3 pieces out.
+    EXPECT_EQ(s.items.addToStock("i1", 2 * *ItemHelper::unitFactorOf(item, "b1")), 1);
+    EXPECT_EQ(s.items.addToStock("i1", -3 * *ItemHelper::unitFactorOf(item, "p1")), 1);
+    EXPECT_EQ(s.items.addToStock("none", 5), 0);
+    EXPECT_EQ(s.items.findItemById("i1")->qty, 21);
+    // Document stock changes are not reported to the listener.
+    EXPECT_TRUE(s.stockChanges.empty());
+    EXPECT_TRUE(s.queue().empty());
+}

@@ -1,0 +1,195 @@
+#include "pdf_reader_fixture.h"
+#include "sample_documents_fixture.h"
+#include "test_support.h"
+
+#include "utils/documents/invoice_80.h"
+#include "utils/documents/tlv_util.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+
+namespace {
+
+class Receipt80 : public ::testing::Test
+{
+protected:
+    QString qrOf(const Sell &sell) const
+    {
+        return TlvUtil::generate(m_device.shopName, sell.createdAt, m_device.taxNo, sell.tax, sell.total);
+    }
+    PdfContent sale(const Sell &sell, std::optional<qint64> orderNo = std::nullopt)
+    {
+        m_path = Invoice80::createSell(m_symbol, m_device, QByteArray(), qrOf(sell), sell, orderNo);
+        return readPdf(m_path);
+    }
+    PdfContent purchase(const Buy &buy)
+    {
+        m_path = Invoice80::createBuy(buy, m_symbol, m_device, QByteArray(), QStringLiteral("QR"));
+        return readPdf(m_path);
+    }
+
+    TempSupportDir m_support;
+    Device m_device = Samples::device();
+    QByteArray m_symbol = Samples::currencySymbol();
+    QString m_path;
+};
+
+} // namespace
+
+TEST(Invoice80Labels, LookupsAndQuantities)
+{
+    EXPECT_EQ(Invoice80::getEnglishText(QStringLiteral("cashCustomer")), QStringLiteral("cashCustomer"));
+    EXPECT_EQ(Invoice80::getArabicText(QStringLiteral("cashCustomer")), QStringLiteral("عميل نقدي"));
+    EXPECT_EQ(Invoice80::getEnglishText(QStringLiteral("dual")), QStringLiteral("Mixed"));
+    EXPECT_EQ(Invoice80::getEnglishText(QStringLiteral("delayed")), QStringLiteral("Credit"));
+    EXPECT_EQ(Invoice80::getArabicText(QStringLiteral("simpleTaxInvoice")), QStringLiteral("فاتورة ضريبية مبسطه"));
+    EXPECT_EQ(Invoice80::getArabicText(QStringLiteral("validFor30Days")), QStringLiteral("صالح لمدة ٣٠ يوماً من التاريخ"));
+    EXPECT_EQ(Invoice80::getEnglishText(QStringLiteral("noSuchKey")), QStringLiteral("noSuchKey"));
+    EXPECT_EQ(Invoice80::getArabicText(QStringLiteral("noSuchKey")), QStringLiteral("noSuchKey"));
+    for (const auto &[value, text] : {std::pair{3.0, "3"}, {0.25, "0.25"}, {12.5, "12.5"}, {1.05, "1.05"}})
+        EXPECT_EQ(Invoice80::removeZero(value), QString::fromLatin1(text));
+}
+
+TEST_F(Receipt80, CashSaleWithoutCustomer)
+{
+    const Sell sell = Samples::sell(3);
+    const PdfContent pdf = sale(sell);
+    EXPECT_EQ(QFileInfo(m_path).fileName(), QStringLiteral("invoice.pdf"));
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.sizes[0].width(), 227, 0.6);
+    EXPECT_TRUE(pdf.has(QStringLiteral("Simplified Tax Invoice")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("عميل نقدي")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("نقدي Type")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Seller Sara")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("2025/03/07 02:05 PM")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Invoice No 000000042")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Order No")));
+    // Each line: total with tax 23.00, unit price with tax 11.50, quantity 2.
+    EXPECT_EQ(pdf.count(0, QStringLiteral("23.00 11.50 2 Item")), 3);
+    // Totals: Price (69 - 9 = 60.00), Tax and Total; no discount.
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("60.00")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("9.00")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("69.00")));
+    EXPECT_EQ(pdf.count(0, QStringLiteral("Price")), 2); // heading and totals row
+    EXPECT_FALSE(pdf.has(QStringLiteral("Discount")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Contacts : 0551234567 shop@example.com")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping")));
+}
+
+TEST_F(Receipt80, CustomerTaxNumberTypesAndOptionalRows)
+{
+    Sell sell = Samples::sell(1, QStringLiteral("Dual"));
+    sell.customerName = QStringLiteral("Nora");
+    sell.customerTaxNo = QStringLiteral("300000000000003");
+    sell.tax = 0;
+    sell.discount = 4;
+    sell.ePayment = 12;
+    sell.cash = 7;
+    sell.items[0].unitName = QStringLiteral("Box");
+    PdfContent pdf = sale(sell, 7);
+    EXPECT_TRUE(pdf.has(QStringLiteral("Tax Invoice")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Simplified")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Customer Nora")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("300000000000003")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("مزدوج")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Order No 7")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Box")));
+    EXPECT_EQ(pdf.count(0, QStringLiteral("Price")), 1); // no tax: heading only
+    EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("E-Payment 12.00")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Cash 7.00")));
+
+    // An empty customer tax number counts as none; notes print as cash.
+    sell.customerTaxNo = QString();
+    sell.type = QStringLiteral("CreditNote");
+    pdf = sale(sell);
+    EXPECT_TRUE(pdf.has(QStringLiteral("Simplified Tax Invoice")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("نقدي Type")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
+
+    for (const auto &[type, arabic] : {std::pair{"E-Payment", "الدفع"}, {"Return", "إرجاع"}, {"Delayed", "آجل"}}) {
+        sell.type = QString::fromLatin1(type);
+        EXPECT_TRUE(sale(sell).has(QString::fromUtf8(arabic))) << type;
+    }
+}
+
+TEST_F(Receipt80, RollGrowsWithItsLinesAndKeepsOnePage)
+{
+    const PdfContent few = sale(Samples::sell(2));
+    const PdfContent many = sale(Samples::sell(40));
+    ASSERT_EQ(many.pages, 1);
+    EXPECT_GT(many.sizes[0].height(), few.sizes[0].height() + 38 * 15);
+    EXPECT_TRUE(many.has(QStringLiteral("Item 40")));
+}
+
+TEST_F(Receipt80, QrCodeHoldsTheTaxInvoicePayload)
+{
+    if (!haveZbar())
+        GTEST_SKIP() << "zbarimg is not installed";
+    const Sell sell = Samples::sell(5);
+    sale(sell);
+    const auto codes = decodeQr(renderPage(m_path, 0));
+    ASSERT_EQ(codes.size(), 1);
+    EXPECT_EQ(codes[0], qrOf(sell).toLatin1());
+}
+
+TEST_F(Receipt80, PurchaseReceipt)
+{
+    Buy buy = Samples::buy(2);
+    buy.supplierTaxNo = QStringLiteral("300111222300003");
+    PdfContent pdf = purchase(buy);
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_TRUE(pdf.has(QStringLiteral("Tax Invoice")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Simplified")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Supplier Acme Supplies")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("300111222300003")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Items Tax")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Seller Omar")));
+    // Each line: (20 + 3) x 3 = 69.00, unit price with tax 23.00, quantity 3.
+    EXPECT_EQ(pdf.count(0, QStringLiteral("69.00 23.00 3 Line")), 2);
+    EXPECT_FALSE(pdf.has(QStringLiteral("Order No")));
+    // The note opens the contacts block, then the label, then the lines.
+    EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping Contacts :")));
+
+    buy.supplierTaxNo = QString();
+    buy.tax = 0;
+    buy.type = QStringLiteral("Return");
+    m_device.contacts.clear();
+    m_device.taxNo.reset();
+    pdf = purchase(buy);
+    EXPECT_FALSE(pdf.has(QStringLiteral("Items Tax")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Contacts")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("310122393500003")));
+    EXPECT_EQ(pdf.count(0, QStringLiteral("Tax No")), 0);
+    EXPECT_TRUE(pdf.has(QStringLiteral("إرجاع")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Tax Invoice")));
+}
+
+TEST_F(Receipt80, KitchenOrder)
+{
+    QList<SellItem> lines = Samples::sell(2).items;
+    lines[0].qty = 3;
+    lines[1].qty = 1.5;
+    const QString first = Invoice80::createKitchenOrder(QStringLiteral("Ali"), m_device, lines, 12);
+    const QString second = Invoice80::createKitchenOrder(std::nullopt, m_device, lines, 12);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(m_support.path()).absoluteFilePath());
+
+    PdfContent pdf = readPdf(first);
+    EXPECT_TRUE(pdf.has(QStringLiteral("Order No 12")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Customer Ali")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("3.0")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("1.5")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Item 1")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("10.00")));
+    pdf = readPdf(second);
+    EXPECT_FALSE(pdf.has(QStringLiteral("Customer")));
+
+    pdf = readPdf(Invoice80::createKitchenOrder(std::nullopt, m_device, {}, std::nullopt));
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_FALSE(pdf.has(QStringLiteral("Order No")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("الكمية")));
+}

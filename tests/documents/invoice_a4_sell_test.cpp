@@ -1,0 +1,159 @@
+#include "pdf_reader_fixture.h"
+#include "sample_documents_fixture.h"
+#include "test_support.h"
+
+#include "l10n/language.h"
+#include "utils/documents/invoice_a4.h"
+#include "utils/documents/tlv_util.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+
+namespace {
+
+class SaleA4 : public ::testing::Test
+{
+protected:
+    ~SaleA4() override { Language::setCurrent(QStringLiteral("en")); }
+    QString qrOf(const Sell &sell) const
+    {
+        return TlvUtil::generate(m_device.shopName, sell.createdAt, m_device.taxNo, sell.tax, sell.total);
+    }
+    PdfContent print(const Sell &sell, std::optional<qint64> orderNo = std::nullopt)
+    {
+        m_path = InvoiceA4::createSell(m_device, Samples::logo(), qrOf(sell), sell, orderNo);
+        return readPdf(m_path);
+    }
+
+    TempSupportDir m_support;
+    Device m_device = Samples::device();
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(SaleA4, TwelveLinesAPageNumberedAcrossPages)
+{
+    PdfContent pdf = print(Samples::sell(12));
+    EXPECT_EQ(QFileInfo(m_path).fileName(), QStringLiteral("invoice.pdf"));
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.sizes[0].width(), 595, 0.6);
+    EXPECT_NEAR(pdf.sizes[0].height(), 842, 0.6);
+    EXPECT_TRUE(pdf.has(QStringLiteral("1 / 1 Page")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Item 12 12")));
+
+    pdf = print(Samples::sell(13));
+    ASSERT_EQ(pdf.pages, 2);
+    EXPECT_TRUE(pdf.pageHas(0, QStringLiteral("1 / 2 Page")));
+    EXPECT_TRUE(pdf.pageHas(0, QStringLiteral("Item 12 12")));
+    EXPECT_FALSE(pdf.pageHas(0, QStringLiteral("Item 13")));
+    EXPECT_TRUE(pdf.pageHas(1, QStringLiteral("2 / 2 Page")));
+    EXPECT_TRUE(pdf.pageHas(1, QStringLiteral("Item 13 13")));
+    EXPECT_FALSE(pdf.pageHas(1, QStringLiteral("Item 12")));
+    // Header, title, customer block, totals and note repeat on every page.
+    for (const char *words : {"Wafa", "Invoice No", "000000042", "Simplified", "Customer", "Net",
+                              "Thanks for shopping", "310122393500003", "1010654321", "shop@example.com"})
+        EXPECT_EQ(pdf.pagesWith(QString::fromUtf8(words)), 2) << words;
+
+    EXPECT_EQ(print(Samples::sell(24)).pages, 2);
+    EXPECT_EQ(print(Samples::sell(25)).pages, 3);
+    EXPECT_EQ(print(Samples::sell(0)).pages, 0);
+}
+
+TEST_F(SaleA4, LineCellsAndTotals)
+{
+    Sell sell = Samples::sell(2);
+    sell.items[1].qty = 3;
+    sell.items[1].price = 1234.5;
+    sell.items[1].tax = 0;
+    sell.discount = 10;
+    sell.tax = 3;
+    sell.total = 3700;
+    const PdfContent pdf = print(sell);
+    // Total, tax, price and quantity of each line, before discount.
+    EXPECT_TRUE(pdf.has(QStringLiteral("23.00 3.00 10.00 2.0 Item 1")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("3,703.50 0.00 1,234.50 3.0 Item 2")));
+    // Total Net = total - tax + discount; then discount, tax and the total.
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("3,707.00")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("3,700.00")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("ر.س")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
+}
+
+TEST_F(SaleA4, OptionalRowsFollowTheirData)
+{
+    Sell sell = Samples::sell(1, QStringLiteral("Dual"));
+    sell.tax = 0;
+    sell.discount = 5;
+    sell.total = 0;
+    sell.cash = 8;
+    sell.ePayment = 9;
+    sell.customerName = QStringLiteral("Nora");
+    sell.customerTaxNo = QStringLiteral("300000000000003");
+    sell.address = QStringLiteral("Jeddah");
+    PdfContent pdf = print(sell, 42);
+    // (The reader gives right-to-left lines in visual order: "Tax Invoice" comes
+    // out as "Invoice Tax", a label after its value.)
+    EXPECT_TRUE(pdf.has(QStringLiteral("Invoice Tax")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Simplified")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Nora Customer")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("300000000000003 Tax No")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Jeddah Address")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("42 Order No")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Net Total")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Price Total"))); // total 0
+    EXPECT_TRUE(pdf.has(QStringLiteral("E-Payment")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Cash")));
+
+    // Without the optional data: no order box, no customer tax row, "---".
+    sell = Samples::sell(1);
+    m_device.address = QString();
+    m_device.addressEn = QStringLiteral("Riyadh");
+    m_device.contacts.clear();
+    m_device.taxNo = QString();
+    m_device.regNo.reset();
+    m_device.shopNameEn.reset();
+    pdf = print(sell);
+    EXPECT_FALSE(pdf.has(QStringLiteral("Order No")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Tax No")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Customer---")) || pdf.has(QStringLiteral("--- Customer")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("Riyadh")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("•")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("VAT")));   // empty tax number keeps its labels
+    EXPECT_FALSE(pdf.has(QStringLiteral("CR"))); // absent registration number drops them
+    EXPECT_FALSE(pdf.has(QStringLiteral("Discount")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
+}
+
+TEST_F(SaleA4, TypeNameFollowsTheInterfaceLanguage)
+{
+    struct Case
+    {
+        const char *type, *english, *arabic;
+    };
+    const Case cases[] = {{"Cash", "Cash", "نقدي"},           {"E-Payment", "Deposit", "دفع إلكتروني"},
+                          {"CreditNote", "Credit Note", "إشعار دائن"}, {"DebitNote", "Debit Note", "إشعار مدين"},
+                          {"Return", "Return", "مرتجع"},        {"Delayed", "Delayed", "مؤجل"}};
+    for (const auto &c : cases) {
+        Sell sell = Samples::sell(1, QString::fromLatin1(c.type));
+        Language::setCurrent(QStringLiteral("en"));
+        EXPECT_TRUE(print(sell).has(QString::fromUtf8(c.english) + QStringLiteral(" Type"))) << c.type;
+        Language::setCurrent(QStringLiteral("ar"));
+        EXPECT_TRUE(print(sell).has(QString::fromUtf8(c.arabic))) << c.type;
+    }
+}
+
+TEST_F(SaleA4, EveryPageCarriesTheSameQrCode)
+{
+    if (!haveZbar())
+        GTEST_SKIP() << "zbarimg is not installed";
+    const Sell sell = Samples::sell(13);
+    print(sell);
+    for (int page = 0; page < 2; ++page) {
+        const auto codes = decodeQr(renderPage(m_path, page));
+        ASSERT_EQ(codes.size(), 1);
+        EXPECT_EQ(codes[0], qrOf(sell).toLatin1());
+    }
+}

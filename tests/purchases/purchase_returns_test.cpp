@@ -1,0 +1,298 @@
+#include "purchases_fixture.h"
+
+#include "models/account.h"
+#include "services/helpers/purchase_helper.h"
+
+namespace {
+const QString kWater = QStringLiteral("water");
+const QString kJuice = QStringLiteral("juice");
+const QString kBottle = QStringLiteral("u-bottle");
+const QString kBox = QStringLiteral("u-box");
+const QString kCan = QStringLiteral("u-can");
+const QString kClerk = QStringLiteral("clerk2");
+
+BuyItem bottles(double qty, double price = 10, double tax = 1.5)
+{
+    return PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price, tax);
+}
+
+// 10 bottles at 10 + 1.5 tax: total 115, tax 15, bought `daysAgo` days ago.
+Buy stockUp(PurchaseStore &s, const QString &type = QStringLiteral("Cash"), qint64 msAgo = 0)
+{
+    Buy p = s.purchase(type, {bottles(10)});
+    p.createdAt = DateTimes::now().addMSecs(-msAgo);
+    const auto stored = s.purchases().createPurchase(p);
+    EXPECT_TRUE(stored);
+    return *stored;
+}
+
+std::optional<Buy> giveBack(PurchaseStore &s, const Buy &original, const QList<BuyItem> &lines,
+                            std::string *console = nullptr)
+{
+    std::optional<Buy> out;
+    const std::string printed = consoleOf([&] {
+        out = s.purchases().processReturn(lines.isEmpty(), *original.id, QStringLiteral("damaged"), lines, kClerk,
+                                          QStringLiteral("Clerk Two"));
+    });
+    if (console)
+        *console = printed;
+    return out;
+}
+
+constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
+} // namespace
+
+// Lines worth 50 of a purchase of 115 with 15 tax take half the tax back: 57.5.
+TEST(PurchaseReturns, PartialReturnTakesItsShare)
+{
+    PurchaseStore s;
+    const Buy original = stockUp(s);
+    BuyItem back = bottles(5);
+    back.id = original.items[0].id; // the dialog passes the original line
+    const auto stored = giveBack(s, original, {back});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, QStringLiteral("Return"));
+    EXPECT_EQ(stored->invoiceId, original.id);
+    EXPECT_EQ(stored->invoiceNo, QStringLiteral("000000002"));
+    EXPECT_EQ(stored->supplier, original.supplier);
+    EXPECT_EQ(stored->supplierName, QStringLiteral("Nour Trading"));
+    EXPECT_EQ(stored->user, kClerk);
+    EXPECT_EQ(stored->userName, QStringLiteral("Clerk Two"));
+    EXPECT_DOUBLE_EQ(stored->total, -57.5);
+    EXPECT_DOUBLE_EQ(stored->cash, -57.5);
+    EXPECT_DOUBLE_EQ(stored->ePayment, 0);
+    EXPECT_DOUBLE_EQ(stored->tax, -7.5);
+    EXPECT_DOUBLE_EQ(stored->discount, 0);
+    ASSERT_EQ(stored->items.size(), 1);
+    EXPECT_EQ(stored->items[0].qty, 5);
+    EXPECT_NE(stored->items[0].id, original.items[0].id);
+    EXPECT_EQ(s.counter("currentBuy"), QStringLiteral("000000002"));
+
+    EXPECT_EQ(s.stock(kWater), 15);
+    const auto moves = s.movements();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[1].type, QStringLiteral("OUT"));
+    EXPECT_EQ(moves[1].quantity, 5);
+    EXPECT_EQ(moves[1].priceAtTransaction, 10);
+    EXPECT_EQ(moves[1].reference, QStringLiteral("Purchase Return 000000002"));
+    EXPECT_EQ(moves[1].notes, QStringLiteral("damaged"));
+    EXPECT_EQ(moves[1].user, kClerk);
+    EXPECT_EQ(moves[1].createdAt, stored->createdAt);
+
+    const auto bonds = s.bonds();
+    ASSERT_EQ(bonds.size(), 2u);
+    EXPECT_EQ(bonds[1].type, QStringLiteral("purchase_return"));
+    EXPECT_EQ(bonds[1].fromAccount, s.accountId(QStringLiteral("542")));
+    EXPECT_EQ(bonds[1].fromName, QStringLiteral("مردودات المشتريات"));
+    EXPECT_EQ(bonds[1].toAccount, s.accountId(QStringLiteral("12101")));
+    EXPECT_DOUBLE_EQ(bonds[1].price, 57.5);
+    EXPECT_EQ(bonds[1].note, QStringLiteral("Purchase Return 000000002"));
+    EXPECT_EQ(bonds[1].user, kClerk);
+}
+
+// Discount shares: a purchase of 100 net with 15 tax and 10 discount (total 105).
+TEST(PurchaseReturns, AmountsOfAPartialReturn)
+{
+    Buy original;
+    original.total = 105;
+    original.tax = 15;
+    original.discount = 10;
+    const auto part = PurchaseHelper::returnAmounts(original, {bottles(4, 10)}, false);
+    EXPECT_DOUBLE_EQ(part.amount, 40 + 6 - 4);
+    EXPECT_DOUBLE_EQ(part.tax, 6);
+    EXPECT_DOUBLE_EQ(part.discount, 4);
+    const auto whole = PurchaseHelper::returnAmounts(original, {}, true);
+    EXPECT_DOUBLE_EQ(whole.amount, 105);
+    EXPECT_DOUBLE_EQ(whole.tax, 15);
+    EXPECT_DOUBLE_EQ(whole.discount, 10);
+    original.total = 0; // nothing to share
+    original.tax = 0;
+    original.discount = 0;
+    EXPECT_DOUBLE_EQ(PurchaseHelper::returnAmounts(original, {bottles(4, 10)}, false).amount, 40);
+}
+
+TEST(PurchaseReturns, Refusals)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 msAgo;
+        QList<BuyItem> earlier; // a return made first (empty: none)
+        QList<BuyItem> lines;   // empty: a whole return
+        const char *message;
+    };
+    BuyItem ghost = bottles(1);
+    ghost.unit = QStringLiteral("u-crate");
+    ghost.name = QStringLiteral("Crate");
+    BuyItem otherItem = bottles(1);
+    otherItem.item = kJuice; // the original's unit, another item
+    const Case cases[] = {
+        {"91 days", 91 * kDay, {}, {bottles(1)}, "Return period expired (90 days limit)"},
+        {"no lines", 0, {bottles(1)}, {}, "Total returns would exceed original purchase amount"},
+        {"unknown unit", 0, {}, {ghost}, "Return item Crate not found in original purchase"},
+        {"unit of another item", 0, {}, {otherItem}, "Return item مياه not found in original purchase"},
+        {"more than bought", 0, {}, {bottles(11)},
+         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+        {"two lines more than bought", 0, {}, {bottles(6), bottles(5, 0)},
+         "Return quantity for مياه exceeds original quantity"},
+        // Cheap units cannot hide quantities already returned.
+        {"returned before", 0, {bottles(6)}, {bottles(5, 1)}, "Return quantity for مياه exceeds original quantity"},
+        {"over the total", 0, {bottles(6)}, {bottles(4, 20)}, "Total returns would exceed original purchase amount"},
+        {"quantity 0", 0, {}, {bottles(0)}, "Return quantity must be greater than zero"},
+        {"negative price", 0, {}, {bottles(1, -10)}, "Item price cannot be negative"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseStore s;
+        const Buy original = stockUp(s, QStringLiteral("Cash"), c.msAgo);
+        if (!c.earlier.isEmpty())
+            ASSERT_TRUE(giveBack(s, original, c.earlier));
+        const int documents = s.count("purchases");
+        const double stock = s.stock(kWater);
+        std::string console;
+        EXPECT_FALSE(giveBack(s, original, c.lines, &console));
+        EXPECT_EQ(console, "Validation Error - purchases[new]: " + std::string(c.message) + "\n");
+        EXPECT_EQ(s.count("purchases"), documents);
+        EXPECT_EQ(s.stock(kWater), stock);
+    }
+}
+
+TEST(PurchaseReturns, ReturnsOfReturnsAndUnknownPurchases)
+{
+    PurchaseStore s;
+    const Buy original = stockUp(s);
+    const auto first = giveBack(s, original, {bottles(2)});
+    ASSERT_TRUE(first);
+    std::string console;
+    EXPECT_FALSE(giveBack(s, *first, {bottles(1)}, &console));
+    EXPECT_EQ(console, "Validation Error - purchases[new]: Cannot return a return transaction\n");
+    Buy unknown = original;
+    unknown.id = QStringLiteral("nope");
+    EXPECT_FALSE(giveBack(s, unknown, {bottles(1)}, &console));
+    EXPECT_EQ(console, "Validation Error - purchases[new]: Original purchase not found\n");
+    EXPECT_EQ(s.purchases().validateReturn(original, {}, false, {}),
+              QStringList{QStringLiteral("Return must have at least one item")});
+}
+
+// 90 days and some hours count as 90 whole days; the returns may then add up to
+// exactly the purchase's total.
+TEST(PurchaseReturns, LastDayAndTheWholeAmountInParts)
+{
+    PurchaseStore s;
+    const Buy original = stockUp(s, QStringLiteral("Cash"), 90 * kDay + 5 * 60 * 60 * 1000);
+    ASSERT_TRUE(giveBack(s, original, {bottles(3)}));
+    ASSERT_TRUE(giveBack(s, original, {bottles(3)}));
+    ASSERT_TRUE(giveBack(s, original, {bottles(4)}));
+    EXPECT_FALSE(giveBack(s, original, {bottles(1, 0)}));
+    double returned = 0;
+    for (const Buy &b : s.purchases().getTransactionsByOriginalPurchase(*original.id))
+        returned += b.total;
+    EXPECT_NEAR(returned, -115, 1e-9);
+    EXPECT_EQ(s.stock(kWater), 10);
+}
+
+// A whole return copies every line under a new id and takes their base quantities out.
+TEST(PurchaseReturns, WholeReturnCopiesTheLines)
+{
+    PurchaseStore s;
+    BuyItem boxes = PurchaseStore::line(kWater, kBox, QStringLiteral("Box"), 2, 30, 4.5);
+    boxes.expiryDate = QDateTime(QDate(2027, 1, 31), QTime(0, 0));
+    const auto original = s.purchases().createPurchase(
+        s.purchase(QStringLiteral("Delayed"), {boxes, PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 3, 2)}));
+    ASSERT_TRUE(original);
+    EXPECT_EQ(s.stock(kWater), 34);
+    EXPECT_EQ(s.stock(kJuice), 8);
+
+    const auto stored = giveBack(s, *original, {});
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->total, -75);
+    EXPECT_DOUBLE_EQ(stored->tax, -9);
+    ASSERT_EQ(stored->items.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        BuyItem copy = stored->items[i];
+        EXPECT_NE(copy.id, original->items[i].id);
+        EXPECT_EQ(copy.invoiceId, *stored->id);
+        copy.id = original->items[i].id;
+        copy.invoiceId = original->items[i].invoiceId;
+        copy.lastModified = original->items[i].lastModified;
+        EXPECT_EQ(copy, original->items[i]);
+    }
+    EXPECT_EQ(s.stock(kWater), 10);
+    EXPECT_EQ(s.stock(kJuice), 5);
+    const auto moves = s.movements();
+    ASSERT_EQ(moves.size(), 4u);
+    EXPECT_EQ(moves[2].type, QStringLiteral("OUT"));
+    EXPECT_EQ(moves[2].quantity, 24);
+    EXPECT_EQ(moves[2].priceAtTransaction, 30);
+    EXPECT_EQ(moves[3].quantity, 3);
+
+    // Owed to the supplier: the return lowers the debt.
+    const auto bonds = s.bonds();
+    ASSERT_EQ(bonds.size(), 2u);
+    EXPECT_EQ(bonds[1].toAccount, s.accountId(QStringLiteral("211001")));
+    EXPECT_EQ(bonds[1].toName, QStringLiteral("Nour Trading"));
+    EXPECT_DOUBLE_EQ(bonds[1].price, 75);
+    EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("211001")), 0);
+    EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("2")), 0);
+}
+
+TEST(PurchaseReturns, PurchaseReturnsAccountOfTheChart)
+{
+    struct Case
+    {
+        const char *name;
+        bool keep542;
+        bool add521;
+        const char *credited; // nullptr: no voucher, a warning names "542"
+    };
+    const Case cases[] = {
+        {"542", true, false, "542"},
+        {"542 and 521", true, true, "542"},
+        {"521 only", false, true, "521"},
+        {"neither", false, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseStore s;
+        if (!c.keep542)
+            s.removeAccount(QStringLiteral("542"));
+        if (c.add521)
+            s.addAccount(QStringLiteral("521"), QStringLiteral("مردودات"), QStringLiteral("52"), QStringLiteral("debtor"));
+        const Buy original = stockUp(s);
+        const auto stored = giveBack(s, original, {bottles(1)});
+        ASSERT_TRUE(stored);
+        const auto bonds = s.bonds();
+        if (c.credited) {
+            ASSERT_EQ(bonds.size(), 2u);
+            EXPECT_EQ(bonds[1].fromAccount, s.accountId(QString::fromLatin1(c.credited)));
+            EXPECT_TRUE(s.alerts().empty());
+        } else {
+            EXPECT_EQ(bonds.size(), 1u);
+            const auto alerts = s.alerts();
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_FALSE(alerts[0].isError);
+            EXPECT_EQ(alerts[0].text,
+                      QStringLiteral("Account 542 was not found: a voucher of document 000000002 was not posted."));
+        }
+        EXPECT_EQ(s.stock(kWater), 19);
+    }
+}
+
+TEST(PurchaseReturns, ErrorIsReportedAndNothingStays)
+{
+    PurchaseStore s;
+    const Buy original = stockUp(s);
+    const auto queued = s.queue().size();
+    s.breakVouchers();
+    std::string console;
+    EXPECT_FALSE(giveBack(s, original, {bottles(2)}, &console));
+    EXPECT_EQ(console, "Validation Error - purchases[new]: Failed to process return: vouchers refused\n");
+    EXPECT_EQ(s.count("purchases"), 1);
+    EXPECT_EQ(s.count("purchases_items"), 1);
+    EXPECT_EQ(s.count("stock_movements"), 1);
+    EXPECT_EQ(s.queue().size(), queued);
+    EXPECT_EQ(s.stock(kWater), 20);
+    EXPECT_EQ(s.counter("currentBuy"), QStringLiteral("000000001"));
+    EXPECT_EQ(s.svc().device()->currentBuy, QStringLiteral("000000001"));
+}

@@ -1,0 +1,211 @@
+// A writer killed at random moments never leaves a half-written document: after
+// every kill the store passes store_check, and every document row still waiting
+// for the server has its queue row.
+#include "test_support.h"
+
+#include "models/account.h"
+#include "models/item.h"
+#include "models/item_unit.h"
+#include "services/database_service.h"
+#include "services/enhanced_sales_extension.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <random>
+
+namespace {
+
+const QString kBenchDir = QStringLiteral(SARVO_BINARY_DIR "/bench/");
+constexpr int kKills = 24;
+constexpr qint64 kBudgetMs = 50000;
+
+// The seeded chart with a customer and a supplier, and a catalog of 40 items,
+// each with a piece and a carton of 12.
+void seedStore(const QString &path)
+{
+    {
+        auto db = openMigratedStore(path);
+        db->insert("device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "Shop"},
+                                  {"shopName", "Shop"}, {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                                  {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""},
+                                  {"lastModified", "2025-01-01T00:00:00.000"}});
+    }
+    auto svc = DatabaseService::open(nullptr, path);
+    ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*svc));
+    Database &db = svc->database();
+    db.transaction([&] {
+        for (const auto &[no, parent, type] : {std::tuple{"1250001", "125", "debtor"},
+                                               std::tuple{"2110001", "211", "creditor"}}) {
+            Account a;
+            a.id = QStringLiteral("acc-") + QString::fromLatin1(no);
+            a.name = QString::fromLatin1(no);
+            a.accountNo = QString::fromLatin1(no);
+            a.parentNo = QString::fromLatin1(parent);
+            a.type = QString::fromLatin1(type);
+            a.subType = QStringLiteral("budget");
+            db.insert("accounts", a.toMap());
+        }
+        for (int i = 0; i < 40; ++i) {
+            Item item;
+            item.id = QStringLiteral("item%1").arg(i);
+            item.name = QStringLiteral("صنف %1").arg(i);
+            item.nameEn = QStringLiteral("Item %1").arg(i);
+            item.type = QStringLiteral("item");
+            item.unit = *item.id + QStringLiteral("-piece");
+            item.qty = 50;
+            db.insert("items", item.toMap());
+            for (int v = 0; v < 2; ++v) {
+                ItemUnit unit;
+                unit.id = *item.id + (v ? QStringLiteral("-carton") : QStringLiteral("-piece"));
+                unit.item = *item.id;
+                unit.unitId = QStringLiteral("un1");
+                unit.name = v ? QStringLiteral("كرتون") : QStringLiteral("حبة");
+                unit.serialNo = QStringLiteral("62%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(v);
+                unit.qty = v ? 12 : 1;
+                unit.price = v ? 138 : 11.5;
+                db.insert("item_units", unit.toMap());
+            }
+        }
+    });
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool waitForText(const QString &path, const QString &text, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (readFile(path).contains(text))
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+// Document rows still to be sent whose CREATE row is missing from the queue.
+qint64 unqueuedDocuments(Database &db)
+{
+    qint64 missing = 0;
+    for (const char *table : {"sales", "purchases", "bonds", "stock_movements"}) {
+        const std::string sql = std::string("SELECT COUNT(*) FROM ") + table + " d WHERE d.syncStatus = 0 AND NOT EXISTS "
+                                "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = d.id "
+                                "AND q.operation = 'CREATE')";
+        missing += db.scalar(sql, Json::array({table})).get<qint64>();
+    }
+    return missing;
+}
+
+} // namespace
+
+TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
+{
+    const QString loopBinary = kBenchDir + QStringLiteral("bench_sales");
+    const QString checkBinary = kBenchDir + QStringLiteral("store_check");
+    ASSERT_TRUE(QFile::exists(loopBinary) && QFile::exists(checkBinary)) << "build the bench programs first";
+
+    TempSupportDir dir;
+    const QString store = dir.file(QStringLiteral("sarvo.db"));
+    seedStore(store);
+    const QString out = dir.file(QStringLiteral("loop.out"));
+    const QString err = dir.file(QStringLiteral("loop.err"));
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> writing(1, 250);
+    std::uniform_int_distribution<int> starting(0, 40);
+
+    QElapsedTimer budget;
+    budget.start();
+    int kills = 0;
+    for (int round = 0; round < kKills && budget.elapsed() < kBudgetMs; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QFile::remove(out);
+        QProcess loop;
+        loop.setStandardOutputFile(out);
+        loop.setStandardErrorFile(err);
+        loop.start(loopBinary, {QStringLiteral("--loop"), store});
+        ASSERT_TRUE(loop.waitForStarted(10000));
+        // Most kills land while documents are written; every fifth while the store opens.
+        if (round % 5 == 4) {
+            QThread::msleep(starting(random));
+        } else {
+            ASSERT_TRUE(waitForText(out, QStringLiteral("ready"), 20000)) << readFile(err).toStdString();
+            QThread::msleep(writing(random));
+        }
+        ::kill(static_cast<pid_t>(loop.processId()), SIGKILL);
+        ASSERT_TRUE(loop.waitForFinished(10000));
+        ASSERT_EQ(loop.exitStatus(), QProcess::CrashExit) << readFile(err).toStdString();
+        ++kills;
+
+        QProcess check;
+        check.start(checkBinary, {store});
+        ASSERT_TRUE(check.waitForFinished(30000));
+        const QString verdict = QString::fromUtf8(check.readAllStandardOutput());
+        ASSERT_EQ(verdict.toStdString(), "ok\n");
+        ASSERT_EQ(check.exitCode(), 0);
+    }
+    EXPECT_GE(kills, 20);
+
+    auto db = Database::open(store);
+    EXPECT_EQ(unqueuedDocuments(*db), 0);
+    // The writer did write: sales, returns, notes and purchases were stored between kills.
+    EXPECT_GT(db->scalar("SELECT COUNT(*) FROM sales WHERE type = 'Cash'").get<qint64>(), 20);
+    EXPECT_GT(db->scalar("SELECT COUNT(*) FROM purchases").get<qint64>(), 0);
+    EXPECT_GT(db->scalar("SELECT COUNT(*) FROM stock_movements").get<qint64>(), 0);
+}
+
+// store_check itself: a consistent store passes, and each kind of damage is named.
+TEST(StoreCheck, NamesEveryKindOfDamage)
+{
+    const QString checkBinary = kBenchDir + QStringLiteral("store_check");
+    ASSERT_TRUE(QFile::exists(checkBinary));
+    TempSupportDir dir;
+    const QString store = dir.file(QStringLiteral("sarvo.db"));
+    seedStore(store);
+    auto run = [&] {
+        QProcess check;
+        check.start(checkBinary, {store});
+        EXPECT_TRUE(check.waitForFinished(30000));
+        return std::pair{check.exitCode(), QString::fromUtf8(check.readAllStandardOutput()).toStdString()};
+    };
+    {
+        auto svc = DatabaseService::open(nullptr, store);
+        EXPECT_EQ(run(), std::pair(0, std::string("ok\n")));
+    }
+    {
+        auto db = Database::open(store);
+        db->exec("INSERT INTO sales (id, invoiceNo, user, userName, type, cash, ePayment, tax, discount, total, "
+                 "createdAt, syncStatus, lastModified) VALUES ('s1', '000000001', 'u', 'U', 'Cash', 1, 0, 0, 0, 1, "
+                 "'2025-01-01T00:00:00.000', 0, '2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO purchases (id, supplier, supplierName, user, userName, invoiceNo, type, cash, ePayment, "
+                 "tax, discount, total, createdAt, syncStatus, lastModified) VALUES ('p1', 'x', 'X', 'u', 'U', "
+                 "'000000005', 'Cash', 1, 0, 0, 0, 1, '2025-01-01T00:00:00.000', 0, '2025-01-01T00:00:00.000'), "
+                 "('p2', 'x', 'X', 'u', 'U', '000000005', 'Cash', 1, 0, 0, 0, 1, '2025-01-01T00:00:00.000', 0, "
+                 "'2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO sales_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
+                 "lastModified) VALUES ('l1', 'item1', 'item1-piece', 'p', 'n', 1, 1, 0, 's1', 0, "
+                 "'2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO stock_movements (id, itemUnit, type, quantity, reference, user, createdAt, syncStatus, "
+                 "lastModified) VALUES ('m1', 'item2', 'OUT', 1, 'Sale 000000099', 'u', '2025-01-01T00:00:00.000', 0, "
+                 "'2025-01-01T00:00:00.000')");
+        db->exec("UPDATE accounts SET balance = 3 WHERE accountNo = '12101'");
+    }
+    const auto [code, text] = run();
+    EXPECT_EQ(code, 1);
+    for (const char *expected : {"purchase 000000005 (Cash) has no lines",
+                                 "sale 000000001 (Cash): 1 line(s) of item item1 but 0 stock movement(s)",
+                                 "1 stock movement(s) refer to \"Sale 000000099\", which is no stored document",
+                                 "account 12101 holds 3.0000 but its vouchers give 0.0000",
+                                 "purchase number 000000005 is used 2 times"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}

@@ -1,0 +1,418 @@
+#include "sales_fixture.h"
+
+#include "services/helpers/sales_helper.h"
+#include "utils/date_time.h"
+
+namespace {
+
+const QString kWater = QStringLiteral("water");
+const QString kJuice = QStringLiteral("juice");
+const QString kBottle = QStringLiteral("u-bottle");
+const QString kBox = QStringLiteral("u-box");
+const QString kCan = QStringLiteral("u-can");
+const QString kClerk = QStringLiteral("clerk");
+const QString kClerkName = QStringLiteral("Clerk");
+
+std::string refusal(const char *message)
+{
+    return std::string("Validation Error - sales[new]: ") + message + "\n";
+}
+
+Sell storeSale(SalesStore &s, const Sell &sale)
+{
+    auto stored = s.sales().createSale(sale);
+    EXPECT_TRUE(stored);
+    return stored ? *stored : Sell();
+}
+
+std::optional<Sell> returnLines(SalesStore &s, const Sell &sale, const QList<SellItem> &lines)
+{
+    return s.sales().processReturn(false, *sale.id, QStringLiteral("damaged"), lines, kClerk, kClerkName);
+}
+
+} // namespace
+
+TEST(SaleReturn, PartialReturnTakesItsShareOfTaxAndDiscount)
+{
+    SalesStore s;
+    // 3 boxes at 10 each, tax 1.5 and discount 1 per box: (9 + 1.35) x 3.
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kWater, kBox, QStringLiteral("Box"), 3, 10, 1.5, 1)}));
+    ASSERT_DOUBLE_EQ(sale.total, 31.05);
+    ASSERT_EQ(s.stock(kWater), 64);
+
+    const auto stored = returnLines(s, sale, {SalesStore::line(kWater, kBox, QStringLiteral("Box"), 1, 10, 1.5, 1)});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, QStringLiteral("Return"));
+    EXPECT_EQ(stored->invoiceNo, QStringLiteral("000000002"));
+    EXPECT_EQ(stored->invoiceId, sale.id);
+    EXPECT_EQ(stored->user, kClerk);
+    EXPECT_EQ(stored->userName, kClerkName);
+    EXPECT_DOUBLE_EQ(stored->total, -10.35);
+    EXPECT_DOUBLE_EQ(stored->cash, -10.35);
+    EXPECT_DOUBLE_EQ(*stored->paid, -10.35);
+    EXPECT_DOUBLE_EQ(stored->tax, -1.35);
+    EXPECT_DOUBLE_EQ(stored->discount, -1);
+    EXPECT_EQ(stored->ePayment, 0);
+    ASSERT_EQ(stored->items.size(), 1);
+    const SellItem &line = stored->items[0];
+    EXPECT_EQ(line.qty, -1);
+    EXPECT_EQ(line.extras, QStringList{QStringLiteral("damaged")});
+    EXPECT_EQ(line.invoiceId, *stored->id);
+    EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000002"));
+
+    // One box of 12 comes back.
+    EXPECT_EQ(s.stock(kWater), 76);
+    const auto moves = s.movements();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[1].type, QStringLiteral("IN"));
+    EXPECT_EQ(moves[1].quantity, 12);
+    EXPECT_DOUBLE_EQ(*moves[1].priceAtTransaction, 10.0 / 12);
+    EXPECT_EQ(moves[1].reference, QStringLiteral("Return 000000002"));
+    EXPECT_EQ(moves[1].notes, QStringLiteral("Items returned by customer"));
+    EXPECT_EQ(moves[1].user, kClerk);
+    EXPECT_EQ(moves[1].createdAt, stored->createdAt);
+
+    const auto vouchers = s.bonds();
+    ASSERT_EQ(vouchers.size(), 2u);
+    const Bond &b = vouchers[1];
+    EXPECT_EQ(b.serialNo, QStringLiteral("000000002"));
+    EXPECT_EQ(b.fromAccount, s.accountId(QStringLiteral("12101")));
+    EXPECT_EQ(b.fromName, QStringLiteral("الخزينة الرئيسية"));
+    EXPECT_EQ(b.toAccount, s.accountId(QStringLiteral("422")));
+    EXPECT_EQ(b.toName, QStringLiteral("مردودات المبيعات"));
+    EXPECT_DOUBLE_EQ(b.price, 10.35);
+    EXPECT_EQ(b.type, QStringLiteral("return"));
+    EXPECT_EQ(b.note, QStringLiteral("Return 000000002"));
+    EXPECT_EQ(b.user, kClerk);
+    EXPECT_EQ(b.createdAt, stored->createdAt);
+
+    for (const char *no : {"12101", "121", "12", "1", "42", "4"})
+        EXPECT_DOUBLE_EQ(s.balance(QString::fromLatin1(no)), 20.7) << no;
+    EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("421")), 31.05);
+    EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("422")), -10.35);
+}
+
+TEST(SaleReturn, ReturnsCannotTakeBackMoreThanWasSold)
+{
+    SalesStore s;
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 3, 3)}));
+    const SellItem two = SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3);
+    const SellItem one = SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3);
+
+    EXPECT_TRUE(returnLines(s, sale, {two}));
+    EXPECT_EQ(s.stock(kJuice), 4);
+    std::optional<Sell> again;
+    EXPECT_EQ(consoleOf([&] { again = returnLines(s, sale, {two}); }),
+              refusal("Return amount cannot exceed original sale total, "
+                      "Return quantity for عصير exceeds original quantity"));
+    EXPECT_FALSE(again);
+    // Two lines of one unit count together (priced 0 here, so that only the quantity refuses).
+    SellItem freeOne = one;
+    freeOne.price = 0;
+    EXPECT_EQ(consoleOf([&] { again = returnLines(s, sale, {freeOne, freeOne}); }),
+              refusal("Return quantity for عصير exceeds original quantity"));
+    EXPECT_TRUE(returnLines(s, sale, {one}));
+    EXPECT_EQ(s.stock(kJuice), 5);
+    EXPECT_EQ(consoleOf([&] {
+                  again = s.sales().processReturn(true, *sale.id, QString(), {}, kClerk, kClerkName);
+              }),
+              refusal("Items already returned"));
+    EXPECT_FALSE(again);
+    EXPECT_EQ(s.count("sales"), 3);
+    EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000003"));
+}
+
+TEST(SaleReturn, RefusedReturns)
+{
+    SalesStore s;
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 3, 3)}));
+    const Sell returned = *returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)});
+    const Sell note = *s.sales().createCreditNote({SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 1)},
+                                                  *sale.id, QString(), kClerk, kClerkName);
+
+    struct Case
+    {
+        const char *what;
+        QString saleId;
+        bool whole;
+        QList<SellItem> lines;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"unknown sale", QStringLiteral("nope"), true, {}, "Original sale not found"},
+        {"a return", *returned.id, true, {}, "Cannot return a return transaction"},
+        {"a note", *note.id, true, {}, "Cannot return a credit or debit note"},
+        {"no lines", *sale.id, false, {}, "Return must have items for partial return"},
+        {"unit not sold", *sale.id, false, {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0)},
+         "Item مياه not found in original sale"},
+        {"no quantity", *sale.id, false, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 0, 3)},
+         "Return quantity must be greater than zero"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Sell> result;
+        EXPECT_EQ(consoleOf([&] {
+                      result = s.sales().processReturn(c.whole, c.saleId, QString(), c.lines, kClerk, kClerkName);
+                  }),
+                  refusal(c.message));
+        EXPECT_FALSE(result);
+    }
+    EXPECT_EQ(s.count("sales"), 3);
+    EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000003"));
+}
+
+TEST(SaleReturn, ThirtyDayLimit)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 ageSeconds;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"30 days and 20 hours", (30 * 24 + 20) * 3600LL, true},
+        {"31 days", 31 * 24 * 3600LL, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        Sell sale = SalesStore::sale(QStringLiteral("Cash"), {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)});
+        sale.createdAt = DateTimes::now().addSecs(-c.ageSeconds);
+        const Sell stored = storeSale(s, sale);
+        std::optional<Sell> result;
+        const std::string printed = consoleOf(
+            [&] { result = s.sales().processReturn(true, *stored.id, QString(), {}, kClerk, kClerkName); });
+        EXPECT_EQ(result.has_value(), c.accepted);
+        EXPECT_EQ(printed, c.accepted ? std::string() : refusal("Return period expired (30 days limit)"));
+    }
+}
+
+TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
+{
+    SalesStore s;
+    Sell sale = s.customerSale({SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 4, 5, 0.75),
+                                SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)},
+                               QStringLiteral("125001"));
+    sale.discount = 0.5;
+    sale.customerTaxNo = QStringLiteral("300");
+    sale.address = QStringLiteral("Main street");
+    const Sell original = storeSale(s, sale);
+    ASSERT_EQ(original.total, 26);
+    EXPECT_EQ(s.balance(QStringLiteral("125001")), 26);
+
+    const auto stored =
+        s.sales().processReturn(true, *original.id, QStringLiteral("changed mind"), {}, kClerk, kClerkName);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->total, -26);
+    EXPECT_EQ(stored->cash, -26);
+    EXPECT_EQ(stored->paid, -26.0);
+    EXPECT_EQ(stored->tax, -original.tax);
+    EXPECT_EQ(stored->discount, -0.5);
+    EXPECT_EQ(stored->customer, original.customer);
+    EXPECT_EQ(stored->customerName, QStringLiteral("Sami"));
+    EXPECT_EQ(stored->customerTaxNo, QStringLiteral("300"));
+    EXPECT_EQ(stored->address, QStringLiteral("Main street"));
+    ASSERT_EQ(stored->items.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const SellItem &copy = stored->items[i];
+        const SellItem &sold = original.items[i];
+        EXPECT_NE(copy.id, sold.id);
+        EXPECT_EQ(copy.qty, -sold.qty);
+        EXPECT_EQ(copy.item, sold.item);
+        EXPECT_EQ(copy.unit, sold.unit);
+        EXPECT_EQ(copy.price, sold.price);
+        EXPECT_EQ(copy.tax, sold.tax);
+        EXPECT_EQ(copy.extras, QStringList{QStringLiteral("changed mind")});
+        EXPECT_EQ(copy.syncStatus, 0);
+    }
+    EXPECT_EQ(s.stock(kWater), 100);
+    EXPECT_EQ(s.stock(kJuice), 5);
+
+    const Bond refund = s.bonds().back();
+    EXPECT_EQ(refund.fromAccount, QStringLiteral("acc-125001"));
+    EXPECT_EQ(refund.fromName, QStringLiteral("Sami"));
+    EXPECT_EQ(refund.toAccount, s.accountId(QStringLiteral("422")));
+    EXPECT_EQ(refund.price, 26);
+    for (const char *no : {"125001", "125", "12", "1", "42", "4"})
+        EXPECT_EQ(s.balance(QString::fromLatin1(no)), 0) << no;
+    EXPECT_EQ(s.balance(QStringLiteral("421")), 26);
+    EXPECT_EQ(s.balance(QStringLiteral("422")), -26);
+}
+
+TEST(SaleReturn, WithoutTheReturnsAccountTheReturnIsStoredWithAWarning)
+{
+    SalesStore s;
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3)}));
+    s.removeAccount(QStringLiteral("422"));
+    const auto stored = returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->items.size(), 1);
+    EXPECT_EQ(s.stock(kJuice), 4);
+    EXPECT_EQ(s.bonds().size(), 1u);
+    const auto shown = s.alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].isError);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Account 422 was not found: a voucher of document 000000002 was not posted."));
+}
+
+TEST(SaleReturn, FailureInTheMiddleLeavesNothing)
+{
+    SalesStore s;
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3)}));
+    s.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON bonds BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const auto queueBefore = s.queue();
+    std::optional<Sell> result;
+    const std::string printed =
+        consoleOf([&] { result = returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)}); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(printed.rfind("Validation Error - sales[new]: Error processing return: ", 0), 0u) << printed;
+    EXPECT_NE(printed.find("refused"), std::string::npos);
+    EXPECT_EQ(s.count("sales"), 1);
+    EXPECT_EQ(s.count("sales_items"), 1);
+    EXPECT_EQ(s.count("stock_movements"), 1);
+    EXPECT_EQ(s.stock(kJuice), 3);
+    EXPECT_EQ(s.queue(), queueBefore);
+    EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000001"));
+    EXPECT_EQ(s.svc().device()->currentSell, QStringLiteral("000000001"));
+    EXPECT_EQ(s.balance(QStringLiteral("422")), 0);
+}
+
+TEST(CreditNote, AdjustsThePriceWithoutMovingStock)
+{
+    SalesStore s;
+    // 10 bottles at 10 + 15 % tax: 115.
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 10, 1.5)}));
+    ASSERT_EQ(sale.total, 115);
+    SellItem cut = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 2, 0.3);
+    cut.name = QStringLiteral("مياه (Price Adjustment)");
+    cut.syncStatus = 1; // kept as the caller gives it
+
+    const auto note = s.sales().createCreditNote({cut}, *sale.id, QStringLiteral("late delivery"), kClerk, kClerkName);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->type, QStringLiteral("CreditNote"));
+    EXPECT_EQ(note->invoiceNo, QStringLiteral("000000002"));
+    EXPECT_DOUBLE_EQ(note->total, 23);
+    EXPECT_DOUBLE_EQ(*note->paid, 23);
+    EXPECT_DOUBLE_EQ(note->tax, 3);
+    EXPECT_EQ(note->cash, 0);
+    EXPECT_EQ(note->discount, 0);
+    ASSERT_EQ(note->items.size(), 1);
+    EXPECT_EQ(note->items[0].qty, 10);
+    EXPECT_EQ(note->items[0].extras, QStringList{QStringLiteral("late delivery")});
+    EXPECT_EQ(note->items[0].syncStatus, 1);
+    EXPECT_EQ(s.stock(kWater), 90);
+    EXPECT_EQ(s.movements().size(), 1u);
+
+    const Bond b = s.bonds().back();
+    EXPECT_EQ(b.type, QStringLiteral("credit_note"));
+    EXPECT_EQ(b.note, QStringLiteral("Credit Note 000000002"));
+    EXPECT_EQ(b.fromAccount, s.accountId(QStringLiteral("12101")));
+    EXPECT_EQ(b.toAccount, s.accountId(QStringLiteral("422")));
+    EXPECT_DOUBLE_EQ(b.price, 23);
+    EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("12101")), 92);
+    EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("42")), 92);
+
+    struct Case
+    {
+        const char *what;
+        QString saleId;
+        QList<SellItem> lines;
+        const char *message;
+    };
+    SellItem free = cut;
+    free.price = 0;
+    free.tax = 0;
+    SellItem other = SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 1);
+    const Case cases[] = {
+        {"on a note", *note->id, {cut}, "Cannot create credit note for this transaction type"},
+        {"no lines", *sale.id, {}, "Credit note must have price adjustments"},
+        // 23 already credited: 23 + 92 would pass the 115 of the sale.
+        {"together above the sale", *sale.id, {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 8.01, 1.2015)},
+         "Credit amount cannot exceed original sale total"},
+        {"unit not sold", *sale.id, {other}, "Item عصير not found in original sale"},
+        {"no difference", *sale.id, {free}, "Price adjustment for مياه (Price Adjustment) must be positive"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Sell> result;
+        EXPECT_EQ(consoleOf([&] {
+                      result = s.sales().createCreditNote(c.lines, c.saleId, QString(), kClerk, kClerkName);
+                  }),
+                  refusal(c.message));
+        EXPECT_FALSE(result);
+    }
+    // Exactly what is left (92) is accepted.
+    EXPECT_TRUE(s.sales().createCreditNote({SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 8, 1.2)},
+                                           *sale.id, QString(), kClerk, kClerkName));
+}
+
+TEST(DebitNote, ChargesTheCustomerWhateverThePaymentType)
+{
+    SalesStore s;
+    const Sell cash = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 2, 10)}));
+    const Sell credit = storeSale(s, s.customerSale({SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 10)},
+                                                    QStringLiteral("125001")));
+    const SellItem raise = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 2, 1.5);
+
+    const auto onCash = s.sales().createDebitNote({raise}, *cash.id, QStringLiteral("price update"), kClerk, kClerkName);
+    ASSERT_TRUE(onCash);
+    EXPECT_EQ(onCash->type, QStringLiteral("DebitNote"));
+    EXPECT_EQ(onCash->total, 3);
+    EXPECT_EQ(onCash->paid, 0.0);
+    EXPECT_EQ(onCash->items[0].qty, 2);
+    Bond b = s.bonds().back();
+    EXPECT_EQ(b.type, QStringLiteral("debit_note"));
+    EXPECT_EQ(b.note, QStringLiteral("Debit Note 000000003"));
+    EXPECT_EQ(b.fromAccount, s.accountId(QStringLiteral("421")));
+    EXPECT_EQ(b.fromName, QStringLiteral("المبيعات"));
+    EXPECT_EQ(b.toAccount, s.accountId(QStringLiteral("125")));
+    EXPECT_EQ(b.toName, QStringLiteral("المدينون"));
+    EXPECT_EQ(b.price, 3);
+
+    ASSERT_TRUE(s.sales().createDebitNote({raise}, *credit.id, QString(), kClerk, kClerkName));
+    b = s.bonds().back();
+    EXPECT_EQ(b.toAccount, QStringLiteral("acc-125001"));
+    EXPECT_EQ(b.toName, QStringLiteral("Sami"));
+    EXPECT_EQ(s.balance(QStringLiteral("125001")), 13);
+    EXPECT_EQ(s.balance(QStringLiteral("125")), 16);
+    EXPECT_EQ(s.balance(QStringLiteral("421")), 36);
+    // Prices only: the stock stays where the sales left it.
+    EXPECT_EQ(s.stock(kWater), 97);
+    EXPECT_EQ(s.movements().size(), 2u);
+
+    const Sell returned = *returnLines(s, cash, {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 10)});
+    SellItem zero = raise;
+    zero.price = 0;
+    SellItem none = raise;
+    none.qty = 0;
+    struct Case
+    {
+        const char *what;
+        QString saleId;
+        QList<SellItem> lines;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"unknown sale", QStringLiteral("nope"), {raise}, "Original sale not found"},
+        {"on a return", *returned.id, {raise}, "Cannot create debit note for return transaction"},
+        {"no lines", *cash.id, {}, "Debit note must have price adjustments"},
+        {"no difference", *cash.id, {zero}, "Price adjustment for مياه must be positive"},
+        {"no quantity", *cash.id, {none}, "Item مياه quantity must be positive"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Sell> result;
+        EXPECT_EQ(consoleOf([&] {
+                      result = s.sales().createDebitNote(c.lines, c.saleId, QString(), kClerk, kClerkName);
+                  }),
+                  refusal(c.message));
+        EXPECT_FALSE(result);
+    }
+}

@@ -1,0 +1,476 @@
+// The sync client against the node double of the sync server: the push of the
+// queue, the device and recovery channels, and the table download.
+#include "sync_server_fixture.h"
+
+#include "models/category.h"
+#include "services/database_service.h"
+#include "services/helpers/category_helper.h"
+#include "services/sync/socket_io_client.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/table_download.h"
+#include "test_support.h"
+#include "utils/password_hash.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr const char *kUuid = "uuid-sync-1";
+
+Json deviceRow()
+{
+    return Json{{"id", "dev1"}, {"uuid", kUuid}, {"companyName", "شركة"}, {"shopName", "متجر"},
+                {"currentSell", "000000000"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
+                {"taxPerc", 15.0}, {"contacts", ""}, {"closeEvery", 3},
+                {"lastClosing", "2024-01-01T00:00:00.000"}, {"createdAt", "2024-01-01T00:00:00.000"},
+                {"syncStatus", 1}, {"lastModified", "2024-01-01T00:00:00.000"}};
+}
+
+Json devicePayload(const char *uuid = "uuid-recovered")
+{
+    return Json{{"_id", "dev9"}, {"uuid", uuid}, {"company", {{"name", "شركة"}}}, {"shopName", "متجر"},
+                {"currentSell", "000000010"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
+                {"taxPerc", 15}, {"closeEvery", 12}, {"lastClosing", "2024-01-01T00:00:00.000"},
+                {"createdAt", "2024-01-01T00:00:00.000"}};
+}
+
+// A store (with or without a device record) whose sync service talks to `server`.
+struct SyncStore
+{
+    TempSupportDir dir;
+    std::unique_ptr<DatabaseService> svc;
+
+    SyncStore(const QUrl &server, bool withDevice, int pushIntervalMs = 100)
+    {
+        if (withDevice)
+            openMigratedStore(dir.file("sarvo.db"))->insert("device", deviceRow());
+        svc = DatabaseService::open(nullptr, dir.file("sarvo.db"),
+                                    [server, pushIntervalMs](Database &db, DatabaseService &service) {
+                                        auto sync = std::make_unique<SyncService>(db, service, server);
+                                        sync->setPushInterval(pushIntervalMs);
+                                        return sync;
+                                    });
+    }
+
+    SyncService &sync() { return svc->syncService(); }
+    Database &db() { return svc->database(); }
+    qint64 queued() { return db().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>(); }
+
+    QString addCategory(const QString &name)
+    {
+        Category c;
+        c.name = name;
+        c.type = QStringLiteral("sellOnly");
+        const auto stored = svc->categoryHelper().createCategory(c);
+        EXPECT_TRUE(stored);
+        return stored ? *stored->id : QString();
+    }
+};
+
+// The /sync requests the double received, as "METHOD path".
+std::vector<std::string> syncRequests(SyncServerProcess &server)
+{
+    std::vector<std::string> out;
+    for (const Json &r : server.get(QStringLiteral("/__control/requests")))
+        out.push_back(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
+    return out;
+}
+
+std::vector<std::string> serverIds(SyncServerProcess &server, const QString &table)
+{
+    std::vector<std::string> ids;
+    for (const Json &r : server.get(QStringLiteral("/__control/tables/") + table))
+        ids.push_back(r["_id"].get<std::string>());
+    return ids;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- without a server
+
+TEST(SyncServiceSetup, AcceptsHttpsAnywhereAndPlainHttpOnlyOnLoopback)
+{
+    const std::vector<std::pair<const char *, const char *>> cases{
+        {"https://sync.example.com", "https://sync.example.com"},
+        {"wss://sync.example.com/base/", "https://sync.example.com/base"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"ws://localhost:9000", "http://localhost:9000"},
+        {"http://[::1]:80", "http://[::1]:80"},
+        {"http://sync.example.com", ""},
+        {"ws://10.0.0.5", ""},
+        {"ftp://127.0.0.1", ""},
+        {"https://user:pw@sync.example.com", ""},
+        {"not a url", ""},
+    };
+    for (const auto &[given, expected] : cases)
+        EXPECT_EQ(SyncService::checkedServerUrl(QString::fromUtf8(given)).toString(), QString::fromUtf8(expected))
+            << given;
+}
+
+TEST(SyncServiceSetup, ReadsReplyObjects)
+{
+    struct Case
+    {
+        const char *body;
+        bool success;
+        const char *code; // nullptr: none
+        bool done;
+    };
+    const std::vector<Case> cases{
+        {R"({"success":true,"code":"CREATED","data":{}})", true, "CREATED", true},
+        {R"({"success":false,"code":"DUPLICATE_RECORD"})", false, "DUPLICATE_RECORD", true},
+        {R"({"code":"RECORD_NOT_FOUND"})", false, "RECORD_NOT_FOUND", true},
+        {R"({"success":null})", false, nullptr, false},
+        {R"({"data":1})", false, nullptr, false},
+        {R"({"success":"yes"})", false, "NETWORK_ERROR", false},
+        {R"({"success":true,"code":5})", false, "NETWORK_ERROR", false},
+        {R"([1,2])", false, "NETWORK_ERROR", false},
+    };
+    for (const Case &c : cases) {
+        const SyncResponse r = SyncResponse::fromMap(Json::parse(c.body));
+        EXPECT_EQ(r.success, c.success) << c.body;
+        EXPECT_EQ(r.code, c.code ? std::optional<QString>(QString::fromUtf8(c.code)) : std::nullopt) << c.body;
+        EXPECT_EQ(r.isDone(), c.done) << c.body;
+    }
+}
+
+TEST(SyncServiceSetup, WithoutAServerNothingIsOpenedOrPushed)
+{
+    SyncStore s(QUrl(), true);
+    EXPECT_FALSE(s.sync().isOnline());
+    EXPECT_EQ(s.sync().syncSocket(), nullptr);
+    EXPECT_TRUE(s.sync().autoSyncStarted());
+    s.addCategory(QStringLiteral("مشروبات"));
+    EXPECT_FALSE(s.sync().syncAllTables());
+    EXPECT_EQ(s.queued(), 1);
+    bool called = false;
+    s.sync().recoverDataFromServer(QStringLiteral("users"), nullptr, [&](const TableDownloadResult &r) {
+        called = true;
+        EXPECT_FALSE(r.ok);
+    });
+    EXPECT_TRUE(called);
+}
+
+// ---------------------------------------------------------------- push
+
+using SyncPushTest = SyncServerTest;
+
+TEST_F(SyncPushTest, ALocalChangeReachesTheServerInItsServerFormWithTheHeaders)
+{
+    SyncStore s(m_server.url(), true);
+    const QString id = s.addCategory(QStringLiteral("مشروبات"));
+    ASSERT_TRUE(waitUntil([&] { return s.queued() == 0; }));
+
+    const Json requests = m_server.get(QStringLiteral("/__control/requests"));
+    ASSERT_EQ(requests.size(), 1u);
+    const Json &r = requests[0];
+    EXPECT_EQ(r["method"], "POST");
+    EXPECT_EQ(r["path"], "/sync/categories");
+    EXPECT_EQ(r["headers"]["content-type"], "application/json");
+    EXPECT_EQ(r["headers"]["user-agent"], "ZentraboPOS/1.0.0");
+    EXPECT_EQ(r["headers"]["device-id"], kUuid);
+    const auto category = s.svc->categoryHelper().findCategory(id);
+    ASSERT_TRUE(category);
+    EXPECT_EQ(r["body"].dump(), category->toServerUpdate().dump());
+
+    // The device channel registered once, with the device's uuid.
+    const Json sockets = m_server.deviceSockets();
+    ASSERT_EQ(sockets.size(), 1u);
+    EXPECT_EQ(sockets[0]["uuid"], kUuid);
+    EXPECT_EQ(sockets[0]["registrations"], Json::parse(R"([{"deviceId":"uuid-sync-1"}])"));
+}
+
+TEST_F(SyncPushTest, OneChannelAndOneTimerHoweverOftenAsked)
+{
+    SyncStore s(m_server.url(), true);
+    ASSERT_TRUE(waitUntil([&] { return s.sync().isSyncConnected(); }));
+    SocketIoClient *channel = s.sync().syncSocket();
+    for (int i = 0; i < 3; ++i) {
+        s.svc->initDevice();
+        s.sync().initializeSyncSocket();
+        s.sync().startAutoSync();
+    }
+    EXPECT_EQ(s.sync().syncSocket(), channel);
+    QTest::qWait(300);
+    const Json sockets = m_server.deviceSockets();
+    ASSERT_EQ(sockets.size(), 1u);
+    EXPECT_EQ(sockets[0]["registrations"].size(), 1u);
+}
+
+TEST_F(SyncPushTest, ChangesMadeWhileTheServerIsDownArriveOnceInOrder)
+{
+    SyncStore s(m_server.url(), true);
+    ASSERT_TRUE(waitUntil([&] { return s.sync().isSyncConnected(); }));
+    const quint16 port = m_server.port();
+    m_server.stop();
+    ASSERT_TRUE(waitUntil([&] { return !s.sync().isSyncConnected(); }));
+
+    std::vector<std::string> expected;
+    for (const char *name : {"أ", "ب", "ج"}) {
+        const QString id = s.addCategory(QString::fromUtf8(name));
+        expected.push_back("POST /sync/categories");
+        Q_UNUSED(id);
+    }
+    const QString first = qs(s.db().scalar("SELECT recordId FROM sync_queue ORDER BY id LIMIT 1").get<std::string>());
+    Category renamed = *s.svc->categoryHelper().findCategory(first);
+    renamed.name = QStringLiteral("د");
+    ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    expected.push_back("PUT /sync/categories/" + ss(first));
+
+    QTest::qWait(500); // ticks while the server is down
+    EXPECT_EQ(s.queued(), 4);
+
+    ASSERT_TRUE(m_server.start(port)) << m_server.errorOutput().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return s.queued() == 0; }, 30000));
+    EXPECT_EQ(syncRequests(m_server), expected);
+    const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0]["name"], "د");
+}
+
+// Injected failures of the server: every change still arrives, once, in order.
+class SyncPushFailureTest : public SyncServerTest, public ::testing::WithParamInterface<std::pair<const char *, int>>
+{
+};
+
+TEST_P(SyncPushFailureTest, FailedPushesAreRetriedAndNoneIsLost)
+{
+    SyncStore s(m_server.url(), true);
+    ASSERT_TRUE(waitUntil([&] { return s.sync().isSyncConnected(); }));
+    const auto [mode, count] = GetParam();
+    m_server.post(QStringLiteral("/__control/fail"), Json{{"mode", mode}, {"count", count}});
+
+    std::vector<std::string> ids;
+    for (const char *name : {"أ", "ب", "ج"})
+        ids.push_back(ss(s.addCategory(QString::fromUtf8(name))));
+    ASSERT_TRUE(waitUntil([&] { return s.queued() == 0; }, 60000));
+    EXPECT_EQ(serverIds(m_server, QStringLiteral("categories")), ids);
+    // The failed row was tried again, not skipped: the first request repeats.
+    const auto requests = syncRequests(m_server);
+    ASSERT_GT(requests.size(), 3u);
+    EXPECT_EQ(requests.front(), "POST /sync/categories");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SyncPushFailureTest,
+                         ::testing::Values(std::make_pair("500", 2), std::make_pair("garbage", 2),
+                                           std::make_pair("refuse", 2), std::make_pair("hang", 1)),
+                         [](const auto &info) { return std::string(info.param.first == std::string("500") ? "status500" : info.param.first); });
+
+TEST_F(SyncPushTest, DoneCodesAndUnsendableRowsLeaveTheQueue)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    const QString existing = s.addCategory(QStringLiteral("أ"));
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"categories", Json::array({{{"_id", ss(existing)}}})}});
+    s.sync().markForSync(QStringLiteral("categories"), QStringLiteral("gone"), QStringLiteral("DELETE"));
+    s.sync().markForSync(QStringLiteral("categories"), QStringLiteral("never-stored"), QStringLiteral("CREATE"));
+    s.sync().markForSync(QStringLiteral("devices"), QStringLiteral("dev1"));
+    s.sync().markForSync(QStringLiteral("categories"), QStringLiteral("never-stored"), QStringLiteral("UPDATE"));
+
+    bool finished = false;
+    QObject::connect(&s.sync(), &SyncService::pushFinished, &s.sync(), [&] { finished = true; });
+    ASSERT_TRUE(s.sync().syncAllTables());
+    EXPECT_FALSE(s.sync().syncAllTables()); // one pass at a time
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+
+    EXPECT_EQ(s.queued(), 0);
+    EXPECT_EQ(syncRequests(m_server),
+              (std::vector<std::string>{"POST /sync/categories", "DELETE /sync/categories/gone"}));
+}
+
+TEST_F(SyncPushTest, ARefusalCountsARetryAndKeepsTheRow)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    s.addCategory(QStringLiteral("أ"));
+    m_server.post(QStringLiteral("/__control/fail"), Json{{"mode", "500"}, {"count", 1}});
+    bool finished = false;
+    QObject::connect(&s.sync(), &SyncService::pushFinished, &s.sync(), [&] { finished = true; });
+    ASSERT_TRUE(s.sync().syncAllTables());
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    const auto row = s.db().queryOne("SELECT retryCount, operation FROM sync_queue");
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)["retryCount"], 1);
+    EXPECT_EQ((*row)["operation"], "CREATE");
+}
+
+// ---------------------------------------------------------------- recovery
+
+using SyncRecoveryTest = SyncServerTest;
+
+TEST_F(SyncRecoveryTest, ADeviceRecordArrivesOnceThroughTheRecoveryCode)
+{
+    SyncStore s(m_server.url(), false);
+    ASSERT_TRUE(waitUntil([&] { return s.sync().isRecoveryConnected(); }));
+    ASSERT_TRUE(s.sync().waitForDeviceRecord(QStringLiteral("code-1")));
+    int recovered = 0;
+    QObject::connect(&s.sync(), &SyncService::deviceRecovered, &s.sync(), [&] { ++recovered; });
+
+    // A payload that cannot be read stores nothing and keeps waiting.
+    Json broken = devicePayload();
+    broken.erase("uuid");
+    m_server.post(QStringLiteral("/__control/recover"), Json{{"code", "code-1"}, {"device", broken}});
+    QTest::qWait(300);
+    EXPECT_FALSE(s.svc->device());
+
+    m_server.post(QStringLiteral("/__control/recover"), Json{{"code", "code-1"}, {"device", devicePayload()}});
+    ASSERT_TRUE(waitUntil([&] { return recovered == 1; }));
+    ASSERT_TRUE(s.svc->device());
+    EXPECT_EQ(s.svc->device()->uuid, QStringLiteral("uuid-recovered"));
+    EXPECT_TRUE(s.sync().recoveryPending());
+    EXPECT_FALSE(s.sync().isRecoveryConnected());
+    ASSERT_TRUE(waitUntil([&] { return s.sync().isSyncConnected(); }));
+
+    // The channel is closed: a repeated event stores nothing more.
+    m_server.post(QStringLiteral("/__control/recover"),
+                  Json{{"code", "code-1"}, {"device", devicePayload("uuid-other")}});
+    QTest::qWait(300);
+    EXPECT_EQ(recovered, 1);
+    EXPECT_EQ(s.svc->device()->uuid, QStringLiteral("uuid-recovered"));
+    EXPECT_FALSE(s.sync().handleDeviceRecovery(devicePayload("uuid-other")));
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM device").get<qint64>(), 1);
+
+    s.sync().finishRecovery();
+    EXPECT_FALSE(s.sync().recoveryPending());
+}
+
+// ---------------------------------------------------------------- download
+
+namespace {
+
+Json sampleTables()
+{
+    const char *at = "2024-02-01T10:00:00.000";
+    return Json{
+        {"users", Json::array({{{"_id", "u1"}, {"name", "Admin"}, {"username", "admin"}, {"password", "secret"},
+                                {"roles", Json::array({"sell", "buy"})}, {"lastModified", at}}})},
+        {"items", Json::array({{{"_id", "i1"}, {"name", "شاي"}, {"type", "item"}, {"unit", "iu1"}, {"taxPerc", 15},
+                                {"qty", 5}, {"reorderIndex", 0}, {"price", nullptr}, {"qtyReminderEnabled", true},
+                                {"lowStockThreshold", nullptr},
+                                {"units", Json::array({{{"_id", "iu1"}, {"item", "i1"}, {"unitId", "un1"},
+                                                        {"name", "حبة"}, {"serialNo", "111"}, {"qty", 1},
+                                                        {"price", 10}, {"purchasePrice", 5},
+                                                        {"minSellPrice", 0}}})}}})},
+        {"categories", Json::array({{{"_id", "c1"}, {"name", "مشروبات"}, {"type", "sellOnly"}}})},
+        {"units", Json::array({{{"_id", "un1"}, {"name", "حبة"}, {"nameEn", "Piece"}}})},
+        {"accounts", Json::array({{{"_id", "a1"}, {"name", "الصندوق"}, {"accountNo", "1101"}, {"type", "asset"},
+                                   {"subType", "cash"}, {"isGeneral", false}, {"isPrimary", false}, {"balance", 0},
+                                   {"creditLimit", 0}, {"parentNo", "110"}}})},
+        {"financial_periods",
+         Json::array({{{"_id", "fp1"}, {"periodName", "2024"}, {"status", "open"}, {"startDate", "2024-01-01T00:00:00.000"},
+                       {"endDate", "2024-12-31T23:59:59.000"}, {"createdAt", at}, {"totalRevenue", 0},
+                       {"totalExpenses", 0}, {"netIncome", 0}, {"totalAssets", 0}, {"totalLiabilities", 0},
+                       {"totalEquity", 0}, {"isYearEnd", 1}}})},
+        {"sessions", Json::array({{{"_id", "s1"}, {"user", "u1"}, {"userName", "Admin"}, {"started", at},
+                                   {"finished", nullptr}}})},
+        {"sales", Json::array({{{"_id", "sa1"}, {"invoiceNo", "000000001"}, {"user", "u1"}, {"userName", "Admin"},
+                                {"type", "cash"}, {"cash", 11.5}, {"ePayment", 0}, {"tax", 1.5}, {"discount", 0},
+                                {"total", 11.5}, {"paid", 11.5}, {"createdAt", at},
+                                {"items", Json::array({{{"_id", "sl1"}, {"item", "i1"}, {"name", "شاي"},
+                                                        {"unit", "iu1"}, {"unitName", "حبة"}, {"qty", 1},
+                                                        {"price", 10}, {"tax", 1.5}, {"discount", 0},
+                                                        {"invoiceId", "sa1"}, {"extras", ""}}})}}})},
+        {"purchases", Json::array({{{"_id", "pu1"}, {"supplier", "a2"}, {"supplierName", "مورد"}, {"user", "u1"},
+                                    {"userName", "Admin"}, {"invoiceNo", "7"}, {"type", "cash"}, {"cash", 23},
+                                    {"ePayment", 0}, {"tax", 3}, {"discount", 0}, {"total", 23}, {"createdAt", at},
+                                    {"items", Json::array({{{"item", "i1"}, {"name", "شاي"}, {"unit", "iu1"},
+                                                            {"unitName", "حبة"}, {"invoiceId", "pu1"}, {"qty", 2},
+                                                            {"price", 10}, {"tax", 1.5}}})}}})},
+        {"bonds", Json::array({{{"_id", "b1"}, {"serialNo", "000000001"}, {"fromAccount", "a1"}, {"fromName", "x"},
+                                {"toAccount", "a2"}, {"toName", "y"}, {"user", "u1"}, {"userName", "Admin"},
+                                {"type", "receipt"}, {"price", 50}, {"createdAt", at}}})},
+        {"stock_movements", Json::array({{{"_id", "m1"}, {"item", "iu1"}, {"type", "sale"}, {"user", "u1"},
+                                          {"quantity", -1}, {"createdAt", at}}})},
+    };
+}
+
+// Downloads the tables one after another, as the recovery screen does.
+std::vector<TableDownloadResult> downloadAll(SyncStore &s, const QStringList &tables = TableDownload::tableNames())
+{
+    std::vector<TableDownloadResult> results;
+    for (const QString &table : tables) {
+        bool done = false;
+        s.sync().recoverDataFromServer(table, &s.sync(), [&](const TableDownloadResult &r) {
+            results.push_back(r);
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; }, 30000)) << table.toStdString();
+    }
+    return results;
+}
+
+qint64 rows(SyncStore &s, const char *table)
+{
+    return s.db().scalar(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>();
+}
+
+} // namespace
+
+using SyncDownloadTest = SyncServerTest;
+
+TEST_F(SyncDownloadTest, TheElevenTablesDownloadOnceEvenWhenRepeated)
+{
+    m_server.post(QStringLiteral("/__control/seed"), sampleTables());
+    SyncStore s(m_server.url(), true, 3600000);
+    const qint64 queuedBefore = s.queued();
+
+    for (int round = 0; round < 2; ++round) {
+        const auto results = downloadAll(s);
+        ASSERT_EQ(results.size(), 11u);
+        for (const auto &r : results) {
+            EXPECT_TRUE(r.ok) << r.tableName.toStdString() << ": " << r.error.toStdString();
+            EXPECT_EQ(r.records, 1) << r.tableName.toStdString();
+        }
+        for (const char *table : {"users", "items", "item_units", "categories", "units", "accounts",
+                                  "financial_periods", "sessions", "sales", "sales_items", "purchases",
+                                  "purchases_items", "bonds", "stock_movements"})
+            EXPECT_EQ(rows(s, table), 1) << table << " round " << round;
+    }
+    // Every download asked as this device.
+    for (const Json &r : m_server.get(QStringLiteral("/__control/requests")))
+        EXPECT_EQ(r["headers"]["device-id"], kUuid);
+
+    const QString password = qs(s.db().scalar("SELECT password FROM users").get<std::string>());
+    EXPECT_TRUE(PasswordHash::isHashed(password));
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("secret"), password));
+    EXPECT_EQ(s.db().scalar("SELECT syncStatus FROM sales").get<qint64>(), 1);
+    EXPECT_EQ(s.db().scalar("SELECT qtyReminderEnabled FROM items").get<qint64>(), 1);
+    EXPECT_EQ(s.db().scalar("SELECT isYearEnd FROM financial_periods").get<qint64>(), 1);
+    EXPECT_EQ(s.queued(), queuedBefore); // nothing downloaded is pushed back
+}
+
+TEST_F(SyncDownloadTest, EmptyTablesDownloadAsEmpty)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    for (const auto &r : downloadAll(s)) {
+        EXPECT_TRUE(r.ok) << r.tableName.toStdString();
+        EXPECT_EQ(r.records, 0);
+    }
+    EXPECT_EQ(rows(s, "users"), 0);
+}
+
+TEST_F(SyncDownloadTest, AFailedTableStoresNothingAndIsReported)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    Json users = sampleTables()["users"];
+    users.push_back({{"_id", "u2"}, {"name", "B"}, {"username", "b"}, {"password", "x"}}); // no roles
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"users", users}});
+
+    const QStringList table{QStringLiteral("users")};
+    auto r = downloadAll(s, table);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_FALSE(r[0].ok);
+    EXPECT_EQ(rows(s, "users"), 0); // the element before the bad one is rolled back too
+
+    for (const char *mode : {"500", "garbage", "hang"}) {
+        m_server.post(QStringLiteral("/__control/fail"), Json{{"mode", mode}, {"count", 1}});
+        r = downloadAll(s, table);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_FALSE(r[0].ok) << mode;
+    }
+    EXPECT_EQ(rows(s, "users"), 0);
+
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"users", sampleTables()["users"]}});
+    r = downloadAll(s, table);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].ok);
+    EXPECT_EQ(rows(s, "users"), 1);
+}
