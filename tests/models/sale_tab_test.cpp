@@ -260,7 +260,11 @@ TEST(SaleTab, JsonAndText)
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "sellItems", "customer", "discount", "createdAt",
                                               "lastModified", "isActive", "isLocked"}));
     EXPECT_EQ(json["sellItems"].size(), 2u);
-    EXPECT_EQ(json["sellItems"][0], tabLine(1, 10, 0, "a").toMap(QString()));
+    Json first = json["sellItems"][0];
+    Json expected = tabLine(1, 10, 0, "a").toMap(QString());
+    first.erase("lastModified"); // each line was stamped when it was made
+    expected.erase("lastModified");
+    EXPECT_EQ(first, expected);
     EXPECT_EQ(json["sellItems"][0]["invoiceId"], "");
     EXPECT_TRUE(json["customer"].is_null());
     EXPECT_EQ(json["discount"], "1.5");

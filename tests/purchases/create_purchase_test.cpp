@@ -24,12 +24,13 @@ TEST(CreatePurchase, RefusalsArePrintedAndStoreNothing)
     };
     Buy empty = s.purchase(QStringLiteral("Cash"), {});
     empty.total = -1;
+    Buy badLines = s.purchase(QStringLiteral("Cash"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0, 2),
+                                                       PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 1, -1)});
+    badLines.total = 5;
     const Case cases[] = {
         {"no lines, negative total", empty,
          "Validation Error - purchases[new]: Purchase must have at least one item, Purchase total cannot be negative\n"},
-        {"quantity 0 and price -1",
-         s.purchase(QStringLiteral("Cash"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0, 2),
-                                             PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 1, -1)}),
+        {"quantity 0 and price -1", badLines,
          "Validation Error - purchases[new]: Item quantity must be greater than zero, Item price cannot be negative\n"},
     };
     for (const Case &c : cases) {

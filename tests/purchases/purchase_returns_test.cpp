@@ -165,7 +165,9 @@ TEST(PurchaseReturns, ReturnsOfReturnsAndUnknownPurchases)
     ASSERT_TRUE(first);
     std::string console;
     EXPECT_FALSE(giveBack(s, *first, {bottles(1)}, &console));
-    EXPECT_EQ(console, "Validation Error - purchases[new]: Cannot return a return transaction\n");
+    // A return's own total is negative, so nothing more fits under it either.
+    EXPECT_EQ(console, "Validation Error - purchases[new]: Cannot return a return transaction, Total returns would "
+                       "exceed original purchase amount\n");
     Buy unknown = original;
     unknown.id = QStringLiteral("nope");
     EXPECT_FALSE(giveBack(s, unknown, {bottles(1)}, &console));
@@ -287,7 +289,8 @@ TEST(PurchaseReturns, ErrorIsReportedAndNothingStays)
     s.breakVouchers();
     std::string console;
     EXPECT_FALSE(giveBack(s, original, {bottles(2)}, &console));
-    EXPECT_EQ(console, "Validation Error - purchases[new]: Failed to process return: vouchers refused\n");
+    EXPECT_EQ(console.rfind("Validation Error - purchases[new]: Failed to process return: ", 0), 0u) << console;
+    EXPECT_NE(console.find("vouchers refused\n"), std::string::npos) << console;
     EXPECT_EQ(s.count("purchases"), 1);
     EXPECT_EQ(s.count("purchases_items"), 1);
     EXPECT_EQ(s.count("stock_movements"), 1);

@@ -44,6 +44,7 @@ PurchaseStore::PurchaseStore()
     clerk.name = QStringLiteral("Clerk");
     clerk.username = QStringLiteral("clerk");
     clerk.roles = {QStringLiteral("buy")};
+    db().insert("users", clerk.toMap());
     m_svc->setUser(clerk);
     db().execute("DELETE FROM sync_queue");
 }

@@ -50,11 +50,6 @@ std::optional<Bond> BondHelper::createBond(const Bond &bond)
     };
     try {
         m_service.atomically([&] {
-            // The counter moves before the row exists: advancing never hands out a
-            // number already stored, so once this voucher is in the table it would
-            // step over its own number as well. Inside the transaction the order
-            // is not visible to anyone.
-            m_service.increaseBond();
             Json row = bond.toMap();
             row["syncStatus"] = 0;
             row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
@@ -64,6 +59,7 @@ std::optional<Bond> BondHelper::createBond(const Bond &bond)
                 throw NotReadBack{};
             m_service.balanceFrom(stored->fromAccount, stored->price);
             m_service.balanceTo(stored->toAccount, stored->price);
+            m_service.increaseBond();
             DatabaseListener::fire(m_service.listener().onBondCreated, *stored);
         });
     } catch (const NotReadBack &) {
