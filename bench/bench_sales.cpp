@@ -51,13 +51,15 @@ constexpr int kLinesPerSale = 5;
 constexpr double kLinePrice = 10, kLineTax = 1.5;
 constexpr double kSaleTotal = kLinesPerSale * (kLinePrice + kLineTax);
 
-User cashier(bool sellIntoMinus)
+// The store's first user (the seeded administrator), with or without the right to
+// sell more than the stock holds.
+User cashier(Database &db, bool sellIntoMinus)
 {
-    User u;
-    u.id = QStringLiteral("bench-cashier");
-    u.name = QStringLiteral("Cashier");
-    u.username = QStringLiteral("cashier");
-    u.roles = {QStringLiteral("sell"), QStringLiteral("buy")};
+    const auto row = db.queryOne("SELECT * FROM users ORDER BY rowid LIMIT 1");
+    if (!row)
+        throw std::runtime_error("the store has no user");
+    User u = User::fromMap(*row);
+    u.roles.removeAll(QStringLiteral("sellIntoMinus"));
     if (sellIntoMinus)
         u.roles.append(QStringLiteral("sellIntoMinus"));
     return u;
@@ -65,9 +67,15 @@ User cashier(bool sellIntoMinus)
 
 Json deviceRow()
 {
-    return Json{{"id", "bench-device"},  {"uuid", "bench-uuid"},      {"companyName", "Bench"},
-                {"shopName", "Bench"},   {"currentSell", "000000000"}, {"currentBuy", "000000000"},
-                {"currentBond", "000000000"}, {"taxPerc", 15.0},       {"contacts", ""},
+    return Json{{"id", "bench-device"},
+                {"uuid", "bench-uuid"},
+                {"companyName", "Bench"},
+                {"shopName", "Bench"},
+                {"currentSell", "000000000"},
+                {"currentBuy", "000000000"},
+                {"currentBond", "000000000"},
+                {"taxPerc", 15.0},
+                {"contacts", ""},
                 {"lastModified", "2025-01-01T00:00:00.000"}};
 }
 
@@ -96,9 +104,10 @@ void addCatalog(Database &db)
                            "qty, lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, reorderIndex, "
                            "syncStatus, lastModified) VALUES (?, ?, ?, 15.0, NULL, 'item', ?, 'c1', 'Food', 1000000.0, "
                            "5, 0, 0, 9999, 1, '2024-06-01T08:00:00.000')");
-    auto unit = db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, "
-                           "purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', ?, ?, ?, ?, 0.0, ?, 8.0, 1, "
-                           "'2024-06-01T08:00:00.000')");
+    auto unit =
+        db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, "
+                   "purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', ?, ?, ?, ?, 0.0, ?, 8.0, 1, "
+                   "'2024-06-01T08:00:00.000')");
     for (int i = 0; i < kItems; ++i) {
         const std::string id = "item" + std::to_string(i);
         item.bind(1, std::string_view(id))
@@ -124,50 +133,72 @@ void addCatalog(Database &db)
 void addPastSales(DatabaseService &svc)
 {
     Database &db = svc.database();
-    const std::string user = cashier(false).id->toStdString();
+    const std::string user = cashier(db, false).id->toStdString();
     const std::string salesId = svc.accountByNo(QStringLiteral("421"))->id->toStdString();
     const std::string cashId = svc.accountByNo(QStringLiteral("12101"))->id->toStdString();
-    auto sale = db.prepare("INSERT INTO sales (id, invoiceId, invoiceNo, customer, customerName, customerTaxNo, user, "
-                           "userName, type, cash, ePayment, tax, discount, total, paid, address, createdAt, syncStatus, "
-                           "lastModified) VALUES (?, NULL, ?, NULL, NULL, NULL, ?, 'Cashier', 'Cash', ?, 0.0, ?, 0.0, ?, "
-                           "?, NULL, ?, 1, ?)");
-    auto line = db.prepare("INSERT INTO sales_items (id, item, category, unit, unitName, unitNameEn, name, nameEn, qty, "
-                           "price, tax, discount, invoiceId, extras, syncStatus, lastModified) VALUES (?, ?, 'c1', ?, "
-                           "'حبة', 'Piece', ?, ?, 1.0, ?, ?, 0.0, ?, '', 1, ?)");
+    auto sale =
+        db.prepare("INSERT INTO sales (id, invoiceId, invoiceNo, customer, customerName, customerTaxNo, user, "
+                   "userName, type, cash, ePayment, tax, discount, total, paid, address, createdAt, syncStatus, "
+                   "lastModified) VALUES (?, NULL, ?, NULL, NULL, NULL, ?, 'Admin', 'Cash', ?, 0.0, ?, 0.0, ?, "
+                   "?, NULL, ?, 1, ?)");
+    auto line =
+        db.prepare("INSERT INTO sales_items (id, item, category, unit, unitName, unitNameEn, name, nameEn, qty, "
+                   "price, tax, discount, invoiceId, extras, syncStatus, lastModified) VALUES (?, ?, 'c1', ?, "
+                   "'حبة', 'Piece', ?, ?, 1.0, ?, ?, 0.0, ?, '', 1, ?)");
     auto move = db.prepare("INSERT INTO stock_movements (id, itemUnit, type, quantity, priceAtTransaction, reference, "
                            "notes, user, createdAt, syncStatus, lastModified) VALUES (?, ?, 'OUT', 1.0, ?, ?, "
                            "'Sale to Walk-in customer (حبة)', ?, ?, 1, ?)");
     auto bond = db.prepare("INSERT INTO bonds (id, serialNo, fromAccount, fromName, toAccount, toName, user, userName, "
                            "type, price, note, createdAt, syncStatus, lastModified) VALUES (?, ?, ?, 'المبيعات', ?, "
-                           "'الخزينة الرئيسية', ?, 'Cashier', 'sale_cash', ?, ?, ?, 1, ?)");
+                           "'الخزينة الرئيسية', ?, 'Admin', 'sale_cash', ?, ?, ?, 1, ?)");
     const QDateTime first(QDate(2024, 6, 1), QTime(8, 0));
     char no[16];
     for (int s = 0; s < kPastSales; ++s) {
         const std::string id = "sale" + std::to_string(s);
         std::snprintf(no, sizeof no, "%09d", s + 1);
         const std::string when = DateTimes::toIso(first.addSecs(qint64(s) * 150)).toStdString();
-        sale.bind(1, std::string_view(id)).bind(2, std::string_view(no)).bind(3, std::string_view(user))
-            .bind(4, kSaleTotal).bind(5, kLinesPerSale * kLineTax).bind(6, kSaleTotal).bind(7, kSaleTotal)
-            .bind(8, std::string_view(when)).bind(9, std::string_view(when));
+        sale.bind(1, std::string_view(id))
+            .bind(2, std::string_view(no))
+            .bind(3, std::string_view(user))
+            .bind(4, kSaleTotal)
+            .bind(5, kLinesPerSale * kLineTax)
+            .bind(6, kSaleTotal)
+            .bind(7, kSaleTotal)
+            .bind(8, std::string_view(when))
+            .bind(9, std::string_view(when));
         sale.run();
         const std::string reference = std::string("Sale ") + no;
         for (int l = 0; l < kLinesPerSale; ++l) {
             const std::string lineId = id + "l" + std::to_string(l);
             const int i = (s * kLinesPerSale + l) % kItems;
             const std::string itemId = "item" + std::to_string(i);
-            line.bind(1, std::string_view(lineId)).bind(2, std::string_view(itemId))
-                .bind(3, std::string_view(itemId + "u0")).bind(4, std::string_view("صنف " + std::to_string(i)))
-                .bind(5, std::string_view("Item " + std::to_string(i))).bind(6, kLinePrice).bind(7, kLineTax)
-                .bind(8, std::string_view(id)).bind(9, std::string_view(when));
+            line.bind(1, std::string_view(lineId))
+                .bind(2, std::string_view(itemId))
+                .bind(3, std::string_view(itemId + "u0"))
+                .bind(4, std::string_view("صنف " + std::to_string(i)))
+                .bind(5, std::string_view("Item " + std::to_string(i)))
+                .bind(6, kLinePrice)
+                .bind(7, kLineTax)
+                .bind(8, std::string_view(id))
+                .bind(9, std::string_view(when));
             line.run();
-            move.bind(1, std::string_view("m" + lineId)).bind(2, std::string_view(itemId)).bind(3, kLinePrice)
-                .bind(4, std::string_view(reference)).bind(5, std::string_view(user)).bind(6, std::string_view(when))
+            move.bind(1, std::string_view("m" + lineId))
+                .bind(2, std::string_view(itemId))
+                .bind(3, kLinePrice)
+                .bind(4, std::string_view(reference))
+                .bind(5, std::string_view(user))
+                .bind(6, std::string_view(when))
                 .bind(7, std::string_view(when));
             move.run();
         }
-        bond.bind(1, std::string_view("b" + id)).bind(2, std::string_view(no)).bind(3, std::string_view(salesId))
-            .bind(4, std::string_view(cashId)).bind(5, std::string_view(user)).bind(6, kSaleTotal)
-            .bind(7, std::string_view(reference + " - Cash")).bind(8, std::string_view(when))
+        bond.bind(1, std::string_view("b" + id))
+            .bind(2, std::string_view(no))
+            .bind(3, std::string_view(salesId))
+            .bind(4, std::string_view(cashId))
+            .bind(5, std::string_view(user))
+            .bind(6, kSaleTotal)
+            .bind(7, std::string_view(reference + " - Cash"))
+            .bind(8, std::string_view(when))
             .bind(9, std::string_view(when));
         bond.run();
     }
@@ -215,11 +246,12 @@ public:
         std::vector<Unit> units; // the primary unit first
     };
 
-    explicit BenchCatalog(Database &db)
+    BenchCatalog(Database &db, const User &user) : m_user(user)
     {
-        auto st = db.prepare("SELECT i.id, i.name, i.nameEn, i.unit, u.id, u.name, u.nameEn, u.qty, u.price, u.serialNo "
-                             "FROM items i JOIN item_units u ON u.item = i.id WHERE i.type = 'item' "
-                             "ORDER BY i.rowid, u.rowid");
+        auto st =
+            db.prepare("SELECT i.id, i.name, i.nameEn, i.unit, u.id, u.name, u.nameEn, u.qty, u.price, u.serialNo "
+                       "FROM items i JOIN item_units u ON u.item = i.id WHERE i.type = 'item' "
+                       "ORDER BY i.rowid, u.rowid");
         while (st.step()) {
             if (m_entries.empty() || m_entries.back().id != st.text(0))
                 m_entries.push_back({st.text(0), st.text(1), st.text(2), {}});
@@ -270,8 +302,8 @@ public:
     Sell sale(std::mt19937 &random, int count, const QString &type) const
     {
         Sell s;
-        s.user = BenchStore::cashier(false).id.value_or(QString());
-        s.userName = QStringLiteral("Cashier");
+        s.user = m_user.id.value_or(QString());
+        s.userName = m_user.name;
         s.type = type;
         s.items = lines(random, count);
         s.total = SellItemList::totalInvoice(s.items);
@@ -289,6 +321,7 @@ public:
     }
 
 private:
+    User m_user;
     std::vector<Entry> m_entries;
     std::vector<QString> m_serials;
 };
@@ -299,8 +332,8 @@ namespace BenchLoop {
 
 QString firstChildOf(Database &db, const char *parentNo)
 {
-    const Json id = db.scalar("SELECT id FROM accounts WHERE parentNo = ? ORDER BY rowid LIMIT 1",
-                              Json::array({parentNo}));
+    const Json id =
+        db.scalar("SELECT id FROM accounts WHERE parentNo = ? ORDER BY rowid LIMIT 1", Json::array({parentNo}));
     if (id.is_string())
         return qs(id.get<std::string>());
     const Json group = db.scalar("SELECT id FROM accounts WHERE accountNo = ?", Json::array({parentNo}));
@@ -319,9 +352,10 @@ template <typename T> std::optional<T> latest(std::vector<T> found)
 int run(const QString &path)
 {
     auto svc = DatabaseService::open(nullptr, path);
-    svc->setUser(BenchStore::cashier(true));
     Database &db = svc->database();
-    const BenchCatalog catalog(db);
+    const User user = BenchStore::cashier(db, true);
+    svc->setUser(user);
+    const BenchCatalog catalog(db, user);
     if (catalog.size() == 0) {
         std::fprintf(stderr, "the store has no items\n");
         return 1;
@@ -331,8 +365,8 @@ int run(const QString &path)
     std::mt19937 random(std::random_device{}());
     SalesHelper &sales = svc->salesHelper();
     PurchaseHelper &purchases = svc->purchaseHelper();
-    const QString userId = BenchStore::cashier(true).id.value_or(QString());
-    const QString userName = QStringLiteral("Cashier");
+    const QString userId = user.id.value_or(QString());
+    const QString userName = user.name;
     ListOptions newest;
     newest.limit = 1;
     newest.orderBy = "rowid DESC";
@@ -494,8 +528,8 @@ double replayWithoutTransaction(DatabaseService &svc, const BenchCatalog &catalo
     const Sell sale = catalog.cashSale(random, 10);
     std::vector<std::pair<QString, double>> stock;
     for (const SellItem &line : sale.items)
-        stock.emplace_back(line.item, db.scalar("SELECT qty FROM items WHERE id = ?", Json::array({ss(line.item)}))
-                                          .get<double>());
+        stock.emplace_back(line.item,
+                           db.scalar("SELECT qty FROM items WHERE id = ?", Json::array({ss(line.item)})).get<double>());
 
     Capture capture;
     sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, captureWrites, &capture);
@@ -559,8 +593,9 @@ int runBenchmark(const QString &path)
     const double buildSeconds = Bench::msSince(buildStart) / 1000;
 
     auto svc = DatabaseService::open(nullptr, path);
-    svc->setUser(BenchStore::cashier(false));
-    BenchCatalog catalog(svc->database());
+    const User user = BenchStore::cashier(svc->database(), false);
+    svc->setUser(user);
+    const BenchCatalog catalog(svc->database(), user);
     if (catalog.size() == 0) {
         std::fprintf(stderr, "the store has no items\n");
         return 1;
@@ -681,8 +716,8 @@ int main(int argc, char **argv)
             return 2;
         }
         QTemporaryDir tmp;
-        const QString path =
-            argc == 2 ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath() : tmp.filePath(QStringLiteral("sarvo.db"));
+        const QString path = argc == 2 ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()
+                                       : tmp.filePath(QStringLiteral("sarvo.db"));
         AppPaths::setSupportDir(QFileInfo(path).absolutePath());
         return runBenchmark(path);
     } catch (const std::exception &e) {

@@ -63,8 +63,10 @@ private:
         };
         const Table tables[] = {{"sales", "sales_items", "sale"}, {"purchases", "purchases_items", "purchase"}};
         for (const Table &t : tables) {
-            const std::string sql = std::string("SELECT d.invoiceNo, d.type FROM ") + t.documents + " d WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM " + t.lines + " l WHERE l.invoiceId = d.id)";
+            const std::string sql = std::string("SELECT d.invoiceNo, d.type FROM ") + t.documents
+                                    + " d WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM "
+                                    + t.lines + " l WHERE l.invoiceId = d.id)";
             for (const Json &row : m_db.query(sql))
                 problem(QStringLiteral("%1 %2 (%3) has no lines")
                             .arg(QString::fromLatin1(t.word), text(row["invoiceNo"]), text(row["type"])));
@@ -91,21 +93,25 @@ private:
     {
         // Movements per reference and item.
         QHash<QString, qint64> movements;
-        for (const Json &row :
-             m_db.query("SELECT reference, itemUnit, COUNT(*) AS n FROM stock_movements GROUP BY reference, itemUnit"))
-            movements.insert(text(row["reference"]) + QLatin1Char('\n') + text(row["itemUnit"]),
-                             row["n"].get<qint64>());
+        {
+            // Streamed: a large store holds millions of movements.
+            auto st =
+                m_db.prepare("SELECT reference, itemUnit, COUNT(*) FROM stock_movements GROUP BY reference, itemUnit");
+            while (st.step())
+                movements.insert(st.text(0) + QLatin1Char('\n') + st.text(1), st.integer(2));
+        }
 
         QSet<QString> references; // every reference a stored document may carry
         auto compare = [&](const std::string &sql, bool purchase) {
-            for (const Json &row : m_db.query(sql)) {
-                const QString type = text(row["type"]);
-                const QString number = text(row["invoiceNo"]);
+            auto st = m_db.prepare(sql);
+            while (st.step()) {
+                const QString number = st.text(0);
+                const QString type = st.text(1);
                 const QString reference = purchase ? purchaseReference(type, number) : saleReference(type, number);
                 if (reference.isEmpty())
                     continue;
-                const QString item = text(row["item"]);
-                const qint64 lines = row["n"].get<qint64>();
+                const QString item = st.text(2);
+                const qint64 lines = st.integer(3);
                 const qint64 found = movements.value(reference + QLatin1Char('\n') + item);
                 if (found < lines)
                     problem(QStringLiteral("%1 %2 (%3): %4 line(s) of item %5 but %6 stock movement(s)")
@@ -115,22 +121,30 @@ private:
                                 .arg(found));
             }
         };
-        compare("SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM sales d JOIN sales_items l ON l.invoiceId = d.id "
-                "JOIN items i ON i.id = l.item WHERE i.type = 'item' GROUP BY d.id, l.item",
-                false);
+        compare(
+            "SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM sales d JOIN sales_items l ON l.invoiceId = d.id "
+            "JOIN items i ON i.id = l.item WHERE i.type = 'item' GROUP BY d.id, l.item",
+            false);
         compare("SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM purchases d "
                 "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item WHERE i.type = 'item' "
                 "GROUP BY d.id, l.item",
                 true);
 
-        for (const Json &row : m_db.query("SELECT invoiceNo, type FROM sales"))
-            references.insert(saleReference(text(row["type"]), text(row["invoiceNo"])));
-        for (const Json &row : m_db.query("SELECT invoiceNo, type FROM purchases"))
-            references.insert(purchaseReference(text(row["type"]), text(row["invoiceNo"])));
+        {
+            auto st = m_db.prepare("SELECT invoiceNo, type FROM sales");
+            while (st.step())
+                references.insert(saleReference(st.text(1), st.text(0)));
+        }
+        {
+            auto st = m_db.prepare("SELECT invoiceNo, type FROM purchases");
+            while (st.step())
+                references.insert(purchaseReference(st.text(1), st.text(0)));
+        }
         // The notes kinds keep their words in case such movements exist.
-        for (const Json &row : m_db.query("SELECT invoiceNo, type FROM sales WHERE type IN ('CreditNote', 'DebitNote')")) {
+        for (const Json &row :
+             m_db.query("SELECT invoiceNo, type FROM sales WHERE type IN ('CreditNote', 'DebitNote')")) {
             const QString word = text(row["type"]) == QLatin1String("CreditNote") ? QStringLiteral("Credit Note ")
-                                                                                 : QStringLiteral("Debit Note ");
+                                                                                  : QStringLiteral("Debit Note ");
             references.insert(word + text(row["invoiceNo"]));
         }
         for (const Json &row : m_db.query("SELECT reference, COUNT(*) AS n FROM stock_movements GROUP BY reference")) {
@@ -150,10 +164,10 @@ private:
             QString parentNo;
             bool debtor = false;
             double balance = 0;
-            double net = 0;    // debits less credits posted to this account itself
-            double size = 0;   // the sum of those postings' sizes
-            double moved = 0;  // net, summed over the account and everything below it
-            double scale = 0;  // size, summed the same way (for the tolerance)
+            double net = 0;   // debits less credits posted to this account itself
+            double size = 0;  // the sum of those postings' sizes
+            double moved = 0; // net, summed over the account and everything below it
+            double scale = 0; // size, summed the same way (for the tolerance)
         };
         std::vector<Node> nodes;
         QHash<QString, size_t> byId;

@@ -13,14 +13,14 @@ namespace Theme {
 
 namespace {
 
-struct StyleSpec
+struct TextLook
 {
     QColor color;
     int size;
     int weight;
 };
 
-StyleSpec spec(TextStyle style)
+TextLook look(TextStyle style)
 {
     const QColor black87(0, 0, 0, 222);
     const QColor black54(0, 0, 0, 138);
@@ -74,14 +74,14 @@ const Shades &shades(Swatch swatch)
 
 } // namespace
 
-QColor textColor(TextStyle style) { return spec(style).color; }
-int textSize(TextStyle style) { return spec(style).size; }
-int textWeight(TextStyle style) { return spec(style).weight; }
+QColor textColor(TextStyle style) { return look(style).color; }
+int textSize(TextStyle style) { return look(style).size; }
+int textWeight(TextStyle style) { return look(style).weight; }
 
 QFont font(TextStyle style)
 {
     QFont f = QApplication::font();
-    const StyleSpec s = spec(style);
+    const TextLook s = look(style);
     f.setPixelSize(s.size);
     f.setWeight(QFont::Weight(s.weight));
     return f;
@@ -89,7 +89,7 @@ QFont font(TextStyle style)
 
 QString css(TextStyle style)
 {
-    const StyleSpec s = spec(style);
+    const TextLook s = look(style);
     return QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
         .arg(cssColor(s.color))
         .arg(s.size)

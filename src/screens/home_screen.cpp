@@ -36,20 +36,20 @@ const QList<HomeScreen::ModuleEntry> &HomeScreen::modules()
 {
     // Finance, Units and Services open with the Suppliers key.
     static const QList<ModuleEntry> list{
-        {"sales", "Sales", "مبيعات", int(ShellIcon::TrendingUp), {QStringLiteral("sales")}, "/sales"},
-        {"purchases", "Purchases", "مشتريات", int(ShellIcon::ShoppingCart), {QStringLiteral("purchases")}, "/purchases"},
-        {"bonds", "Bonds", "السندات", int(ShellIcon::ReceiptLong), {QStringLiteral("bonds")}, "/bonds"},
-        {"users", "Users", "المستخدمين", int(ShellIcon::People), {QStringLiteral("userManage")}, "/users"},
-        {"customers", "Customers", "العملاء", int(ShellIcon::Person), {QStringLiteral("customers")}, "/customers"},
-        {"suppliers", "Suppliers", "الموردين", int(ShellIcon::Business), {QStringLiteral("suppliers")}, "/suppliers"},
-        {"finance", "Finance", "المالية", int(ShellIcon::ManagedAccounts), {QStringLiteral("suppliers")}, "/finance"},
-        {"units", "Units", "الوحدات", int(ShellIcon::Unfold), {QStringLiteral("suppliers")}, "/units"},
-        {"services", "Services", "الخدمات", int(ShellIcon::DesignServices), {QStringLiteral("suppliers")}, "/services"},
-        {"products", "Products", "المنتجات", int(ShellIcon::Inventory), {QStringLiteral("inventoryManage")}, "/products"},
-        {"categories", "Categories", "الفئات", int(ShellIcon::Category), {QStringLiteral("inventoryManage")}, "/categories"},
-        {"adds", "Adds", "الإضافات", int(ShellIcon::AddTask), {QStringLiteral("inventoryManage")}, "/adds"},
-        {"reports", "Reports", "التقارير", int(ShellIcon::Analytics), {QStringLiteral("reports")}, "/reports"},
-        {"settings", "Settings", "الإعدادات", int(ShellIcon::Settings), {QStringLiteral("settingsManage")}, "/settings"},
+        {"sales", "Sales", "مبيعات", ShellIcon::TrendingUp, {QStringLiteral("sales")}, "/sales"},
+        {"purchases", "Purchases", "مشتريات", ShellIcon::ShoppingCart, {QStringLiteral("purchases")}, "/purchases"},
+        {"bonds", "Bonds", "السندات", ShellIcon::ReceiptLong, {QStringLiteral("bonds")}, "/bonds"},
+        {"users", "Users", "المستخدمين", ShellIcon::People, {QStringLiteral("userManage")}, "/users"},
+        {"customers", "Customers", "العملاء", ShellIcon::Person, {QStringLiteral("customers")}, "/customers"},
+        {"suppliers", "Suppliers", "الموردين", ShellIcon::Business, {QStringLiteral("suppliers")}, "/suppliers"},
+        {"finance", "Finance", "المالية", ShellIcon::ManagedAccounts, {QStringLiteral("suppliers")}, "/finance"},
+        {"units", "Units", "الوحدات", ShellIcon::Unfold, {QStringLiteral("suppliers")}, "/units"},
+        {"services", "Services", "الخدمات", ShellIcon::DesignServices, {QStringLiteral("suppliers")}, "/services"},
+        {"products", "Products", "المنتجات", ShellIcon::Inventory, {QStringLiteral("inventoryManage")}, "/products"},
+        {"categories", "Categories", "الفئات", ShellIcon::Category, {QStringLiteral("inventoryManage")}, "/categories"},
+        {"adds", "Adds", "الإضافات", ShellIcon::AddTask, {QStringLiteral("inventoryManage")}, "/adds"},
+        {"reports", "Reports", "التقارير", ShellIcon::Analytics, {QStringLiteral("reports")}, "/reports"},
+        {"settings", "Settings", "الإعدادات", ShellIcon::Settings, {QStringLiteral("settingsManage")}, "/settings"},
     };
     return list;
 }
@@ -57,10 +57,10 @@ const QList<HomeScreen::ModuleEntry> &HomeScreen::modules()
 const QList<HomeScreen::ModuleEntry> &HomeScreen::actions()
 {
     static const QList<ModuleEntry> list{
-        {"sell", "Sell", "بيع", int(ShellIcon::PointOfSale), {QStringLiteral("sell")}, "/sell"},
-        {"buy", "Buy", "شراء", int(ShellIcon::ShoppingBag), {QStringLiteral("buy")}, "/buy"},
-        {"bond", "Bond", "سند", int(ShellIcon::Receipt), {QStringLiteral("catch_receipt"), QStringLiteral("receipt")}, "/bond"},
-        {"endShift", "End Shift", "إغلاق الجلسة", int(ShellIcon::TimerOff), {QStringLiteral("closeSession")}, nullptr},
+        {"sell", "Sell", "بيع", ShellIcon::PointOfSale, {QStringLiteral("sell")}, "/sell"},
+        {"buy", "Buy", "شراء", ShellIcon::ShoppingBag, {QStringLiteral("buy")}, "/buy"},
+        {"bond", "Bond", "سند", ShellIcon::Receipt, {QStringLiteral("catch_receipt"), QStringLiteral("receipt")}, "/bond"},
+        {"endShift", "End Shift", "إغلاق الجلسة", ShellIcon::TimerOff, {QStringLiteral("closeSession")}, nullptr},
     };
     return list;
 }
@@ -114,7 +114,7 @@ QWidget *HomeScreen::buildModules()
     auto *grid = new CardGrid(5, 16, 1.2); // five to a row, 1.2 times as wide as high
     grid->setObjectName(QStringLiteral("moduleGrid"));
     for (const ModuleEntry &entry : modules()) {
-        auto *card = new ModuleCard(ShellIcon(entry.icon));
+        auto *card = new ModuleCard(entry.icon);
         card->setObjectName(QStringLiteral("moduleCard_") + QLatin1String(entry.id));
         connect(card, &QAbstractButton::clicked, this, [this, &entry] { activate(entry); });
         grid->addCard(card);
@@ -152,7 +152,7 @@ QWidget *HomeScreen::buildActions()
                               Theme::main(Swatch::Red)};
     for (int i = 0; i < actions().size(); ++i) {
         const ModuleEntry &entry = actions()[i];
-        auto *card = new ActionCard(ShellIcon(entry.icon), accents[i], column);
+        auto *card = new ActionCard(entry.icon, accents[i], column);
         card->setObjectName(QStringLiteral("actionCard_") + QLatin1String(entry.id));
         connect(card, &QAbstractButton::clicked, this, [this, &entry] { activate(entry); });
         if (i == actions().size() - 1)

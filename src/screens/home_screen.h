@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/shell_icons.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -28,7 +30,7 @@ public:
         const char *id;
         const char *english;
         const char *arabic;
-        int icon; // ShellIcon
+        ShellIcon icon;
         QStringList keys; // any one of them enables the card
         const char *route;
     };

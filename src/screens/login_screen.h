@@ -47,7 +47,6 @@ private:
     void startAnimations();
 
     AppProvider &m_app;
-    Router &m_router;
     std::vector<User> m_users;
     bool m_focusedOnce = false;
 

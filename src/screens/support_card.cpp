@@ -46,6 +46,9 @@ void SupportCard::setTitle(const QString &title)
 
 void SupportCard::refreshIcons()
 {
+    // The value reads left to right but keeps to the start side of the card.
+    m_value->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute
+                          | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     const qreal dpr = devicePixelRatioF();
     m_iconLabel->setPixmap(ShellIcons::pixmap(m_icon, Theme::primary, 24, false, Qt::LeftToRight, dpr));
     m_copyIcon->setPixmap(ShellIcons::pixmap(ShellIcon::Copy, Theme::shade(Swatch::Grey, 500), 18, false, Qt::LeftToRight, dpr));

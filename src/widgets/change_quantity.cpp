@@ -345,6 +345,9 @@ void ChangeQuantity::setHasError(bool hasError)
 
 void ChangeQuantity::refreshLook()
 {
+    // The English-only subtitle keeps to the leading side in Arabic too.
+    m_subtitle->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                             (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     const qreal dpr = devicePixelRatio();
     const QColor accent = accentColor();
     const QColor red = Theme::shade(Swatch::Red, 600);

@@ -273,6 +273,9 @@ void DeleteAlert::refreshBody()
 
 void DeleteAlert::refreshIcons()
 {
+    // The English-only warning keeps to the leading side in Arabic too.
+    m_warningText->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     const qreal dpr = devicePixelRatio();
     m_headerIcon->setPixmap(Glyphs::pixmap(Glyph::Warning, Qt::white, 24, dpr));
     m_close->setIcon(Glyphs::icon(Glyph::Close, Qt::white, 18));

@@ -159,6 +159,8 @@ void OverlayDialog::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QColor barrier = kBarrier;
     barrier.setAlphaF(kBarrier.alphaF() * m_effect->opacity());
+    // Replace what was there: not every window system clears a translucent window.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), barrier);
 }
 

@@ -46,12 +46,16 @@ void TitleText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(Qt::white);
     const QString full = text();
+    // The leading side, named physically: the toolkit does not mirror it for us here.
+    const Qt::Alignment leading =
+        Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     if (sizeHint().width() - 4 <= width()) {
         // One paragraph in the interface's direction, with the name's run in bold.
         QTextLayout layout(full, font());
         QTextOption option;
         option.setTextDirection(layoutDirection());
         option.setWrapMode(QTextOption::NoWrap);
+        option.setAlignment(leading);
         layout.setTextOption(option);
         if (!m_name.isEmpty()) {
             QTextLayout::FormatRange bold;
@@ -70,5 +74,5 @@ void TitleText::paintEvent(QPaintEvent *)
     // Too long: the text cut with an ellipsis at its trailing end.
     const QString elided = QFontMetrics(boldFont()).elidedText(full, Qt::ElideRight, width());
     painter.setFont(font());
-    painter.drawText(rect(), int(Qt::AlignVCenter | Qt::AlignLeading), elided);
+    painter.drawText(rect(), int(Qt::AlignVCenter | leading), elided);
 }

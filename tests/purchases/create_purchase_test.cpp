@@ -24,12 +24,14 @@ TEST(CreatePurchase, RefusalsArePrintedAndStoreNothing)
     };
     Buy empty = s.purchase(QStringLiteral("Cash"), {});
     empty.total = -1;
-    Buy badLines = s.purchase(QStringLiteral("Cash"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0, 2),
-                                                       PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 1, -1)});
+    Buy badLines =
+        s.purchase(QStringLiteral("Cash"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0, 2),
+                                            PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 1, -1)});
     badLines.total = 5;
     const Case cases[] = {
         {"no lines, negative total", empty,
-         "Validation Error - purchases[new]: Purchase must have at least one item, Purchase total cannot be negative\n"},
+         "Validation Error - purchases[new]: Purchase must have at least one item, Purchase total cannot be "
+         "negative\n"},
         {"quantity 0 and price -1", badLines,
          "Validation Error - purchases[new]: Item quantity must be greater than zero, Item price cannot be negative\n"},
     };
@@ -53,8 +55,8 @@ TEST(CreatePurchase, StoresLinesStockAndMovements)
     PurchaseStore s;
     BuyItem boxes = PurchaseStore::line(kWater, kBox, QStringLiteral("Box"), 3, 30, 4.5);
     boxes.expiryDate = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
-    Buy purchase = s.purchase(QStringLiteral("Cash"),
-                              {boxes, PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 4, 0)});
+    Buy purchase =
+        s.purchase(QStringLiteral("Cash"), {boxes, PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 4, 0)});
     purchase.id = QStringLiteral("buy-1");
     purchase.invoiceNo = QStringLiteral("ignored");
     purchase.syncStatus = 1;
@@ -131,7 +133,10 @@ TEST(CreatePurchase, VouchersByPaymentType)
         {"E-Payment", 0, 115, true, {{"purchase_epayment", "12102", 115, "Purchase 000000001 - E-Payment"}}, nullptr},
         {"E-Payment", 0, 115, false, {}, "12102"},
         {"Delayed", 0, 0, true, {{"purchase_delayed", "211001", 115, "Purchase 000000001 - Delayed Payment"}}, nullptr},
-        {"Dual", 100, 15, true,
+        {"Dual",
+         100,
+         15,
+         true,
          {{"purchase_dual_cash", "12101", 100, "Purchase 000000001 - Cash Portion"},
           {"purchase_dual_epayment", "12102", 15, "Purchase 000000001 - E-Payment Portion"}},
          nullptr},
@@ -188,7 +193,8 @@ TEST(CreatePurchase, MissingPurchasesAccountWarns)
     const auto alerts = s.alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_FALSE(alerts[0].isError);
-    EXPECT_EQ(alerts[0].text, QStringLiteral("Account 541 was not found: a voucher of document 000000001 was not posted."));
+    EXPECT_EQ(alerts[0].text,
+              QStringLiteral("Account 541 was not found: a voucher of document 000000001 was not posted."));
 }
 
 // A supplier that is not in the chart is owed through the suppliers' group account.

@@ -27,10 +27,11 @@ TEST(PurchaseBooks, PurchasesAndReturnsThroughTheSeededChart)
         s.purchase(QStringLiteral("Cash"), {PurchaseStore::line(kWater, kBox, QStringLiteral("Box"), 2, 40, 6),
                                             PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 10, 2, 0.3)}));
     // 2: 5 bottles at 10 + 1.5 on credit from supplier 211001.
-    const auto credit = purchases.createPurchase(
-        s.purchase(QStringLiteral("Delayed"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 5, 10, 1.5)}));
+    const auto credit = purchases.createPurchase(s.purchase(
+        QStringLiteral("Delayed"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 5, 10, 1.5)}));
     // 3: 3 bottles: 34.5, 20 in cash and 14.5 paid electronically.
-    Buy dual = s.purchase(QStringLiteral("Dual"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 10, 1.5)});
+    Buy dual = s.purchase(QStringLiteral("Dual"),
+                          {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 10, 1.5)});
     dual.cash = 20;
     dual.ePayment = 14.5;
     const auto split = purchases.createPurchase(dual);
@@ -40,8 +41,8 @@ TEST(PurchaseBooks, PurchasesAndReturnsThroughTheSeededChart)
     const auto partial = purchases.processReturn(false, *cash->id, QStringLiteral("torn"),
                                                  {PurchaseStore::line(kWater, kBox, QStringLiteral("Box"), 1, 40, 6)},
                                                  clerk, QStringLiteral("Clerk Two"));
-    const auto whole = purchases.processReturn(true, *credit->id, QStringLiteral("late"), {}, clerk,
-                                               QStringLiteral("Clerk Two"));
+    const auto whole =
+        purchases.processReturn(true, *credit->id, QStringLiteral("late"), {}, clerk, QStringLiteral("Clerk Two"));
     ASSERT_TRUE(partial && whole);
     EXPECT_EQ(whole->invoiceNo, QStringLiteral("000000005"));
     EXPECT_EQ(s.counter("currentBuy"), QStringLiteral("000000005"));
@@ -112,9 +113,9 @@ TEST(PurchaseBooks, PurchasesAndReturnsThroughTheSeededChart)
     // Every account of the chart, up to the roots; all others stay at 0. What the
     // shop paid out of its assets sits in its expenses, less what came back.
     const std::map<QString, double> expected = {
-        {QStringLiteral("541"), 207},      {QStringLiteral("542"), -103.5}, {QStringLiteral("54"), 103.5},
-        {QStringLiteral("5"), 103.5},      {QStringLiteral("12101"), -89}, {QStringLiteral("12102"), -14.5},
-        {QStringLiteral("121"), -103.5},   {QStringLiteral("12"), -103.5}, {QStringLiteral("1"), -103.5},
+        {QStringLiteral("541"), 207},    {QStringLiteral("542"), -103.5}, {QStringLiteral("54"), 103.5},
+        {QStringLiteral("5"), 103.5},    {QStringLiteral("12101"), -89},  {QStringLiteral("12102"), -14.5},
+        {QStringLiteral("121"), -103.5}, {QStringLiteral("12"), -103.5},  {QStringLiteral("1"), -103.5},
     };
     ASSERT_EQ(s.svc().accounts().size(), 61u);
     for (const Account &a : s.svc().accounts()) {
@@ -138,7 +139,8 @@ TEST(PurchaseBooks, ListsCountsAndLines)
     dated.expiryDate = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
     std::vector<QString> ids;
     for (int i = 0; i < 4; ++i) {
-        Buy p = s.purchase(QStringLiteral("Cash"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), i + 1, 1)});
+        Buy p = s.purchase(QStringLiteral("Cash"),
+                           {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), i + 1, 1)});
         if (i % 2)
             p.items.append(dated);
         p.createdAt = DateTimes::now().addSecs(-3600 * (4 - i));

@@ -131,9 +131,15 @@ TEST(PurchaseReturns, Refusals)
         {"no lines", 0, {bottles(1)}, {}, "Total returns would exceed original purchase amount"},
         {"unknown unit", 0, {}, {ghost}, "Return item Crate not found in original purchase"},
         {"unit of another item", 0, {}, {otherItem}, "Return item مياه not found in original purchase"},
-        {"more than bought", 0, {}, {bottles(11)},
+        {"more than bought",
+         0,
+         {},
+         {bottles(11)},
          "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
-        {"two lines more than bought", 0, {}, {bottles(6), bottles(5, 0)},
+        {"two lines more than bought",
+         0,
+         {},
+         {bottles(6), bottles(5, 0)},
          "Return quantity for مياه exceeds original quantity"},
         // Cheap units cannot hide quantities already returned.
         {"returned before", 0, {bottles(6)}, {bottles(5, 1)}, "Return quantity for مياه exceeds original quantity"},
@@ -260,7 +266,8 @@ TEST(PurchaseReturns, PurchaseReturnsAccountOfTheChart)
         if (!c.keep542)
             s.removeAccount(QStringLiteral("542"));
         if (c.add521)
-            s.addAccount(QStringLiteral("521"), QStringLiteral("مردودات"), QStringLiteral("52"), QStringLiteral("debtor"));
+            s.addAccount(QStringLiteral("521"), QStringLiteral("مردودات"), QStringLiteral("52"),
+                         QStringLiteral("debtor"));
         const Buy original = stockUp(s);
         const auto stored = giveBack(s, original, {bottles(1)});
         ASSERT_TRUE(stored);

@@ -13,11 +13,20 @@
 namespace {
 Json deviceRow()
 {
-    return Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "شركة"}, {"shopName", "متجر"},
-                {"currentSell", "000000000"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
-                {"taxPerc", 15.0}, {"contacts", ""}, {"closeEvery", 3},
-                {"lastClosing", "2024-01-01T00:00:00.000"}, {"createdAt", "2024-01-01T00:00:00.000"},
-                {"syncStatus", 1}, {"lastModified", "2024-01-01T00:00:00.000"}};
+    return Json{{"id", "dev1"},
+                {"uuid", "uuid-1"},
+                {"companyName", "شركة"},
+                {"shopName", "متجر"},
+                {"currentSell", "000000000"},
+                {"currentBuy", "000000000"},
+                {"currentBond", "000000000"},
+                {"taxPerc", 15.0},
+                {"contacts", ""},
+                {"closeEvery", 3},
+                {"lastClosing", "2024-01-01T00:00:00.000"},
+                {"createdAt", "2024-01-01T00:00:00.000"},
+                {"syncStatus", 1},
+                {"lastModified", "2024-01-01T00:00:00.000"}};
 }
 } // namespace
 
@@ -103,12 +112,12 @@ QString PurchaseStore::accountId(const QString &accountNo) const
     return a ? a->id.value_or(QString()) : QString();
 }
 
-BuyItem PurchaseStore::line(const QString &item, const QString &unit, const QString &unitName, double qty,
-                            double price, double tax)
+BuyItem PurchaseStore::line(const QString &item, const QString &unit, const QString &unitName, double qty, double price,
+                            double tax)
 {
     BuyItem l;
     l.item = item;
-    l.name = item == QLatin1String("water") ? QStringLiteral("مياه")
+    l.name = item == QLatin1String("water")   ? QStringLiteral("مياه")
              : item == QLatin1String("juice") ? QStringLiteral("عصير")
                                               : item;
     l.nameEn = item;

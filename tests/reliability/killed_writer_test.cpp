@@ -15,13 +15,15 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstdio>
 #include <random>
 
 namespace {
 
 const QString kBenchDir = QStringLiteral(SARVO_BINARY_DIR "/bench/");
-constexpr int kKills = 24;
-constexpr qint64 kBudgetMs = 50000;
+constexpr int kKills = 20;     // always made
+constexpr int kMoreKills = 10; // made while the time budget lasts
+constexpr qint64 kBudgetMs = 30000;
 
 // The seeded chart with a customer and a supplier, and a catalog of 40 items,
 // each with a piece and a carton of 12.
@@ -29,17 +31,23 @@ void seedStore(const QString &path)
 {
     {
         auto db = openMigratedStore(path);
-        db->insert("device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "Shop"},
-                                  {"shopName", "Shop"}, {"currentSell", "000000000"}, {"currentBuy", "000000000"},
-                                  {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""},
+        db->insert("device", Json{{"id", "dev1"},
+                                  {"uuid", "uuid-1"},
+                                  {"companyName", "Shop"},
+                                  {"shopName", "Shop"},
+                                  {"currentSell", "000000000"},
+                                  {"currentBuy", "000000000"},
+                                  {"currentBond", "000000000"},
+                                  {"taxPerc", 15.0},
+                                  {"contacts", ""},
                                   {"lastModified", "2025-01-01T00:00:00.000"}});
     }
     auto svc = DatabaseService::open(nullptr, path);
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*svc));
     Database &db = svc->database();
     db.transaction([&] {
-        for (const auto &[no, parent, type] : {std::tuple{"1250001", "125", "debtor"},
-                                               std::tuple{"2110001", "211", "creditor"}}) {
+        for (const auto &[no, parent, type] :
+             {std::tuple{"1250001", "125", "debtor"}, std::tuple{"2110001", "211", "creditor"}}) {
             Account a;
             a.id = QStringLiteral("acc-") + QString::fromLatin1(no);
             a.name = QString::fromLatin1(no);
@@ -96,9 +104,10 @@ qint64 unqueuedDocuments(Database &db)
 {
     qint64 missing = 0;
     for (const char *table : {"sales", "purchases", "bonds", "stock_movements"}) {
-        const std::string sql = std::string("SELECT COUNT(*) FROM ") + table + " d WHERE d.syncStatus = 0 AND NOT EXISTS "
-                                "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = d.id "
-                                "AND q.operation = 'CREATE')";
+        const std::string sql = std::string("SELECT COUNT(*) FROM ") + table
+                                + " d WHERE d.syncStatus = 0 AND NOT EXISTS "
+                                  "(SELECT 1 FROM sync_queue q WHERE q.tableName = ? AND q.recordId = d.id "
+                                  "AND q.operation = 'CREATE')";
         missing += db.scalar(sql, Json::array({table})).get<qint64>();
     }
     return missing;
@@ -127,7 +136,7 @@ TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
     QElapsedTimer budget;
     budget.start();
     int kills = 0;
-    for (int round = 0; round < kKills && budget.elapsed() < kBudgetMs; ++round) {
+    for (int round = 0; round < kKills || (round < kKills + kMoreKills && budget.elapsed() < kBudgetMs); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QFile::remove(out);
         QProcess loop;
@@ -153,8 +162,10 @@ TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
         const QString verdict = QString::fromUtf8(check.readAllStandardOutput());
         ASSERT_EQ(verdict.toStdString(), "ok\n");
         ASSERT_EQ(check.exitCode(), 0);
+        // The writer reports documents that failed with an error (refusals are not errors).
+        EXPECT_FALSE(readFile(err).contains(QStringLiteral("failed"))) << readFile(err).toStdString();
     }
-    EXPECT_GE(kills, 20);
+    EXPECT_GE(kills, kKills);
 
     auto db = Database::open(store);
     EXPECT_EQ(unqueuedDocuments(*db), 0);
@@ -162,6 +173,10 @@ TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
     EXPECT_GT(db->scalar("SELECT COUNT(*) FROM sales WHERE type = 'Cash'").get<qint64>(), 20);
     EXPECT_GT(db->scalar("SELECT COUNT(*) FROM purchases").get<qint64>(), 0);
     EXPECT_GT(db->scalar("SELECT COUNT(*) FROM stock_movements").get<qint64>(), 0);
+    for (const char *table : {"sales", "purchases"})
+        for (const Json &row : db->query(std::string("SELECT type, COUNT(*) AS n FROM ") + table + " GROUP BY type"))
+            std::printf("%s %s: %lld\n", table, row["type"].get<std::string>().c_str(),
+                        static_cast<long long>(row["n"].get<qint64>()));
 }
 
 // store_check itself: a consistent store passes, and each kind of damage is named.
@@ -202,10 +217,10 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
     }
     const auto [code, text] = run();
     EXPECT_EQ(code, 1);
-    for (const char *expected : {"purchase 000000005 (Cash) has no lines",
-                                 "sale 000000001 (Cash): 1 line(s) of item item1 but 0 stock movement(s)",
-                                 "1 stock movement(s) refer to \"Sale 000000099\", which is no stored document",
-                                 "account 12101 holds 3.0000 but its vouchers give 0.0000",
-                                 "purchase number 000000005 is used 2 times"})
+    for (const char *expected :
+         {"purchase 000000005 (Cash) has no lines",
+          "sale 000000001 (Cash): 1 line(s) of item item1 but 0 stock movement(s)",
+          "1 stock movement(s) refer to \"Sale 000000099\", which is no stored document",
+          "account 12101 holds 3.0000 but its vouchers give 0.0000", "purchase number 000000005 is used 2 times"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }

@@ -165,6 +165,35 @@ TEST_F(TitleBarTest, ArabicMirrorsTheBar)
     EXPECT_LT(centreX("clockLabel"), centreX("userName"));
 }
 
+TEST_F(TitleBarTest, TitleStartsAtTheLeadingEdgeInBothLanguages)
+{
+    // Columns of the title where text is painted: left half only in English, right half
+    // only in Arabic, where the logo then sits.
+    auto paintedSides = [](TitleText *title) {
+        QImage image(title->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        title->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        bool left = false;
+        bool right = false;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    (x < image.width() / 2 ? left : right) = true;
+                    break;
+                }
+            }
+        }
+        return std::make_pair(left, right);
+    };
+    make(QStringLiteral("Users"), false, false, true);
+    m_window->resize(1600, 800);
+    auto *title = part<TitleText>("titleText");
+    ASSERT_TRUE(eventually([&] { return title->width() > 2 * title->sizeHint().width(); }));
+    EXPECT_EQ(paintedSides(title), std::make_pair(true, false));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(paintedSides(title), std::make_pair(false, true));
+}
+
 class LogoutTest : public TitleBarTest
 {
 protected:

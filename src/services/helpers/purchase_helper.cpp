@@ -151,7 +151,8 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
 {
     const QStringList refusals = validatePurchase(purchase);
     if (!refusals.isEmpty()) {
-        DatabaseListener::notifyValidationError(QStringLiteral("purchases"), purchase.id.value_or(QStringLiteral("new")),
+        DatabaseListener::notifyValidationError(QStringLiteral("purchases"),
+                                                purchase.id.value_or(QStringLiteral("new")),
                                                 refusals.join(QStringLiteral(", ")));
         return std::nullopt;
     }
@@ -172,8 +173,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
         const QString purchaseId = qs(header["id"].get<std::string>());
 
         writeLines(purchase.items, purchaseId, true, QStringLiteral("Purchase ") + invoiceNo,
-                   QStringLiteral("Purchase from ") + purchase.supplierName, purchase.user,
-                   createdAt);
+                   QStringLiteral("Purchase from ") + purchase.supplierName, purchase.user, createdAt);
 
         stored = findPurchase(purchaseId);
         // A purchase that cannot be read back would stay without vouchers and would
@@ -225,9 +225,8 @@ void PurchaseHelper::attachLines(std::vector<Buy> &documents) const
     }
     // Each document's lines come in the order its own "invoiceId = ?" query gives.
     forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        for (const Json &row :
-             m_db.query("SELECT * FROM purchases_items WHERE invoiceId IN (" + marks + ") ORDER BY invoiceId, rowid",
-                        args)) {
+        for (const Json &row : m_db.query(
+                 "SELECT * FROM purchases_items WHERE invoiceId IN (" + marks + ") ORDER BY invoiceId, rowid", args)) {
             const auto it = byId.constFind(textOf(row["invoiceId"]));
             if (it == byId.cend())
                 continue;

@@ -80,17 +80,15 @@ private:
     std::vector<double> factorsOf(const QList<BuyItem> &lines) const;
     // Inserts the lines under `documentId`, moves the stock by qty x factor (up for a
     // purchase, down for a return) and writes one movement per line.
-    void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming,
-                    const QString &reference, const QString &notes, const QString &user,
-                    const QDateTime &createdAt);
+    void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming, const QString &reference,
+                    const QString &notes, const QString &user, const QDateTime &createdAt);
     void attachLines(std::vector<Buy> &documents) const;
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing);
-    void createReturnAccountingEntries(const Buy &original, const Buy &document, double amount,
-                                       QStringList &missing);
-    void post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
-              double amount, const QString &type, const QString &note, const Buy &document);
+    void createReturnAccountingEntries(const Buy &original, const Buy &document, double amount, QStringList &missing);
+    void post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName, double amount,
+              const QString &type, const QString &note, const Buy &document);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

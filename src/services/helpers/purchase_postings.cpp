@@ -155,13 +155,12 @@ void PurchaseHelper::createReturnAccountingEntries(const Buy &original, const Bu
 void PurchaseHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const
 {
     for (const QString &accountNo : missing) {
-        m_service.showAlert({S::t("Purchases", "مشتريات"),
-                             S::t(QStringLiteral("Account ") + accountNo
-                                      + QStringLiteral(" was not found: a voucher of document ") + documentNo
-                                      + QStringLiteral(" was not posted."),
-                                  QStringLiteral("الحساب ") + accountNo
-                                      + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند ") + documentNo
-                                      + QStringLiteral("."))},
-                            false);
+        m_service.showAlert(
+            {S::t("Purchases", "مشتريات"),
+             S::t(QStringLiteral("Account ") + accountNo + QStringLiteral(" was not found: a voucher of document ")
+                      + documentNo + QStringLiteral(" was not posted."),
+                  QStringLiteral("الحساب ") + accountNo + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند ")
+                      + documentNo + QStringLiteral("."))},
+            false);
     }
 }

@@ -109,7 +109,8 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
             // What was bought less what earlier returns and this one's earlier lines take.
             taking[line.unit] += line.qty;
             if (taking[line.unit] > bought[line.unit] - returnedByUnit.value(line.unit) + kQuantityTolerance)
-                out << QStringLiteral("Return quantity for ") + line.name + QStringLiteral(" exceeds original quantity");
+                out << QStringLiteral("Return quantity for ") + line.name
+                           + QStringLiteral(" exceeds original quantity");
             if (!(line.qty > 0))
                 out << QStringLiteral("Return quantity must be greater than zero");
             // A negative price would turn the refund around.

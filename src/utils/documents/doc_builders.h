@@ -10,6 +10,12 @@
 #include <QByteArray>
 #include <QImage>
 
+// Document code fills the style structs with designated initializers and leaves
+// the other members at their defaults, which GCC 12 reports under -Wextra.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+
 // Short constructors for building document trees.
 namespace Doc {
 
