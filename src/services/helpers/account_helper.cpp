@@ -1,6 +1,7 @@
 #include "services/helpers/account_helper.h"
 
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 
 #include <cstdio>
@@ -14,10 +15,7 @@ void consoleError(const char *prefix, const std::exception &e)
 
 Json freshRow(const Account &account)
 {
-    Json row = account.toMap();
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
-    return row;
+    return stampedRow(account.toMap());
 }
 } // namespace
 

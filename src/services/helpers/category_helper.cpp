@@ -1,16 +1,8 @@
 #include "services/helpers/category_helper.h"
 
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
-
-namespace {
-Json stamped(Json row)
-{
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
-    return row;
-}
-} // namespace
 
 std::vector<Category> CategoryHelper::findCategories(const Filter &filter, const ListOptions &options) const
 {
@@ -44,7 +36,7 @@ std::optional<Category> CategoryHelper::createCategory(const Category &category)
                                                 QStringLiteral("Category name already exists"));
         return std::nullopt;
     }
-    const Json row = stamped(category.toMap());
+    const Json row = stampedRow(category.toMap());
     m_db.insert("categories", row);
     auto stored = findCategory(qs(row["id"].get<std::string>()));
     if (stored)
@@ -54,7 +46,7 @@ std::optional<Category> CategoryHelper::createCategory(const Category &category)
 
 std::optional<Category> CategoryHelper::updateCategory(const Category &category)
 {
-    const Json row = stamped(category.toMap());
+    const Json row = stampedRow(category.toMap());
     m_db.update("categories", row, "id = ?", Json::array({row["id"]}));
     auto stored = findCategory(qs(row["id"].get<std::string>()));
     if (stored)
@@ -95,7 +87,7 @@ Category CategoryHelper::special(const QString &type, const QString &name, const
         c.name = name;
         c.nameEn = nameEn;
         c.type = type;
-        m_db.insert("categories", stamped(c.toMap()));
+        m_db.insert("categories", stampedRow(c.toMap()));
         created = Category::fromMap(*m_db.queryOne("SELECT * FROM categories WHERE type=?", args));
         DatabaseListener::fire(m_service.listener().onCategoryCreated, created);
     });

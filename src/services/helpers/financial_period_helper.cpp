@@ -2,6 +2,7 @@
 
 #include "models/bond.h"
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/financial_period_database.h"
@@ -134,9 +135,7 @@ std::vector<FinancialPeriod> FinancialPeriodHelper::findFinancialPeriods(const F
 
 QString FinancialPeriodHelper::insertFinancialPeriod(const FinancialPeriod &period)
 {
-    Json row = period.toMap();
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(iso(DateTimes::now()));
+    Json row = stampedRow(period.toMap());
     m_db.insert("financial_periods", row);
     DatabaseListener::fire(m_service.listener().onFinancialPeriodCreated, FinancialPeriod::fromMap(row));
     return qs(row["id"].get<std::string>());
@@ -144,9 +143,7 @@ QString FinancialPeriodHelper::insertFinancialPeriod(const FinancialPeriod &peri
 
 void FinancialPeriodHelper::updateFinancialPeriod(const FinancialPeriod &period)
 {
-    Json row = period.toMap();
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(iso(DateTimes::now()));
+    Json row = stampedRow(period.toMap());
     m_db.update("financial_periods", row, "id=?", Json::array({row["id"]}));
     DatabaseListener::fire(m_service.listener().onFinancialPeriodUpdated, period);
 }

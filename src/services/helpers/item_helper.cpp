@@ -2,6 +2,7 @@
 
 #include "models/fields.h"
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 
 #include <QSet>
@@ -12,13 +13,6 @@ namespace {
 
 // Ids per IN (...) list, well below SQLite's limit of bound variables.
 constexpr qsizetype kChunk = 500;
-
-Json stamped(Json row)
-{
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
-    return row;
-}
 
 Json nowText()
 {
@@ -253,7 +247,7 @@ std::optional<Item> ItemHelper::createItem(const Item &item)
     }
     std::optional<Item> stored;
     m_db.transaction([&] {
-        const Json row = stamped(item.toMap());
+        const Json row = stampedRow(item.toMap());
         m_db.insert("items", row);
         auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
         if (!back)
@@ -268,7 +262,7 @@ std::optional<Item> ItemHelper::updateItem(const Item &item)
 {
     std::optional<Item> stored;
     m_db.transaction([&] {
-        const Json row = stamped(item.toMap());
+        const Json row = stampedRow(item.toMap());
         m_db.update("items", row, "id = ?", Json::array({row["id"]}));
         auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
         if (!back)
@@ -322,7 +316,7 @@ std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
     }
     std::optional<ItemUnit> stored;
     m_db.transaction([&] {
-        const Json row = stamped(unit.toMap());
+        const Json row = stampedRow(unit.toMap());
         m_db.insert("item_units", row);
         stored = findItemUnit(qs(row["id"].get<std::string>()));
         if (stored)
@@ -337,7 +331,7 @@ std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &unit)
     m_db.transaction([&] {
         const auto before = unit.id ? findItemUnit(*unit.id) : std::nullopt;
         const double difference = before ? unit.qty - before->qty : unit.qty;
-        const Json row = stamped(unit.toMap());
+        const Json row = stampedRow(unit.toMap());
         m_db.update("item_units", row, "id=?", Json::array({row["id"]}));
         stored = findItemUnit(qs(row["id"].get<std::string>()));
         if (stored && difference != 0)

@@ -1,16 +1,8 @@
 #include "services/helpers/unit_helper.h"
 
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
-
-namespace {
-Json stamped(Json row)
-{
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
-    return row;
-}
-} // namespace
 
 std::vector<Unit> UnitHelper::findUnits(const Filter &filter, const ListOptions &options) const
 {
@@ -63,7 +55,7 @@ std::optional<Unit> UnitHelper::createUnit(const Unit &unit)
                                                 QStringLiteral("Unit English name already exists"));
         return std::nullopt;
     }
-    const Json row = stamped(unit.toMap());
+    const Json row = stampedRow(unit.toMap());
     m_db.insert("units", row);
     auto stored = findUnit(qs(row["id"].get<std::string>()));
     if (stored)
@@ -86,7 +78,7 @@ std::optional<Unit> UnitHelper::updateUnit(const Unit &unit)
                                                 QStringLiteral("Unit English name already exists"));
         return std::nullopt;
     }
-    const Json row = stamped(unit.toMap());
+    const Json row = stampedRow(unit.toMap());
     m_db.update("units", row, "id = ?", Json::array({row["id"]}));
     auto stored = findUnit(qs(row["id"].get<std::string>()));
     if (stored)
