@@ -73,6 +73,30 @@ TEST_F(PosPrinter, PrintsThroughLpWithoutAShell)
                                                QStringLiteral("--"), QStringLiteral("-receipt.pdf")}));
 }
 
+TEST_F(PosPrinter, PassesTheSizeOfAPageThatIsNotA4)
+{
+    struct Case
+    {
+        const char *mediaBox;
+        QStringList sizeOption;
+    };
+    const Case cases[] = {
+        {"/MediaBox [0 0 595 842]", {}},
+        {"/MediaBox [0 0 226.77 917.2]", {QStringLiteral("-o"), QStringLiteral("PageSize=Custom.227x918")}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        QFile pdf(m_work.filePath(QStringLiteral("page.pdf")));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write(QByteArray("%PDF-1.4\n1 0 obj << /Type /Page ") + c.mediaBox + " >> endobj\n");
+        pdf.close();
+        const Result result = run({QStringLiteral("page.pdf"), QStringLiteral("Roll")});
+        const QStringList expected = QStringList{QStringLiteral("-d"), QStringLiteral("Roll")} + c.sizeOption
+                                     + QStringList{QStringLiteral("--"), QStringLiteral("page.pdf")};
+        EXPECT_EQ(result.lpArguments, expected) << c.mediaBox;
+    }
+}
+
 TEST_F(PosPrinter, RefusesWhatItCannotPrint)
 {
     struct Case

@@ -15,13 +15,43 @@ DocSpreadRow::Widths DocSpreadRow::widths(double maxWidth)
     const double room = std::max(0.0, maxWidth - 2 * m_gap);
     double left = m_left->naturalWidth();
     double right = m_right->naturalWidth();
+    const double middle = m_middle->naturalWidth();
+    const double deficit = left + middle + right - room;
+    if (deficit <= 0)
+        return {left, room - left - right, right};
+    // A little short of room: the three parts narrow together, each by at most
+    // kEvenShare of its width (shrinking texts shrink, none wraps yet), so that the
+    // value in the middle does not shrink alone while the labels stay whole.
+    const double leftGive = (1 - kEvenShare) * left;
+    const double rightGive = (1 - kEvenShare) * right;
+    const double middleGive = std::max(0.0, middle - std::max(m_middle->minWidth(), kEvenShare * middle));
+    if (deficit <= leftGive + rightGive + middleGive) {
+        const double part = deficit / (leftGive + rightGive + middleGive);
+        left -= leftGive * part;
+        right -= rightGive * part;
+        return {left, std::max(0.0, room - left - right), right};
+    }
+
     const double sides = room - m_middle->minWidth();
     if (left + right > sides) {
         // The sides give way in proportion to their natural widths, but no side
         // narrower than its widest word.
+        const double leftMin = m_left->minWidth();
+        const double rightMin = m_right->minWidth();
         const double share = std::max(0.0, sides) / (left + right);
-        left = std::max(m_left->minWidth(), left * share);
-        right = std::max(m_right->minWidth(), right * share);
+        left = std::max(leftMin, left * share);
+        right = std::max(rightMin, right * share);
+        // A side held at its narrowest leaves the rest to the other side, so that
+        // the middle keeps its room.
+        const double excess = left + right - std::max(0.0, sides);
+        const double slack = (left - leftMin) + (right - rightMin);
+        if (excess > 0 && slack > 0) {
+            const double take = std::min(excess, slack);
+            const double leftSlack = left - leftMin;
+            const double rightSlack = right - rightMin;
+            left -= take * leftSlack / slack;
+            right -= take * rightSlack / slack;
+        }
     }
 
     return {left, std::max(0.0, room - left - right), right};

@@ -3,9 +3,10 @@
 #include "utils/documents/doc_node.h"
 
 // Three parts across the width: the first at the left edge, the last at the right
-// edge, the middle between them. The sides keep their natural width while the
-// middle still fits at its narrowest (a shrinking text shrunk); otherwise the sides
-// narrow in proportion, each down to its widest word, and wrap.
+// edge, the middle between them. A little short of room, all three narrow together
+// (by at most a share of their widths: shrinking texts shrink); shorter still, the
+// middle narrows to its narrowest (a shrinking text shrunk) and the sides give way
+// in proportion, each down to its widest word, and wrap.
 class DocSpreadRow : public DocNode
 {
 public:
@@ -15,6 +16,10 @@ public:
     void paint(QPainter &painter, const QRectF &rect) override;
 
 private:
+    // Down to this share of their widths the parts narrow together; it stays above
+    // the labels' own shrinking limit so that they shrink rather than wrap.
+    static constexpr double kEvenShare = 0.88;
+
     struct Widths
     {
         double left, middle, right;

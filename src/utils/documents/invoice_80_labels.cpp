@@ -137,11 +137,13 @@ DocNodePtr Invoice80::buildDualTextSideBySide(const QString &key, const QString 
     group.push_back(text(DocFormat::isolate(value), {.size = size, .bold = true, .align = Qt::AlignHCenter,
                                                      .dir = Dir::Rtl, .minScale = valueMinScale}));
     auto middle = box(row(std::move(group), {.cross = Cross::Center}), {.fillWidth = true, .align = Qt::AlignCenter});
-    // Labels short of room shrink a little before they wrap.
+    // Labels short of room shrink a little before they wrap; a closing colon stays
+    // on the line of the word before it ("Contacts :").
     constexpr double labelMinScale = 0.85;
+    const auto label = [](QString text) { return text.replace(QStringLiteral(" :"), QStringLiteral("\u00A0:")); };
     return std::make_shared<DocSpreadRow>(
-        text(getEnglishText(key), {.size = size, .bold = true, .minScale = labelMinScale}), middle,
-        text(getArabicText(key),
+        text(label(getEnglishText(key)), {.size = size, .bold = true, .minScale = labelMinScale}), middle,
+        text(label(getArabicText(key)),
              {.size = size, .bold = true, .align = Qt::AlignRight, .dir = Dir::Rtl, .minScale = labelMinScale}),
         4);
 }

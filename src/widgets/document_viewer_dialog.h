@@ -1,0 +1,74 @@
+#pragma once
+
+#include "widgets/overlay_dialog.h"
+
+#include <functional>
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QPushButton;
+class QStackedWidget;
+
+// The preview of a PDF document that the caller has written: its pages in a scrolling
+// view (a double click zooms in and back out), "Cancel" and one action that the caller
+// names and supplies. The action button closes the dialog first and then calls the
+// action once; "Cancel", the close mark and the caller's other ways of closing never
+// call it. The dialog always closes without a value and never touches the file.
+class ViewInvoice : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    static constexpr int kMinWidth = 480;
+    static constexpr int kMaxWidth = 600;
+    static constexpr int kMinHeight = 600;
+    static constexpr double kMaxHeightShare = 0.9; // of the window's height
+
+    ViewInvoice(const QString &file, Action onAction, const QString &actionLabel, QWidget *parent);
+
+    const QString &file() const { return m_file; }
+    // Whether the document was read (a file that is not a PDF shows a message).
+    bool documentLoaded() const;
+    int pageCount() const;
+    bool isZoomed() const { return m_zoomed; }
+
+public Q_SLOTS:
+    void retranslate();
+    // Calls the action after closing; ignored once the dialog has closed.
+    void runAction();
+    // The double click on the pages: zooms in twice the page width, or back to it.
+    void toggleZoom();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitCardHeight();
+    void refreshIcons();
+    double fitWidthFactor() const;
+
+    QString m_file;
+    Action m_onAction;
+    QString m_actionLabel;
+    bool m_zoomed = false;
+
+    QPdfDocument *m_document;
+    QLabel *m_headerIcon;
+    QLabel *m_title;
+    QPushButton *m_close;
+    QLabel *m_stripIcon;
+    QLabel *m_stripTitle;
+    QLabel *m_zoomIcon;
+    QLabel *m_zoomHint;
+    QStackedWidget *m_pages;
+    QPdfView *m_view;
+    QLabel *m_unreadable;
+    QPushButton *m_cancel;
+    QPushButton *m_action;
+};
