@@ -5,7 +5,9 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "widgets/alert_overlay.h"
+#include "widgets/placeholder_page.h"
 #include "widgets/retranslate.h"
+#include "widgets/title_bar.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -27,7 +29,9 @@ MainWindow::MainWindow(AppProvider &app, Router &router, QWidget *parent)
     layout->addWidget(router.host());
     m_overlay = new AlertOverlay(app.databaseService().alertStack(), this);
     connect(&app, &AppProvider::localeChanged, this, &MainWindow::applyLanguage);
+    connect(&router, &Router::routeChanged, this, &MainWindow::linkPlaceholder);
     applyLanguage(app.effectiveLanguage());
+    linkPlaceholder();
 }
 
 MainWindow::~MainWindow() = default;
@@ -40,6 +44,26 @@ void MainWindow::applyLanguage(const QString &code)
         QApplication::installTranslator(m_qtTranslator.get());
     Language::setCurrent(code);
     Retranslate::all();
+}
+
+void MainWindow::linkPlaceholder()
+{
+    auto *page = qobject_cast<PlaceholderPage *>(m_router.top());
+    if (!page || page->property("linked").toBool())
+        return;
+    page->setProperty("linked", true);
+    TitleBar *bar = page->titleBar();
+    auto showUser = [bar, this] {
+        const auto &user = m_app.user();
+        bar->setUserName(user ? std::optional<QString>(user->name) : std::nullopt);
+    };
+    showUser();
+    connect(&m_app, &AppProvider::changed, bar, showUser);
+    connect(bar, &TitleBar::languageToggleRequested, this, [this](const QString &code) { m_app.setLocale(code); });
+    connect(bar, &TitleBar::logoutConfirmed, this, [this] {
+        m_app.setUser(std::nullopt);
+        m_router.clearAndOpen(QStringLiteral("/"));
+    });
 }
 
 void MainWindow::showMaximisedCentred()

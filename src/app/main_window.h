@@ -23,6 +23,9 @@ public:
 
 private:
     void applyLanguage(const QString &code);
+    // The information row of a route's placeholder page follows the signed-in user,
+    // and its language switch and logout act like those of every screen.
+    void linkPlaceholder();
 
     AppProvider &m_app;
     Router &m_router;

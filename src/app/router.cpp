@@ -154,7 +154,18 @@ QWidget *Router::createScreen(const QString &route)
     }
     const RouteInfo *info = findRoute(route);
     auto *page = new PlaceholderPage(QString::fromUtf8(info->english), QString::fromUtf8(info->arabic));
-    connect(page->titleBar(), &TitleBar::backRequested, this, [this] { pop(); });
+    TitleBar *bar = page->titleBar();
+    // The page's bar is set up like that of the screen it stands for: a module's shows
+    // the information row (user, clock, language switch); the sign-in and catalog
+    // import screens are main screens, the import preview also shows the row.
+    const bool mainScreen = route == QLatin1String("/login") || route == QLatin1String("/import")
+                            || route == QLatin1String("/import-preview");
+    bar->setShowInfoBar(!info->keys.isEmpty() || route == QLatin1String("/import-preview"));
+    bar->setShowLogout(route == QLatin1String("/import-preview"));
+    // The first screen of the window has nothing to go back to either: no back
+    // button, and its close button ends the program.
+    bar->setSubScreen(!mainScreen && !m_entries.empty());
+    connect(bar, &TitleBar::backRequested, this, [this] { pop(); });
     return page;
 }
 

@@ -3,6 +3,7 @@
 #include "models/unit.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/helpers/sales_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
 #include "utils/date_time.h"
@@ -166,4 +167,39 @@ bool EnhancedSalesExtension::initDeviceData(DatabaseService &service)
         service.financialPeriodHelper().initializeFinancialPeriodSystem();
     });
     return true;
+}
+
+// --- Returns and notes ------------------------------------------------------------------------
+
+std::optional<Sell> EnhancedSalesExtension::processReturn(DatabaseService &service, bool wholeSale,
+                                                          const QString &saleId, const QString &reason,
+                                                          const QList<SellItem> &lines, const QString &userId,
+                                                          const QString &userName)
+{
+    return service.salesHelper().processReturn(wholeSale, saleId, reason, lines, userId, userName);
+}
+
+std::optional<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &service, const QList<SellItem> &lines,
+                                                             const QString &saleId, const QString &reason,
+                                                             const QString &userId, const QString &userName)
+{
+    // Amounts are kept to the cent: a sum of line totals may pass the stored
+    // total by less than half a cent through rounding alone.
+    constexpr double kAmountTolerance = 0.005;
+    const std::optional<Sell> original = service.salesHelper().findSale(saleId);
+    if (original && calculateTotalWithTax(lines) > original->total + kAmountTolerance)
+        throw CreditAmountError("Credit amount cannot exceed original sale total");
+    return service.salesHelper().createCreditNote(lines, saleId, reason, userId, userName);
+}
+
+std::optional<Sell> EnhancedSalesExtension::createDebitNote(DatabaseService &service, const QList<SellItem> &lines,
+                                                            const QString &saleId, const QString &reason,
+                                                            const QString &userId, const QString &userName)
+{
+    return service.salesHelper().createDebitNote(lines, saleId, reason, userId, userName);
+}
+
+double EnhancedSalesExtension::calculateTotalWithTax(const QList<SellItem> &lines)
+{
+    return SalesHelper::calculateTotalWithTax(lines);
 }

@@ -1,18 +1,51 @@
 #pragma once
 
 #include "models/account.h"
+#include "models/sell.h"
+#include "models/sell_item.h"
 #include "models/user.h"
 
+#include <QList>
+#include <QString>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 class DatabaseService;
 
+// What the credit-note entry point throws when the note alone is worth more than
+// the sale it adjusts; nothing is written.
+class CreditAmountError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The starting data of a new installation whose download brought no accounts:
 // the chart of accounts, the administrator, the default unit and the first
-// financial period.
+// financial period. Also the entry points of the sale-return, credit-note and
+// debit-note dialogs, which hand each document to the sales helper.
 class EnhancedSalesExtension
 {
 public:
+    // --- Returns and notes ----------------------------------------------------------
+    // The stored return read back with its lines, or none when it was refused or
+    // failed (the reason went to the console).
+    static std::optional<Sell> processReturn(DatabaseService &service, bool wholeSale, const QString &saleId,
+                                             const QString &reason, const QList<SellItem> &lines,
+                                             const QString &userId, const QString &userName);
+    // Throws CreditAmountError ("Credit amount cannot exceed original sale total")
+    // when the sale exists and the lines together are worth more than its total;
+    // otherwise the stored credit note, or none.
+    static std::optional<Sell> createCreditNote(DatabaseService &service, const QList<SellItem> &lines,
+                                                const QString &saleId, const QString &reason,
+                                                const QString &userId, const QString &userName);
+    static std::optional<Sell> createDebitNote(DatabaseService &service, const QList<SellItem> &lines,
+                                               const QString &saleId, const QString &reason,
+                                               const QString &userId, const QString &userName);
+    // The lines' totals with tax and after discount, each line per unit as on a sale.
+    static double calculateTotalWithTax(const QList<SellItem> &lines);
+
     // Seeds everything as one transaction: on any error nothing is stored and the
     // error reaches the caller. Every seeded record is queued for the server.
     // Gives true when done.

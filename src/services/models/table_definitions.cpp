@@ -130,7 +130,8 @@ DatabaseTable TableDefinitions::createSalesTable()
     addSyncColumns(t.columns);
     t.indexes = {index("sales", "idx_sales_invoiceNo", {"invoiceNo"}, true),
                  index("sales", "idx_sales_customer", {"customer"}), index("sales", "idx_sales_user", {"user"}),
-                 index("sales", "idx_sales_createdAt", {"createdAt"}), syncIndex("sales")};
+                 index("sales", "idx_sales_createdAt", {"createdAt"}),
+                 index("sales", "idx_sales_invoiceId", {"invoiceId"}), syncIndex("sales")};
     return t;
 }
 
@@ -158,7 +159,8 @@ DatabaseTable TableDefinitions::createPurchasesTable()
     addSyncColumns(t.columns);
     t.indexes = {index("purchases", "idx_purchases_supplier", {"supplier"}),
                  index("purchases", "idx_purchases_user", {"user"}),
-                 index("purchases", "idx_purchases_createdAt", {"createdAt"}), syncIndex("purchases")};
+                 index("purchases", "idx_purchases_createdAt", {"createdAt"}),
+                 index("purchases", "idx_purchases_invoiceId", {"invoiceId"}), syncIndex("purchases")};
     return t;
 }
 
