@@ -9,10 +9,11 @@
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
-#if __has_include("screens/shell_screens.h")
+#include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
-#define SARVO_HAS_SHELL_SCREENS 1
-#endif
+#include "screens/sync_screens.h"
+#include "screens/user_screens.h"
+#include "services/expiry_alert_service.h"
 
 #include <QMessageBox>
 #include <cstdio>
@@ -65,9 +66,15 @@ int main(int argc, char *argv[])
         if (db->user() && db->user()->hasPermission(QStringLiteral("inventoryManage")))
             router.push(QStringLiteral("/products"));
     });
-#ifdef SARVO_HAS_SHELL_SCREENS
-    registerShellScreens(router, app);
-#endif
+    ExpiryAlertService expiryMonitor(*db, &notifications);
+    registerUserScreens(router, app);
+    ShellScreenOptions shellOptions;
+    shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
+        attachExpiryMonitor(home, app, expiryMonitor);
+    };
+    registerSyncScreens(router, app, shellOptions.settingsPages);
+    addPrintingSettingsPages(shellOptions.settingsPages, app);
+    registerShellScreens(router, app, shellOptions);
 
     Theme::apply(application);
     MainWindow window(app, router);

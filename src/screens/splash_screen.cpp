@@ -10,6 +10,8 @@
 #include "screens/screen_background.h"
 #include "screens/shell_icons.h"
 #include "screens/title_bar_links.h"
+#include "services/database_service.h"
+#include "services/sync/sync_service.h"
 #include "widgets/spinner.h"
 #include "widgets/title_bar.h"
 
@@ -211,7 +213,13 @@ void SplashScreen::showStep(int step)
 
 void SplashScreen::leave()
 {
-    m_router.replace(m_app.device() ? QStringLiteral("/login") : QStringLiteral("/reconnect"));
+    if (!m_app.device()) {
+        m_router.replace(QStringLiteral("/reconnect"));
+        return;
+    }
+    // A device whose data never finished downloading resumes the download.
+    const bool pending = m_app.databaseService().syncService().recoveryPending();
+    m_router.replace(pending ? QStringLiteral("/recovery") : QStringLiteral("/login"));
 }
 
 void SplashScreen::updateRing()

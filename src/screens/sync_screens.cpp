@@ -1,0 +1,16 @@
+#include "screens/sync_screens.h"
+
+#include "app/router.h"
+#include "screens/device_info_page.h"
+#include "screens/reconnect_screen.h"
+#include "screens/recovery_screen.h"
+#include "screens/settings_screen.h"
+
+void registerSyncScreens(Router &router, AppProvider &app, SettingsPages &pages)
+{
+    Router *r = &router;
+    AppProvider *a = &app;
+    router.setScreenFactory(QStringLiteral("/reconnect"), [r, a] { return new DeviceReconnectScreen(*a, *r); });
+    router.setScreenFactory(QStringLiteral("/recovery"), [r, a] { return new DeviceRecoveryScreen(*a, *r); });
+    pages.deviceInfo = [a] { return new DeviceInfoSettings(*a); };
+}

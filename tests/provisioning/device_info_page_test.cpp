@@ -1,0 +1,106 @@
+// The device information tab: the record's rows, the rows hidden when empty, the
+// channel state and copying.
+#include "provisioning_fixture.h"
+
+#include "screens/device_info_page.h"
+#include "services/helpers/device_helper.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolButton>
+
+using DeviceInfoPageTest = ProvisioningTest;
+
+TEST_F(DeviceInfoPageTest, WithoutADeviceOnlyTheEmptyStateShows)
+{
+    open(QUrl());
+    DeviceInfoSettings page(*m_app);
+    page.resize(900, 700);
+    page.show();
+    EXPECT_TRUE(page.isEmptyState());
+    EXPECT_TRUE(page.findChild<QLabel *>(QStringLiteral("noDeviceInfoText"))->isVisible());
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("noDeviceInfoText"))->text(),
+              QStringLiteral("No device information available"));
+    EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("deviceCard")), nullptr);
+}
+
+TEST_F(DeviceInfoPageTest, ShowsTheRecordAndHidesEmptyRows)
+{
+    open(QUrl());
+    receiveDevice();
+    DeviceInfoSettings page(*m_app);
+    const std::vector<std::pair<const char *, const char *>> shown{
+        {"syncStatus", "Offline"},
+        {"companyName", "Sarvo Trading Co."},
+        {"shopName", "متجر سرفو"},
+        {"shopNameEn", "Sarvo Shop"},
+        {"address", "الرياض"},
+        {"addressEn", "Riyadh"},
+        {"regNo", "1010101010"},
+        {"taxNo", "300000000000003"},
+        {"tax", "15.0%"},
+        {"closeEvery", "12 Months"},
+        {"lastClosing", "5/3/2025"},
+        {"contact0", "+966 50 000 0000"},
+        {"contact1", "info@sarvo.example"},
+    };
+    for (const auto &[key, value] : shown)
+        EXPECT_EQ(page.valueOf(QString::fromLatin1(key)), QString::fromUtf8(value)) << key;
+    EXPECT_FALSE(page.isConnectedShown());
+
+    // Empty texts hide their rows; an absent address reads "Not specified".
+    Device device = *m_service->device();
+    device.shopNameEn = QString();
+    device.addressEn = QString();
+    device.regNo = QString();
+    device.taxNo = std::nullopt;
+    device.note = QString();
+    device.address = std::nullopt;
+    device.contacts = {};
+    device.taxPerc = 12.5;
+    ASSERT_TRUE(m_service->deviceHelper().updateDevice(device));
+    for (const char *key : {"shopNameEn", "addressEn", "regNo", "taxNo", "note", "contact0"})
+        EXPECT_TRUE(page.valueOf(QString::fromLatin1(key)).isEmpty()) << key;
+    EXPECT_EQ(page.valueOf(QStringLiteral("address")), QStringLiteral("Not specified"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("tax")), QStringLiteral("12.5%"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("No contacts available"));
+
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("syncStatus")), QStringLiteral("غير متصل"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("closeEvery")), QStringLiteral("12 اشهر"));
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("deviceCardTitle"))->text(), QStringLiteral("معلومات الجهاز"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("No contacts available"));
+}
+
+TEST_F(DeviceInfoPageTest, CopyPutsTheWholeValueOnTheClipboard)
+{
+    open(QUrl());
+    receiveDevice();
+    Device device = *m_service->device();
+    device.taxNo = QStringLiteral("3000000000000031234567890"); // 25 characters
+    ASSERT_TRUE(m_service->deviceHelper().updateDevice(device));
+    DeviceInfoSettings page(*m_app);
+    page.resize(900, 700);
+    page.show();
+    auto *copy = page.findChild<QToolButton *>(QStringLiteral("taxNoCopy"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->toolTip(), QStringLiteral("Copy"));
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("3000000000000031234567890"));
+    EXPECT_EQ(page.snackText(), QStringLiteral("Copied to clipboard: 30000000000000312345..."));
+    EXPECT_TRUE(waitUntil([&] { return page.snackText().isEmpty(); }, 5000));
+
+    EXPECT_EQ(DeviceInfoSettings::copiedText(QStringLiteral("+966 50 000 0000")),
+              QStringLiteral("Copied to clipboard: +966 50 000 0000"));
+    for (const auto &[rate, text] : std::vector<std::pair<double, const char *>>{{15, "15.0"}, {0, "0.0"}, {12.75, "12.75"}})
+        EXPECT_EQ(DeviceInfoSettings::rateText(rate), QString::fromLatin1(text));
+}
+
+TEST_F(DeviceInfoPageTest, TheSettingsScreenShowsIt)
+{
+    open(QUrl(), true);
+    ASSERT_TRUE(m_pages.deviceInfo);
+    std::unique_ptr<QWidget> page(m_pages.deviceInfo());
+    EXPECT_NE(qobject_cast<DeviceInfoSettings *>(page.get()), nullptr);
+}

@@ -1,0 +1,199 @@
+// A fresh installation through the whole road against the node double of the sync
+// server: the recovery code read off the screen, the device record sent under it, the
+// download of the shop's tables, the login screen, and the push of a local change.
+#include "provisioning_fixture.h"
+
+#include "models/category.h"
+#include "screens/device_info_page.h"
+#include "screens/reconnect_screen.h"
+#include "screens/recovery_screen.h"
+#include "services/helpers/category_helper.h"
+#include "services/sync/sync_service.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *kZbar = "/usr/bin/zbarimg";
+
+// The text of the QR code in a picture, as a phone's camera would read it.
+QString decodeQr(const QPixmap &picture)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("code.png"));
+    if (!picture.save(file))
+        return {};
+    QProcess zbar;
+    zbar.start(QString::fromLatin1(kZbar), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+    if (!zbar.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+// One record of every table the installation downloads.
+Json shopTables()
+{
+    const char *at = "2024-02-01T10:00:00.000";
+    return Json{
+        {"users", Json::array({{{"_id", "u1"}, {"name", "Admin"}, {"username", "admin"}, {"password", "secret"},
+                                {"roles", Json::array({"sell", "buy"})}, {"lastModified", at}}})},
+        {"items", Json::array({{{"_id", "i1"}, {"name", "شاي"}, {"type", "item"}, {"unit", "iu1"}, {"taxPerc", 15},
+                                {"qty", 5}, {"reorderIndex", 0}, {"price", nullptr}, {"lowStockThreshold", nullptr},
+                                {"units", Json::array({{{"_id", "iu1"}, {"item", "i1"}, {"unitId", "un1"},
+                                                        {"name", "حبة"}, {"serialNo", "111"}, {"qty", 1},
+                                                        {"price", 10}, {"purchasePrice", 5},
+                                                        {"minSellPrice", 0}}})}}})},
+        {"categories", Json::array({{{"_id", "c1"}, {"name", "مشروبات"}, {"type", "sellOnly"}}})},
+        {"units", Json::array({{{"_id", "un1"}, {"name", "حبة"}, {"nameEn", "Piece"}}})},
+        {"accounts", Json::array({{{"_id", "a1"}, {"name", "الصندوق"}, {"accountNo", "1101"}, {"type", "asset"},
+                                   {"subType", "cash"}, {"isGeneral", false}, {"isPrimary", false}, {"balance", 0},
+                                   {"creditLimit", 0}, {"parentNo", "110"}}})},
+        {"financial_periods",
+         Json::array({{{"_id", "fp1"}, {"periodName", "2024"}, {"status", "open"},
+                       {"startDate", "2024-01-01T00:00:00.000"}, {"endDate", "2024-12-31T23:59:59.000"},
+                       {"createdAt", at}, {"totalRevenue", 0}, {"totalExpenses", 0}, {"netIncome", 0},
+                       {"totalAssets", 0}, {"totalLiabilities", 0}, {"totalEquity", 0}, {"isYearEnd", false}}})},
+        {"sessions", Json::array({{{"_id", "s1"}, {"user", "u1"}, {"userName", "Admin"}, {"started", at},
+                                   {"finished", nullptr}}})},
+        {"sales", Json::array({{{"_id", "sa1"}, {"invoiceNo", "000000001"}, {"user", "u1"}, {"userName", "Admin"},
+                                {"type", "cash"}, {"cash", 11.5}, {"ePayment", 0}, {"tax", 1.5}, {"discount", 0},
+                                {"total", 11.5}, {"paid", 11.5}, {"createdAt", at},
+                                {"items", Json::array({{{"_id", "sl1"}, {"item", "i1"}, {"name", "شاي"},
+                                                        {"unit", "iu1"}, {"unitName", "حبة"}, {"qty", 1},
+                                                        {"price", 10}, {"tax", 1.5}, {"discount", 0},
+                                                        {"invoiceId", "sa1"}, {"extras", ""}}})}}})},
+        {"purchases", Json::array({{{"_id", "pu1"}, {"supplier", "a2"}, {"supplierName", "مورد"}, {"user", "u1"},
+                                    {"userName", "Admin"}, {"invoiceNo", "7"}, {"type", "cash"}, {"cash", 23},
+                                    {"ePayment", 0}, {"tax", 3}, {"discount", 0}, {"total", 23}, {"createdAt", at},
+                                    {"items", Json::array({{{"item", "i1"}, {"name", "شاي"}, {"unit", "iu1"},
+                                                            {"unitName", "حبة"}, {"invoiceId", "pu1"}, {"qty", 2},
+                                                            {"price", 10}, {"tax", 1.5}}})}}})},
+        {"bonds", Json::array({{{"_id", "b1"}, {"serialNo", "000000001"}, {"fromAccount", "a1"}, {"fromName", "x"},
+                                {"toAccount", "a2"}, {"toName", "y"}, {"user", "u1"}, {"userName", "Admin"},
+                                {"type", "receipt"}, {"price", 50}, {"createdAt", at}}})},
+        {"stock_movements", Json::array({{{"_id", "m1"}, {"item", "iu1"}, {"type", "sale"}, {"user", "u1"},
+                                          {"quantity", -1}, {"createdAt", at}}})},
+    };
+}
+
+} // namespace
+
+class ProvisioningRoadTest : public ProvisioningServerTest
+{
+protected:
+    // From the splash screen of a fresh store to the login screen.
+    void provision(bool shopHasData)
+    {
+        if (!QFileInfo::exists(QString::fromLatin1(kZbar)))
+            GTEST_SKIP() << "zbarimg is not installed";
+        if (shopHasData)
+            m_server.post(QStringLiteral("/__control/seed"), shopTables());
+        open(m_server.url());
+        ASSERT_FALSE(m_service->device());
+        m_router->start(QString());
+
+        // The splash screen finds no device record and shows the recovery code.
+        ASSERT_TRUE(waitUntil([&] { return m_router->currentRoute() == QStringLiteral("/reconnect"); }));
+        auto *reconnect = top<DeviceReconnectScreen>();
+        ASSERT_NE(reconnect, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return sync().isRecoveryConnected() && reconnect->isWaiting(); }));
+        QTest::qWait(1600); // the QR card has scaled in
+        auto *qr = reconnect->findChild<QWidget *>(QStringLiteral("recoveryQr"));
+        ASSERT_NE(qr, nullptr);
+        ASSERT_TRUE(qr->isVisible());
+        const QString code = decodeQr(qr->grab());
+        ASSERT_EQ(code, reconnect->recoveryCode());
+
+        // The administrator has the server send the device record under that code.
+        const Json sent = m_server.post(QStringLiteral("/__control/recover"),
+                                        Json{{"code", ss(code)}, {"device", devicePayload()}});
+        ASSERT_EQ(sent["data"]["sockets"], 1) << sent.dump();
+        ASSERT_TRUE(waitUntil([&] { return m_router->currentRoute() == QStringLiteral("/login"); }, 30000))
+            << m_routes.join(u' ').toStdString();
+
+        EXPECT_EQ(timesShown(QStringLiteral("/recovery")), 1);
+        EXPECT_EQ(m_router->routeStack(), (QStringList{QStringLiteral("/reconnect"), QStringLiteral("/login")}));
+        ASSERT_TRUE(m_service->device());
+        EXPECT_EQ(m_service->device()->uuid, QStringLiteral("uuid-shop-1"));
+        EXPECT_FALSE(sync().recoveryPending());
+
+        // The device channel registered this device.
+        ASSERT_TRUE(waitUntil([&] { return sync().isSyncConnected(); }));
+        const Json sockets = m_server.deviceSockets();
+        ASSERT_EQ(sockets.size(), 1u);
+        EXPECT_EQ(sockets[0]["uuid"], "uuid-shop-1");
+        EXPECT_EQ(sockets[0]["registrations"], Json::parse(R"([{"deviceId":"uuid-shop-1"}])"));
+
+        // The eleven tables were asked for, in order, as this device.
+        std::vector<std::string> downloads;
+        for (const Json &r : m_server.get(QStringLiteral("/__control/requests"))) {
+            if (r["method"] == "GET" && r["path"].get<std::string>().rfind("/sync/", 0) == 0) {
+                downloads.push_back(r["path"].get<std::string>());
+                EXPECT_EQ(r["headers"]["device-id"], "uuid-shop-1");
+            }
+        }
+        EXPECT_EQ(downloads, (std::vector<std::string>{"/sync/users", "/sync/items", "/sync/categories", "/sync/units",
+                                                       "/sync/accounts", "/sync/financial_periods", "/sync/sessions",
+                                                       "/sync/sales", "/sync/purchases", "/sync/bonds",
+                                                       "/sync/stock_movements"}));
+    }
+
+    // A category made here reaches the server in its server form with the three headers.
+    void expectLocalChangePushed()
+    {
+        Category category;
+        category.name = QStringLiteral("حلويات");
+        category.type = QStringLiteral("sellOnly");
+        const auto stored = m_service->categoryHelper().createCategory(category);
+        ASSERT_TRUE(stored);
+        ASSERT_TRUE(waitUntil([&] { return rows("sync_queue") == 0; }, 30000));
+
+        Json pushed;
+        for (const Json &r : m_server.get(QStringLiteral("/__control/requests")))
+            if (r["method"] == "POST" && r["path"] == "/sync/categories" && r["body"]["_id"] == ss(*stored->id))
+                pushed = r;
+        ASSERT_TRUE(pushed.is_object());
+        EXPECT_EQ(pushed["headers"]["content-type"], "application/json");
+        EXPECT_EQ(pushed["headers"]["user-agent"], "ZentraboPOS/1.0.0");
+        EXPECT_EQ(pushed["headers"]["device-id"], "uuid-shop-1");
+        const auto current = m_service->categoryHelper().findCategory(*stored->id);
+        ASSERT_TRUE(current);
+        EXPECT_EQ(pushed["body"].dump(), current->toServerUpdate().dump());
+    }
+};
+
+TEST_F(ProvisioningRoadTest, TheShopsDataComesDownAndNothingIsSeeded)
+{
+    provision(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (const char *table : {"users", "items", "item_units", "categories", "units", "accounts", "financial_periods",
+                              "sessions", "sales", "sales_items", "purchases", "purchases_items", "bonds",
+                              "stock_movements"})
+        EXPECT_EQ(rows(table), 1) << table;
+    EXPECT_EQ(m_service->accounts().size(), 1u); // loaded into memory, no chart seeded over it
+
+    // The device page shows the record and the connected channel.
+    DeviceInfoSettings page(*m_app);
+    EXPECT_EQ(page.valueOf(QStringLiteral("syncStatus")), QStringLiteral("Online"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("shopNameEn")), QStringLiteral("Sarvo Shop"));
+
+    expectLocalChangePushed();
+}
+
+TEST_F(ProvisioningRoadTest, AnEmptyServerGetsANewInstallationSeeded)
+{
+    provision(false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    EXPECT_GT(rows("accounts"), 1);
+    EXPECT_EQ(rows("users"), 1); // the administrator
+    EXPECT_GE(rows("units"), 1);
+    EXPECT_EQ(rows("financial_periods"), 1);
+    EXPECT_EQ(m_service->accounts().size(), size_t(rows("accounts")));
+    expectLocalChangePushed();
+}
