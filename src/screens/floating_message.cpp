@@ -1,0 +1,97 @@
+#include "screens/floating_message.h"
+
+#include "app/theme.h"
+#include "screens/printing_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+
+using Theme::Swatch;
+
+namespace {
+const char *const kName = "floatingMessage";
+
+QColor fill(FloatingMessage::Kind kind)
+{
+    switch (kind) {
+    case FloatingMessage::Kind::Success:
+        return Theme::shade(Swatch::Green, 600);
+    case FloatingMessage::Kind::Error:
+        return Theme::shade(Swatch::Red, 600);
+    case FloatingMessage::Kind::Warning:
+        return Theme::shade(Swatch::Orange, 700);
+    }
+    return Qt::black;
+}
+} // namespace
+
+FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind)
+    : QFrame(host)
+    , m_kind(kind)
+    , m_icon(new QLabel(this))
+    , m_text(new QLabel(text, this))
+{
+    setObjectName(QLatin1String(kName));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#floatingMessage { background: %1; border-radius: 8px; }").arg(Theme::cssColor(fill(kind))));
+    const PrintingIcon symbol = kind == Kind::Success ? PrintingIcon::Check
+                                : kind == Kind::Error ? PrintingIcon::Error
+                                                      : PrintingIcon::Warning;
+    m_icon->setPixmap(PrintingIcons::pixmap(symbol, Qt::white, 22, devicePixelRatioF()));
+    m_icon->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_text->setObjectName(QStringLiteral("floatingMessageText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true); // a long error text wraps
+    m_text->setStyleSheet(QStringLiteral("color: white; font-size: 14px; font-weight: 500; background: transparent;"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(10);
+    layout->addWidget(m_icon, 0, Qt::AlignTop);
+    layout->addWidget(m_text, 1);
+    host->installEventFilter(this);
+    QTimer::singleShot(kLifetimeMs, this, &QObject::deleteLater);
+}
+
+FloatingMessage *FloatingMessage::show(QWidget *near, const QString &text, Kind kind)
+{
+    QWidget *host = near->window();
+    if (FloatingMessage *old = current(near)) {
+        old->hide();
+        old->setObjectName(QString());
+        old->deleteLater();
+    }
+    auto *message = new FloatingMessage(host, text, kind);
+    message->place();
+    message->QWidget::show();
+    message->raise();
+    return message;
+}
+
+FloatingMessage *FloatingMessage::current(QWidget *near)
+{
+    return near->window()->findChild<FloatingMessage *>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+}
+
+QString FloatingMessage::text() const
+{
+    return m_text->text();
+}
+
+void FloatingMessage::place()
+{
+    QWidget *host = parentWidget();
+    const int width = qMin(560, qMax(240, host->width() - 48));
+    m_text->setMaximumWidth(width - 64);
+    setFixedWidth(width);
+    adjustSize();
+    move((host->width() - width) / 2, host->height() - height() - 24);
+}
+
+bool FloatingMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QFrame::eventFilter(watched, event);
+}
