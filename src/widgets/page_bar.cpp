@@ -1,0 +1,143 @@
+#include "widgets/page_bar.h"
+
+#include "app/theme.h"
+#include "l10n/s.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxAroundCurrent = 13;
+
+bool contains(const std::vector<int> &list, int page)
+{
+    return std::find(list.begin(), list.end(), page) != list.end();
+}
+
+} // namespace
+
+std::vector<int> PageBar::generatePages(int c, int t)
+{
+    std::vector<int> pages{c};
+    for (int p = c - 7; p <= c - 1; ++p)
+        if (p >= 1)
+            pages.push_back(p);
+    for (int p = c + 1; p <= c + 8 && int(pages.size()) < kMaxAroundCurrent; ++p)
+        if (p <= t)
+            pages.push_back(p);
+    if (c > t - 7) {
+        for (int p = c - 12; p <= c - 1 && int(pages.size()) < kMaxAroundCurrent; ++p)
+            if (p >= 1 && !contains(pages, p))
+                pages.push_back(p);
+    } else if (c < 7 && t > 6) {
+        // The first pages have fewer than seven before them: fill with later ones.
+        for (int p = c + 9; p < t && int(pages.size()) < kMaxAroundCurrent; ++p)
+            if (!contains(pages, p))
+                pages.push_back(p);
+    }
+    if (!contains(pages, 1))
+        pages.push_back(1);
+    if (t > 0 && !contains(pages, t))
+        pages.push_back(t);
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+PageBar::PageBar(QWidget *parent)
+    : QWidget(parent)
+    , m_previous(new QPushButton)
+    , m_next(new QPushButton)
+    , m_pageRow(new QWidget)
+    , m_pageLayout(new QHBoxLayout(m_pageRow))
+    , m_count(new QLabel)
+{
+    setObjectName(QStringLiteral("pageBar"));
+    m_previous->setObjectName(QStringLiteral("previousPage"));
+    m_next->setObjectName(QStringLiteral("nextPage"));
+    m_count->setObjectName(QStringLiteral("totalCount"));
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setMinimumHeight(40);
+    m_count->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 8px; padding: 0 12px;"
+                                          " font-weight: 600; color: %2; }")
+                               .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 400)),
+                                    Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 800))));
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageLayout->setSpacing(4);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    layout->addWidget(m_previous);
+    layout->addWidget(m_pageRow);
+    layout->addWidget(m_next);
+    layout->addWidget(m_count);
+    layout->addStretch(1);
+
+    connect(m_previous, &QPushButton::clicked, this, [this] {
+        if (m_currentPage > 1)
+            request(m_currentPage - 1);
+    });
+    connect(m_next, &QPushButton::clicked, this, [this] {
+        if (m_currentPage < m_totalPages)
+            request(m_currentPage + 1);
+    });
+    retranslate();
+    rebuild();
+}
+
+void PageBar::setPages(int currentPage, int totalPages, int totalCount)
+{
+    m_currentPage = currentPage;
+    m_totalPages = totalPages;
+    m_totalCount = totalCount;
+    rebuild();
+}
+
+void PageBar::retranslate()
+{
+    m_previous->setText(S::t("Previous", "السابق"));
+    m_next->setText(S::t("Next", "التالي"));
+}
+
+void PageBar::request(int page)
+{
+    if (page != m_currentPage)
+        Q_EMIT pageChanged(page);
+}
+
+void PageBar::styleButton(QPushButton *button, bool dimmed, bool current)
+{
+    QColor fill = Theme::primary;
+    if (dimmed)
+        fill.setAlphaF(0.6);
+    button->setProperty("dimmed", dimmed);
+    button->setMinimumHeight(40);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                         " padding: 6px 14px; font-weight: %2; min-width: 16px; }")
+                              .arg(fill.name(QColor::HexArgb), current ? QStringLiteral("800") : QStringLiteral("500")));
+}
+
+void PageBar::rebuild()
+{
+    m_pages = generatePages(m_currentPage, m_totalPages);
+    while (QLayoutItem *item = m_pageLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int page : m_pages) {
+        auto *button = new QPushButton(QString::number(page));
+        button->setObjectName(QStringLiteral("page_%1").arg(page));
+        styleButton(button, page == m_currentPage, page == m_currentPage);
+        connect(button, &QPushButton::clicked, this, [this, page] { request(page); });
+        m_pageLayout->addWidget(button);
+    }
+    styleButton(m_previous, m_currentPage < 2, false);
+    styleButton(m_next, m_currentPage >= m_totalPages, false);
+    m_count->setText(QString::number(m_totalCount));
+}

@@ -1,0 +1,575 @@
+#include "widgets/searchable_dropdown.h"
+
+#include "app/theme.h"
+#include "widgets/glyphs.h"
+#include "widgets/line_icons.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace {
+
+// The transparent layer over the window while the list is open: a click on it lands
+// nowhere else.
+class DropdownLayer : public QWidget
+{
+public:
+    DropdownLayer(QWidget *window, std::function<void()> onTap) : QWidget(window), m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("dropdownLayer"));
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// One row of the list: hover tint, a click chooses it.
+class DropdownRow : public QFrame
+{
+public:
+    DropdownRow(int index, std::function<void(int)> onHover, std::function<void(int)> onClick)
+        : m_index(index), m_onHover(std::move(onHover)), m_onClick(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("dropdownRow"));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(SearchableDropdown::kRowHeight);
+        setHovered(false);
+    }
+
+    void setHovered(bool hovered)
+    {
+        setStyleSheet(QStringLiteral("QFrame#dropdownRow { background: %1; }")
+                          .arg(hovered ? Theme::cssColor(QColor(0, 0, 0, 10)) : QStringLiteral("transparent")));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { m_onHover(m_index); }
+    void leaveEvent(QEvent *) override { m_onHover(-1); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onClick(m_index);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+
+private:
+    int m_index;
+    std::function<void(int)> m_onHover;
+    std::function<void(int)> m_onClick;
+};
+
+QString defaultFieldStyle()
+{
+    return QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 8px; padding: 9px 10px;"
+                          " font-size: 14px; }"
+                          "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
+        .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 300)), Theme::cssColor(Theme::primary));
+}
+
+} // namespace
+
+int SearchableDropdown::estimatedHeight(int matchCount)
+{
+    if (matchCount <= 0)
+        return 80;
+    int height = std::min(matchCount, kMaxRows) * kRowHeight + 16;
+    if (matchCount > kMaxRows)
+        height += 32;
+    return std::min(height, kMaxListHeight);
+}
+
+bool SearchableDropdown::opensAbove(int fieldTop, int fieldHeight, int windowHeight, int estimated, int topInset,
+                                    int bottomInset)
+{
+    const int below = windowHeight - fieldTop - fieldHeight - bottomInset - 16;
+    const int above = fieldTop - topInset - 16;
+    return estimated > below && estimated <= above;
+}
+
+QString SearchableDropdown::moreText(int matchCount)
+{
+    if (matchCount <= kMaxRows)
+        return QString();
+    return QStringLiteral("+") + QString::number(matchCount - kMaxRows) + QStringLiteral(" more");
+}
+
+QString SearchableDropdown::highlighted(const QString &text, const QString &query)
+{
+    const QString needle = query.toLower();
+    const int at = needle.isEmpty() ? -1 : text.toLower().indexOf(needle);
+    // Lower-casing keeps the length for the scripts the program shows; guard anyway.
+    if (at < 0 || at + needle.size() > text.size())
+        return text.toHtmlEscaped();
+    QColor tint = Theme::primary;
+    tint.setAlpha(38);
+    return text.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"font-weight:700; background-color:%1;\">")
+               .arg(tint.name(QColor::HexArgb))
+        + text.mid(at, needle.size()).toHtmlEscaped() + QStringLiteral("</span>")
+        + text.mid(at + needle.size()).toHtmlEscaped();
+}
+
+SearchableDropdown::SearchableDropdown(QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+    , m_field(new QLineEdit(this))
+    , m_searchTimer(new QTimer(this))
+    , m_focusTimer(new QTimer(this))
+    , m_animation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("searchableDropdown"));
+    m_label->setObjectName(QStringLiteral("dropdownLabel"));
+    m_label->setStyleSheet(Theme::css(Theme::TextStyle::LabelMedium));
+    m_label->hide();
+    m_field->setObjectName(QStringLiteral("dropdownField"));
+    m_field->setStyleSheet(defaultFieldStyle());
+    m_field->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_label);
+    layout->addWidget(m_field);
+
+    m_clearAction = m_field->addAction(Glyphs::icon(Glyph::Close, Theme::shade(Theme::Swatch::Grey, 600), 20),
+                                       QLineEdit::TrailingPosition);
+    m_clearAction->setObjectName(QStringLiteral("dropdownClear"));
+    m_clearAction->setVisible(false);
+    connect(m_clearAction, &QAction::triggered, this, [this] { clearSelection(); });
+
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(kSearchDelayMs);
+    m_searchTimer->setObjectName(QStringLiteral("dropdownSearchTimer"));
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { onSearchTimer(); });
+    m_focusTimer->setSingleShot(true);
+    m_focusTimer->setInterval(kFocusLossDelayMs);
+    connect(m_focusTimer, &QTimer::timeout, this, [this] {
+        if (!m_field->hasFocus())
+            closeDropdown();
+    });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { onTextChanged(); });
+
+    m_animation->setDuration(kAnimationMs);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { applyAnimation(value.toReal()); });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (m_animation->direction() == QAbstractAnimation::Backward && m_closing) {
+            m_closing = false;
+            removeOverlay();
+            m_open = false;
+        }
+    });
+}
+
+SearchableDropdown::~SearchableDropdown()
+{
+    m_field->removeEventFilter(this);
+    m_searchTimer->stop();
+    m_animation->stop();
+    removeOverlay();
+}
+
+void SearchableDropdown::setHintText(const QString &hint)
+{
+    m_field->setPlaceholderText(hint);
+}
+
+void SearchableDropdown::setLabelText(const QString &label)
+{
+    m_labelText = label;
+    m_label->setText(label);
+    m_label->setVisible(!label.isEmpty());
+}
+
+void SearchableDropdown::setPrefixIcon(const QIcon &icon)
+{
+    if (m_prefixAction) {
+        m_field->removeAction(m_prefixAction);
+        delete m_prefixAction;
+        m_prefixAction = nullptr;
+    }
+    if (!icon.isNull())
+        m_prefixAction = m_field->addAction(icon, QLineEdit::LeadingPosition);
+}
+
+void SearchableDropdown::setFieldStyleSheet(const QString &styleSheet)
+{
+    m_customStyle = !styleSheet.isEmpty();
+    m_field->setStyleSheet(m_customStyle ? styleSheet : defaultFieldStyle());
+}
+
+QString SearchableDropdown::text() const
+{
+    return m_field->text();
+}
+
+int SearchableDropdown::shownRowCount() const
+{
+    return m_open ? std::min(matchCount(), kMaxRows) : 0;
+}
+
+QFrame *SearchableDropdown::listCard() const
+{
+    return m_layer ? m_card : nullptr;
+}
+
+void SearchableDropdown::retranslate()
+{
+    if (m_open && !m_closing)
+        rebuildList();
+}
+
+void SearchableDropdown::refilter()
+{
+    runFilter(m_field->text());
+    if (m_open && !m_closing) {
+        calculatePosition();
+        rebuildList();
+    }
+}
+
+void SearchableDropdown::setFieldTextQuietly(const QString &text)
+{
+    m_quiet = true;
+    m_field->setText(text);
+    m_quiet = false;
+    updateClearButton();
+}
+
+void SearchableDropdown::showSelection()
+{
+    setFieldTextQuietly(selectionText());
+}
+
+void SearchableDropdown::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_initialised) {
+        m_initialised = true;
+        showSelection();
+    }
+}
+
+bool SearchableDropdown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_focusTimer->stop();
+            if (!m_field->text().isEmpty() || hasItems())
+                openDropdown();
+            break;
+        case QEvent::FocusOut:
+            m_focusTimer->start();
+            break;
+        case QEvent::MouseButtonPress:
+            if (!m_open && matchCount() > 0)
+                openDropdown();
+            break;
+        default:
+            break;
+        }
+    } else if (m_layer && watched == m_layer->parentWidget() && event->type() == QEvent::Resize) {
+        m_layer->setGeometry(m_layer->parentWidget()->rect());
+        calculatePosition();
+        placeList();
+    } else if (m_layer && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                           || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        // The field moved within the window (a scrolled or resized ancestor): follow it.
+        placeList();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchableDropdown::onTextChanged()
+{
+    updateClearButton();
+    if (m_quiet)
+        return;
+    m_searchTimer->start();
+}
+
+void SearchableDropdown::onSearchTimer()
+{
+    refilter();
+    if (!m_open && matchCount() > 0)
+        openDropdown();
+}
+
+void SearchableDropdown::clearSelection()
+{
+    m_searchTimer->stop();
+    setFieldTextQuietly(QString());
+    QPointer<SearchableDropdown> self(this);
+    clearRequested();
+    if (!self)
+        return;
+    runFilter(QString());
+    if (m_open && !m_closing) {
+        calculatePosition();
+        rebuildList();
+    }
+    const bool hadFocus = m_field->hasFocus();
+    m_field->setFocus(Qt::OtherFocusReason);
+    // Focusing an already focused field gives no focus event: open as gaining it would.
+    if (hadFocus && hasItems())
+        openDropdown();
+    updateClearButton();
+}
+
+void SearchableDropdown::updateClearButton()
+{
+    m_clearAction->setVisible(!m_field->text().isEmpty() || hasSelection());
+}
+
+void SearchableDropdown::openDropdown()
+{
+    if (m_closing) {
+        // Reopened while the closing animation plays: turn it round.
+        m_closing = false;
+        m_animation->setDirection(QAbstractAnimation::Forward);
+        if (m_animation->state() != QAbstractAnimation::Running)
+            m_animation->start();
+        return;
+    }
+    if (m_open || matchCount() == 0)
+        return;
+    QWidget *host = window();
+    if (!host)
+        return;
+    calculatePosition();
+    m_open = true;
+    removeOverlay();
+    m_layer = new DropdownLayer(host, [this] {
+        m_field->clearFocus();
+        closeDropdown();
+    });
+    m_layer->setGeometry(host->rect());
+    host->installEventFilter(this);
+    for (QWidget *w = parentWidget(); w && w != host; w = w->parentWidget())
+        w->installEventFilter(this);
+
+    m_card = new QFrame(m_layer);
+    m_card->setObjectName(QStringLiteral("dropdownCard"));
+    m_card->setStyleSheet(QStringLiteral("QFrame#dropdownCard { background: white; border: 1px solid %1;"
+                                         " border-radius: 8px; }")
+                              .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 300))));
+    auto *effect = new QGraphicsOpacityEffect(m_card);
+    effect->setOpacity(0.0);
+    m_card->setGraphicsEffect(effect);
+    rebuildList();
+    m_layer->show();
+    m_layer->raise();
+    m_animation->setDirection(QAbstractAnimation::Forward);
+    m_animation->start();
+}
+
+void SearchableDropdown::closeDropdown()
+{
+    if (!m_open || m_closing)
+        return;
+    m_closing = true;
+    m_hoveredIndex = -1;
+    m_animation->setDirection(QAbstractAnimation::Backward);
+    if (m_animation->state() != QAbstractAnimation::Running)
+        m_animation->start();
+}
+
+void SearchableDropdown::removeOverlay()
+{
+    if (m_layer) {
+        if (QWidget *host = m_layer->parentWidget()) {
+            host->removeEventFilter(this);
+            for (QWidget *w = parentWidget(); w && w != host; w = w->parentWidget())
+                w->removeEventFilter(this);
+        }
+        delete m_layer.data();
+    }
+    m_layer = nullptr;
+    m_card = nullptr;
+    m_rowsLayout = nullptr;
+}
+
+void SearchableDropdown::calculatePosition()
+{
+    QWidget *host = window();
+    if (!host || m_field->width() <= 0 || !m_field->testAttribute(Qt::WA_WState_Created))
+        return;
+    m_estimated = estimatedHeight(matchCount());
+    const int top = m_field->mapTo(host, QPoint(0, 0)).y();
+    m_showAbove = opensAbove(top, m_field->height(), host->height(), m_estimated);
+}
+
+void SearchableDropdown::rebuildList()
+{
+    if (!m_card)
+        return;
+    delete m_card->layout();
+    for (QWidget *child : m_card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    m_rowsLayout = nullptr;
+    m_hoveredIndex = -1;
+
+    auto *layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(1, 8, 1, 8);
+    layout->setSpacing(0);
+    const int count = matchCount();
+    if (count == 0) {
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("noResults"));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(16, 12, 16, 12);
+        auto *icon = new QLabel;
+        icon->setPixmap(LineIcons::pixmap(LineIcon::SearchOff, Theme::shade(Theme::Swatch::Grey, 500), 20));
+        auto *text = new QLabel(QStringLiteral("No results found"));
+        text->setObjectName(QStringLiteral("noResultsText"));
+        text->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 600))));
+        rowLayout->addWidget(icon);
+        rowLayout->addWidget(text, 1);
+        layout->addWidget(row);
+        placeList();
+        return;
+    }
+
+    QLabel *more = nullptr;
+    if (count > kMaxRows) {
+        more = new QLabel(moreText(count));
+        more->setObjectName(QStringLiteral("dropdownMore"));
+        more->setAlignment(Qt::AlignCenter);
+        more->setFixedHeight(32);
+        more->setStyleSheet(QStringLiteral("color: %1; font-style: italic; border: none;")
+                                .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 600))));
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("dropdownScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    auto *rows = new QWidget;
+    rows->setObjectName(QStringLiteral("dropdownRows"));
+    rows->setStyleSheet(QStringLiteral("QWidget#dropdownRows { background: white; }"));
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    const int shown = std::min(count, kMaxRows);
+    for (int i = 0; i < shown; ++i) {
+        if (i > 0) {
+            auto *divider = new QFrame;
+            divider->setFixedHeight(1);
+            divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                                       .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 200))));
+            m_rowsLayout->addWidget(divider);
+        }
+        m_rowsLayout->addWidget(buildRow(i));
+    }
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(rows);
+
+    if (more && m_showAbove)
+        layout->addWidget(more);
+    layout->addWidget(scroll, 1);
+    if (more && !m_showAbove)
+        layout->addWidget(more);
+    placeList();
+}
+
+QWidget *SearchableDropdown::buildRow(int index)
+{
+    auto *row = new DropdownRow(
+        index,
+        [this](int hovered) {
+            m_hoveredIndex = hovered;
+            if (!m_rowsLayout)
+                return;
+            for (auto *r : m_rowsLayout->parentWidget()->findChildren<QFrame *>(QStringLiteral("dropdownRow")))
+                static_cast<DropdownRow *>(r)->setHovered(r->property("rowIndex").toInt() == hovered);
+        },
+        [this](int chosen) { selectRow(chosen); });
+    row->setProperty("rowIndex", index);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    if (QWidget *content = matchRow(index)) {
+        layout->addWidget(content, 1);
+        return row;
+    }
+    auto *text = new QLabel(highlighted(matchText(index), m_field->text()));
+    text->setObjectName(QStringLiteral("dropdownRowText"));
+    text->setTextFormat(Qt::RichText);
+    text->setStyleSheet(QStringLiteral("font-size: 14px; border: none; background: transparent;"));
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(text, 1);
+    if (matchIsSelected(index)) {
+        auto *check = new QLabel;
+        check->setObjectName(QStringLiteral("dropdownRowCheck"));
+        check->setPixmap(Glyphs::pixmap(Glyph::Check, Theme::primary, 18));
+        check->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(check);
+    }
+    return row;
+}
+
+void SearchableDropdown::placeList()
+{
+    if (!m_layer || !m_card)
+        return;
+    QWidget *host = m_layer->parentWidget();
+    const bool laidOut = m_field->width() > 0 && m_field->testAttribute(Qt::WA_WState_Created);
+    const int width = laidOut ? m_field->width() : 200;
+    const int height = laidOut ? m_field->height() : 56;
+    const QPoint origin = m_field->mapTo(host, QPoint(0, 0));
+    const int y = m_showAbove ? origin.y() - (m_estimated + 8) : origin.y() + height + 8;
+    const qreal progress = m_animation->currentValue().isValid() ? m_animation->currentValue().toReal() : 1.0;
+    const int slide = qRound((1.0 - progress) * m_estimated / 10.0) * (m_showAbove ? 1 : -1);
+    m_card->setGeometry(origin.x(), y + slide, width, m_estimated);
+    m_card->setVisible(m_field->isVisible());
+}
+
+void SearchableDropdown::applyAnimation(qreal value)
+{
+    if (!m_card)
+        return;
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_card->graphicsEffect()))
+        effect->setOpacity(value);
+    placeList();
+}
+
+void SearchableDropdown::selectRow(int index)
+{
+    if (index < 0 || index >= matchCount())
+        return;
+    m_searchTimer->stop();
+    // The caller's onChanged may replace this control.
+    QPointer<SearchableDropdown> self(this);
+    choose(index);
+    if (!self)
+        return;
+    m_field->clearFocus();
+    closeDropdown();
+}

@@ -1,0 +1,245 @@
+#include "users_fixture.h"
+
+#include "screens/user_form.h"
+#include "services/helpers/user_helper.h"
+#include "utils/password_hash.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class UserFormTest : public UsersTest
+{
+protected:
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        open();
+        m_admin = addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+        m_app->setUser(m_admin);
+    }
+
+    UserForm *form(std::optional<User> user = std::nullopt)
+    {
+        auto *dialog = new UserForm(*m_app, std::move(user), m_window.get());
+        dialog->open();
+        return dialog;
+    }
+    static void fill(UserForm *dialog, const QString &name, const QString &username, const QString &password)
+    {
+        dialog->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(name);
+        dialog->findChild<QLineEdit *>(QStringLiteral("usernameField"))->setText(username);
+        dialog->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(password);
+    }
+    static QString error(UserForm *dialog, const char *name)
+    {
+        auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
+        return label->isHidden() ? QString() : label->text();
+    }
+    std::optional<User> stored(const QString &username)
+    {
+        for (const User &u : m_service->userHelper().findUsers())
+            if (u.username == username)
+                return u;
+        return std::nullopt;
+    }
+
+    User m_admin;
+};
+
+} // namespace
+
+TEST(UserFormRules, Validation)
+{
+    const QString required = QStringLiteral("Field is required");
+    const QString shortName = QStringLiteral("Username must be at least 3 characters");
+    const QString shortPassword = QStringLiteral("Password must be at least 4 characters");
+    EXPECT_EQ(UserForm::nameError(QString()), required);
+    EXPECT_EQ(UserForm::nameError(QStringLiteral("   ")), required);
+    EXPECT_EQ(UserForm::nameError(QStringLiteral(" a ")), QString());
+
+    const std::pair<const char *, QString> usernames[] = {
+        {"", required}, {"   ", required}, {"ab", shortName}, {"ab   ", shortName}, {"  ab ", shortName}, {"abc", QString()},
+    };
+    for (const auto &[text, message] : usernames)
+        EXPECT_EQ(UserForm::usernameError(QString::fromUtf8(text)), message) << '"' << text << '"';
+
+    struct PasswordCase
+    {
+        const char *text;
+        bool editing;
+        QString message;
+    };
+    const PasswordCase passwords[] = {
+        {"", false, required},      {"1", false, shortPassword}, {"123", false, shortPassword},
+        {"1234", false, QString()}, {"    ", false, QString()},  {"", true, QString()},
+        {"12", true, shortPassword}, {"abcd", true, QString()},
+    };
+    for (const PasswordCase &c : passwords)
+        EXPECT_EQ(UserForm::passwordError(QString::fromUtf8(c.text), c.editing), c.message)
+            << '"' << c.text << '"' << (c.editing ? " editing" : " adding");
+}
+
+TEST(UserFormRules, CategoriesCoverEveryKeyOnce)
+{
+    QStringList all;
+    QStringList categories;
+    for (const auto &[category, keys] : UserForm::roleCategories()) {
+        categories << category;
+        all << keys;
+    }
+    EXPECT_EQ(categories, (QStringList{"salesAndTransactions", "purchasing", "financial", "management", "administration",
+                                       "sessionControl"}));
+    EXPECT_EQ(UserForm::roleCategories()[3].second, (QStringList{"customers", "suppliers", "reports"}));
+    EXPECT_EQ(all.size(), 17);
+    for (const QString &key : User::permissionKeys())
+        EXPECT_EQ(all.count(key), 1) << key.toStdString();
+    EXPECT_EQ(UserForm::categoryName(QStringLiteral("other")), QStringLiteral("other"));
+    EXPECT_EQ(UserForm::translate(QStringLiteral("catch_receipt")), QStringLiteral("Receipt voucher"));
+    EXPECT_EQ(UserForm::translate(QStringLiteral("unknown")), QStringLiteral("unknown"));
+}
+
+TEST_F(UserFormTest, InvalidFieldsShowTheirMessagesAndStoreNothing)
+{
+    auto *dialog = form();
+    fill(dialog, QStringLiteral("  "), QStringLiteral("ab  "), QStringLiteral("123"));
+    dialog->save();
+    EXPECT_EQ(error(dialog, "nameError"), QStringLiteral("Field is required"));
+    EXPECT_EQ(error(dialog, "usernameError"), QStringLiteral("Username must be at least 3 characters"));
+    EXPECT_EQ(error(dialog, "passwordError"), QStringLiteral("Password must be at least 4 characters"));
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_EQ(m_service->userHelper().countUsers(), 1);
+
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(error(dialog, "nameError"), QStringLiteral("الحقل مطلوب"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("formTitle"))->text(), QStringLiteral("إضافة مستخدم"));
+    dialog->close();
+}
+
+TEST_F(UserFormTest, KeysKeepTheOrderTheyWereTappedIn)
+{
+    auto *dialog = form();
+    for (const char *key : {"reports", "sell", "closeSession", "buy"})
+        dialog->findChild<QPushButton *>(QStringLiteral("key_") + QLatin1String(key))->click();
+    dialog->toggleKey(QStringLiteral("sell"));
+    dialog->toggleKey(QStringLiteral("sell"));
+    EXPECT_EQ(dialog->selectedKeys(), (QStringList{"reports", "closeSession", "buy", "sell"}));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("selectedCount"))->text(), QStringLiteral("4 selected"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("subtitle_salesAndTransactions"))->text(),
+              QStringLiteral("1 of 4 selected"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("subtitle_financial"))->text(), QStringLiteral("0 of 3 selected"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("badge_financial"))->text(), QStringLiteral("0"));
+
+    auto *all = dialog->findChild<QPushButton *>(QStringLiteral("selectAllButton"));
+    EXPECT_EQ(all->text(), QStringLiteral("Select All"));
+    all->click();
+    EXPECT_EQ(dialog->selectedKeys(), User::permissionKeys()) << "select all takes the fixed order";
+    EXPECT_EQ(all->text(), QStringLiteral("Deselect All"));
+    all->click();
+    EXPECT_TRUE(dialog->selectedKeys().isEmpty());
+    EXPECT_EQ(all->text(), QStringLiteral("Select All"));
+
+    fill(dialog, QStringLiteral("  Sara  "), QStringLiteral("  sara "), QStringLiteral("    "));
+    dialog->toggleKey(QStringLiteral("sales"));
+    dialog->toggleKey(QStringLiteral("sell"));
+    QSignalSpy closed(dialog, &OverlayDialog::closedWith);
+    dialog->save();
+    ASSERT_EQ(closed.count(), 1);
+    const auto sara = stored(QStringLiteral("sara"));
+    ASSERT_TRUE(sara);
+    EXPECT_EQ(sara->name, QStringLiteral("Sara"));
+    EXPECT_EQ(sara->roles, (QStringList{"sales", "sell"}));
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("    "), sara->password)) << "the password is not trimmed";
+}
+
+TEST_F(UserFormTest, CategoriesStartExpandedOnlyWithASelectedKey)
+{
+    User cashier = addUser(QStringLiteral("Cashier"), QStringLiteral("cashier"), QStringLiteral("1111"),
+                           {QStringLiteral("sell"), QStringLiteral("bonds")});
+    auto *dialog = form(cashier);
+    EXPECT_TRUE(eventually([dialog] { return dialog->isVisible(); }));
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("body_salesAndTransactions"))->isHidden());
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("body_financial"))->isHidden());
+    EXPECT_TRUE(dialog->findChild<QWidget *>(QStringLiteral("body_purchasing"))->isHidden());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("formTitle"))->text(), QStringLiteral("Update User"));
+    EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->text(), QStringLiteral("Update"));
+    EXPECT_TRUE(dialog->findChild<QLineEdit *>(QStringLiteral("passwordField"))->text().isEmpty());
+    dialog->close();
+}
+
+TEST_F(UserFormTest, EditingWithoutAPasswordKeepsTheStoredOne)
+{
+    User cashier = addUser(QStringLiteral("Cashier"), QStringLiteral("cashier"), QStringLiteral("1111"),
+                           {QStringLiteral("sell")});
+    auto *dialog = form(cashier);
+    dialog->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Head Cashier"));
+    dialog->toggleKey(QStringLiteral("sales"));
+    dialog->save();
+    EXPECT_TRUE(dialog->isClosed());
+    auto after = stored(QStringLiteral("cashier"));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->name, QStringLiteral("Head Cashier"));
+    EXPECT_EQ(after->roles, (QStringList{"sell", "sales"}));
+    EXPECT_TRUE(m_service->userHelper().authenticate(QStringLiteral("cashier"), QStringLiteral("1111")).has_value());
+
+    auto *again = form(*after);
+    again->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(QStringLiteral("2222"));
+    again->save();
+    EXPECT_TRUE(m_service->userHelper().authenticate(QStringLiteral("cashier"), QStringLiteral("2222")).has_value());
+    EXPECT_FALSE(m_service->userHelper().authenticate(QStringLiteral("cashier"), QStringLiteral("1111")).has_value());
+}
+
+TEST_F(UserFormTest, OwnRecordHasNoPrivilegesAndRefreshesTheSignedInUser)
+{
+    auto *dialog = form(m_admin);
+    EXPECT_FALSE(dialog->showsPrivileges());
+    EXPECT_EQ(dialog->findChild<QWidget *>(QStringLiteral("privilegesSection")), nullptr);
+    dialog->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Boss"));
+    dialog->save();
+    EXPECT_TRUE(dialog->isClosed());
+    ASSERT_TRUE(m_app->user());
+    EXPECT_EQ(m_app->user()->name, QStringLiteral("Boss"));
+    EXPECT_EQ(m_app->user()->roles, keys());
+}
+
+TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
+{
+    addUser(QStringLiteral("Sara"), QStringLiteral("sara"), QStringLiteral("1234"), {});
+    auto *dialog = form();
+    fill(dialog, QStringLiteral("Other Sara"), QStringLiteral("sara"), QStringLiteral("5678"));
+    dialog->save();
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(dialog->isSaving());
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("Other Sara"));
+    EXPECT_EQ(m_window->findChild<QLabel *>(QStringLiteral("floatingSnackBar")), nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("floatingSnackBar")), nullptr);
+    EXPECT_EQ(m_service->userHelper().countUsers(), 2);
+
+    // Renaming another user to a taken name fails in the store: "Error saving data".
+    User omar = addUser(QStringLiteral("Omar"), QStringLiteral("omar"), QStringLiteral("1234"), {});
+    auto *edit = form(omar);
+    edit->findChild<QLineEdit *>(QStringLiteral("usernameField"))->setText(QStringLiteral("sara"));
+    edit->save();
+    EXPECT_FALSE(edit->isClosed());
+    EXPECT_FALSE(edit->isSaving());
+    auto *snack = edit->findChild<QLabel *>(QStringLiteral("floatingSnackBar"));
+    ASSERT_NE(snack, nullptr);
+    EXPECT_TRUE(snack->text().contains(QStringLiteral("Error saving data")));
+    dialog->close();
+    edit->close();
+}
+
+TEST_F(UserFormTest, SavingNeedsTheUserManageKey)
+{
+    User clerk = addUser(QStringLiteral("Clerk"), QStringLiteral("clerk"), QStringLiteral("1234"), {QStringLiteral("sell")});
+    m_app->setUser(clerk);
+    auto *dialog = form();
+    fill(dialog, QStringLiteral("Intruder"), QStringLiteral("intruder"), QStringLiteral("1234"));
+    dialog->save();
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(stored(QStringLiteral("intruder")).has_value());
+    dialog->close();
+}
