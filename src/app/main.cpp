@@ -11,6 +11,7 @@
 #include "utils/local_shared.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
+#include "screens/shift_closing.h"
 #include "screens/sync_screens.h"
 #include "screens/user_screens.h"
 #include "services/expiry_alert_service.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);
+        attachShiftClosing(home, app);
     };
     registerSyncScreens(router, app, shellOptions.settingsPages);
     addPrintingSettingsPages(shellOptions.settingsPages, app);

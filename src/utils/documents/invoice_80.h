@@ -8,6 +8,9 @@
 #include <QString>
 #include <optional>
 
+class SessionUtils;
+class QDate;
+class QDateTime;
 struct Buy;
 struct Device;
 struct Sell;
@@ -35,6 +38,17 @@ public:
     static QString createKitchenOrder(const std::optional<QString> &customerName, const Device &device,
                                       const QList<SellItem> &lines, std::optional<qint64> orderNo,
                                       const QString &outputPath = QString());
+
+    // Barcode labels of one unit: `copies` identical pages (1 to 500) of the label's
+    // size in centimetres, the symbology chosen from the serial (see BarcodeLabel).
+    static QString createBarcode(const QString &serial, const QString &shopName, int copies,
+                                 const QByteArray &currencySymbol, const std::optional<QDate> &expiryDate,
+                                 double heightCm, std::optional<double> price, double widthCm, const QString &name,
+                                 const std::optional<QDate> &productionDate, const QString &outputPath = QString());
+    // The shift summary: times, one row per user and the totals by payment kind.
+    static QString createSession(const QByteArray &currencySymbol, const Device &device, const QDateTime &finish,
+                                 const SessionUtils &summary, const QDateTime &start,
+                                 const QString &outputPath = QString());
 
     // The fixed label tables; a key missing from a table is its own label.
     static QString getEnglishText(const QString &key);

@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+class PurchasesUtils;
+class QDateTime;
+class SalesUtils;
+class StatementUtils;
 struct Bond;
 struct Buy;
 struct Device;
@@ -30,6 +34,16 @@ public:
     static QString createBond(const Bond &bond, const Device &device, const QString &fromName,
                               const QByteArray &logo, const QString &qrText, const QString &toName,
                               const QString &outputPath = QString());
+
+    // The account statement, 14 entries a page, in the interface language.
+    static QString createAccountStatement(const Device &device, const QDateTime &end, const QDateTime &start,
+                                          const StatementUtils &statement, const QString &userName,
+                                          const QString &outputPath = QString());
+    // The sales and purchases reports, 11 documents a page, in the interface language.
+    static QString createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end,
+                                     const SalesUtils &report, const QString &outputPath = QString());
+    static QString createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end,
+                                         const PurchasesUtils &report, const QString &outputPath = QString());
 
     // A totals row: the amount with " ر.س" in the left cell, the label in the right
     // one, size 12 bold, 5 points of inner space, framed by a 0.5-point line.

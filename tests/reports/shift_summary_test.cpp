@@ -1,0 +1,83 @@
+#include "reports_fixture.h"
+
+#include "models/device.h"
+#include "models/sell.h"
+#include "utils/documents/invoice_80.h"
+#include "utils/summaries/session_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+namespace {
+
+const QByteArray kCurrency = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
+                             "<rect width=\"10\" height=\"10\"/></svg>";
+
+Sell sale(const QString &user, const QString &name, const QString &type, double cash, double ePayment, double tax,
+          std::optional<double> total = std::nullopt)
+{
+    Sell s;
+    s.user = user;
+    s.userName = name;
+    s.type = type;
+    s.cash = cash;
+    s.ePayment = ePayment;
+    s.tax = tax;
+    s.total = total.value_or(cash + ePayment);
+    return s;
+}
+
+PdfContent summaryOf(const OutputDir &dir, const QList<Sell> &sales)
+{
+    SessionUtils summary;
+    summary.generateData(sales);
+    Device device;
+    device.shopName = QStringLiteral("Corner Shop");
+    return readPdf(Invoice80::createSession(kCurrency, device, QDateTime(QDate(2025, 3, 7), QTime(22, 5)), summary,
+                                            QDateTime(QDate(2025, 3, 7), QTime(8, 0)),
+                                            dir.file(QStringLiteral("session.pdf"))));
+}
+
+} // namespace
+
+TEST(ShiftSummary, OneRowPerUserInOrderOfFirstSaleAndTheTotals)
+{
+    OutputDir dir;
+    const PdfContent pdf = summaryOf(dir, {sale(QStringLiteral("u2"), QStringLiteral("Zaid"), QStringLiteral("Cash"), 100, 0, 13),
+                                           sale(QStringLiteral("u1"), QStringLiteral("Amal"), QStringLiteral("E-Payment"), 0, 1500, 195.65),
+                                           sale(QStringLiteral("u2"), QStringLiteral("Zaid"), QStringLiteral("Delayed"), 0, 0, 6, 46),
+                                           sale(QStringLiteral("u2"), QStringLiteral("Zaid"), QStringLiteral("Return"), -20, 0, -2.6)});
+    ASSERT_EQ(pdf.pages, 1);
+    const QString &page = pdf.texts[0];
+    EXPECT_NEAR(pdf.sizes[0].width(), 226.77, 0.5);
+    EXPECT_TRUE(page.contains(QStringLiteral("Corner Shop")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Session Close")));
+    // The times may wrap before AM / PM.
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("08:00"))) << page.toStdString();
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("10:05")));
+    EXPECT_TRUE(page.contains(QStringLiteral("AM")));
+    EXPECT_TRUE(page.contains(QStringLiteral("PM")));
+    // Zaid first (first sale), the return summed as stored: cash 80.00, e-payment 0.00, tax 16.40.
+    const auto zaid = page.indexOf(QStringLiteral("Zaid 80.00 0.00 16.40"));
+    const auto amal = page.indexOf(QStringLiteral("Amal 0.00 1,500.00 195.65"));
+    EXPECT_GE(zaid, 0) << page.toStdString();
+    EXPECT_GT(amal, zaid);
+    EXPECT_EQ(page.count(QStringLiteral("Zaid")), 1);
+    // Totals: e-payment, cash, credit (the Delayed sale's total only), tax, total.
+    for (const char *figure : {"E-Payment 1,500.00", "Cash 80.00", "Credit 46.00", "Tax 212.05", "Total 1,626.00"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(figure))) << figure;
+    for (const char *label : {"E-Payment", "Cash", "Credit", "Tax", "Total", "Start Time", "Finish Time"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(label))) << label;
+}
+
+TEST(ShiftSummary, ShiftWithoutSalesHasHeadingsOnlyAndZeroTotals)
+{
+    OutputDir dir;
+    const PdfContent pdf = summaryOf(dir, {});
+    ASSERT_EQ(pdf.pages, 1);
+    const QString &page = pdf.texts[0];
+    EXPECT_EQ(page.count(QStringLiteral("0.00")), 5) << page.toStdString(); // the five totals rows
+    EXPECT_TRUE(page.contains(QStringLiteral("Item")));   // the first heading is the "name" label
+    EXPECT_TRUE(page.contains(QStringLiteral("Credit")));
+}
