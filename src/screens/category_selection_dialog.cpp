@@ -2,7 +2,7 @@
 
 #include "app/theme.h"
 #include "l10n/s.h"
-#include "screens/printing_icons.h"
+#include "widgets/printing_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/floating_message.h"
+#include "widgets/floating_message.h"
 #include "screens/settings_card.h"
 #include "screens/settings_switch.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/printing_icons.h"
+#include "widgets/printing_icons.h"
 
 #include <QFrame>
 

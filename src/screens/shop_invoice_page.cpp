@@ -5,7 +5,7 @@
 #include "models/device.h"
 #include "providers/app_provider.h"
 #include "screens/contact_line_dialog.h"
-#include "screens/floating_message.h"
+#include "widgets/floating_message.h"
 #include "screens/settings_card.h"
 #include "services/database_service.h"
 #include "services/helpers/device_helper.h"

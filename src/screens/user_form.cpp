@@ -5,7 +5,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/user_helper.h"
-#include "widgets/floating_snack_bar.h"
+#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -524,8 +524,8 @@ void UserForm::save()
         return;
     const auto &signedIn = m_app.user();
     if (!signedIn || !signedIn->hasPermission(kUserManage)) {
-        FloatingSnackBar::show(this, S::t("You do not have permission to manage users", "ليس لديك صلاحية إدارة المستخدمين"),
-                               false);
+        FloatingMessage::show(this, S::t("You do not have permission to manage users", "ليس لديك صلاحية إدارة المستخدمين"),
+                              FloatingMessage::Kind::Error, 3000);
         return;
     }
     setSaving(true);
@@ -550,7 +550,7 @@ void UserForm::save()
         }
     } catch (const std::exception &) {
         if (!isClosed()) {
-            FloatingSnackBar::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), false);
+            FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error, 3000);
             setSaving(false);
         }
         return;
@@ -562,7 +562,7 @@ void UserForm::save()
         return;
     }
     m_stored = stored;
-    FloatingSnackBar::show(parentWidget() ? parentWidget() : this, S::t("Saved successfully", "تم الحفظ بنجاح"), true);
+    FloatingMessage::show(parentWidget() ? parentWidget() : this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success, 3000);
     Q_EMIT saved(*stored);
     done(True);
 }

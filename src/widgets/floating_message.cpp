@@ -1,7 +1,7 @@
-#include "screens/floating_message.h"
+#include "widgets/floating_message.h"
 
 #include "app/theme.h"
-#include "screens/printing_icons.h"
+#include "widgets/printing_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ QColor fill(FloatingMessage::Kind kind)
 }
 } // namespace
 
-FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind)
+FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, int lifetimeMs)
     : QFrame(host)
     , m_kind(kind)
     , m_icon(new QLabel(this))
@@ -51,10 +51,10 @@ FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind)
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
     host->installEventFilter(this);
-    QTimer::singleShot(kLifetimeMs, this, &QObject::deleteLater);
+    QTimer::singleShot(lifetimeMs, this, &QObject::deleteLater);
 }
 
-FloatingMessage *FloatingMessage::show(QWidget *near, const QString &text, Kind kind)
+FloatingMessage *FloatingMessage::show(QWidget *near, const QString &text, Kind kind, int lifetimeMs)
 {
     QWidget *host = near->window();
     if (FloatingMessage *old = current(near)) {
@@ -62,7 +62,7 @@ FloatingMessage *FloatingMessage::show(QWidget *near, const QString &text, Kind 
         old->setObjectName(QString());
         old->deleteLater();
     }
-    auto *message = new FloatingMessage(host, text, kind);
+    auto *message = new FloatingMessage(host, text, kind, lifetimeMs);
     message->place();
     message->QWidget::show();
     message->raise();

@@ -15,8 +15,8 @@ public:
     enum class Kind { Success, Error, Warning };
     static constexpr int kLifetimeMs = 3500;
 
-    // Shows the message over the window of `near`.
-    static FloatingMessage *show(QWidget *near, const QString &text, Kind kind);
+    // Shows the message over the window of `near` for `lifetimeMs`.
+    static FloatingMessage *show(QWidget *near, const QString &text, Kind kind, int lifetimeMs = kLifetimeMs);
     // The message shown over the window of `near`, or null.
     static FloatingMessage *current(QWidget *near);
 
@@ -27,7 +27,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FloatingMessage(QWidget *host, const QString &text, Kind kind);
+    FloatingMessage(QWidget *host, const QString &text, Kind kind, int lifetimeMs);
     void place();
 
     Kind m_kind;

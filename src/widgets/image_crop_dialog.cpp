@@ -5,7 +5,7 @@
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
 #include "widgets/crop_area.h"
-#include "widgets/floating_snack_bar.h"
+#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -247,7 +247,7 @@ void ImageCropDialog::saveCroppedImage()
     if (isClosed())
         return;
     if (!ok) {
-        FloatingSnackBar::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), false);
+        FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error, 3000);
         setSaving(false);
         return;
     }

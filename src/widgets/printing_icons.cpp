@@ -1,4 +1,4 @@
-#include "screens/printing_icons.h"
+#include "widgets/printing_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

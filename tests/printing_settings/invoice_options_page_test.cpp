@@ -1,6 +1,6 @@
 #include "printing_settings_fixture.h"
 
-#include "screens/floating_message.h"
+#include "widgets/floating_message.h"
 #include "screens/invoice_options_page.h"
 #include "screens/settings_switch.h"
 

@@ -1,7 +1,7 @@
 #include "printing_settings_fixture.h"
 
 #include "screens/category_selection_dialog.h"
-#include "screens/floating_message.h"
+#include "widgets/floating_message.h"
 #include "screens/printer_card.h"
 #include "screens/printer_delete_dialog.h"
 #include "screens/printer_form.h"

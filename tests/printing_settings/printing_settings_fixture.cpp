@@ -2,7 +2,7 @@
 
 #include "app/theme.h"
 #include "l10n/language.h"
-#include "screens/floating_message.h"
+#include "widgets/floating_message.h"
 #include "services/helpers/pos_printer_helper.h"
 #include "services/print_runner.h"
 #include "widgets/retranslate.h"

@@ -1,7 +1,7 @@
 #include "printing_settings_fixture.h"
 
 #include "screens/contact_line_dialog.h"
-#include "screens/floating_message.h"
+#include "widgets/floating_message.h"
 #include "screens/shop_invoice_page.h"
 #include "services/helpers/device_helper.h"
 

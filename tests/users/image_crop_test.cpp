@@ -1,3 +1,4 @@
+#include "widgets/floating_message.h"
 #include "users_fixture.h"
 
 #include "utils/app_paths.h"
@@ -129,10 +130,10 @@ TEST_F(CropTest, AFailedSaveStaysOpenWithTheSameFrame)
     EXPECT_FALSE(dialog->isSaving());
     EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->isEnabled());
     EXPECT_EQ(dialog->cropArea()->frame(), QRectF(10, 20, 200, 200));
-    auto *snack = m_window->window()->findChild<QLabel *>(QStringLiteral("floatingSnackBar"));
-    auto *inDialog = dialog->findChild<QLabel *>(QStringLiteral("floatingSnackBar"));
-    ASSERT_TRUE(snack || inDialog);
-    EXPECT_TRUE((inDialog ? inDialog : snack)->text().contains(QStringLiteral("Error saving data")));
+    const FloatingMessage *message = FloatingMessage::current(dialog);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("Error saving data")));
     dialog->close();
 }
 

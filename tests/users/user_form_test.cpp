@@ -1,3 +1,4 @@
+#include "widgets/floating_message.h"
 #include "users_fixture.h"
 
 #include "screens/user_form.h"
@@ -214,8 +215,8 @@ TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
     EXPECT_FALSE(dialog->isClosed());
     EXPECT_FALSE(dialog->isSaving());
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("Other Sara"));
-    EXPECT_EQ(m_window->findChild<QLabel *>(QStringLiteral("floatingSnackBar")), nullptr);
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("floatingSnackBar")), nullptr);
+    EXPECT_EQ(FloatingMessage::current(m_window.get()), nullptr);
+    EXPECT_EQ(FloatingMessage::current(dialog), nullptr);
     EXPECT_EQ(m_service->userHelper().countUsers(), 2);
 
     // Renaming another user to a taken name fails in the store: "Error saving data".
@@ -225,9 +226,10 @@ TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
     edit->save();
     EXPECT_FALSE(edit->isClosed());
     EXPECT_FALSE(edit->isSaving());
-    auto *snack = edit->findChild<QLabel *>(QStringLiteral("floatingSnackBar"));
-    ASSERT_NE(snack, nullptr);
-    EXPECT_TRUE(snack->text().contains(QStringLiteral("Error saving data")));
+    const FloatingMessage *message = FloatingMessage::current(edit);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("Error saving data")));
     dialog->close();
     edit->close();
 }
