@@ -8,9 +8,13 @@
 #include "screens/printers_page.h"
 #include "screens/settings_switch.h"
 #include "services/helpers/pos_printer_helper.h"
+#include "services/print_runner.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -395,6 +399,75 @@ TEST_F(PrintersPageTest, ALanguageSwitchRedrawsTheCardsInArabic)
     button(ask, "deleteButton")->click();
     EXPECT_EQ(messageText(), QStringLiteral("تم حذف الطابعة بنجاح"));
     EXPECT_EQ(m_page->findChild<QLabel *>(QStringLiteral("emptyTitle"))->text(), QStringLiteral("لا توجد طابعات مهيأة"));
+}
+
+} // namespace
+
+namespace {
+
+// The first queue printing to the CUPS-PDF device, or an empty text.
+QString cupsPdfQueue()
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
+    if (!lpstat.waitForFinished(10000) || lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
+        return {};
+    static const QRegularExpression device(QStringLiteral("^device for (\\S+): cups-pdf:/"),
+                                           QRegularExpression::MultilineOption);
+    const auto match = device.match(QString::fromLocal8Bit(lpstat.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// A printer of the real system list is added, test-printed through the printing
+// program and CUPS, made primary and deleted. Runs where a CUPS-PDF queue exists.
+TEST_F(PrintersPageTest, ACupsPdfQueueIsAddedTestedMadePrimaryAndDeleted)
+{
+    const QString queue = cupsPdfQueue();
+    if (queue.isEmpty())
+        GTEST_SKIP() << "no CUPS-PDF queue (CUPS not running, or no printer on the cups-pdf:/ device)";
+    const QString program = QStringLiteral(SARVO_BINARY_DIR "/pos_printer");
+    if (!QFileInfo(program).isExecutable())
+        GTEST_SKIP() << "pos_printer is not built";
+    m_app->printRunner().setProgram(program);
+    addPrinter(QStringLiteral("a"), QStringLiteral("Front"), QStringLiteral("Front_Desk"), QStringLiteral("80mm"), true, {});
+    open(SystemPrinters::list);
+
+    PrinterForm *form = openAddForm();
+    ASSERT_TRUE(form);
+    auto *choice = form->findChild<QComboBox *>(QStringLiteral("systemPrinterChoice"));
+    int index = -1;
+    for (int i = 0; i < choice->count(); ++i)
+        if (choice->itemData(i).toString() == queue || choice->itemText(i) == queue)
+            index = i;
+    ASSERT_GE(index, 0) << "the queue is not in the system list";
+    pick(form, index);
+    ASSERT_EQ(form->address(), queue);
+    form->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Office PDF"));
+    button(form, "typeCard_A4")->click();
+    button(form, "saveButton")->click();
+    ASSERT_TRUE(form->isClosed());
+    ASSERT_EQ(rows().size(), 2u);
+    QString id;
+    for (const PosPrinter &p : rows())
+        if (p.name == QLatin1String("Office PDF"))
+            id = *p.id;
+    ASSERT_FALSE(id.isEmpty());
+
+    button<QToolButton>(card(id), "testPrintButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message() && messageText().startsWith(QLatin1String("Printer test")); },
+                                60000));
+    EXPECT_EQ(message()->kind(), FloatingMessage::Kind::Success) << messageText().toStdString();
+
+    button(card(id), "setPrimaryButton")->click();
+    EXPECT_EQ(m_app->primaryPrinter()->address, queue);
+
+    button<QToolButton>(card(id), "deleteButton")->click();
+    auto *ask = dialog<PrinterDeleteDialog>();
+    ASSERT_TRUE(ask);
+    button(ask, "deleteButton")->click();
+    EXPECT_EQ(messageText(), QStringLiteral("Printer deleted successfully"));
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_FALSE(m_app->primaryPrinter());
 }
 
 } // namespace
