@@ -3,6 +3,7 @@
 #include "app/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "screens/empty_notice.h"
 #include "screens/entrance_effect.h"
 #include "screens/shell_icons.h"
 #include "services/database_service.h"
@@ -175,20 +176,10 @@ DeviceInfoSettings::DeviceInfoSettings(AppProvider &app, QWidget *parent)
 {
     setObjectName(QStringLiteral("deviceInfoPage"));
 
-    m_empty = new QWidget(this);
-    m_empty->setObjectName(QStringLiteral("noDeviceInfo"));
-    m_emptyIcon = new QLabel(m_empty);
-    m_emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyText = new QLabel(m_empty);
-    m_emptyText->setObjectName(QStringLiteral("noDeviceInfoText"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    m_emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    auto *emptyLayout = new QVBoxLayout(m_empty);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(m_emptyIcon);
-    emptyLayout->addSpacing(12);
-    emptyLayout->addWidget(m_emptyText);
-    emptyLayout->addStretch(2);
+    const EmptyNotice empty = EmptyNotice::build(QStringLiteral("noDeviceInfo"), this);
+    m_empty = empty.box;
+    m_emptyIcon = empty.icon;
+    m_emptyText = empty.text;
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("deviceInfoScroll"));

@@ -25,7 +25,6 @@
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 using Theme::Swatch;
 
@@ -278,14 +277,7 @@ void LoginScreen::copyToClipboard(const QString &text, const QString &label)
 
 void LoginScreen::startAnimations()
 {
-    m_body->setFade(0.0);
-    auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(1200);
-    fade->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(fade, &QVariantAnimation::valueChanged, m_body, [this](const QVariant &v) { m_body->setFade(v.toReal()); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    m_body->fadeIn();
 
     EntranceEffect::Motion branding;
     branding.durationMs = 1200;

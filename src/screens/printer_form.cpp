@@ -6,6 +6,7 @@
 #include "screens/category_selection_dialog.h"
 #include "widgets/floating_message.h"
 #include "screens/printer_check.h"
+#include "widgets/form_parts.h"
 #include "widgets/printing_icons.h"
 #include "screens/settings_switch.h"
 #include "services/database_service.h"
@@ -30,21 +31,6 @@ using Theme::Swatch;
 namespace {
 constexpr int kShownChips = 3;
 const QColor kGrey = Theme::shade(Swatch::Grey, 600);
-
-QString outlinedCss()
-{
-    return QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 4px 10px; font-size: 14px; background: white;")
-        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
-}
-
-QLabel *errorLabel(const QString &name)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
-    label->hide();
-    return label;
-}
 
 QString titleCss()
 {
@@ -165,9 +151,9 @@ QWidget *PrinterForm::buildBody()
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setMinimumHeight(40);
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(outlinedCss()));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(FormParts::outlinedEditorCss()));
     m_name->addAction(PrintingIcons::icon(PrintingIcon::Printer, Theme::primary, 20), QLineEdit::LeadingPosition);
-    m_nameError = errorLabel(QStringLiteral("nameError"));
+    m_nameError = FormParts::errorLabel(QStringLiteral("nameError"));
     layout->addWidget(m_nameLabel);
     layout->addWidget(m_name);
     layout->addWidget(m_nameError);
@@ -195,7 +181,7 @@ QWidget *PrinterForm::buildBody()
         if (index >= 0 && index < m_systemPrinters.size())
             setAddress(m_systemPrinters.at(index).address);
     });
-    m_choiceError = errorLabel(QStringLiteral("choiceError"));
+    m_choiceError = FormParts::errorLabel(QStringLiteral("choiceError"));
     m_noPrinters = new QLabel;
     m_noPrinters->setObjectName(QStringLiteral("noSystemPrinters"));
     m_noPrinters->setWordWrap(true);
@@ -296,21 +282,9 @@ QWidget *PrinterForm::buildFooter()
 {
     auto *footer = new QWidget;
     m_cancel = new QPushButton;
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_save = new QPushButton;
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    for (QPushButton *button : {m_cancel, m_save}) {
-        button->setMinimumHeight(44);
-        button->setCursor(Qt::PointingHandCursor);
-    }
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " color: %2; font-size: 15px; font-weight: 600; }"
-                                           "QPushButton:disabled { color: %1; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                         " font-size: 15px; font-weight: 700; }"
-                                         "QPushButton:disabled { background: %2; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Blue, 300))));
+    FormParts::styleFooterButtons(m_cancel, m_save,
+                                  {.padded = false, .saveDisabled = Theme::shade(Swatch::Blue, 300)});
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_save, &QPushButton::clicked, this, &PrinterForm::save);
     auto *row = new QHBoxLayout(footer);

@@ -1,7 +1,8 @@
 #include "screens/qr_code_view.h"
 
+#include "utils/qr_matrix.h"
+
 #include <QPainter>
-#include <qrencode.h>
 
 namespace {
 constexpr int kQuietModules = 4;
@@ -19,28 +20,11 @@ void QrCodeView::setText(const QString &text)
     m_modules = QPainterPath();
     m_count = 0;
     const QByteArray data = text.toUtf8();
-    QRcode *code = data.isEmpty() ? nullptr
-                                  : QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()),
-                                                      0, QR_ECLEVEL_M);
-    if (code) {
-        const int width = code->width;
-        m_count = width + 2 * kQuietModules;
-        m_modules.setFillRule(Qt::WindingFill);
-        // One rectangle per horizontal run of dark modules keeps the path small.
-        for (int y = 0; y < width; ++y) {
-            int x = 0;
-            while (x < width) {
-                if (!(code->data[y * width + x] & 1)) {
-                    ++x;
-                    continue;
-                }
-                const int start = x;
-                while (x < width && (code->data[y * width + x] & 1))
-                    ++x;
-                m_modules.addRect(start + kQuietModules, y + kQuietModules, x - start, 1);
-            }
+    if (!data.isEmpty()) {
+        if (std::optional<QrMatrix> matrix = QrMatrix::encode(data, QrMatrix::Level::Medium, kQuietModules)) {
+            m_modules = matrix->modules;
+            m_count = matrix->count;
         }
-        QRcode_free(code);
     }
     update();
 }

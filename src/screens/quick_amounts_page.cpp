@@ -4,6 +4,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/card_grid.h"
+#include "screens/empty_notice.h"
 #include "screens/quick_amount_tile.h"
 #include "screens/shell_icons.h"
 #include "utils/rounding.h"
@@ -52,20 +53,10 @@ QuickAmountsPage::QuickAmountsPage(AppProvider &app, QWidget *parent)
     addRow->addWidget(m_addText, 1);
     addRow->addWidget(m_addButton);
 
-    m_empty = new QWidget(this);
-    m_empty->setObjectName(QStringLiteral("noQuickAmounts"));
-    m_emptyIcon = new QLabel(m_empty);
-    m_emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyText = new QLabel(m_empty);
-    m_emptyText->setObjectName(QStringLiteral("noQuickAmountsText"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    m_emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    auto *emptyLayout = new QVBoxLayout(m_empty);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(m_emptyIcon);
-    emptyLayout->addSpacing(12);
-    emptyLayout->addWidget(m_emptyText);
-    emptyLayout->addStretch(2);
+    const EmptyNotice empty = EmptyNotice::build(QStringLiteral("noQuickAmounts"), this);
+    m_empty = empty.box;
+    m_emptyIcon = empty.icon;
+    m_emptyText = empty.text;
 
     m_grid = new CardGrid(4, 12, 2.0); // four to a row, twice as wide as high
     m_grid->setObjectName(QStringLiteral("quickAmountGrid"));

@@ -4,6 +4,7 @@
 #include "app/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "screens/brand_entrance.h"
 #include "screens/entrance_effect.h"
 #include "screens/qr_code_view.h"
 #include "screens/round_logo.h"
@@ -19,9 +20,6 @@
 #include <QLabel>
 #include <QUuid>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
-
-#include <numbers>
 
 using Theme::Swatch;
 
@@ -201,23 +199,7 @@ void DeviceReconnectScreen::retranslate()
 
 void DeviceReconnectScreen::startAnimations()
 {
-    m_body->setFade(0.0);
-    auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(1200);
-    fade->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(fade, &QVariantAnimation::valueChanged, m_body, [this](const QVariant &v) { m_body->setFade(v.toReal()); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-
-    EntranceEffect::Motion slide;
-    slide.durationMs = 1000;
-    slide.delayMs = 200;
-    slide.curve = QEasingCurve::OutElastic;
-    slide.heightShare = 0.3;
-    slide.opacity = 0.0;
-    EntranceEffect::play(m_content, slide);
-    m_logo->playEntrance(400, 2000, -2 * std::numbers::pi, 0.0);
+    BrandEntrance::play(m_body, m_content, m_logo);
 
     EntranceEffect::Motion card;
     card.durationMs = 600;

@@ -4,10 +4,11 @@
 #include "app/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/entrance_effect.h"
+#include "screens/brand_entrance.h"
 #include "screens/progress_ring.h"
 #include "screens/round_logo.h"
 #include "screens/screen_background.h"
+#include "screens/shadow_card.h"
 #include "screens/shell_icons.h"
 #include "screens/title_bar_links.h"
 #include "services/database_service.h"
@@ -20,14 +21,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
-
-#include <numbers>
 
 using Theme::Swatch;
 
@@ -56,25 +53,6 @@ const Step kSteps[DeviceRecoveryScreen::kStepCount] = {
 
 // The step after the downloads: the starting data, or the reload of what came down.
 constexpr int kFinalStep = DeviceRecoveryScreen::kStepCount;
-
-// The card under the title, painted white with a soft shadow.
-class RecoveryCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(8, 6, -8, -10);
-        Theme::paintShadow(painter, card, 20, 4);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(card, 20, 20);
-    }
-};
 
 } // namespace
 
@@ -140,7 +118,7 @@ DeviceRecoveryScreen::DeviceRecoveryScreen(AppProvider &app, Router &router, QWi
 
 QWidget *DeviceRecoveryScreen::buildCard()
 {
-    auto *card = new RecoveryCard(m_content);
+    auto *card = new ShadowCard(QMarginsF(8, 6, 8, 10), 20, 4, m_content);
     card->setObjectName(QStringLiteral("recoveryCard"));
     card->setFixedWidth(440);
     m_ring = new ProgressRing(card);
@@ -355,21 +333,5 @@ void DeviceRecoveryScreen::retranslate()
 
 void DeviceRecoveryScreen::startAnimations()
 {
-    m_body->setFade(0.0);
-    auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(1200);
-    fade->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(fade, &QVariantAnimation::valueChanged, m_body, [this](const QVariant &v) { m_body->setFade(v.toReal()); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-
-    EntranceEffect::Motion slide;
-    slide.durationMs = 1000;
-    slide.delayMs = 200;
-    slide.curve = QEasingCurve::OutElastic;
-    slide.heightShare = 0.3;
-    slide.opacity = 0.0;
-    EntranceEffect::play(m_content, slide);
-    m_logo->playEntrance(400, 2000, -2 * std::numbers::pi, 0.0);
+    BrandEntrance::play(m_body, m_content, m_logo);
 }

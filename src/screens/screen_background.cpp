@@ -1,6 +1,7 @@
 #include "screens/screen_background.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace {
 // The logo is tiled at 2 % opacity, each tile 1/0.15 of the picture's own size.
@@ -24,6 +25,18 @@ void ScreenBackground::setFade(qreal fade)
 {
     m_fade = qBound(0.0, fade, 1.0);
     update();
+}
+
+void ScreenBackground::fadeIn()
+{
+    setFade(0.0);
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(1200);
+    fade->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setFade(v.toReal()); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ScreenBackground::resizeEvent(QResizeEvent *event)

@@ -16,6 +16,8 @@ public:
 
     // Opacity of the whole backdrop (0 to 1), for fading it in.
     void setFade(qreal fade);
+    // Fades the backdrop in from nothing over 1.2 s.
+    void fadeIn();
 
 Q_SIGNALS:
     void resized();

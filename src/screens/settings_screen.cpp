@@ -7,6 +7,7 @@
 #include "screens/quick_amounts_page.h"
 #include "screens/screen_layout_page.h"
 #include "screens/settings_nav_item.h"
+#include "screens/shadow_card.h"
 #include "screens/shell_icons.h"
 #include "screens/title_bar_links.h"
 #include "widgets/placeholder_page.h"
@@ -14,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -41,23 +41,10 @@ const TabInfo kTabs[SettingsScreen::kTabCount] = {
 };
 
 // A white panel with rounded corners and a soft shadow.
-class Panel : public QWidget
+ShadowCard *newPanel()
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
-        Theme::paintShadow(painter, card, 16, 3);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(card, 16, 16);
-    }
-};
+    return new ShadowCard(QMarginsF(4, 2, 4, 6), 16, 3);
+}
 
 QWidget *placeholder(int tab)
 {
@@ -128,7 +115,7 @@ SettingsScreen::SettingsScreen(AppProvider &app, Router &router, const SettingsP
 
 QWidget *SettingsScreen::buildSidePanel()
 {
-    auto *panel = new Panel;
+    auto *panel = newPanel();
     panel->setObjectName(QStringLiteral("settingsSidePanel"));
     panel->setFixedWidth(280);
     m_sideIcon = new QLabel(panel);
@@ -157,7 +144,7 @@ QWidget *SettingsScreen::buildSidePanel()
 
 QWidget *SettingsScreen::buildContentPanel(AppProvider &app, const SettingsPages &pages)
 {
-    auto *panel = new Panel;
+    auto *panel = newPanel();
     panel->setObjectName(QStringLiteral("settingsContentPanel"));
     m_headerIcon = new QLabel(panel);
     m_headerTitle = new QLabel(panel);

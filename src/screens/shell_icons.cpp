@@ -1,42 +1,20 @@
 #include "screens/shell_icons.h"
 
+#include "widgets/icon_painter.h"
+
 #include <QHash>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
+#include <QTransform>
 
 namespace {
 
 constexpr qreal kLine = 1.9;
 
-QPainterPath polyline(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF &p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
-    return path;
-}
+using IconPainter::circle;
+using IconPainter::polyline;
 
 QPainterPath stroked(const QPainterPath &path, qreal width = kLine)
 {
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(path);
-}
-
-QPainterPath circle(QPointF centre, qreal radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
+    return IconPainter::stroke(path, width);
 }
 
 QPainterPath rounded(const QRectF &rect, qreal radius)
@@ -457,36 +435,21 @@ namespace ShellIcons {
 void paint(QPainter &painter, const QRectF &target, ShellIcon icon, const QColor &color, bool filled,
            Qt::LayoutDirection direction)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / 24.0, target.height() / 24.0);
-    if (direction == Qt::RightToLeft && mirrors(icon)) {
-        painter.translate(24, 0);
-        painter.scale(-1, 1);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawPath(cachedShape(icon, filled));
-    painter.restore();
+    IconPainter::fill(painter, target, cachedShape(icon, filled), color, direction == Qt::RightToLeft && mirrors(icon));
 }
 
 QPixmap pixmap(ShellIcon icon, const QColor &color, int size, bool filled, Qt::LayoutDirection direction,
                qreal devicePixelRatio)
 {
-    QPixmap pm(qRound(size * devicePixelRatio), qRound(size * devicePixelRatio));
-    pm.setDevicePixelRatio(devicePixelRatio);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(painter, QRectF(0, 0, size, size), icon, color, filled, direction);
-    return pm;
+    return IconPainter::filled(cachedShape(icon, filled), color, size, devicePixelRatio,
+                               direction == Qt::RightToLeft && mirrors(icon));
 }
 
 QIcon icon(ShellIcon icon, const QColor &color, int size, bool filled, Qt::LayoutDirection direction)
 {
     QIcon result;
-    result.addPixmap(pixmap(icon, color, size, filled, direction, 1.0));
-    result.addPixmap(pixmap(icon, color, size, filled, direction, 2.0));
+    IconPainter::addBothRatios(result,
+                               [&](qreal ratio) { return pixmap(icon, color, size, filled, direction, ratio); });
     return result;
 }
 

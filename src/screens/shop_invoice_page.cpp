@@ -11,6 +11,7 @@
 #include "services/helpers/device_helper.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
+#include "widgets/form_parts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,12 +40,6 @@ using Theme::Swatch;
 namespace {
 constexpr int kChipsPerRow = 3;
 const QColor kGrey = Theme::shade(Swatch::Grey, 600);
-
-QString editorCss()
-{
-    return QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 4px 10px; font-size: 14px; background: white;")
-        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
-}
 
 QString buttonCss(const QColor &fill)
 {
@@ -165,20 +160,17 @@ QWidget *ShopInvoicePage::fieldBlock(Field &f)
         auto *edit = new QPlainTextEdit;
         edit->setTabChangesFocus(true);
         edit->setFixedHeight(16 + f.lines * 22);
-        edit->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(editorCss()));
+        edit->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(FormParts::outlinedEditorCss()));
         applyDirection(edit);
         f.editor = edit;
     } else {
         auto *edit = new QLineEdit;
         edit->setMinimumHeight(38);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(editorCss()));
+        edit->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(FormParts::outlinedEditorCss()));
         f.editor = edit;
     }
     f.editor->setObjectName(QLatin1String(f.key) + QStringLiteral("Field"));
-    f.error = new QLabel;
-    f.error->setObjectName(QLatin1String(f.key) + QStringLiteral("Error"));
-    f.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
-    f.error->hide();
+    f.error = FormParts::errorLabel(QLatin1String(f.key) + QStringLiteral("Error"));
     layout->addWidget(f.label);
     layout->addWidget(f.editor);
     layout->addWidget(f.error);

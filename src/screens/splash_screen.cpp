@@ -4,10 +4,11 @@
 #include "app/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/entrance_effect.h"
+#include "screens/brand_entrance.h"
 #include "screens/progress_ring.h"
 #include "screens/round_logo.h"
 #include "screens/screen_background.h"
+#include "screens/shadow_card.h"
 #include "screens/shell_icons.h"
 #include "screens/title_bar_links.h"
 #include "services/database_service.h"
@@ -17,12 +18,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-
-#include <numbers>
 
 namespace {
 
@@ -52,25 +50,6 @@ const Feature kFeatures[] = {
     {ShellIcon::Security, {"Secure & Reliable", "آمن وموثوق"}},
 };
 
-// The white card holding the progress ring and the status line.
-class LoadingCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(8, 6, -8, -10);
-        Theme::paintShadow(painter, card, 20, 4);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(card, 20, 20);
-    }
-};
-
 } // namespace
 
 SplashScreen::SplashScreen(AppProvider &app, Router &router, QWidget *parent)
@@ -94,7 +73,7 @@ SplashScreen::SplashScreen(AppProvider &app, Router &router, QWidget *parent)
     m_title->setWordWrap(true);
     m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 42px; font-weight: 700;").arg(Theme::cssColor(Theme::primaryDark)));
 
-    auto *card = new LoadingCard(m_content);
+    auto *card = new ShadowCard(QMarginsF(8, 6, 8, 10), 20, 4, m_content);
     card->setObjectName(QStringLiteral("splashCard"));
     card->setFixedSize(316, 276); // 300 by 260 plus its shadow
     m_ring = new ProgressRing(card);
@@ -169,23 +148,7 @@ SplashScreen::SplashScreen(AppProvider &app, Router &router, QWidget *parent)
 
 void SplashScreen::startAnimations()
 {
-    m_body->setFade(0.0);
-    auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(1200);
-    fade->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(fade, &QVariantAnimation::valueChanged, m_body, [this](const QVariant &v) { m_body->setFade(v.toReal()); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-
-    EntranceEffect::Motion slide;
-    slide.durationMs = 1000;
-    slide.delayMs = 200;
-    slide.curve = QEasingCurve::OutElastic;
-    slide.heightShare = 0.3;
-    slide.opacity = 0.0;
-    EntranceEffect::play(m_content, slide);
-    m_logo->playEntrance(400, 2000, -2 * std::numbers::pi, 0.0);
+    BrandEntrance::play(m_body, m_content, m_logo);
 }
 
 void SplashScreen::afterFirstWait()

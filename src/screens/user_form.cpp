@@ -5,7 +5,10 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/user_helper.h"
+#include "widgets/button_spinner.h"
+#include "widgets/dialog_header.h"
 #include "widgets/floating_message.h"
+#include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -18,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -36,15 +38,6 @@ QString fieldCss()
                           "QLineEdit:focus { border: 2px solid %3; padding: 8px 9px; }")
         .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 50)), Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
              Theme::cssColor(Theme::primary));
-}
-
-QLabel *errorLabel(const QString &name)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
-    label->hide();
-    return label;
 }
 
 void showError(QLabel *label, const QString &message)
@@ -155,7 +148,7 @@ QString UserForm::passwordError(const QString &password, bool editing)
 }
 
 UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
-    : OverlayDialog(parent), m_app(app), m_user(std::move(user)), m_spinnerTimer(new QTimer(this))
+    : OverlayDialog(parent), m_app(app), m_user(std::move(user))
 {
     setObjectName(QStringLiteral("userForm"));
     setCardWidthRange(500, 600);
@@ -186,22 +179,9 @@ UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
     scroll->setMinimumHeight(m_showPrivileges ? 520 : 220);
 
     m_cancel = new QPushButton;
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_save = new QPushButton;
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    for (QPushButton *button : {m_cancel, m_save}) {
-        button->setMinimumHeight(44);
-        button->setCursor(Qt::PointingHandCursor);
-    }
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " color: %2; font-size: 15px; font-weight: 600; padding: 6px 14px; }"
-                                           "QPushButton:disabled { color: %1; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)),
-                                     Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                         " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                                         "QPushButton:disabled { background: %2; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryLight)));
+    m_saveSpinner = new ButtonSpinner(m_save, this);
+    FormParts::styleFooterButtons(m_cancel, m_save, {.saveDisabled = Theme::primaryLight});
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 8, 24, 20);
     footer->setSpacing(12);
@@ -222,11 +202,6 @@ UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
             done(NoValue);
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    m_spinnerTimer->setInterval(30);
-    connect(m_spinnerTimer, &QTimer::timeout, this, [this] {
-        m_spinnerAngle = (m_spinnerAngle + 12) % 360;
-        m_save->setIcon(QIcon(Spinner::frame(Qt::white, 16, m_spinnerAngle)));
-    });
 
     if (m_user) {
         m_name->setText(m_user->name);
@@ -237,31 +212,16 @@ UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
 
 QWidget *UserForm::buildHeader()
 {
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("userFormHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#userFormHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark)));
     m_headerIcon = new QLabel;
     m_headerIcon->setPixmap(LineIcons::pixmap(m_user ? LineIcon::Edit : LineIcon::PersonAdd, Qt::white, 24));
-    m_headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("formTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
     m_close = new QPushButton;
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setFixedSize(32, 32);
     m_close->setIcon(Glyphs::icon(Glyph::Close, Qt::white, 20));
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; background: rgba(255, 255, 255, 40); }"));
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(20, 14, 14, 14);
-    layout->setSpacing(10);
-    layout->addWidget(m_headerIcon);
-    layout->addWidget(m_title, 1);
-    layout->addWidget(m_close);
-    return header;
+    return DialogHeader::build(QStringLiteral("userFormHeader"), Theme::primary, Theme::primaryDark, m_headerIcon, m_title,
+                               m_close, 14);
 }
 
 QWidget *UserForm::buildFields()
@@ -280,7 +240,7 @@ QWidget *UserForm::buildFields()
         field = new QLineEdit;
         field->setObjectName(name);
         field->setStyleSheet(fieldCss());
-        error = errorLabel(errorName);
+        error = FormParts::errorLabel(errorName);
         column->addWidget(label);
         column->addWidget(field);
         column->addWidget(error);
@@ -507,10 +467,10 @@ void UserForm::setSaving(bool saving)
     m_cancel->setEnabled(!saving);
     m_save->setEnabled(!saving);
     if (saving) {
-        m_spinnerTimer->start();
+        m_saveSpinner->start();
         m_save->setIcon(QIcon(Spinner::frame(Qt::white, 16, 0)));
     } else {
-        m_spinnerTimer->stop();
+        m_saveSpinner->stop();
         m_save->setIcon(QIcon());
     }
     retranslate();

@@ -10,10 +10,10 @@
 #include <vector>
 
 class AppProvider;
+class ButtonSpinner;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QVBoxLayout;
 
 // The dialog that adds a user (no record given) or edits one: name, user name, password
@@ -110,6 +110,5 @@ private:
     std::vector<Tile> m_tiles;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_save = nullptr;
-    QTimer *m_spinnerTimer = nullptr;
-    int m_spinnerAngle = 0;
+    ButtonSpinner *m_saveSpinner = nullptr;
 };

@@ -2,8 +2,9 @@
 
 #include "app/theme.h"
 #include "l10n/s.h"
+#include "widgets/button_spinner.h"
+#include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
-#include "widgets/spinner.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -43,7 +44,7 @@ DeleteAlert::DeleteAlert(const QString &name, Operation operation, QWidget *pare
     , m_buttonRow(new QWidget)
     , m_cancel(new QPushButton)
     , m_delete(new QPushButton)
-    , m_spinnerTimer(new QTimer(this))
+    , m_deleteSpinner(new ButtonSpinner(m_delete, this))
     , m_closeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("deleteAlert"));
@@ -51,28 +52,13 @@ DeleteAlert::DeleteAlert(const QString &name, Operation operation, QWidget *pare
     setOpeningAnimation(400, QEasingCurve::InOutCubic, 0.8, 300, QEasingCurve::OutElastic);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("deleteHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#deleteHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(Theme::shade(Swatch::Red, 600)),
-                                   Theme::cssColor(Theme::shade(Swatch::Red, 400))));
     m_headerTitle->setObjectName(QStringLiteral("headerTitle"));
-    m_headerTitle->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    m_headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setFixedSize(32, 32);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 16px;"
                                           " background: rgba(255, 255, 255, 40); }"
                                           "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 14, 14, 14);
-    headerLayout->setSpacing(10);
-    headerLayout->addWidget(m_headerIcon);
-    headerLayout->addWidget(m_headerTitle, 1);
-    headerLayout->addWidget(m_close);
+    QFrame *header = DialogHeader::build(QStringLiteral("deleteHeader"), Theme::shade(Swatch::Red, 600),
+                                         Theme::shade(Swatch::Red, 400), m_headerIcon, m_headerTitle, m_close, 14);
 
     m_badge->setObjectName(QStringLiteral("stateBadge"));
     m_badge->setFixedSize(72, 72);
@@ -142,11 +128,6 @@ DeleteAlert::DeleteAlert(const QString &name, Operation operation, QWidget *pare
     layout->addWidget(header);
     layout->addLayout(body);
 
-    m_spinnerTimer->setInterval(30);
-    connect(m_spinnerTimer, &QTimer::timeout, this, [this] {
-        m_spinnerAngle = (m_spinnerAngle + 12) % 360;
-        m_delete->setIcon(QIcon(Spinner::frame(Qt::white, 16, m_spinnerAngle)));
-    });
     m_closeTimer->setObjectName(QStringLiteral("closeTimer"));
     m_closeTimer->setSingleShot(true);
     m_closeTimer->setTimerType(Qt::PreciseTimer);
@@ -230,10 +211,10 @@ void DeleteAlert::setState(State state)
     m_cancel->setEnabled(state == State::Waiting);
     m_delete->setEnabled(state == State::Waiting);
     if (state == State::Deleting) {
-        m_spinnerTimer->start();
-        m_delete->setIcon(QIcon(Spinner::frame(Qt::white, 16, m_spinnerAngle)));
+        m_deleteSpinner->start();
+        m_delete->setIcon(m_deleteSpinner->frame());
     } else {
-        m_spinnerTimer->stop();
+        m_deleteSpinner->stop();
         m_delete->setIcon(QIcon());
     }
     retranslate();

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ButtonSpinner;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -59,7 +60,6 @@ private:
     QWidget *m_buttonRow;
     QPushButton *m_cancel;
     QPushButton *m_delete;
-    QTimer *m_spinnerTimer;
+    ButtonSpinner *m_deleteSpinner;
     QTimer *m_closeTimer;
-    int m_spinnerAngle = 0;
 };

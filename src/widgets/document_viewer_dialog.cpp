@@ -2,6 +2,7 @@
 
 #include "app/theme.h"
 #include "l10n/s.h"
+#include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
 
 #include <QEvent>
@@ -122,28 +123,14 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // Header: document symbol, "File", close mark at the end.
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("viewerHeader"));
-    header->setFixedHeight(kHeaderHeight);
-    header->setStyleSheet(QStringLiteral("QFrame#viewerHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark)));
-    m_headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     m_title->setObjectName(QStringLiteral("headerTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setFixedSize(32, 32);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 16px;"
                                           " background: rgba(255, 255, 255, 40); }"
                                           "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 0, 14, 0);
-    headerLayout->setSpacing(10);
-    headerLayout->addWidget(m_headerIcon);
-    headerLayout->addWidget(m_title, 1);
-    headerLayout->addWidget(m_close);
+    QFrame *header = DialogHeader::build(QStringLiteral("viewerHeader"), Theme::primary, Theme::primaryDark, m_headerIcon,
+                                         m_title, m_close, 0);
+    header->setFixedHeight(kHeaderHeight);
 
     // Content: a framed area with the preview strip over the pages.
     auto *content = new QFrame;

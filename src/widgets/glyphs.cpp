@@ -1,40 +1,14 @@
 #include "widgets/glyphs.h"
 
+#include "widgets/icon_painter.h"
+
 #include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
 
 namespace {
 
-QPainterPath polyline(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF &p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
-    return path;
-}
-
-QPainterPath stroked(const QPainterPath &path, qreal width = 2.0)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(path).simplified();
-}
-
-QPainterPath circle(QPointF centre, qreal radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
-}
+using IconPainter::circle;
+using IconPainter::polyline;
+using IconPainter::stroked;
 
 QPainterPath exclamation(qreal top, qreal bottom, qreal dotY)
 {
@@ -197,35 +171,19 @@ namespace Glyphs {
 
 void paint(QPainter &painter, const QRectF &target, Glyph glyph, const QColor &color, Qt::LayoutDirection direction)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / 24.0, target.height() / 24.0);
-    if (direction == Qt::RightToLeft && mirrors(glyph)) {
-        painter.translate(24, 0);
-        painter.scale(-1, 1);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawPath(outline(glyph));
-    painter.restore();
+    IconPainter::fill(painter, target, outline(glyph), color, direction == Qt::RightToLeft && mirrors(glyph));
 }
 
 QPixmap pixmap(Glyph glyph, const QColor &color, int size, qreal devicePixelRatio, Qt::LayoutDirection direction)
 {
-    QPixmap pm(qRound(size * devicePixelRatio), qRound(size * devicePixelRatio));
-    pm.setDevicePixelRatio(devicePixelRatio);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(painter, QRectF(0, 0, size, size), glyph, color, direction);
-    return pm;
+    return IconPainter::filled(outline(glyph), color, size, devicePixelRatio,
+                               direction == Qt::RightToLeft && mirrors(glyph));
 }
 
 QIcon icon(Glyph glyph, const QColor &color, int size, Qt::LayoutDirection direction)
 {
     QIcon result;
-    result.addPixmap(pixmap(glyph, color, size, 1.0, direction));
-    result.addPixmap(pixmap(glyph, color, size, 2.0, direction));
+    IconPainter::addBothRatios(result, [&](qreal ratio) { return pixmap(glyph, color, size, ratio, direction); });
     return result;
 }
 

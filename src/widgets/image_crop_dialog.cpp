@@ -4,8 +4,11 @@
 #include "l10n/s.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
+#include "widgets/button_spinner.h"
 #include "widgets/crop_area.h"
+#include "widgets/dialog_header.h"
 #include "widgets/floating_message.h"
+#include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -63,7 +66,7 @@ ImageCropDialog::ImageCropDialog(const QString &imageFile, QWidget *parent)
     , m_hint(new QLabel)
     , m_cancel(new QPushButton)
     , m_save(new QPushButton)
-    , m_spinnerTimer(new QTimer(this))
+    , m_saveSpinner(new ButtonSpinner(m_save, this))
 {
     setObjectName(QStringLiteral("imageCropDialog"));
     setCardWidthRange(500, 650);
@@ -72,28 +75,14 @@ ImageCropDialog::ImageCropDialog(const QString &imageFile, QWidget *parent)
     card()->setMinimumHeight(500);
     card()->setMaximumHeight(700);
 
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("cropHeader"));
-    header->setFixedHeight(60);
-    header->setStyleSheet(QStringLiteral("QFrame#cropHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark)));
     auto *cropIcon = new QLabel;
     cropIcon->setPixmap(LineIcons::pixmap(LineIcon::Crop, Qt::white, 24));
-    cropIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     m_title->setObjectName(QStringLiteral("cropTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setFixedSize(32, 32);
     m_close->setIcon(Glyphs::icon(Glyph::Close, Qt::white, 20));
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; background: rgba(255, 255, 255, 40); }"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 0, 14, 0);
-    headerLayout->setSpacing(10);
-    headerLayout->addWidget(cropIcon);
-    headerLayout->addWidget(m_title, 1);
-    headerLayout->addWidget(m_close);
+    QFrame *header = DialogHeader::build(QStringLiteral("cropHeader"), Theme::primary, Theme::primaryDark, cropIcon,
+                                         m_title, m_close, 0);
+    header->setFixedHeight(60);
 
     auto *stage = new QWidget;
     auto *stack = new QStackedLayout(stage);
@@ -123,21 +112,9 @@ ImageCropDialog::ImageCropDialog(const QString &imageFile, QWidget *parent)
     hintRow->addWidget(info);
     hintRow->addWidget(m_hint, 1);
 
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_save->setObjectName(QStringLiteral("saveButton"));
     m_cancel->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(Swatch::Grey, 700), 18));
-    for (QPushButton *button : {m_cancel, m_save}) {
-        button->setMinimumHeight(44);
-        button->setCursor(Qt::PointingHandCursor);
-    }
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " color: %2; font-size: 15px; font-weight: 600; padding: 6px 14px; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)),
-                                     Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                         " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                                         "QPushButton:disabled { background: %2; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryLight)));
+    FormParts::styleFooterButtons(m_cancel, m_save,
+                                  {.greyCancelWhenDisabled = false, .saveDisabled = Theme::primaryLight});
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(m_cancel, 1);
@@ -164,11 +141,6 @@ ImageCropDialog::ImageCropDialog(const QString &imageFile, QWidget *parent)
             done(NoValue);
     });
     connect(m_save, &QPushButton::clicked, this, [this] { saveCroppedImage(); });
-    m_spinnerTimer->setInterval(30);
-    connect(m_spinnerTimer, &QTimer::timeout, this, [this] {
-        m_spinnerAngle = (m_spinnerAngle + 12) % 360;
-        m_save->setIcon(QIcon(Spinner::frame(Qt::white, 16, m_spinnerAngle)));
-    });
 
     m_save->setEnabled(false);
     retranslate();
@@ -209,9 +181,9 @@ void ImageCropDialog::setSaving(bool saving)
     m_cancel->setEnabled(!saving);
     m_save->setEnabled(!saving);
     if (saving)
-        m_spinnerTimer->start();
+        m_saveSpinner->start();
     else
-        m_spinnerTimer->stop();
+        m_saveSpinner->stop();
     retranslate();
 }
 

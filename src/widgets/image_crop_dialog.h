@@ -7,10 +7,10 @@
 
 #include <optional>
 
+class ButtonSpinner;
 class CropArea;
 class QLabel;
 class QPushButton;
-class QTimer;
 class Spinner;
 
 // The dialog through which a picked picture enters the catalog: the user frames a square
@@ -63,6 +63,5 @@ private:
     QLabel *m_hint;
     QPushButton *m_cancel;
     QPushButton *m_save;
-    QTimer *m_spinnerTimer;
-    int m_spinnerAngle = 0;
+    ButtonSpinner *m_saveSpinner;
 };

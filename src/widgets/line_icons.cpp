@@ -1,20 +1,12 @@
 #include "widgets/line_icons.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "widgets/icon_painter.h"
 
 namespace {
 
 void line(QPainterPath &path, std::initializer_list<QPointF> points)
 {
-    bool first = true;
-    for (const QPointF &p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
+    IconPainter::appendPolyline(path, points);
 }
 
 QPainterPath strokes(LineIcon icon)
@@ -114,17 +106,7 @@ namespace LineIcons {
 
 QPixmap pixmap(LineIcon icon, const QColor &color, int size, qreal devicePixelRatio)
 {
-    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 24.0, size / 24.0);
-    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(strokes(icon));
-    return pixmap;
+    return IconPainter::outlined(strokes(icon), color, size, devicePixelRatio);
 }
 
 QIcon icon(LineIcon icon, const QColor &color, int size)

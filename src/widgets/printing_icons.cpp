@@ -1,47 +1,19 @@
 #include "widgets/printing_icons.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QPainterPathStroker>
+#include "widgets/icon_painter.h"
 
 #include <cmath>
 
 namespace {
 
-QPainterPath polyline(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF &p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
-    return path;
-}
-
-QPainterPath stroked(const QPainterPath &path, qreal width = 2.0)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(path).simplified();
-}
+using IconPainter::circle;
+using IconPainter::polyline;
+using IconPainter::stroked;
 
 QPainterPath rect(qreal x, qreal y, qreal w, qreal h, qreal r = 0)
 {
     QPainterPath p;
     p.addRoundedRect(QRectF(x, y, w, h), r, r);
-    return p;
-}
-
-QPainterPath circle(QPointF centre, qreal radius)
-{
-    QPainterPath p;
-    p.addEllipse(centre, radius, radius);
     return p;
 }
 
@@ -238,26 +210,16 @@ namespace PrintingIcons {
 
 QPixmap pixmap(PrintingIcon icon, const QColor &color, int size, qreal devicePixelRatio)
 {
-    QPixmap picture(QSize(size, size) * devicePixelRatio);
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 24.0, size / 24.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawPath(outline(icon));
-    return picture;
+    return IconPainter::filled(outline(icon), color, size, devicePixelRatio);
 }
 
 QIcon icon(PrintingIcon icon, const QColor &color, int size)
 {
     QIcon result;
-    result.addPixmap(pixmap(icon, color, size, 1.0));
-    result.addPixmap(pixmap(icon, color, size, 2.0));
+    IconPainter::addBothRatios(result, [&](qreal ratio) { return pixmap(icon, color, size, ratio); });
     // Disabled buttons keep the shape, in grey.
-    result.addPixmap(pixmap(icon, QColor(0xBD, 0xBD, 0xBD), size, 1.0), QIcon::Disabled);
-    result.addPixmap(pixmap(icon, QColor(0xBD, 0xBD, 0xBD), size, 2.0), QIcon::Disabled);
+    IconPainter::addBothRatios(
+        result, [&](qreal ratio) { return pixmap(icon, QColor(0xBD, 0xBD, 0xBD), size, ratio); }, QIcon::Disabled);
     return result;
 }
 

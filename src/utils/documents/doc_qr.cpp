@@ -1,36 +1,19 @@
 #include "utils/documents/doc_qr.h"
 
 #include "utils/documents/document_error.h"
+#include "utils/qr_matrix.h"
 
 #include <QPainter>
 #include <algorithm>
-#include <qrencode.h>
 
 DocQr::DocQr(const QByteArray &data, double side)
     : m_side(side)
 {
-    QRcode *code = QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()),
-                                     0, QR_ECLEVEL_L);
-    if (!code)
+    std::optional<QrMatrix> matrix = QrMatrix::encode(data, QrMatrix::Level::Low, quietModules);
+    if (!matrix)
         throw DocumentError("The QR code cannot hold this text");
-    const int width = code->width;
-    m_count = width + 2 * quietModules;
-    m_modules.setFillRule(Qt::WindingFill);
-    // One rectangle per horizontal run of dark modules keeps the path small.
-    for (int y = 0; y < width; ++y) {
-        int x = 0;
-        while (x < width) {
-            if (!(code->data[y * width + x] & 1)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < width && (code->data[y * width + x] & 1))
-                ++x;
-            m_modules.addRect(start + quietModules, y + quietModules, x - start, 1);
-        }
-    }
-    QRcode_free(code);
+    m_modules = matrix->modules;
+    m_count = matrix->count;
 }
 
 QSizeF DocQr::measure(double maxWidth)

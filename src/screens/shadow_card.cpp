@@ -1,0 +1,24 @@
+#include "screens/shadow_card.h"
+
+#include "app/theme.h"
+
+#include <QPainter>
+
+ShadowCard::ShadowCard(const QMarginsF &inset, qreal radius, int elevation, QWidget *parent)
+    : QWidget(parent)
+    , m_inset(inset)
+    , m_radius(radius)
+    , m_elevation(elevation)
+{
+}
+
+void ShadowCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).marginsRemoved(m_inset);
+    Theme::paintShadow(painter, card, m_radius, m_elevation);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(card, m_radius, m_radius);
+}

@@ -1,0 +1,49 @@
+#include "widgets/form_parts.h"
+
+#include "app/theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using Theme::Swatch;
+
+namespace FormParts {
+
+QString outlinedEditorCss()
+{
+    return QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 4px 10px; font-size: 14px; background: white;")
+        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
+}
+
+QLabel *errorLabel(const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
+    label->hide();
+    return label;
+}
+
+void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyle &style)
+{
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    save->setObjectName(QStringLiteral("saveButton"));
+    for (QPushButton *button : {cancel, save}) {
+        button->setMinimumHeight(44);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    const QString padding = style.padded ? QStringLiteral(" padding: 6px 14px;") : QString();
+    QString cancelCss = QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
+                                       " color: %2; font-size: 15px; font-weight: 600;%3 }")
+                            .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)),
+                                 Theme::cssColor(Theme::shade(Swatch::Grey, 800)), padding);
+    if (style.greyCancelWhenDisabled)
+        cancelCss += QStringLiteral("QPushButton:disabled { color: %1; }").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
+    cancel->setStyleSheet(cancelCss);
+    save->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
+                                       " font-size: 15px; font-weight: 700;%3 }"
+                                       "QPushButton:disabled { background: %2; }")
+                            .arg(Theme::cssColor(Theme::primary), Theme::cssColor(style.saveDisabled), padding));
+}
+
+} // namespace FormParts
