@@ -3,16 +3,6 @@
 #include "models/account.h"
 #include "services/helpers/purchase_helper.h"
 
-#include <algorithm>
-
-namespace {
-const QString kWater = QStringLiteral("water");
-const QString kJuice = QStringLiteral("juice");
-const QString kBottle = QStringLiteral("u-bottle");
-const QString kBox = QStringLiteral("u-box");
-const QString kCan = QStringLiteral("u-can");
-} // namespace
-
 TEST(CreatePurchase, RefusalsArePrintedAndStoreNothing)
 {
     PurchaseStore s;
@@ -88,10 +78,9 @@ TEST(CreatePurchase, StoresLinesStockAndMovements)
     EXPECT_EQ(moves[1].quantity, 4);
     EXPECT_EQ(moves[1].priceAtTransaction, 0);
 
-    const std::vector<std::string> queued = s.queue();
-    EXPECT_EQ(std::count(queued.begin(), queued.end(), "stock_movements CREATE"), 2);
-    EXPECT_EQ(std::count(queued.begin(), queued.end(), "bonds CREATE"), 1);
-    EXPECT_EQ(queued.back(), "purchases CREATE");
+    EXPECT_EQ(s.queued("stock_movements CREATE"), 2);
+    EXPECT_EQ(s.queued("bonds CREATE"), 1);
+    EXPECT_EQ(s.queue().back(), "purchases CREATE");
 }
 
 // A line of an item without a row is stored, moves no stock and its movement is refused.

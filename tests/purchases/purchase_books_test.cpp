@@ -1,18 +1,8 @@
 #include "purchases_fixture.h"
 
-#include "models/account.h"
 #include "services/helpers/purchase_helper.h"
 
-#include <algorithm>
 #include <map>
-
-namespace {
-const QString kWater = QStringLiteral("water");
-const QString kJuice = QStringLiteral("juice");
-const QString kBottle = QStringLiteral("u-bottle");
-const QString kBox = QStringLiteral("u-box");
-const QString kCan = QStringLiteral("u-can");
-} // namespace
 
 // Cash, credit and split purchases, a partial and a whole return through the seeded
 // chart: stock, movements, vouchers and every balance up to the roots.
@@ -52,45 +42,18 @@ TEST(PurchaseBooks, PurchasesAndReturnsThroughTheSeededChart)
     // Stock: water 10 + 24 + 5 + 3 - 12 - 5, juice 5 + 10.
     EXPECT_EQ(s.stock(kWater), 25);
     EXPECT_EQ(s.stock(kJuice), 15);
-    struct Move
-    {
-        const char *item;
-        const char *type;
-        double quantity;
-        double price;
-        const char *reference;
-        const char *notes;
+    // type, quantity, reference, price, notes, user, item
+    const std::vector<SeededStore::Movement> moves = {
+        {"IN", 24, "Purchase 000000001", 40, "Purchase from Nour Trading", "clerk", "water"},
+        {"IN", 10, "Purchase 000000001", 2, "Purchase from Nour Trading", "clerk", "juice"},
+        {"IN", 5, "Purchase 000000002", 10, "Purchase from Nour Trading", "clerk", "water"},
+        {"IN", 3, "Purchase 000000003", 10, "Purchase from Nour Trading", "clerk", "water"},
+        {"OUT", 12, "Purchase Return 000000004", 40, "torn", "clerk2", "water"},
+        {"OUT", 5, "Purchase Return 000000005", 10, "late", "clerk2", "water"},
     };
-    const Move moves[] = {
-        {"water", "IN", 24, 40, "Purchase 000000001", "Purchase from Nour Trading"},
-        {"juice", "IN", 10, 2, "Purchase 000000001", "Purchase from Nour Trading"},
-        {"water", "IN", 5, 10, "Purchase 000000002", "Purchase from Nour Trading"},
-        {"water", "IN", 3, 10, "Purchase 000000003", "Purchase from Nour Trading"},
-        {"water", "OUT", 12, 40, "Purchase Return 000000004", "torn"},
-        {"water", "OUT", 5, 10, "Purchase Return 000000005", "late"},
-    };
-    const auto stored = s.movements();
-    ASSERT_EQ(stored.size(), std::size(moves));
-    for (size_t i = 0; i < stored.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(stored[i].itemUnit, QString::fromLatin1(moves[i].item));
-        EXPECT_EQ(stored[i].type, QString::fromLatin1(moves[i].type));
-        EXPECT_EQ(stored[i].quantity, moves[i].quantity);
-        EXPECT_EQ(stored[i].priceAtTransaction, moves[i].price);
-        EXPECT_EQ(stored[i].reference, QString::fromLatin1(moves[i].reference));
-        EXPECT_EQ(stored[i].notes, QString::fromLatin1(moves[i].notes));
-        EXPECT_EQ(stored[i].user, i < 4 ? QStringLiteral("clerk") : clerk);
-    }
+    ASSERT_NO_FATAL_FAILURE(s.expectMovements(moves));
 
-    struct Voucher
-    {
-        const char *type;
-        const char *from;
-        const char *to;
-        double price;
-        const char *note;
-    };
-    const Voucher vouchers[] = {
+    const std::vector<SeededStore::Voucher> vouchers = {
         {"purchase_cash", "12101", "541", 115, "Purchase 000000001 - Cash"},
         {"purchase_delayed", "211001", "541", 57.5, "Purchase 000000002 - Delayed Payment"},
         {"purchase_dual_cash", "12101", "541", 20, "Purchase 000000003 - Cash Portion"},
@@ -98,17 +61,7 @@ TEST(PurchaseBooks, PurchasesAndReturnsThroughTheSeededChart)
         {"purchase_return", "542", "12101", 46, "Purchase Return 000000004"},
         {"purchase_return", "542", "211001", 57.5, "Purchase Return 000000005"},
     };
-    const auto bonds = s.bonds();
-    ASSERT_EQ(bonds.size(), std::size(vouchers));
-    for (size_t i = 0; i < bonds.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(bonds[i].serialNo, QStringLiteral("%1").arg(i + 1, 9, 10, QLatin1Char('0')));
-        EXPECT_EQ(bonds[i].type, QString::fromLatin1(vouchers[i].type));
-        EXPECT_EQ(bonds[i].fromAccount, s.accountId(QString::fromLatin1(vouchers[i].from)));
-        EXPECT_EQ(bonds[i].toAccount, s.accountId(QString::fromLatin1(vouchers[i].to)));
-        EXPECT_DOUBLE_EQ(bonds[i].price, vouchers[i].price);
-        EXPECT_EQ(bonds[i].note, QString::fromLatin1(vouchers[i].note));
-    }
+    ASSERT_NO_FATAL_FAILURE(s.expectVouchers(vouchers));
 
     // Every account of the chart, up to the roots; all others stay at 0. What the
     // shop paid out of its assets sits in its expenses, less what came back.
@@ -117,18 +70,11 @@ TEST(PurchaseBooks, PurchasesAndReturnsThroughTheSeededChart)
         {QStringLiteral("5"), 103.5},    {QStringLiteral("12101"), -89},  {QStringLiteral("12102"), -14.5},
         {QStringLiteral("121"), -103.5}, {QStringLiteral("12"), -103.5},  {QStringLiteral("1"), -103.5},
     };
-    ASSERT_EQ(s.svc().accounts().size(), 61u);
-    for (const Account &a : s.svc().accounts()) {
-        SCOPED_TRACE(a.accountNo.toStdString());
-        const auto it = expected.find(a.accountNo);
-        EXPECT_NEAR(a.balance, it == expected.end() ? 0.0 : it->second, 1e-9);
-        EXPECT_DOUBLE_EQ(s.storedBalance(a.accountNo), a.balance);
-    }
+    ASSERT_NO_FATAL_FAILURE(s.expectBalances(expected, 1e-9));
 
-    const std::vector<std::string> queued = s.queue();
-    EXPECT_EQ(std::count(queued.begin(), queued.end(), "purchases CREATE"), 5);
-    EXPECT_EQ(std::count(queued.begin(), queued.end(), "bonds CREATE"), 6);
-    EXPECT_EQ(std::count(queued.begin(), queued.end(), "stock_movements CREATE"), 6);
+    EXPECT_EQ(s.queued("purchases CREATE"), 5);
+    EXPECT_EQ(s.queued("bonds CREATE"), 6);
+    EXPECT_EQ(s.queued("stock_movements CREATE"), 6);
 }
 
 TEST(PurchaseBooks, ListsCountsAndLines)

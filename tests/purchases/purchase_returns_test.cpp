@@ -4,11 +4,6 @@
 #include "services/helpers/purchase_helper.h"
 
 namespace {
-const QString kWater = QStringLiteral("water");
-const QString kJuice = QStringLiteral("juice");
-const QString kBottle = QStringLiteral("u-bottle");
-const QString kBox = QStringLiteral("u-box");
-const QString kCan = QStringLiteral("u-can");
 const QString kClerk = QStringLiteral("clerk2");
 
 BuyItem bottles(double qty, double price = 10, double tax = 1.5)

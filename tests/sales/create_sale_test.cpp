@@ -8,12 +8,6 @@
 
 namespace {
 
-const QString kWater = QStringLiteral("water");
-const QString kJuice = QStringLiteral("juice");
-const QString kBottle = QStringLiteral("u-bottle");
-const QString kBox = QStringLiteral("u-box");
-const QString kCan = QStringLiteral("u-can");
-
 // Restores the interface language after a test that switches it.
 struct LanguageGuard
 {

@@ -3,8 +3,6 @@
 #include "services/helpers/sales_helper.h"
 
 namespace {
-const QString kWater = QStringLiteral("water");
-const QString kBottle = QStringLiteral("u-bottle");
 
 QList<SellItem> bottles(int lines)
 {

@@ -5,11 +5,6 @@
 
 namespace {
 
-const QString kWater = QStringLiteral("water");
-const QString kJuice = QStringLiteral("juice");
-const QString kBottle = QStringLiteral("u-bottle");
-const QString kBox = QStringLiteral("u-box");
-const QString kCan = QStringLiteral("u-can");
 const QString kClerk = QStringLiteral("clerk");
 const QString kClerkName = QStringLiteral("Clerk");
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString kWater = QStringLiteral("water");
-const QString kBottle = QStringLiteral("u-bottle");
 const QString kClerk = QStringLiteral("clerk");
 const QString kClerkName = QStringLiteral("Clerk");
 

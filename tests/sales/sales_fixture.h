@@ -1,31 +1,20 @@
 #pragma once
 
-#include "models/bond.h"
-#include "models/sell.h"
-#include "models/stock_movement.h"
-#include "services/database_service.h"
-#include "test_support.h"
+#include "seeded_store_fixture.h"
 
-#include <QObject>
-#include <gtest/gtest.h>
-#include <memory>
-#include <string>
-#include <vector>
+#include "models/sell.h"
+
+#include <optional>
 
 class SalesHelper;
 
-// A provisioned store with the seeded chart of accounts, a signed-in cashier, an
-// alert overlay and a small catalog:
-//   water: primary unit "u-bottle" ("Bottle", factor 1) and "u-box" ("Box", 12); 100 in stock
-//   juice: primary unit "u-can" ("Can"); 5 in stock
-// and one customer account "125001" under "125".
-class SalesStore
+// The seeded store with a signed-in cashier, 100 bottles of water in stock and one
+// customer account "125001" under "125".
+class SalesStore : public SeededStore
 {
 public:
     SalesStore();
 
-    DatabaseService &svc() { return *m_svc; }
-    Database &db() { return m_svc->database(); }
     SalesHelper &sales();
 
     // Signs a cashier in, with "sellIntoMinus" or without.
@@ -33,11 +22,7 @@ public:
     // Detaches the alert overlay: no interface is shown.
     void hideInterface();
 
-    void addItem(const QString &id, const QString &name, const QString &primaryUnitId, double stock);
-    void addItemUnit(const QString &id, const QString &itemId, const QString &name, double factor);
     void addCustomer(const QString &accountNo, const QString &name, double creditLimit, double balance = 0);
-    void removeAccount(const QString &accountNo);
-    QString accountId(const QString &accountNo) const;
 
     // A line in the seller's per-unit convention.
     static SellItem line(const QString &item, const QString &unit, const QString &unitName, double qty, double price,
@@ -46,35 +31,17 @@ public:
     static Sell sale(const QString &type, const QList<SellItem> &lines);
     Sell customerSale(const QList<SellItem> &lines, const QString &customerNo);
 
-    double stock(const QString &itemId);
-    double balance(const QString &accountNo) const;
-    double storedBalance(const QString &accountNo);
-    QString counter(const char *column);
-    int count(const std::string &table);
-    std::vector<StockMovement> movements();
-    std::vector<Bond> bonds();
-    // "table operation" per queued row, oldest first.
-    std::vector<std::string> queue();
-
-    // The alerts on screen, oldest first: title, text and error flag.
-    struct Shown
+    // The sale documents of the books tests, recorded in this order by the clerk:
+    //   cash:       5 bottles at 10 + 1.5 in cash (57.5)
+    //   credit:     2 cans at 3 on credit for "125001" (6)
+    //   split:      a box at 30 + 4.5, 20 in cash and 14.5 electronically (34.5)
+    //   partial:    2 of the cash sale's 5 bottles come back (23)
+    //   whole:      the whole split sale comes back, for `wholeReason` (34.5)
+    //   creditNote: 1 off each can of the credit sale (2)
+    //   debitNote:  0.5 more on each bottle of the cash sale (2.5)
+    struct Books
     {
-        QString title;
-        QString text;
-        bool isError = false;
+        std::optional<Sell> cash, credit, split, partial, whole, creditNote, debitNote;
     };
-    std::vector<Shown> alerts() const;
-
-private:
-    TempSupportDir m_dir;
-    std::unique_ptr<DatabaseService> m_svc;
-    QObject m_overlay;
+    void recordBooks(Books &out, const QString &wholeReason);
 };
-
-// What the console printed while fn ran.
-template <typename Fn> std::string consoleOf(Fn &&fn)
-{
-    ::testing::internal::CaptureStdout();
-    fn();
-    return ::testing::internal::GetCapturedStdout();
-}

@@ -32,15 +32,11 @@ void ScreensTest::SetUp()
 void ScreensTest::open(bool withDevice)
 {
     m_dir = std::make_unique<TempSupportDir>();
-    if (withDevice) {
-        auto db = openMigratedStore(m_dir->file(QStringLiteral("sarvo.db")));
-        db->insert("device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "Company"}, {"shopName", "Shop"},
-                                  {"currentSell", "000000001"}, {"currentBuy", "000000001"},
-                                  {"currentBond", "000000001"}, {"taxNo", "300000000000003"}, {"taxPerc", 15.0},
-                                  {"contacts", ""}});
-    }
+    const QString path = m_dir->file(QStringLiteral("sarvo.db"));
+    if (withDevice)
+        openMigratedStore(path)->insert("device", deviceRow());
     m_settings = LocalShared::getInstance(m_dir->path());
-    m_service = DatabaseService::open(m_settings.get(), m_dir->file(QStringLiteral("sarvo.db")));
+    m_service = openService(path);
     m_app = std::make_unique<AppProvider>();
     m_app->init(*m_service, *m_settings);
     m_app->setLocale(QStringLiteral("en"));
@@ -52,7 +48,7 @@ void ScreensTest::open(bool withDevice)
         const auto &user = m_app->user();
         return user && user->roles.contains(key);
     });
-    registerShellScreens(*m_router, *m_app);
+    registerScreens();
 
     m_window = std::make_unique<QWidget>();
     m_window->setObjectName(QStringLiteral("testWindow"));
@@ -64,13 +60,30 @@ void ScreensTest::open(bool withDevice)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
+Json ScreensTest::deviceRow() const
+{
+    return Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "Company"}, {"shopName", "Shop"},
+                {"currentSell", "000000001"}, {"currentBuy", "000000001"}, {"currentBond", "000000001"},
+                {"taxNo", "300000000000003"}, {"taxPerc", 15.0}, {"contacts", ""}};
+}
+
+std::unique_ptr<DatabaseService> ScreensTest::openService(const QString &path)
+{
+    return DatabaseService::open(m_settings.get(), path);
+}
+
+void ScreensTest::registerScreens()
+{
+    registerShellScreens(*m_router, *m_app);
+}
+
 void ScreensTest::TearDown()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget != m_window.get() && widget->isVisible())
             widget->close();
     }
-    if (Router::instance() == m_router.get())
+    if (m_router && Router::instance() == m_router.get())
         Router::setInstance(nullptr);
     m_window.reset(); // takes the router's host and the screens with it
     m_router.reset();

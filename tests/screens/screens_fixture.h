@@ -24,7 +24,8 @@ void flushDeletes();
 
 // A store (optionally provisioned with a device record), the application state over
 // it, a router whose screens are the shell's, and a shown 1280 by 800 window hosting
-// the router's screens. The interface starts in English.
+// the router's screens. The interface starts in English. Other screen programs
+// (users, provisioning) derive from it and override what differs.
 class ScreensTest : public ::testing::Test
 {
 protected:
@@ -32,6 +33,12 @@ protected:
     void TearDown() override;
 
     void open(bool withDevice = true);
+    // The device record a provisioned store starts with.
+    virtual Json deviceRow() const;
+    // Opens the service over the store at `path`.
+    virtual std::unique_ptr<DatabaseService> openService(const QString &path);
+    // Registers the router's screens: the shell's.
+    virtual void registerScreens();
     User addUser(const QString &name, const QString &username, const QString &password, const QStringList &roles);
     // The 17 permission keys, or the first `count` of them.
     static QStringList keys(int count = 17);

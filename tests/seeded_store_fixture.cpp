@@ -1,0 +1,208 @@
+#include "seeded_store_fixture.h"
+
+#include "models/account.h"
+#include "models/item.h"
+#include "models/item_unit.h"
+#include "services/alert_stack.h"
+#include "services/enhanced_sales_extension.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+Json deviceRow()
+{
+    return Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "شركة"}, {"shopName", "متجر"},
+                {"currentSell", "000000000"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
+                {"taxPerc", 15.0}, {"contacts", ""}, {"closeEvery", 3},
+                {"lastClosing", "2024-01-01T00:00:00.000"}, {"createdAt", "2024-01-01T00:00:00.000"},
+                {"syncStatus", 1}, {"lastModified", "2024-01-01T00:00:00.000"}};
+}
+} // namespace
+
+SeededStore::SeededStore(double waterStock)
+{
+    {
+        auto db = openMigratedStore(m_dir.file("sarvo.db"));
+        db->insert("device", deviceRow());
+    }
+    m_svc = DatabaseService::open(nullptr, m_dir.file("sarvo.db"));
+    EnhancedSalesExtension::initDeviceData(*m_svc);
+    m_svc->alertStack().setOverlay(&m_overlay);
+
+    addItem(QStringLiteral("water"), QStringLiteral("مياه"), QStringLiteral("u-bottle"), waterStock);
+    addItemUnit(QStringLiteral("u-bottle"), QStringLiteral("water"), QStringLiteral("Bottle"), 1);
+    addItemUnit(QStringLiteral("u-box"), QStringLiteral("water"), QStringLiteral("Box"), 12);
+    addItem(QStringLiteral("juice"), QStringLiteral("عصير"), QStringLiteral("u-can"), 5);
+    addItemUnit(QStringLiteral("u-can"), QStringLiteral("juice"), QStringLiteral("Can"), 1);
+}
+
+void SeededStore::addItem(const QString &id, const QString &name, const QString &primaryUnitId, double stock)
+{
+    Item item;
+    item.id = id;
+    item.name = name;
+    item.type = QStringLiteral("item");
+    item.unit = primaryUnitId;
+    item.qty = stock;
+    db().insert("items", item.toMap());
+}
+
+void SeededStore::addItemUnit(const QString &id, const QString &itemId, const QString &name, double factor)
+{
+    ItemUnit unit;
+    unit.id = id;
+    unit.item = itemId;
+    unit.unitId = QStringLiteral("unit-") + name;
+    unit.name = name;
+    unit.serialNo = QStringLiteral("serial-") + id;
+    unit.qty = factor;
+    db().insert("item_units", unit.toMap());
+}
+
+void SeededStore::addAccount(const QString &accountNo, const QString &name, const QString &parentNo,
+                             const QString &type, double creditLimit, double balance)
+{
+    Account account;
+    account.id = QStringLiteral("acc-") + accountNo;
+    account.name = name;
+    account.accountNo = accountNo;
+    account.type = type;
+    account.subType = QStringLiteral("budget");
+    account.parentNo = parentNo;
+    account.creditLimit = creditLimit;
+    account.balance = balance;
+    db().insert("accounts", account.toMap());
+    m_svc->reloadAccounts();
+}
+
+void SeededStore::removeAccount(const QString &accountNo)
+{
+    db().execute("DELETE FROM accounts WHERE accountNo = ?", Json::array({ss(accountNo)}));
+    m_svc->reloadAccounts();
+}
+
+QString SeededStore::accountId(const QString &accountNo) const
+{
+    const Account *a = m_svc->accountByNo(accountNo);
+    return a ? a->id.value_or(QString()) : QString();
+}
+
+double SeededStore::stock(const QString &itemId)
+{
+    return db().scalar("SELECT qty FROM items WHERE id = ?", Json::array({ss(itemId)})).get<double>();
+}
+
+double SeededStore::balance(const QString &accountNo) const
+{
+    const Account *a = m_svc->accountByNo(accountNo);
+    return a ? a->balance : std::numeric_limits<double>::quiet_NaN();
+}
+
+double SeededStore::storedBalance(const QString &accountNo)
+{
+    return db().scalar("SELECT balance FROM accounts WHERE accountNo = ?", Json::array({ss(accountNo)})).get<double>();
+}
+
+QString SeededStore::counter(const char *column)
+{
+    return qs(db().scalar(std::string("SELECT ") + column + " FROM device").get<std::string>());
+}
+
+int SeededStore::count(const std::string &table)
+{
+    return static_cast<int>(db().scalar("SELECT COUNT(*) FROM " + table).get<qint64>());
+}
+
+std::vector<StockMovement> SeededStore::movements()
+{
+    std::vector<StockMovement> out;
+    for (const Json &row : db().query("SELECT * FROM stock_movements ORDER BY rowid"))
+        out.push_back(StockMovement::fromMap(row));
+    return out;
+}
+
+std::vector<Bond> SeededStore::bonds()
+{
+    std::vector<Bond> out;
+    for (const Json &row : db().query("SELECT * FROM bonds ORDER BY serialNo"))
+        out.push_back(Bond::fromMap(row));
+    return out;
+}
+
+std::vector<std::string> SeededStore::queue()
+{
+    std::vector<std::string> out;
+    for (const Json &row : db().query("SELECT tableName, operation FROM sync_queue ORDER BY id"))
+        out.push_back(row["tableName"].get<std::string>() + " " + row["operation"].get<std::string>());
+    return out;
+}
+
+int SeededStore::queued(const std::string &row)
+{
+    const std::vector<std::string> rows = queue();
+    return static_cast<int>(std::count(rows.begin(), rows.end(), row));
+}
+
+void SeededStore::expectMovements(const std::vector<Movement> &expected)
+{
+    const auto stored = movements();
+    ASSERT_EQ(stored.size(), expected.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Movement &want = expected[i];
+        EXPECT_EQ(stored[i].type, QString::fromLatin1(want.type));
+        EXPECT_EQ(stored[i].quantity, want.quantity);
+        EXPECT_EQ(stored[i].reference, QString::fromLatin1(want.reference));
+        if (want.price)
+            EXPECT_EQ(stored[i].priceAtTransaction, *want.price);
+        if (want.notes)
+            EXPECT_EQ(stored[i].notes, QString::fromLatin1(want.notes));
+        if (want.user)
+            EXPECT_EQ(stored[i].user, QString::fromLatin1(want.user));
+        if (want.item)
+            EXPECT_EQ(stored[i].itemUnit, QString::fromLatin1(want.item));
+    }
+}
+
+void SeededStore::expectVouchers(const std::vector<Voucher> &expected)
+{
+    const auto stored = bonds();
+    ASSERT_EQ(stored.size(), expected.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored[i].serialNo, QStringLiteral("%1").arg(i + 1, 9, 10, QLatin1Char('0')));
+        EXPECT_EQ(stored[i].type, QString::fromLatin1(expected[i].type));
+        EXPECT_EQ(stored[i].fromAccount, accountId(QString::fromLatin1(expected[i].from)));
+        EXPECT_EQ(stored[i].toAccount, accountId(QString::fromLatin1(expected[i].to)));
+        EXPECT_DOUBLE_EQ(stored[i].price, expected[i].price);
+        if (expected[i].note)
+            EXPECT_EQ(stored[i].note, QString::fromUtf8(expected[i].note));
+    }
+}
+
+void SeededStore::expectBalances(const std::map<QString, double> &expected, double tolerance)
+{
+    ASSERT_EQ(m_svc->accounts().size(), 61u);
+    for (const Account &a : m_svc->accounts()) {
+        SCOPED_TRACE(a.accountNo.toStdString());
+        const auto it = expected.find(a.accountNo);
+        const double want = it == expected.end() ? 0.0 : it->second;
+        if (tolerance > 0)
+            EXPECT_NEAR(a.balance, want, tolerance);
+        else
+            EXPECT_DOUBLE_EQ(a.balance, want);
+        EXPECT_DOUBLE_EQ(storedBalance(a.accountNo), a.balance);
+    }
+}
+
+std::vector<SeededStore::Shown> SeededStore::alerts() const
+{
+    std::vector<Shown> out;
+    const AlertStack &stack = m_svc->alertStack();
+    for (const QString &id : stack.ids()) {
+        const MessageData m = stack.message(id);
+        out.push_back({m.title, m.message, stack.isError(id)});
+    }
+    return out;
+}
