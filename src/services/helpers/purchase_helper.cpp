@@ -3,61 +3,18 @@
 #include "models/fields.h"
 #include "models/stock_movement.h"
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "utils/date_time.h"
 
 #include <QHash>
-#include <cstdio>
 #include <stdexcept>
 
-namespace {
-
-// Ids bound in one IN (...) list; lists are padded to a power of two so that a few
-// cached statements serve every length.
-constexpr int kMaxIdsPerQuery = 512;
-
-void console(const QString &line)
-{
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-int paddedSize(int count)
-{
-    int size = 1;
-    while (size < count)
-        size *= 2;
-    return size;
-}
-
-// Runs fn once per chunk of ids with the "?, ?, ..." list and its arguments.
-template <typename Fn> void forEachIdChunk(const QStringList &ids, Fn &&fn)
-{
-    for (qsizetype start = 0; start < ids.size(); start += kMaxIdsPerQuery) {
-        const int count = static_cast<int>(std::min<qsizetype>(kMaxIdsPerQuery, ids.size() - start));
-        const int size = paddedSize(count);
-        std::string marks;
-        Json args = Json::array();
-        for (int i = 0; i < size; ++i) {
-            marks += i == 0 ? "?" : ", ?";
-            args.push_back(ss(ids[start + std::min(i, count - 1)]));
-        }
-        fn(marks, args);
-    }
-}
-
-QString textOf(const Json &value)
-{
-    return value.is_string() ? qs(value.get<std::string>()) : QString();
-}
-
-Json nowText()
-{
-    return ss(DateTimes::toIso(DateTimes::now()));
-}
-
-} // namespace
+using DocumentSupport::console;
+using DocumentSupport::forEachIdChunk;
+using DocumentSupport::textOf;
 
 // --- Look-ups -------------------------------------------------------------------------
 
@@ -166,8 +123,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
         Json header = purchase.toMap();
         header["createdAt"] = Fields::dateText(createdAt);
         header["invoiceNo"] = ss(invoiceNo);
-        header["syncStatus"] = 0;
-        header["lastModified"] = nowText();
+        header = stampedRow(std::move(header));
         m_db.insert("purchases", header);
         m_service.increaseBuy();
         const QString purchaseId = qs(header["id"].get<std::string>());

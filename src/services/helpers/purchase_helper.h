@@ -87,8 +87,6 @@ private:
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing);
     void createReturnAccountingEntries(const Buy &original, const Buy &document, double amount, QStringList &missing);
-    void post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName, double amount,
-              const QString &type, const QString &note, const Buy &document);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

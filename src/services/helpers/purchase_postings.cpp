@@ -1,66 +1,24 @@
 // The vouchers of the purchase documents (members of PurchaseHelper).
 #include "services/helpers/purchase_helper.h"
 
-#include "l10n/s.h"
 #include "models/account.h"
-#include "models/bond.h"
-#include "models/message_data.h"
 #include "services/database_service.h"
-#include "services/helpers/bond_helper.h"
+#include "services/helpers/document_support.h"
+
+using namespace DocumentSupport;
 
 namespace {
 
 // The names written into the vouchers: fixed texts, not the accounts' current names.
 const QString kPurchasesName = QStringLiteral("المشتريات");
-const QString kCashName = QStringLiteral("الخزينة الرئيسية");
-const QString kEPaymentName = QStringLiteral("الدفع الإلكتروني");
 const QString kReturnsName = QStringLiteral("مردودات المشتريات");
 const QString kSuppliersName = QStringLiteral("الدائنون");
 
 const QString kPurchases = QStringLiteral("541");
-const QString kCash = QStringLiteral("12101");
-const QString kEPayment = QStringLiteral("12102");
 const QString kReturns = QStringLiteral("542");
 const QString kSuppliers = QStringLiteral("211");
 
-struct Side
-{
-    QString id;
-    QString name;
-};
-
-void addMissing(QStringList &missing, const QString &accountNo)
-{
-    if (!missing.contains(accountNo))
-        missing.append(accountNo);
-}
-
-std::optional<Side> sideOf(const Account *account, const QString &name)
-{
-    if (!account)
-        return std::nullopt;
-    return Side{account->id.value_or(QString()), name};
-}
-
 } // namespace
-
-void PurchaseHelper::post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
-                          double amount, const QString &type, const QString &note, const Buy &document)
-{
-    Bond bond;
-    bond.serialNo = m_service.getCurrentBondNo();
-    bond.fromAccount = fromId;
-    bond.fromName = fromName;
-    bond.toAccount = toId;
-    bond.toName = toName;
-    bond.price = amount;
-    bond.type = type;
-    bond.note = note;
-    bond.createdAt = document.createdAt;
-    bond.user = document.user;
-    bond.userName = document.userName;
-    m_service.bondHelper().createBond(bond);
-}
 
 // The supplier owed by a "Delayed" document: its own account, or the suppliers'
 // group account when the document's supplier is not in the chart (so that the
@@ -95,7 +53,8 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
     auto pay = [&](const std::optional<Side> &from, const QString &accountNo, double amount, const QString &voucherType,
                    const QString &note) {
         if (from)
-            post(from->id, from->name, purchasesId, kPurchasesName, amount, voucherType, note, purchase);
+            postVoucher(m_service, from->id, from->name, purchasesId, kPurchasesName, amount, voucherType, note,
+                        purchase);
         else
             addMissing(missing, accountNo);
     };
@@ -107,8 +66,8 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
             number + QStringLiteral(" - E-Payment"));
     } else if (type == QLatin1String("Delayed")) {
         if (const std::optional<Side> supplier = supplierSide(m_service, purchase, missing))
-            post(supplier->id, supplier->name, purchasesId, kPurchasesName, purchase.total,
-                 QStringLiteral("purchase_delayed"), number + QStringLiteral(" - Delayed Payment"), purchase);
+            postVoucher(m_service, supplier->id, supplier->name, purchasesId, kPurchasesName, purchase.total,
+                    QStringLiteral("purchase_delayed"), number + QStringLiteral(" - Delayed Payment"), purchase);
     } else if (dual) {
         if (purchase.cash > 0)
             pay(cash, kCash, purchase.cash, QStringLiteral("purchase_dual_cash"),
@@ -128,8 +87,7 @@ void PurchaseHelper::createReturnAccountingEntries(const Buy &original, const Bu
 {
     const QString &type = original.type;
     const bool delayed = type == QLatin1String("Delayed");
-    const bool spot =
-        type == QLatin1String("Cash") || type == QLatin1String("E-Payment") || type == QLatin1String("Dual");
+    const bool spot = paidOnTheSpot(type);
     if (!delayed && !spot)
         return;
     const Account *returns = purchaseReturnsAccount();
@@ -148,19 +106,11 @@ void PurchaseHelper::createReturnAccountingEntries(const Buy &original, const Bu
     }
     if (!payer)
         return;
-    post(returns->id.value_or(QString()), kReturnsName, payer->id, payer->name, amount,
-         QStringLiteral("purchase_return"), QStringLiteral("Purchase Return ") + document.invoiceNo, document);
+    postVoucher(m_service, returns->id.value_or(QString()), kReturnsName, payer->id, payer->name, amount,
+                QStringLiteral("purchase_return"), QStringLiteral("Purchase Return ") + document.invoiceNo, document);
 }
 
 void PurchaseHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const
 {
-    for (const QString &accountNo : missing) {
-        m_service.showAlert(
-            {S::t("Purchases", "مشتريات"),
-             S::t(QStringLiteral("Account ") + accountNo + QStringLiteral(" was not found: a voucher of document ")
-                      + documentNo + QStringLiteral(" was not posted."),
-                  QStringLiteral("الحساب ") + accountNo + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند ")
-                      + documentNo + QStringLiteral("."))},
-            false);
-    }
+    DocumentSupport::warnMissingAccounts(m_service, "Purchases", "مشتريات", missing, documentNo);
 }

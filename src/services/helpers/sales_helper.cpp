@@ -5,54 +5,25 @@
 #include "models/stock_movement.h"
 #include "services/alert_stack.h"
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
-#include "utils/date_time.h"
 #include "utils/double_actions.h"
 
 #include <QHash>
 #include <QSet>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
+
+using DocumentSupport::console;
+using DocumentSupport::forEachIdChunk;
+using DocumentSupport::textOf;
 
 namespace {
 
 // Sums of reals compared with a stored amount: a difference below this is noise.
 constexpr double kQuantityTolerance = 1e-9;
-// Ids bound in one IN (...) list; lists are padded to a power of two so that a few
-// prepared statements serve every length.
-constexpr int kMaxIdsPerQuery = 512;
-
-void console(const QString &line)
-{
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-int paddedSize(int count)
-{
-    int size = 1;
-    while (size < count)
-        size *= 2;
-    return size;
-}
-
-// Runs fn once per chunk of ids with the "?, ?, ..." list and its arguments.
-template <typename Fn> void forEachIdChunk(const QStringList &ids, Fn &&fn)
-{
-    for (qsizetype start = 0; start < ids.size(); start += kMaxIdsPerQuery) {
-        const int count = static_cast<int>(std::min<qsizetype>(kMaxIdsPerQuery, ids.size() - start));
-        const int size = paddedSize(count);
-        std::string marks;
-        Json args = Json::array();
-        for (int i = 0; i < size; ++i) {
-            marks += i == 0 ? "?" : ", ?";
-            args.push_back(ss(ids[start + std::min(i, count - 1)]));
-        }
-        fn(marks, args);
-    }
-}
 
 double realOr(const Json &value, double fallback)
 {
@@ -61,11 +32,6 @@ double realOr(const Json &value, double fallback)
     if (value.is_null())
         return fallback;
     return Fields::parseDouble(Fields::valueText(value)).value_or(fallback);
-}
-
-QString textOf(const Json &value)
-{
-    return value.is_string() ? qs(value.get<std::string>()) : QString();
 }
 
 } // namespace
@@ -273,8 +239,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
         const QString invoiceNo = m_service.getCurrentSellNo();
         Json header = sale.toMap();
         header["invoiceNo"] = ss(invoiceNo);
-        header["syncStatus"] = 0;
-        header["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
+        header = stampedRow(std::move(header));
         m_db.insert("sales", header);
         m_service.increaseSell();
         const QString saleId = qs(header["id"].get<std::string>());

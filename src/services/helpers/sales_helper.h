@@ -111,8 +111,6 @@ private:
                                           QStringList &missing);
     void createRefundEntry(const Sell &original, const Sell &document, double amount, const QString &type,
                            const QString &note, QStringList &missing);
-    void post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
-              double amount, const QString &type, const QString &note, const Sell &document);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

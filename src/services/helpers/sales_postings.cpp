@@ -1,64 +1,24 @@
 // The vouchers of the sales documents (members of SalesHelper).
 #include "services/helpers/sales_helper.h"
 
-#include "l10n/s.h"
 #include "models/account.h"
-#include "models/bond.h"
-#include "services/alert_stack.h"
 #include "services/database_service.h"
-#include "services/helpers/bond_helper.h"
+#include "services/helpers/document_support.h"
+
+using namespace DocumentSupport;
 
 namespace {
 
 // The names written into the vouchers: fixed texts, not the accounts' current names.
 const QString kSalesName = QStringLiteral("المبيعات");
-const QString kCashName = QStringLiteral("الخزينة الرئيسية");
-const QString kEPaymentName = QStringLiteral("الدفع الإلكتروني");
 const QString kReturnsName = QStringLiteral("مردودات المبيعات");
 const QString kCustomersName = QStringLiteral("المدينون");
 
 const QString kSales = QStringLiteral("421");
 const QString kReturns = QStringLiteral("422");
-const QString kCash = QStringLiteral("12101");
-const QString kEPayment = QStringLiteral("12102");
 const QString kCustomers = QStringLiteral("125");
 
-struct Side
-{
-    QString id;
-    QString name;
-};
-
-void addMissing(QStringList &missing, const QString &accountNo)
-{
-    if (!missing.contains(accountNo))
-        missing.append(accountNo);
-}
-
-bool paidOnTheSpot(const QString &type)
-{
-    return type == QLatin1String("Cash") || type == QLatin1String("E-Payment") || type == QLatin1String("Dual");
-}
-
 } // namespace
-
-void SalesHelper::post(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
-                       double amount, const QString &type, const QString &note, const Sell &document)
-{
-    Bond bond;
-    bond.serialNo = m_service.getCurrentBondNo();
-    bond.fromAccount = fromId;
-    bond.fromName = fromName;
-    bond.toAccount = toId;
-    bond.toName = toName;
-    bond.price = amount;
-    bond.type = type;
-    bond.note = note;
-    bond.createdAt = document.createdAt;
-    bond.user = document.user;
-    bond.userName = document.userName;
-    m_service.bondHelper().createBond(bond);
-}
 
 void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &missing)
 {
@@ -87,14 +47,14 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
 
     if (type == QLatin1String("Cash")) {
         if (cashId)
-            post(salesId, kSalesName, *cashId, kCashName, sale.total, QStringLiteral("sale_cash"),
-                 number + QStringLiteral(" - Cash"), sale);
+            postVoucher(m_service, salesId, kSalesName, *cashId, kCashName, sale.total, QStringLiteral("sale_cash"),
+                        number + QStringLiteral(" - Cash"), sale);
         else
             addMissing(missing, kCash);
     } else if (type == QLatin1String("E-Payment")) {
         if (ePaymentId)
-            post(salesId, kSalesName, *ePaymentId, kEPaymentName, sale.total, QStringLiteral("sale_epayment"),
-                 number + QStringLiteral(" - E-Payment"), sale);
+            postVoucher(m_service, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.total,
+                        QStringLiteral("sale_epayment"), number + QStringLiteral(" - E-Payment"), sale);
         else
             addMissing(missing, kEPayment);
     } else if (delayed) {
@@ -109,20 +69,21 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
             addMissing(missing, kCustomers);
             return;
         }
-        post(salesId, kSalesName, debtor.id, debtor.name, sale.total, QStringLiteral("sale_delayed"),
-             number + QStringLiteral(" - Delayed Payment"), sale);
+        postVoucher(m_service, salesId, kSalesName, debtor.id, debtor.name, sale.total,
+                    QStringLiteral("sale_delayed"), number + QStringLiteral(" - Delayed Payment"), sale);
     } else if (dual) {
         if (sale.cash > 0) {
             if (cashId)
-                post(salesId, kSalesName, *cashId, kCashName, sale.cash, QStringLiteral("sale_dual_cash"),
-                     number + QStringLiteral(" - Cash Portion"), sale);
+                postVoucher(m_service, salesId, kSalesName, *cashId, kCashName, sale.cash,
+                            QStringLiteral("sale_dual_cash"), number + QStringLiteral(" - Cash Portion"), sale);
             else
                 addMissing(missing, kCash);
         }
         if (sale.ePayment > 0) {
             if (ePaymentId)
-                post(salesId, kSalesName, *ePaymentId, kEPaymentName, sale.ePayment,
-                     QStringLiteral("sale_dual_epayment"), number + QStringLiteral(" - E-Payment Portion"), sale);
+                postVoucher(m_service, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.ePayment,
+                            QStringLiteral("sale_dual_epayment"), number + QStringLiteral(" - E-Payment Portion"),
+                            sale);
             else
                 addMissing(missing, kEPayment);
         }
@@ -161,7 +122,7 @@ void SalesHelper::createRefundEntry(const Sell &original, const Sell &document, 
         addMissing(missing, kCustomers);
         return;
     }
-    post(payer.id, payer.name, returnsId, kReturnsName, amount, type, note, document);
+    postVoucher(m_service, payer.id, payer.name, returnsId, kReturnsName, amount, type, note, document);
 }
 
 void SalesHelper::createReturnAccountingEntries(const Sell &original, const Sell &document, double amount,
@@ -194,20 +155,11 @@ void SalesHelper::createDebitNoteAccountingEntries(const Sell &original, const S
         addMissing(missing, kCustomers);
     if (!sales || !debtor)
         return;
-    post(sales->id.value_or(QString()), kSalesName, debtor->id, debtor->name, amount, QStringLiteral("debit_note"),
-         QStringLiteral("Debit Note ") + document.invoiceNo, document);
+    postVoucher(m_service, sales->id.value_or(QString()), kSalesName, debtor->id, debtor->name, amount,
+                QStringLiteral("debit_note"), QStringLiteral("Debit Note ") + document.invoiceNo, document);
 }
 
 void SalesHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const
 {
-    for (const QString &accountNo : missing) {
-        m_service.showAlert({S::t("Sales", "مبيعات"),
-                             S::t(QStringLiteral("Account ") + accountNo
-                                      + QStringLiteral(" was not found: a voucher of document ") + documentNo
-                                      + QStringLiteral(" was not posted."),
-                                  QStringLiteral("الحساب ") + accountNo
-                                      + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند ") + documentNo
-                                      + QStringLiteral("."))},
-                            false);
-    }
+    DocumentSupport::warnMissingAccounts(m_service, "Sales", "مبيعات", missing, documentNo);
 }

@@ -1,0 +1,85 @@
+#include "services/helpers/document_support.h"
+
+#include "l10n/s.h"
+#include "models/account.h"
+#include "models/bond.h"
+#include "models/message_data.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
+
+#include <cstdio>
+
+namespace DocumentSupport {
+
+int paddedSize(int count)
+{
+    int size = 1;
+    while (size < count)
+        size *= 2;
+    return size;
+}
+
+void console(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString textOf(const Json &value)
+{
+    return value.is_string() ? qs(value.get<std::string>()) : QString();
+}
+
+bool paidOnTheSpot(const QString &type)
+{
+    return type == QLatin1String("Cash") || type == QLatin1String("E-Payment") || type == QLatin1String("Dual");
+}
+
+std::optional<Side> sideOf(const Account *account, const QString &name)
+{
+    if (!account)
+        return std::nullopt;
+    return Side{account->id.value_or(QString()), name};
+}
+
+void addMissing(QStringList &missing, const QString &accountNo)
+{
+    if (!missing.contains(accountNo))
+        missing.append(accountNo);
+}
+
+void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
+                 const QString &toName, double amount, const QString &type, const QString &note,
+                 const QDateTime &createdAt, const QString &user, const QString &userName)
+{
+    Bond bond;
+    bond.serialNo = service.getCurrentBondNo();
+    bond.fromAccount = fromId;
+    bond.fromName = fromName;
+    bond.toAccount = toId;
+    bond.toName = toName;
+    bond.price = amount;
+    bond.type = type;
+    bond.note = note;
+    bond.createdAt = createdAt;
+    bond.user = user;
+    bond.userName = userName;
+    service.bondHelper().createBond(bond);
+}
+
+void warnMissingAccounts(DatabaseService &service, const char *titleEnglish, const char *titleArabic,
+                         const QStringList &missing, const QString &documentNo)
+{
+    for (const QString &accountNo : missing) {
+        service.showAlert({S::t(titleEnglish, titleArabic),
+                           S::t(QStringLiteral("Account ") + accountNo
+                                    + QStringLiteral(" was not found: a voucher of document ") + documentNo
+                                    + QStringLiteral(" was not posted."),
+                                QStringLiteral("الحساب ") + accountNo
+                                    + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند ") + documentNo
+                                    + QStringLiteral("."))},
+                          false);
+    }
+}
+
+} // namespace DocumentSupport

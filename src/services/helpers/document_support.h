@@ -1,0 +1,87 @@
+#pragma once
+
+#include "utils/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+struct Account;
+class DatabaseService;
+
+// What the sales and purchase helpers share: reading the lines of many documents at
+// once, and posting a document's vouchers.
+namespace DocumentSupport {
+
+// Ids bound in one IN (...) list; lists are padded to a power of two so that a few
+// cached statements serve every length.
+constexpr int kMaxIdsPerQuery = 512;
+
+int paddedSize(int count);
+
+// Runs fn once per chunk of ids with the "?, ?, ..." list and its arguments.
+template <typename Fn> void forEachIdChunk(const QStringList &ids, Fn &&fn)
+{
+    for (qsizetype start = 0; start < ids.size(); start += kMaxIdsPerQuery) {
+        const int count = static_cast<int>(std::min<qsizetype>(kMaxIdsPerQuery, ids.size() - start));
+        const int size = paddedSize(count);
+        std::string marks;
+        Json args = Json::array();
+        for (int i = 0; i < size; ++i) {
+            marks += i == 0 ? "?" : ", ?";
+            args.push_back(ss(ids[start + std::min(i, count - 1)]));
+        }
+        fn(marks, args);
+    }
+}
+
+// Prints one line on the console at once.
+void console(const QString &line);
+// The text of a string value; empty for any other.
+QString textOf(const Json &value);
+
+// --- Vouchers -------------------------------------------------------------------------
+
+// The cash box and the e-payment account, which both kinds of document post to, and
+// the names written into their vouchers (fixed texts, not the accounts' current names).
+inline const QString kCash = QStringLiteral("12101");
+inline const QString kEPayment = QStringLiteral("12102");
+inline const QString kCashName = QStringLiteral("الخزينة الرئيسية");
+inline const QString kEPaymentName = QStringLiteral("الدفع الإلكتروني");
+
+// A document of this payment type was paid when it was made (not owed).
+bool paidOnTheSpot(const QString &type);
+
+// One side of a voucher: the account's id and the name written into the voucher.
+struct Side
+{
+    QString id;
+    QString name;
+};
+
+std::optional<Side> sideOf(const Account *account, const QString &name);
+// Notes an account that a voucher needed and did not find (once).
+void addMissing(QStringList &missing, const QString &accountNo);
+
+// Stores one voucher, dated and signed as the document it belongs to.
+void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
+                 const QString &toName, double amount, const QString &type, const QString &note,
+                 const QDateTime &createdAt, const QString &user, const QString &userName);
+
+template <typename Document>
+void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
+                 const QString &toName, double amount, const QString &type, const QString &note,
+                 const Document &document)
+{
+    postVoucher(service, fromId, fromName, toId, toName, amount, type, note, document.createdAt, document.user,
+                document.userName);
+}
+
+// A warning alert, titled in the interface language, for each missing account.
+void warnMissingAccounts(DatabaseService &service, const char *titleEnglish, const char *titleArabic,
+                         const QStringList &missing, const QString &documentNo);
+
+} // namespace DocumentSupport
