@@ -20,3 +20,7 @@ private:
 
 // A fresh store with every declared table, in a temporary folder.
 std::unique_ptr<Database> openMigratedStore(const QString &path);
+
+// The first CUPS queue printing to the CUPS-PDF device, or an empty text when CUPS is
+// not running or has no such queue.
+QString cupsPdfQueue();

@@ -25,19 +25,6 @@
 
 namespace {
 
-// The first queue printing to the CUPS-PDF device, or an empty text.
-QString cupsPdfQueue()
-{
-    QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
-    if (!lpstat.waitForFinished(10000) || lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
-        return {};
-    static const QRegularExpression device(QStringLiteral("^device for (\\S+): cups-pdf:/"),
-                                           QRegularExpression::MultilineOption);
-    const auto match = device.match(QString::fromLocal8Bit(lpstat.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
 // Where CUPS-PDF writes this user's documents ("Out" of its configuration).
 QString cupsPdfOutputDir()
 {

@@ -1,4 +1,5 @@
 #include "printing_settings_fixture.h"
+#include "test_support.h"
 
 #include "screens/category_selection_dialog.h"
 #include "widgets/floating_message.h"
@@ -404,19 +405,6 @@ TEST_F(PrintersPageTest, ALanguageSwitchRedrawsTheCardsInArabic)
 } // namespace
 
 namespace {
-
-// The first queue printing to the CUPS-PDF device, or an empty text.
-QString cupsPdfQueue()
-{
-    QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
-    if (!lpstat.waitForFinished(10000) || lpstat.exitStatus() != QProcess::NormalExit || lpstat.exitCode() != 0)
-        return {};
-    static const QRegularExpression device(QStringLiteral("^device for (\\S+): cups-pdf:/"),
-                                           QRegularExpression::MultilineOption);
-    const auto match = device.match(QString::fromLocal8Bit(lpstat.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
 
 // A printer of the real system list is added, test-printed through the printing
 // program and CUPS, made primary and deleted. Runs where a CUPS-PDF queue exists.
