@@ -4,11 +4,12 @@
 #include <random>
 
 namespace {
-// One process-wide generator, seeded once: ids made in a tight loop never repeat
-// a seed (a generator per call seeded from the clock would).
+// One generator per thread, seeded once from the system's entropy: ids made in a
+// tight loop never repeat a seed (a generator per call seeded from the clock
+// would), and threads making ids at once never share unsynchronised state.
 std::mt19937_64 &generator()
 {
-    static std::mt19937_64 gen([] {
+    thread_local std::mt19937_64 gen([] {
         std::random_device rd;
         std::seed_seq seq{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
         return std::mt19937_64(seq);

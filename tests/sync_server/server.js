@@ -48,9 +48,26 @@ function recordKey(record) {
     return `\u0000unnamed:${++unnamedCounter}`;
 }
 
+// Tables kept in the data folder but not read yet: a download of one is streamed
+// straight from its file, so a large data set is never parsed whole; any other use
+// loads it first.
+const onDisk = new Set();
+
 function table(name) {
+    ensureLoaded(name);
     if (!tables.has(name)) tables.set(name, new Map());
     return tables.get(name);
+}
+
+function ensureLoaded(name) {
+    if (!onDisk.has(name)) return;
+    onDisk.delete(name);
+    const file = tableFile(name);
+    const records = JSON.parse(fs.readFileSync(file, 'utf8'));
+    if (!Array.isArray(records)) throw new Error(`${path.basename(file)} does not hold a JSON array`);
+    const map = new Map();
+    for (const record of records) map.set(recordKey(record), record);
+    tables.set(name, map);
 }
 
 function tableFile(name) {
@@ -98,17 +115,14 @@ function loadData() {
     fs.mkdirSync(opts.dataDir, { recursive: true });
     for (const file of fs.readdirSync(opts.dataDir)) {
         const match = /^([A-Za-z0-9_-]+)\.json$/.exec(file);
-        if (!match) continue;
-        const records = JSON.parse(fs.readFileSync(path.join(opts.dataDir, file), 'utf8'));
-        if (!Array.isArray(records)) throw new Error(`${file} does not hold a JSON array`);
-        const map = table(match[1]);
-        for (const record of records) map.set(recordKey(record), record);
+        if (match) onDisk.add(match[1]);
     }
 }
 
 function clearData() {
-    const names = [...tables.keys()];
+    const names = [...new Set([...tables.keys(), ...onDisk])];
     tables.clear();
+    onDisk.clear();
     if (opts.dataDir) {
         dirtyTables.clear();
         for (const name of names) fs.rmSync(tableFile(name), { force: true });
@@ -162,6 +176,7 @@ function isObject(value) {
 }
 
 async function streamTable(res, name) {
+    if (onDisk.has(name)) return streamFile(res, tableFile(name));
     res.writeHead(200, { 'Content-Type': 'application/json' });
     const write = (text) => new Promise((resolve) => {
         if (res.write(text)) resolve();
@@ -175,6 +190,23 @@ async function streamTable(res, name) {
         first = false;
     }
     res.end(']');
+}
+
+function streamFile(res, file) {
+    return new Promise((resolve) => {
+        const stream = fs.createReadStream(file, { highWaterMark: 1 << 20 });
+        stream.once('open', () => {
+            res.writeHead(200, { 'Content-Type': 'application/json' });
+            stream.pipe(res);
+        });
+        stream.once('error', (e) => {
+            if (!res.headersSent) result(res, 500, false, 'SERVER_ERROR', String(e.message));
+            else res.destroy();
+            resolve();
+        });
+        stream.once('end', resolve);
+        res.once('close', () => { stream.destroy(); resolve(); });
+    });
 }
 
 // Returns true when the request was consumed by an injected failure.
@@ -193,6 +225,12 @@ function injectFailure(req, res) {
         res.writeHead(200, { 'Content-Type': 'text/html' });
         res.end('<html>\u0000 not json {');
         break;
+    case 'cut':
+        // The reply starts and the connection drops in the middle of it.
+        res.writeHead(200, { 'Content-Type': 'application/json' });
+        res.write('[{"_id":"cut","name":"');
+        setTimeout(() => res.socket && res.socket.destroy(), 20);
+        break;
     case 'hang':
         hanging.add(res);
         res.on('close', () => hanging.delete(res));
@@ -208,9 +246,8 @@ function handleSync(req, res, segments, body) {
     if (!name || !TABLE_NAME.test(name) || rest.length > 0)
         return result(res, 400, false, 'INVALID_PATH');
     const id = rawId === undefined ? undefined : decodeURIComponent(rawId);
-    const records = table(name);
-
     if (req.method === 'GET' && id === undefined) return streamTable(res, name);
+    const records = table(name);
     if (req.method === 'GET') {
         return records.has(id) ? result(res, 200, true, 'FOUND', records.get(id))
                                : result(res, 404, false, 'RECORD_NOT_FOUND');
@@ -271,6 +308,7 @@ function handleControl(req, res, route, body, query) {
         for (const [name, records] of Object.entries(body)) {
             const map = new Map();
             for (const record of records) map.set(recordKey(record), record);
+            onDisk.delete(name);
             tables.set(name, map);
             markDirty(name);
             counts[name] = map.size;
@@ -278,7 +316,7 @@ function handleControl(req, res, route, body, query) {
         return result(res, 200, true, 'SEEDED', counts);
     }
     case 'POST /fail': {
-        const modes = ['refuse', '500', 'garbage', 'hang', 'none'];
+        const modes = ['refuse', '500', 'garbage', 'cut', 'hang', 'none'];
         if (!isObject(body) || !modes.includes(body.mode)) return result(res, 400, false, 'INVALID_BODY');
         const count = body.count === undefined ? 1 : Number(body.count);
         if (!Number.isInteger(count) || count < 0) return result(res, 400, false, 'INVALID_BODY');

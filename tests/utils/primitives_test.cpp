@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -23,6 +24,26 @@ TEST(BsonId, TightLoopGivesDistinctIds)
     for (int i = 0; i < 100000; ++i)
         seen.insert(BsonId::generate().toStdString());
     EXPECT_EQ(seen.size(), 100000u);
+}
+
+TEST(BsonId, ThreadsMakingIdsAtOnceNeverShareOne)
+{
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25000;
+    std::vector<std::vector<std::string>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            made[t].reserve(kEach);
+            for (int i = 0; i < kEach; ++i)
+                made[t].push_back(BsonId::generate().toStdString());
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    std::unordered_set<std::string> seen;
+    for (const auto &ids : made)
+        seen.insert(ids.begin(), ids.end());
+    EXPECT_EQ(seen.size(), size_t(kThreads * kEach));
 }
 
 TEST(Rounding, HalfAwayFromZeroOnTheExactValue)

@@ -255,14 +255,15 @@ QNetworkReply *SyncService::send(const QByteArray &method, const QString &path, 
     return reply;
 }
 
-void SyncService::sendRow(const SyncQueue &row, std::function<void(const SyncResponse &)> done)
+void SyncService::sendRow(const SyncQueue &row, const std::optional<Json> &body,
+                          std::function<void(const SyncResponse &)> done)
 {
     const QString id = QString::fromLatin1(QUrl::toPercentEncoding(row.recordId));
     QNetworkReply *reply = nullptr;
     if (row.operation == u"CREATE") {
-        reply = send("POST", u'/' + row.tableName, getCreatedData(row));
+        reply = send("POST", u'/' + row.tableName, body);
     } else if (row.operation == u"UPDATE") {
-        reply = send("PUT", u'/' + row.tableName + u'/' + id, getUpdatedData(row));
+        reply = send("PUT", u'/' + row.tableName + u'/' + id, body);
     } else {
         reply = send("DELETE", u'/' + row.tableName + u'/' + id, std::nullopt);
     }
@@ -323,15 +324,18 @@ void SyncService::pushNext()
             const SyncQueue row = m_pass.front();
             m_pass.pop_front();
             const bool isDelete = row.operation != u"CREATE" && row.operation != u"UPDATE";
-            const bool sendable = TableDownload::isDownloadable(row.tableName)
-                                  && (isDelete || (row.operation == u"CREATE" ? getCreatedData(row)
-                                                                             : getUpdatedData(row)));
+            const bool known = TableDownload::isDownloadable(row.tableName);
+            // The server form is read once, for the check and for the request.
+            std::optional<Json> body;
+            if (known && !isDelete)
+                body = row.operation == u"CREATE" ? getCreatedData(row) : getUpdatedData(row);
+            const bool sendable = known && (isDelete || body);
             if (!sendable) {
                 // No server form, or the record is gone: it can never be sent.
                 m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({row.id.value_or(-1)}));
                 continue;
             }
-            sendRow(row, [this, row](const SyncResponse &response) {
+            sendRow(row, body, [this, row](const SyncResponse &response) {
                 try {
                     updateQueue(response, row);
                 } catch (const std::exception &e) {

@@ -127,7 +127,8 @@ Q_SIGNALS:
 private:
     void ensureDeviceInfo();
     QNetworkReply *send(const QByteArray &method, const QString &path, const std::optional<Json> &body);
-    void sendRow(const SyncQueue &row, std::function<void(const SyncResponse &)> done);
+    void sendRow(const SyncQueue &row, const std::optional<Json> &body,
+                 std::function<void(const SyncResponse &)> done);
     void pushNext();
     void endPass();
     void closeRecoveryChannel();

@@ -15,11 +15,44 @@
 #include "services/database.h"
 #include "utils/password_hash.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
 
 namespace TableDownload {
 
 namespace {
+
+// One write of a downloaded record: an upsert of `row` into `table`, or (with `deleteBy`)
+// the removal of the rows of `table` whose `deleteBy` column holds `key`.
+struct Write
+{
+    const char *table = nullptr;
+    Json row;
+    const char *deleteBy = nullptr;
+    Json key;
+
+    static Write upsert(const char *table, Json row) { return Write{table, std::move(row), nullptr, Json()}; }
+    static Write removeBy(const char *table, const char *column, Json key)
+    {
+        return Write{table, Json(), column, std::move(key)};
+    }
+};
+using Writes = std::vector<Write>;
+
+Writes one(const char *table, Json row)
+{
+    Writes w;
+    w.push_back(Write::upsert(table, std::move(row)));
+    return w;
+}
 
 // The row's id as the child rows' document id.
 Json idOf(const Json &row)
@@ -27,45 +60,182 @@ Json idOf(const Json &row)
     return row.at("id");
 }
 
-void storeItem(Database &db, const Json &element)
+Writes itemWrites(const Json &element)
 {
     const Item item = Item::fromServer(element);
-    const Json row = item.toMap();
-    db.upsert("items", row);
+    Writes w;
+    w.push_back(Write::upsert("items", item.toMap()));
     // Variations without an id get a fresh one: drop the earlier download's rows first.
-    db.execute("DELETE FROM item_units WHERE item = ?", Json::array({idOf(row)}));
+    w.push_back(Write::removeBy("item_units", "item", idOf(w.front().row)));
     for (const ItemUnit &unit : item.units)
-        db.upsert("item_units", unit.toMap());
+        w.push_back(Write::upsert("item_units", unit.toMap()));
+    return w;
 }
 
-void storeSale(Database &db, const Json &element)
+Writes saleWrites(const Json &element)
 {
     const Sell sale = Sell::fromServer(element);
-    const Json row = sale.toMap();
-    db.upsert("sales", row);
-    const QString id = qs(idOf(row).get<std::string>());
-    db.execute("DELETE FROM sales_items WHERE invoiceId = ?", Json::array({idOf(row)}));
+    Writes w;
+    w.push_back(Write::upsert("sales", sale.toMap()));
+    const Json id = idOf(w.front().row);
+    const QString documentId = qs(id.get<std::string>());
+    w.push_back(Write::removeBy("sales_items", "invoiceId", id));
     for (const SellItem &line : sale.items)
-        db.upsert("sales_items", line.toMap(id));
+        w.push_back(Write::upsert("sales_items", line.toMap(documentId)));
+    return w;
 }
 
-void storePurchase(Database &db, const Json &element)
+Writes purchaseWrites(const Json &element)
 {
     const Buy purchase = Buy::fromServer(element);
-    const Json row = purchase.toMap();
-    db.upsert("purchases", row);
-    const QString id = qs(idOf(row).get<std::string>());
+    Writes w;
+    w.push_back(Write::upsert("purchases", purchase.toMap()));
+    const Json id = idOf(w.front().row);
+    const QString documentId = qs(id.get<std::string>());
     // Purchase lines carry no id on the server: a second download replaces them.
-    db.execute("DELETE FROM purchases_items WHERE invoiceId = ?", Json::array({idOf(row)}));
+    w.push_back(Write::removeBy("purchases_items", "invoiceId", id));
     for (const BuyItem &line : purchase.items)
-        db.upsert("purchases_items", line.toMap(id));
+        w.push_back(Write::upsert("purchases_items", line.toMap(documentId)));
+    return w;
 }
 
-void storeUser(Database &db, const Json &element)
+Writes userWrites(const Json &element)
 {
     User user = User::fromServer(element);
     user.password = PasswordHash::forStorage(user.password);
-    db.upsert("users", user.toMap());
+    return one("users", user.toMap());
+}
+
+// The writes that store one element. Reads nothing from the store, so it may run on
+// another thread than the writes. Throws RecordFormatError for an element its reader
+// refuses.
+Writes writesOf(const QString &tableName, const Json &element)
+{
+    if (!element.is_object())
+        throw RecordFormatError("a record of the reply is not a JSON object");
+    if (tableName == u"users")
+        return userWrites(element);
+    if (tableName == u"items")
+        return itemWrites(element);
+    if (tableName == u"categories")
+        return one("categories", Category::fromServer(element).toMap());
+    if (tableName == u"units")
+        return one("units", Unit::fromServer(element).toMap());
+    if (tableName == u"accounts")
+        return one("accounts", Account::fromServer(element).toMap());
+    if (tableName == u"financial_periods")
+        return one("financial_periods", FinancialPeriod::fromServer(element).toMap());
+    if (tableName == u"sessions")
+        return one("sessions", Session::fromServer(element).toMap());
+    if (tableName == u"sales")
+        return saleWrites(element);
+    if (tableName == u"purchases")
+        return purchaseWrites(element);
+    if (tableName == u"bonds")
+        return one("bonds", Bond::fromServer(element).toMap());
+    if (tableName == u"stock_movements")
+        return one("stock_movements", StockMovement::fromServer(element).toMap());
+    throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
+}
+
+// The statements of one table's writes, made once: every row of a table has the
+// same columns in the same order, so the text of its statement is built only when the
+// columns differ from the row before.
+class WriteStatements
+{
+public:
+    void apply(Database &db, const Writes &writes)
+    {
+        for (const Write &w : writes) {
+            if (w.deleteBy) {
+                if (!alreadyEmpty(db, w)) {
+                    auto st = db.prepare(deleteSql(w));
+                    st.bind(1, w.key).run();
+                }
+            } else {
+                auto st = db.prepare(upsertSql(w));
+                int i = 1;
+                for (auto it = w.row.begin(); it != w.row.end(); ++it)
+                    st.bind(i++, it.value());
+                st.run();
+            }
+        }
+    }
+
+private:
+    // True when the rows to delete cannot exist: their table was empty when this
+    // download began and no earlier record of it had this key.
+    bool alreadyEmpty(Database &db, const Write &w)
+    {
+        auto found = m_emptyChildren.find(w.table);
+        if (found == m_emptyChildren.end()) {
+            const bool empty =
+                !db.queryOne(std::string("SELECT 1 FROM ") + w.table + " LIMIT 1").has_value();
+            found = m_emptyChildren.emplace(w.table, empty).first;
+        }
+        if (!found->second || !w.key.is_string())
+            return false;
+        return m_seenKeys[w.table].insert(w.key.get<std::string>()).second;
+    }
+
+    struct Upsert
+    {
+        const char *table;
+        std::vector<std::string> columns;
+        std::string sql;
+    };
+
+    static bool sameColumns(const std::vector<std::string> &columns, const Json &row)
+    {
+        if (columns.size() != row.size())
+            return false;
+        size_t i = 0;
+        for (auto it = row.begin(); it != row.end(); ++it, ++i)
+            if (it.key() != columns[i])
+                return false;
+        return true;
+    }
+
+    const std::string &upsertSql(const Write &w)
+    {
+        for (const Upsert &u : m_upserts)
+            if (u.table == w.table && sameColumns(u.columns, w.row))
+                return u.sql;
+        Upsert u{w.table, {}, std::string("INSERT OR REPLACE INTO ") + w.table + " ("};
+        std::string marks;
+        for (auto it = w.row.begin(); it != w.row.end(); ++it) {
+            if (!u.columns.empty()) {
+                u.sql += ", ";
+                marks += ", ";
+            }
+            u.columns.push_back(it.key());
+            u.sql += it.key();
+            marks += '?';
+        }
+        u.sql += ") VALUES (" + marks + ")";
+        m_upserts.push_back(std::move(u));
+        return m_upserts.back().sql;
+    }
+
+    const std::string &deleteSql(const Write &w)
+    {
+        for (const auto &[table, column, sql] : m_deletes)
+            if (table == w.table && column == w.deleteBy)
+                return sql;
+        m_deletes.emplace_back(w.table, w.deleteBy,
+                               std::string("DELETE FROM ") + w.table + " WHERE " + w.deleteBy + " = ?");
+        return std::get<2>(m_deletes.back());
+    }
+
+    std::map<std::string, bool> m_emptyChildren;
+    std::map<std::string, std::unordered_set<std::string>> m_seenKeys;
+    std::deque<Upsert> m_upserts;
+    std::deque<std::tuple<const char *, const char *, std::string>> m_deletes;
+};
+
+void applyWrites(Database &db, const Writes &writes)
+{
+    WriteStatements().apply(db, writes);
 }
 
 class ArrayError : public RecordFormatError
@@ -73,6 +243,194 @@ class ArrayError : public RecordFormatError
 public:
     ArrayError() : RecordFormatError("the reply is not a JSON array of records") {}
 };
+
+// Thrown into the parser to stop it once the writing side has given up.
+struct Stopped
+{
+};
+
+// The stages of storing a long table, each on its own thread: one reads the reply's
+// records (in batches), one (or more) turn the batches into writes, and the caller's thread
+// runs the writes in the order of the reply. Each stage holds only a few batches, so
+// memory stays bounded whatever the length of the reply. A failure anywhere stops
+// every stage; the caller then rolls the table back.
+class Pipeline
+{
+public:
+    static constexpr size_t kBatch = 256;
+    static constexpr size_t kMaxRead = 8;   // batches read but not yet converted
+    static constexpr qint64 kWindow = 16;   // batches converted ahead of the writes
+
+    explicit Pipeline(int converters) : m_converters(converters) {}
+
+    // ---- the reading thread
+    // False once the pipeline stopped.
+    bool pushRead(std::vector<Json> &&batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stopped || m_read.size() < kMaxRead; });
+        if (m_stopped)
+            return false;
+        m_read.emplace_back(m_nextReadSeq++, std::move(batch));
+        m_changed.notify_all();
+        return true;
+    }
+    void readFinished()
+    {
+        std::lock_guard lock(m_mutex);
+        m_readDone = true;
+        m_changed.notify_all();
+    }
+
+    // ---- the converting threads
+    // False when everything read was taken (or the pipeline stopped).
+    bool popRead(std::vector<Json> &batch, qint64 &seq)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stopped || m_readDone || !m_read.empty(); });
+        if (m_stopped || m_read.empty())
+            return false;
+        seq = m_read.front().first;
+        batch = std::move(m_read.front().second);
+        m_read.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    // False once the pipeline stopped. Also frees batches already written, so that
+    // memory is released off the writing thread.
+    bool pushConverted(qint64 seq, std::vector<Writes> &&batch)
+    {
+        std::deque<std::vector<Writes>> spent;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stopped || seq < m_nextWriteSeq + kWindow; });
+        spent.swap(m_spent);
+        if (m_stopped)
+            return false;
+        m_converted.emplace(seq, std::move(batch));
+        m_changed.notify_all();
+        lock.unlock();
+        return true; // `spent` is freed here, outside the lock
+    }
+    void converterFinished()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_convertersDone;
+        m_changed.notify_all();
+    }
+
+    // ---- the writing thread
+    // Hands back the batch written last and takes the next one in the reply's order.
+    // False at the end, or once the pipeline stopped (see error()).
+    bool popConverted(std::vector<Writes> &batch)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!batch.empty())
+            m_spent.push_back(std::move(batch));
+        batch = {};
+        m_changed.wait(lock, [&] {
+            return m_stopped || m_converted.count(m_nextWriteSeq) > 0 || m_convertersDone == m_converters;
+        });
+        const auto next = m_converted.find(m_nextWriteSeq);
+        if (m_stopped || next == m_converted.end())
+            return false;
+        batch = std::move(next->second);
+        m_converted.erase(next);
+        ++m_nextWriteSeq;
+        m_changed.notify_all();
+        return true;
+    }
+
+    // ---- any thread
+    void fail(std::exception_ptr error)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_error)
+            m_error = error;
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+    void stop() { fail(nullptr); }
+    std::exception_ptr error()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    const int m_converters;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::pair<qint64, std::vector<Json>>> m_read;
+    std::map<qint64, std::vector<Writes>> m_converted;
+    std::deque<std::vector<Writes>> m_spent;
+    qint64 m_nextReadSeq = 0;
+    qint64 m_nextWriteSeq = 0;
+    int m_convertersDone = 0;
+    bool m_readDone = false;
+    bool m_stopped = false;
+    std::exception_ptr m_error;
+};
+
+// Reads the JSON array in `path` element by element, in batches; each element is
+// handed on as soon as it is complete.
+void readFile(const QString &path, Pipeline &pipeline)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in)
+        throw RecordFormatError("the downloaded table cannot be read back");
+    bool sawArray = false;
+    std::vector<Json> batch;
+    batch.reserve(Pipeline::kBatch);
+    Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json &parsed) {
+        if (depth == 0) {
+            if (event == Json::parse_event_t::array_start)
+                sawArray = true;
+            else if (event != Json::parse_event_t::array_end)
+                throw ArrayError();
+            return true;
+        }
+        if (depth == 1) {
+            if (event == Json::parse_event_t::object_end) {
+                batch.push_back(std::move(parsed));
+                if (batch.size() >= Pipeline::kBatch) {
+                    if (!pipeline.pushRead(std::move(batch)))
+                        throw Stopped();
+                    batch = {};
+                    batch.reserve(Pipeline::kBatch);
+                }
+                return false;
+            }
+            if (event == Json::parse_event_t::value || event == Json::parse_event_t::array_end)
+                throw RecordFormatError("a record of the reply is not a JSON object");
+        }
+        return true;
+    };
+    try {
+        [[maybe_unused]] const Json emptied = Json::parse(in, callback, true);
+    } catch (const Json::parse_error &) {
+        // The parser's message quotes the reply's text, which may hold a password.
+        throw RecordFormatError("the reply is not valid JSON");
+    }
+    if (!sawArray)
+        throw ArrayError();
+    if (!batch.empty() && !pipeline.pushRead(std::move(batch)))
+        throw Stopped();
+}
+
+void convert(const QString &tableName, Pipeline &pipeline)
+{
+    std::vector<Json> read;
+    qint64 seq = 0;
+    while (pipeline.popRead(read, seq)) {
+        std::vector<Writes> converted;
+        converted.reserve(read.size());
+        for (const Json &element : read)
+            converted.push_back(writesOf(tableName, element));
+        read = {};
+        if (!pipeline.pushConverted(seq, std::move(converted)))
+            return;
+    }
+}
 
 } // namespace
 
@@ -94,74 +452,61 @@ bool isDownloadable(const QString &tableName)
 
 void storeElement(Database &db, const QString &tableName, const Json &element)
 {
-    if (!element.is_object())
-        throw RecordFormatError("a record of the reply is not a JSON object");
-    if (tableName == u"users")
-        storeUser(db, element);
-    else if (tableName == u"items")
-        storeItem(db, element);
-    else if (tableName == u"categories")
-        db.upsert("categories", Category::fromServer(element).toMap());
-    else if (tableName == u"units")
-        db.upsert("units", Unit::fromServer(element).toMap());
-    else if (tableName == u"accounts")
-        db.upsert("accounts", Account::fromServer(element).toMap());
-    else if (tableName == u"financial_periods")
-        db.upsert("financial_periods", FinancialPeriod::fromServer(element).toMap());
-    else if (tableName == u"sessions")
-        db.upsert("sessions", Session::fromServer(element).toMap());
-    else if (tableName == u"sales")
-        storeSale(db, element);
-    else if (tableName == u"purchases")
-        storePurchase(db, element);
-    else if (tableName == u"bonds")
-        db.upsert("bonds", Bond::fromServer(element).toMap());
-    else if (tableName == u"stock_movements")
-        db.upsert("stock_movements", StockMovement::fromServer(element).toMap());
-    else
-        throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
+    applyWrites(db, writesOf(tableName, element));
 }
 
 int storeFile(Database &db, const QString &tableName, const QString &path)
 {
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
-    int stored = 0;
-    db.transaction([&] {
-        std::ifstream in(path.toStdString(), std::ios::binary);
-        if (!in)
-            throw RecordFormatError("the downloaded table cannot be read back");
-        bool sawArray = false;
-        // Each element is stored as soon as it is complete and then dropped, so only
-        // one record at a time is held in memory.
-        Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json &parsed) {
-            if (depth == 0) {
-                if (event == Json::parse_event_t::array_start)
-                    sawArray = true;
-                else if (event != Json::parse_event_t::array_end)
-                    throw ArrayError();
-                return true;
-            }
-            if (depth == 1) {
-                if (event == Json::parse_event_t::object_end) {
-                    storeElement(db, tableName, parsed);
-                    ++stored;
-                    return false;
-                }
-                if (event == Json::parse_event_t::value || event == Json::parse_event_t::array_end)
-                    throw RecordFormatError("a record of the reply is not a JSON object");
-            }
-            return true;
-        };
+    // One converting thread: the readers may make fresh ids (BsonId::generate), whose
+    // generator is one process-wide object that must not be used from two threads at once.
+    const int converters = 1;
+    Pipeline pipeline(converters);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
         try {
-            [[maybe_unused]] const Json emptied = Json::parse(in, callback, true);
-        } catch (const Json::parse_error &) {
-            // The parser's message quotes the reply's text, which may hold a password.
-            throw RecordFormatError("the reply is not valid JSON");
+            readFile(path, pipeline);
+        } catch (const Stopped &) {
+        } catch (...) {
+            pipeline.fail(std::current_exception());
         }
-        if (!sawArray)
-            throw ArrayError();
+        pipeline.readFinished();
     });
+    for (int i = 0; i < converters; ++i) {
+        threads.emplace_back([&] {
+            try {
+                convert(tableName, pipeline);
+            } catch (...) {
+                pipeline.fail(std::current_exception());
+            }
+            pipeline.converterFinished();
+        });
+    }
+    auto joinAll = [&] {
+        for (std::thread &t : threads)
+            t.join();
+    };
+    int stored = 0;
+    try {
+        db.transaction([&] {
+            WriteStatements statements;
+            std::vector<Writes> batch;
+            while (pipeline.popConverted(batch)) {
+                for (const Writes &writes : batch)
+                    statements.apply(db, writes);
+                stored += int(batch.size());
+            }
+            // A refused element or a broken reply: nothing of the table is kept.
+            if (std::exception_ptr error = pipeline.error())
+                std::rethrow_exception(error);
+        });
+    } catch (...) {
+        pipeline.stop();
+        joinAll();
+        throw;
+    }
+    joinAll();
     return stored;
 }
 

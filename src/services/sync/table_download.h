@@ -24,7 +24,8 @@ void storeElement(Database &db, const QString &tableName, const Json &element);
 // Reads the JSON array in the file at `path` and stores its elements, all in one
 // transaction: on any failure (not an array, a refused element, a failed write)
 // nothing of the table is stored and the error is thrown. Returns the number of
-// records stored.
+// records stored. The file is read and its records converted on worker threads while
+// the calling thread (the only one that touches `db`) writes them in order.
 int storeFile(Database &db, const QString &tableName, const QString &path);
 
 } // namespace TableDownload

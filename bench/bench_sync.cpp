@@ -1,0 +1,561 @@
+// The sync client against the node test double of the sync server.
+//
+//   bench_sync [--data <dir>] [--only push|recover]
+//       --data keeps the generated server data in <dir> (written when it holds none)
+//   bench_sync --push-child <store> <server-url>
+//       pushes the store's queue until it is empty, printing "pushing" once the
+//       first reply came and "done" at the end (the reliability tests kill it)
+//   bench_sync --recover-child <store> <server-url>
+//       downloads the eleven tables, printing each one's name as it starts
+//   bench_sync --profile-table <file> <table>
+//       times parsing a downloaded table's file and storing it in a fresh store
+//
+// Figures: pushing 10,000 queued changes (one request each, in queue order); the
+// recovery of a shop of 50,000 items with 100,000 variations, 200,000 sales with
+// 1,000,000 lines and 400,000 vouchers (the eleven tables downloaded and stored as
+// the recovery screen does), with the process's peak memory.
+#include "bench_support.h"
+
+#include "models/category.h"
+#include "models/item.h"
+#include "models/item_unit.h"
+#include "services/database.h"
+#include "services/database_service.h"
+#include "services/models/database_model.h"
+#include "services/models/table_definitions.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/table_download.h"
+#include "utils/date_time.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kQueued = 10000;
+constexpr int kItems = 50000;
+constexpr int kSales = 200000;
+constexpr int kLinesPerSale = 5;
+constexpr int kVouchersPerSale = 2;
+constexpr int kAccounts = 400;
+constexpr int kUsers = 5;
+constexpr int kSessions = 2000;
+constexpr int kPurchases = 2000;
+constexpr const char *kWhen = "2024-06-01T08:00:00.000";
+
+double peakMemoryMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer wake; // blocks in the event loop, waking now and then to check
+    wake.start(5);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the test double
+
+class ServerDouble
+{
+public:
+    ~ServerDouble() { stop(); }
+
+    bool start(const QStringList &args)
+    {
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        const QString dir = QStringLiteral(SARVO_SOURCE_DIR "/tests/sync_server");
+        if (node.isEmpty() || !QFileInfo(dir + QStringLiteral("/node_modules/socket.io")).isDir()) {
+            std::fprintf(stderr, "node and the test double's packages are needed: npm ci --prefix tests/sync_server\n");
+            return false;
+        }
+        m_process.setWorkingDirectory(dir);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(node, QStringList{QStringLiteral("server.js"), QStringLiteral("0")} + args);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QDeadlineTimer deadline(30000);
+        while (!m_process.canReadLine()) {
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+                return false;
+            m_process.waitForReadyRead(100);
+        }
+        const QStringList parts = QString::fromUtf8(m_process.readLine()).trimmed().split(u' ');
+        m_port = parts.size() == 2 && parts[0] == u"listening" ? parts[1].toUShort() : 0;
+        return m_port != 0;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// ---------------------------------------------------------------- stores
+
+Json deviceRow()
+{
+    return Json{{"id", "bench-device"},   {"uuid", "bench-uuid"},       {"companyName", "Bench"},
+                {"shopName", "Bench"},    {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                {"currentBond", "000000000"}, {"taxPerc", 15.0},        {"contacts", ""},
+                {"lastModified", kWhen}};
+}
+
+// An up-to-date store with its device record (nothing else) at `path`.
+void createStore(const QString &path)
+{
+    DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+    model.init(path);
+    model.database()->insert("device", deviceRow());
+}
+
+std::unique_ptr<DatabaseService> openWithServer(const QString &path, const QUrl &server)
+{
+    return DatabaseService::open(nullptr, path, [server](Database &db, DatabaseService &service) {
+        auto sync = std::make_unique<SyncService>(db, service, server);
+        sync->setPushInterval(3600000); // the bench drives the passes
+        return sync;
+    });
+}
+
+// Half new items (each with two variations), half new categories, alternating.
+void queueChanges(DatabaseService &svc, int count)
+{
+    Database &db = svc.database();
+    SyncService &sync = svc.syncService();
+    db.transaction([&] {
+        for (int i = 0; i < count; ++i) {
+            if (i % 2 == 0) {
+                Item item;
+                item.id = QStringLiteral("pitem%1").arg(i);
+                item.name = QStringLiteral("صنف %1").arg(i);
+                item.nameEn = QStringLiteral("Item %1").arg(i);
+                item.type = QStringLiteral("item");
+                item.unit = *item.id + QStringLiteral("-piece");
+                item.qty = 50;
+                db.insert("items", item.toMap());
+                for (int v = 0; v < 2; ++v) {
+                    ItemUnit unit;
+                    unit.id = *item.id + (v ? QStringLiteral("-carton") : QStringLiteral("-piece"));
+                    unit.item = *item.id;
+                    unit.unitId = QStringLiteral("un1");
+                    unit.name = v ? QStringLiteral("كرتون") : QStringLiteral("حبة");
+                    unit.serialNo = QStringLiteral("63%1%2").arg(i, 6, 10, QLatin1Char('0')).arg(v);
+                    unit.qty = v ? 12 : 1;
+                    unit.price = v ? 138 : 11.5;
+                    db.insert("item_units", unit.toMap());
+                }
+                sync.markForSync(QStringLiteral("items"), *item.id, QStringLiteral("CREATE"));
+            } else {
+                Category c;
+                c.id = QStringLiteral("pcat%1").arg(i);
+                c.name = QStringLiteral("فئة %1").arg(i);
+                c.type = QStringLiteral("sellOnly");
+                db.insert("categories", c.toMap());
+                sync.markForSync(QStringLiteral("categories"), *c.id, QStringLiteral("CREATE"));
+            }
+        }
+    });
+}
+
+qint64 queued(Database &db)
+{
+    return db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
+}
+
+// ---------------------------------------------------------------- server data
+
+// Writes one table file of the double's data folder, element by element.
+class TableWriter
+{
+public:
+    TableWriter(const QString &dir, const char *table)
+        : m_file(std::fopen((dir + u'/' + QLatin1String(table) + QStringLiteral(".json")).toLocal8Bit().constData(),
+                            "wb"))
+    {
+        if (!m_file)
+            throw std::runtime_error(std::string("cannot write the data of ") + table);
+        std::fputc('[', m_file);
+    }
+    ~TableWriter()
+    {
+        std::fputs("]\n", m_file);
+        std::fclose(m_file);
+    }
+    void add(const std::string &record)
+    {
+        if (m_count++ > 0)
+            std::fputc(',', m_file);
+        std::fwrite(record.data(), 1, record.size(), m_file);
+    }
+
+private:
+    std::FILE *m_file;
+    qint64 m_count = 0;
+};
+
+std::string str(const std::string &s)
+{
+    return '"' + s + '"';
+}
+
+void writeShop(const QString &dir)
+{
+    const std::string at = str(kWhen);
+    {
+        TableWriter users(dir, "users");
+        for (int u = 0; u < kUsers; ++u)
+            users.add(R"({"_id":"u)" + std::to_string(u) + R"(","name":"User )" + std::to_string(u)
+                      + R"(","username":"user)" + std::to_string(u) + R"(","password":"secret)" + std::to_string(u)
+                      + R"(","roles":["sell","buy"],"lastModified":)" + at + "}");
+    }
+    {
+        TableWriter categories(dir, "categories");
+        for (int c = 0; c < 50; ++c)
+            categories.add(R"({"_id":"c)" + std::to_string(c) + R"(","name":"فئة )" + std::to_string(c)
+                           + R"(","type":"sellAndPurchase"})");
+        TableWriter units(dir, "units");
+        units.add(R"({"_id":"un1","name":"حبة","nameEn":"Piece"})");
+        units.add(R"({"_id":"un2","name":"كرتون","nameEn":"Carton"})");
+    }
+    {
+        TableWriter items(dir, "items");
+        for (int i = 0; i < kItems; ++i) {
+            const std::string id = "item" + std::to_string(i);
+            std::string r = R"({"_id":")" + id + R"(","name":"صنف )" + std::to_string(i) + R"(","nameEn":"Item )"
+                            + std::to_string(i) + R"(","type":"item","unit":")" + id
+                            + R"(u0","category":"c1","categoryName":"فئة 1","taxPerc":15,"qty":100,"reorderIndex":)"
+                            + std::to_string(i) + R"(,"price":null,"qtyReminderEnabled":true,"lowStockThreshold":5,"units":[)";
+            for (int v = 0; v < 2; ++v) {
+                if (v)
+                    r += ',';
+                r += R"({"_id":")" + id + 'u' + std::to_string(v) + R"(","item":")" + id + R"(","unitId":"un)"
+                     + std::to_string(v + 1) + R"(","name":")" + (v ? "كرتون" : "حبة") + R"(","serialNo":")"
+                     + std::to_string(6000000000000LL + qint64(i) * 10 + v) + R"(","qty":)" + (v ? "12" : "1")
+                     + R"(,"price":)" + (v ? "138" : "11.5") + R"(,"purchasePrice":8,"minSellPrice":0})";
+            }
+            items.add(r + "]}");
+        }
+    }
+    {
+        TableWriter accounts(dir, "accounts");
+        for (int a = 0; a < kAccounts; ++a)
+            accounts.add(R"({"_id":"a)" + std::to_string(a) + R"(","name":"حساب )" + std::to_string(a)
+                         + R"(","accountNo":")" + std::to_string(1250000 + a)
+                         + R"(","type":"debtor","subType":"budget","isGeneral":false,"isPrimary":false,"balance":0,"creditLimit":0,"parentNo":"125"})");
+        TableWriter periods(dir, "financial_periods");
+        periods.add(R"({"_id":"fp1","periodName":"2024","status":"open","startDate":"2024-01-01T00:00:00.000","endDate":"2024-12-31T23:59:59.000","createdAt":)"
+                    + at
+                    + R"(,"totalRevenue":0,"totalExpenses":0,"netIncome":0,"totalAssets":0,"totalLiabilities":0,"totalEquity":0,"isYearEnd":0})");
+        TableWriter sessions(dir, "sessions");
+        for (int s = 0; s < kSessions; ++s)
+            sessions.add(R"({"_id":"s)" + std::to_string(s) + R"(","user":"u0","userName":"User 0","started":)" + at
+                         + R"(,"finished":)" + at + "}");
+    }
+    {
+        TableWriter sales(dir, "sales");
+        TableWriter bonds(dir, "bonds");
+        char no[16];
+        for (int s = 0; s < kSales; ++s) {
+            const std::string id = "sale" + std::to_string(s);
+            std::snprintf(no, sizeof no, "%09d", s + 1);
+            std::string r = R"({"_id":")" + id + R"(","invoiceNo":")" + no
+                            + R"(","user":"u0","userName":"User 0","type":"Cash","cash":57.5,"ePayment":0,"tax":7.5,"discount":0,"total":57.5,"paid":57.5,"createdAt":)"
+                            + at + R"(,"items":[)";
+            for (int l = 0; l < kLinesPerSale; ++l) {
+                const std::string item = "item" + std::to_string((s * kLinesPerSale + l) % kItems);
+                if (l)
+                    r += ',';
+                r += R"({"_id":")" + id + 'l' + std::to_string(l) + R"(","item":")" + item + R"(","name":"صنف","unit":")"
+                     + item + R"(u0","unitName":"حبة","qty":1,"price":10,"tax":1.5,"discount":0,"invoiceId":")" + id
+                     + R"(","extras":""})";
+            }
+            sales.add(r + "]}");
+            for (int b = 0; b < kVouchersPerSale; ++b) {
+                char serial[16];
+                std::snprintf(serial, sizeof serial, "%09d", s * kVouchersPerSale + b + 1);
+                bonds.add(R"({"_id":"b)" + id + '-' + std::to_string(b) + R"(","serialNo":")" + serial
+                          + R"(","fromAccount":"a1","fromName":"المبيعات","toAccount":"a2","toName":"الخزينة","user":"u0","userName":"User 0","type":")"
+                          + (b ? "receipt" : "sale_cash") + R"(","price":57.5,"note":"Sale )" + no + R"(","createdAt":)"
+                          + at + "}");
+            }
+        }
+    }
+    {
+        TableWriter purchases(dir, "purchases");
+        for (int p = 0; p < kPurchases; ++p) {
+            const std::string id = "pu" + std::to_string(p);
+            std::string r = R"({"_id":")" + id + R"(","supplier":"a2","supplierName":"مورد","user":"u0","userName":"User 0","invoiceNo":")"
+                            + std::to_string(p + 1)
+                            + R"(","type":"Cash","cash":23,"ePayment":0,"tax":3,"discount":0,"total":23,"createdAt":)" + at
+                            + R"(,"items":[)";
+            for (int l = 0; l < 3; ++l)
+                r += std::string(l ? "," : "") + R"({"item":"item)" + std::to_string(l) + R"(","name":"صنف","unit":"item)"
+                     + std::to_string(l) + R"(u0","unitName":"حبة","invoiceId":")" + id
+                     + R"(","qty":2,"price":10,"tax":1.5})";
+            purchases.add(r + "]}");
+        }
+        TableWriter movements(dir, "stock_movements");
+        for (int m = 0; m < 1000; ++m)
+            movements.add(R"({"_id":"m)" + std::to_string(m) + R"(","item":"item0u0","type":"sale","user":"u0","quantity":-1,"createdAt":)"
+                          + at + "}");
+    }
+    QFile marker(dir + QStringLiteral("/.complete"));
+    marker.open(QIODevice::WriteOnly);
+}
+
+// ---------------------------------------------------------------- figures
+
+// Bare sequential POSTs through Qt's HTTP client to the double, without any store
+// work: the ceiling of a push that sends one change at a time.
+double bareRequestRate(const QUrl &server, int count)
+{
+    QNetworkAccessManager http;
+    const auto start = Bench::Clock::now();
+    int done = 0;
+    std::function<void()> next = [&] {
+        QNetworkRequest request(QUrl(server.toString() + QStringLiteral("/sync/bare")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply *reply = http.post(request, "{\"_id\":\"r" + QByteArray::number(done) + "\"}");
+        QObject::connect(reply, &QNetworkReply::finished, &http, [&, reply] {
+            reply->deleteLater();
+            reply->readAll();
+            if (++done < count)
+                next();
+        });
+    };
+    next();
+    waitFor([&] { return done >= count; }, 600000);
+    return done * 1000.0 / Bench::msSince(start);
+}
+
+bool benchPush(QTemporaryDir &tmp)
+{
+    ServerDouble server;
+    if (!server.start({}))
+        return false;
+    const QString path = tmp.filePath(QStringLiteral("push.db"));
+    createStore(path);
+    auto svc = openWithServer(path, server.url());
+    queueChanges(*svc, kQueued);
+    SyncService &sync = svc->syncService();
+
+    const auto start = Bench::Clock::now();
+    bool finished = false;
+    QObject::connect(&sync, &SyncService::pushFinished, &sync, [&] { finished = true; });
+    int passes = 0;
+    while (queued(svc->database()) > 0 && passes < 5) {
+        finished = false;
+        if (!sync.syncAllTables())
+            break;
+        ++passes;
+        if (!waitFor([&] { return finished; }, 600000))
+            break;
+    }
+    const double ms = Bench::msSince(start);
+    const qint64 left = queued(svc->database());
+    if (left > 0) {
+        std::fprintf(stderr, "%lld changes were not pushed\n", static_cast<long long>(left));
+        return false;
+    }
+    Bench::figure(QStringLiteral("push of 10,000 queued changes"), ms, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("push rate"), kQueued * 1000.0 / ms, QStringLiteral("rows/s"));
+    Bench::figure(QStringLiteral("bare sequential HTTP requests (no store work)"), bareRequestRate(server.url(), 3000),
+                  QStringLiteral("requests/s"));
+    return true;
+}
+
+bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
+{
+    if (dataDir.isEmpty())
+        dataDir = tmp.filePath(QStringLiteral("server"));
+    if (!QFile::exists(dataDir + QStringLiteral("/.complete"))) {
+        QDir().mkpath(dataDir);
+        const auto start = Bench::Clock::now();
+        writeShop(dataDir);
+        std::fprintf(stderr, "server data written in %.0f ms\n", Bench::msSince(start));
+    }
+    ServerDouble server;
+    if (!server.start({QStringLiteral("--data"), dataDir}))
+        return false;
+    const QString path = tmp.filePath(QStringLiteral("recovered.db"));
+    createStore(path);
+    auto svc = openWithServer(path, server.url());
+
+    const auto start = Bench::Clock::now();
+    bool ok = true;
+    for (const QString &table : TableDownload::tableNames()) {
+        const auto tableStart = Bench::Clock::now();
+        std::optional<TableDownloadResult> result;
+        svc->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
+        if (!waitFor([&] { return result.has_value(); }, 600000) || !result->ok) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(table), result ? qPrintable(result->error) : "time-out");
+            ok = false;
+            break;
+        }
+        std::fprintf(stderr, "  %-17s %8d records in %6.0f ms\n", qPrintable(table), result->records,
+                     Bench::msSince(tableStart));
+    }
+    svc->syncService().finishRecovery();
+    const double ms = Bench::msSince(start);
+    if (!ok)
+        return false;
+    Database &db = svc->database();
+    for (const char *table : {"items", "item_units", "sales", "sales_items", "bonds"})
+        std::fprintf(stderr, "  stored %-12s %lld\n", table,
+                     static_cast<long long>(db.scalar(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>()));
+    Bench::figure(QStringLiteral("recovery (50k items, 100k variations, 200k sales, 1M lines, 400k vouchers)"),
+                  ms / 1000.0, QStringLiteral("s"));
+    return true;
+}
+
+// Pushes the store's queue until it is empty (killed by the reliability tests).
+int pushChild(const QString &store, const QUrl &server)
+{
+    auto svc = openWithServer(store, server);
+    SyncService &sync = svc->syncService();
+    bool finished = false;
+    bool announced = false;
+    QObject::connect(&sync, &SyncService::pushFinished, &sync, [&] { finished = true; });
+    while (queued(svc->database()) > 0) {
+        finished = false;
+        const qint64 before = queued(svc->database());
+        if (sync.syncAllTables()) {
+            waitFor([&] {
+                if (!announced && queued(svc->database()) < before) {
+                    announced = true;
+                    std::printf("pushing\n");
+                    std::fflush(stdout);
+                }
+                return finished;
+            }, 60000);
+        } else {
+            QThread::msleep(50);
+        }
+    }
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+// Downloads the eleven tables as the recovery screen does, printing each table's name
+// as its download starts (killed by the reliability tests).
+int recoverChild(const QString &store, const QUrl &server)
+{
+    auto svc = openWithServer(store, server);
+    for (const QString &table : TableDownload::tableNames()) {
+        std::printf("%s\n", qPrintable(table));
+        std::fflush(stdout);
+        std::optional<TableDownloadResult> result;
+        svc->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
+        if (!waitFor([&] { return result.has_value(); }, 600000) || !result->ok)
+            return 1;
+    }
+    svc->syncService().finishRecovery();
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+// Where the time of storing one downloaded table goes: parsing alone, then the whole
+// store into a fresh database.
+int profileTable(const QString &file, const QString &table)
+{
+    auto stage = [&](const char *name, const std::function<void(const Json &)> &fn) {
+        const auto start = Bench::Clock::now();
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        qint64 n = 0;
+        Json::parser_callback_t cb = [&](int depth, Json::parse_event_t event, Json &parsed) {
+            if (depth == 1 && event == Json::parse_event_t::object_end) {
+                fn(parsed);
+                ++n;
+                return false;
+            }
+            return true;
+        };
+        [[maybe_unused]] const Json emptied = Json::parse(in, cb, true);
+        std::fprintf(stderr, "%-28s %lld records %8.0f ms\n", name, static_cast<long long>(n), Bench::msSince(start));
+    };
+    stage("parse", [](const Json &) {});
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("p.db"));
+    createStore(path);
+    auto db = Database::open(path);
+    const auto start = Bench::Clock::now();
+    const int n = TableDownload::storeFile(*db, table, file);
+    std::fprintf(stderr, "%-28s %d records %8.0f ms\n", "storeFile", n, Bench::msSince(start));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DateTimes::cacheLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == u"--push-child")
+        return pushChild(args[1], QUrl(args[2]));
+    if (args.size() == 3 && args[0] == u"--profile-table")
+        return profileTable(args[1], args[2]);
+    if (args.size() == 3 && args[0] == u"--recover-child")
+        return recoverChild(args[1], QUrl(args[2]));
+
+    QString dataDir, only;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--data" && i + 1 < args.size())
+            dataDir = args[++i];
+        else if (args[i] == u"--only" && i + 1 < args.size())
+            only = args[++i];
+        else {
+            std::fprintf(stderr, "usage: bench_sync [--data <dir>] [--only push|recover]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir tmp;
+    // The recovery runs first so that its peak memory is the process's.
+    if (only.isEmpty() || only == u"recover") {
+        if (!benchRecovery(tmp, dataDir))
+            return 1;
+        Bench::figure(QStringLiteral("recovery peak memory"), peakMemoryMiB(), QStringLiteral("MiB"));
+    }
+    if (only.isEmpty() || only == u"push") {
+        if (!benchPush(tmp))
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,523 @@
+// The sync client under an unreliable server and an unreliable program: the server
+// failing or going away in the middle of a long push, the pushing program killed,
+// and a recovery broken off at each of its tables. Every change reaches the server
+// once, in the order it was made, and a broken recovery is finished by the next start.
+#include "../sync/sync_server_fixture.h"
+
+#include "models/category.h"
+#include "models/fields.h"
+#include "services/database_service.h"
+#include "services/helpers/category_helper.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/table_download.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <csignal>
+#include <map>
+#include <random>
+
+namespace {
+
+const QString kBenchDir = QStringLiteral(SARVO_BINARY_DIR "/bench/");
+constexpr const char *kUuid = "uuid-reliable-1";
+
+Json deviceRow()
+{
+    return Json{{"id", "dev1"},          {"uuid", kUuid},         {"companyName", "Shop"},
+                {"shopName", "Shop"},    {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                {"currentBond", "000000000"}, {"taxPerc", 15.0},  {"contacts", ""},
+                {"lastModified", "2024-01-01T00:00:00.000"}};
+}
+
+Json devicePayload()
+{
+    return Json{{"_id", "dev9"}, {"uuid", kUuid}, {"company", {{"name", "Shop"}}}, {"shopName", "Shop"},
+                {"currentSell", "000000010"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
+                {"taxPerc", 15}, {"closeEvery", 12}, {"lastClosing", "2024-01-01T00:00:00.000"},
+                {"createdAt", "2024-01-01T00:00:00.000"}};
+}
+
+std::unique_ptr<DatabaseService> openStore(const QString &path, const QUrl &server, int pushIntervalMs = 50)
+{
+    return DatabaseService::open(nullptr, path, [server, pushIntervalMs](Database &db, DatabaseService &service) {
+        auto sync = std::make_unique<SyncService>(db, service, server);
+        sync->setPushInterval(pushIntervalMs);
+        return sync;
+    });
+}
+
+qint64 queued(DatabaseService &svc)
+{
+    return svc.database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
+}
+
+// The local categories, id -> name, and their ids in the order they were made.
+struct Categories
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::string> names;
+};
+
+Categories localCategories(Database &db)
+{
+    Categories c;
+    for (const Json &row : db.query("SELECT id, name FROM categories ORDER BY rowid")) {
+        c.order.push_back(row["id"].get<std::string>());
+        c.names[row["id"].get<std::string>()] = row["name"].get<std::string>();
+    }
+    return c;
+}
+
+Categories serverCategories(SyncServerProcess &server)
+{
+    Categories c;
+    for (const Json &row : server.get(QStringLiteral("/__control/tables/categories"))) {
+        c.order.push_back(row["_id"].get<std::string>());
+        c.names[row["_id"].get<std::string>()] = row["name"].get<std::string>();
+    }
+    return c;
+}
+
+// `count` new categories, then every third renamed and every seventh deleted: a
+// queue of creates, updates and deletes in one order.
+void makeChanges(DatabaseService &svc, int count, const QString &prefix)
+{
+    std::vector<Category> made;
+    for (int i = 0; i < count; ++i) {
+        Category c;
+        c.name = prefix + QString::number(i);
+        c.type = QStringLiteral("sellOnly");
+        auto stored = svc.categoryHelper().createCategory(c);
+        ASSERT_TRUE(stored);
+        made.push_back(*stored);
+    }
+    for (int i = 0; i < count; i += 3) {
+        made[i].name += QStringLiteral(" ✓");
+        ASSERT_TRUE(svc.categoryHelper().updateCategory(made[i]));
+    }
+    for (int i = 0; i < count; i += 7)
+        ASSERT_EQ(svc.categoryHelper().deleteCategory(made[i]), 1);
+}
+
+// The server holds exactly the local categories, in the order they were made, with
+// their last names: nothing lost, nothing twice, nothing out of order.
+void expectServerMatches(SyncServerProcess &server, Database &db)
+{
+    const Categories local = localCategories(db);
+    const Categories remote = serverCategories(server);
+    EXPECT_EQ(remote.order, local.order);
+    EXPECT_EQ(remote.names, local.names);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- push
+
+using SyncPushReliabilityTest = SyncServerTest;
+
+// The server fails in every way it can, again and again, while a long queue of
+// creates, updates and deletes is pushed.
+TEST_F(SyncPushReliabilityTest, FailuresInTheMiddleOfALongPushLoseNothing)
+{
+    TempSupportDir dir;
+    openMigratedStore(dir.file("sarvo.db"))->insert("device", deviceRow());
+    auto svc = openStore(dir.file("sarvo.db"), m_server.url());
+    ASSERT_TRUE(waitUntil([&] { return svc->syncService().isSyncConnected(); }));
+    svc->syncService().setPushInterval(3600000); // held until the changes are all made
+    makeChanges(*svc, 120, QStringLiteral("فئة "));
+    svc->syncService().setPushInterval(50);
+    SyncService &sync = svc->syncService();
+    sync.startAutoSync();
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const std::vector<std::pair<const char *, int>> modes{{"500", 1}, {"500", 3}, {"garbage", 1},
+                                                          {"cut", 1}, {"refuse", 2}, {"cut", 2}};
+    int injected = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (queued(*svc) > 0 && timer.elapsed() < 90000) {
+        if (injected < 12) {
+            const auto &[mode, count] = modes[random() % modes.size()];
+            m_server.post(QStringLiteral("/__control/fail"), Json{{"mode", mode}, {"count", count}});
+            ++injected;
+        }
+        QTest::qWait(int(20 + random() % 60));
+    }
+    ASSERT_EQ(queued(*svc), 0) << "still queued after " << timer.elapsed() << " ms";
+    EXPECT_EQ(injected, 12);
+    expectServerMatches(m_server, svc->database());
+}
+
+// The server goes away in the middle of a push and comes back later (with the data
+// it had stored): every change arrives, once and in order.
+TEST_F(SyncPushReliabilityTest, TheServerGoingAwayInTheMiddleOfAPushLosesNothing)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QStringList args{QStringLiteral("--data"), data.path()};
+    ASSERT_TRUE(m_server.start(0, args));
+    const quint16 port = m_server.port();
+
+    TempSupportDir dir;
+    openMigratedStore(dir.file("sarvo.db"))->insert("device", deviceRow());
+    auto svc = openStore(dir.file("sarvo.db"), m_server.url(), 3600000);
+    ASSERT_TRUE(waitUntil([&] { return svc->syncService().isSyncConnected(); }));
+    makeChanges(*svc, 300, QStringLiteral("cat "));
+    const qint64 total = queued(*svc);
+    svc->syncService().setPushInterval(50);
+    svc->syncService().startAutoSync();
+
+    for (int outage = 0; outage < 2; ++outage) {
+        // Down once a part of the queue went through, for long enough to fail a few passes.
+        const qint64 target = total - (outage + 1) * total / 3;
+        ASSERT_TRUE(waitUntil([&] { return queued(*svc) <= target; }, 30000));
+        m_server.stop();
+        QTest::qWait(400);
+        EXPECT_GT(queued(*svc), 0);
+        ASSERT_TRUE(m_server.start(port, args)) << m_server.errorOutput().toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return queued(*svc) == 0; }, 60000));
+    expectServerMatches(m_server, svc->database());
+}
+
+// A pushing program killed at random moments: the next start pushes what was left,
+// and the server ends with every change once, in order.
+TEST_F(SyncPushReliabilityTest, AProgramKilledInTheMiddleOfAPushLosesNothing)
+{
+    const QString child = kBenchDir + QStringLiteral("bench_sync");
+    ASSERT_TRUE(QFile::exists(child)) << "build the bench programs first";
+    TempSupportDir dir;
+    const QString store = dir.file("sarvo.db");
+    openMigratedStore(store)->insert("device", deviceRow());
+    {
+        auto svc = openStore(store, QUrl()); // offline: the changes stay queued
+        makeChanges(*svc, 400, QStringLiteral("صنف "));
+    }
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    int kills = 0;
+    for (int round = 0; round < 6; ++round) {
+        QProcess push;
+        push.start(child, {QStringLiteral("--push-child"), store, m_server.url().toString()});
+        ASSERT_TRUE(push.waitForStarted(10000));
+        QString out;
+        QElapsedTimer timer;
+        timer.start();
+        while (!out.contains(QStringLiteral("pushing")) && !out.contains(QStringLiteral("done"))
+               && timer.elapsed() < 20000) {
+            push.waitForReadyRead(20);
+            out += QString::fromUtf8(push.readAllStandardOutput());
+        }
+        ASSERT_TRUE(out.contains(QStringLiteral("pushing")) || out.contains(QStringLiteral("done")))
+            << QString::fromUtf8(push.readAllStandardError()).toStdString();
+        if (out.contains(QStringLiteral("done"))) {
+            push.waitForFinished(10000);
+            break;
+        }
+        QThread::msleep(random() % 120);
+        ::kill(static_cast<pid_t>(push.processId()), SIGKILL);
+        ASSERT_TRUE(push.waitForFinished(10000));
+        ++kills;
+    }
+    EXPECT_GE(kills, 2);
+
+    // The next start.
+    auto svc = openStore(store, m_server.url());
+    ASSERT_TRUE(waitUntil([&] { return queued(*svc) == 0; }, 60000));
+    expectServerMatches(m_server, svc->database());
+    // A change whose reply was lost with the program was sent again and answered as
+    // already there; no record was stored twice.
+    EXPECT_EQ(m_server.get(QStringLiteral("/__control/tables/categories")).size(),
+              localCategories(svc->database()).order.size());
+}
+
+// ---------------------------------------------------------------- recovery
+
+namespace {
+
+const char *const kAt = "2024-02-01T10:00:00.000";
+
+// Three records in each of the eleven tables.
+Json shopTables()
+{
+    Json t = Json::object();
+    for (const char *name : {"users", "items", "categories", "units", "accounts", "financial_periods", "sessions",
+                             "sales", "purchases", "bonds", "stock_movements"})
+        t[name] = Json::array();
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        t["users"].push_back({{"_id", "u" + n}, {"name", "User " + n}, {"username", "user" + n},
+                              {"password", "secret" + n}, {"roles", Json::array({"sell"})}, {"lastModified", kAt}});
+        t["items"].push_back(
+            {{"_id", "i" + n}, {"name", "صنف " + n}, {"type", "item"}, {"unit", "i" + n + "u0"}, {"taxPerc", 15},
+             {"qty", 5}, {"reorderIndex", 0}, {"price", nullptr}, {"qtyReminderEnabled", 1},
+             {"units", Json::array({{{"_id", "i" + n + "u0"}, {"item", "i" + n}, {"unitId", "un1"}, {"name", "حبة"},
+                                     {"serialNo", "11" + n}, {"qty", 1}, {"price", 10}, {"purchasePrice", 5},
+                                     {"minSellPrice", 0}},
+                                    {{"id", "i" + n + "u1"}, {"item", "i" + n}, {"unitId", "un2"}, {"name", "كرتون"},
+                                     {"serialNo", "22" + n}, {"qty", 12}, {"price", 100}, {"purchasePrice", 50},
+                                     {"minSellPrice", 0}}})}});
+        t["categories"].push_back({{"_id", "c" + n}, {"name", "فئة " + n}, {"type", "sellOnly"}});
+        t["units"].push_back({{"_id", "un" + n}, {"name", "وحدة " + n}});
+        t["accounts"].push_back({{"_id", "a" + n}, {"name", "حساب " + n}, {"accountNo", "125000" + n},
+                                 {"type", "debtor"}, {"subType", "budget"}, {"isGeneral", false},
+                                 {"isPrimary", false}, {"balance", 0}, {"creditLimit", 0}, {"parentNo", "125"}});
+        t["financial_periods"].push_back(
+            {{"_id", "fp" + n}, {"periodName", "202" + n}, {"status", "closed"},
+             {"startDate", "202" + n + "-01-01T00:00:00.000"}, {"endDate", "202" + n + "-12-31T23:59:59.000"},
+             {"createdAt", kAt}, {"totalRevenue", 0}, {"totalExpenses", 0}, {"netIncome", 0}, {"totalAssets", 0},
+             {"totalLiabilities", 0}, {"totalEquity", 0}, {"isYearEnd", true}});
+        t["sessions"].push_back({{"_id", "s" + n}, {"user", "u1"}, {"userName", "User 1"}, {"started", kAt},
+                                 {"finished", nullptr}});
+        Json lines = Json::array();
+        for (int l = 0; l < 2; ++l)
+            lines.push_back({{"_id", "sa" + n + "l" + std::to_string(l)}, {"item", "i1"}, {"name", "صنف"},
+                             {"unit", "i1u0"}, {"unitName", "حبة"}, {"qty", 1}, {"price", 10}, {"tax", 1.5},
+                             {"discount", 0}, {"invoiceId", "sa" + n}, {"extras", ""}});
+        t["sales"].push_back({{"_id", "sa" + n}, {"invoiceNo", "00000000" + n}, {"user", "u1"}, {"userName", "User 1"},
+                              {"type", "Cash"}, {"cash", 23}, {"ePayment", 0}, {"tax", 3}, {"discount", 0},
+                              {"total", 23}, {"paid", 23}, {"createdAt", kAt}, {"items", lines}});
+        t["purchases"].push_back(
+            {{"_id", "pu" + n}, {"supplier", "a2"}, {"supplierName", "مورد"}, {"user", "u1"}, {"userName", "User 1"},
+             {"invoiceNo", n}, {"type", "Cash"}, {"cash", 20}, {"ePayment", 0}, {"tax", 0}, {"discount", 0},
+             {"total", 20}, {"createdAt", kAt},
+             {"items", Json::array({{{"item", "i1"}, {"name", "صنف"}, {"unit", "i1u0"}, {"unitName", "حبة"},
+                                     {"invoiceId", "pu" + n}, {"qty", 2}, {"price", 10}, {"tax", 0}}})}});
+        t["bonds"].push_back({{"_id", "b" + n}, {"serialNo", "00000000" + n}, {"fromAccount", "a1"},
+                              {"fromName", "x"}, {"toAccount", "a2"}, {"toName", "y"}, {"user", "u1"},
+                              {"userName", "User 1"}, {"type", "receipt"}, {"price", 50}, {"createdAt", kAt}});
+        t["stock_movements"].push_back({{"_id", "m" + n}, {"item", "i1u0"}, {"type", "sale"}, {"user", "u1"},
+                                        {"quantity", -1}, {"createdAt", kAt}});
+    }
+    return t;
+}
+
+// Rows each local table holds after a full recovery of shopTables().
+const std::vector<std::pair<const char *, qint64>> &expectedRows()
+{
+    static const std::vector<std::pair<const char *, qint64>> rows{
+        {"users", 3},    {"items", 3},    {"item_units", 6},      {"categories", 3},
+        {"units", 3},    {"accounts", 3}, {"financial_periods", 3}, {"sessions", 3},
+        {"sales", 3},    {"sales_items", 6}, {"purchases", 3},   {"purchases_items", 3},
+        {"bonds", 3},    {"stock_movements", 3}};
+    return rows;
+}
+
+qint64 rows(Database &db, const char *table)
+{
+    return db.scalar(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>();
+}
+
+// What the recovery screen does: the tables one after another, stopping at the first
+// that fails. The results of the tables tried.
+std::vector<TableDownloadResult> recover(SyncService &sync)
+{
+    std::vector<TableDownloadResult> results;
+    for (const QString &table : TableDownload::tableNames()) {
+        std::optional<TableDownloadResult> result;
+        sync.recoverDataFromServer(table, &sync, [&](const TableDownloadResult &r) { result = r; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 30000)) << table.toStdString();
+        if (!result)
+            break;
+        results.push_back(*result);
+        if (!result->ok)
+            break;
+    }
+    if (!results.empty() && results.back().ok && results.size() == size_t(TableDownload::tableNames().size()))
+        sync.finishRecovery();
+    return results;
+}
+
+} // namespace
+
+using SyncRecoveryReliabilityTest = SyncServerTest;
+
+// The recovery broken off at each table in turn (the server failing in one of its ways):
+// the store stays marked, and the next start downloads everything once more and ends
+// with every record once.
+TEST_F(SyncRecoveryReliabilityTest, ARecoveryBrokenOffAtAnyTableIsFinishedByTheNextStart)
+{
+    m_server.post(QStringLiteral("/__control/seed"), shopTables());
+    const std::vector<std::pair<const char *, int>> modes{{"500", 1}, {"garbage", 1}, {"cut", 1}, {"refuse", 2}};
+    const QStringList tables = TableDownload::tableNames();
+    for (int broken = 0; broken < tables.size(); ++broken) {
+        const auto &[mode, count] = modes[size_t(broken) % modes.size()];
+        SCOPED_TRACE("broken at " + tables[broken].toStdString() + " by " + mode);
+        TempSupportDir dir;
+        const QString store = dir.file("sarvo.db");
+        {
+            auto svc = openStore(store, m_server.url(), 3600000);
+            ASSERT_FALSE(svc->device());
+            ASSERT_TRUE(svc->syncService().handleDeviceRecovery(devicePayload()));
+            ASSERT_TRUE(svc->syncService().recoveryPending());
+            // The tables before the broken one arrive; the broken one fails.
+            std::vector<TableDownloadResult> results;
+            for (int t = 0; t <= broken; ++t) {
+                if (t == broken)
+                    m_server.post(QStringLiteral("/__control/fail"), Json{{"mode", mode}, {"count", count}});
+                std::optional<TableDownloadResult> result;
+                svc->syncService().recoverDataFromServer(tables[t], nullptr,
+                                                         [&](const TableDownloadResult &r) { result = r; });
+                ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+                EXPECT_EQ(result->ok, t < broken) << result->error.toStdString();
+            }
+            m_server.post(QStringLiteral("/__control/fail"), Json{{"mode", "none"}});
+            EXPECT_TRUE(svc->syncService().recoveryPending());
+        } // the program ends here
+
+        auto svc = openStore(store, m_server.url(), 3600000);
+        ASSERT_TRUE(svc->device());
+        ASSERT_TRUE(svc->syncService().recoveryPending());
+        const auto results = recover(svc->syncService());
+        ASSERT_EQ(results.size(), size_t(tables.size()));
+        for (const auto &r : results)
+            EXPECT_TRUE(r.ok) << r.tableName.toStdString() << ": " << r.error.toStdString();
+        EXPECT_FALSE(svc->syncService().recoveryPending());
+        for (const auto &[table, count] : expectedRows())
+            EXPECT_EQ(rows(svc->database(), table), count) << table;
+        // Downloaded records are not pushed back.
+        EXPECT_EQ(rows(svc->database(), "sync_queue"), 0);
+    }
+}
+
+// A program killed while it downloads a large table leaves nothing of that table and
+// its mark; the next start finishes the recovery.
+TEST_F(SyncRecoveryReliabilityTest, AProgramKilledInTheMiddleOfARecoveryIsFinishedByTheNextStart)
+{
+    const QString child = kBenchDir + QStringLiteral("bench_sync");
+    ASSERT_TRUE(QFile::exists(child)) << "build the bench programs first";
+    Json tables = shopTables();
+    Json sales = Json::array();
+    for (int s = 0; s < 20000; ++s) {
+        Json sale = tables["sales"][0];
+        sale["_id"] = "big" + std::to_string(s);
+        char no[16];
+        std::snprintf(no, sizeof no, "%09d", s + 1);
+        sale["invoiceNo"] = no;
+        sale["items"][0]["_id"] = "big" + std::to_string(s) + "l0";
+        sale["items"][1]["_id"] = "big" + std::to_string(s) + "l1";
+        sales.push_back(sale);
+    }
+    tables["sales"] = sales;
+    m_server.post(QStringLiteral("/__control/seed"), tables);
+
+    TempSupportDir dir;
+    const QString store = dir.file("sarvo.db");
+    {
+        auto svc = openStore(store, QUrl());
+        ASSERT_TRUE(svc->syncService().handleDeviceRecovery(devicePayload()));
+    }
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int round = 0; round < 3; ++round) {
+        QProcess child_process;
+        child_process.start(child, {QStringLiteral("--recover-child"), store, m_server.url().toString()});
+        ASSERT_TRUE(child_process.waitForStarted(10000));
+        QString out;
+        QElapsedTimer timer;
+        timer.start();
+        while (!out.contains(QStringLiteral("sales")) && timer.elapsed() < 20000) {
+            child_process.waitForReadyRead(5);
+            out += QString::fromUtf8(child_process.readAllStandardOutput());
+        }
+        ASSERT_TRUE(out.contains(QStringLiteral("sales"))) << out.toStdString();
+        QThread::msleep(random() % 300);
+        ::kill(static_cast<pid_t>(child_process.processId()), SIGKILL);
+        ASSERT_TRUE(child_process.waitForFinished(10000));
+        auto db = Database::open(store);
+        const qint64 stored = rows(*db, "sales");
+        EXPECT_TRUE(stored == 0 || stored == 20000) << stored; // a table is stored whole or not at all
+        EXPECT_EQ(rows(*db, "sales_items"), stored * 2);
+    }
+
+    auto svc = openStore(store, m_server.url(), 3600000);
+    ASSERT_TRUE(svc->syncService().recoveryPending());
+    const auto results = recover(svc->syncService());
+    ASSERT_EQ(results.size(), size_t(TableDownload::tableNames().size()));
+    EXPECT_FALSE(svc->syncService().recoveryPending());
+    EXPECT_EQ(rows(svc->database(), "sales"), 20000);
+    EXPECT_EQ(rows(svc->database(), "sales_items"), 40000);
+    EXPECT_EQ(rows(svc->database(), "bonds"), 3);
+}
+
+// ---------------------------------------------------------------- storing a downloaded table
+
+namespace {
+
+// Writes `records` as one JSON array to `path`, optionally cut short after `cutAt` bytes.
+void writeReply(const QString &path, const Json &records, qint64 cutAt = -1)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text = QByteArray::fromStdString(records.dump());
+    if (cutAt >= 0)
+        text.truncate(cutAt);
+    f.write(text);
+}
+
+Json purchases(int count, int from = 0)
+{
+    Json out = Json::array();
+    const Json model = shopTables()["purchases"][0];
+    for (int p = from; p < from + count; ++p) {
+        Json purchase = model;
+        purchase["_id"] = "pu" + std::to_string(p);
+        purchase["invoiceNo"] = std::to_string(p + 1);
+        purchase["items"][0]["invoiceId"] = "pu" + std::to_string(p);
+        out.push_back(purchase);
+    }
+    return out;
+}
+
+} // namespace
+
+// A large reply is read on one thread and written on another: a refused record or a
+// reply cut short anywhere (also far past the first records written) stores nothing of
+// the table, and lines are never doubled, neither by a second download nor by a record
+// that the reply holds twice.
+TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const QString reply = dir.file("reply.json");
+
+    Json broken = purchases(3000);
+    broken[2500].erase("items"); // refused by the reader
+    writeReply(reply, broken);
+    EXPECT_THROW(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), RecordFormatError);
+    EXPECT_EQ(rows(*db, "purchases"), 0);
+    EXPECT_EQ(rows(*db, "purchases_items"), 0);
+
+    const Json good = purchases(3000);
+    for (const qint64 cut : {qint64(1), qint64(good.dump().size() / 2), qint64(good.dump().size() - 1)}) {
+        writeReply(reply, good, cut);
+        EXPECT_THROW(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), RecordFormatError) << cut;
+        EXPECT_EQ(rows(*db, "purchases"), 0) << cut;
+        EXPECT_EQ(rows(*db, "purchases_items"), 0) << cut;
+    }
+
+    // The same purchase twice in one reply, into an empty table.
+    Json twice = purchases(3000);
+    twice.push_back(twice[10]);
+    writeReply(reply, twice);
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 3001);
+    EXPECT_EQ(rows(*db, "purchases"), 3000);
+    EXPECT_EQ(rows(*db, "purchases_items"), 3000);
+
+    // Downloaded again, with more records.
+    writeReply(reply, purchases(3500));
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 3500);
+    EXPECT_EQ(rows(*db, "purchases"), 3500);
+    EXPECT_EQ(rows(*db, "purchases_items"), 3500);
+}
