@@ -15,6 +15,7 @@
 #include "services/helpers/stock_movement_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
+#include "services/sync/http_connection.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/table_download.h"
 #include "utils/date_time.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kPushIntervalMs = 5000;
 constexpr int kTransferTimeoutMs = 10000;
+const char *const kUserAgent = "ZentraboPOS/1.0.0";
 const char *const kRecoveryMark = "__recovery__";
 
 bool isLoopback(const QString &host)
@@ -230,14 +232,20 @@ void SyncService::ensureDeviceInfo()
         m_service.initDevice();
 }
 
+QUrl SyncService::syncUrl(const QString &path) const
+{
+    QUrl url = m_server;
+    url.setPath(m_server.path() + QStringLiteral("/sync") + path, QUrl::TolerantMode);
+    return url;
+}
+
 QNetworkReply *SyncService::send(const QByteArray &method, const QString &path, const std::optional<Json> &body)
 {
     ensureDeviceInfo();
-    QUrl url = m_server;
-    url.setPath(m_server.path() + QStringLiteral("/sync") + path, QUrl::TolerantMode);
+    const QUrl url = syncUrl(path);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("ZentraboPOS/1.0.0"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
     if (m_cachedDevice)
         request.setRawHeader("Device-ID", m_cachedDevice->uuid.toUtf8());
     request.setTransferTimeout(kTransferTimeoutMs);
@@ -259,23 +267,38 @@ void SyncService::sendRow(const SyncQueue &row, const std::optional<Json> &body,
                           std::function<void(const SyncResponse &)> done)
 {
     const QString id = QString::fromLatin1(QUrl::toPercentEncoding(row.recordId));
-    QNetworkReply *reply = nullptr;
+    QByteArray method = "DELETE";
+    QString path = u'/' + row.tableName + u'/' + id;
     if (row.operation == u"CREATE") {
-        reply = send("POST", u'/' + row.tableName, body);
+        method = "POST";
+        path = u'/' + row.tableName;
     } else if (row.operation == u"UPDATE") {
-        reply = send("PUT", u'/' + row.tableName + u'/' + id, body);
-    } else {
-        reply = send("DELETE", u'/' + row.tableName + u'/' + id, std::nullopt);
+        method = "PUT";
     }
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        const int status = statusOf(reply);
-        // 409 and 404 arrive as Qt errors; their JSON body still decides.
-        const Json body = Json::parse(reply->readAll().toStdString(), nullptr, false);
-        SyncResponse response = body.is_discarded() ? SyncResponse::networkError(status) : SyncResponse::fromMap(body);
-        response.status = status;
-        done(response);
-    });
+    const bool hasBody = method != "DELETE" && body;
+
+    // Pushes go one at a time over one kept-alive connection of their own (see HttpConnection).
+    ensureDeviceInfo();
+    if (!m_push)
+        m_push = new HttpConnection(m_server, kTransferTimeoutMs, this);
+    HttpConnection::Headers headers{{"Content-Type", "application/json"}, {"User-Agent", kUserAgent}};
+    if (m_cachedDevice)
+        headers.append({"Device-ID", m_cachedDevice->uuid.toUtf8()});
+    const QUrl url = syncUrl(path);
+    const QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    qCDebug(lcSync).noquote() << "request" << method << url.toDisplayString();
+    m_push->request(method, target, headers, hasBody ? QByteArray::fromStdString(body->dump()) : QByteArray(),
+                    [method, url, done = std::move(done)](const HttpConnection::Reply &reply) {
+                        qCDebug(lcSync).noquote() << (reply.complete ? "reply" : "failure") << method
+                                                  << url.toDisplayString() << reply.status;
+                        // A 409 or 404 is still an answer: its JSON body decides.
+                        const Json body = reply.complete ? Json::parse(reply.body.toStdString(), nullptr, false)
+                                                         : Json(Json::value_t::discarded);
+                        SyncResponse response = body.is_discarded() ? SyncResponse::networkError(reply.status)
+                                                                    : SyncResponse::fromMap(body);
+                        response.status = reply.status;
+                        done(response);
+                    });
 }
 
 // ---------------------------------------------------------------- push

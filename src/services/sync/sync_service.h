@@ -15,6 +15,7 @@
 
 class Database;
 class DatabaseService;
+class HttpConnection;
 class QNetworkAccessManager;
 class QNetworkReply;
 class SocketIoClient;
@@ -126,6 +127,7 @@ Q_SIGNALS:
 
 private:
     void ensureDeviceInfo();
+    QUrl syncUrl(const QString &path) const;
     QNetworkReply *send(const QByteArray &method, const QString &path, const std::optional<Json> &body);
     void sendRow(const SyncQueue &row, const std::optional<Json> &body,
                  std::function<void(const SyncResponse &)> done);
@@ -138,6 +140,7 @@ private:
     DatabaseService &m_service;
     QUrl m_server;
     QNetworkAccessManager *m_http = nullptr;
+    HttpConnection *m_push = nullptr;
     QPointer<SocketIoClient> m_syncSocket;
     QPointer<SocketIoClient> m_recoverySocket;
     QPointer<QObject> m_recoveryListener;
