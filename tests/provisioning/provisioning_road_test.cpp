@@ -34,52 +34,6 @@ QString decodeQr(const QPixmap &picture)
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
-// One record of every table the installation downloads.
-Json shopTables()
-{
-    const char *at = "2024-02-01T10:00:00.000";
-    return Json{
-        {"users", Json::array({{{"_id", "u1"}, {"name", "Admin"}, {"username", "admin"}, {"password", "secret"},
-                                {"roles", Json::array({"sell", "buy"})}, {"lastModified", at}}})},
-        {"items", Json::array({{{"_id", "i1"}, {"name", "شاي"}, {"type", "item"}, {"unit", "iu1"}, {"taxPerc", 15},
-                                {"qty", 5}, {"reorderIndex", 0}, {"price", nullptr}, {"lowStockThreshold", nullptr},
-                                {"units", Json::array({{{"_id", "iu1"}, {"item", "i1"}, {"unitId", "un1"},
-                                                        {"name", "حبة"}, {"serialNo", "111"}, {"qty", 1},
-                                                        {"price", 10}, {"purchasePrice", 5},
-                                                        {"minSellPrice", 0}}})}}})},
-        {"categories", Json::array({{{"_id", "c1"}, {"name", "مشروبات"}, {"type", "sellOnly"}}})},
-        {"units", Json::array({{{"_id", "un1"}, {"name", "حبة"}, {"nameEn", "Piece"}}})},
-        {"accounts", Json::array({{{"_id", "a1"}, {"name", "الصندوق"}, {"accountNo", "1101"}, {"type", "asset"},
-                                   {"subType", "cash"}, {"isGeneral", false}, {"isPrimary", false}, {"balance", 0},
-                                   {"creditLimit", 0}, {"parentNo", "110"}}})},
-        {"financial_periods",
-         Json::array({{{"_id", "fp1"}, {"periodName", "2024"}, {"status", "open"},
-                       {"startDate", "2024-01-01T00:00:00.000"}, {"endDate", "2024-12-31T23:59:59.000"},
-                       {"createdAt", at}, {"totalRevenue", 0}, {"totalExpenses", 0}, {"netIncome", 0},
-                       {"totalAssets", 0}, {"totalLiabilities", 0}, {"totalEquity", 0}, {"isYearEnd", false}}})},
-        {"sessions", Json::array({{{"_id", "s1"}, {"user", "u1"}, {"userName", "Admin"}, {"started", at},
-                                   {"finished", nullptr}}})},
-        {"sales", Json::array({{{"_id", "sa1"}, {"invoiceNo", "000000001"}, {"user", "u1"}, {"userName", "Admin"},
-                                {"type", "cash"}, {"cash", 11.5}, {"ePayment", 0}, {"tax", 1.5}, {"discount", 0},
-                                {"total", 11.5}, {"paid", 11.5}, {"createdAt", at},
-                                {"items", Json::array({{{"_id", "sl1"}, {"item", "i1"}, {"name", "شاي"},
-                                                        {"unit", "iu1"}, {"unitName", "حبة"}, {"qty", 1},
-                                                        {"price", 10}, {"tax", 1.5}, {"discount", 0},
-                                                        {"invoiceId", "sa1"}, {"extras", ""}}})}}})},
-        {"purchases", Json::array({{{"_id", "pu1"}, {"supplier", "a2"}, {"supplierName", "مورد"}, {"user", "u1"},
-                                    {"userName", "Admin"}, {"invoiceNo", "7"}, {"type", "cash"}, {"cash", 23},
-                                    {"ePayment", 0}, {"tax", 3}, {"discount", 0}, {"total", 23}, {"createdAt", at},
-                                    {"items", Json::array({{{"item", "i1"}, {"name", "شاي"}, {"unit", "iu1"},
-                                                            {"unitName", "حبة"}, {"invoiceId", "pu1"}, {"qty", 2},
-                                                            {"price", 10}, {"tax", 1.5}}})}}})},
-        {"bonds", Json::array({{{"_id", "b1"}, {"serialNo", "000000001"}, {"fromAccount", "a1"}, {"fromName", "x"},
-                                {"toAccount", "a2"}, {"toName", "y"}, {"user", "u1"}, {"userName", "Admin"},
-                                {"type", "receipt"}, {"price", 50}, {"createdAt", at}}})},
-        {"stock_movements", Json::array({{{"_id", "m1"}, {"item", "iu1"}, {"type", "sale"}, {"user", "u1"},
-                                          {"quantity", -1}, {"createdAt", at}}})},
-    };
-}
-
 } // namespace
 
 class ProvisioningRoadTest : public ProvisioningServerTest
@@ -91,7 +45,7 @@ protected:
         if (!QFileInfo::exists(QString::fromLatin1(kZbar)))
             GTEST_SKIP() << "zbarimg is not installed";
         if (shopHasData)
-            m_server.post(QStringLiteral("/__control/seed"), shopTables());
+            m_server.post(QStringLiteral("/__control/seed"), sampleTables());
         open(m_server.url());
         ASSERT_FALSE(m_service->device());
         m_router->start(QString());

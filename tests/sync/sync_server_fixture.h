@@ -52,6 +52,10 @@ private:
     QString m_stderr;
 };
 
+// One record of every table a new installation downloads, in the server's shapes
+// (a reminder flag sent as true and a year-end flag sent as 1, as the server may).
+Json sampleTables();
+
 // Starts a fresh double for every test; skips the test when node or the packages are missing.
 class SyncServerTest : public ::testing::Test
 {
