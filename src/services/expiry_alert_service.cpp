@@ -8,6 +8,7 @@
 #include "utils/date_time.h"
 
 #include <QTimer>
+#include <unordered_map>
 
 #include <cstdio>
 #include <exception>
@@ -144,10 +145,18 @@ std::vector<ExpiryAlert> ExpiryAlertService::checkExpiringItems()
         ItemHelper &items = m_service.itemHelper();
         PurchaseHelper &purchases = m_service.purchaseHelper();
         const std::vector<Item> watched = items.findItems(Filter("expiryReminderEnabled = ?", Json::array({"1"})));
+        // Every dated purchase line of the watched items in one query, by item.
+        std::unordered_map<QString, std::vector<BuyItem>> linesByItem;
+        const Filter dated("expiryDate IS NOT NULL AND item IN (SELECT id FROM items WHERE expiryReminderEnabled = ?)",
+                           Json::array({"1"}));
+        for (BuyItem &line : purchases.findBuyItems(dated))
+            linesByItem[line.item].push_back(std::move(line));
         const QDateTime now = DateTimes::now();
         for (const Item &item : watched) {
-            const Filter lines("item = ? AND expiryDate IS NOT NULL", Json::array({ss(item.id.value_or(QString()))}));
-            for (const BuyItem &line : purchases.findBuyItems(lines)) {
+            const auto found = linesByItem.find(item.id.value_or(QString()));
+            if (found == linesByItem.end())
+                continue;
+            for (const BuyItem &line : found->second) {
                 if (!line.expiryDate)
                     continue;
                 const int days = daysUntil(*line.expiryDate, now);
