@@ -252,8 +252,10 @@ void DeviceRecoveryScreen::finish()
 {
     DatabaseService &service = m_app.databaseService();
     try {
-        // Every table answered: no account means the server holds no shop yet.
-        if (!service.accountHelper().findAccounts().empty())
+        // Every table answered: no account means the server holds no shop yet. The
+        // count fails loudly (unlike the list, which reads a failure as "none"), so an
+        // unreadable chart is never taken for an empty one and seeded over.
+        if (service.accountHelper().countAccounts() > 0)
             service.applicationStarted();
         else
             EnhancedSalesExtension::initDeviceData(service);
