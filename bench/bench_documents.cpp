@@ -10,10 +10,10 @@
 #include "models/buy.h"
 #include "models/device.h"
 #include "models/sell.h"
-#include "utils/documents/invoice_80.h"
-#include "utils/documents/doc_fonts.h"
-#include "utils/documents/invoice_a4.h"
-#include "utils/documents/tlv_util.h"
+#include "documents/invoice_80.h"
+#include "documents/doc_fonts.h"
+#include "documents/invoice_a4.h"
+#include "documents/tlv_util.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "services/database.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
+#include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,7 @@ int main(int argc, char **argv)
         std::vector<Sell> sales;
         sales.reserve(100000);
         while (st.step())
-            sales.push_back(Sell::fromStatement(st));
+            sales.push_back(RowReaders::sell(st));
         for (const Sell &s : sales)
             checksum += s.toMap().size();
         reads.push_back(Bench::msSince(start));

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "l10n/language.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"

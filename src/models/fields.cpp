@@ -151,7 +151,7 @@ std::optional<QDateTime> optDate(const Json &m, std::string_view key)
     if (!v)
         return std::nullopt;
     if (v->is_string()) {
-        if (auto d = DateTimes::parse(qs(v->get<std::string>())))
+        if (auto d = DateTimes::parse(std::string_view(v->get_ref<const std::string &>())))
             return d;
     }
     fail(key, "not a date");
@@ -206,7 +206,7 @@ Json realOrNull(const std::optional<double> &v)
 
 Json dateText(const QDateTime &t)
 {
-    return DateTimes::toIso(t).toStdString();
+    return DateTimes::toIsoUtf8(t);
 }
 
 Json dateOrNull(const std::optional<QDateTime> &t)

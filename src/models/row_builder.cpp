@@ -1,6 +1,6 @@
 #include "models/row_builder.h"
 
-#include "models/row_dates.h"
+#include "utils/date_time.h"
 
 RowBuilder::RowBuilder(std::size_t keys)
     : m_row(Json::object())
@@ -28,7 +28,7 @@ RowBuilder &RowBuilder::optReal(const char *key, const std::optional<double> &va
 
 RowBuilder &RowBuilder::date(const char *key, const QDateTime &value)
 {
-    return add(key, RowDates::isoText(value));
+    return add(key, DateTimes::toIsoUtf8(value));
 }
 
 std::string RowBuilder::utf8(const QString &text)

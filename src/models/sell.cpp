@@ -2,102 +2,13 @@
 
 #include "models/fields.h"
 #include "models/row_builder.h"
-#include "models/row_dates.h"
-#include "services/database.h"
 #include "utils/bson_id.h"
 
-#include <cstring>
 
-namespace {
-// The columns of `sales` in their declared order.
-constexpr const char *salesColumns[] = {"id", "invoiceId", "invoiceNo", "customer", "customerName",
-    "customerTaxNo", "user", "userName", "type", "cash", "ePayment", "tax", "discount", "total", "paid",
-    "address", "createdAt", "syncStatus", "lastModified"};
-constexpr int salesColumnCount = sizeof salesColumns / sizeof salesColumns[0];
-
-bool hasDeclaredColumns(const Statement &st)
-{
-    if (st.columnCount() != salesColumnCount)
-        return false;
-    for (int i = 0; i < salesColumnCount; ++i) {
-        if (std::strcmp(st.columnName(i), salesColumns[i]) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Thrown inside fromStatement when a column holds something other than the usual
-// kind; the row is then read by name, which gives the reader's own result or error.
-struct UnusualValue {};
-
-QString textAt(const Statement &st, int col)
-{
-    if (st.isNull(col))
-        throw UnusualValue();
-    return st.text(col);
-}
-
-std::optional<QString> optTextAt(const Statement &st, int col)
-{
-    if (st.isNull(col))
-        return std::nullopt;
-    return st.text(col);
-}
-
-double realAt(const Statement &st, int col)
-{
-    const Json v = st.value(col);
-    if (v.is_number_float())
-        return v.get<double>();
-    if (v.is_number_integer())
-        return static_cast<double>(v.get<qint64>());
-    throw UnusualValue();
-}
-
-std::optional<double> optRealAt(const Statement &st, int col)
-{
-    if (st.isNull(col))
-        return std::nullopt;
-    return realAt(st, col);
-}
-
-std::optional<QDateTime> canonicalDateAt(const Statement &st, int col)
-{
-    if (st.isNull(col))
-        return std::nullopt;
-    if (auto d = RowDates::parseCanonical(st.stdText(col)))
-        return d;
-    throw UnusualValue();
-}
-
-QDateTime dateAt(const Statement &st, int col)
-{
-    if (auto d = canonicalDateAt(st, col))
-        return *d;
-    throw UnusualValue();
-}
-
-QDateTime dateOrNowAt(const Statement &st, int col)
-{
-    if (auto d = canonicalDateAt(st, col))
-        return *d;
-    return DateTimes::now();
-}
-
-int syncStatusAt(const Statement &st, int col)
-{
-    const Json v = st.value(col);
-    if (v.is_null())
-        return 0;
-    if (!v.is_number_integer())
-        throw UnusualValue();
-    return static_cast<int>(v.get<qint64>());
-}
-} // namespace
 
 Json Sell::toMap() const
 {
-    RowBuilder row(salesColumnCount);
+    RowBuilder row(int(columns.size()));
     row.text("id", id ? *id : BsonId::generate())
         .optText("invoiceId", invoiceId)
         .text("invoiceNo", invoiceNo)
@@ -174,43 +85,10 @@ Sell Sell::fromMap(const Json &map)
         .paid = Fields::optReal(map, "paid"),
         .address = Fields::optText(map, "address"),
         .items = {},
-        .createdAt = RowDates::date(map, "createdAt"),
+        .createdAt = Fields::date(map, "createdAt"),
         .syncStatus = static_cast<int>(Fields::intOrZero(map, "syncStatus")),
-        .lastModified = RowDates::dateOrNow(map, "lastModified"),
+        .lastModified = Fields::dateOrNow(map, "lastModified"),
     };
-}
-
-Sell Sell::fromStatement(const Statement &st)
-{
-    if (!hasDeclaredColumns(st))
-        return fromMap(st.row());
-    try {
-        // Designated initialisers run in order: the columns are read left to right.
-        return Sell{
-            .id = optTextAt(st, 0),
-            .invoiceId = optTextAt(st, 1),
-            .invoiceNo = textAt(st, 2),
-            .customer = optTextAt(st, 3),
-            .customerName = optTextAt(st, 4),
-            .customerTaxNo = optTextAt(st, 5),
-            .user = textAt(st, 6),
-            .userName = textAt(st, 7),
-            .type = textAt(st, 8),
-            .cash = realAt(st, 9),
-            .ePayment = realAt(st, 10),
-            .tax = realAt(st, 11),
-            .discount = realAt(st, 12),
-            .total = realAt(st, 13),
-            .paid = optRealAt(st, 14),
-            .address = optTextAt(st, 15),
-            .items = {},
-            .createdAt = dateAt(st, 16),
-            .syncStatus = syncStatusAt(st, 17),
-            .lastModified = dateOrNowAt(st, 18),
-        };
-    } catch (const UnusualValue &) {
-        return fromMap(st.row());
-    }
 }
 
 Sell Sell::fromServer(const Json &object)

@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 
-class Statement;
 
 // One sales document: a sale ("Cash", "E-Payment", "Dual", "Delayed"), a sale
 // return ("Return"), a credit note ("CreditNote") or a debit note ("DebitNote").
@@ -37,6 +37,11 @@ struct Sell
     int syncStatus = 0;
     QDateTime lastModified = DateTimes::now();
 
+    // The columns of `sales` in their declared order.
+    static constexpr std::array<const char *, 19> columns = {"id", "invoiceId", "invoiceNo", "customer",
+        "customerName", "customerTaxNo", "user", "userName", "type", "cash", "ePayment", "tax", "discount",
+        "total", "paid", "address", "createdAt", "syncStatus", "lastModified"};
+
     // Row of `sales`, without lines.
     Json toMap() const;
     Json toServerCreate() const;
@@ -44,10 +49,6 @@ struct Sell
 
     // Reads a row of `sales`; the result has no lines.
     static Sell fromMap(const Json &map);
-    // Reads the current row of a `SELECT * FROM sales` statement straight from its
-    // typed columns, by position in the declared column order; gives what fromMap
-    // gives for the same row (a statement with other columns is read by name).
-    static Sell fromStatement(const Statement &statement);
     // A server object with its lines under "items".
     static Sell fromServer(const Json &object);
 

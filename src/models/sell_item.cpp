@@ -3,7 +3,6 @@
 #include "models/display_name.h"
 #include "models/fields.h"
 #include "models/row_builder.h"
-#include "models/row_dates.h"
 #include "utils/bson_id.h"
 #include "utils/rounding.h"
 
@@ -103,7 +102,7 @@ SellItem SellItem::fromMap(const Json &map)
         .invoiceId = Fields::text(map, "invoiceId"),
         .extras = Fields::splitList(map, "extras"),
         .syncStatus = static_cast<int>(Fields::intOrZero(map, "syncStatus")),
-        .lastModified = RowDates::dateOrNow(map, "lastModified"),
+        .lastModified = Fields::dateOrNow(map, "lastModified"),
         .itemUnit = std::nullopt,
     };
 }

@@ -8,9 +8,9 @@
 #include "services/print_runner.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
-#include "utils/documents/invoice_80.h"
-#include "utils/documents/invoice_a4.h"
-#include "utils/documents/tlv_util.h"
+#include "documents/invoice_80.h"
+#include "documents/invoice_a4.h"
+#include "documents/tlv_util.h"
 #include "utils/local_shared.h"
 
 #include <QFile>

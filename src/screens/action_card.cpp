@@ -1,6 +1,6 @@
 #include "screens/action_card.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/spinner.h"
 
 #include <QEvent>

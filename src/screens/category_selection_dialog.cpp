@@ -1,6 +1,6 @@
 #include "screens/category_selection_dialog.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/printing_icons.h"
 

@@ -1,6 +1,6 @@
 #include "screens/contact_line_dialog.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/printing_icons.h"
 

@@ -1,6 +1,6 @@
 #include "screens/device_info_page.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/empty_notice.h"

@@ -1,6 +1,6 @@
 #include "screens/empty_notice.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "screens/invoice_options_page.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "widgets/floating_message.h"

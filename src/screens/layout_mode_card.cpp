@@ -1,6 +1,6 @@
 #include "screens/layout_mode_card.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "screens/login_card.h"
 
-#include "app/router.h"
-#include "app/theme.h"
+#include "screens/router.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/shell_icons.h"

@@ -1,6 +1,6 @@
 #include "screens/module_card.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QEvent>
 #include <QPainter>

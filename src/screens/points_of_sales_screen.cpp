@@ -1,6 +1,6 @@
 #include "screens/points_of_sales_screen.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "screens/title_bar_links.h"
 #include "widgets/title_bar.h"

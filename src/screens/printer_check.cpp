@@ -6,7 +6,7 @@
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
-#include "utils/documents/printer_test_page.h"
+#include "documents/printer_test_page.h"
 
 #include <QPointer>
 

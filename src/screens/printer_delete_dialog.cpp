@@ -1,6 +1,6 @@
 #include "screens/printer_delete_dialog.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 
 #include <QHBoxLayout>

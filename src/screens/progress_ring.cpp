@@ -1,6 +1,6 @@
 #include "screens/progress_ring.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "screens/shell_icons.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "screens/round_logo.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

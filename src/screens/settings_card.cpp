@@ -1,6 +1,6 @@
 #include "screens/settings_card.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "screens/settings_nav_item.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

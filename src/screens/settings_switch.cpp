@@ -1,6 +1,6 @@
 #include "screens/settings_switch.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 

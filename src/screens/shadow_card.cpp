@@ -1,6 +1,6 @@
 #include "screens/shadow_card.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "screens/shell_screens.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "screens/home_screen.h"
 #include "screens/login_screen.h"
 #include "screens/splash_screen.h"

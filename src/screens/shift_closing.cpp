@@ -11,7 +11,7 @@
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
-#include "utils/documents/invoice_80.h"
+#include "documents/invoice_80.h"
 #include "widgets/document_viewer_dialog.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/summaries/session_utils.h"
+#include "documents/summaries/session_utils.h"
 #include "widgets/document_viewer_dialog.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "screens/shop_invoice_page.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "models/device.h"
 #include "providers/app_provider.h"

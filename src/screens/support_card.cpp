@@ -1,6 +1,6 @@
 #include "screens/support_card.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "screens/shell_icons.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "screens/support_panel.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "screens/shell_icons.h"
 #include "screens/support_card.h"

@@ -1,6 +1,6 @@
 #include "screens/sync_screens.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "screens/device_info_page.h"
 #include "screens/reconnect_screen.h"
 #include "screens/recovery_screen.h"

@@ -1,6 +1,6 @@
 #include "screens/title_bar_links.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "providers/app_provider.h"
 #include "widgets/title_bar.h"
 

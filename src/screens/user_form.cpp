@@ -1,6 +1,6 @@
 #include "screens/user_form.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"

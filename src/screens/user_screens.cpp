@@ -1,6 +1,6 @@
 #include "screens/user_screens.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "providers/app_provider.h"
 #include "screens/home_screen.h"
 #include "screens/points_of_sales_screen.h"

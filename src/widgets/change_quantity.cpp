@@ -1,6 +1,6 @@
 #include "widgets/change_quantity.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/card_effect.h"
 #include "widgets/glyphs.h"

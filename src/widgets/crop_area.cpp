@@ -1,6 +1,6 @@
 #include "widgets/crop_area.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/custom_snackbar_content.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/card_effect.h"
 #include "widgets/glyphs.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/delete_alert.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"

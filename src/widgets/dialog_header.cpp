@@ -1,6 +1,6 @@
 #include "widgets/dialog_header.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "widgets/document_viewer_dialog.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"

@@ -1,6 +1,6 @@
 #include "widgets/expiry_inventory_alert.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "models/display_name.h"
 #include "services/expiry_alert_service.h"

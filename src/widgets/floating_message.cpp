@@ -1,6 +1,6 @@
 #include "widgets/floating_message.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/printing_icons.h"
 
 #include <QEvent>

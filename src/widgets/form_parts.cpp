@@ -1,6 +1,6 @@
 #include "widgets/form_parts.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "widgets/image_crop_dialog.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"

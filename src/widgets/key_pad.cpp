@@ -1,6 +1,6 @@
 #include "widgets/key_pad.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/glyphs.h"
 
 #include <QEvent>

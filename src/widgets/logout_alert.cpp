@@ -1,6 +1,6 @@
 #include "widgets/logout_alert.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/glyphs.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/modern_keypad.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/glyphs.h"
 
 #include <QEvent>

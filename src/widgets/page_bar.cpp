@@ -1,6 +1,6 @@
 #include "widgets/page_bar.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 
 #include <QHBoxLayout>

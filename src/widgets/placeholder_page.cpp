@@ -1,6 +1,6 @@
 #include "widgets/placeholder_page.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/title_bar.h"
 

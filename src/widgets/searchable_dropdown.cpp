@@ -1,6 +1,6 @@
 #include "widgets/searchable_dropdown.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 

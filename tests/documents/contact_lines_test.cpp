@@ -5,8 +5,8 @@
 #include "sample_documents_fixture.h"
 #include "test_support.h"
 
-#include "utils/documents/invoice_80.h"
-#include "utils/documents/invoice_a4.h"
+#include "documents/invoice_80.h"
+#include "documents/invoice_a4.h"
 
 #include <gtest/gtest.h>
 #include <QImage>

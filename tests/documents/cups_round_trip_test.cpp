@@ -8,9 +8,9 @@
 #include "test_support.h"
 
 #include "utils/bson_id.h"
-#include "utils/documents/invoice_80.h"
-#include "utils/documents/invoice_a4.h"
-#include "utils/documents/tlv_util.h"
+#include "documents/invoice_80.h"
+#include "documents/invoice_a4.h"
+#include "documents/tlv_util.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "utils/documents/doc_format.h"
+#include "documents/doc_format.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "sample_documents_fixture.h"
 #include "test_support.h"
 
-#include "utils/documents/invoice_80.h"
-#include "utils/documents/tlv_util.h"
+#include "documents/invoice_80.h"
+#include "documents/tlv_util.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "test_support.h"
 
 #include "l10n/language.h"
-#include "utils/documents/invoice_a4.h"
-#include "utils/documents/tlv_util.h"
+#include "documents/invoice_a4.h"
+#include "documents/tlv_util.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>

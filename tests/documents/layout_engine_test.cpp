@@ -1,12 +1,12 @@
 #include "pdf_reader_fixture.h"
 
-#include "utils/documents/doc_barcode.h"
-#include "utils/documents/doc_builders.h"
-#include "utils/documents/doc_fonts.h"
-#include "utils/documents/doc_text.h"
-#include "utils/documents/document_error.h"
-#include "utils/documents/pdf_document.h"
-#include "utils/documents/tlv_util.h"
+#include "documents/doc_barcode.h"
+#include "documents/doc_builders.h"
+#include "documents/doc_fonts.h"
+#include "documents/doc_text.h"
+#include "documents/document_error.h"
+#include "documents/pdf_document.h"
+#include "documents/tlv_util.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "utils/documents/tlv_util.h"
+#include "documents/tlv_util.h"
 
 #include <gtest/gtest.h>
 

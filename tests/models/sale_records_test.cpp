@@ -1,10 +1,11 @@
 #include "l10n/language.h"
 #include "models/fields.h"
 #include "models/row_builder.h"
-#include "models/row_dates.h"
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "services/database.h"
+#include "services/row_readers.h"
+#include "utils/date_time.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -341,9 +342,9 @@ TEST(SaleRowDates, SameAsTheGeneralReadersAndWriters)
         QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(999, 12, 31), QTime(1, 2, 3, 4)),
         QDateTime()};
     for (const QDateTime &t : times) {
-        EXPECT_EQ(qs(RowDates::isoText(t)), DateTimes::toIso(t)) << DateTimes::toIso(t).toStdString();
+        EXPECT_EQ(qs(DateTimes::toIsoUtf8(t)), DateTimes::toIso(t)) << DateTimes::toIso(t).toStdString();
         if (t.isValid() && t.date().year() >= 1000)
-            EXPECT_EQ(RowDates::parseCanonical(RowDates::isoText(t)), t.toLocalTime());
+            EXPECT_EQ(DateTimes::parseCanonical(DateTimes::toIsoUtf8(t)), t.toLocalTime());
     }
 
     struct Case { const char *text; bool canonical; };
@@ -359,15 +360,16 @@ TEST(SaleRowDates, SameAsTheGeneralReadersAndWriters)
     };
     for (const auto &c : cases) {
         const Json m = {{"at", c.text}};
-        EXPECT_EQ(RowDates::parseCanonical(c.text).has_value(), c.canonical) << c.text;
-        // Whatever the form, the result or the failure is the general reader's.
-        const std::string general = failureOf([&] { Fields::date(m, "at"); });
-        EXPECT_EQ(failureOf([&] { RowDates::date(m, "at"); }), general) << c.text;
-        if (general.empty())
-            EXPECT_EQ(RowDates::date(m, "at"), Fields::date(m, "at")) << c.text;
+        EXPECT_EQ(DateTimes::parseCanonical(c.text).has_value(), c.canonical) << c.text;
+        // Whatever the form, the record reader gives what the general text reader gives.
+        const auto general = DateTimes::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(DateTimes::parse(std::string_view(c.text)), general) << c.text;
+        const std::string failure = failureOf([&] { Fields::date(m, "at"); });
+        EXPECT_EQ(failure.empty(), general.has_value()) << c.text;
+        if (general)
+            EXPECT_EQ(Fields::date(m, "at"), *general) << c.text;
     }
-    EXPECT_EQ(failureOf([] { RowDates::date(Json::object(), "at"); }),
-              failureOf([] { Fields::date(Json::object(), "at"); }));
+    EXPECT_NE(failureOf([] { Fields::date(Json::object(), "at"); }), "");
 }
 
 TEST(SaleRowDates, TextsToUtf8)
@@ -377,7 +379,7 @@ TEST(SaleRowDates, TextsToUtf8)
         EXPECT_EQ(RowBuilder::utf8(text), text.toStdString());
 }
 
-// Reading the current row with fromStatement and, by name, with fromMap.
+// Reading the current row from its typed columns and, by name, with fromMap.
 struct Outcome
 {
     std::optional<Sell> sale;
@@ -401,7 +403,7 @@ void expectSameReading(Database &db, const std::string &sql, int expectedRows)
         ++rows;
         const Json row = st.row();
         SCOPED_TRACE(row.dump());
-        Outcome fast = readBoth([&] { return Sell::fromStatement(st); });
+        Outcome fast = readBoth([&] { return RowReaders::sell(st); });
         const Outcome byName = readBoth([&] { return Sell::fromMap(row); });
         EXPECT_EQ(fast.error, byName.error);
         ASSERT_EQ(fast.sale.has_value(), byName.sale.has_value());
@@ -452,7 +454,7 @@ TEST(SaleStatementReader, AgreesWithTheMapReader)
     auto st = db->prepare("SELECT * FROM sales WHERE id = 's1'");
     ASSERT_TRUE(st.step());
     plain.items.clear();
-    EXPECT_EQ(Sell::fromStatement(st), plain);
+    EXPECT_EQ(RowReaders::sell(st), plain);
 }
 
 TEST(SaleStatementReader, ColumnsInAnotherOrder)
@@ -473,7 +475,7 @@ TEST(SaleStatementReader, ColumnsInAnotherOrder)
                       1);
     auto st = db->prepare("SELECT * FROM sales");
     ASSERT_TRUE(st.step());
-    EXPECT_EQ(Sell::fromStatement(st), s);
+    EXPECT_EQ(RowReaders::sell(st), s);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "test_support.h"
-#include "utils/documents/printer_test_page.h"
+#include "documents/printer_test_page.h"
 
 #include <gtest/gtest.h>
 

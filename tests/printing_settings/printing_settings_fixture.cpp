@@ -1,6 +1,6 @@
 #include "printing_settings_fixture.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/language.h"
 #include "widgets/floating_message.h"
 #include "services/helpers/pos_printer_helper.h"

@@ -1,6 +1,6 @@
 #include "printing_settings_fixture.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "screens/category_selection_dialog.h"
 #include "screens/printing_settings.h"
 #include "screens/settings_screen.h"

@@ -3,9 +3,9 @@
 // The shared screen fixture over a store whose sync service talks to the node double
 // of the sync server (or to no server), with the provisioning screens registered
 // next to the shell's.
-#include "../sync/sync_server_fixture.h"
+#include "sync_server_fixture.h"
 
-#include "../screens/screens_fixture.h"
+#include "screens_fixture.h"
 
 #include "screens/settings_screen.h"
 

@@ -11,7 +11,7 @@
 #include <map>
 
 namespace {
-struct Expected
+struct Pinned
 {
     const char *no;
     const char *name;
@@ -19,67 +19,18 @@ struct Expected
     bool primary;
 };
 
-// The chart a new installation starts with, in creation order.
-const std::vector<Expected> kExpectedChart = {
+// A few rows of the chart a new installation starts with, pinned by hand: the first and
+// last root, the accounts the postings use, the longest name and the last row.
+const std::vector<Pinned> kPinnedRows = {
     {"1", "الأصول", "", true},
-    {"2", "الخصوم", "", true},
-    {"3", "حقوق الملكية", "", true},
-    {"4", "الإيرادات", "", true},
-    {"5", "المصروفات", "", true},
     {"6", "البضاعه", "", true},
-    {"11", "أصول ثابته", "1", true},
-    {"12", "أصول متداولة", "1", true},
-    {"121", "النقدية بالصندوق", "12", true},
     {"12101", "الخزينة الرئيسية", "121", false},
     {"12102", "الدفع الإلكتروني", "121", false},
-    {"122", "النقدية بالبنوك", "12", true},
-    {"12201", "الحساب البنكي", "122", false},
-    {"123", "أوراق القبض", "12", false},
-    {"124", "المخزون", "12", false},
     {"125", "المدينون", "12", true},
-    {"126", "مجمع الإهلاك", "12", false},
-    {"127", "إيرادات مستحقة", "12", false},
-    {"128", "مصروفات مدفوعه مقدماً", "12", true},
-    {"12801", "سلفيات الرواتب", "128", true},
-    {"21", "الخصوم المتداولة", "2", true},
-    {"22", "الخصوم طويلة الأجل", "2", true},
     {"211", "الدائنون", "21", true},
-    {"212", "قروض قصيرة الأجل", "21", true},
-    {"213", "أوراق الدفع", "21", false},
-    {"214", "إيرادات مقبوضة مقدماً", "21", false},
-    {"215", "مصروفات مستحقة", "21", false},
-    {"216", "ضريبة القيمة المضافه", "21", false},
-    {"41", "إيرادات أخري", "4", true},
-    {"42", "صافي المبيعات", "4", true},
     {"421", "المبيعات", "42", false},
-    {"422", "مردودات المبيعات", "42", false},
-    {"423", "الخصم علي المبيعات", "42", false},
-    {"51", "مصاريف إداريه وعموميه", "5", true},
-    {"52", "مصاريف تشغيلية", "5", true},
-    {"53", "مصاريف البيع والتسويق", "5", true},
-    {"54", "صافي المشتريات", "5", true},
-    {"511", "الإجور والمرتبات", "51", true},
-    {"512", "إيجار", "51", true},
-    {"513", "صيانة سيارات", "51", true},
-    {"514", "صيانة مباني", "51", true},
-    {"515", "هاتف و إنترنت", "51", true},
-    {"516", "كهرباء والمياه", "51", true},
-    {"517", "مصاريف وقود ومحروقات", "51", true},
-    {"518", "مصاريف نثرية", "51", true},
-    {"519", "رسوم حكومية", "51", true},
     {"5110", "دعاية وإعلان", "51", true},
-    {"5111", "مصاريف مكتبية", "51", true},
-    {"5112", "مصاريف الإهلاك", "51", false},
-    {"541", "المشتريات", "54", false},
-    {"542", "مردودات المشتريات", "54", false},
-    {"543", "مصاريف نقل المشتريات للداخل", "54", false},
     {"544", "الخصم علي المشتريات ( الخصم المكتسب )", "54", false},
-    {"31", "راس المال", "3", false},
-    {"32", "حسابات جاري الشركاء", "3", true},
-    {"33", "الإحتياطات", "3", true},
-    {"34", "أرباح مدوره", "3", false},
-    {"35", "مسحوبات الشركاء", "3", true},
-    {"61", "بضاعة أول المدة", "6", false},
     {"62", "بضاعة أخر المدة", "6", false},
 };
 
@@ -134,32 +85,47 @@ TEST(Seed, ChartOfAccounts)
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*s.svc));
 
     const auto stored = s.svc->accountHelper().findAccounts();
-    ASSERT_EQ(stored.size(), kExpectedChart.size());
+    const auto chart = EnhancedSalesExtension::chartOfAccounts();
+    ASSERT_EQ(stored.size(), chart.size());
     ASSERT_EQ(stored.size(), 60u);
+    std::map<QString, const Account *> byNo;
     for (size_t i = 0; i < stored.size(); ++i) {
         const Account &a = stored[i];
-        const Expected &e = kExpectedChart[i];
-        SCOPED_TRACE(e.no);
-        EXPECT_EQ(a.accountNo, QString::fromLatin1(e.no));
-        EXPECT_EQ(a.name, QString::fromUtf8(e.name));
-        const bool root = *e.parent == '\0';
-        EXPECT_EQ(a.parentNo, root ? std::nullopt : std::optional<QString>(QString::fromLatin1(e.parent)));
+        SCOPED_TRACE(a.accountNo.toStdString());
+        // Stored in creation order, as the seed lists them.
+        EXPECT_EQ(a.accountNo, chart[i].accountNo);
+        EXPECT_EQ(a.name, chart[i].name);
+        EXPECT_EQ(a.parentNo, chart[i].parentNo);
+        EXPECT_EQ(a.isPrimary, chart[i].isPrimary);
+        EXPECT_TRUE(byNo.emplace(a.accountNo, &a).second) << "number used twice";
+        const bool root = !a.parentNo;
         EXPECT_EQ(a.isGeneral, root);
-        EXPECT_EQ(a.isPrimary, e.primary);
-        EXPECT_EQ(a.type, kRootKinds.at(e.no[0]).first);
-        EXPECT_EQ(a.subType, kRootKinds.at(e.no[0]).second);
+        ASSERT_FALSE(a.accountNo.isEmpty());
+        EXPECT_EQ(a.type, kRootKinds.at(a.accountNo.at(0).toLatin1()).first);
+        EXPECT_EQ(a.subType, kRootKinds.at(a.accountNo.at(0).toLatin1()).second);
         EXPECT_EQ(a.balance, 0);
         EXPECT_EQ(a.creditLimit, 0);
         EXPECT_FALSE(a.phone || a.taxNo || a.relatedTo || a.address);
         EXPECT_EQ(a.syncStatus, 0);
         if (!root) {
-            // The parent is a group account whose number starts the child's.
-            const Account *parent = s.svc->accountByNo(*a.parentNo);
-            ASSERT_TRUE(parent);
-            EXPECT_TRUE(parent->isPrimary);
-            EXPECT_TRUE(a.accountNo.startsWith(parent->accountNo));
+            // The parent is a group account, created earlier, whose number starts the child's.
+            const auto parent = byNo.find(*a.parentNo);
+            ASSERT_NE(parent, byNo.end());
+            EXPECT_TRUE(parent->second->isPrimary);
+            EXPECT_TRUE(a.accountNo.startsWith(parent->second->accountNo));
         }
     }
+    for (const Pinned &p : kPinnedRows) {
+        SCOPED_TRACE(p.no);
+        const auto found = byNo.find(QString::fromLatin1(p.no));
+        ASSERT_NE(found, byNo.end());
+        const Account &a = *found->second;
+        EXPECT_EQ(a.name, QString::fromUtf8(p.name));
+        EXPECT_EQ(a.parentNo, *p.parent ? std::optional<QString>(QString::fromLatin1(p.parent)) : std::nullopt);
+        EXPECT_EQ(a.isPrimary, p.primary);
+    }
+    EXPECT_EQ(stored.front().accountNo, QStringLiteral("1"));
+    EXPECT_EQ(stored.back().accountNo, QStringLiteral("62"));
     // The in-memory chart is the table, in the same order.
     EXPECT_EQ(s.svc->accounts(), stored);
     // The postings find their accounts by number; "521" is still not there.

@@ -1,7 +1,7 @@
-#include "utils/summaries/purchases_utils.h"
-#include "utils/summaries/sales_utils.h"
-#include "utils/summaries/session_utils.h"
-#include "utils/summaries/statement_utils.h"
+#include "documents/summaries/purchases_utils.h"
+#include "documents/summaries/sales_utils.h"
+#include "documents/summaries/session_utils.h"
+#include "documents/summaries/statement_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // failing or going away in the middle of a long push, the pushing program killed,
 // and a recovery broken off at each of its tables. Every change reaches the server
 // once, in the order it was made, and a broken recovery is finished by the next start.
-#include "../sync/sync_server_fixture.h"
+#include "sync_server_fixture.h"
 
 #include "models/category.h"
 #include "models/fields.h"

@@ -2,10 +2,10 @@
 
 #include "l10n/language.h"
 #include "models/device.h"
-#include "utils/documents/invoice_a4.h"
-#include "utils/summaries/purchases_utils.h"
-#include "utils/summaries/sales_utils.h"
-#include "utils/summaries/statement_utils.h"
+#include "documents/invoice_a4.h"
+#include "documents/summaries/purchases_utils.h"
+#include "documents/summaries/sales_utils.h"
+#include "documents/summaries/statement_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "reports_fixture.h"
 
-#include "utils/documents/barcode_label.h"
-#include "utils/documents/document_error.h"
-#include "utils/documents/invoice_80.h"
+#include "documents/barcode_label.h"
+#include "documents/document_error.h"
+#include "documents/invoice_80.h"
 
 #include <gtest/gtest.h>
 

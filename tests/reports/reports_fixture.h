@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../documents/pdf_reader_fixture.h"
+#include "pdf_reader_fixture.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 #include "l10n/language.h"
 #include "models/device.h"
 #include "models/sell.h"
-#include "utils/documents/invoice_80.h"
-#include "utils/documents/invoice_a4.h"
-#include "utils/summaries/sales_utils.h"
-#include "utils/summaries/session_utils.h"
-#include "utils/summaries/statement_utils.h"
+#include "documents/invoice_80.h"
+#include "documents/invoice_a4.h"
+#include "documents/summaries/sales_utils.h"
+#include "documents/summaries/session_utils.h"
+#include "documents/summaries/statement_utils.h"
 
 #include <gtest/gtest.h>
 

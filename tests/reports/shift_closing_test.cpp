@@ -1,6 +1,6 @@
 #include "reports_fixture.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "l10n/language.h"
 #include "models/pos_printer.h"
 #include "models/sell.h"

@@ -2,8 +2,8 @@
 
 #include "models/device.h"
 #include "models/sell.h"
-#include "utils/documents/invoice_80.h"
-#include "utils/summaries/session_utils.h"
+#include "documents/invoice_80.h"
+#include "documents/summaries/session_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "l10n/language.h"
 #include "l10n/s.h"
 #include "widgets/delete_alert.h"

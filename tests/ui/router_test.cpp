@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "app/router.h"
+#include "screens/router.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/title_bar.h"
 

@@ -1,6 +1,6 @@
 #include "ui_fixture.h"
 
-#include "app/theme.h"
+#include "widgets/theme.h"
 #include "services/alert_stack.h"
 #include "widgets/alert_overlay.h"
 #include "widgets/change_quantity.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../screens/screens_fixture.h"
+#include "screens_fixture.h"
 
 // The shared screen fixture with the user screens registered next to the shell's.
 class UsersTest : public ScreensTest

@@ -8,6 +8,7 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
+#include "services/row_readers.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "utils/double_actions.h"
 
@@ -306,7 +307,7 @@ std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions
         st.bindAll(filter.args);
         while (st.step()) {
             try {
-                sales.push_back(Sell::fromStatement(st));
+                sales.push_back(RowReaders::sell(st));
             } catch (const RecordFormatError &e) {
                 console(QStringLiteral("Error reading sale ") + st.text(0) + QStringLiteral(": ")
                         + QString::fromUtf8(e.what()));

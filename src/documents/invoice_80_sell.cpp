@@ -1,0 +1,94 @@
+#include "documents/invoice_80.h"
+
+#include "models/device.h"
+#include "models/sell.h"
+#include "utils/app_paths.h"
+#include "documents/doc_format.h"
+#include "documents/invoice_80_parts.h"
+#include "utils/double_actions.h"
+
+using namespace Invoice80Parts;
+
+namespace {
+
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+} // namespace
+
+QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &device, const QByteArray &logoBytes,
+                              const QString &qrText, const Sell &sell, std::optional<qint64> orderNo,
+                              const QString &outputPath)
+{
+    using namespace Doc;
+    const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("invoice.pdf")) : outputPath;
+    const DocTextStyle centred{.size = 16, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl};
+
+    std::vector<DocNodePtr> e;
+    e.push_back(logo(logoBytes));
+    e.push_back(text(device.shopName, centred));
+    e.push_back(text(device.address.value_or(QString()), {.size = 13, .bold = true, .align = Qt::AlignHCenter,
+                                                          .dir = Dir::Rtl}));
+    e.push_back(buildDualTextRow(present(sell.customerTaxNo) ? QStringLiteral("taxInvoice")
+                                                             : QStringLiteral("simpleTaxInvoice"),
+                                 Qt::black, 10));
+    e.push_back(rule(9, 0.5, grey, 0.95 * W));
+    if (present(device.taxNo))
+        e.push_back(box(buildDualTextSideBySide(QStringLiteral("taxNo"), *device.taxNo, 12),
+                        {.padding = all(2.5), .border = frame(solid(0.5), 2), .width = 0.95 * W}));
+    e.push_back(labelRow(QStringLiteral("seller"), sell.userName));
+    e.push_back(labelRow(QStringLiteral("customer"),
+                         sell.customerName ? *sell.customerName : getArabicText(QStringLiteral("cashCustomer"))));
+    if (present(sell.customerTaxNo))
+        e.push_back(labelRow(QStringLiteral("taxNo"), *sell.customerTaxNo));
+    e.push_back(labelRow(QStringLiteral("invType"), getArabicText(typeKey(sell.type))));
+    e.push_back(labelRow(QStringLiteral("invTime"), DocFormat::dateTime(sell.createdAt)));
+    e.push_back(rule(4, 0.3, grey, W));
+    e.push_back(labelRow(QStringLiteral("invNo"), sell.invoiceNo));
+    if (orderNo)
+        e.push_back(labelRow(QStringLiteral("orderNo"), QString::number(*orderNo)));
+
+    std::vector<ItemRow> rows;
+    for (const SellItem &line : sell.items) {
+        QString name = line.name;
+        if (!line.unitName.isEmpty())
+            name += QStringLiteral(" (") + line.unitName + QLatin1Char(')');
+        rows.push_back({DoubleActions::formatCurrency(line.totalPrice()),
+                        DoubleActions::formatCurrency(line.price + line.tax), removeZero(line.qty), name});
+    }
+    e.push_back(itemTable(rows));
+    if (sell.tax > 0)
+        e.push_back(space(4));
+
+    std::vector<std::pair<QString, double>> totals;
+    if (sell.tax > 0)
+        totals.emplace_back(QStringLiteral("price"), sell.total + sell.discount - sell.tax);
+    if (sell.discount > 0)
+        totals.emplace_back(QStringLiteral("discount"), sell.discount);
+    if (sell.tax > 0)
+        totals.emplace_back(QStringLiteral("tax"), sell.tax);
+    if (sell.total > 0)
+        totals.emplace_back(QStringLiteral("totalPrice"), sell.total);
+    e.push_back(totalsTable(totals, currencySymbol, W));
+    if (sell.type == QLatin1String("Dual"))
+        e.push_back(splitPayment(sell.ePayment, sell.cash, currencySymbol));
+
+    std::vector<DocNodePtr> contacts;
+    QStringList lines;
+    for (const QString &contact : device.contacts)
+        if (!contact.trimmed().isEmpty())
+            lines.append(contact);
+    if (!lines.isEmpty())
+        contacts.push_back(buildDualTextSideBySide(QStringLiteral("contacts"), lines.join(QLatin1Char('\n')), 12));
+    e.push_back(box(column(std::move(contacts), {.cross = Cross::Stretch}), {.padding = all(2.5), .width = 0.85 * W}));
+    e.push_back(rule(15, 0.3, grey, 0.95 * W));
+    e.push_back(qrCode(qrText));
+    if (present(device.note))
+        e.push_back(box(text(*device.note, {.size = 12, .bold = true, .align = Qt::AlignRight, .dir = Dir::Rtl}),
+                        {.padding = all(2.5), .width = 0.85 * W}));
+
+    writeRoll(QStringLiteral("Invoice ") + sell.invoiceNo, std::move(e), path);
+    return path;
+}

@@ -1,0 +1,94 @@
+// The A4 account statement: 14 entries a page with the running balance, in the
+// interface language.
+
+#include "documents/invoice_a4.h"
+
+#include "l10n/language.h"
+#include "models/device.h"
+#include "utils/app_paths.h"
+#include "documents/a4_sheet_parts.h"
+#include "documents/doc_format.h"
+#include "documents/pdf_document.h"
+#include "utils/double_actions.h"
+#include "documents/summaries/statement_utils.h"
+
+using namespace A4Sheet;
+
+namespace {
+
+using namespace Doc;
+
+constexpr int kEntriesPerPage = 14;
+
+QString amount(double value)
+{
+    return DocFormat::ltr(DoubleActions::formatCurrency(value));
+}
+
+// The voucher's reference on one line: it shrinks to stay whole, and is cut only
+// beyond that.
+DocNodePtr idText(const QString &id)
+{
+    return box(text(id, {.size = 10, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Ltr, .oneLine = true,
+                         .minScale = 0.6}),
+               {.padding = sym(2, 2), .fillWidth = true, .align = Qt::AlignCenter});
+}
+
+DocNodePtr entryTable(const Texts &t, const QList<Segment> &segments, int first, int count)
+{
+    // Entry cells are declared wider than every heading, so with entries the five
+    // columns come out equal; a page without entries keeps the headings' 42 : 31.5.
+    std::vector<double> weights = count > 0 ? std::vector<double>{1, 1, 1, 1, 1}
+                                            : std::vector<double>{42, 31.5, 31.5, 31.5, 31.5};
+    auto table = std::make_shared<DocTable>(
+        weights, DocTableStyle{.outer = solid(2), .horizontal = solid(2), .vertical = solid(2)});
+    auto bondDate = column({cellText(t, t.pick("Bond", "سند"), 12), cellText(t, t.pick("Date", "التاريخ"), 12)},
+                           {.main = Main::Center, .cross = Cross::Stretch});
+    table->addRow({cellText(t, t.pick("Info", "التفاصيل"), 12), bondDate, cellText(t, t.pick("Debtor", "مدين"), 12),
+                   cellText(t, t.pick("Creditor", "دائن"), 12), cellText(t, t.pick("Balance", "الرصيد"), 12)},
+                  50);
+
+    const QString none = QStringLiteral("--");
+    for (int i = first; i < first + count; ++i) {
+        const Segment &s = segments.at(i);
+        auto info = box(cellText(t, none, 12), {.padding = {0, 0, 8, 0}, .fillWidth = true});
+        auto reference = box(column({idText(s.bond.id.value_or(QString())),
+                                     rule(2, dashed(1, 3)),
+                                     cellText(t, DocFormat::ltr(A4Sheet::dateText(s.bond.createdAt)), 10, true)},
+                                    {.main = Main::Center, .cross = Cross::Stretch}),
+                             {.padding = {0, 0, 8, 0}, .fillWidth = true});
+        table->addRow({info, reference, cellText(t, s.isIncrease ? amount(s.bond.price) : none, 12),
+                       cellText(t, s.isIncrease ? none : amount(s.bond.price), 12),
+                       cellText(t, amount(s.balance), 12)},
+                      45);
+    }
+    return table;
+}
+
+} // namespace
+
+QString InvoiceA4::createAccountStatement(const Device &device, const QDateTime &end, const QDateTime &start,
+                                          const StatementUtils &statement, const QString &userName,
+                                          const QString &outputPath)
+{
+    const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("sheet_1.pdf")) : outputPath;
+    const Texts t{Language::isArabic()};
+    const auto pages = groups(int(statement.segments.size()), kEntriesPerPage);
+    const QString accountNo = statement.account ? statement.account->accountNo : QString();
+    const QString accountName = statement.account ? statement.account->name : QString();
+
+    PdfDocument document(QStringLiteral("Account statement"));
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        auto header = headerBox(
+            t, {{labelValue(t, t.pick("Page", "الصفحه"), DocFormat::ltr(pageText(int(p) + 1, int(pages.size())))),
+                 labelValue(t, t.pick("User", "المستخدم"), userName)},
+                {title(t, t.pick("Account Statement", "كشف الحساب")), period(t, start, end)},
+                {labelValue(t, t.pick("Account No", "رقم الحساب"), accountNo),
+                 labelValue(t, t.pick("Account", "الحساب"), accountName)}});
+        document.addPage(DocPageFormat::a4(all(margin)),
+                         A4Sheet::page(t, device.shopName, header,
+                                       entryTable(t, statement.segments, pages[p].first, pages[p].second)));
+    }
+    document.write(path);
+    return path;
+}

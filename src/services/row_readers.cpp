@@ -1,0 +1,125 @@
+#include "services/row_readers.h"
+
+#include "services/database.h"
+#include "utils/date_time.h"
+
+#include <cstring>
+
+namespace {
+template<std::size_t N>
+bool hasColumns(const Statement &st, const std::array<const char *, N> &columns)
+{
+    if (st.columnCount() != int(N))
+        return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::strcmp(st.columnName(int(i)), columns[i]) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Thrown inside sell() when a column holds something other than the usual
+// kind; the row is then read by name, which gives the reader's own result or error.
+struct UnusualValue {};
+
+QString textAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        throw UnusualValue();
+    return st.text(col);
+}
+
+std::optional<QString> optTextAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        return std::nullopt;
+    return st.text(col);
+}
+
+double realAt(const Statement &st, int col)
+{
+    const Json v = st.value(col);
+    if (v.is_number_float())
+        return v.get<double>();
+    if (v.is_number_integer())
+        return static_cast<double>(v.get<qint64>());
+    throw UnusualValue();
+}
+
+std::optional<double> optRealAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        return std::nullopt;
+    return realAt(st, col);
+}
+
+std::optional<QDateTime> canonicalDateAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        return std::nullopt;
+    if (auto d = DateTimes::parseCanonical(st.stdText(col)))
+        return d;
+    throw UnusualValue();
+}
+
+QDateTime dateAt(const Statement &st, int col)
+{
+    if (auto d = canonicalDateAt(st, col))
+        return *d;
+    throw UnusualValue();
+}
+
+QDateTime dateOrNowAt(const Statement &st, int col)
+{
+    if (auto d = canonicalDateAt(st, col))
+        return *d;
+    return DateTimes::now();
+}
+
+int syncStatusAt(const Statement &st, int col)
+{
+    const Json v = st.value(col);
+    if (v.is_null())
+        return 0;
+    if (!v.is_number_integer())
+        throw UnusualValue();
+    return static_cast<int>(v.get<qint64>());
+}
+} // namespace
+
+namespace RowReaders {
+
+Sell sell(const Statement &st)
+{
+    if (!hasColumns(st, Sell::columns))
+        return Sell::fromMap(st.row());
+    try {
+        // Designated initialisers run in order: the columns are read left to right.
+        return Sell{
+            .id = optTextAt(st, 0),
+            .invoiceId = optTextAt(st, 1),
+            .invoiceNo = textAt(st, 2),
+            .customer = optTextAt(st, 3),
+            .customerName = optTextAt(st, 4),
+            .customerTaxNo = optTextAt(st, 5),
+            .user = textAt(st, 6),
+            .userName = textAt(st, 7),
+            .type = textAt(st, 8),
+            .cash = realAt(st, 9),
+            .ePayment = realAt(st, 10),
+            .tax = realAt(st, 11),
+            .discount = realAt(st, 12),
+            .total = realAt(st, 13),
+            .paid = optRealAt(st, 14),
+            .address = optTextAt(st, 15),
+            .items = {},
+            .createdAt = dateAt(st, 16),
+            .syncStatus = syncStatusAt(st, 17),
+            .lastModified = dateOrNowAt(st, 18),
+        };
+    } catch (const UnusualValue &) {
+        return Sell::fromMap(st.row());
+    }
+}
+
+} // namespace RowReaders

@@ -1,9 +1,0 @@
-#include "utils/summaries/purchases_utils.h"
-
-void PurchasesUtils::generateData(const QList<Buy> &documents, const std::optional<Account> &account,
-                                  const std::optional<User> &user)
-{
-    data = PurchaseData{user, account, documents, {}};
-    for (const Buy &purchase : documents)
-        data.totals.add(purchase);
-}

@@ -1,0 +1,120 @@
+#include "screens_fixture.h"
+
+#include "widgets/theme.h"
+#include "l10n/language.h"
+#include "screens/shell_screens.h"
+#include "services/helpers/user_helper.h"
+#include "widgets/retranslate.h"
+
+#include <QCoreApplication>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+bool eventually(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void ScreensTest::SetUp()
+{
+    Theme::apply(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void ScreensTest::open(bool withDevice)
+{
+    m_dir = std::make_unique<TempSupportDir>();
+    const QString path = m_dir->file(QStringLiteral("sarvo.db"));
+    if (withDevice)
+        openMigratedStore(path)->insert("device", deviceRow());
+    m_settings = LocalShared::getInstance(m_dir->path());
+    m_service = openService(path);
+    m_app = std::make_unique<AppProvider>();
+    m_app->init(*m_service, *m_settings);
+    m_app->setLocale(QStringLiteral("en"));
+    Retranslate::all();
+
+    m_router = std::make_unique<Router>();
+    Router::setInstance(m_router.get());
+    m_router->setPermissionCheck([this](const QString &key) {
+        const auto &user = m_app->user();
+        return user && user->roles.contains(key);
+    });
+    registerScreens();
+
+    m_window = std::make_unique<QWidget>();
+    m_window->setObjectName(QStringLiteral("testWindow"));
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_router->host());
+    m_window->resize(1280, 800);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+Json ScreensTest::deviceRow() const
+{
+    return Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "Company"}, {"shopName", "Shop"},
+                {"currentSell", "000000001"}, {"currentBuy", "000000001"}, {"currentBond", "000000001"},
+                {"taxNo", "300000000000003"}, {"taxPerc", 15.0}, {"contacts", ""}};
+}
+
+std::unique_ptr<DatabaseService> ScreensTest::openService(const QString &path)
+{
+    return DatabaseService::open(m_settings.get(), path);
+}
+
+void ScreensTest::registerScreens()
+{
+    registerShellScreens(*m_router, *m_app);
+}
+
+void ScreensTest::TearDown()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != m_window.get() && widget->isVisible())
+            widget->close();
+    }
+    if (m_router && Router::instance() == m_router.get())
+        Router::setInstance(nullptr);
+    m_window.reset(); // takes the router's host and the screens with it
+    m_router.reset();
+    flushDeletes();
+    m_app.reset();
+    m_service.reset();
+    m_settings.reset();
+    m_dir.reset();
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+User ScreensTest::addUser(const QString &name, const QString &username, const QString &password, const QStringList &roles)
+{
+    User user;
+    user.name = name;
+    user.username = username;
+    user.password = password;
+    user.roles = roles;
+    auto created = m_service->userHelper().createUser(user);
+    EXPECT_TRUE(created.has_value());
+    return created.value_or(user);
+}
+
+QStringList ScreensTest::keys(int count)
+{
+    return User::permissionKeys().mid(0, count);
+}
+
+void ScreensTest::setLanguage(const QString &code)
+{
+    m_app->setLocale(code);
+    Retranslate::all();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "screens/router.h"
+#include "models/user.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "test_support.h"
+#include "utils/local_shared.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Waits, processing events, until the condition holds.
+bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// Runs posted deletions so that deleteLater() has taken effect.
+void flushDeletes();
+
+// A store (optionally provisioned with a device record), the application state over
+// it, a router whose screens are the shell's, and a shown 1280 by 800 window hosting
+// the router's screens. The interface starts in English. Other screen programs
+// (users, provisioning) derive from it and override what differs.
+class ScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void open(bool withDevice = true);
+    // The device record a provisioned store starts with.
+    virtual Json deviceRow() const;
+    // Opens the service over the store at `path`.
+    virtual std::unique_ptr<DatabaseService> openService(const QString &path);
+    // Registers the router's screens: the shell's.
+    virtual void registerScreens();
+    User addUser(const QString &name, const QString &username, const QString &password, const QStringList &roles);
+    // The 17 permission keys, or the first `count` of them.
+    static QStringList keys(int count = 17);
+
+    // Switches the language as the program does: the state stores it, then every open
+    // widget retranslates and the layout direction follows.
+    void setLanguage(const QString &code);
+
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        return m_window->findChild<T *>(name);
+    }
+    QStringList stack() const { return m_router->routeStack(); }
+
+    std::unique_ptr<TempSupportDir> m_dir;
+    std::unique_ptr<LocalShared> m_settings;
+    std::unique_ptr<DatabaseService> m_service;
+    std::unique_ptr<AppProvider> m_app;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<QWidget> m_window;
+};
