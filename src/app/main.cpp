@@ -16,6 +16,10 @@
 #include "screens/user_screens.h"
 #include "services/expiry_alert_service.h"
 
+#include "l10n/language.h"
+#include "l10n/s.h"
+
+#include <QLockFile>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -46,8 +50,15 @@ int main(int argc, char *argv[])
     std::unique_ptr<LocalShared> settings;
     std::unique_ptr<DatabaseService> database;
     AppProvider app;
+    std::unique_ptr<QLockFile> instanceLock;
     try {
         settings = LocalShared::getInstance();
+        // One instance per data folder: a second one would write the same store.
+        instanceLock = StartUp::lockDataFolder(AppPaths::supportDir());
+        if (!instanceLock) {
+            Language::setCurrent(AppProvider::languageFor(settings->getString(QStringLiteral("locale"))));
+            return failStartUp(S::t("The program is already running", "البرنامج يعمل بالفعل"));
+        }
         database = DatabaseService::open(settings.get());
         app.init(*database, *settings);
     } catch (const std::exception &e) {

@@ -1,6 +1,8 @@
 #include "app/start_up.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QMutex>
 
 namespace {
@@ -19,6 +21,16 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &m
 } // namespace
 
 namespace StartUp {
+
+std::unique_ptr<QLockFile> lockDataFolder(const QString &dir)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("sarvo-kassor.lock")));
+    // The lock is held for the whole run: it never goes stale while this process lives.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
 
 QString initialRoute(const QStringList &arguments)
 {

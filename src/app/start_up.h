@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QLockFile;
+
 namespace StartUp {
 
 // "/import" when the first argument ends with ".qpos" (exact case), else "/".
@@ -16,6 +20,11 @@ QString pendingImportFile(const QStringList &arguments);
 // none is available). Such reports no longer reach the console.
 void installErrorLog(const QString &path);
 void appendToErrorLog(const QString &text);
+
+// Locks the data folder for this run: one program instance per folder, or two writers
+// would lose each other's changes. None when another running instance holds it (a lock
+// left by a program that died is taken over).
+std::unique_ptr<QLockFile> lockDataFolder(const QString &dir);
 
 } // namespace StartUp
 

@@ -60,8 +60,13 @@ AppProvider &AppProvider::init(DatabaseService &databaseService, LocalShared &se
 
 QString AppProvider::effectiveLanguage() const
 {
-    if (m_locale)
-        return *m_locale == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en");
+    return languageFor(m_locale);
+}
+
+QString AppProvider::languageFor(const std::optional<QString> &locale)
+{
+    if (locale)
+        return *locale == QLatin1String("ar") ? QStringLiteral("ar") : QStringLiteral("en");
     return QLocale::system().language() == QLocale::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
 }
 

@@ -42,6 +42,8 @@ public:
     const std::optional<QString> &locale() const { return m_locale; }
     // The language in effect: the chosen one, or the system's when it is Arabic, else English.
     QString effectiveLanguage() const;
+    // The language shown for a stored "locale" setting (none: the system's).
+    static QString languageFor(const std::optional<QString> &locale);
     bool isCategorized() const { return m_isCategorized; }
     const InvoiceOptionsDetails &invoiceOptions() const { return m_invoiceOptions; }
     // Sorted by their integer value, smallest first.

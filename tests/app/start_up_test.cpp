@@ -3,6 +3,9 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,6 +91,51 @@ TEST(Notifications, WithoutAServiceTheProgramWorksOn)
     service.initialize();
     EXPECT_FALSE(service.available());
     EXPECT_THROW(service.showInstantNotification(QStringLiteral("t"), QStringLiteral("b"), 1, {}), std::runtime_error);
+}
+
+TEST(StartUp, OneInstancePerDataFolder)
+{
+    QTemporaryDir dir;
+    auto first = StartUp::lockDataFolder(dir.path());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(StartUp::lockDataFolder(dir.path()));
+    first.reset();
+    // Released at the end of the run: the next start takes the folder.
+    EXPECT_TRUE(StartUp::lockDataFolder(dir.path()));
+}
+
+TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("SYNC_SERVER_URL"));
+    const QString program = QStringLiteral(SARVO_BINARY_DIR "/sarvo-kassor");
+    ASSERT_TRUE(QFile::exists(program));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    const QString lock = home.filePath(QStringLiteral("data/Sarvo/Sarvo Kassor/sarvo-kassor.lock"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 60000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForStarted());
+    QByteArray said;
+    // It says so before anything else (then waits for its message box to be closed).
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("The program is already running"),
+                             60000);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished();
+    first.kill();
+    first.waitForFinished();
 }
 
 } // namespace
