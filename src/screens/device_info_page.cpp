@@ -206,6 +206,7 @@ DeviceInfoSettings::DeviceInfoSettings(AppProvider &app, QWidget *parent)
     connect(&app, &AppProvider::changed, this, &DeviceInfoSettings::refresh);
     connect(&service, &DatabaseService::deviceChanged, this, &DeviceInfoSettings::refresh);
     connect(&service.syncService(), &SyncService::syncConnectionChanged, this, &DeviceInfoSettings::refresh);
+    connect(&service.syncService(), &SyncService::queueChanged, this, &DeviceInfoSettings::showPendingChanges);
 
     retranslate();
 
@@ -230,6 +231,7 @@ void DeviceInfoSettings::refresh()
     m_connected = m_app.databaseService().syncService().isSyncConnected();
     m_empty->setVisible(!device);
     m_scroll->setVisible(device.has_value());
+    m_pending = nullptr;
     if (!device) {
         delete m_scroll->takeWidget();
         return;
@@ -237,6 +239,24 @@ void DeviceInfoSettings::refresh()
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(buildCards());
     delete old;
+    m_pending = m_scroll->widget()->findChild<QLabel *>(QStringLiteral("pendingChangesValue"));
+    showPendingChanges();
+}
+
+void DeviceInfoSettings::showPendingChanges()
+{
+    if (!m_pending)
+        return;
+    try {
+        m_pending->setText(pendingText(m_app.databaseService().syncService().pendingChanges()));
+    } catch (const std::exception &) {
+        m_pending->clear(); // the queue cannot be read just now
+    }
+}
+
+QString DeviceInfoSettings::pendingText(int count)
+{
+    return S::t("Changes waiting to sync: %1", "تغييرات بانتظار المزامنة: %1").arg(count);
 }
 
 QWidget *DeviceInfoSettings::buildCards()
@@ -253,6 +273,7 @@ QWidget *DeviceInfoSettings::buildCards()
     const QColor status = m_connected ? Theme::shade(Swatch::Green, 600) : Theme::shade(Swatch::Red, 600);
     device->addRow(QStringLiteral("syncStatus"), ShellIcon::Sync, S::t("Syncing Status", "حالة الربط"),
                    m_connected ? S::t("Online", "متصل") : S::t("Offline", "غير متصل"), false, status);
+    device->addRow(QStringLiteral("pendingChanges"), ShellIcon::Sync, QString(), QString(), false);
     device->addRow(QStringLiteral("companyName"), ShellIcon::Business, S::t("English Company Name", "إسم الشركة الإنجليزي"),
                    d.companyName, false);
     device->addRow(QStringLiteral("shopName"), ShellIcon::ShoppingBag, S::t("Shop Name", "اسم المتجر"), d.shopName, false);

@@ -32,12 +32,16 @@ public:
     static QString rateText(double rate);
     // The copy confirmation's text for a value.
     static QString copiedText(const QString &value);
+    // "Changes waiting to sync: N" in the active language.
+    static QString pendingText(int count);
 
 public Q_SLOTS:
     void retranslate();
     // Rebuilds the cards from the device record and the channel state.
     void refresh();
     void copy(const QString &value);
+    // Shows how many changes wait in the sync queue.
+    void showPendingChanges();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -53,6 +57,7 @@ private:
     QLabel *m_emptyText;
     QScrollArea *m_scroll;
     QLabel *m_snack;
+    QLabel *m_pending = nullptr;
     QString m_snackMessage;
     QTimer *m_snackTimer;
 };

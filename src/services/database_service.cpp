@@ -3,6 +3,7 @@
 #include "models/bond.h"
 #include "models/buy.h"
 #include "models/category.h"
+#include "models/fields.h"
 #include "models/financial_period.h"
 #include "models/item.h"
 #include "models/message_data.h"
@@ -36,6 +37,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <unordered_set>
@@ -52,6 +54,33 @@ void console(const QString &line)
 QString idOf(const std::optional<QString> &id)
 {
     return id.value_or(QString());
+}
+
+// A stored account whose balance or credit limit cannot be read (NULL, a text, NaN, an
+// infinity) reads with 0 there and an error line, and one that cannot be read at all is
+// left out with an error line: a stored value never stops the start.
+std::optional<Account> readStoredAccount(Json row)
+{
+    const QString id = row["id"].is_string() ? qs(row["id"].get<std::string>()) : QStringLiteral("?");
+    for (const char *column : {"balance", "creditLimit"}) {
+        const Json &value = row[column];
+        std::optional<double> number;
+        if (value.is_number())
+            number = value.get<double>();
+        else if (value.is_string())
+            number = Fields::parseDouble(value.get<std::string>());
+        if (number && std::isfinite(*number))
+            continue;
+        console(QStringLiteral("Error reading account %1: its %2 is not a number; it reads as 0")
+                    .arg(id, QString::fromLatin1(column)));
+        row[column] = 0.0;
+    }
+    try {
+        return Account::fromMap(row);
+    } catch (const std::exception &e) {
+        console(QStringLiteral("Error reading account %1: %2").arg(id, QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
 }
 
 QString nineDigits(qint64 value)
@@ -345,7 +374,8 @@ void DatabaseService::reloadAccounts()
 {
     std::vector<Account> accounts;
     for (const auto &row : m_db->query("SELECT * FROM accounts"))
-        accounts.push_back(Account::fromMap(row));
+        if (auto account = readStoredAccount(row))
+            accounts.push_back(std::move(*account));
     m_accounts = std::move(accounts);
     reindexAccounts();
     Q_EMIT accountsChanged();

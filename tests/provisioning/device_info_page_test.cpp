@@ -3,9 +3,13 @@
 #include "provisioning_fixture.h"
 
 #include "screens/device_info_page.h"
+#include "models/category.h"
+#include "services/helpers/category_helper.h"
 #include "services/helpers/device_helper.h"
+#include "services/sync/sync_service.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
@@ -95,6 +99,38 @@ TEST_F(DeviceInfoPageTest, CopyPutsTheWholeValueOnTheClipboard)
               QStringLiteral("Copied to clipboard: +966 50 000 0000"));
     for (const auto &[rate, text] : std::vector<std::pair<double, const char *>>{{15, "15.0"}, {0, "0.0"}, {12.75, "12.75"}})
         EXPECT_EQ(DeviceInfoSettings::rateText(rate), QString::fromLatin1(text));
+}
+
+TEST_F(DeviceInfoPageTest, ShowsHowManyChangesWaitToSync)
+{
+    open(QUrl());
+    receiveDevice();
+    DeviceInfoSettings page(*m_app);
+    const int waiting = sync().pendingChanges();
+    EXPECT_EQ(page.valueOf(QStringLiteral("pendingChanges")), QStringLiteral("Changes waiting to sync: %1").arg(waiting));
+
+    Category category;
+    category.name = QStringLiteral("مشروبات");
+    category.type = QStringLiteral("sellOnly");
+    ASSERT_TRUE(m_service->categoryHelper().createCategory(category));
+    const QString more = QStringLiteral("Changes waiting to sync: %1").arg(waiting + 1);
+    EXPECT_TRUE(waitUntil([&] { return page.valueOf(QStringLiteral("pendingChanges")) == more; }));
+
+    // A change rolled back never counts.
+    EXPECT_THROW(m_service->atomically([&] {
+        Category other = category;
+        other.id.reset();
+        other.name = QStringLiteral("عصائر");
+        m_service->categoryHelper().createCategory(other);
+        throw std::runtime_error("given up");
+    }),
+                 std::runtime_error);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(sync().pendingChanges(), waiting + 1);
+    EXPECT_EQ(page.valueOf(QStringLiteral("pendingChanges")), more);
+
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("pendingChanges")), QStringLiteral("تغييرات بانتظار المزامنة: %1").arg(waiting + 1));
 }
 
 TEST_F(DeviceInfoPageTest, TheSettingsScreenShowsIt)

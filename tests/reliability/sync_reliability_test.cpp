@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <random>
@@ -105,12 +106,18 @@ void makeChanges(DatabaseService &svc, int count, const QString &prefix)
         ASSERT_EQ(svc.categoryHelper().deleteCategory(made[i]), 1);
 }
 
-// The server holds exactly the local categories, in the order they were made, with
-// their last names: nothing lost, nothing twice, nothing out of order.
-void expectServerMatches(SyncServerProcess &server, Database &db)
+// The server holds exactly the local categories, with their last names: nothing lost,
+// nothing twice, and (unless `inOrder` is false) in the order they were made. A record
+// the server refuses holds back only its own later changes, so after answered failures
+// other records may have overtaken it.
+void expectServerMatches(SyncServerProcess &server, Database &db, bool inOrder = true)
 {
-    const Categories local = localCategories(db);
-    const Categories remote = serverCategories(server);
+    Categories local = localCategories(db);
+    Categories remote = serverCategories(server);
+    if (!inOrder) {
+        std::sort(local.order.begin(), local.order.end());
+        std::sort(remote.order.begin(), remote.order.end());
+    }
     EXPECT_EQ(remote.order, local.order);
     EXPECT_EQ(remote.names, local.names);
 }
@@ -153,7 +160,7 @@ TEST_F(SyncPushReliabilityTest, FailuresInTheMiddleOfALongPushLoseNothing)
     }
     ASSERT_EQ(queued(*svc), 0) << "still queued after " << timer.elapsed() << " ms";
     EXPECT_EQ(injected, 12);
-    expectServerMatches(m_server, svc->database());
+    expectServerMatches(m_server, svc->database(), false);
 }
 
 // The server goes away in the middle of a push and comes back later (with the data
@@ -485,7 +492,7 @@ Json purchases(int count, int from = 0)
 // A large reply is read on one thread and written on another: a refused record or a
 // reply cut short anywhere (also far past the first records written) stores nothing of
 // the table, and lines are never doubled, neither by a second download nor by a record
-// that the reply holds twice.
+// that the reply holds twice (such a reply is refused whole).
 TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
 {
     TempSupportDir dir;
@@ -507,11 +514,21 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
         EXPECT_EQ(rows(*db, "purchases_items"), 0) << cut;
     }
 
-    // The same purchase twice in one reply, into an empty table.
+    // The same purchase twice in one reply, into an empty table: the reply is refused
+    // whole (a second copy would silently replace the first).
     Json twice = purchases(3000);
     twice.push_back(twice[10]);
     writeReply(reply, twice);
-    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 3001);
+    try {
+        TableDownload::storeFile(*db, QStringLiteral("purchases"), reply);
+        ADD_FAILURE() << "a repeated record was stored";
+    } catch (const RecordFormatError &e) {
+        EXPECT_STREQ(e.what(), "Repeated record pu10");
+    }
+    EXPECT_EQ(rows(*db, "purchases"), 0);
+    EXPECT_EQ(rows(*db, "purchases_items"), 0);
+    writeReply(reply, purchases(3000));
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 3000);
     EXPECT_EQ(rows(*db, "purchases"), 3000);
     EXPECT_EQ(rows(*db, "purchases_items"), 3000);
 

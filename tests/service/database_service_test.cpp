@@ -1,8 +1,10 @@
+#include "models/account.h"
 #include "models/message_data.h"
 #include "services/alert_stack.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/sync/sync_service.h"
+#include "seeded_store_fixture.h"
 #include "test_support.h"
 #include "utils/app_paths.h"
 
@@ -248,5 +250,39 @@ TEST(DatabaseService, CounterFollowsTheNumberTheDocumentTook)
     stale.svc->increaseSell();
     EXPECT_EQ(stale.svc->device()->currentSell, QStringLiteral("000000501"));
     EXPECT_EQ(stale.svc->getCurrentSellNo(), QStringLiteral("000000502"));
+}
+// A stored balance that cannot be read never stops the start: it reads as 0, with an
+// error line naming the account.
+TEST(DatabaseService, AnUnreadableStoredBalanceReadsAsZero)
+{
+    for (const char *stored : {"NULL", "'NaN'", "'Infinity'", "9e999", "'abc'"}) {
+        SCOPED_TRACE(stored);
+        TempSupportDir dir;
+        {
+            auto db = openMigratedStore(dir.file("sarvo.db"));
+            db->insert("device", deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")));
+            for (const char *no : {"1101", "1102"}) {
+                Account a;
+                a.id = QStringLiteral("acc-") + QString::fromLatin1(no);
+                a.name = QString::fromLatin1(no);
+                a.accountNo = QString::fromLatin1(no);
+                a.type = QStringLiteral("debtor");
+                a.subType = QStringLiteral("budget");
+                a.balance = 12.5;
+                db->insert("accounts", a.toMap());
+            }
+            db->exec(std::string("UPDATE accounts SET balance = ") + stored + " WHERE id = 'acc-1102'");
+        }
+        std::unique_ptr<DatabaseService> svc;
+        const std::string console = consoleOf([&] { svc = DatabaseService::open(nullptr, dir.file("sarvo.db")); });
+        ASSERT_TRUE(svc);
+        ASSERT_TRUE(svc->accountByNo(QStringLiteral("1101")) && svc->accountByNo(QStringLiteral("1102")));
+        EXPECT_EQ(svc->accountByNo(QStringLiteral("1101"))->balance, 12.5);
+        EXPECT_EQ(svc->accountByNo(QStringLiteral("1102"))->balance, 0.0);
+        EXPECT_NE(console.find("Error reading account acc-1102: its balance is not a number; it reads as 0"),
+                  std::string::npos)
+            << console;
+        EXPECT_EQ(console.find("acc-1101"), std::string::npos);
+    }
 }
 } // namespace

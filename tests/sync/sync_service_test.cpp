@@ -12,6 +12,7 @@
 #include "utils/password_hash.h"
 
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -244,7 +245,14 @@ TEST_P(SyncPushFailureTest, FailedPushesAreRetriedAndNoneIsLost)
     for (const char *name : {"أ", "ب", "ج"})
         ids.push_back(ss(s.addCategory(QString::fromUtf8(name))));
     ASSERT_TRUE(waitUntil([&] { return s.queued() == 0; }, 60000));
-    EXPECT_EQ(serverIds(m_server, QStringLiteral("categories")), ids);
+    std::vector<std::string> stored = serverIds(m_server, QStringLiteral("categories"));
+    // Without any answer the pass stops, so the records keep their order; an answered
+    // failure holds back only its own record, so the others may overtake it.
+    if (mode == std::string("500") || mode == std::string("garbage")) {
+        std::sort(stored.begin(), stored.end());
+        std::sort(ids.begin(), ids.end());
+    }
+    EXPECT_EQ(stored, ids);
     // The failed row was tried again, not skipped: the first request repeats.
     const auto requests = syncRequests(m_server);
     ASSERT_GT(requests.size(), 3u);

@@ -16,6 +16,13 @@ HttpConnection::HttpConnection(const QUrl &server, int timeoutMs, QObject *paren
     m_timer.setSingleShot(true);
     m_timer.setInterval(timeoutMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { finish(false); });
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { finish(false); });
+}
+
+void HttpConnection::setDeadline(int ms)
+{
+    m_deadline.setInterval(ms);
 }
 
 HttpConnection::~HttpConnection()
@@ -43,6 +50,8 @@ void HttpConnection::request(const QByteArray &method, const QByteArray &target,
     m_request += "\r\n" + body;
     m_done = std::move(done);
     m_retried = false;
+    if (m_deadline.interval() > 0)
+        m_deadline.start();
     start();
 }
 
@@ -55,6 +64,7 @@ void HttpConnection::start()
     m_chunked = false;
     m_keepAlive = true;
     m_gotBytes = false;
+    m_replyBytes = 0;
     m_timer.start();
 
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
@@ -96,11 +106,15 @@ void HttpConnection::onReadyRead()
     if (data.isEmpty())
         return;
     m_gotBytes = true;
+    m_replyBytes += data.size();
     m_buffer += data;
     m_timer.start();
     Step s = Step::Again;
     while (s == Step::Again)
         s = step();
+    // An endless or oversized reply is not read on (its status, when read, stays known).
+    if (s != Step::Finished && m_maxReplyBytes > 0 && m_replyBytes > m_maxReplyBytes)
+        finish(false);
 }
 
 void HttpConnection::onClosed(bool closedByPeer)
@@ -268,6 +282,7 @@ HttpConnection::Step HttpConnection::fail()
 void HttpConnection::finish(bool complete)
 {
     m_timer.stop();
+    m_deadline.stop();
     // A failed or closing reply leaves the connection in an unknown state; so do bytes past the reply.
     if (!complete || !m_keepAlive || !m_buffer.isEmpty())
         dropSocket();

@@ -32,6 +32,12 @@ public:
     HttpConnection(const QUrl &server, int timeoutMs, QObject *parent = nullptr);
     ~HttpConnection() override;
 
+    // The longest reply (status line, headers and body) read before the request fails,
+    // and the longest time a request may take in all, however steadily its reply
+    // arrives (0: no such limit, the default for both).
+    void setReplyLimit(qint64 maxBytes) { m_maxReplyBytes = maxBytes; }
+    void setDeadline(int ms);
+
     // Sends one request (`target` is the encoded path) and calls `done` exactly once,
     // possibly from inside a later request's call. Not to be called while one is open.
     void request(const QByteArray &method, const QByteArray &target, const Headers &headers,
@@ -54,6 +60,9 @@ private:
     QUrl m_server;
     QPointer<QTcpSocket> m_socket;
     QTimer m_timer;
+    QTimer m_deadline;
+    qint64 m_maxReplyBytes = 0;
+    qint64 m_replyBytes = 0;
     QByteArray m_request;
     std::function<void(const Reply &)> m_done;
     bool m_retried = false;

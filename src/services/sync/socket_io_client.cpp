@@ -1,5 +1,7 @@
 #include "services/sync/socket_io_client.h"
 
+#include "services/sync/bounded_json.h"
+
 #include <QAbstractSocket>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -253,7 +255,8 @@ void SocketIoClient::onOpenPacket(const QString &data)
 {
     if (m_engineOpen || m_state != State::Connecting)
         return;
-    const Json handshake = Json::parse(data.toStdString(), nullptr, false);
+    const QByteArray text = data.toUtf8();
+    const Json handshake = BoundedJson::parse(std::string_view(text.constData(), size_t(text.size())));
     if (!handshake.is_object() || !handshake.contains("sid")) {
         lose(QStringLiteral("invalid handshake"));
         return;
@@ -300,10 +303,12 @@ void SocketIoClient::onSocketPacket(QStringView packet)
     if (pos > idStart)
         ackId = packet.mid(idStart, pos - idStart).toLongLong();
 
+    // A frame nested too deep, like one that is not JSON, is dropped: the channel stays open.
     Json payload;
     const QStringView data = packet.mid(pos);
     if (!data.isEmpty()) {
-        payload = Json::parse(data.toString().toStdString(), nullptr, false);
+        const QByteArray text = data.toUtf8();
+        payload = BoundedJson::parse(std::string_view(text.constData(), size_t(text.size())));
         if (payload.is_discarded())
             return;
     }
@@ -321,13 +326,18 @@ void SocketIoClient::onSocketPacket(QStringView packet)
     case kDisconnect:
         lose(QStringLiteral("io server disconnect"));
         break;
-    case kEvent:
+    case kEvent: {
         if (m_state != State::Connected || !payload.is_array() || payload.empty() || !payload[0].is_string())
             return;
         if (ackId)
             sendText(packetPrefix(kAck) + QString::number(*ackId) + QStringLiteral("[]"));
-        Q_EMIT event(qs(payload[0].get<std::string>()), payload.size() > 1 ? payload[1] : Json());
+        // The argument goes to the handlers by reference: a large payload is never copied.
+        static const Json kNoArgument;
+        const Json &arguments = payload;
+        const Json &argument = arguments.size() > 1 ? arguments[1] : kNoArgument;
+        Q_EMIT event(qs(arguments[0].get<std::string>()), argument);
         break;
+    }
     case kAck: {
         if (!ackId)
             return;
@@ -336,8 +346,9 @@ void SocketIoClient::onSocketPacket(QStringView packet)
             return;
         PendingAck pending = std::move(it->second);
         m_acks.erase(it);
+        static const Json kNoArguments = Json::array();
         if (pending.context && pending.callback)
-            pending.callback(payload.is_array() ? payload : Json::array());
+            pending.callback(payload.is_array() ? payload : kNoArguments);
         break;
     }
     case kConnectError:

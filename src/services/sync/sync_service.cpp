@@ -15,16 +15,20 @@
 #include "services/helpers/stock_movement_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
+#include "services/sync/bounded_json.h"
 #include "services/sync/http_connection.h"
+#include "services/sync/recovered_totals.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/table_download.h"
 #include "utils/date_time.h"
 
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <memory>
 
@@ -50,6 +54,12 @@ bool isLoopback(const QString &host)
 int statusOf(QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// A queued change's record, as one key.
+QString recordKey(const SyncQueue &row)
+{
+    return row.tableName + QChar(0x1f) + row.recordId;
 }
 
 } // namespace
@@ -135,6 +145,15 @@ QUrl SyncService::checkedServerUrl(const QString &text)
     return url;
 }
 
+void SyncService::setLimits(const SyncLimits &limits)
+{
+    m_limits = limits;
+    if (m_push) {
+        m_push->setReplyLimit(m_limits.maxPushReplyBytes);
+        m_push->setDeadline(m_limits.pushDeadlineMs);
+    }
+}
+
 // ---------------------------------------------------------------- queue
 
 void SyncService::markForSync(const QString &tableName, const QString &recordId, const QString &operation)
@@ -143,6 +162,28 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
                            "VALUES (?, ?, ?, 0, ?)");
     st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, DateTimes::toIso(DateTimes::now()));
     st.run();
+    noteQueueChanged();
+}
+
+int SyncService::pendingChanges() const
+{
+    return int(m_db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>());
+}
+
+void SyncService::noteQueueChanged()
+{
+    // Posted, so that the count is read once the change's transaction has ended
+    // (committed or rolled back), and once for a burst of changes.
+    if (m_queueChangePosted)
+        return;
+    m_queueChangePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_queueChangePosted = false;
+            Q_EMIT queueChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<Json> SyncService::getCreatedData(const SyncQueue &row) const
@@ -214,6 +255,7 @@ void SyncService::updateQueue(const SyncResponse &response, const SyncQueue &row
         return;
     if (response.isDone()) {
         m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({*row.id}));
+        noteQueueChanged();
         return;
     }
     SyncQueue retried = row;
@@ -249,6 +291,8 @@ QNetworkReply *SyncService::send(const QByteArray &method, const QString &path, 
     if (m_cachedDevice)
         request.setRawHeader("Device-ID", m_cachedDevice->uuid.toUtf8());
     request.setTransferTimeout(kTransferTimeoutMs);
+    // A redirect is a failure: the Device-ID would go along to wherever it points.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     qCDebug(lcSync).noquote() << "request" << method << url.toDisplayString();
     const QByteArray data = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
     QNetworkReply *reply = body ? m_http->sendCustomRequest(request, method, data)
@@ -279,8 +323,11 @@ void SyncService::sendRow(const SyncQueue &row, const std::optional<Json> &body,
 
     // Pushes go one at a time over one kept-alive connection of their own (see HttpConnection).
     ensureDeviceInfo();
-    if (!m_push)
+    if (!m_push) {
         m_push = new HttpConnection(m_server, kTransferTimeoutMs, this);
+        m_push->setReplyLimit(m_limits.maxPushReplyBytes);
+        m_push->setDeadline(m_limits.pushDeadlineMs);
+    }
     HttpConnection::Headers headers{{"Content-Type", "application/json"}, {"User-Agent", kUserAgent}};
     if (m_cachedDevice)
         headers.append({"Device-ID", m_cachedDevice->uuid.toUtf8()});
@@ -292,8 +339,10 @@ void SyncService::sendRow(const SyncQueue &row, const std::optional<Json> &body,
                         qCDebug(lcSync).noquote() << (reply.complete ? "reply" : "failure") << method
                                                   << url.toDisplayString() << reply.status;
                         // A 409 or 404 is still an answer: its JSON body decides.
-                        const Json body = reply.complete ? Json::parse(reply.body.toStdString(), nullptr, false)
-                                                         : Json(Json::value_t::discarded);
+                        const Json body = reply.complete
+                                              ? BoundedJson::parse(std::string_view(reply.body.constData(),
+                                                                                    size_t(reply.body.size())))
+                                              : Json(Json::value_t::discarded);
                         SyncResponse response = body.is_discarded() ? SyncResponse::networkError(reply.status)
                                                                     : SyncResponse::fromMap(body);
                         response.status = reply.status;
@@ -335,6 +384,7 @@ bool SyncService::syncAllTables()
         return false;
     }
     m_pass = std::move(rows);
+    m_heldRecords.clear();
     m_pushing = true;
     pushNext();
     return true;
@@ -346,6 +396,9 @@ void SyncService::pushNext()
         while (!m_pass.empty()) {
             const SyncQueue row = m_pass.front();
             m_pass.pop_front();
+            // An earlier change of this record is still unsent: this one waits behind it.
+            if (m_heldRecords.count(recordKey(row)))
+                continue;
             const bool isDelete = row.operation != u"CREATE" && row.operation != u"UPDATE";
             const bool known = TableDownload::isDownloadable(row.tableName);
             // The server form is read once, for the check and for the request.
@@ -356,6 +409,7 @@ void SyncService::pushNext()
             if (!sendable) {
                 // No server form, or the record is gone: it can never be sent.
                 m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({row.id.value_or(-1)}));
+                noteQueueChanged();
                 continue;
             }
             sendRow(row, body, [this, row](const SyncResponse &response) {
@@ -365,12 +419,15 @@ void SyncService::pushNext()
                     qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
                     return endPass();
                 }
-                // The server is unreachable, failing or answering nonsense: stop here so that
-                // later changes never overtake this one; the next tick starts again from
-                // the oldest row. A readable refusal does not hold the others back.
-                if (!response.isDone()
-                    && (response.code == QStringLiteral("NETWORK_ERROR") || response.status >= 500))
-                    return endPass();
+                if (!response.isDone()) {
+                    // No answer at all: the server is unreachable, and the next tick starts
+                    // again from the oldest row.
+                    if (response.status == 0)
+                        return endPass();
+                    // Refused, failing or answering nonsense: this record's later changes
+                    // wait for the next pass; other records go on.
+                    m_heldRecords.insert(recordKey(row));
+                }
                 pushNext();
             });
             return;
@@ -384,6 +441,7 @@ void SyncService::pushNext()
 void SyncService::endPass()
 {
     m_pass.clear();
+    m_heldRecords.clear();
     m_pushing = false;
     Q_EMIT pushFinished();
 }
@@ -520,7 +578,14 @@ bool SyncService::recoveryPending() const
 
 void SyncService::finishRecovery()
 {
-    m_db.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
+    RecoveredTotals::Outcome outcome;
+    m_service.atomically([&] {
+        outcome = RecoveredTotals::rebuild(m_service);
+        m_db.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
+    });
+    m_service.reloadAccounts();
+    qCInfo(lcSync) << "recovery finished:" << outcome.vouchers << "vouchers posted," << outcome.itemsMended
+                   << "items' stock mended";
 }
 
 // ---------------------------------------------------------------- download
@@ -542,23 +607,38 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
         result.error = QStringLiteral("no temporary file for the download: ") + file->errorString();
         return done(result);
     }
+    // The reply goes to disk: it may not grow past the cap nor past the free space.
+    const qint64 freeSpace = QStorageInfo(QFileInfo(file->fileName()).absolutePath()).bytesAvailable();
+    const qint64 cap = freeSpace > 0 ? qMin(m_limits.maxTableReplyBytes, freeSpace) : m_limits.maxTableReplyBytes;
     QNetworkReply *reply = send("GET", u'/' + tableName, std::nullopt);
     auto writeFailed = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, writeFailed] {
-        const QByteArray chunk = reply->readAll();
+    auto tooLarge = std::make_shared<bool>(false);
+    auto written = std::make_shared<qint64>(0);
+    auto take = [reply, file, writeFailed, tooLarge, written, cap](const QByteArray &chunk) {
+        if (*tooLarge || chunk.isEmpty())
+            return;
+        *written += chunk.size();
+        if (*written > cap) {
+            *tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (file->write(chunk) != chunk.size())
             *writeFailed = true;
-    });
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, take] { take(reply->readAll()); });
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, file, writeFailed, guard, hasContext, result, done = std::move(done)]() mutable {
+            [this, reply, file, writeFailed, tooLarge, cap, take, guard, hasContext, result,
+             done = std::move(done)]() mutable {
                 reply->deleteLater();
-                const QByteArray rest = reply->readAll();
-                if (file->write(rest) != rest.size())
-                    *writeFailed = true;
+                if (!*tooLarge && reply->isOpen())
+                    take(reply->readAll());
                 const int status = statusOf(reply);
-                if (status == 0)
+                if (*tooLarge)
+                    result.error = QStringLiteral("the reply is larger than %1 bytes").arg(cap);
+                else if (status == 0)
                     result.error = QStringLiteral("no reply: ") + reply->errorString();
                 else if (status < 200 || status > 299)
                     result.error = QStringLiteral("status %1").arg(status);

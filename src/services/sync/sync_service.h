@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 
 class Database;
 class DatabaseService;
@@ -33,6 +34,14 @@ struct SyncResponse
     static SyncResponse networkError(int status = 0);
     // Confirmed, or answered with a code that means the server already has it.
     bool isDone() const;
+};
+
+// The limits on what the server may send back. Tests make them smaller.
+struct SyncLimits
+{
+    qint64 maxPushReplyBytes = qint64(1) << 20;      // 1 MiB
+    int pushDeadlineMs = 60000;                       // one push request, all in all
+    qint64 maxTableReplyBytes = qint64(4) << 30;     // 4 GiB, and never more than the free disk space
 };
 
 // The outcome of downloading one table.
@@ -64,6 +73,10 @@ public:
     static QUrl checkedServerUrl(const QString &text);
 
     bool isOnline() const { return m_server.isValid() && !m_server.isEmpty(); }
+
+    const SyncLimits &limits() const { return m_limits; }
+    // Applies to requests made from now on.
+    void setLimits(const SyncLimits &limits);
     QUrl serverUrl() const { return m_server; }
 
     // Appends one row to sync_queue (table, record id, operation, retry count 0,
@@ -88,8 +101,15 @@ public:
     bool isSyncConnected() const;
     bool isRecoveryConnected() const;
 
+    // How many changes wait in the queue.
+    int pendingChanges() const;
+
     // Starts one push pass over the queue; false (nothing started) while offline or
-    // while a pass runs. pushFinished() follows the pass.
+    // while a pass runs. pushFinished() follows the pass. Each record's changes go in
+    // the order they were made, but one record does not hold back another: a change
+    // refused (5xx, an unreadable or oversized reply) is tried again by a later pass,
+    // and only the later changes of the same record wait behind it. A request without
+    // any answer ends the pass.
     bool syncAllTables();
     bool isPushing() const { return m_pushing; }
     // The push timer's period; 5 seconds unless changed (tests shorten it).
@@ -111,7 +131,9 @@ public:
     bool waitForDeviceRecord(const QString &code);
     // A device record was stored but its data not yet fully downloaded.
     bool recoveryPending() const;
-    // Clears the pending mark once the download has ended.
+    // Once every table is downloaded: posts every balance again from the downloaded
+    // vouchers, mends stale stock from the downloaded stock movements and clears the
+    // pending mark, all in one transaction. Throws (the mark stays) on failure.
     void finishRecovery();
 
     // Downloads one table and stores it in one transaction; `done` gets the result
@@ -124,6 +146,9 @@ Q_SIGNALS:
     void recoveryConnectionChanged(bool connected);
     void pushFinished();
     void deviceRecovered();
+    // The queue gained or lost rows (signalled once the changes are written, one
+    // signal for a burst of them).
+    void queueChanged();
 
 private:
     void ensureDeviceInfo();
@@ -135,6 +160,7 @@ private:
     void endPass();
     void closeRecoveryChannel();
     void onTick();
+    void noteQueueChanged();
 
     Database &m_db;
     DatabaseService &m_service;
@@ -147,8 +173,12 @@ private:
     QString m_recoveryCode;
     std::optional<Device> m_cachedDevice;
     QTimer m_pushTimer;
+    SyncLimits m_limits;
     bool m_pushing = false;
+    bool m_queueChangePosted = false;
     std::deque<SyncQueue> m_pass;
+    // The records of this pass with a change still unsent: their later changes wait.
+    std::unordered_set<QString> m_heldRecords;
     bool m_autoSyncStarted = false;
     int m_syncSocketRequests = 0;
     int m_recoverySocketRequests = 0;

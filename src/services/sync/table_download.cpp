@@ -13,8 +13,10 @@
 #include "models/unit.h"
 #include "models/user.h"
 #include "services/database.h"
+#include "services/sync/bounded_json.h"
 #include "utils/password_hash.h"
 
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -106,10 +108,48 @@ Writes userWrites(const Json &element)
     return one("users", user.toMap());
 }
 
+// True when every number in `value` is finite (a reader takes "NaN" and "Infinity"
+// for numbers; the store would keep a NaN as NULL and an infinity in every sum).
+bool finiteNumbers(const Json &value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    if (value.is_structured()) {
+        for (const Json &part : value)
+            if (!finiteNumbers(part))
+                return false;
+    }
+    return true;
+}
+
+void requireFiniteNumbers(const Writes &writes)
+{
+    for (const Write &w : writes) {
+        if (w.deleteBy)
+            continue;
+        for (auto it = w.row.begin(); it != w.row.end(); ++it) {
+            if (finiteNumbers(it.value()))
+                continue;
+            const Json id = w.row.value("id", Json());
+            throw RecordFormatError("record " + (id.is_string() ? id.get<std::string>() : std::string("without id"))
+                                    + ": field \"" + it.key() + "\" is not a finite number");
+        }
+    }
+}
+
+Writes readerWrites(const QString &tableName, const Json &element);
+
 // The writes that store one element. Reads nothing from the store, so it may run on
 // another thread than the writes. Throws RecordFormatError for an element its reader
-// refuses.
+// refuses or whose numbers are not all finite.
 Writes writesOf(const QString &tableName, const Json &element)
+{
+    Writes writes = readerWrites(tableName, element);
+    requireFiniteNumbers(writes);
+    return writes;
+}
+
+Writes readerWrites(const QString &tableName, const Json &element)
 {
     if (!element.is_object())
         throw RecordFormatError("a record of the reply is not a JSON object");
@@ -237,6 +277,48 @@ void applyWrites(Database &db, const Writes &writes)
 {
     WriteStatements().apply(db, writes);
 }
+
+// The keys that name one row of a downloaded table: its id and its unique columns. A
+// reply naming one row twice would have the second silently replace the first (or move
+// a line from one document to another), so it fails its table instead.
+class RepeatedKeys
+{
+public:
+    void check(const Writes &writes)
+    {
+        for (const Write &w : writes) {
+            if (w.deleteBy)
+                continue;
+            const Json id = w.row.value("id", Json());
+            const std::string idText = id.is_string() ? id.get<std::string>() : id.dump();
+            if (!id.is_null() && !m_seen[w.table]["id"].insert(idText).second)
+                throw RecordFormatError("Repeated record " + idText);
+            for (const char *column : uniqueColumns(w.table)) {
+                const Json key = w.row.value(column, Json());
+                if (key.is_string() && !m_seen[w.table][column].insert(key.get<std::string>()).second)
+                    throw RecordFormatError("Repeated record " + idText + " (" + column + " "
+                                            + key.get<std::string>() + ")");
+            }
+        }
+    }
+
+private:
+    // The store's unique indexes besides the id.
+    static std::vector<const char *> uniqueColumns(const std::string &table)
+    {
+        if (table == "users")
+            return {"username"};
+        if (table == "accounts")
+            return {"accountNo"};
+        if (table == "sales")
+            return {"invoiceNo"};
+        if (table == "bonds")
+            return {"serialNo"};
+        return {};
+    }
+
+    std::map<std::string, std::map<std::string, std::unordered_set<std::string>>> m_seen;
+};
 
 class ArrayError : public RecordFormatError
 {
@@ -382,6 +464,10 @@ void readFile(const QString &path, Pipeline &pipeline)
     std::vector<Json> batch;
     batch.reserve(Pipeline::kBatch);
     Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json &parsed) {
+        if ((event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start)
+            && BoundedJson::tooDeep(depth))
+            throw RecordFormatError("the reply nests deeper than " + std::to_string(BoundedJson::kMaxDepth)
+                                    + " levels");
         if (depth == 0) {
             if (event == Json::parse_event_t::array_start)
                 sawArray = true;
@@ -491,10 +577,13 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
     try {
         db.transaction([&] {
             WriteStatements statements;
+            RepeatedKeys keys;
             std::vector<Writes> batch;
             while (pipeline.popConverted(batch)) {
-                for (const Writes &writes : batch)
+                for (const Writes &writes : batch) {
+                    keys.check(writes);
                     statements.apply(db, writes);
+                }
                 stored += int(batch.size());
             }
             // A refused element or a broken reply: nothing of the table is kept.

@@ -1,0 +1,234 @@
+// A shop recovered from the server ends with the balances and the stock of the shop
+// that made its documents: the server keeps neither (an account holds the balance it
+// was created with, 0; an item the stock it was created with), so they are made again
+// from the downloaded vouchers and stock movements.
+#include "seeded_store_fixture.h"
+#include "sync_server_fixture.h"
+
+#include "models/account.h"
+#include "models/buy.h"
+#include "models/item.h"
+#include "models/sell.h"
+#include "models/sell_item_list.h"
+#include "models/sync_queue.h"
+#include "models/user.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/table_download.h"
+
+#include <map>
+
+namespace {
+
+const QString kClerk = QStringLiteral("clerk");
+const QString kClerkName = QStringLiteral("Clerk");
+
+// The seeded shop with no stock but what its documents bring: purchases (cash, on
+// credit, a partial return), sales (cash, on credit, a partial and a whole return) and
+// a credit note.
+class SourceShop : public SeededStore
+{
+public:
+    SourceShop() : SeededStore(0)
+    {
+        db().execute("UPDATE items SET qty = 0");
+        addAccount(QStringLiteral("211001"), QStringLiteral("Nour Trading"), QStringLiteral("211"), QStringLiteral("creditor"));
+        addAccount(QStringLiteral("125001"), QStringLiteral("Sami"), QStringLiteral("125"), QStringLiteral("debtor"));
+        User clerk;
+        clerk.id = kClerk;
+        clerk.name = kClerkName;
+        clerk.username = QStringLiteral("clerk");
+        clerk.roles = {QStringLiteral("sell"), QStringLiteral("buy")};
+        clerk.password = QStringLiteral("secret");
+        db().insert("users", clerk.toMap());
+        m_svc->setUser(clerk);
+    }
+
+    void recordDocuments()
+    {
+        const auto cashBuy = svc().purchaseHelper().createPurchase(
+            purchase(QStringLiteral("Cash"), {seededLine<BuyItem>(kWater, kBox, QStringLiteral("Box"), 3, 48, 7.2)}));
+        const auto creditBuy = svc().purchaseHelper().createPurchase(
+            purchase(QStringLiteral("Delayed"), {seededLine<BuyItem>(kJuice, kCan, QStringLiteral("Can"), 20, 1.35, 0.2),
+                                                 seededLine<BuyItem>(kWater, kBottle, QStringLiteral("Bottle"), 7, 4.1)}));
+        ASSERT_TRUE(cashBuy && creditBuy);
+        ASSERT_TRUE(svc().purchaseHelper().processReturn(
+            false, *creditBuy->id, QStringLiteral("damaged"),
+            {seededLine<BuyItem>(kJuice, kCan, QStringLiteral("Can"), 5, 1.35, 0.2)}, kClerk, kClerkName));
+
+        SalesHelper &sales = svc().salesHelper();
+        const auto cash = sales.createSale(sale(QStringLiteral("Cash"), {line(kWater, kBottle, QStringLiteral("Bottle"), 5, 10, 1.5)}));
+        Sell credit = sale(QStringLiteral("Delayed"), {line(kWater, kBox, QStringLiteral("Box"), 1, 110, 16.5)});
+        const Account *customer = svc().accountByNo(QStringLiteral("125001"));
+        credit.customer = customer->id;
+        credit.customerName = customer->name;
+        const auto onCredit = sales.createSale(credit);
+        ASSERT_TRUE(cash && onCredit);
+        ASSERT_TRUE(sales.processReturn(false, *cash->id, QStringLiteral("broken"),
+                                        {line(kWater, kBottle, QStringLiteral("Bottle"), 2, 10, 1.5)}, kClerk, kClerkName));
+        ASSERT_TRUE(sales.createCreditNote({line(kWater, kBottle, QStringLiteral("Bottle"), 3, 1.25)}, *cash->id, QString(),
+                                           kClerk, kClerkName));
+        ASSERT_TRUE(sales.processReturn(true, *onCredit->id, QStringLiteral("unwanted"), {}, kClerk, kClerkName));
+        ASSERT_TRUE(sales.createSale(sale(QStringLiteral("Cash"), {line(kJuice, kCan, QStringLiteral("Can"), 4, 3, 0.45)})));
+    }
+
+    // Every record of the eleven tables in the server form a push sends. Items carry
+    // the stock the server created them with: 0.
+    Json serverTables()
+    {
+        Json tables = Json::object();
+        for (const QString &table : TableDownload::tableNames()) {
+            Json records = Json::array();
+            for (const Json &row : db().query("SELECT id FROM " + table.toStdString() + " ORDER BY rowid")) {
+                SyncQueue change;
+                change.tableName = table;
+                change.recordId = qs(row["id"].get<std::string>());
+                change.operation = QStringLiteral("CREATE");
+                auto form = svc().syncService().getCreatedData(change);
+                EXPECT_TRUE(form) << table.toStdString();
+                if (!form)
+                    continue;
+                if (table == u"items")
+                    (*form)["qty"] = 0;
+                records.push_back(*form);
+            }
+            tables[ss(table)] = records;
+        }
+        return tables;
+    }
+
+private:
+    static SellItem line(const QString &item, const QString &unit, const QString &unitName, double qty, double price,
+                         double tax = 0)
+    {
+        return seededLine<SellItem>(item, unit, unitName, qty, price, tax);
+    }
+
+    static Sell sale(const QString &type, const QList<SellItem> &lines)
+    {
+        Sell s;
+        s.user = kClerk;
+        s.userName = kClerkName;
+        s.type = type;
+        s.items = lines;
+        s.total = SellItemList::totalInvoice(lines);
+        s.tax = SellItemList::totalTax(lines);
+        if (type == QLatin1String("Cash")) {
+            s.cash = s.total;
+            s.paid = s.total;
+        }
+        s.createdAt = DateTimes::now();
+        return s;
+    }
+
+    Buy purchase(const QString &type, const QList<BuyItem> &lines)
+    {
+        Buy p;
+        p.supplier = svc().accountByNo(QStringLiteral("211001"))->id.value_or(QString());
+        p.supplierName = QStringLiteral("Nour Trading");
+        p.user = kClerk;
+        p.userName = kClerkName;
+        p.type = type;
+        p.items = lines;
+        for (const BuyItem &l : lines) {
+            p.tax += l.qty * l.tax;
+            p.total += l.qty * (l.price + l.tax);
+        }
+        if (type == QLatin1String("Cash"))
+            p.cash = p.total;
+        p.createdAt = DateTimes::now();
+        return p;
+    }
+};
+
+Json devicePayload()
+{
+    return Json{{"_id", "dev9"}, {"uuid", "uuid-recovered"}, {"company", {{"name", "Shop"}}}, {"shopName", "Shop"},
+                {"currentSell", "000000010"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
+                {"taxPerc", 15}, {"closeEvery", 12}, {"lastClosing", "2024-01-01T00:00:00.000"},
+                {"createdAt", "2024-01-01T00:00:00.000"}};
+}
+
+std::map<QString, double> balancesOf(Database &db)
+{
+    std::map<QString, double> out;
+    for (const Json &row : db.query("SELECT accountNo, balance FROM accounts"))
+        out[qs(row["accountNo"].get<std::string>())] = row["balance"].is_number() ? row["balance"].get<double>() : -1e300;
+    return out;
+}
+
+std::map<QString, double> stockOf(Database &db)
+{
+    std::map<QString, double> out;
+    for (const Json &row : db.query("SELECT id, qty FROM items"))
+        out[qs(row["id"].get<std::string>())] = row["qty"].get<double>();
+    return out;
+}
+
+void expectSame(const std::map<QString, double> &got, const std::map<QString, double> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto &[key, value] : want) {
+        ASSERT_TRUE(got.count(key)) << key.toStdString();
+        EXPECT_NEAR(got.at(key), value, 1e-9) << key.toStdString();
+    }
+}
+
+} // namespace
+
+using RecoveredTotalsTest = SyncServerTest;
+
+TEST_F(RecoveredTotalsTest, ARecoveredShopHasTheBalancesAndStockOfItsDocuments)
+{
+    SourceShop source;
+    source.recordDocuments();
+    if (HasFatalFailure())
+        return;
+    const std::map<QString, double> balances = balancesOf(source.db());
+    const std::map<QString, double> stock = stockOf(source.db());
+    int moved = 0;
+    for (const auto &[accountNo, balance] : balances)
+        moved += balance != 0;
+    ASSERT_GE(moved, 6); // the documents moved the customer, the supplier, cash, sales, purchases, tax ...
+    ASSERT_NE(stock.at(kWater), 0);
+    ASSERT_NE(stock.at(kJuice), 0);
+    m_server.post(QStringLiteral("/__control/seed"), source.serverTables());
+
+    TempSupportDir dir;
+    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
+        auto sync = std::make_unique<SyncService>(db, service, m_server.url());
+        sync->setPushInterval(3600000);
+        return sync;
+    });
+    SyncService &sync = svc->syncService();
+    ASSERT_TRUE(sync.handleDeviceRecovery(devicePayload()));
+    for (const QString &table : TableDownload::tableNames()) {
+        std::optional<TableDownloadResult> result;
+        sync.recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
+    }
+    svc->applicationStarted();
+    const qint64 queuedBefore = svc->database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
+
+    // A failure while the totals are made keeps the recovery pending and changes nothing.
+    svc->database().exec("CREATE TRIGGER no_balances BEFORE UPDATE OF balance ON accounts "
+                         "WHEN NEW.balance <> 0 BEGIN SELECT RAISE(ABORT, 'balances refused'); END");
+    EXPECT_ANY_THROW(sync.finishRecovery());
+    EXPECT_TRUE(sync.recoveryPending());
+    svc->database().exec("DROP TRIGGER no_balances");
+
+    for (int round = 0; round < 2; ++round) { // finishing again changes nothing
+        SCOPED_TRACE(round);
+        sync.finishRecovery();
+        EXPECT_FALSE(sync.recoveryPending());
+        expectSame(balancesOf(svc->database()), balances);
+        expectSame(stockOf(svc->database()), stock);
+        // The cached chart holds the same balances.
+        for (const Account &a : svc->accounts())
+            EXPECT_NEAR(a.balance, balances.at(a.accountNo), 1e-9) << a.accountNo.toStdString();
+        // Nothing of it is pushed back.
+        EXPECT_EQ(svc->database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>(), queuedBefore);
+    }
+}
