@@ -14,9 +14,13 @@
 #include "models/user.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "models/fields.h"
+#include "services/sync/recovered_totals.h"
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -230,5 +234,125 @@ TEST_F(RecoveredTotalsTest, ARecoveredShopHasTheBalancesAndStockOfItsDocuments)
             EXPECT_NEAR(a.balance, balances.at(a.accountNo), 1e-9) << a.accountNo.toStdString();
         // Nothing of it is pushed back.
         EXPECT_EQ(svc->database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>(), queuedBefore);
+    }
+}
+
+namespace {
+
+// A seeded store with two accounts of its own under 125 and 211, and two whose
+// parents name each other.
+class VoucherShop : public SeededStore
+{
+public:
+    VoucherShop() : SeededStore(0)
+    {
+        addAccount(QStringLiteral("125001"), QStringLiteral("Sami"), QStringLiteral("125"), QStringLiteral("debtor"));
+        addAccount(QStringLiteral("211001"), QStringLiteral("Nour"), QStringLiteral("211"), QStringLiteral("creditor"));
+        addAccount(QStringLiteral("901"), QStringLiteral("Loop A"), QStringLiteral("902"), QStringLiteral("debtor"));
+        addAccount(QStringLiteral("902"), QStringLiteral("Loop B"), QStringLiteral("901"), QStringLiteral("creditor"));
+        svc().reloadAccounts();
+    }
+
+    // A voucher row as a download stores it; `from`/`to` are account numbers, or ids
+    // when no account has that number.
+    void addVoucher(int serial, const char *from, const char *to, const Json &price, const char *createdAt)
+    {
+        auto idOf = [&](const char *ref) {
+            const Account *a = svc().accountByNo(QString::fromUtf8(ref));
+            return a ? ss(*a->id) : std::string(ref);
+        };
+        char serialNo[16];
+        std::snprintf(serialNo, sizeof serialNo, "%09d", serial);
+        db().insert("bonds", Json{{"id", "b" + std::to_string(serial)}, {"serialNo", serialNo},
+                                  {"fromAccount", idOf(from)}, {"fromName", "f"}, {"toAccount", idOf(to)},
+                                  {"toName", "t"}, {"user", "u"}, {"userName", "U"}, {"type", "receipt"},
+                                  {"price", price}, {"createdAt", createdAt}});
+    }
+
+    std::map<QString, double> stored()
+    {
+        std::map<QString, double> out;
+        for (const Json &row : db().query("SELECT accountNo, balance FROM accounts"))
+            out[qs(row["accountNo"].get<std::string>())] = row["balance"].get<double>();
+        return out;
+    }
+    std::map<QString, double> cached()
+    {
+        std::map<QString, double> out;
+        for (const Account &a : svc().accounts())
+            out[a.accountNo] = a.balance;
+        return out;
+    }
+};
+
+struct VoucherRow
+{
+    const char *from;
+    const char *to;
+    Json price;
+    const char *createdAt;
+};
+
+} // namespace
+
+// The rebuilt balances are those of posting every voucher again, one at a time, in the
+// order they were made: equal doubles, stored and cached, or the same refusal.
+TEST(RecoveredTotalsWalk, RebuildEqualsPostingEachVoucher)
+{
+    const char *early = "2024-01-01T08:00:00.000";
+    const char *late = "2024-03-01T08:00:00.000";
+    const std::vector<std::pair<const char *, std::vector<VoucherRow>>> cases = {
+        {"none", {}},
+        {"order of making decides the additions",
+         {{"125001", "211001", 1e16, late}, {"211001", "125001", 0.1, early}, {"125001", "211001", 0.2, early},
+          {"211001", "125001", 1.0, late}}},
+        {"accounts missing from the chart", {{"gone", "125001", 12.5, early}, {"211001", "", 3.0, early}}},
+        {"a chain that loops back", {{"901", "902", 7.25, early}, {"902", "125001", 0.3, late}}},
+        {"whole and text amounts", {{"125001", "211001", 7, early}, {"211001", "125001", "2.5", early}}},
+        {"an amount that is no number", {{"125001", "211001", 4.0, early}, {"211001", "125001", "many", late}}},
+        {"an amount that is not finite", {{"125001", "211001", 1e308, early}, {"211001", "125001", "1e400", late}}},
+    };
+    for (const auto &[name, vouchers] : cases) {
+        SCOPED_TRACE(name);
+        VoucherShop rebuilt, posted;
+        int serial = 0;
+        for (const VoucherRow &v : vouchers) {
+            ++serial;
+            rebuilt.addVoucher(serial, v.from, v.to, v.price, v.createdAt);
+            posted.addVoucher(serial, v.from, v.to, v.price, v.createdAt);
+        }
+        const auto before = rebuilt.stored();
+
+        bool rebuildThrew = false;
+        try {
+            rebuilt.svc().atomically([&] { RecoveredTotals::rebuild(rebuilt.svc()); });
+        } catch (const std::exception &) {
+            rebuildThrew = true;
+        }
+        bool postingThrew = false;
+        try {
+            posted.svc().atomically([&] {
+                posted.db().execute("UPDATE accounts SET balance = 0");
+                posted.svc().reloadAccounts();
+                for (const Json &row :
+                     posted.db().query("SELECT fromAccount, toAccount, price FROM bonds ORDER BY createdAt, serialNo, rowid")) {
+                    const double price = Fields::real(row, "price");
+                    if (!std::isfinite(price))
+                        throw RecordFormatError("not finite");
+                    posted.svc().balanceFrom(Fields::text(row, "fromAccount"), price);
+                    posted.svc().balanceTo(Fields::text(row, "toAccount"), price);
+                }
+            });
+        } catch (const std::exception &) {
+            postingThrew = true;
+        }
+        ASSERT_EQ(rebuildThrew, postingThrew);
+        if (rebuildThrew) {
+            EXPECT_EQ(rebuilt.stored(), before); // nothing of it is kept
+            EXPECT_EQ(rebuilt.cached(), before);
+            continue;
+        }
+        EXPECT_EQ(rebuilt.stored(), posted.stored());
+        EXPECT_EQ(rebuilt.cached(), posted.cached());
     }
 }

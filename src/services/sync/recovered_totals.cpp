@@ -3,12 +3,14 @@
 #include "models/fields.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "utils/date_time.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcRecoveredTotals, "sarvo.sync.recovery", QtInfoMsg)
@@ -17,41 +19,85 @@ namespace RecoveredTotals {
 
 namespace {
 
-// Balance moves of the rebuild reach no sync queue: the account's update callback is
-// held back while the vouchers are posted again.
-class QuietAccounts
-{
-public:
-    explicit QuietAccounts(DatabaseListener &listener)
-        : m_listener(listener), m_saved(std::exchange(listener.onAccountUpdated, nullptr))
-    {
-    }
-    ~QuietAccounts() { m_listener.onAccountUpdated = std::move(m_saved); }
-    QuietAccounts(const QuietAccounts &) = delete;
-    QuietAccounts &operator=(const QuietAccounts &) = delete;
-
-private:
-    DatabaseListener &m_listener;
-    std::function<void(const Account &)> m_saved;
-};
-
+// Every balance made again by the walk a voucher takes when it is made
+// (DatabaseService::balanceFrom/balanceTo): the voucher moves its from-account and its
+// to-account and each of their ancestors, a chain that loops back stopping there. The
+// walk runs over the cached chart in memory, adding the amounts in the order the
+// vouchers were made (the same doubles, added in the same order, as posting them one by
+// one), and each account moved is then written once. Accounts no voucher reaches keep
+// 0. No sync queue row is written: the server holds no balances of its own.
 int postVouchers(DatabaseService &service)
 {
     Database &db = service.database();
     db.execute("UPDATE accounts SET balance = 0");
     service.reloadAccounts();
-    QuietAccounts quiet(service.listener());
+
+    const std::vector<Account> &accounts = service.accounts();
+    std::vector<double> balances(accounts.size(), 0.0);
+    std::vector<bool> moved(accounts.size(), false);
+    struct Step
+    {
+        size_t index;
+        bool debtor;
+    };
+    // Each account's walk, found once: the account and its ancestors.
+    std::unordered_map<std::string, std::vector<Step>> chains;
+    auto chainOf = [&](const std::string &accountId) -> const std::vector<Step> & {
+        auto [it, added] = chains.try_emplace(accountId);
+        if (!added)
+            return it->second;
+        std::vector<Step> &chain = it->second;
+        const Account *account = service.accountById(qs(accountId));
+        while (account) {
+            const size_t index = size_t(account - accounts.data());
+            if (std::any_of(chain.begin(), chain.end(), [&](const Step &s) { return s.index == index; }))
+                break;
+            chain.push_back(Step{index, account->type == QLatin1String("debtor")});
+            if (!account->parentNo)
+                break;
+            account = service.accountByNo(*account->parentNo);
+        }
+        return chain;
+    };
+    auto walk = [&](const std::string &accountId, double amount, bool debit) {
+        for (const Step &step : chainOf(accountId)) {
+            balances[step.index] += (debit == step.debtor) ? amount : -amount;
+            moved[step.index] = true;
+        }
+    };
+
     int posted = 0;
     // In the order they were made, so that every balance adds the same amounts in the
     // same order as on the device that made them.
-    for (const Json &row : db.query("SELECT fromAccount, toAccount, price FROM bonds ORDER BY createdAt, serialNo, rowid")) {
-        const double price = Fields::real(row, "price");
-        if (!std::isfinite(price))
+    auto vouchers = db.prepare("SELECT fromAccount, toAccount, price FROM bonds ORDER BY createdAt, serialNo, rowid");
+    while (vouchers.step()) {
+        Json from = vouchers.value(0);
+        Json to = vouchers.value(1);
+        Json price = vouchers.value(2);
+        const bool usual = from.is_string() && to.is_string() && price.is_number();
+        const Json row = usual ? Json() : vouchers.row();
+        const double amount = usual ? price.get<double>() : Fields::real(row, "price");
+        if (!std::isfinite(amount))
             throw RecordFormatError("a voucher's amount is not a finite number");
-        service.balanceFrom(Fields::text(row, "fromAccount"), price);
-        service.balanceTo(Fields::text(row, "toAccount"), price);
+        if (!usual) {
+            // An unusual row is read as the record reader reads it (and refused alike).
+            from = ss(Fields::text(row, "fromAccount"));
+            to = ss(Fields::text(row, "toAccount"));
+        }
+        walk(from.get_ref<const std::string &>(), amount, false);
+        walk(to.get_ref<const std::string &>(), amount, true);
         ++posted;
     }
+
+    const std::string stamp = ss(DateTimes::toIso(DateTimes::now()));
+    for (size_t i = 0; i < balances.size(); ++i) {
+        if (!moved[i])
+            continue;
+        auto update = db.prepare("UPDATE accounts SET balance = ?, syncStatus = 0, lastModified = ? WHERE id = ?");
+        update.bind(1, balances[i]).bind(2, std::string_view(stamp)).bind(3, service.accounts()[i].id.value_or(QString()));
+        update.run();
+    }
+    service.reloadAccounts();
     return posted;
 }
 
@@ -64,13 +110,14 @@ int mendStock(DatabaseService &service)
         bool readable = true;
     };
     std::map<std::string, Moved> moved;
-    for (const Json &row :
-         db.query("SELECT itemUnit, type, quantity FROM stock_movements ORDER BY createdAt, rowid")) {
-        if (!row["itemUnit"].is_string())
+    auto movements = db.prepare("SELECT itemUnit, type, quantity FROM stock_movements ORDER BY createdAt, rowid");
+    while (movements.step()) {
+        const Json itemUnit = movements.value(0);
+        if (!itemUnit.is_string())
             continue;
-        Moved &item = moved[row["itemUnit"].get<std::string>()];
-        const Json &type = row["type"];
-        const Json &quantity = row["quantity"];
+        Moved &item = moved[itemUnit.get<std::string>()];
+        const Json type = movements.value(1);
+        const Json quantity = movements.value(2);
         const bool in = type == "IN";
         if ((!in && type != "OUT") || !quantity.is_number() || !std::isfinite(quantity.get<double>())) {
             item.readable = false; // a movement of another kind: the item's stock cannot be judged
@@ -86,10 +133,10 @@ int mendStock(DatabaseService &service)
                 << "the stock of item" << QString::fromStdString(id) << "is kept: a movement of it cannot be read";
             continue;
         }
-        const auto stored = db.queryOne("SELECT qty FROM items WHERE id = ?", Json::array({id}));
-        if (!stored)
+        auto stored = db.prepare("SELECT qty FROM items WHERE id = ?");
+        if (!stored.bind(1, std::string_view(id)).step())
             continue; // a movement of an item that is gone
-        const Json &qty = (*stored)["qty"];
+        const Json qty = stored.value(0);
         const bool current = qty.is_number() && std::isfinite(qty.get<double>())
                              && std::abs(qty.get<double>() - item.quantity) <= 1e-9 * std::max(1.0, std::abs(item.quantity));
         if (current)
