@@ -10,7 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# Only the program and the printing program it starts; scripts/test.sh builds the rest.
+scripts/build.sh sarvo-kassor pos_printer
 
 if [ -n "${SYNC_SERVER_URL:-}" ]; then
   exec build/sarvo-kassor "$@"

@@ -15,6 +15,13 @@ CardGrid::CardGrid(int columns, int spacing, qreal aspect, QWidget *parent)
     setSizePolicy(policy);
 }
 
+void CardGrid::setOverhang(const QMargins &overhang)
+{
+    m_overhang = overhang;
+    place();
+    updateGeometry();
+}
+
 void CardGrid::addCard(QWidget *card)
 {
     card->setParent(this);
@@ -38,8 +45,13 @@ void CardGrid::clear()
 
 QSizeF CardGrid::cardSize(int width) const
 {
-    const qreal w = qMax<qreal>(1, (width - (m_columns - 1) * m_spacing) / qreal(m_columns));
-    return {w, w / m_aspect};
+    const int inner = width - m_overhang.left() - m_overhang.right();
+    const qreal w = qMax<qreal>(1, (inner - (m_columns - 1) * m_spacing) / qreal(m_columns));
+    // A card is never lower than its contents need, whatever the width.
+    qreal minimumHeight = 0;
+    for (const QWidget *card : m_cards)
+        minimumHeight = qMax<qreal>(minimumHeight, card->minimumSizeHint().height() - m_overhang.top() - m_overhang.bottom());
+    return {w, qMax(w / m_aspect, minimumHeight)};
 }
 
 int CardGrid::heightForWidth(int width) const
@@ -47,7 +59,7 @@ int CardGrid::heightForWidth(int width) const
     const int rows = int(std::ceil(m_cards.size() / qreal(m_columns)));
     if (rows == 0)
         return 0;
-    return int(std::ceil(rows * cardSize(width).height() + (rows - 1) * m_spacing));
+    return int(std::ceil(rows * cardSize(width).height() + (rows - 1) * m_spacing)) + m_overhang.top() + m_overhang.bottom();
 }
 
 QSize CardGrid::sizeHint() const
@@ -82,7 +94,8 @@ void CardGrid::place()
         int column = i % m_columns;
         if (rtl)
             column = m_columns - 1 - column;
-        const QRectF cell(column * (size.width() + m_spacing), row * (size.height() + m_spacing), size.width(), size.height());
-        m_cards[i]->setGeometry(cell.toRect());
+        const QRectF cell(m_overhang.left() + column * (size.width() + m_spacing), m_overhang.top() + row * (size.height() + m_spacing),
+                          size.width(), size.height());
+        m_cards[i]->setGeometry(cell.toRect().marginsAdded(m_overhang));
     }
 }

@@ -150,7 +150,8 @@ public:
 
     void addNote(const QString &key, const QString &text)
     {
-        auto *label = new QLabel(text, this);
+        // An English note in the Arabic page still starts at the page's leading edge.
+        auto *label = new ElidedLabel(text, this);
         label->setObjectName(key + QStringLiteral("Value"));
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
         m_rows->addWidget(label);
@@ -186,7 +187,16 @@ DeviceInfoSettings::DeviceInfoSettings(AppProvider &app, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The transparent background is for the area and the cards' holder only: a scroll bar
+    // given a style sheet background loses Fusion's drawing and needs all of its parts styled.
+    m_scroll->setStyleSheet(
+        QStringLiteral("#deviceInfoScroll, #deviceInfoCards { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 12px; margin: 4px 2px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 40px; }"
+                       "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: %2; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

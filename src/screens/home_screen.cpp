@@ -113,6 +113,9 @@ QWidget *HomeScreen::buildModules()
     m_modulesHeading->setStyleSheet(headingCss());
     auto *grid = new CardGrid(5, 16, 1.2); // five to a row, 1.2 times as wide as high
     grid->setObjectName(QStringLiteral("moduleGrid"));
+    // Half the gap on each side, at most what the cards need for their shadows.
+    const QMargins room = ModuleCard::shadowRoom();
+    grid->setOverhang(QMargins(qMin(8, room.left()), qMin(6, room.top()), qMin(8, room.right()), qMin(10, room.bottom())));
     for (const ModuleEntry &entry : modules()) {
         auto *card = new ModuleCard(entry.icon);
         card->setObjectName(QStringLiteral("moduleCard_") + QLatin1String(entry.id));

@@ -342,8 +342,11 @@ void LoginCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -8);
-    Theme::paintShadow(painter, card, 24, 8);
+    // The whole shadow inside the widget, so that it fades out rather than ending in a
+    // hard edge at the widget's border.
+    constexpr int kElevation = 8;
+    const QRectF card = QRectF(rect()).marginsRemoved(Theme::shadowMargins(kElevation));
+    Theme::paintShadow(painter, card, 24, kElevation);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(card, 24, 24);

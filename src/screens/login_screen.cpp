@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,8 @@ const Feature kFeatures[] = {
 };
 
 constexpr int kSnackMs = 2000;
+constexpr int kPageMargin = 24;
+constexpr int kLanguageBoxGap = 12; // between the language selector and the content below it
 
 QIcon flag(const QString &resource)
 {
@@ -78,6 +81,7 @@ LoginScreen::LoginScreen(AppProvider &app, Router &router, QWidget *parent)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("loginPage"));
     auto *centre = new QWidget(page);
+    centre->setObjectName(QStringLiteral("loginCentre"));
     centre->setMaximumWidth(1200);
     centre->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_branding = buildBranding();
@@ -95,15 +99,20 @@ LoginScreen::LoginScreen(AppProvider &app, Router &router, QWidget *parent)
     halves->addLayout(cardRow, 1);
     // Centred, at most 1200 wide.
     auto *pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(24, 24, 24, 24);
+    pageLayout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     pageLayout->addStretch(1);
     pageLayout->addWidget(centre, 1000, Qt::AlignVCenter);
     pageLayout->addStretch(1);
     m_scroll->setWidget(page);
     m_scroll->hide();
+    m_page = page;
+    m_centre = centre;
+    m_pageLayout = pageLayout;
 
     m_languageBox = buildLanguageSelector();
     m_languageBox->setParent(m_body);
+    // The card grows with its error panel: the page's top margin follows.
+    m_page->installEventFilter(this);
 
     m_support = new SupportPanel(m_body);
     connect(m_support, &SupportPanel::heightChanged, this, &LoginScreen::placeOverlays);
@@ -205,8 +214,14 @@ QWidget *LoginScreen::buildLanguageSelector()
     m_language = new QComboBox(box);
     m_language->setObjectName(QStringLiteral("languageSelector"));
     m_language->setIconSize(QSize(24, 16));
+    // The list names its colours itself: it would take the selector's transparent
+    // background and draw the chosen entry white on white.
     m_language->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; font-size: 14px; padding: 4px 6px; }"
-                                             "QComboBox::drop-down { border: none; width: 20px; }"));
+                                             "QComboBox::drop-down { border: none; width: 20px; }"
+                                             "QComboBox QAbstractItemView { background: white; color: %1; outline: none;"
+                                             " selection-background-color: %2; selection-color: %3; }")
+                                  .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900)), Theme::cssColor(Theme::primaryLight),
+                                       Theme::cssColor(Theme::primaryDark)));
     // The language names read the same in both languages.
     m_language->addItem(flag(QStringLiteral(":/assets/usa.svg")), QStringLiteral("English"), QStringLiteral("en"));
     m_language->addItem(flag(QStringLiteral(":/assets/sa.svg")), QStringLiteral("العربية"), QStringLiteral("ar"));
@@ -214,6 +229,9 @@ QWidget *LoginScreen::buildLanguageSelector()
         const QString code = m_language->itemData(index).toString();
         if (code != S::of().languageCode())
             m_app.setLocale(code);
+        // The choice is made on the way to signing in: typing goes on in the password.
+        if (!m_users.empty())
+            m_card->focusPassword();
     });
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 0, 8, 0);
@@ -256,6 +274,7 @@ void LoginScreen::placeOverlays()
     m_scroll->setGeometry(area.adjusted(0, 0, 0, -SupportPanel::kBarHeight));
     // 20 px from the top and right edges, in both directions.
     m_languageBox->move(area.width() - m_languageBox->width() - 20, 20);
+    keepClearOfLanguageBox();
     const int height = m_support->currentHeight();
     m_support->setGeometry(0, area.height() - height, area.width(), height);
     m_snackbar->adjustSize();
@@ -263,6 +282,26 @@ void LoginScreen::placeOverlays()
     m_languageBox->raise();
     m_support->raise();
     m_snackbar->raise();
+}
+
+bool LoginScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        keepClearOfLanguageBox();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginScreen::keepClearOfLanguageBox()
+{
+    // The language selector floats over the top of the page. Content centred with room to
+    // spare stays where it is; content that would reach up to the selector starts below it
+    // (and scrolls when the window is too low).
+    const int clear = m_languageBox->geometry().bottom() + 1 + kLanguageBoxGap;
+    const int available = m_scroll->viewport()->height() - 2 * kPageMargin;
+    const int height = m_centre->hasHeightForWidth() ? m_centre->heightForWidth(m_centre->width()) : m_centre->sizeHint().height();
+    const int centredTop = kPageMargin + (available - height) / 2;
+    const int top = centredTop < clear ? clear : kPageMargin;
+    m_pageLayout->setContentsMargins(kPageMargin, top, kPageMargin, kPageMargin);
 }
 
 void LoginScreen::copyToClipboard(const QString &text, const QString &label)

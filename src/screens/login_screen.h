@@ -7,6 +7,7 @@
 #include <vector>
 
 class AppProvider;
+class QBoxLayout;
 class LoginCard;
 class QComboBox;
 class QLabel;
@@ -37,12 +38,14 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildBranding();
     QWidget *buildLanguageSelector();
     void loadUsers();
     void placeOverlays();
+    void keepClearOfLanguageBox();
     void copyToClipboard(const QString &text, const QString &label);
     void startAnimations();
 
@@ -53,6 +56,9 @@ private:
     TitleBar *m_titleBar;
     ScreenBackground *m_body;
     QScrollArea *m_scroll;
+    QWidget *m_page;
+    QWidget *m_centre;
+    QBoxLayout *m_pageLayout;
     QWidget *m_branding;
     RoundLogo *m_logo;
     QLabel *m_title;

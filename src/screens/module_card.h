@@ -18,6 +18,16 @@ public:
 
     qreal hoverScale() const { return m_scale; }
 
+    // The room around the white card for its shadow and its grown size under the
+    // pointer; a card grid lets the widget reach into its gaps by as much.
+    static QMargins shadowRoom();
+    // Where the card paints, at rest: the white card, the tinted square and the title.
+    QRectF cardRect() const;
+    QRectF tileRect() const;
+    QRectF titleRect() const;
+
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -25,6 +35,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    struct Parts
+    {
+        QRectF card;
+        QRectF tile;
+        QRectF title;
+    };
+    Parts parts() const;
+    QFont titleFont() const;
     void animateTo(qreal scale);
 
     ShellIcon m_icon;

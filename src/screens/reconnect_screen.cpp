@@ -184,8 +184,14 @@ void DeviceReconnectScreen::onDeviceRecovered()
 void DeviceReconnectScreen::retranslate()
 {
     m_title->setText(S::t("Device Recovery", "استرداد الجهاز"));
-    m_instruction->setText(S::t("Share this QR code with your administrator to recover device data",
-                                "شارك رمز الاستجابة السريعة هذا مع المدير لاسترداد بيانات الجهاز"));
+    // Without a server there is no code to share: say what the user can do instead.
+    m_instruction->setText(m_sync.isOnline()
+                               ? S::t("Share this QR code with your administrator to recover device data",
+                                      "شارك رمز الاستجابة السريعة هذا مع المدير لاسترداد بيانات الجهاز")
+                               : S::t("The program works offline. Recovering this device's data needs the sync server: set its "
+                                      "address in SYNC_SERVER_URL.",
+                                      "يعمل البرنامج دون اتصال بالشبكة. أما استرداد بيانات هذا الجهاز فيتطلب خادم المزامنة: "
+                                      "عيّن عنوانه في SYNC_SERVER_URL."));
     m_codeLabel->setText(S::t("Recovery Code", "رمز الاسترداد"));
     m_noServer->setText(S::t("No sync server is configured. Set SYNC_SERVER_URL and restart the program to recover "
                              "this device's data.",

@@ -40,10 +40,19 @@ const TabInfo kTabs[SettingsScreen::kTabCount] = {
     {"dataManagement", "Data Management", "إدارة البيانات", ShellIcon::ImportExport},
 };
 
-// A white panel with rounded corners and a soft shadow.
+// A white panel with rounded corners and a soft shadow; the card leaves the shadow its
+// full room inside the panel.
 ShadowCard *newPanel()
 {
-    return new ShadowCard(QMarginsF(4, 2, 4, 6), 16, 3);
+    constexpr int kElevation = 3;
+    return new ShadowCard(Theme::shadowMargins(kElevation), 16, kElevation);
+}
+
+// The panel's contents stay on the white card, off its shadow.
+QMargins panelContentMargins(const ShadowCard *panel, int minimumBottom)
+{
+    const QMargins room = panel->inset().toMargins();
+    return {room.left(), room.top(), room.right(), qMax(minimumBottom, room.bottom())};
 }
 
 QWidget *placeholder(int tab)
@@ -128,7 +137,7 @@ QWidget *SettingsScreen::buildSidePanel()
     header->addWidget(m_sideIcon);
     header->addWidget(m_sideTitle, 1);
     auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 2, 4, 12);
+    layout->setContentsMargins(panelContentMargins(panel, 12));
     layout->setSpacing(2);
     layout->addLayout(header);
     for (int i = 0; i < kTabCount; ++i) {
@@ -170,7 +179,7 @@ QWidget *SettingsScreen::buildContentPanel(AppProvider &app, const SettingsPages
     m_pages->addWidget(pageFrom(pages.dataManagement, DataManagement));
 
     auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 2, 4, 8);
+    layout->setContentsMargins(panelContentMargins(panel, 8));
     layout->setSpacing(0);
     layout->addLayout(headerRow);
     layout->addWidget(divider);

@@ -6,10 +6,12 @@
 
 ShadowCard::ShadowCard(const QMarginsF &inset, qreal radius, int elevation, QWidget *parent)
     : QWidget(parent)
-    , m_inset(inset)
     , m_radius(radius)
     , m_elevation(elevation)
 {
+    const QMarginsF room = Theme::shadowMargins(elevation);
+    m_inset = QMarginsF(qMax(inset.left(), room.left()), qMax(inset.top(), room.top()), qMax(inset.right(), room.right()),
+                        qMax(inset.bottom(), room.bottom()));
 }
 
 void ShadowCard::paintEvent(QPaintEvent *)

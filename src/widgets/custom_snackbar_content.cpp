@@ -126,8 +126,12 @@ void CustomSnackbarContent::paintEvent(QPaintEvent *)
     const Theme::Swatch swatch = swatchFor(m_isError);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -kSpaceBelow - 0.5);
-    Theme::paintShadow(painter, card, 12, 2);
+    // The shadow fades out inside the widget on every side (the space below holds its
+    // longest part), or the widget's border cuts it off.
+    constexpr int kElevation = 2;
+    const QMarginsF room = Theme::shadowMargins(kElevation);
+    const QRectF card = QRectF(rect()).adjusted(room.left(), room.top(), -room.right(), -kSpaceBelow - 0.5);
+    Theme::paintShadow(painter, card, 12, kElevation);
     painter.setPen(QPen(Theme::shade(swatch, 300), 1));
     painter.setBrush(Theme::shade(swatch, 50));
     painter.drawRoundedRect(card, 12, 12);

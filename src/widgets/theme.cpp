@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace Theme {
@@ -154,11 +155,22 @@ void apply(QApplication &app)
     app.setStyleSheet(styleSheet());
 }
 
+namespace {
+int shadowLayers(int elevation) { return qMax(2, elevation * 2); }
+} // namespace
+
+QMarginsF shadowMargins(int elevation)
+{
+    // The widest layer of paintShadow, rounded up to whole pixels for the antialiased edge.
+    const qreal spread = shadowLayers(elevation);
+    return QMarginsF(std::ceil(spread / 2), std::ceil(spread / 3), std::ceil(spread / 2), spread) + QMarginsF(1, 1, 1, 1);
+}
+
 void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, int elevation)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
-    const int layers = qMax(2, elevation * 2);
+    const int layers = shadowLayers(elevation);
     for (int i = layers; i >= 1; --i) {
         const qreal spread = i;
         QPainterPath path;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMarginsF>
 #include <QPalette>
 #include <QString>
 
@@ -60,5 +61,8 @@ void apply(QApplication &app);
 
 // A soft drop shadow under a rounded rectangle, for painted cards.
 void paintShadow(QPainter &painter, const QRectF &rect, qreal radius, int elevation);
+// How far paintShadow draws outside its rectangle on each side: the room a widget must
+// leave around its card, or the shadow ends in a hard edge at the widget's border.
+QMarginsF shadowMargins(int elevation);
 
 } // namespace Theme

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using DeviceInfoPageTest = ProvisioningTest;
@@ -139,4 +141,63 @@ TEST_F(DeviceInfoPageTest, TheSettingsScreenShowsIt)
     ASSERT_TRUE(m_pages.deviceInfo);
     std::unique_ptr<QWidget> page(m_pages.deviceInfo());
     EXPECT_NE(qobject_cast<DeviceInfoSettings *>(page.get()), nullptr);
+}
+
+namespace {
+
+// The columns of the picture holding text or lines: pixels well darker than white.
+std::pair<int, int> inkColumns(const QImage &image)
+{
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+TEST_F(DeviceInfoPageTest, TheNoteFollowsTheLayoutDirectionAndTheScrollBarHasASolidHandle)
+{
+    open(QUrl());
+    receiveDevice();
+    Device device = *m_service->device();
+    device.contacts = {};
+    ASSERT_TRUE(m_service->deviceHelper().updateDevice(device));
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        DeviceInfoSettings page(*m_app);
+        page.resize(900, 500); // lower than the cards: the page scrolls
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        QTest::qWait(900); // the entrance fade has ended
+
+        // The English note starts at the leading edge in both languages.
+        auto *note = page.findChild<QLabel *>(QStringLiteral("noContactsValue"));
+        ASSERT_NE(note, nullptr);
+        const auto [first, last] = inkColumns(note->grab().toImage());
+        ASSERT_LT(first, last) << language.toStdString();
+        if (language == u"en")
+            EXPECT_LT(last, note->width() / 2) << "the note sits at the left";
+        else
+            EXPECT_GT(first, note->width() / 2) << "the note sits at the right";
+
+        // A style sheet background without the other parts leaves an outline of a handle:
+        // down the middle of the bar only its two edges differ from the track.
+        auto *scroll = page.findChild<QScrollArea *>(QStringLiteral("deviceInfoScroll"));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << language.toStdString();
+        const QImage picture = bar->grab().toImage();
+        const QRgb track = picture.pixel(picture.width() / 2, picture.height() - 2);
+        int handle = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            handle += picture.pixel(picture.width() / 2, y) != track ? 1 : 0;
+        EXPECT_GE(handle, 30) << language.toStdString();
+    }
 }

@@ -33,6 +33,8 @@ TEST_F(ProvisioningScreenShots, DISABLED_AllScreens)
         page.resize(1000, 1100);
         page.show();
         shoot(&page, QStringLiteral("device_info_%1").arg(lang));
+        page.resize(1000, 500); // lower than the cards: the page scrolls
+        shoot(&page, QStringLiteral("device_info_scroll_%1").arg(lang));
     }
 }
 

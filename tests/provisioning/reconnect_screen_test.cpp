@@ -42,11 +42,17 @@ TEST_F(ReconnectScreenTest, WithoutAServerItSaysSoInBothLanguages)
     EXPECT_TRUE(notice->text().startsWith(QStringLiteral("No sync server is configured.")));
     EXPECT_EQ(badge->text(), QStringLiteral("Offline"));
     EXPECT_FALSE(screen->isWaiting());
+    // With no code to share, the line under the title says what works and what recovery needs.
+    auto *instruction = screen->findChild<QLabel *>(QStringLiteral("reconnectInstruction"));
+    EXPECT_EQ(instruction->text(), QStringLiteral("The program works offline. Recovering this device's data needs the sync "
+                                                  "server: set its address in SYNC_SERVER_URL."));
 
     setLanguage(QStringLiteral("ar"));
     EXPECT_TRUE(notice->text().startsWith(QStringLiteral("لم يتم إعداد خادم المزامنة.")));
     EXPECT_EQ(badge->text(), QStringLiteral("غير متصل"));
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("reconnectTitle"))->text(), QStringLiteral("استرداد الجهاز"));
+    EXPECT_EQ(instruction->text(), QStringLiteral("يعمل البرنامج دون اتصال بالشبكة. أما استرداد بيانات هذا الجهاز فيتطلب خادم "
+                                                  "المزامنة: عيّن عنوانه في SYNC_SERVER_URL."));
 }
 
 using ReconnectServerTest = ProvisioningServerTest;
@@ -60,6 +66,8 @@ TEST_F(ReconnectServerTest, OneRecordOpensTheRecoveryScreenOnceHoweverOftenRebui
     ASSERT_TRUE(waitUntil([&] { return screen->showsOnline(); }));
     EXPECT_TRUE(screen->isWaiting());
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("connectionBadge"))->text(), QStringLiteral("Online"));
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("reconnectInstruction"))->text(),
+              QStringLiteral("Share this QR code with your administrator to recover device data"));
     for (int i = 0; i < 3; ++i)
         Q_EMIT m_app->changed();
     int recovered = 0;

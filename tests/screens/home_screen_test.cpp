@@ -203,3 +203,30 @@ TEST_F(HomeScreenTest, LogoutSignsOutKeepsTheShiftAndStartsAgainFromTheSplash)
     ASSERT_TRUE(m_app->session());
     EXPECT_EQ(m_app->session()->id, shift);
 }
+
+TEST_F(HomeScreenTest, AtTheSmallestWindowEveryCardHoldsItsSquareAndTitleAndRoomForItsShadow)
+{
+    HomeScreen *home = openHome(keys());
+    ASSERT_NE(home, nullptr);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize &window : {QSize(1000, 800), QSize(1280, 800)}) {
+            m_window->resize(window);
+            QTest::qWait(50); // the layouts settle
+            for (const QString &id : kModuleIds) {
+                ModuleCard *card = home->moduleCard(id);
+                const QRectF white = card->cardRect();
+                const QRectF tile = card->tileRect();
+                const std::string where = QStringLiteral("%1 %2x%3 %4")
+                                              .arg(id, QString::number(window.width()), QString::number(window.height()), language)
+                                              .toStdString();
+                // The square lies inside the white card, clear of its rounded corners.
+                EXPECT_GE(tile.top(), white.top() + 8) << where;
+                EXPECT_GE(tile.height(), 32) << where;
+                EXPECT_TRUE(white.contains(card->titleRect())) << where;
+                // The widget leaves the card's shadow its whole room.
+                EXPECT_TRUE(QRectF(card->rect()).marginsRemoved(QMarginsF(ModuleCard::shadowRoom())).contains(white)) << where;
+            }
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "widgets/retranslate.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyle>
 
 class LoginScreenTest : public ScreensTest
 {
@@ -234,4 +236,60 @@ TEST_F(LoginScreenTest, TheSupportPanelCopiesEachContactNamingItByItsLabel)
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(contact->text(), QStringLiteral("الاتصال بالدعم"));
     EXPECT_TRUE(eventually([&] { return panel->currentHeight() == SupportPanel::kBarHeight; }));
+}
+
+TEST_F(LoginScreenTest, TheLanguageListShowsItsChosenEntryAndHandsTheFocusBackToThePassword)
+{
+    withUsers();
+    auto *selector = m_login->findChild<QComboBox *>(QStringLiteral("languageSelector"));
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        selector->setFocus();
+        selector->showPopup();
+        QAbstractItemView *list = selector->view();
+        ASSERT_TRUE(eventually([&] { return list->isVisible(); }));
+        // The chosen entry's name stands out from its row (the flag aside).
+        const QRect row = list->visualRect(list->model()->index(selector->currentIndex(), 0));
+        const QRect flag(QPoint(row.left(), row.top()), QSize(selector->iconSize().width() + 16, row.height()));
+        const QRect name = QStyle::visualRect(list->layoutDirection(), row, QRect(flag.topRight() + QPoint(1, 0), row.bottomRight()));
+        const QImage picture = list->viewport()->grab(name).toImage();
+        const QRgb background = picture.pixel(QStyle::visualPos(list->layoutDirection(), picture.rect(), QPoint(picture.width() - 2, 2)));
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                ink += qAbs(qGray(pixel) - qGray(background)) > 80 ? 1 : 0;
+            }
+        }
+        EXPECT_GE(ink, 40) << language.toStdString();
+        selector->hidePopup();
+
+        // Choosing a language, the same or the other, leaves the user in the password field.
+        const int other = language == u"en" ? 1 : 0;
+        for (int index : {selector->currentIndex(), other}) {
+            selector->setFocus();
+            ASSERT_TRUE(selector->hasFocus());
+            selector->setCurrentIndex(index);
+            Q_EMIT selector->activated(index);
+            Retranslate::all();
+            EXPECT_TRUE(eventually([&] { return m_password->hasFocus(); })) << language.toStdString() << index;
+        }
+    }
+}
+
+TEST_F(LoginScreenTest, AtA1200By800WindowTheGrownCardStaysClearOfTheLanguageSelector)
+{
+    withUsers();
+    m_window->resize(1200, 800);
+    QWidget *selectorBox = m_login->findChild<QWidget *>(QStringLiteral("languageBox"));
+    const auto placeOf = [&](QWidget *widget) { return QRect(widget->mapTo(m_login, QPoint(0, 0)), widget->size()); };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        type(QStringLiteral("wrong"));
+        m_button->click();
+        ASSERT_TRUE(eventually([&] { return m_errorPanel->isVisible(); }));
+        QTest::qWait(50); // the layouts settle
+        EXPECT_FALSE(placeOf(m_card).intersects(placeOf(selectorBox)))
+            << language.toStdString() << " card top " << placeOf(m_card).top() << " selector bottom " << placeOf(selectorBox).bottom();
+    }
 }

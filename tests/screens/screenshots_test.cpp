@@ -43,10 +43,16 @@ TEST_F(ScreenShots, DISABLED_AllScreens)
         m_window->grab().save(QStringLiteral("/tmp/screens/login_busy_%1.png").arg(lang));
         m_router->top()->findChild<QPushButton *>(QStringLiteral("contactSupportButton"))->click();
         shoot(QStringLiteral("login_failed_%1").arg(lang));
+        m_window->resize(1200, 800);
+        shoot(QStringLiteral("login_failed_1200_%1").arg(lang));
+        m_window->resize(1280, 800);
 
         m_app->setUser(m_service->userHelper().findUsers()[1]);
         m_router->clearAndOpen(QStringLiteral("/home"));
         shoot(QStringLiteral("home_%1").arg(lang));
+        m_window->resize(1000, 800); // the main window's smallest size
+        shoot(QStringLiteral("home_1000_%1").arg(lang));
+        m_window->resize(1280, 800);
 
         m_app->setUser(m_service->userHelper().findUsers()[0]);
         m_router->push(QStringLiteral("/settings"));
