@@ -530,6 +530,9 @@ double replayWithoutTransaction(DatabaseService &svc, const BenchCatalog &catalo
     for (const SellItem &line : sale.items)
         stock.emplace_back(line.item,
                            db.scalar("SELECT qty FROM items WHERE id = ?", Json::array({ss(line.item)})).get<double>());
+    // Balances move by adding to the stored figure: the replay moves them again
+    // from where they were before the sale.
+    const std::vector<Json> balances = db.query("SELECT id, balance FROM accounts");
 
     Capture capture;
     sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, captureWrites, &capture);
@@ -543,6 +546,9 @@ double replayWithoutTransaction(DatabaseService &svc, const BenchCatalog &catalo
             db.execute(std::string("DELETE FROM ") + tables[i] + " WHERE rowid > ?", Json::array({before[i]}));
         for (const auto &[item, qty] : stock)
             db.execute("UPDATE items SET qty = ? WHERE id = ?", Json::array({qty, ss(item)}));
+        for (const Json &row : balances)
+            db.execute("UPDATE accounts SET balance = ? WHERE id = ? AND balance IS NOT ?",
+                       Json::array({row["balance"], row["id"], row["balance"]}));
     });
 
     statements = capture.statements.size();

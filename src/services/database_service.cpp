@@ -411,16 +411,25 @@ void DatabaseService::reloadPrinters()
 
 void DatabaseService::walk(const QString &accountId, double amount, bool debit)
 {
+    // Each move is added in the table, never written as a figure of the cache, so
+    // that another writer's moves on the same store are kept; the cache then takes
+    // the row as stored.
+    const std::string stamp = ss(DateTimes::toIso(DateTimes::now()));
     std::unordered_set<QString> visited; // a chain that loops back stops there
     const Account *account = accountById(accountId);
     while (account && visited.insert(idOf(account->id)).second) {
-        Account moved = *account;
-        const bool debtor = moved.type == QLatin1String("debtor");
-        moved.balance += (debit == debtor) ? amount : -amount;
-        m_accountHelper->updateAccount(moved);
-        if (!moved.parentNo)
+        const QString id = idOf(account->id);
+        const bool debtor = account->type == QLatin1String("debtor");
+        const std::optional<QString> parentNo = account->parentNo;
+        m_db->execute("UPDATE accounts SET balance = COALESCE(balance, 0) + ?, syncStatus = 0, lastModified = ? WHERE id = ?",
+                      Json::array({(debit == debtor) ? amount : -amount, stamp, ss(id)}));
+        if (const std::optional<Account> stored = m_accountHelper->findAccount(id)) {
+            replaceCachedAccount(*stored);
+            DatabaseListener::fire(m_listener.onAccountUpdated, *stored);
+        }
+        if (!parentNo)
             break;
-        account = accountByNo(*moved.parentNo);
+        account = accountByNo(*parentNo);
     }
 }
 

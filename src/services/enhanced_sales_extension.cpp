@@ -2,6 +2,7 @@
 
 #include "models/unit.h"
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/unit_helper.h"
@@ -183,11 +184,11 @@ std::optional<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &se
                                                              const QString &saleId, const QString &reason,
                                                              const QString &userId, const QString &userName)
 {
-    // Amounts are kept to the cent: a sum of line totals may pass the stored
-    // total by less than half a cent through rounding alone.
-    constexpr double kAmountTolerance = 0.005;
+    // Compared in cents: a sum of line totals may pass the stored total by less
+    // than half a cent through rounding alone. What earlier returns and notes gave
+    // back is counted by the sales helper.
     const std::optional<Sell> original = service.salesHelper().findSale(saleId);
-    if (original && calculateTotalWithTax(lines) > original->total + kAmountTolerance)
+    if (original && DocumentSupport::cents(calculateTotalWithTax(lines)) > DocumentSupport::cents(original->total))
         throw CreditAmountError("Credit amount cannot exceed original sale total");
     return service.salesHelper().createCreditNote(lines, saleId, reason, userId, userName);
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -244,6 +246,58 @@ TEST(Vouchers, FindAndCountWithFilters)
     ASSERT_EQ(paged.size(), 2u);
     EXPECT_DOUBLE_EQ(paged[0].price, 30);
     EXPECT_DOUBLE_EQ(paged[1].price, 20);
+}
+
+// A voucher whose amount is NaN or infinite is refused before anything is written.
+TEST(Vouchers, AmountsThatAreNotFiniteNumbersAreRefused)
+{
+    for (const double price : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(price);
+        Ledger l;
+        try {
+            l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), price));
+            ADD_FAILURE() << "the voucher was not refused";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_STREQ(e.what(), "Amounts must be finite numbers");
+        }
+        EXPECT_EQ(l.count("bonds"), 0);
+        expectBalances(l, {{"421", 0}, {"4", 0}, {"12101", 0}, {"1", 0}}, "refused");
+        EXPECT_TRUE(l.queue().empty());
+        EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000000"));
+    }
+}
+
+// Two services on one store file (a second window or process): each adds its moves in
+// the table, so neither overwrites the other's with a balance from its own cache.
+TEST(Vouchers, TwoWritersOnOneStoreKeepEachOthersMoves)
+{
+    Ledger l;
+    const Json path = l.db().scalar("SELECT file FROM pragma_database_list WHERE name = 'main'");
+    ASSERT_TRUE(path.is_string());
+    auto other = DatabaseService::open(nullptr, qs(path.get<std::string>()));
+    other->reloadAccounts();
+
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 100)));
+    // The other service still holds the balances from before that voucher.
+    ASSERT_EQ(other->accountByNo(QStringLiteral("12101"))->balance, 0);
+    Bond second = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 30);
+    second.serialNo = other->getCurrentBondNo();
+    ASSERT_TRUE(other->bondHelper().createBond(second));
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("125001"), QStringLiteral("12101"), 5)));
+
+    for (const char *no : {"421", "42", "4"}) {
+        SCOPED_TRACE(no);
+        EXPECT_DOUBLE_EQ(l.storedBalance(QString::fromLatin1(no)), 130);
+        EXPECT_DOUBLE_EQ(other->accountByNo(QString::fromLatin1(no))->balance, 130);
+    }
+    for (const char *no : {"12101", "121"}) {
+        SCOPED_TRACE(no);
+        EXPECT_DOUBLE_EQ(l.storedBalance(QString::fromLatin1(no)), 135);
+        EXPECT_DOUBLE_EQ(l.balance(QString::fromLatin1(no)), 135);
+    }
+    EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("1")), 130);
+    EXPECT_EQ(l.count("bonds"), 3);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ TEST(CreatePurchase, RefusalsArePrintedAndStoreNothing)
         s.purchase(QStringLiteral("Cash"), {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0, 2),
                                             PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 1, -1)});
     badLines.total = 5;
+    badLines.cash = 5;
     const Case cases[] = {
         {"no lines, negative total", empty,
          "Validation Error - purchases[new]: Purchase must have at least one item, Purchase total cannot be "
@@ -130,8 +131,6 @@ TEST(CreatePurchase, VouchersByPaymentType)
           {"purchase_dual_epayment", "12102", 15, "Purchase 000000001 - E-Payment Portion"}},
          nullptr},
         {"Dual", 100, 15, false, {{"purchase_dual_cash", "12101", 100, "Purchase 000000001 - Cash Portion"}}, "12102"},
-        {"Dual", 0, 0, true, {}, nullptr},
-        {"Cheque", 0, 0, true, {{"purchase", "12101", 115, "Purchase 000000001 - Cheque"}}, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.withEPaymentAccount ? "" : " without 12102"));

@@ -131,16 +131,19 @@ TEST(PurchaseReturns, Refusals)
          {},
          {bottles(11)},
          "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+        // The lines come back at the price they were bought at, whatever price is given.
         {"two lines more than bought",
          0,
          {},
          {bottles(6), bottles(5, 0)},
-         "Return quantity for مياه exceeds original quantity"},
+         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
         // Cheap units cannot hide quantities already returned.
-        {"returned before", 0, {bottles(6)}, {bottles(5, 1)}, "Return quantity for مياه exceeds original quantity"},
-        {"over the total", 0, {bottles(6)}, {bottles(4, 20)}, "Total returns would exceed original purchase amount"},
+        {"returned before",
+         0,
+         {bottles(6)},
+         {bottles(5, 1)},
+         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
         {"quantity 0", 0, {}, {bottles(0)}, "Return quantity must be greater than zero"},
-        {"negative price", 0, {}, {bottles(1, -10)}, "Item price cannot be negative"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

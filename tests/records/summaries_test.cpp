@@ -62,11 +62,12 @@ TEST(SessionUtils, TotalsAndOneRowPerUser)
           sale("b", "Bob", "Return", -20, -20, 0, -2.6)},
          130, 30, 16.9, 0, 100, 0,
          {{"a", "Ann", 50, 19.5, 0}, {"b", "Bob", -20, -2.6, 0}}},
-        {"dual sale and notes count as stored",
+        // A refund comes off the sales, whatever the sign it is stored with.
+        {"dual sale and a credit note carrying its cash",
          {sale("a", "Ann", "Dual", 100, 60, 40, 13), sale("a", "Ann", "CreditNote", 10, 10, 0, 1.3),
           sale("a", "Ann", "Delayed", 5, 0, 0, 0)},
-         115, 70, 14.3, 40, 5, 0,
-         {{"a", "Ann", 70, 14.3, 40}}},
+         95, 50, 11.7, 40, 5, 0,
+         {{"a", "Ann", 50, 11.7, 40}}},
     };
     SessionUtils summary;
     // Filled first with other figures: every call starts afresh.
@@ -87,6 +88,60 @@ TEST(SessionUtils, TotalsAndOneRowPerUser)
             EXPECT_DOUBLE_EQ(summary.users[i].tax, c.users[i].tax) << c.name;
             EXPECT_DOUBLE_EQ(summary.users[i].ePayment, c.users[i].ePayment) << c.name;
         }
+    }
+}
+
+// The drawer: a refund takes its amount off the sales and the money it paid out off
+// the cash (or e-payment) it came from; a refund of a credit sale of the shift comes
+// off the credit instead.
+TEST(SessionUtils, RefundsComeOutOfTheDrawer)
+{
+    const auto withId = [](Sell s, const char *id, const char *original = nullptr) {
+        s.id = QString::fromLatin1(id);
+        if (original)
+            s.invoiceId = QString::fromLatin1(original);
+        return s;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Sell> sales;
+        double total, cash, tax, ePayment, delayedTotal;
+    };
+    const std::vector<Case> cases = {
+        // A credit note as the sales helper stores it: no parts, its amount positive.
+        {"cash sale and a credit note",
+         {withId(sale("a", "Ann", "Cash", 100, 100, 0, 13), "s1"),
+          withId(sale("a", "Ann", "CreditNote", 30, 0, 0, 3.9, 30), "n1", "s1")},
+         70, 70, 9.1, 0, 0},
+        {"credit note of a sale of an earlier shift",
+         {withId(sale("a", "Ann", "CreditNote", 30, 0, 0, 0, 30), "n1", "old")}, -30, -30, 0, 0, 0},
+        {"return of a cash sale",
+         {withId(sale("a", "Ann", "Cash", 100, 100, 0, 0), "s1"),
+          withId(sale("a", "Ann", "Return", -40, -40, 0, 0, -40), "r1", "s1")},
+         60, 60, 0, 0, 0},
+        {"refund of an e-payment part",
+         {withId(sale("a", "Ann", "E-Payment", 100, 0, 100, 0), "s1"),
+          withId(sale("a", "Ann", "Return", -40, 0, -40, 0), "r1", "s1")},
+         60, 0, 0, 60, 0},
+        {"credit note and return of a credit sale of the shift",
+         {withId(sale("a", "Ann", "Delayed", 100, 0, 0, 0), "s1"),
+          withId(sale("a", "Ann", "CreditNote", 10, 0, 0, 0, 10), "n1", "s1"),
+          withId(sale("a", "Ann", "Return", -20, -20, 0, 0, -20), "r1", "s1")},
+         70, 0, 0, 0, 70},
+    };
+    SessionUtils summary;
+    for (const auto &c : cases) {
+        summary.generateData(c.sales);
+        EXPECT_DOUBLE_EQ(summary.total, c.total) << c.name;
+        EXPECT_DOUBLE_EQ(summary.cash, c.cash) << c.name;
+        EXPECT_DOUBLE_EQ(summary.tax, c.tax) << c.name;
+        EXPECT_DOUBLE_EQ(summary.ePayment, c.ePayment) << c.name;
+        EXPECT_DOUBLE_EQ(summary.delayedTotal, c.delayedTotal) << c.name;
+        ASSERT_EQ(summary.users.size(), 1) << c.name;
+        EXPECT_DOUBLE_EQ(summary.users[0].cash, c.cash) << c.name;
+        EXPECT_DOUBLE_EQ(summary.users[0].ePayment, c.ePayment) << c.name;
+        EXPECT_DOUBLE_EQ(summary.users[0].tax, c.tax) << c.name;
     }
 }
 

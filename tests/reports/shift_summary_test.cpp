@@ -71,6 +71,23 @@ TEST(ShiftSummary, OneRowPerUserInOrderOfFirstSaleAndTheTotals)
         EXPECT_TRUE(page.contains(QString::fromLatin1(label))) << label;
 }
 
+// A credit note of 30 on a cash sale of 100: the drawer holds 70, and so do the totals.
+TEST(ShiftSummary, CreditNotesComeOutOfTheCash)
+{
+    OutputDir dir;
+    Sell sold = sale(QStringLiteral("u1"), QStringLiteral("Amal"), QStringLiteral("Cash"), 100, 0, 13);
+    sold.id = QStringLiteral("s1");
+    Sell note = sale(QStringLiteral("u1"), QStringLiteral("Amal"), QStringLiteral("CreditNote"), 0, 0, 3.9, 30);
+    note.invoiceId = sold.id;
+    note.paid = 30;
+    const PdfContent pdf = summaryOf(dir, {sold, note});
+    ASSERT_EQ(pdf.pages, 1);
+    const QString &page = pdf.texts[0];
+    EXPECT_TRUE(page.contains(QStringLiteral("Amal 70.00 0.00 9.10"))) << page.toStdString();
+    for (const char *figure : {"E-Payment 0.00", "Cash 70.00", "Credit 0.00", "Tax 9.10", "Total 70.00"})
+        EXPECT_TRUE(page.contains(QString::fromLatin1(figure))) << figure;
+}
+
 TEST(ShiftSummary, ShiftWithoutSalesHasHeadingsOnlyAndZeroTotals)
 {
     OutputDir dir;

@@ -100,14 +100,15 @@ TEST(SaleReturn, ReturnsCannotTakeBackMoreThanWasSold)
     EXPECT_EQ(s.stock(kJuice), 4);
     std::optional<Sell> again;
     EXPECT_EQ(consoleOf([&] { again = returnLines(s, sale, {two}); }),
-              refusal("Return amount cannot exceed original sale total, "
+              refusal("Refund exceeds what remains of the sale, "
                       "Return quantity for عصير exceeds original quantity"));
     EXPECT_FALSE(again);
-    // Two lines of one unit count together (priced 0 here, so that only the quantity refuses).
+    // Two lines of one unit count together; a price of 0 given with them does not
+    // make them free, the lines come back at the price they were sold at.
     SellItem freeOne = one;
     freeOne.price = 0;
     EXPECT_EQ(consoleOf([&] { again = returnLines(s, sale, {freeOne, freeOne}); }),
-              refusal("Return quantity for عصير exceeds original quantity"));
+              refusal("Refund exceeds what remains of the sale, Return quantity for عصير exceeds original quantity"));
     EXPECT_TRUE(returnLines(s, sale, {one}));
     EXPECT_EQ(s.stock(kJuice), 5);
     EXPECT_EQ(consoleOf([&] {
@@ -329,7 +330,7 @@ TEST(CreditNote, AdjustsThePriceWithoutMovingStock)
         {"no lines", *sale.id, {}, "Credit note must have price adjustments"},
         // 23 already credited: 23 + 92 would pass the 115 of the sale.
         {"together above the sale", *sale.id, {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 8.01, 1.2015)},
-         "Credit amount cannot exceed original sale total"},
+         "Refund exceeds what remains of the sale"},
         {"unit not sold", *sale.id, {other}, "Item عصير not found in original sale"},
         {"no difference", *sale.id, {free}, "Price adjustment for مياه (Price Adjustment) must be positive"},
     };

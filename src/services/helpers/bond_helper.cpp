@@ -1,7 +1,11 @@
 #include "services/helpers/bond_helper.h"
 
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "utils/date_time.h"
+
+#include <cmath>
+#include <stdexcept>
 
 std::optional<Bond> BondHelper::findBond(const QString &id) const
 {
@@ -33,6 +37,9 @@ struct NotReadBack
 
 std::optional<Bond> BondHelper::createBond(const Bond &bond)
 {
+    // A NaN would be stored as NULL and an infinity would stay in every balance above it.
+    if (!std::isfinite(bond.price))
+        throw std::invalid_argument(DocumentSupport::kAmountsNotFinite.toStdString());
     std::optional<Bond> stored;
     const bool nested = m_db.inTransaction();
     // When only this voucher's savepoint is rolled back the caller's transaction

@@ -24,7 +24,9 @@ public:
     // account's chain, advances the voucher counter and announces the voucher, all
     // as one transaction (a savepoint inside a caller's transaction). On any failure
     // nothing of it is stored, the cached accounts and device are re-read and the
-    // error reaches the caller. Checks nothing: the callers validate their input.
+    // error reaches the caller. Throws std::invalid_argument ("Amounts must be finite
+    // numbers") for an amount that is NaN or infinite, before anything is written;
+    // checks nothing else: the callers validate their input.
     std::optional<Bond> createBond(const Bond &bond);
 
 private:

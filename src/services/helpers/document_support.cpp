@@ -7,6 +7,9 @@
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 
+#include "utils/rounding.h"
+
+#include <cmath>
 #include <cstdio>
 
 namespace DocumentSupport {
@@ -33,6 +36,30 @@ QString textOf(const Json &value)
 bool paidOnTheSpot(const QString &type)
 {
     return type == QLatin1String("Cash") || type == QLatin1String("E-Payment") || type == QLatin1String("Dual");
+}
+
+double cents(double amount)
+{
+    return std::round(Rounding::halfAwayFromZero(amount, 2) * 100);
+}
+
+bool allFinite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)
+{
+    const double c = cents(cash), e = cents(ePayment), t = cents(total);
+    if (type == QLatin1String("Cash"))
+        return c == t && e == 0 ? PaymentFit::Fits : PaymentFit::PartsDoNotMatch;
+    if (type == QLatin1String("E-Payment"))
+        return e == t && c == 0 ? PaymentFit::Fits : PaymentFit::PartsDoNotMatch;
+    if (type == QLatin1String("Dual"))
+        return c >= 0 && e >= 0 && c + e == t ? PaymentFit::Fits : PaymentFit::PartsDoNotMatch;
+    if (type == QLatin1String("Delayed"))
+        return c == 0 && e == 0 ? PaymentFit::Fits : PaymentFit::PartsDoNotMatch;
+    return PaymentFit::UnknownType;
 }
 
 std::optional<Side> sideOf(const Account *account, const QString &name)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,21 @@ inline const QString kEPaymentName = QStringLiteral("الدفع الإلكترو
 
 // A document of this payment type was paid when it was made (not owed).
 bool paidOnTheSpot(const QString &type);
+
+// --- Amounts ----------------------------------------------------------------------------
+
+// The amount rounded to the cent (halves away from zero), counted in cents: amounts
+// are compared in these.
+double cents(double amount);
+// None of the values is NaN or an infinity.
+bool allFinite(std::initializer_list<double> values);
+// The refusal of a document or voucher with an amount that is not a finite number.
+inline const QString kAmountsNotFinite = QStringLiteral("Amounts must be finite numbers");
+
+// How a sale's or a purchase's payment parts fit its type: "Cash" is all cash,
+// "E-Payment" all electronic, "Dual" both together, "Delayed" nothing paid (cents).
+enum class PaymentFit { Fits, UnknownType, PartsDoNotMatch };
+PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total);
 
 // One side of a voucher: the account's id and the name written into the voucher.
 struct Side

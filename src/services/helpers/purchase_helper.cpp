@@ -62,12 +62,33 @@ std::vector<double> PurchaseHelper::factorsOf(const QList<BuyItem> &lines) const
 
 QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
 {
+    // A NaN would be stored as NULL and an infinity would poison every sum after it:
+    // nothing else is checked on such a purchase.
+    bool finite = DocumentSupport::allFinite(
+        {purchase.total, purchase.cash, purchase.ePayment, purchase.tax, purchase.discount});
+    for (const BuyItem &line : purchase.items)
+        finite = finite && DocumentSupport::allFinite({line.qty, line.price, line.tax, line.qty * (line.price + line.tax)});
+    if (!finite || !DocumentSupport::allFinite({calculateSubtotal(purchase.items)}))
+        return {DocumentSupport::kAmountsNotFinite};
+
     QStringList out;
     if (purchase.items.isEmpty())
         out << QStringLiteral("Purchase must have at least one item");
     // Negated comparisons, so that a value that is not a number is refused too.
     if (!(purchase.total >= 0))
         out << QStringLiteral("Purchase total cannot be negative");
+    switch (DocumentSupport::paymentFit(purchase.type, purchase.cash, purchase.ePayment, purchase.total)) {
+    case DocumentSupport::PaymentFit::UnknownType:
+        out << QStringLiteral("Invalid payment type");
+        break;
+    case DocumentSupport::PaymentFit::PartsDoNotMatch:
+        // A negative total was refused above already.
+        if (purchase.total >= 0)
+            out << QStringLiteral("Payment parts do not match the total");
+        break;
+    case DocumentSupport::PaymentFit::Fits:
+        break;
+    }
     for (const BuyItem &line : purchase.items) {
         if (!(line.qty > 0))
             out << QStringLiteral("Item quantity must be greater than zero");

@@ -42,12 +42,16 @@ public:
     // Every document that refers to the purchase, newest first, with lines.
     std::vector<Buy> getTransactionsByOriginalPurchase(const QString &purchaseId) const;
 
-    // The English messages that refuse a purchase, in order.
+    // The English messages that refuse a purchase, in order. An amount that is not
+    // a finite number is the only message given; the payment type is one of "Cash",
+    // "E-Payment", "Dual", "Delayed", its parts matching the total (cents).
     QStringList validatePurchase(const Buy &purchase) const;
 
     // --- Returns -------------------------------------------------------------------
     // A return of the whole purchase (its lines are copied; `lines` are ignored) or
-    // of the given lines, within 90 days. Stock goes out again, one "OUT" movement
+    // of the given lines, each naming a bought line by item and unit with the
+    // quantity to return (price, tax and expiry date are the bought line's), within
+    // 90 days. Stock goes out again, one "OUT" movement
     // per line, and one voucher refunds the amount. Refusals and errors are printed
     // (nothing is stored) and give none.
     std::optional<Buy> processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,

@@ -3,6 +3,7 @@
 
 #include "models/fields.h"
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "utils/date_time.h"
 
 #include <QHash>
@@ -40,6 +41,28 @@ const BuyItem *originalLineOf(const Buy &original, const BuyItem &line)
     return nullptr;
 }
 
+// The lines a partial return takes out: each named line as it was bought (its price,
+// tax and expiry date), with the quantity asked for, under a new id. Lines that are
+// not on the purchase are left out; validation names them.
+QList<BuyItem> boughtLinesOf(const Buy &original, const QList<BuyItem> &lines)
+{
+    QList<BuyItem> out;
+    const QDateTime now = DateTimes::now();
+    for (const BuyItem &line : lines) {
+        const BuyItem *bought = originalLineOf(original, line);
+        if (!bought)
+            continue;
+        BuyItem copy = *bought;
+        copy.id.reset();
+        copy.invoiceId.clear();
+        copy.syncStatus = 0;
+        copy.lastModified = now;
+        copy.qty = line.qty;
+        out.append(copy);
+    }
+    return out;
+}
+
 } // namespace
 
 // --- Amounts ----------------------------------------------------------------------------
@@ -73,6 +96,14 @@ PurchaseHelper::ReturnAmounts PurchaseHelper::returnAmounts(const Buy &original,
 QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase,
                                            const std::vector<Buy> &earlier) const
 {
+    // Only the quantities of the named lines are the caller's; the rest is as bought.
+    const QList<BuyItem> returned = boughtLinesOf(original, lines);
+    bool finite = DocumentSupport::allFinite({original.total, original.tax, original.discount});
+    for (const BuyItem &line : lines)
+        finite = finite && std::isfinite(line.qty);
+    if (!finite || !DocumentSupport::allFinite({returnAmounts(original, returned, wholePurchase).amount}))
+        return {DocumentSupport::kAmountsNotFinite};
+
     QStringList out;
     if (original.type == kReturn)
         out << QStringLiteral("Cannot return a return transaction");
@@ -113,14 +144,11 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
                            + QStringLiteral(" exceeds original quantity");
             if (!(line.qty > 0))
                 out << QStringLiteral("Return quantity must be greater than zero");
-            // A negative price would turn the refund around.
-            if (!(line.price >= 0))
-                out << QStringLiteral("Item price cannot be negative");
         }
     }
 
     // Tax-inclusive amounts on both sides; a whole return after any return exceeds too.
-    const double amount = returnAmounts(original, lines, wholePurchase).amount;
+    const double amount = returnAmounts(original, returned, wholePurchase).amount;
     if ((wholePurchase && returnedBefore) || !(returnedAmount + amount <= original.total + kAmountTolerance))
         out << QStringLiteral("Total returns would exceed original purchase amount");
     return out;
@@ -149,16 +177,14 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             }
 
             // Every line is stored under a new id: a copy of the original's for a
-            // whole return, the given lines otherwise (which may carry the ids of
-            // the original lines they come from).
-            QList<BuyItem> returned = wholePurchase ? original->items : lines;
+            // whole return, else a copy of each named original line with the
+            // quantity asked for.
+            QList<BuyItem> returned = wholePurchase ? original->items : boughtLinesOf(*original, lines);
             const QDateTime now = DateTimes::now();
             for (BuyItem &line : returned) {
                 line.id.reset();
-                if (wholePurchase) {
-                    line.syncStatus = 0;
-                    line.lastModified = now;
-                }
+                line.syncStatus = 0;
+                line.lastModified = now;
             }
             const ReturnAmounts amounts = returnAmounts(*original, returned, wholePurchase);
 

@@ -4,12 +4,14 @@
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 
 #include <QHash>
+#include <utility>
 #include <cmath>
 #include <stdexcept>
 
@@ -17,9 +19,6 @@ namespace {
 
 constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
 constexpr qint64 kReturnDays = 30;
-// Amounts are kept to the cent: sums of line totals may pass a stored total by
-// less than half a cent through rounding alone.
-constexpr double kAmountTolerance = 0.005;
 constexpr double kQuantityTolerance = 1e-9;
 
 const QString kReturn = QStringLiteral("Return");
@@ -37,13 +36,66 @@ qint64 wholeDaysSince(const QDateTime &date)
     return date.msecsTo(DateTimes::now()) / kMsPerDay;
 }
 
-// The quantity of the original sale per unit variation.
-QHash<QString, double> soldByUnit(const Sell &original)
+// A line of a sale is named by its item and unit variation.
+using LineKey = std::pair<QString, QString>;
+LineKey saleLineKey(const SellItem &line)
 {
-    QHash<QString, double> sold;
-    for (const SellItem &line : original.items)
-        sold[line.unit] += line.qty;
-    return sold;
+    return {line.item, line.unit};
+}
+
+// The first line of the original with the line's item and unit variation.
+const SellItem *soldLineOf(const Sell &original, const SellItem &line)
+{
+    for (const SellItem &sold : original.items)
+        if (sold.item == line.item && sold.unit == line.unit)
+            return &sold;
+    return nullptr;
+}
+
+// A copy of a sold line to be stored under a new document.
+SellItem copyOfSoldLine(const SellItem &sold, double qty)
+{
+    SellItem copy = sold;
+    copy.id.reset();
+    copy.invoiceId.clear();
+    copy.syncStatus = 0;
+    copy.lastModified = DateTimes::now();
+    copy.qty = qty;
+    return copy;
+}
+
+// The lines a partial return stores: each named line as it was sold (its price, tax
+// and discount per unit) with the quantity asked for. Lines that are not on the sale
+// are left out; validation names them.
+QList<SellItem> returnedLines(const Sell &original, const QList<SellItem> &lines)
+{
+    QList<SellItem> out;
+    for (const SellItem &line : lines)
+        if (const SellItem *sold = soldLineOf(original, line))
+            out.append(copyOfSoldLine(*sold, line.qty));
+    return out;
+}
+
+// Returns and credit notes together never give back more than the sale's total (cents).
+bool refundExceedsSale(const Sell &original, const std::vector<Sell> &earlier, double amount)
+{
+    double refunded = 0;
+    for (const Sell &document : earlier)
+        if (document.type == kReturn || document.type == kCreditNote)
+            refunded += DocumentSupport::cents(std::abs(document.total));
+    return refunded + DocumentSupport::cents(amount) > DocumentSupport::cents(original.total);
+}
+
+const QString kRefundExceeds = QStringLiteral("Refund exceeds what remains of the sale");
+
+// Every amount of the lines, and their totals, are finite numbers.
+bool finiteSaleLines(const QList<SellItem> &lines)
+{
+    for (const SellItem &line : lines)
+        if (!DocumentSupport::allFinite({line.qty, line.price, line.tax, line.discount, line.totalPrice()}))
+            return false;
+    return DocumentSupport::allFinite({SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
+                                       SalesHelper::calculateTotalDiscount(lines)});
 }
 
 } // namespace
@@ -78,6 +130,14 @@ double SalesHelper::calculateTotalWithTax(const QList<SellItem> &lines)
 QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellItem> &lines, bool wholeSale,
                                         const std::vector<Sell> &earlier) const
 {
+    // Only the quantities of the named lines are the caller's; the rest is as sold.
+    const QList<SellItem> returned = returnedLines(original, lines);
+    bool finite = finiteSaleLines(returned) && DocumentSupport::allFinite({original.total});
+    for (const SellItem &line : lines)
+        finite = finite && std::isfinite(line.qty);
+    if (!finite)
+        return {DocumentSupport::kAmountsNotFinite};
+
     QStringList out;
     if (original.type == kReturn)
         out << QStringLiteral("Cannot return a return transaction");
@@ -91,31 +151,31 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
 
     // What earlier returns of this sale already took back.
     bool returnedBefore = false;
-    double returnedAmount = 0;
-    QHash<QString, double> returnedByUnit;
+    QHash<LineKey, double> returnedByLine;
     for (const Sell &document : earlier) {
         if (document.type != kReturn)
             continue;
         returnedBefore = true;
-        returnedAmount += std::abs(document.total);
         for (const SellItem &line : document.items)
-            returnedByUnit[line.unit] += std::abs(line.qty);
+            returnedByLine[saleLineKey(line)] += std::abs(line.qty);
     }
     if (wholeSale && returnedBefore)
         out << QStringLiteral("Items already returned");
-    if (!wholeSale && returnedAmount + calculateTotalWithTax(lines) > original.total + kAmountTolerance)
-        out << QStringLiteral("Return amount cannot exceed original sale total");
+    else if (refundExceedsSale(original, earlier, wholeSale ? original.total : calculateTotalWithTax(returned)))
+        out << kRefundExceeds;
 
-    const QHash<QString, double> sold = soldByUnit(original);
-    QHash<QString, double> taking; // this return's lines so far, per unit
+    QHash<LineKey, double> sold;
+    for (const SellItem &line : original.items)
+        sold[saleLineKey(line)] += line.qty;
+    QHash<LineKey, double> taking; // this return's lines so far
     for (const SellItem &line : lines) {
-        const auto it = sold.constFind(line.unit);
+        const auto it = sold.constFind(saleLineKey(line));
         if (it == sold.cend()) {
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
             continue;
         }
-        taking[line.unit] += line.qty;
-        if (taking[line.unit] > *it - returnedByUnit.value(line.unit) + kQuantityTolerance)
+        taking[saleLineKey(line)] += line.qty;
+        if (taking[saleLineKey(line)] > *it - returnedByLine.value(saleLineKey(line)) + kQuantityTolerance)
             out << QStringLiteral("Return quantity for ") + line.name + QStringLiteral(" exceeds original quantity");
         // A quantity below zero would take goods out under the name of a return.
         if (!(line.qty > 0))
@@ -127,23 +187,18 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
 QStringList SalesHelper::validateCreditNote(const Sell &original, const QList<SellItem> &lines,
                                             const std::vector<Sell> &earlier) const
 {
+    if (!finiteSaleLines(lines) || !DocumentSupport::allFinite({original.total}))
+        return {DocumentSupport::kAmountsNotFinite};
     QStringList out;
     if (original.type == kReturn || original.type == kCreditNote || original.type == kDebitNote)
         out << QStringLiteral("Cannot create credit note for this transaction type");
     if (lines.isEmpty())
         out << QStringLiteral("Credit note must have price adjustments");
-    // Credit notes together cannot give back more than the sale was worth.
-    double credited = 0;
-    for (const Sell &document : earlier) {
-        if (document.type == kCreditNote)
-            credited += std::abs(document.total);
-    }
-    if (credited + calculateTotalWithTax(lines) > original.total + kAmountTolerance)
-        out << QStringLiteral("Credit amount cannot exceed original sale total");
+    if (refundExceedsSale(original, earlier, calculateTotalWithTax(lines)))
+        out << kRefundExceeds;
 
-    const QHash<QString, double> sold = soldByUnit(original);
     for (const SellItem &line : lines) {
-        if (!sold.contains(line.unit))
+        if (!soldLineOf(original, line))
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
         // A negative adjustment would charge the customer through a credit note.
         if (!(line.qty > 0))
@@ -156,12 +211,16 @@ QStringList SalesHelper::validateCreditNote(const Sell &original, const QList<Se
 
 QStringList SalesHelper::validateDebitNote(const Sell &original, const QList<SellItem> &lines) const
 {
+    if (!finiteSaleLines(lines))
+        return {DocumentSupport::kAmountsNotFinite};
     QStringList out;
     if (original.type == kReturn)
         out << QStringLiteral("Cannot create debit note for return transaction");
     if (lines.isEmpty())
         out << QStringLiteral("Debit note must have price adjustments");
     for (const SellItem &line : lines) {
+        if (!soldLineOf(original, line))
+            out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
         if (!(line.qty > 0))
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" quantity must be positive");
         if (!(line.price > 0))
@@ -238,25 +297,21 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     }
 
     const bool whole = kind == Adjustment::Return && wholeSale;
-    QList<SellItem> stored = lines;
+    // A return stores the sold lines (the caller names them and their quantities);
+    // a note stores its price adjustments as given.
+    QList<SellItem> stored = kind == Adjustment::Return ? returnedLines(*original, lines) : lines;
     double amount = 0, tax = 0, discount = 0;
     if (whole) {
         amount = original->total;
         tax = original->tax;
         discount = original->discount;
         stored.clear();
-        for (const SellItem &line : original->items) {
-            SellItem copy = line;
-            copy.id.reset();
-            copy.invoiceId.clear();
-            copy.syncStatus = 0;
-            copy.lastModified = DateTimes::now();
-            stored.append(copy);
-        }
+        for (const SellItem &line : original->items)
+            stored.append(copyOfSoldLine(line, line.qty));
     } else {
-        amount = calculateTotalWithTax(lines);
-        tax = calculateTotalTax(lines);
-        discount = calculateTotalDiscount(lines);
+        amount = calculateTotalWithTax(stored);
+        tax = calculateTotalTax(stored);
+        discount = calculateTotalDiscount(stored);
     }
 
     const QDateTime now = DateTimes::now();

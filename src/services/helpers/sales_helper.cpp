@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/fields.h"
+#include "models/sell_item_list.h"
 #include "models/stock_movement.h"
 #include "services/alert_stack.h"
 #include "services/database_service.h"
@@ -17,8 +18,11 @@
 #include <cmath>
 #include <stdexcept>
 
+using DocumentSupport::allFinite;
 using DocumentSupport::console;
 using DocumentSupport::forEachIdChunk;
+using DocumentSupport::PaymentFit;
+using DocumentSupport::paymentFit;
 using DocumentSupport::textOf;
 
 namespace {
@@ -166,6 +170,19 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     const QString title = text("Sales", "مبيعات", "Sales");
 
     QList<MessageData> out;
+    // A NaN would be stored as NULL and an infinity would poison every sum after it:
+    // nothing else is checked on such a sale.
+    bool finite = allFinite({sale.total, sale.cash, sale.ePayment, sale.tax, sale.discount, sale.paid.value_or(0),
+                             SellItemList::totalInvoice(sale.items)});
+    for (const SellItem &line : sale.items)
+        finite = finite && allFinite({line.qty, line.price, line.tax, line.discount, line.qty * line.price,
+                                      line.totalPrice()});
+    if (!finite) {
+        out.append({title, text("Amounts must be finite numbers", "يجب أن تكون المبالغ أرقاماً محددة",
+                                "Amounts must be finite numbers")});
+        return out;
+    }
+
     if (sale.items.isEmpty())
         out.append({title, text("Sale must have at least one item", "يجب أن تحتوي عملية البيع على عنصر واحد على الأقل",
                                 "At least one item is required")});
@@ -176,6 +193,19 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     if (!(sale.cash >= 0) || !(sale.ePayment >= 0))
         out.append({title, text("Payment amounts cannot be negative", "مبالغ الدفع لا يمكن أن تكون سالبة",
                                 "Negative payment amount")});
+    switch (paymentFit(sale.type, sale.cash, sale.ePayment, sale.total)) {
+    case PaymentFit::UnknownType:
+        out.append({title, text("Invalid payment type", "نوع الدفع غير صالح", "Invalid payment type")});
+        break;
+    case PaymentFit::PartsDoNotMatch:
+        // Negative amounts were refused above already.
+        if (sale.total >= 0 && sale.cash >= 0 && sale.ePayment >= 0)
+            out.append({title, text("Payment parts do not match the total", "أجزاء الدفع لا تطابق الإجمالي",
+                                    "Payment parts do not match the total")});
+        break;
+    case PaymentFit::Fits:
+        break;
+    }
 
     if (sale.customer && sale.type == QLatin1String("Delayed")) {
         const Account *customer = m_service.accountById(*sale.customer);

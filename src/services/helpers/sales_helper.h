@@ -42,7 +42,9 @@ public:
     std::vector<Sell> getTransactionsByOriginalSale(const QString &saleId) const;
 
     // The refusals of a sale, each with its title, in order (bilingual while an
-    // interface shows the alerts, the short English texts otherwise).
+    // interface shows the alerts, the short English texts otherwise). An amount that
+    // is not a finite number is the only refusal given; the payment type is one of
+    // "Cash", "E-Payment", "Dual", "Delayed", its parts matching the total (cents).
     QList<MessageData> validateSale(const Sell &sale) const;
     // The shortage texts of the lines (none when the signed-in user may sell into
     // minus). The lines of one item are added up before the comparison.
@@ -50,11 +52,15 @@ public:
 
     // --- Returns and notes (refusals and errors go to the console; none) -------
     // A return of the whole sale (its lines are copied; `lines` are only checked)
-    // or of the given lines. Stock goes back in, one "IN" movement per line.
+    // or of the given lines, each naming a sold line by item and unit with the
+    // quantity to return: price, tax and discount are the sold line's. Stock goes
+    // back in, one "IN" movement per line. Returns and credit notes of one sale
+    // together never refund more than its total (cents).
     std::optional<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
                                       const QList<SellItem> &lines, const QString &userId,
                                       const QString &userName);
-    // Price adjustments: lines carry the per-unit price difference; stock does not move.
+    // Price adjustments: lines carry the per-unit price difference and must name a
+    // line of the sale (item and unit); stock does not move.
     std::optional<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
                                          const QString &userId, const QString &userName);
     std::optional<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,

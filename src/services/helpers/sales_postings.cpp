@@ -60,9 +60,15 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
     } else if (delayed) {
         // The selling screen requires a customer; a sale without one is owed by
         // the customers' group account rather than by no account at all.
+        const bool namesCustomer = sale.customer && !sale.customer->isEmpty();
+        const Account *customer = namesCustomer ? m_service.accountById(*sale.customer) : nullptr;
+        // A customer id that is no account of the chart would move one side alone:
+        // the sale is owed as one without a customer and the id is named in a warning.
+        if (namesCustomer && !customer)
+            addMissing(missing, *sale.customer);
         Side debtor;
-        if (sale.customer && !sale.customer->isEmpty()) {
-            debtor = {*sale.customer, sale.customerName.value_or(QString())};
+        if (customer) {
+            debtor = {customer->id.value_or(QString()), sale.customerName.value_or(QString())};
         } else if (const Account *group = getAccountByNo(kCustomers)) {
             debtor = {group->id.value_or(QString()), kCustomersName};
         } else {

@@ -1,0 +1,174 @@
+// What the purchase helper refuses or corrects whatever its caller passes: return
+// lines priced by the caller, payments that do not add up, amounts that are not numbers.
+#include "purchases_fixture.h"
+
+#include "services/helpers/purchase_helper.h"
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+const QString kClerk = QStringLiteral("clerk2");
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::string refusal(const std::string &message)
+{
+    return "Validation Error - purchases[new]: " + message + "\n";
+}
+
+BuyItem bottles(double qty, double price = 10, double tax = 1.5)
+{
+    return PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price, tax);
+}
+
+} // namespace
+
+// 10 bottles bought at 10 + 1.5 tax (115): whatever price and tax the caller gives,
+// a returned bottle takes back 11.5 and is stored as it was bought.
+TEST(PurchaseReturnLines, ReturnsArePricedAsTheLineWasBought)
+{
+    struct Case
+    {
+        const char *what;
+        double returnedBefore;
+        BuyItem line;
+        double refund;
+    };
+    BuyItem withExpiry = bottles(2, 200, 30);
+    withExpiry.expiryDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    const Case cases[] = {
+        {"priced 200", 0, bottles(1, 200), 11.5},
+        {"priced -10", 0, bottles(1, -10), 11.5},
+        {"priced 20 after 6 came back", 6, bottles(4, 20), 46},
+        {"another tax and an expiry date", 0, withExpiry, 23},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PurchaseStore s;
+        Buy p = s.purchase(QStringLiteral("Cash"), {bottles(10)});
+        const auto original = s.purchases().createPurchase(p);
+        ASSERT_TRUE(original);
+        if (c.returnedBefore > 0)
+            ASSERT_TRUE(s.purchases().processReturn(false, *original->id, QString(), {bottles(c.returnedBefore)},
+                                                    kClerk, QStringLiteral("Clerk")));
+        const double cash = s.balance(QStringLiteral("12101"));
+        const auto stored = s.purchases().processReturn(false, *original->id, QStringLiteral("torn"), {c.line},
+                                                        kClerk, QStringLiteral("Clerk"));
+        ASSERT_TRUE(stored);
+        EXPECT_DOUBLE_EQ(stored->total, -c.refund);
+        EXPECT_DOUBLE_EQ(s.bonds().back().price, c.refund);
+        EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("12101")) - cash, c.refund);
+        ASSERT_EQ(stored->items.size(), 1);
+        const BuyItem &line = stored->items[0];
+        EXPECT_EQ(line.qty, c.line.qty);
+        EXPECT_EQ(line.price, 10);
+        EXPECT_EQ(line.tax, 1.5);
+        EXPECT_EQ(line.expiryDate, original->items[0].expiryDate);
+        EXPECT_EQ(s.movements().back().priceAtTransaction, 10);
+    }
+}
+
+// A purchase of 115: the payment type is one of the four and its parts add up to the
+// total to the cent.
+TEST(PurchasePayments, TypeAndPartsMustMatchTheTotal)
+{
+    struct Case
+    {
+        const char *type;
+        double cash;
+        double ePayment;
+        const char *refusal; // nullptr: stored
+    };
+    const char *invalid = "Invalid payment type";
+    const char *mismatch = "Payment parts do not match the total";
+    const Case cases[] = {
+        {"Cash", 115, 0, nullptr},
+        {"Cash", 100, 0, mismatch},
+        {"E-Payment", 0, 115, nullptr},
+        {"E-Payment", 0, 115.01, mismatch},
+        {"Dual", 100, 15, nullptr},
+        {"Dual", 115, 115, mismatch},
+        {"Dual", 0, 0, mismatch},
+        {"Dual", 130, -15, mismatch},
+        {"Delayed", 0, 0, nullptr},
+        {"Delayed", 0, 15, mismatch},
+        {"Cheque", 0, 0, invalid},
+        {"cash", 115, 0, invalid},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.cash) + " + " + std::to_string(c.ePayment));
+        PurchaseStore s;
+        Buy purchase = s.purchase(QString::fromLatin1(c.type), {bottles(10)});
+        purchase.cash = c.cash;
+        purchase.ePayment = c.ePayment;
+        std::optional<Buy> stored;
+        const std::string printed = consoleOf([&] { stored = s.purchases().createPurchase(purchase); });
+        EXPECT_EQ(stored.has_value(), c.refusal == nullptr);
+        if (!c.refusal)
+            continue;
+        EXPECT_EQ(printed, refusal(c.refusal));
+        EXPECT_EQ(s.count("purchases"), 0);
+        EXPECT_EQ(s.count("bonds"), 0);
+        EXPECT_EQ(s.stock(kWater), 10);
+    }
+}
+
+// Any amount that is NaN or infinite, or lines whose total overflows, refuse the
+// purchase or the return before anything is written.
+TEST(PurchaseAmounts, AmountsThatAreNotFiniteNumbersAreRefused)
+{
+    struct Case
+    {
+        const char *field;
+        std::function<void(Buy &)> spoil;
+    };
+    const Case cases[] = {
+        {"total NaN", [](Buy &p) { p.total = kNaN; }},
+        {"total infinite", [](Buy &p) { p.total = kInf; }},
+        {"cash NaN", [](Buy &p) { p.cash = kNaN; }},
+        {"e-payment -infinite", [](Buy &p) { p.ePayment = -kInf; }},
+        {"tax NaN", [](Buy &p) { p.tax = kNaN; }},
+        {"discount infinite", [](Buy &p) { p.discount = kInf; }},
+        {"line qty NaN", [](Buy &p) { p.items[0].qty = kNaN; }},
+        {"line price infinite", [](Buy &p) { p.items[0].price = kInf; }},
+        {"line tax NaN", [](Buy &p) { p.items[0].tax = kNaN; }},
+        {"line total overflows", [](Buy &p) {
+             p.items[0].qty = 2;
+             p.items[0].price = 1e308;
+             p.items[0].tax = 0;
+             p.total = 1e308;
+             p.cash = 1e308;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        PurchaseStore s;
+        Buy purchase = s.purchase(QStringLiteral("Cash"), {bottles(10)});
+        c.spoil(purchase);
+        std::optional<Buy> stored;
+        const std::string printed = consoleOf([&] { stored = s.purchases().createPurchase(purchase); });
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(printed, refusal("Amounts must be finite numbers"));
+        EXPECT_EQ(s.count("purchases"), 0);
+        EXPECT_EQ(s.count("purchases_items"), 0);
+        EXPECT_EQ(s.stock(kWater), 10);
+    }
+
+    for (const double qty : {kNaN, kInf}) {
+        SCOPED_TRACE(qty);
+        PurchaseStore s;
+        const auto original = s.purchases().createPurchase(s.purchase(QStringLiteral("Cash"), {bottles(10)}));
+        ASSERT_TRUE(original);
+        std::optional<Buy> stored;
+        const std::string printed = consoleOf([&] {
+            stored = s.purchases().processReturn(false, *original->id, QString(), {bottles(qty)}, kClerk,
+                                                 QStringLiteral("Clerk"));
+        });
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(printed, refusal("Amounts must be finite numbers"));
+        EXPECT_EQ(s.count("purchases"), 1);
+        EXPECT_EQ(s.stock(kWater), 20);
+    }
+}

@@ -1,0 +1,364 @@
+// What the sales helper refuses or corrects whatever its caller passes: refunds
+// beyond the sale, return lines priced by the caller, payments that do not add up,
+// amounts that are not numbers, credit sales of customers outside the chart.
+#include "sales_fixture.h"
+
+#include "l10n/language.h"
+#include "models/message_data.h"
+#include "services/helpers/sales_helper.h"
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+const QString kClerk = QStringLiteral("clerk");
+const QString kClerkName = QStringLiteral("Clerk");
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::string refusal(const char *message)
+{
+    return std::string("Validation Error - sales[new]: ") + message + "\n";
+}
+
+SellItem bottles(double qty, double price, double tax = 0, double discount = 0)
+{
+    return SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price, tax, discount);
+}
+
+SellItem cans(double qty, double price)
+{
+    return SalesStore::line(kJuice, kCan, QStringLiteral("Can"), qty, price);
+}
+
+} // namespace
+
+// A cash sale of 100 and what is given back against it, in order; a refused step
+// stores nothing and pays nothing out of the drawer.
+TEST(SaleRefunds, ReturnsAndCreditNotesTogetherStayWithinTheSale)
+{
+    enum class Kind { PartialReturn, WholeReturn, CreditNote };
+    struct Step
+    {
+        Kind kind;
+        double qty;   // bottles returned, or bottles credited
+        double price; // a credit note's price cut per bottle
+        bool accepted;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Step> steps;
+        double drawer; // the cash box afterwards
+    };
+    const Case cases[] = {
+        {"credit then whole return", {{Kind::CreditNote, 10, 5, true}, {Kind::WholeReturn, 0, 0, false}}, 50},
+        {"return then credit", {{Kind::PartialReturn, 6, 0, true}, {Kind::CreditNote, 10, 5, false}}, 40},
+        {"partial return after credit", {{Kind::CreditNote, 10, 5, true}, {Kind::PartialReturn, 6, 0, false}}, 50},
+        {"exact remainder, then not a cent more",
+         {{Kind::CreditNote, 10, 5, true}, {Kind::PartialReturn, 5, 0, true}, {Kind::CreditNote, 1, 0.01, false}},
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10)}));
+        ASSERT_TRUE(sale);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step &step = c.steps[i];
+            const int documents = s.count("sales");
+            const double drawer = s.balance(QStringLiteral("12101"));
+            std::optional<Sell> stored;
+            const std::string printed = consoleOf([&] {
+                switch (step.kind) {
+                case Kind::PartialReturn:
+                    stored = s.sales().processReturn(false, *sale->id, QString(), {bottles(step.qty, 10)}, kClerk,
+                                                     kClerkName);
+                    break;
+                case Kind::WholeReturn:
+                    stored = s.sales().processReturn(true, *sale->id, QString(), {}, kClerk, kClerkName);
+                    break;
+                case Kind::CreditNote:
+                    stored = s.sales().createCreditNote({bottles(step.qty, step.price)}, *sale->id, QString(), kClerk,
+                                                        kClerkName);
+                    break;
+                }
+            });
+            EXPECT_EQ(stored.has_value(), step.accepted);
+            if (!step.accepted) {
+                EXPECT_EQ(printed, refusal("Refund exceeds what remains of the sale"));
+                EXPECT_EQ(s.count("sales"), documents);
+                EXPECT_EQ(s.balance(QStringLiteral("12101")), drawer);
+            }
+        }
+        EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("12101")), c.drawer);
+        EXPECT_DOUBLE_EQ(s.storedBalance(QStringLiteral("12101")), c.drawer);
+    }
+}
+
+// The caller names the sold line and the quantity; the price, tax and discount that
+// come back are those it was sold at.
+TEST(SaleReturnLines, ReturnsArePricedAsTheLineWasSold)
+{
+    SalesStore s;
+    // 10 bottles at 10 less 1, with 15 % tax: 10.35 a bottle.
+    const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10, 1.5, 1)}));
+    ASSERT_TRUE(sale);
+    SellItem asked = bottles(1, 105, 15.75);
+    asked.name = QStringLiteral("typed by the caller");
+    const auto stored = s.sales().processReturn(false, *sale->id, QString(), {asked}, kClerk, kClerkName);
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->total, -10.35);
+    EXPECT_DOUBLE_EQ(stored->tax, -1.35);
+    EXPECT_DOUBLE_EQ(stored->discount, -1);
+    ASSERT_EQ(stored->items.size(), 1);
+    const SellItem &line = stored->items[0];
+    EXPECT_EQ(line.qty, -1);
+    EXPECT_EQ(line.price, 10);
+    EXPECT_EQ(line.tax, 1.5);
+    EXPECT_EQ(line.discount, 1);
+    EXPECT_EQ(line.name, sale->items[0].name);
+    EXPECT_NE(line.id, sale->items[0].id);
+    EXPECT_DOUBLE_EQ(s.bonds().back().price, 10.35);
+    EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("12101")), 103.5 - 10.35);
+    EXPECT_EQ(s.stock(kWater), 91);
+}
+
+// A line is named by its item and its unit together: neither alone will do, and no
+// stock comes back to an item that was not sold.
+TEST(SaleReturnLines, LinesThatAreNotOnTheSaleAreRefused)
+{
+    SellItem juiceAsBottle = bottles(1, 10);
+    juiceAsBottle.item = kJuice;
+    juiceAsBottle.name = QStringLiteral("عصير");
+    const SellItem box = SalesStore::line(kWater, kBox, QStringLiteral("Box"), 1, 10);
+    struct Case
+    {
+        const char *what;
+        SellItem line;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"another item in the sold unit", juiceAsBottle, "Item عصير not found in original sale"},
+        {"the sold item in another unit", box, "Item مياه not found in original sale"},
+        {"another item and unit", cans(1, 10), "Item عصير not found in original sale"},
+    };
+    enum class Kind { Return, CreditNote, DebitNote };
+    for (const Case &c : cases) {
+        for (Kind kind : {Kind::Return, Kind::CreditNote, Kind::DebitNote}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + std::to_string(int(kind)));
+            SalesStore s;
+            const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10)}));
+            ASSERT_TRUE(sale);
+            std::optional<Sell> stored;
+            const std::string printed = consoleOf([&] {
+                if (kind == Kind::Return)
+                    stored = s.sales().processReturn(false, *sale->id, QString(), {c.line}, kClerk, kClerkName);
+                else if (kind == Kind::CreditNote)
+                    stored = s.sales().createCreditNote({c.line}, *sale->id, QString(), kClerk, kClerkName);
+                else
+                    stored = s.sales().createDebitNote({c.line}, *sale->id, QString(), kClerk, kClerkName);
+            });
+            EXPECT_FALSE(stored);
+            EXPECT_EQ(printed, refusal(c.message));
+            EXPECT_EQ(s.count("sales"), 1);
+            EXPECT_EQ(s.stock(kWater), 90);
+            EXPECT_EQ(s.stock(kJuice), 5);
+            EXPECT_EQ(s.bonds().size(), 1u);
+        }
+    }
+}
+
+// A sale of 100: the payment type is one of the four and its parts add up to the
+// total to the cent.
+TEST(SalePayments, TypeAndPartsMustMatchTheTotal)
+{
+    struct Case
+    {
+        const char *type;
+        double cash;
+        double ePayment;
+        const char *refusal; // nullptr: stored
+    };
+    const char *invalid = "Invalid payment type";
+    const char *mismatch = "Payment parts do not match the total";
+    const Case cases[] = {
+        {"Cash", 100, 0, nullptr},
+        {"Cash", 90, 0, mismatch},
+        {"Cash", 100, 10, mismatch},
+        {"E-Payment", 0, 100, nullptr},
+        {"E-Payment", 100, 0, mismatch},
+        {"Dual", 60, 40, nullptr},
+        {"Dual", 60.004, 39.996, nullptr}, // 60.00 + 40.00
+        {"Dual", 100, 100, mismatch},
+        {"Dual", 60, 39.99, mismatch},
+        {"Delayed", 0, 0, nullptr},
+        {"Delayed", 10, 0, mismatch},
+        {"cash", 100, 0, invalid},
+        {"Card", 100, 0, invalid},
+        {"", 100, 0, invalid},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.cash) + " + " + std::to_string(c.ePayment));
+        SalesStore s;
+        Sell sale = SalesStore::sale(QString::fromLatin1(c.type), {bottles(10, 10)});
+        sale.cash = c.cash;
+        sale.ePayment = c.ePayment;
+        const auto stored = s.sales().createSale(sale);
+        if (!c.refusal) {
+            EXPECT_TRUE(stored);
+            EXPECT_TRUE(s.alerts().empty());
+            continue;
+        }
+        EXPECT_FALSE(stored);
+        const auto shown = s.alerts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QString::fromLatin1(c.refusal));
+        EXPECT_TRUE(shown[0].isError);
+        EXPECT_EQ(s.count("sales"), 0);
+        EXPECT_EQ(s.stock(kWater), 100);
+        EXPECT_EQ(s.count("bonds"), 0);
+        EXPECT_EQ(s.balance(QStringLiteral("12101")), 0);
+    }
+}
+
+TEST(SalePayments, RefusalsInArabic)
+{
+    SalesStore s;
+    Sell sale = SalesStore::sale(QStringLiteral("Dual"), {bottles(10, 10)});
+    sale.cash = 100;
+    sale.ePayment = 100;
+    EXPECT_EQ(s.sales().validateSale(sale).size(), 1);
+    const QString saved = Language::current();
+    Language::setCurrent(QStringLiteral("ar"));
+    const QList<MessageData> parts = s.sales().validateSale(sale);
+    sale.type = QStringLiteral("Cheque");
+    const QList<MessageData> type = s.sales().validateSale(sale);
+    sale.tax = kNaN;
+    const QList<MessageData> notANumber = s.sales().validateSale(sale);
+    Language::setCurrent(saved);
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].message, QStringLiteral("أجزاء الدفع لا تطابق الإجمالي"));
+    ASSERT_EQ(type.size(), 1);
+    EXPECT_EQ(type[0].message, QStringLiteral("نوع الدفع غير صالح"));
+    ASSERT_EQ(notANumber.size(), 1);
+    EXPECT_EQ(notANumber[0].message, QStringLiteral("يجب أن تكون المبالغ أرقاماً محددة"));
+}
+
+// Any amount of a sale that is NaN or infinite, or lines whose total overflows,
+// refuse the sale before anything is written.
+TEST(SaleAmounts, AmountsThatAreNotFiniteNumbersRefuseTheSale)
+{
+    struct Case
+    {
+        const char *field;
+        std::function<void(Sell &)> spoil;
+    };
+    const Case cases[] = {
+        {"total NaN", [](Sell &s) { s.total = kNaN; }},
+        {"total infinite", [](Sell &s) { s.total = kInf; }},
+        {"cash NaN", [](Sell &s) { s.cash = kNaN; }},
+        {"e-payment infinite", [](Sell &s) { s.ePayment = kInf; }},
+        {"tax NaN", [](Sell &s) { s.tax = kNaN; }},
+        {"discount -infinite", [](Sell &s) { s.discount = -kInf; }},
+        {"paid NaN", [](Sell &s) { s.paid = kNaN; }},
+        {"line qty NaN", [](Sell &s) { s.items[0].qty = kNaN; }},
+        {"line price infinite", [](Sell &s) { s.items[0].price = kInf; }},
+        {"line tax NaN", [](Sell &s) { s.items[0].tax = kNaN; }},
+        {"line discount NaN", [](Sell &s) { s.items[0].discount = kNaN; }},
+        {"line total overflows", [](Sell &s) {
+             s.items[0].qty = 2;
+             s.items[0].price = 1e308;
+             s.items[0].tax = 0;
+             s.total = 1e308;
+             s.cash = 1e308;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        SalesStore s;
+        Sell sale = SalesStore::sale(QStringLiteral("Cash"), {bottles(2, 10, 1.5)});
+        c.spoil(sale);
+        EXPECT_FALSE(s.sales().createSale(sale));
+        const auto shown = s.alerts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QStringLiteral("Amounts must be finite numbers"));
+        EXPECT_EQ(s.count("sales"), 0);
+        EXPECT_EQ(s.count("sales_items"), 0);
+        EXPECT_EQ(s.stock(kWater), 100);
+        EXPECT_EQ(s.count("stock_movements"), 0);
+    }
+}
+
+TEST(SaleAmounts, AmountsThatAreNotFiniteNumbersRefuseReturnsAndNotes)
+{
+    enum class Kind { Return, CreditNote, DebitNote };
+    struct Case
+    {
+        const char *what;
+        Kind kind;
+        SellItem line;
+    };
+    SellItem taxNaN = bottles(1, 1);
+    taxNaN.tax = kNaN;
+    SellItem discountInf = bottles(1, 1);
+    discountInf.discount = kInf;
+    const Case cases[] = {
+        {"return qty NaN", Kind::Return, bottles(kNaN, 10)},
+        {"return qty infinite", Kind::Return, bottles(kInf, 10)},
+        {"credit price NaN", Kind::CreditNote, bottles(1, kNaN)},
+        {"credit tax NaN", Kind::CreditNote, taxNaN},
+        {"debit discount infinite", Kind::DebitNote, discountInf},
+        {"debit total overflows", Kind::DebitNote, bottles(2, 1e308)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10)}));
+        ASSERT_TRUE(sale);
+        std::optional<Sell> stored;
+        const std::string printed = consoleOf([&] {
+            if (c.kind == Kind::Return)
+                stored = s.sales().processReturn(false, *sale->id, QString(), {c.line}, kClerk, kClerkName);
+            else if (c.kind == Kind::CreditNote)
+                stored = s.sales().createCreditNote({c.line}, *sale->id, QString(), kClerk, kClerkName);
+            else
+                stored = s.sales().createDebitNote({c.line}, *sale->id, QString(), kClerk, kClerkName);
+        });
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(printed, refusal("Amounts must be finite numbers"));
+        EXPECT_EQ(s.count("sales"), 1);
+        EXPECT_EQ(s.count("sales_items"), 1);
+        EXPECT_EQ(s.count("bonds"), 1);
+        EXPECT_EQ(s.stock(kWater), 90);
+    }
+}
+
+// A credit sale naming an id that is no account of the chart is owed by the
+// customers' group account, as a sale without a customer, and a warning names the id.
+TEST(CreditSale, CustomerOutsideTheChartIsOwedThroughTheGroupAccount)
+{
+    SalesStore s;
+    Sell sale = SalesStore::sale(QStringLiteral("Delayed"), {bottles(3, 10)});
+    sale.customer = QStringLiteral("ghost");
+    sale.customerName = QStringLiteral("Nobody");
+    const auto stored = s.sales().createSale(sale);
+    ASSERT_TRUE(stored);
+    const auto vouchers = s.bonds();
+    ASSERT_EQ(vouchers.size(), 1u);
+    EXPECT_EQ(vouchers[0].fromAccount, s.accountId(QStringLiteral("421")));
+    EXPECT_EQ(vouchers[0].toAccount, s.accountId(QStringLiteral("125")));
+    EXPECT_EQ(vouchers[0].toName, QStringLiteral("المدينون"));
+    EXPECT_EQ(vouchers[0].price, 30);
+    // Both sides moved: what the customers owe equals what was sold.
+    EXPECT_EQ(s.balance(QStringLiteral("125")), 30);
+    EXPECT_EQ(s.balance(QStringLiteral("1")), 30);
+    EXPECT_EQ(s.balance(QStringLiteral("421")), 30);
+    EXPECT_EQ(s.balance(QStringLiteral("125001")), 0);
+    const auto shown = s.alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].isError);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Account ghost was not found"))) << shown[0].text.toStdString();
+}
