@@ -1,0 +1,123 @@
+#include "services/export_service.h"
+
+#include "models/item.h"
+#include "services/database_service.h"
+#include "services/helpers/filter.h"
+#include "services/helpers/item_helper.h"
+#include "utils/canonical_json.h"
+#include "utils/date_time.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+
+const char *const kNoDevice = "Device information not available";
+
+} // namespace
+
+ExportMetadata ExportService::header(qint64 categories, qint64 items, qint64 itemUnits, qint64 units) const
+{
+    const auto &device = m_service.device();
+    if (!device)
+        throw std::runtime_error(kNoDevice);
+    ExportMetadata m;
+    m.version = QStringLiteral("1.0");
+    m.exportedAt = DateTimes::now();
+    // The file travels between shops: it names the device only by a digest of its uuid.
+    m.deviceUuid = QString::fromStdString(CanonicalJson::sha256Hex(device->uuid.toStdString()));
+    m.shopName = device->shopName;
+    m.categoriesCount = categories;
+    m.itemsCount = items;
+    m.itemUnitsCount = itemUnits;
+    m.unitsCount = units;
+    return m;
+}
+
+std::string ExportService::catalogText() const
+{
+    Database &db = m_service.database();
+    Json categories = Json::array();
+    for (auto &row : db.query("SELECT * FROM categories ORDER BY name ASC"))
+        categories.push_back(std::move(row));
+
+    ListOptions byName;
+    byName.orderBy = "name ASC";
+    Json items = Json::array();
+    qint64 itemUnits = 0;
+    for (const Item &item : m_service.itemHelper().findItems(Filter(), byName)) {
+        itemUnits += static_cast<qint64>(item.units.size());
+        items.push_back(item.toExport());
+    }
+
+    Json units = Json::array();
+    for (auto &row : db.query("SELECT * FROM units ORDER BY name ASC"))
+        units.push_back(std::move(row));
+
+    const ExportMetadata meta = header(static_cast<qint64>(categories.size()), static_cast<qint64>(items.size()),
+                                       itemUnits, static_cast<qint64>(units.size()));
+    Json body = Json::object();
+    body["metadata"] = meta.toMap();
+    Json &tables = body["tables"] = Json::object();
+    tables["categories"] = std::move(categories);
+    tables["items"] = std::move(items);
+    tables["units"] = std::move(units);
+
+    std::string text = CanonicalJson::encode(body);
+    const std::string checksum = CanonicalJson::sha256Hex(text);
+    // The same text as encoding the object with "checksum" appended as its last member.
+    text.pop_back();
+    text += ",\"checksum\":\"";
+    text += checksum;
+    text += "\"}";
+    return text;
+}
+
+QString ExportService::exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const
+{
+    try {
+        const std::string text = catalogText();
+        const QString dir = targetDirectory
+                                ? *targetDirectory
+                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QDir().mkpath(dir))
+            throw std::runtime_error("cannot create the folder " + dir.toStdString());
+        QString name = fileName;
+        if (!name.endsWith(QLatin1String(kExtension)))
+            name += QLatin1String(kExtension);
+        const QString path = QDir(dir).filePath(name);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error(file.errorString().toStdString());
+        if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
+            || !file.commit())
+            throw std::runtime_error(file.errorString().toStdString());
+        return QDir::toNativeSeparators(path);
+    } catch (const std::exception &e) {
+        throw ExportError(std::string("Export failed: ") + e.what());
+    }
+}
+
+ExportMetadata ExportService::getExportPreview() const
+{
+    try {
+        Database &db = m_service.database();
+        auto count = [&](const char *table) -> qint64 {
+            const auto row = db.queryOne(std::string("SELECT COUNT(*) as count FROM ") + table);
+            if (!row)
+                return 0;
+            const Json &v = (*row)["count"];
+            return v.is_number_integer() ? v.get<qint64>() : 0;
+        };
+        const qint64 categories = count("categories");
+        const qint64 items = count("items");
+        const qint64 itemUnits = count("item_units");
+        const qint64 units = count("units");
+        return header(categories, items, itemUnits, units);
+    } catch (const std::exception &e) {
+        throw ExportError(std::string("Failed to get export preview: ") + e.what());
+    }
+}

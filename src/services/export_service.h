@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/export_metadata.h"
+#include "utils/json.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+class DatabaseService;
+
+// A failure of the catalog export; its text starts with what failed ("Export failed: ",
+// "Failed to get export preview: ").
+class ExportError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the catalog file (".qpos"): categories, every catalog entry with its unit
+// variations, and units, under a header and a SHA-256 checksum of their canonical text.
+class ExportService
+{
+public:
+    explicit ExportService(DatabaseService &service) : m_service(service) {}
+
+    // Writes the file into targetDirectory (the user's documents folder when none;
+    // created when missing) under fileName, ".qpos" appended unless it ends so; an
+    // existing file of that name is replaced. Gives the file's full path. Throws
+    // ExportError.
+    QString exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const;
+
+    // The file's text without writing it: "metadata", "tables" and "checksum".
+    // Throws what the reads and the encoder throw, or std::runtime_error("Device
+    // information not available").
+    std::string catalogText() const;
+
+    // The row counts of the four catalog tables with the device's header. Throws
+    // ExportError.
+    ExportMetadata getExportPreview() const;
+
+    static constexpr const char *kExtension = ".qpos";
+
+private:
+    ExportMetadata header(qint64 categories, qint64 items, qint64 itemUnits, qint64 units) const;
+
+    DatabaseService &m_service;
+};

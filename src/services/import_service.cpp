@@ -1,0 +1,489 @@
+#include "services/import_service.h"
+
+#include "l10n/s.h"
+#include "services/database.h"
+#include "services/database_service.h"
+#include "services/sync/sync_service.h"
+#include "utils/app_paths.h"
+#include "utils/bson_id.h"
+#include "utils/canonical_json.h"
+#include "utils/date_time.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+const char *const kNotJson = "Invalid file format: not a valid JSON file";
+
+[[noreturn]] void catalogTypeError(const std::string &what)
+{
+    throw std::runtime_error("type error: " + what);
+}
+
+// The list under `key`, each element an object with a text "id"; none when absent
+// and optional.
+const Json *catalogRows(const Json &tables, const char *key, bool optional)
+{
+    const auto it = tables.find(key);
+    if (it == tables.end()) {
+        if (optional)
+            return nullptr;
+        catalogTypeError(std::string("\"tables\" has no \"") + key + "\"");
+    }
+    if (!it->is_array())
+        catalogTypeError(std::string("\"") + key + "\" is not a list");
+    for (const Json &row : *it) {
+        if (!row.is_object())
+            catalogTypeError(std::string("a row of \"") + key + "\" is not an object");
+        const auto id = row.find("id");
+        if (id == row.end() || !id->is_string())
+            catalogTypeError(std::string("a row of \"") + key + "\" has no text \"id\"");
+    }
+    return &*it;
+}
+
+std::string shownText(const Json &value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+const std::string &fileRowId(const Json &row)
+{
+    return row["id"].get_ref<const std::string &>();
+}
+
+std::string newRecordId()
+{
+    return BsonId::generate().toStdString();
+}
+
+// One import: the id maps, the counts and the statements of one call.
+class CatalogImport
+{
+public:
+    CatalogImport(Database &db, SyncService &sync, ConflictResolution resolution)
+        : m_db(db), m_sync(sync), m_resolution(resolution),
+          m_supportDir(QFileInfo(AppPaths::supportDir()).canonicalFilePath())
+    {
+    }
+
+    ImportResult run(const Json &tables)
+    {
+        const Json &categories = *catalogRows(tables, "categories", false);
+        const Json &items = *catalogRows(tables, "items", false);
+        const Json &units = *catalogRows(tables, "units", false);
+        const Json *itemUnits = catalogRows(tables, "item_units", true);
+
+        for (const Json &row : categories)
+            m_categoryMap[fileRowId(row)] = newRecordId();
+        for (const Json &row : items) {
+            m_itemMap[fileRowId(row)] = newRecordId();
+            const auto nested = row.find("units");
+            if (nested == row.end() || !nested->is_array())
+                continue;
+            for (const Json &unit : *nested) {
+                if (!unit.is_object())
+                    continue;
+                const auto id = unit.find("id");
+                if (id != unit.end() && id->is_string())
+                    m_itemUnitMap[id->get<std::string>()] = newRecordId();
+            }
+        }
+        if (itemUnits)
+            for (const Json &row : *itemUnits)
+                m_itemUnitMap.try_emplace(fileRowId(row), newRecordId());
+        for (const Json &row : units)
+            m_unitMap[fileRowId(row)] = newRecordId();
+
+        m_db.transaction([&] {
+            for (const Json &row : units)
+                importUnit(row);
+            for (const Json &row : categories)
+                importCategory(row);
+            for (const Json &row : items)
+                importItem(row);
+            if (itemUnits)
+                for (const Json &row : *itemUnits)
+                    importTopLevelItemUnit(row);
+        });
+        return ImportResult::success(m_categories, m_items, m_itemUnitCount, m_units, m_skipped, m_errors);
+    }
+
+private:
+    using IdMap = std::unordered_map<std::string, std::string>;
+
+    static std::string now() { return DateTimes::toIsoUtf8(DateTimes::now()); }
+
+    const std::unordered_set<std::string> &columnsOf(const std::string &table)
+    {
+        auto [it, added] = m_columns.try_emplace(table);
+        if (added)
+            for (const Json &column : m_db.query("PRAGMA table_info(\"" + table + "\")"))
+                it->second.insert(column["name"].get<std::string>());
+        return it->second;
+    }
+
+    static std::string quoted(const std::string &name)
+    {
+        std::string out = "\"";
+        for (char c : name)
+            out += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return out + "\"";
+    }
+
+    // Inserts the row's members as the table's columns, every value bound.
+    void insertRow(const std::string &table, const Json &row)
+    {
+        const auto &columns = columnsOf(table);
+        std::string sql = "INSERT INTO " + quoted(table) + " (";
+        std::string marks;
+        bool first = true;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            if (!columns.contains(it.key()))
+                throw DatabaseError("table " + table + " has no column named " + it.key());
+            if (!first) {
+                sql += ',';
+                marks += ',';
+            }
+            first = false;
+            sql += quoted(it.key());
+            marks += '?';
+        }
+        sql += ") VALUES (" + marks + ")";
+        Statement st = m_db.prepare(sql);
+        int index = 1;
+        for (const Json &value : row)
+            st.bind(index++, value);
+        st.run();
+    }
+
+    // The oldest live row (by id) that the condition selects, or none. MIN keeps the
+    // planner on the condition's index instead of walking the primary key in order.
+    std::optional<std::string> oldestLive(const std::string &table, const char *condition, const Json &args)
+    {
+        const std::string sql = "SELECT MIN(id) FROM " + table + " WHERE (" + condition
+                                + ") AND COALESCE(syncStatus, 0) != -1";
+        Statement st = m_db.prepare(sql);
+        st.bindAll(args);
+        if (!st.step() || st.isNull(0))
+            return std::nullopt;
+        return st.stdText(0);
+    }
+
+    void stamp(Json &row, const std::string &id)
+    {
+        row["id"] = id;
+        row["syncStatus"] = 0;
+        row["lastModified"] = now();
+    }
+
+    void remap(Json &row, const char *key, const IdMap &map)
+    {
+        const auto it = row.find(key);
+        if (it == row.end() || !it->is_string())
+            return;
+        const auto to = map.find(it->get_ref<const std::string &>());
+        if (to != map.end())
+            *it = to->second;
+    }
+
+    // A picture is kept only as a regular file inside this installation's
+    // application-support folder: the file comes from another installation.
+    void checkImage(Json &row)
+    {
+        const auto it = row.find("image");
+        if (it == row.end() || it->is_null())
+            return;
+        QString kept;
+        if (it->is_string()) {
+            const QString path = QString::fromStdString(it->get<std::string>());
+            const QFileInfo info(path);
+            if (!path.isEmpty() && QDir::isAbsolutePath(path) && info.isFile() && !m_supportDir.isEmpty()) {
+                const QString canonical = info.canonicalFilePath();
+                if (canonical.startsWith(m_supportDir + QLatin1Char('/')))
+                    kept = canonical;
+            }
+        }
+        *it = kept.isEmpty() ? Json(nullptr) : Json(kept.toStdString());
+    }
+
+    void queue(const char *table, const std::string &id, const char *operation)
+    {
+        m_sync.markForSync(QString::fromLatin1(table), QString::fromStdString(id), QString::fromLatin1(operation));
+    }
+
+    // A unit or a category: a duplicate is reused (skip), marked deleted (replace) or
+    // kept beside the new row (keepBoth).
+    void importNamedRow(const Json &row, const char *table, const char *condition, const Json &args, IdMap &map,
+                        qint64 &imported, const char *label)
+    {
+        const std::string &fileId = fileRowId(row);
+        const std::string fresh = map[fileId];
+        bool inserted = false;
+        try {
+            m_db.transaction([&] {
+                if (const auto duplicate = oldestLive(table, condition, args)) {
+                    if (m_resolution == ConflictResolution::skip) {
+                        ++m_skipped;
+                        map[fileId] = *duplicate;
+                        return;
+                    }
+                    if (m_resolution == ConflictResolution::replace) {
+                        m_db.execute(std::string("UPDATE ") + table + " SET syncStatus = -1, lastModified = ? WHERE id = ?",
+                                     Json::array({now(), *duplicate}));
+                        queue(table, *duplicate, "DELETE");
+                    }
+                }
+                Json copy = row;
+                stamp(copy, fresh);
+                checkImage(copy);
+                insertRow(table, copy);
+                queue(table, fresh, "CREATE");
+                inserted = true;
+            });
+        } catch (const std::exception &e) {
+            m_errors.append(QString::fromStdString(std::string(label) + " " + shownText(row.value("name", Json())) + ": "
+                                                   + e.what()));
+            return;
+        }
+        if (inserted)
+            ++imported;
+    }
+
+    void importUnit(const Json &row)
+    {
+        const Json args = Json::array({row.value("name", Json()), row.value("nameEn", Json())});
+        importNamedRow(row, "units", "name = ? OR nameEn = ?", args, m_unitMap, m_units, "Unit");
+    }
+
+    void importCategory(const Json &row)
+    {
+        const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
+        importNamedRow(row, "categories", "name = ? AND type = ?", args, m_categoryMap, m_categories, "Category");
+    }
+
+    void importItem(const Json &row)
+    {
+        const std::string fresh = m_itemMap[fileRowId(row)];
+        const std::string name = shownText(row.value("name", Json()));
+        bool inserted = false;
+        qint64 nestedImported = 0;
+        QStringList nestedErrors;
+        try {
+            m_db.transaction([&] {
+                const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
+                if (const auto duplicate = oldestLive("items", "name = ? AND type = ?", args)) {
+                    if (m_resolution == ConflictResolution::skip) {
+                        ++m_skipped;
+                        return;
+                    }
+                    if (m_resolution == ConflictResolution::replace) {
+                        m_db.execute("DELETE FROM item_units WHERE item = ?", Json::array({*duplicate}));
+                        m_db.execute("DELETE FROM items WHERE id = ?", Json::array({*duplicate}));
+                        queue("items", *duplicate, "DELETE");
+                    }
+                }
+                Json copy = row;
+                copy.erase("units");
+                stamp(copy, fresh);
+                copy["qty"] = 0.0;
+                remap(copy, "category", m_categoryMap);
+                remap(copy, "unit", m_itemUnitMap);
+                checkImage(copy);
+                insertRow("items", copy);
+
+                const auto nested = row.find("units");
+                if (nested != row.end() && nested->is_array())
+                    for (const Json &unit : *nested) {
+                        if (!unit.is_object())
+                            continue;
+                        try {
+                            m_db.transaction([&] { insertItemUnit(unit, fresh); });
+                            ++nestedImported;
+                        } catch (const std::exception &e) {
+                            nestedErrors.append(
+                                QString::fromStdString("ItemUnit in " + name + ": " + e.what()));
+                        }
+                    }
+                queue("items", fresh, "CREATE");
+                inserted = true;
+            });
+        } catch (const std::exception &e) {
+            m_errors.append(QString::fromStdString("Item " + name + ": " + e.what()));
+            return;
+        }
+        if (!inserted)
+            return;
+        ++m_items;
+        m_itemUnitCount += nestedImported;
+        m_errors.append(nestedErrors);
+        m_importedItems.insert(fresh);
+    }
+
+    void insertItemUnit(const Json &unit, const std::string &itemId)
+    {
+        Json copy = unit;
+        const auto id = unit.find("id");
+        const auto mapped = id != unit.end() && id->is_string() ? m_itemUnitMap.find(id->get<std::string>())
+                                                                  : m_itemUnitMap.end();
+        stamp(copy, mapped != m_itemUnitMap.end() ? mapped->second : newRecordId());
+        copy["item"] = itemId;
+        remap(copy, "unitId", m_unitMap);
+        insertRow("item_units", copy);
+    }
+
+    void importTopLevelItemUnit(const Json &row)
+    {
+        const std::string &fresh = m_itemUnitMap[fileRowId(row)];
+        {
+            Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE id = ?");
+            st.bind(1, std::string_view(fresh));
+            if (st.step())
+                return; // written a moment ago as a nested unit
+        }
+        // Only a unit of an item imported now is taken: any other would name an item
+        // that this store does not hold.
+        const auto item = row.find("item");
+        if (item == row.end() || !item->is_string())
+            return;
+        const auto owner = m_itemMap.find(item->get<std::string>());
+        if (owner == m_itemMap.end() || !m_importedItems.contains(owner->second))
+            return;
+
+        bool inserted = false;
+        try {
+            m_db.transaction([&] {
+                const Json args = Json::array({row.value("serialNo", Json())});
+                if (const auto duplicate = oldestLive("item_units", "serialNo = ?", args)) {
+                    if (m_resolution == ConflictResolution::skip) {
+                        ++m_skipped;
+                        return;
+                    }
+                    if (m_resolution == ConflictResolution::replace) {
+                        const auto stored = m_db.queryOne("SELECT item FROM item_units WHERE id = ?",
+                                                          Json::array({*duplicate}));
+                        m_db.execute("DELETE FROM item_units WHERE id = ?", Json::array({*duplicate}));
+                        // Unit variations travel inside their item's server form.
+                        const Json storedItem = stored ? (*stored)["item"] : Json();
+                        if (storedItem.is_string() && !m_importedItems.contains(storedItem.get<std::string>())
+                            && m_db.queryOne("SELECT 1 FROM items WHERE id = ?", Json::array({storedItem})))
+                            queue("items", storedItem.get<std::string>(), "UPDATE");
+                    }
+                }
+                insertItemUnit(row, owner->second);
+                inserted = true;
+            });
+        } catch (const std::exception &e) {
+            m_errors.append(QString::fromStdString("ItemUnit " + shownText(row.value("serialNo", Json())) + ": "
+                                                   + e.what()));
+            return;
+        }
+        if (inserted)
+            ++m_itemUnitCount;
+    }
+
+    Database &m_db;
+    SyncService &m_sync;
+    ConflictResolution m_resolution;
+    QString m_supportDir;
+    IdMap m_unitMap, m_categoryMap, m_itemMap, m_itemUnitMap;
+    std::unordered_set<std::string> m_importedItems;
+    std::unordered_map<std::string, std::unordered_set<std::string>> m_columns;
+    qint64 m_categories = 0, m_items = 0, m_itemUnitCount = 0, m_units = 0, m_skipped = 0;
+    QStringList m_errors;
+};
+
+} // namespace
+
+Json ImportService::readQposFile(const QString &path) const
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw CatalogFileError("File does not exist");
+    if (info.size() > kMaxFileBytes)
+        throw CatalogFileError("File is too large");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(file.errorString().toStdString());
+    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+
+    switch (CanonicalJson::checkText(text, kMaxDepth)) {
+    case CanonicalJson::TextCheck::NotUtf8:
+        throw CatalogFileError("Invalid file encoding: the file is not UTF-8 text");
+    case CanonicalJson::TextCheck::TooDeep:
+        throw CatalogFileError(kNotJson);
+    case CanonicalJson::TextCheck::Ok:
+        break;
+    }
+    Json object = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (object.is_discarded())
+        throw CatalogFileError(kNotJson);
+    if (!object.is_object())
+        catalogTypeError("the file does not hold a JSON object");
+
+    const auto checksum = object.find("checksum");
+    if (checksum == object.end() || checksum->is_null())
+        throw CatalogFileError("Invalid file: missing checksum");
+    if (!checksum->is_string())
+        catalogTypeError("\"checksum\" is not a text");
+
+    // The object without "checksum", encoded member by member rather than copied.
+    std::string body = "{";
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it == checksum)
+            continue;
+        if (body.size() > 1)
+            body += ',';
+        CanonicalJson::encodeTo(body, Json(it.key()));
+        body += ':';
+        CanonicalJson::encodeTo(body, it.value());
+    }
+    body += '}';
+    if (CanonicalJson::sha256Hex(body) != checksum->get_ref<const std::string &>())
+        throw CatalogFileError("File corrupted: checksum mismatch");
+
+    if (!object.contains("metadata") || !object.contains("tables"))
+        throw CatalogFileError("Invalid file structure");
+    return object;
+}
+
+ExportMetadata ImportService::getMetadata(const QString &path) const
+{
+    const Json file = readQposFile(path);
+    const Json &metadata = file["metadata"];
+    if (!metadata.is_object())
+        catalogTypeError("\"metadata\" is not an object");
+    return ExportMetadata::fromMap(metadata);
+}
+
+ImportResult ImportService::importCatalog(ConflictResolution resolution, const QString &path)
+{
+    const auto &user = m_service.user();
+    if (!user || !user->isAdministrator())
+        return ImportResult::failure(S::t("Only administrators can import data", "المسؤولون فقط يمكنهم استيراد البيانات"));
+    Json file;
+    try {
+        file = readQposFile(path);
+    } catch (const CatalogFileError &e) {
+        return ImportResult::failure(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+    } catch (const std::exception &e) {
+        return ImportResult::failure(QString::fromUtf8(e.what()));
+    }
+    try {
+        const Json &tables = file["tables"];
+        if (!tables.is_object())
+            catalogTypeError("\"tables\" is not an object");
+        CatalogImport import(m_service.database(), m_service.syncService(), resolution);
+        return import.run(tables);
+    } catch (const std::exception &e) {
+        return ImportResult::failure(QString::fromUtf8(e.what()));
+    }
+}

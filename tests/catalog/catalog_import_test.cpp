@@ -1,0 +1,287 @@
+#include "catalog_file_fixture.h"
+#include "utils/app_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <tuple>
+
+namespace {
+
+QString fileOf(CatalogFileStore &s, const Json &tables, const QString &name = QStringLiteral("small.qpos"))
+{
+    return writeFile(s.dir.path(), name, signedCatalog(tables));
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// "table operation" of each queued change, sorted.
+std::vector<std::string> queueKinds(CatalogFileStore &s)
+{
+    std::vector<std::string> out;
+    for (const auto &row : s.db().query("SELECT tableName, operation FROM sync_queue"))
+        out.push_back(row["tableName"].get<std::string>() + " " + row["operation"].get<std::string>());
+    return sorted(out);
+}
+
+std::vector<std::string> repeated(std::initializer_list<std::pair<const char *, int>> kinds)
+{
+    std::vector<std::string> out;
+    for (const auto &[kind, n] : kinds)
+        out.insert(out.end(), n, kind);
+    return sorted(out);
+}
+
+Json liveOne(CatalogFileStore &s, const std::string &sql, const Json &args = Json::array())
+{
+    auto row = s.db().queryOne(sql, args);
+    EXPECT_TRUE(row.has_value()) << sql;
+    return row ? *row : Json();
+}
+
+// The imported Water points at the imported category, its units at the imported
+// units of measure, its primary unit at its own first unit; no stock.
+void expectWaterRemapped(CatalogFileStore &s, const std::string &waterId)
+{
+    const Json water = liveOne(s, "SELECT * FROM items WHERE id = ?", Json::array({waterId}));
+    EXPECT_EQ(water["qty"], Json(0.0));
+    EXPECT_TRUE(water["qty"].is_number_float());
+    const Json category = liveOne(s, "SELECT * FROM categories WHERE id = ?", Json::array({water["category"]}));
+    EXPECT_EQ(category["name"], "مشروبات");
+    const Json primary = liveOne(s, "SELECT * FROM item_units WHERE id = ?", Json::array({water["unit"]}));
+    EXPECT_EQ(primary["item"], water["id"]);
+    EXPECT_EQ(primary["serialNo"], "111");
+    for (const auto &unit : s.db().query("SELECT * FROM item_units WHERE item = ?", Json::array({waterId}))) {
+        const Json measure = liveOne(s, "SELECT * FROM units WHERE id = ?", Json::array({unit["unitId"]}));
+        EXPECT_EQ(measure["nameEn"], unit["serialNo"] == "111" ? "Piece" : "Carton");
+        EXPECT_EQ(unit["syncStatus"], 0);
+    }
+}
+
+TEST(CatalogImport, FirstImportGivesFreshIdsRemappedReferencesAndQueueRows)
+{
+    CatalogFileStore s;
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, smallTables()));
+    ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    EXPECT_EQ(r, ImportResult::success(1, 3, 3, 2, 0, {}));
+
+    const QSet<QString> fileIds{"c1", "i1", "i2", "i3", "iu1", "iu2", "iu3", "m1", "m2"};
+    for (const char *table : {"categories", "items", "item_units", "units"})
+        for (const Json &id : s.column(table, "id"))
+            EXPECT_FALSE(fileIds.contains(QString::fromStdString(id.get<std::string>()))) << table;
+    const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water'")["id"];
+    expectWaterRemapped(s, water);
+    EXPECT_EQ(queueKinds(s), repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}}));
+    EXPECT_TRUE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE tableName = 'items' AND recordId = ?",
+                                Json::array({water})));
+}
+
+struct SecondImport
+{
+    ConflictResolution resolution;
+    ImportResult result;
+    // Rows of units, categories, items, item_units; live units and categories.
+    std::array<qint64, 4> rows;
+    std::array<qint64, 2> live;
+    std::vector<std::string> queue;
+};
+
+TEST(CatalogImport, SecondImportFollowsTheChosenRule)
+{
+    const SecondImport cases[] = {
+        {ConflictResolution::skip, ImportResult::success(0, 0, 0, 0, 6, {}), {2, 1, 3, 3}, {2, 1}, {}},
+        {ConflictResolution::keepBoth, ImportResult::success(1, 3, 3, 2, 0, {}), {4, 2, 6, 6}, {4, 2},
+         repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}})},
+        {ConflictResolution::replace, ImportResult::success(1, 3, 3, 2, 0, {}), {4, 2, 3, 3}, {2, 1},
+         repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}, {"units DELETE", 2},
+                   {"categories DELETE", 1}, {"items DELETE", 3}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.resolution));
+        CatalogFileStore s;
+        const QString path = fileOf(s, smallTables());
+        ASSERT_TRUE(s.import(ConflictResolution::skip, path).isSuccess);
+        const auto firstIds = s.column("items", "id");
+        s.clearQueue();
+
+        EXPECT_EQ(s.import(c.resolution, path), c.result);
+        EXPECT_EQ((std::array<qint64, 4>{s.rows("units"), s.rows("categories"), s.rows("items"), s.rows("item_units")}),
+                  c.rows);
+        const auto live = [&](const char *table) {
+            return s.db().scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE syncStatus != -1").get<qint64>();
+        };
+        EXPECT_EQ((std::array<qint64, 2>{live("units"), live("categories")}), c.live);
+        EXPECT_EQ(queueKinds(s), c.queue);
+
+        // Every id is distinct and the newest Water refers to rows of its own import.
+        const auto ids = s.column("item_units", "id");
+        EXPECT_EQ(std::set<Json>(ids.begin(), ids.end()).size(), ids.size());
+        const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water' ORDER BY rowid DESC LIMIT 1")["id"];
+        expectWaterRemapped(s, water);
+        if (c.resolution != ConflictResolution::skip) {
+            EXPECT_EQ(std::count(firstIds.begin(), firstIds.end(), Json(water)), 0);
+            const Json category = liveOne(s, "SELECT c.syncStatus AS s FROM items i JOIN categories c ON c.id = i.category "
+                                             "WHERE i.id = ?", Json::array({water}));
+            EXPECT_EQ(category["s"], 0);
+        }
+    }
+}
+
+TEST(CatalogImport, AFailedRowIsReportedAndTakesBackOnlyItsOwnWrites)
+{
+    CatalogFileStore s;
+    ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables())).isSuccess);
+    const std::string oldWater = liveOne(s, "SELECT id FROM items WHERE name = 'Water'")["id"];
+    s.clearQueue();
+
+    Json tables = smallTables();
+    tables["items"][0]["bogus"] = 1;                     // Water cannot be written
+    tables["items"][1]["units"][0]["alsoBogus"] = "x";  // Tea's one unit cannot be written
+    tables["units"][1]["bogusUnit"] = nullptr;          // the carton unit cannot be written
+    const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("bad.qpos")));
+    ASSERT_TRUE(r.isSuccess);
+    ASSERT_EQ(r.errors.size(), 3);
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Unit كرتون: "))) << r.errors[0].toStdString();
+    EXPECT_TRUE(r.errors[1].startsWith(QStringLiteral("Item Water: "))) << r.errors[1].toStdString();
+    EXPECT_TRUE(r.errors[1].contains(QStringLiteral("bogus")));
+    EXPECT_TRUE(r.errors[2].startsWith(QStringLiteral("ItemUnit in Tea: "))) << r.errors[2].toStdString();
+    EXPECT_EQ(r.unitsImported, 1);
+    EXPECT_EQ(r.categoriesImported, 1);
+    EXPECT_EQ(r.itemsImported, 2); // Tea without its unit, and Delivery
+    EXPECT_EQ(r.itemUnitsImported, 0);
+
+    // The replaced Water is still there with its units; the carton unit is still live.
+    EXPECT_TRUE(s.db().queryOne("SELECT 1 FROM items WHERE id = ?", Json::array({oldWater})));
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE item = ?", Json::array({oldWater})), 2);
+    EXPECT_EQ(liveOne(s, "SELECT syncStatus FROM units WHERE nameEn = 'Carton'")["syncStatus"], 0);
+    EXPECT_EQ(queueKinds(s), repeated({{"units CREATE", 1}, {"units DELETE", 1}, {"categories CREATE", 1},
+                                       {"categories DELETE", 1}, {"items CREATE", 2}, {"items DELETE", 2}}));
+}
+
+TEST(CatalogImport, FailuresOfTheWholeFileWriteNothing)
+{
+    CatalogFileStore s;
+    Json noCategories = smallTables();
+    noCategories.erase("categories");
+    Json rowNotObject = smallTables();
+    rowNotObject["items"].push_back(7);
+    Json idNotText = smallTables();
+    idNotText["units"][0]["id"] = 5;
+    const std::pair<QString, const char *> cases[] = {
+        {fileOf(s, noCategories, QStringLiteral("a.qpos")), "type error"},
+        {fileOf(s, rowNotObject, QStringLiteral("b.qpos")), "type error"},
+        {fileOf(s, idNotText, QStringLiteral("c.qpos")), "type error"},
+        {s.dir.file(QStringLiteral("absent.qpos")), "Exception: File does not exist"},
+    };
+    for (const auto &[path, message] : cases) {
+        const ImportResult r = s.import(ConflictResolution::keepBoth, path);
+        EXPECT_FALSE(r.isSuccess);
+        EXPECT_TRUE(r.message.value_or(QString()).startsWith(QString::fromUtf8(message)))
+            << r.message.value_or(QString()).toStdString();
+        EXPECT_EQ(r.itemsImported + r.unitsImported + r.categoriesImported, 0);
+    }
+    for (const char *table : {"units", "categories", "items", "item_units", "sync_queue"})
+        EXPECT_EQ(s.rows(table), 0) << table;
+}
+
+TEST(CatalogImport, OnlyAnAdministratorImports)
+{
+    CatalogFileStore s;
+    User cashier;
+    cashier.id = QStringLiteral("u2");
+    cashier.name = QStringLiteral("Cashier");
+    cashier.username = QStringLiteral("cashier");
+    cashier.roles = QStringList{QStringLiteral("sell")};
+    s.db().insert("users", cashier.toMap());
+    s.svc->setUser(cashier);
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, smallTables()));
+    EXPECT_FALSE(r.isSuccess);
+    EXPECT_EQ(r.message, QStringLiteral("Only administrators can import data"));
+    EXPECT_EQ(s.rows("items"), 0);
+}
+
+TEST(CatalogImport, DuplicatesAreTheOldestLiveRows)
+{
+    CatalogFileStore s;
+    // The piece unit stored three times: marked deleted (oldest), then two live ones.
+    for (const auto &[id, status] : std::vector<std::pair<const char *, int>>{{"a0", -1}, {"b1", 0}, {"b2", 0}})
+        s.db().insert("units", Json{{"id", id}, {"name", "حبة"}, {"nameEn", "Piece"}, {"syncStatus", status},
+                                    {"lastModified", "2026-01-01T00:00:00.000"}});
+    s.db().insert("items", Json{{"id", "old"}, {"name", "Water"}, {"type", "item"}, {"unit", "x"},
+                                {"syncStatus", -1}, {"lastModified", "2026-01-01T00:00:00.000"}});
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, smallTables()));
+    EXPECT_EQ(r.duplicatesSkipped, 1);
+    EXPECT_EQ(r.itemsImported, 3); // the stored Water is marked deleted: no duplicate
+    const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water' AND id != 'old'")["id"];
+    const Json piece = liveOne(s, "SELECT unitId FROM item_units WHERE item = ? AND serialNo = '111'",
+                               Json::array({water}));
+    EXPECT_EQ(piece["unitId"], "b1");
+}
+
+TEST(CatalogImport, PicturesAreKeptOnlyInsideTheSupportFolder)
+{
+    CatalogFileStore s;
+    const QString inside = s.dir.file(QStringLiteral("pic.png"));
+    writeFile(s.dir.path(), QStringLiteral("pic.png"), "png");
+    QDir().mkpath(s.dir.file(QStringLiteral("sub")));
+    QTemporaryDir outside;
+    writeFile(outside.path(), QStringLiteral("o.png"), "png");
+    QFile::link(outside.filePath(QStringLiteral("o.png")), s.dir.file(QStringLiteral("link.png")));
+    const std::pair<QString, Json> cases[] = {
+        {inside, Json(QFileInfo(inside).canonicalFilePath().toStdString())},
+        {s.dir.file(QStringLiteral("sub/../pic.png")), Json(QFileInfo(inside).canonicalFilePath().toStdString())},
+        {s.dir.file(QStringLiteral("missing.png")), Json()},
+        {s.dir.file(QStringLiteral("sub")), Json()},
+        {s.dir.file(QStringLiteral("link.png")), Json()},
+        {outside.filePath(QStringLiteral("o.png")), Json()},
+        {QStringLiteral("pic.png"), Json()},
+    };
+    ASSERT_EQ(QFileInfo(AppPaths::supportDir()).canonicalFilePath(), QFileInfo(s.dir.path()).canonicalFilePath());
+    int n = 0;
+    for (const auto &[image, kept] : cases) {
+        Json tables = smallTables();
+        tables["categories"][0]["image"] = image.toStdString();
+        tables["items"][0]["image"] = image.toStdString();
+        ASSERT_TRUE(s.import(ConflictResolution::keepBoth, fileOf(s, tables, QStringLiteral("p%1.qpos").arg(++n))).isSuccess);
+        EXPECT_EQ(liveOne(s, "SELECT image FROM categories ORDER BY rowid DESC LIMIT 1")["image"], kept) << image.toStdString();
+        EXPECT_EQ(liveOne(s, "SELECT image FROM items WHERE name = 'Water' ORDER BY rowid DESC LIMIT 1")["image"], kept);
+    }
+}
+
+TEST(CatalogImport, TopLevelItemUnitsJoinOnlyItemsImportedNow)
+{
+    CatalogFileStore s;
+    ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables())).isSuccess);
+    Json tables = smallTables();
+    tables["items"].push_back(tables["items"][1]);
+    tables["items"][3]["id"] = "i4";
+    tables["items"][3]["name"] = "Coffee";
+    tables["items"][3]["units"] = Json::array();
+    Json loose = tables["items"][1]["units"][0];
+    tables["item_units"] = Json::array();
+    for (const auto &[id, item, serial] : std::vector<std::tuple<const char *, const char *, const char *>>{
+             {"x1", "i4", "900"},   // Coffee, imported now
+             {"x2", "i1", "901"},   // Water, skipped
+             {"x3", "zz", "902"},   // not in the file
+             {"iu3", "i2", "113"}}) { // Tea's own nested unit, skipped with Tea
+        loose["id"] = id;
+        loose["item"] = item;
+        loose["serialNo"] = serial;
+        tables["item_units"].push_back(loose);
+    }
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables, QStringLiteral("t.qpos")));
+    EXPECT_EQ(r, ImportResult::success(0, 1, 1, 0, 6, {}));
+    const std::string coffee = liveOne(s, "SELECT id FROM items WHERE name = 'Coffee'")["id"];
+    EXPECT_EQ(liveOne(s, "SELECT item FROM item_units WHERE serialNo = '900'")["item"], coffee);
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE serialNo IN ('901', '902')"), 0);
+}
+
+} // namespace
