@@ -207,15 +207,19 @@ int main(int argc, char **argv)
     if (argc > 1) {
         const QDir dir(QString::fromLocal8Bit(argv[1]));
         QDir().mkpath(dir.path());
+        // Each sample carries the QR code of its own totals.
         const Sell sale = sampleSell(14, QStringLiteral("Dual"));
-        const QString saleQr = qrOf(device, sale.createdAt, sale.tax, sale.total);
-        InvoiceA4::createSell(device, logo, saleQr, sale, 17, dir.filePath(QStringLiteral("sale_a4.pdf")));
-        Invoice80::createSell(symbol, device, logo, saleQr, sampleSell(6, QStringLiteral("Dual")), 17,
-                              dir.filePath(QStringLiteral("sale_80.pdf")));
+        InvoiceA4::createSell(device, logo, qrOf(device, sale.createdAt, sale.tax, sale.total), sale, 17,
+                              dir.filePath(QStringLiteral("sale_a4.pdf")));
+        const Sell rollSale = sampleSell(6, QStringLiteral("Dual"));
+        Invoice80::createSell(symbol, device, logo, qrOf(device, rollSale.createdAt, rollSale.tax, rollSale.total),
+                              rollSale, 17, dir.filePath(QStringLiteral("sale_80.pdf")));
         const Buy buy = sampleBuy(25);
-        const QString buyQr = qrOf(device, buy.createdAt, buy.tax, buy.total);
-        InvoiceA4::createBuy(buy, device, logo, buyQr, dir.filePath(QStringLiteral("purchase_a4.pdf")));
-        Invoice80::createBuy(sampleBuy(5), symbol, device, logo, buyQr, dir.filePath(QStringLiteral("purchase_80.pdf")));
+        InvoiceA4::createBuy(buy, device, logo, qrOf(device, buy.createdAt, buy.tax, buy.total),
+                             dir.filePath(QStringLiteral("purchase_a4.pdf")));
+        const Buy rollBuy = sampleBuy(5);
+        Invoice80::createBuy(rollBuy, symbol, device, logo, qrOf(device, rollBuy.createdAt, rollBuy.tax, rollBuy.total),
+                             dir.filePath(QStringLiteral("purchase_80.pdf")));
         Invoice80::createKitchenOrder(sale.customerName, device, sale.items.mid(0, 5), 17,
                                       dir.filePath(QStringLiteral("kitchen_80.pdf")));
         const Bond bond = sampleBond();

@@ -24,9 +24,15 @@ QString ltr(const QString &text);
 // the other direction it keeps its own order, taken from its first strong letter.
 QString isolate(const QString &text);
 
-// In text that holds right-to-left letters, wraps every number with separators
-// (dates, times, amounts: 2025-03-07, 1,234.50, 14:05) in a left-to-right isolate;
-// other text is returned unchanged.
+// Keeps the numbers with separators (dates, times, amounts: 2025-03-07, 1,234.50,
+// 14:05) of right-to-left words in order and in place, for a paragraph of the given
+// direction. A number whose nearest letter before it is right-to-left is wrapped in
+// a left-to-right isolate; in a left-to-right paragraph such a number that ends the
+// right-to-left words is followed by a right-to-left mark, so that it stays with
+// them instead of moving to their other side. Numbers after Latin letters or at the
+// start, and numbers already isolated, are left as they are.
+QString isolateNumbers(const QString &text, Qt::LayoutDirection paragraph);
+// The same for a paragraph whose direction is that of its first strong letter.
 QString isolateNumbers(const QString &text);
 
 } // namespace DocFormat

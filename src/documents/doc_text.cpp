@@ -12,8 +12,23 @@ namespace {
 constexpr double kTolerance = 0.01;
 } // namespace
 
+namespace {
+Qt::LayoutDirection paragraphOfText(const QString &text, Doc::Dir dir)
+{
+    switch (dir) {
+    case Doc::Dir::Ltr:
+        return Qt::LeftToRight;
+    case Doc::Dir::Rtl:
+        return Qt::RightToLeft;
+    case Doc::Dir::Auto:
+        break;
+    }
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+} // namespace
+
 DocText::DocText(QString text, const DocTextStyle &style)
-    : m_text(DocFormat::isolateNumbers(text))
+    : m_text(DocFormat::isolateNumbers(text, paragraphOfText(text, style.dir)))
     , m_style(style)
 {
     m_text.replace(QLatin1Char('\n'), QChar::LineSeparator);

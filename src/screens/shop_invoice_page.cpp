@@ -11,6 +11,7 @@
 #include "services/helpers/device_helper.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
+#include "utils/logo_file.h"
 #include "widgets/form_parts.h"
 
 #include <QBuffer>
@@ -57,14 +58,6 @@ void applyDirection(QPlainTextEdit *edit)
     option.setTextDirection(direction);
     option.setAlignment(Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     edit->document()->setDefaultTextOption(option);
-}
-
-// Only a file inside the application-support folder is ever removed.
-bool insideSupportDir(const QString &path)
-{
-    const QString dir = QDir(AppPaths::supportDir()).canonicalPath();
-    const QString file = QFileInfo(path).canonicalFilePath();
-    return !dir.isEmpty() && !file.isEmpty() && file.startsWith(dir + QLatin1Char('/'));
 }
 
 std::optional<QString> nonEmpty(const QString &text)
@@ -257,8 +250,7 @@ void ShopInvoicePage::setText(const char *key, const QString &value)
 
 const QStringList &ShopInvoicePage::logoExtensions()
 {
-    static const QStringList list{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
-    return list;
+    return LogoFile::extensions();
 }
 
 std::optional<QString> ShopInvoicePage::logoExtension(const QString &pickedPath, const QByteArray &bytes)
@@ -318,19 +310,24 @@ void ShopInvoicePage::selectLogo()
 {
     const QString path = QFileDialog::getOpenFileName(this, S::t("Image", "الصورة"), QString(),
                                                       QStringLiteral("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
-    if (!path.isEmpty() && !pickLogoFile(path))
-        FloatingMessage::show(this, S::t("Unsupported picture", "صورة غير مدعومة"), FloatingMessage::Kind::Error);
+    if (!path.isEmpty())
+        pickLogoFile(path);
 }
 
 bool ShopInvoicePage::pickLogoFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(LogoFile::kMaxBytes + 1) : QByteArray();
+    // Refused here rather than stored and then left out of every printed document.
+    if (bytes.size() > LogoFile::kMaxBytes) {
+        showError(S::t("The picture is too large (over 5 MB)", "الصورة كبيرة جداً (أكثر من 5 ميجابايت)"));
         return false;
-    const QByteArray bytes = file.readAll();
+    }
     const auto extension = logoExtension(path, bytes);
-    if (!extension)
+    if (!extension) {
+        showError(S::t("Unsupported picture", "صورة غير مدعومة"));
         return false;
+    }
     m_pickedLogo = bytes;
     m_pickedExtension = *extension;
     refreshLogo();
@@ -397,7 +394,7 @@ void ShopInvoicePage::saveChanges()
             const QString dir = AppPaths::supportDir();
             if (dir.isEmpty())
                 throw std::runtime_error("no application-support folder");
-            logoPath = QDir(dir).filePath(QStringLiteral("logo.") + m_pickedExtension);
+            logoPath = LogoFile::pathFor(m_pickedExtension);
             if (QFile previous(logoPath); previous.open(QIODevice::ReadOnly)) {
                 replacedPath = logoPath;
                 replacedBytes = previous.readAll();
@@ -435,7 +432,7 @@ void ShopInvoicePage::saveChanges()
             throw std::runtime_error("the device record was not stored");
         m_logoPath = logoPath;
         if (m_pickedLogo && !oldLogo.isEmpty() && QFileInfo(oldLogo).absoluteFilePath() != QFileInfo(logoPath).absoluteFilePath()
-            && QFileInfo::exists(oldLogo) && insideSupportDir(oldLogo))
+            && LogoFile::isProgramLogo(oldLogo))
             QFile::remove(oldLogo);
         FloatingMessage::show(this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
     } catch (const std::exception &e) {

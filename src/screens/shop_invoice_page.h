@@ -36,7 +36,8 @@ public:
     static QString realText(double value);
 
     // Takes the picture file as the picked logo (shown at once, written by Save);
-    // false, changing nothing, when it is not a png or jpeg picture.
+    // false, changing nothing and saying why, when it is not a png or jpeg picture
+    // or is larger than 5 MiB.
     bool pickLogoFile(const QString &path);
     // Appends a contact line (a "," becomes a blank: lines are stored joined by ",").
     void addContactLine(const QString &line);

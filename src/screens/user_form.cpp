@@ -158,6 +158,7 @@ UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
         m_selected = m_user->roles;
         const auto &signedIn = m_app.user();
         m_showPrivileges = !(signedIn && signedIn->id && m_user->id == signedIn->id);
+        m_locked = m_user->isAdministrator() && !(signedIn && signedIn->isAdministrator());
     }
 
     auto *content = new QWidget;
@@ -207,7 +208,17 @@ UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
         m_name->setText(m_user->name);
         m_username->setText(m_user->username);
     }
+    for (QLineEdit *field : {m_name, m_username, m_password})
+        field->setEnabled(!m_locked);
+    if (m_selectAll)
+        m_selectAll->setEnabled(!m_locked);
     retranslate();
+}
+
+bool UserForm::mayChange(const QString &key) const
+{
+    const auto &signedIn = m_app.user();
+    return !m_locked && signedIn && UserHelper::mayChangeKey(*signedIn, key);
 }
 
 QWidget *UserForm::buildHeader()
@@ -350,6 +361,7 @@ QWidget *UserForm::buildCategory(const Category &category)
         auto *chip = new QPushButton;
         chip->setObjectName(QStringLiteral("key_") + key);
         chip->setCursor(Qt::PointingHandCursor);
+        chip->setEnabled(mayChange(key)); // a key the signed-in user lacks is shown, not given
         connect(chip, &QPushButton::clicked, this, [this, key] { toggleKey(key); });
         chips->addWidget(chip);
         entry.chips.push_back(chip);
@@ -370,6 +382,8 @@ QWidget *UserForm::buildCategory(const Category &category)
 
 void UserForm::toggleKey(const QString &key)
 {
+    if (!mayChange(key))
+        return;
     if (m_selected.contains(key))
         m_selected.removeAll(key);
     else
@@ -379,10 +393,27 @@ void UserForm::toggleKey(const QString &key)
 
 void UserForm::toggleAll()
 {
-    if (m_selected.size() == User::permissionKeys().size())
-        m_selected.clear();
-    else
-        m_selected = User::permissionKeys();
+    QStringList changeable;
+    for (const QString &key : User::permissionKeys())
+        if (mayChange(key))
+            changeable << key;
+    if (changeable.size() == User::permissionKeys().size()) {
+        if (m_selected.size() == User::permissionKeys().size())
+            m_selected.clear();
+        else
+            m_selected = User::permissionKeys();
+    } else {
+        // Only the keys the signed-in user holds follow; the others keep their state.
+        bool allSelected = true;
+        for (const QString &key : changeable)
+            allSelected = allSelected && m_selected.contains(key);
+        for (const QString &key : changeable) {
+            if (allSelected)
+                m_selected.removeAll(key);
+            else if (!m_selected.contains(key))
+                m_selected << key;
+        }
+    }
     refreshSelection();
 }
 
@@ -410,6 +441,11 @@ void UserForm::refreshSelection()
                                     .arg(Theme::cssColor(selected ? Theme::primary : Theme::shade(Swatch::Grey, 300)),
                                          Theme::cssColor(selected ? Theme::shade(Swatch::Blue, 50) : QColor(Qt::white)),
                                          Theme::cssColor(selected ? Theme::primaryDark : Theme::shade(Swatch::Grey, 800))));
+            if (!chip->isEnabled()) // a key the signed-in user cannot give reads as such
+                chip->setStyleSheet(chip->styleSheet()
+                                    + QStringLiteral("QPushButton:disabled { color: %1; background: %2; border-style: dashed; }")
+                                          .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 500)),
+                                               Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
         }
         tile.badge->setText(QString::number(count));
         tile.badge->setStyleSheet(badgeCss(count > 0));
@@ -496,6 +532,12 @@ void UserForm::save()
     user.password = (m_user && m_password->text().isEmpty()) ? m_user->password : m_password->text();
     user.roles = m_selected;
     user.lastModified = DateTimes::now();
+    // The store refuses it too; here the form says why and stays open.
+    if (const QString why = UserHelper::refusal(*signedIn, m_user, user); !why.isEmpty()) {
+        FloatingMessage::show(this, why, FloatingMessage::Kind::Error, 3000);
+        setSaving(false);
+        return;
+    }
 
     std::optional<User> stored;
     try {

@@ -71,6 +71,8 @@ private:
     void setSaving(bool saving);
     bool validate();
     void togglePasswordHidden();
+    // Whether the signed-in user may grant or take away the key on this record.
+    bool mayChange(const QString &key) const;
 
     AppProvider &m_app;
     std::optional<User> m_user;
@@ -79,6 +81,8 @@ private:
     bool m_saving = false;
     bool m_passwordHidden = true;
     bool m_showPrivileges = true;
+    // An administrator's record opened by someone who is not one: shown, not editable.
+    bool m_locked = false;
 
     QLabel *m_headerIcon = nullptr;
     QLabel *m_title = nullptr;

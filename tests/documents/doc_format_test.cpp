@@ -45,3 +45,27 @@ TEST(DocFormat, NumbersInsideArabicTextAreIsolated)
     const QString isolated = QStringLiteral("المبلغ ") + DocFormat::ltr(QStringLiteral("1,234.50"));
     EXPECT_EQ(DocFormat::isolateNumbers(isolated), isolated);
 }
+
+TEST(DocFormat, NumbersAreIsolatedAsTheParagraphDirectionNeeds)
+{
+    const QString lri(QChar(0x2066)), pdi(QChar(0x2069)), rlm(QChar(0x200F));
+    const QString date = lri + QStringLiteral("2025-03-07") + pdi;
+    struct Case { const char *text; Qt::LayoutDirection paragraph; QString expected; };
+    const std::vector<Case> cases = {
+        // Right to left: the isolate alone keeps the date in order, wherever it stands.
+        {"دفعة بتاريخ 2025-03-07", Qt::RightToLeft, QStringLiteral("دفعة بتاريخ ") + date},
+        {"بتاريخ 2025-03-07 دفعة", Qt::RightToLeft, QStringLiteral("بتاريخ ") + date + QStringLiteral(" دفعة")},
+        // Left to right: at the end of the Arabic words a mark holds the date with them.
+        {"دفعة بتاريخ 2025-03-07", Qt::LeftToRight, QStringLiteral("دفعة بتاريخ ") + date + rlm},
+        {"دفعة بتاريخ 2025-03-07 paid", Qt::LeftToRight, QStringLiteral("دفعة بتاريخ ") + date + rlm + QStringLiteral(" paid")},
+        {"بتاريخ 2025-03-07 دفعة", Qt::LeftToRight, QStringLiteral("بتاريخ ") + date + QStringLiteral(" دفعة")},
+        // After Latin letters, or first, a number already reads in order.
+        {"Rent إيجار paid 2025-03-07", Qt::RightToLeft, QStringLiteral("Rent إيجار paid 2025-03-07")},
+        {"2025-03-07 دفعة", Qt::RightToLeft, QStringLiteral("2025-03-07 دفعة")},
+        {"Date 2025-03-07", Qt::LeftToRight, QStringLiteral("Date 2025-03-07")},
+        {"Date 2025-03-07", Qt::RightToLeft, QStringLiteral("Date 2025-03-07")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DocFormat::isolateNumbers(QString::fromUtf8(c.text), c.paragraph), c.expected)
+            << c.text << (c.paragraph == Qt::LeftToRight ? " ltr" : " rtl");
+}

@@ -196,3 +196,38 @@ TEST_F(LayoutEngine, EmptyTextTakesOneLine)
     const double line = text(QStringLiteral("x"), {.size = 13})->measure(100).height();
     EXPECT_NEAR(text(QString(), {.size = 13})->measure(100).height(), line, 0.01);
 }
+
+TEST_F(LayoutEngine, ADateInArabicWordsStaysInPlaceInEitherDirection)
+{
+    // Each text has the date after `before` and, when given, before `after`: read
+    // right to left, the date stands left of `before` and right of `after`.
+    struct Case { const char *text; const char *before; const char *after; };
+    const Case cases[] = {
+        {"دفعة إيجار بتاريخ 2025-03-18", "إيجار", nullptr},
+        {"دفعة بتاريخ 2025-03-18 إيجار", "بتاريخ", "إيجار"},
+        {"إيجار 2025-03-18 paid", "إيجار", nullptr},
+    };
+    PdfDocument document;
+    for (const Case &c : cases)
+        for (const Dir dir : {Dir::Ltr, Dir::Rtl})
+            document.addPage(DocPageFormat::a4(all(30)),
+                             text(QString::fromUtf8(c.text),
+                                  {.size = 14, .align = dir == Dir::Ltr ? Qt::AlignLeft : Qt::AlignRight, .dir = dir}));
+    const QString path = write(document);
+    int page = 0;
+    for (const Case &c : cases) {
+        for (const char *direction : {"ltr", "rtl"}) {
+            const QRectF year = textBounds(path, page, QStringLiteral("2025"));
+            const QRectF day = textBounds(path, page, QStringLiteral("18"));
+            const QRectF before = textBounds(path, page, QString::fromUtf8(c.before));
+            ASSERT_FALSE(year.isEmpty() || day.isEmpty() || before.isEmpty()) << c.text << " " << direction;
+            EXPECT_LT(year.left(), day.left()) << c.text << " " << direction;
+            EXPECT_LE(day.right(), before.left() + 0.5) << c.text << " " << direction;
+            if (c.after) {
+                const QRectF after = textBounds(path, page, QString::fromUtf8(c.after));
+                EXPECT_LE(after.right(), year.left() + 0.5) << c.text << " " << direction;
+            }
+            ++page;
+        }
+    }
+}

@@ -11,8 +11,10 @@
 #include "services/helpers/pos_printer_helper.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 // Pictures of the printing settings pages in both languages, for looking at; run with
 // --gtest_also_run_disabled_tests. Written to /tmp/settings-*.png.
@@ -58,6 +60,17 @@ TEST_F(PrintingScreenShots, DISABLED_AllPages)
         m_window->resize(1100, 1700);
         shoot(m_window.get(), QStringLiteral("shop-full-%1").arg(lang));
         m_window->resize(1100, 800);
+        {
+            // A picture over 5 MiB is refused as it is picked.
+            QTemporaryDir pickDir;
+            const QString big = pickDir.filePath(QStringLiteral("big.png"));
+            QFile file(big);
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray(5 * 1024 * 1024 + 1, 'x'));
+            file.close();
+            shop->pickLogoFile(big);
+            shoot(m_window.get(), QStringLiteral("shop-too-large-%1").arg(lang));
+        }
         delete shop;
 
         auto *empty = new PrintersPage(*m_app, lister);

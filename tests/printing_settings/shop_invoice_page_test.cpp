@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -283,6 +284,67 @@ TEST_F(ShopInvoicePageTest, ALogoOutsideTheSupportFolderIsNeverRemoved)
     save();
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_EQ(QString::fromStdString(row()["logo"].get<std::string>()), m_dir->file(QStringLiteral("logo.png")));
+}
+
+TEST_F(ShopInvoicePageTest, ANewLogoRemovesOnlyALogoTheProgramWrote)
+{
+    // Whatever else the record names stays, even inside the application-support folder.
+    QDir(m_dir->path()).mkpath(QStringLiteral("sub"));
+    const QStringList kept = {m_dir->file(QStringLiteral("sarvo.db")), m_dir->file(QStringLiteral("shop.png")),
+                              m_dir->file(QStringLiteral("logo.gif")), m_dir->file(QStringLiteral("sub/logo.png")),
+                              m_dir->file(QStringLiteral("sub/../sarvo.db"))};
+    QTemporaryDir pickDir;
+    const QString picked = pickDir.filePath(QStringLiteral("new.jpg"));
+    writeFile(picked, picture("JPEG"));
+    for (const QString &named : kept) {
+        if (!QFile::exists(named))
+            writeFile(named, picture("PNG"));
+        m_service->database().execute("UPDATE device SET logo = ?", Json::array({ss(named)}));
+        m_service->initDevice();
+        open();
+        ASSERT_TRUE(m_page->pickLogoFile(picked));
+        save();
+        EXPECT_EQ(messageText(), QStringLiteral("Saved successfully")) << named.toStdString();
+        EXPECT_TRUE(QFile::exists(named)) << named.toStdString();
+        EXPECT_EQ(QString::fromStdString(row()["logo"].get<std::string>()), m_dir->file(QStringLiteral("logo.jpg")));
+        delete m_page;
+        m_page = nullptr;
+    }
+    // The store is still the store.
+    EXPECT_TRUE(m_service->deviceHelper().getDevice());
+}
+
+TEST_F(ShopInvoicePageTest, APictureOverFiveMegabytesIsRefusedWhenPicked)
+{
+    QTemporaryDir pickDir;
+    const qint64 limit = 5 * 1024 * 1024;
+    const QString atLimit = pickDir.filePath(QStringLiteral("at_limit.png"));
+    const QString over = pickDir.filePath(QStringLiteral("over.png"));
+    // Real pictures padded to size: the reader takes the picture and ignores the rest.
+    for (const auto &[path, size] : {std::pair{atLimit, limit}, std::pair{over, limit + 1}}) {
+        QByteArray bytes = picture("PNG");
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+        writeFile(path, bytes);
+    }
+    open();
+    struct Case { const char *language; QString message; };
+    const Case cases[] = {{"en", QStringLiteral("The picture is too large (over 5 MB)")},
+                          {"ar", QStringLiteral("الصورة كبيرة جداً (أكثر من 5 ميجابايت)")}};
+    for (const Case &c : cases) {
+        setLanguage(QString::fromLatin1(c.language));
+        EXPECT_FALSE(m_page->pickLogoFile(over)) << c.language;
+        EXPECT_EQ(messageText(), c.message) << c.language;
+        EXPECT_EQ(message()->kind(), FloatingMessage::Kind::Error);
+    }
+    setLanguage(QStringLiteral("en"));
+    save();
+    EXPECT_FALSE(QFile::exists(m_dir->file(QStringLiteral("logo.png"))));
+    EXPECT_TRUE(row()["logo"].is_null());
+
+    ASSERT_TRUE(m_page->pickLogoFile(atLimit));
+    save();
+    EXPECT_EQ(QFileInfo(m_dir->file(QStringLiteral("logo.png"))).size(), limit);
+    EXPECT_EQ(m_app->logo().size(), limit);
 }
 
 TEST_F(ShopInvoicePageTest, WithoutADeviceRecordSaveAsksForTheLastClosingDate)

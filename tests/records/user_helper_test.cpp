@@ -2,6 +2,8 @@
 #include "services/helpers/user_helper.h"
 #include "utils/password_hash.h"
 
+#include <functional>
+
 namespace {
 User makeUser(const QString &name, const QString &username, const QString &password,
               const QStringList &roles = {QStringLiteral("sell")})
@@ -213,4 +215,113 @@ TEST(UserHelper, AdministratorMeansHoldingEveryKey)
         User u = makeUser(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), c.roles);
         EXPECT_EQ(u.isAdministrator(), c.admin) << c.roles.join(QLatin1Char(',')).toStdString();
     }
+}
+
+namespace {
+// A store with an administrator and a user manager holding a few keys, signed in as `actor`.
+struct RightsStore : RecordsStore
+{
+    User admin, manager, clerk;
+
+    RightsStore()
+    {
+        UserHelper &users = svc->userHelper();
+        admin = *users.createUser(makeUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("1"),
+                                           User::permissionKeys()));
+        manager = *users.createUser(makeUser(QStringLiteral("Manager"), QStringLiteral("manager"), QStringLiteral("2"),
+                                             {QStringLiteral("userManage"), QStringLiteral("sell"), QStringLiteral("sales")}));
+        clerk = *users.createUser(makeUser(QStringLiteral("Clerk"), QStringLiteral("clerk"), QStringLiteral("3"),
+                                           {QStringLiteral("sell"), QStringLiteral("reports")}));
+    }
+    std::string usersRows() { return Json(db().query("SELECT * FROM users ORDER BY id")).dump(); }
+};
+} // namespace
+
+TEST(UserHelper, AUserManagerChangesOnlyWhatItHoldsAndNeverAnAdministrator)
+{
+    RightsStore s;
+    UserHelper &users = s.svc->userHelper();
+    s.svc->setUser(s.manager);
+    const QString keysRefused = QStringLiteral("You can only grant permissions you hold yourself");
+    const QString adminRefused = QStringLiteral("Only an administrator can change an administrator");
+    struct Case { const char *name; std::function<bool()> write; QString why; };
+    const std::vector<Case> refused = {
+        {"reset the administrator's password", [&] {
+             User a = s.admin;
+             a.password = QStringLiteral("taken over");
+             return users.updateUser(a).has_value();
+         }, adminRefused},
+        {"delete the administrator", [&] { return users.deleteUser(s.admin) > 0; }, adminRefused},
+        {"grant itself every key", [&] {
+             User m = s.manager;
+             m.roles = User::permissionKeys();
+             return users.updateUser(m).has_value();
+         }, adminRefused},
+        {"grant itself one key", [&] {
+             User m = s.manager;
+             m.roles << QStringLiteral("settingsManage");
+             return users.updateUser(m).has_value();
+         }, keysRefused},
+        {"create a user with a key it lacks", [&] {
+             return users.createUser(makeUser(QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("4"),
+                                              {QStringLiteral("sell"), QStringLiteral("buy")})).has_value();
+         }, keysRefused},
+        {"take away a key it lacks", [&] {
+             User c = s.clerk;
+             c.roles = {QStringLiteral("sell")};
+             return users.updateUser(c).has_value();
+         }, keysRefused},
+    };
+    for (const Case &c : refused) {
+        const std::string before = s.usersRows();
+        const auto queued = s.queue().size();
+        std::string console;
+        bool written = true;
+        console = consoleOf([&] { written = c.write(); });
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_NE(console.find(c.why.toStdString()), std::string::npos) << c.name << ": " << console;
+        EXPECT_EQ(s.usersRows(), before) << c.name;
+        EXPECT_EQ(s.queue().size(), queued) << c.name;
+    }
+
+    // What it holds it grants and takes away; keys it lacks stay as they were.
+    User c = s.clerk;
+    c.name = QStringLiteral("Clerk B");
+    c.roles = {QStringLiteral("reports"), QStringLiteral("sales")};
+    const auto updated = users.updateUser(c);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->roles, (QStringList{QStringLiteral("reports"), QStringLiteral("sales")}));
+    ASSERT_TRUE(users.createUser(makeUser(QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("4"),
+                                          {QStringLiteral("sell")})));
+    EXPECT_EQ(users.deleteUser(*users.findUser(*s.clerk.id)), 1);
+}
+
+TEST(UserHelper, TheAdministratorChangesAnyoneAndTheRightsAreReadFromTheStore)
+{
+    RightsStore s;
+    UserHelper &users = s.svc->userHelper();
+    s.svc->setUser(s.admin);
+    User m = s.manager;
+    m.roles << QStringLiteral("settingsManage");
+    ASSERT_TRUE(users.updateUser(m));
+    User a = s.admin;
+    a.password = QStringLiteral("new secret");
+    ASSERT_TRUE(users.updateUser(a));
+
+    // A signed-in user whose keys were taken away since sign-in holds them no more.
+    User stripped = *users.findUser(*s.manager.id);
+    stripped.roles = {QStringLiteral("userManage")};
+    ASSERT_TRUE(users.updateUser(stripped));
+    s.svc->setUser(s.manager); // the record of sign-in still lists "sales"
+    User c = s.clerk;
+    c.roles << QStringLiteral("sales");
+    EXPECT_FALSE(consoleOf([&] { EXPECT_FALSE(users.updateUser(c)); }).empty());
+
+    // The rule on its own.
+    const User actor = makeUser(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), {QStringLiteral("sell")});
+    EXPECT_TRUE(UserHelper::refusal(actor, s.clerk, s.clerk).isEmpty());
+    EXPECT_FALSE(UserHelper::refusal(actor, std::nullopt, s.admin).isEmpty());
+    EXPECT_TRUE(UserHelper::refusal(s.admin, s.admin, std::nullopt).isEmpty());
+    EXPECT_TRUE(UserHelper::mayChangeKey(actor, QStringLiteral("sell")));
+    EXPECT_FALSE(UserHelper::mayChangeKey(actor, QStringLiteral("reports")));
 }

@@ -68,6 +68,15 @@ TEST_F(UserShots, DISABLED_AllPictures)
         edit->open();
         save(edit, QStringLiteral("form-edit-%1").arg(lang));
         edit->close();
+        // Signed in as a user manager: the keys it lacks are shown but cannot be given.
+        m_app->setUser(m_service->userHelper().findUsers()[3]);
+        auto *limited = new UserForm(*m_app, m_service->userHelper().findUsers()[1], m_window.get());
+        limited->open();
+        for (const auto &[category, keys] : UserForm::roleCategories())
+            limited->findChild<QWidget *>(QStringLiteral("body_") + category)->setVisible(true);
+        save(limited, QStringLiteral("form-limited-%1").arg(lang));
+        limited->close();
+        m_app->setUser(admin);
 
         auto *crop = new ImageCropDialog(pictureFile, m_window.get());
         crop->open();

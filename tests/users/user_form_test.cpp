@@ -245,3 +245,59 @@ TEST_F(UserFormTest, SavingNeedsTheUserManageKey)
     EXPECT_FALSE(stored(QStringLiteral("intruder")).has_value());
     dialog->close();
 }
+
+TEST_F(UserFormTest, AUserManagerGivesOnlyTheKeysItHolds)
+{
+    const QStringList held{QStringLiteral("userManage"), QStringLiteral("sell"), QStringLiteral("sales")};
+    User manager = addUser(QStringLiteral("Manager"), QStringLiteral("manager"), QStringLiteral("1234"), held);
+    User clerk = addUser(QStringLiteral("Clerk"), QStringLiteral("clerk"), QStringLiteral("1234"),
+                         {QStringLiteral("reports"), QStringLiteral("sell")});
+    m_app->setUser(manager);
+    auto *dialog = form();
+    for (const QString &key : User::permissionKeys())
+        EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("key_") + key)->isEnabled(), held.contains(key))
+            << key.toStdString();
+    dialog->toggleKey(QStringLiteral("settingsManage"));
+    EXPECT_TRUE(dialog->selectedKeys().isEmpty());
+    auto *all = dialog->findChild<QPushButton *>(QStringLiteral("selectAllButton"));
+    all->click();
+    EXPECT_EQ(dialog->selectedKeys(), (QStringList{"sell", "sales", "userManage"}));
+    fill(dialog, QStringLiteral("Helper"), QStringLiteral("helper"), QStringLiteral("1234"));
+    dialog->save();
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(stored(QStringLiteral("helper"))->roles, (QStringList{"sell", "sales", "userManage"}));
+
+    // A record holding keys the manager lacks keeps them: shown selected, not changeable.
+    auto *edit = form(clerk);
+    all = edit->findChild<QPushButton *>(QStringLiteral("selectAllButton"));
+    all->click();
+    all->click();
+    EXPECT_EQ(edit->selectedKeys(), QStringList{QStringLiteral("reports")});
+    edit->save();
+    EXPECT_TRUE(edit->isClosed());
+    EXPECT_EQ(stored(QStringLiteral("clerk"))->roles, QStringList{QStringLiteral("reports")});
+}
+
+TEST_F(UserFormTest, OnlyAnAdministratorEditsAnAdministrator)
+{
+    User manager = addUser(QStringLiteral("Manager"), QStringLiteral("manager"), QStringLiteral("1234"),
+                           {QStringLiteral("userManage"), QStringLiteral("sell")});
+    m_app->setUser(manager);
+    const QString before = stored(QStringLiteral("admin"))->password;
+    auto *dialog = form(m_admin);
+    for (const char *name : {"nameField", "usernameField", "passwordField"})
+        EXPECT_FALSE(dialog->findChild<QLineEdit *>(QLatin1String(name))->isEnabled()) << name;
+    for (const QString &key : User::permissionKeys())
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("key_") + key)->isEnabled()) << key.toStdString();
+    // Even with the fields filled in behind the form's back, nothing is stored.
+    dialog->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(QStringLiteral("taken over"));
+    dialog->save();
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(dialog->isSaving());
+    const FloatingMessage *message = FloatingMessage::current(dialog);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+    EXPECT_EQ(message->text(), QStringLiteral("Only an administrator can change an administrator"));
+    EXPECT_EQ(stored(QStringLiteral("admin"))->password, before);
+    dialog->close();
+}

@@ -44,38 +44,49 @@ int AccountHelper::countAccounts(const Filter &filter) const
     return static_cast<int>(m_db.scalar(Query::count("accounts", filter), filter.args).get<qint64>());
 }
 
+// Each write and its queue row are one transaction; on a failure the service reloads
+// the cached chart, so it never keeps what was rolled back.
 std::optional<Account> AccountHelper::createAccount(const Account &account)
 {
-    const Json row = freshRow(account);
-    m_db.insert("accounts", row);
-    const auto stored = findAccount(qs(row["id"].get<std::string>()));
-    if (!stored)
-        return std::nullopt;
-    // The new account joins the cached chart (the service reloads it whole).
-    m_service.applicationStarted();
-    DatabaseListener::fire(m_service.listener().onAccountCreated, *stored);
+    std::optional<Account> stored;
+    m_service.atomically([&] {
+        const Json row = freshRow(account);
+        m_db.insert("accounts", row);
+        stored = findAccount(qs(row["id"].get<std::string>()));
+        if (!stored)
+            return;
+        // The new account joins the cached chart (the service reloads it whole).
+        m_service.applicationStarted();
+        DatabaseListener::fire(m_service.listener().onAccountCreated, *stored);
+    });
     return stored;
 }
 
 std::optional<Account> AccountHelper::updateAccount(const Account &account)
 {
-    const Json row = freshRow(account);
-    m_db.update("accounts", row, "id=?", Json::array({row["id"]}));
-    const auto stored = findAccount(qs(row["id"].get<std::string>()));
-    if (!stored)
-        return std::nullopt;
-    m_service.replaceCachedAccount(*stored);
-    DatabaseListener::fire(m_service.listener().onAccountUpdated, *stored);
+    std::optional<Account> stored;
+    m_service.atomically([&] {
+        const Json row = freshRow(account);
+        m_db.update("accounts", row, "id=?", Json::array({row["id"]}));
+        stored = findAccount(qs(row["id"].get<std::string>()));
+        if (!stored)
+            return;
+        m_service.replaceCachedAccount(*stored);
+        DatabaseListener::fire(m_service.listener().onAccountUpdated, *stored);
+    });
     return stored;
 }
 
 int AccountHelper::deleteAccount(const Account &account)
 {
     const Json id = Json::array({ss(account.id.value_or(QString()))});
-    m_db.execute("UPDATE accounts SET syncStatus = -1, lastModified = ? WHERE id=?",
-                 Json::array({ss(DateTimes::toIso(DateTimes::now())), id[0]}));
-    const int deleted = m_db.execute("DELETE FROM accounts WHERE id = ?", id);
-    m_service.removeCachedAccount(account.id.value_or(QString()));
+    int deleted = 0;
+    m_service.atomically([&] {
+        m_db.execute("UPDATE accounts SET syncStatus = -1, lastModified = ? WHERE id=?",
+                     Json::array({ss(DateTimes::toIso(DateTimes::now())), id[0]}));
+        deleted = m_db.execute("DELETE FROM accounts WHERE id = ?", id);
+        m_service.removeCachedAccount(account.id.value_or(QString()));
+    });
     return deleted;
 }
 

@@ -1,5 +1,7 @@
 #include "services/helpers/user_helper.h"
 
+#include "l10n/s.h"
+#include "models/message_data.h"
 #include "services/database_service.h"
 #include "utils/date_time.h"
 #include "utils/password_hash.h"
@@ -15,7 +17,57 @@ Json storedRow(const User &user)
     row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
     return row;
 }
+
+// The keys one list holds and the other does not (an empty key grants nothing).
+QStringList keysMissingFrom(const QStringList &keys, const QStringList &other)
+{
+    QStringList out;
+    for (const QString &key : keys)
+        if (!key.isEmpty() && !other.contains(key) && !out.contains(key))
+            out << key;
+    return out;
+}
 } // namespace
+
+bool UserHelper::mayChangeKey(const User &actor, const QString &key)
+{
+    return actor.isAdministrator() || actor.hasPermission(key);
+}
+
+QString UserHelper::refusal(const User &actor, const std::optional<User> &before, const std::optional<User> &after)
+{
+    if (actor.isAdministrator())
+        return QString();
+    if ((before && before->isAdministrator()) || (after && after->isAdministrator()))
+        return S::t("Only an administrator can change an administrator", "لا يعدّل حساب المسؤول إلا مسؤول");
+    if (!after)
+        return QString();
+    const QStringList held = before ? before->roles : QStringList();
+    const QStringList changed = keysMissingFrom(after->roles, held) + keysMissingFrom(held, after->roles);
+    for (const QString &key : changed)
+        if (!mayChangeKey(actor, key))
+            return S::t("You can only grant permissions you hold yourself", "لا يمكنك منح صلاحيات لا تملكها");
+    return QString();
+}
+
+bool UserHelper::refused(const std::optional<User> &before, const std::optional<User> &after, const QString &id)
+{
+    // Without a signed-in user the program writes for itself (the seeded administrator).
+    const auto &signedIn = m_service.user();
+    if (!signedIn)
+        return false;
+    User actor = *signedIn;
+    // The actor's keys as stored now, not as they were at sign-in.
+    if (actor.id)
+        if (auto stored = findUser(*actor.id))
+            actor = *stored;
+    const QString why = refusal(actor, before, after);
+    if (why.isEmpty())
+        return false;
+    DatabaseListener::notifyValidationError(QStringLiteral("users"), id, why);
+    m_service.showAlert(MessageData{S::t("Users", "المستخدمين"), why}, true);
+    return true;
+}
 
 std::optional<User> UserHelper::findUser(const QString &id) const
 {
@@ -60,32 +112,54 @@ std::optional<User> UserHelper::createUser(const User &user)
                                                 QStringLiteral("Username already exists"));
         return std::nullopt;
     }
-    const Json row = storedRow(user);
-    m_db.insert("users", row);
-    auto stored = readBack(row);
-    if (stored)
-        DatabaseListener::fire(m_service.listener().onUserCreated, *stored);
+    if (refused(std::nullopt, user, user.id.value_or(QStringLiteral("new"))))
+        return std::nullopt;
+    // The row and its queue row are stored together or not at all.
+    std::optional<User> stored;
+    m_service.atomically([&] {
+        const Json row = storedRow(user);
+        m_db.insert("users", row);
+        stored = readBack(row);
+        if (stored)
+            DatabaseListener::fire(m_service.listener().onUserCreated, *stored);
+    });
     return stored;
 }
 
 std::optional<User> UserHelper::updateUser(const User &user)
 {
-    const Json row = storedRow(user);
-    m_db.update("users", row, "id=?", Json::array({row["id"]}));
-    auto stored = readBack(row);
-    if (stored)
-        DatabaseListener::fire(m_service.listener().onUserUpdated, *stored);
+    if (refused(user.id ? findUser(*user.id) : std::nullopt, user, user.id.value_or(QString())))
+        return std::nullopt;
+    return storeUpdate(user);
+}
+
+std::optional<User> UserHelper::storeUpdate(const User &user)
+{
+    std::optional<User> stored;
+    m_service.atomically([&] {
+        const Json row = storedRow(user);
+        m_db.update("users", row, "id=?", Json::array({row["id"]}));
+        stored = readBack(row);
+        if (stored)
+            DatabaseListener::fire(m_service.listener().onUserUpdated, *stored);
+    });
     return stored;
 }
 
 int UserHelper::deleteUser(const User &user)
 {
     const QString id = user.id.value_or(QString());
-    m_db.execute("UPDATE users SET syncStatus = -1, lastModified = ? WHERE id=?",
-                 Json::array({ss(DateTimes::toIso(DateTimes::now())), ss(id)}));
-    const int deleted = m_db.execute("DELETE FROM users WHERE id = ?", Json::array({ss(id)}));
-    if (deleted > 0)
-        DatabaseListener::fire(m_service.listener().onUserDeleted, id);
+    if (refused(findUser(id), std::nullopt, id))
+        return 0;
+    // A deletion stored without its queue row would come back with the next recovery.
+    int deleted = 0;
+    m_service.atomically([&] {
+        m_db.execute("UPDATE users SET syncStatus = -1, lastModified = ? WHERE id=?",
+                     Json::array({ss(DateTimes::toIso(DateTimes::now())), ss(id)}));
+        deleted = m_db.execute("DELETE FROM users WHERE id = ?", Json::array({ss(id)}));
+        if (deleted > 0)
+            DatabaseListener::fire(m_service.listener().onUserDeleted, id);
+    });
     return deleted;
 }
 
@@ -101,9 +175,10 @@ std::optional<User> UserHelper::authenticate(const QString &username, const QStr
         return std::nullopt;
     if (PasswordHash::isHashed(user.password))
         return user;
-    // An older row still holding the clear text: keep its hash from now on.
+    // An older row still holding the clear text: keep its hash from now on (the
+    // user's own row, whoever is signed in on this device).
     user.password = PasswordHash::hash(password);
-    if (auto upgraded = updateUser(user))
+    if (auto upgraded = storeUpdate(user))
         return upgraded;
     return user;
 }

@@ -10,7 +10,11 @@ class Database;
 class DatabaseService;
 
 // The repository of table `users`. Every password is stored through
-// PasswordHash::forStorage, so the table never holds a new clear one.
+// PasswordHash::forStorage, so the table never holds a new clear one. Each write and
+// its queue row form one transaction. While a user is signed in, writes follow its
+// rights: only an administrator changes (or deletes) an administrator, and a user
+// grants or takes away only the keys it holds itself; a refused write changes
+// nothing, prints "Validation Error - users[<id>]: <why>" and shows <why> as an alert.
 class UserHelper
 {
 public:
@@ -30,6 +34,12 @@ public:
     // Rows deleted; a deletion is queued for the server.
     int deleteUser(const User &user);
 
+    // Whether the actor may grant or take away the key.
+    static bool mayChangeKey(const User &actor, const QString &key);
+    // Why the actor may not turn `before` into `after` (none: a new user; no `after`:
+    // a deletion), in the active language; empty when it may.
+    static QString refusal(const User &actor, const std::optional<User> &before, const std::optional<User> &after);
+
     // The sign-in check: the user with that user name when the typed password
     // matches its stored one, else none. An older clear password that matches is
     // replaced by its hash on the way.
@@ -37,6 +47,9 @@ public:
 
 private:
     std::optional<User> readBack(const Json &row) const;
+    std::optional<User> storeUpdate(const User &user);
+    // Applies refusal() for the signed-in user; true (after reporting it) when refused.
+    bool refused(const std::optional<User> &before, const std::optional<User> &after, const QString &id);
 
     Database &m_db;
     DatabaseService &m_service;
