@@ -46,12 +46,10 @@ std::string ExportService::catalogText() const
 
     ListOptions byName;
     byName.orderBy = "name ASC";
-    Json items = Json::array();
+    const std::vector<Item> items = m_service.itemHelper().findItems(Filter(), byName);
     qint64 itemUnits = 0;
-    for (const Item &item : m_service.itemHelper().findItems(Filter(), byName)) {
+    for (const Item &item : items)
         itemUnits += static_cast<qint64>(item.units.size());
-        items.push_back(item.toExport());
-    }
 
     Json units = Json::array();
     for (auto &row : db.query("SELECT * FROM units ORDER BY name ASC"))
@@ -59,14 +57,22 @@ std::string ExportService::catalogText() const
 
     const ExportMetadata meta = header(static_cast<qint64>(categories.size()), static_cast<qint64>(items.size()),
                                        itemUnits, static_cast<qint64>(units.size()));
-    Json body = Json::object();
-    body["metadata"] = meta.toMap();
-    Json &tables = body["tables"] = Json::object();
-    tables["categories"] = std::move(categories);
-    tables["items"] = std::move(items);
-    tables["units"] = std::move(units);
+    // The text of {"metadata":..,"tables":{"categories":..,"items":..,"units":..}}, each
+    // entry encoded as it is made rather than held as one large tree.
+    std::string text = "{\"metadata\":";
+    CanonicalJson::encodeTo(text, meta.toMap());
+    text += ",\"tables\":{\"categories\":";
+    CanonicalJson::encodeTo(text, categories);
+    text += ",\"items\":[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            text += ',';
+        CanonicalJson::encodeTo(text, items[i].toExport());
+    }
+    text += "],\"units\":";
+    CanonicalJson::encodeTo(text, units);
+    text += "}}";
 
-    std::string text = CanonicalJson::encode(body);
     const std::string checksum = CanonicalJson::sha256Hex(text);
     // The same text as encoding the object with "checksum" appended as its last member.
     text.pop_back();

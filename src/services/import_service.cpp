@@ -62,6 +62,36 @@ std::string newRecordId()
     return BsonId::generate().toStdString();
 }
 
+// Keeps SQLite's temporary files in memory while it lives. Each row's savepoint
+// journals the pages it changes; once that journal has spilled to a file SQLite never
+// shortens it within the transaction, and a large import then writes it over and over.
+class MemoryTempStore
+{
+public:
+    explicit MemoryTempStore(Database &db) : m_db(db)
+    {
+        if (m_db.inTransaction())
+            return; // the setting cannot change inside a transaction
+        m_previous = m_db.scalar("PRAGMA temp_store").get<qint64>();
+        m_db.exec("PRAGMA temp_store = MEMORY");
+    }
+    ~MemoryTempStore()
+    {
+        try {
+            if (m_previous >= 0)
+                m_db.exec("PRAGMA temp_store = " + std::to_string(m_previous));
+        } catch (const std::exception &) {
+            // Only where temporary files live; the import's outcome stands.
+        }
+    }
+    MemoryTempStore(const MemoryTempStore &) = delete;
+    MemoryTempStore &operator=(const MemoryTempStore &) = delete;
+
+private:
+    Database &m_db;
+    qint64 m_previous = -1;
+};
+
 // One import: the id maps, the counts and the statements of one call.
 class CatalogImport
 {
@@ -482,6 +512,7 @@ ImportResult ImportService::importCatalog(ConflictResolution resolution, const Q
         if (!tables.is_object())
             catalogTypeError("\"tables\" is not an object");
         CatalogImport import(m_service.database(), m_service.syncService(), resolution);
+        const MemoryTempStore memory(m_service.database());
         return import.run(tables);
     } catch (const std::exception &e) {
         return ImportResult::failure(QString::fromUtf8(e.what()));
