@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -416,10 +418,24 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
     createStore(path);
     auto svc = openWithServer(path, server.url());
 
+    // The interface's view of the recovery: a 10 ms timer of the event loop, and the
+    // longest time between two of its turns.
+    QTimer heartbeat;
+    auto lastBeat = Bench::Clock::now();
+    double longestGapMs = 0;
+    auto beat = [&] {
+        const auto now = Bench::Clock::now();
+        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastBeat).count());
+        lastBeat = now;
+    };
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, beat);
+    heartbeat.start(10);
+
     const auto start = Bench::Clock::now();
     bool ok = true;
     for (const QString &table : TableDownload::tableNames()) {
         const auto tableStart = Bench::Clock::now();
+        const double longestBefore = std::exchange(longestGapMs, 0.0);
         std::optional<TableDownloadResult> result;
         svc->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
         if (!waitFor([&] { return result.has_value(); }, 600000) || !result->ok) {
@@ -427,11 +443,17 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
             ok = false;
             break;
         }
-        std::fprintf(stderr, "  %-17s %8d records in %6.0f ms\n", qPrintable(table), result->records,
-                     Bench::msSince(tableStart));
+        std::fprintf(stderr, "  %-17s %8d records in %6.0f ms (longest stall %4.0f ms)\n", qPrintable(table),
+                     result->records, Bench::msSince(tableStart), longestGapMs);
+        longestGapMs = std::max(longestGapMs, longestBefore);
     }
+    const auto finishStart = Bench::Clock::now();
+    beat();
     svc->syncService().finishRecovery();
+    beat();
+    std::fprintf(stderr, "  totals rebuilt in %.0f ms\n", Bench::msSince(finishStart));
     const double ms = Bench::msSince(start);
+    heartbeat.stop();
     if (!ok)
         return false;
     Database &db = svc->database();
@@ -440,6 +462,7 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
                      static_cast<long long>(db.scalar(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>()));
     Bench::figure(QStringLiteral("recovery (50k items, 100k variations, 200k sales, 1M lines, 400k vouchers)"),
                   ms / 1000.0, QStringLiteral("s"));
+    Bench::figure(QStringLiteral("recovery longest interface stall"), longestGapMs, QStringLiteral("ms"));
     return true;
 }
 

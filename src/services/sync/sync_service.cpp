@@ -30,6 +30,7 @@
 #include <QNetworkRequest>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+#include <QThread>
 #include <memory>
 
 // Requests are logged with their method, address and status only: never a header
@@ -40,6 +41,7 @@ namespace {
 
 constexpr int kPushIntervalMs = 5000;
 constexpr int kTransferTimeoutMs = 10000;
+constexpr qint64 kDownloadSliceBytes = qint64(1) << 20;
 const char *const kUserAgent = "ZentraboPOS/1.0.0";
 const char *const kRecoveryMark = "__recovery__";
 
@@ -111,7 +113,14 @@ SyncService::SyncService(Database &db, DatabaseService &service, const QUrl &ser
     connect(&m_pushTimer, &QTimer::timeout, this, &SyncService::onTick);
 }
 
-SyncService::~SyncService() = default;
+SyncService::~SyncService()
+{
+    // A table still being written finishes first (or rolls back on its own).
+    for (QThread *writer : m_writers) {
+        writer->wait();
+        delete writer;
+    }
+}
 
 QUrl SyncService::serverFromEnvironment()
 {
@@ -611,6 +620,9 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
     const qint64 freeSpace = QStorageInfo(QFileInfo(file->fileName()).absolutePath()).bytesAvailable();
     const qint64 cap = freeSpace > 0 ? qMin(m_limits.maxTableReplyBytes, freeSpace) : m_limits.maxTableReplyBytes;
     QNetworkReply *reply = send("GET", u'/' + tableName, std::nullopt);
+    // The network thread reads ahead only this far: a long reply then reaches the file
+    // in short slices instead of one copy of everything that arrived meanwhile.
+    reply->setReadBufferSize(kDownloadSliceBytes);
     auto writeFailed = std::make_shared<bool>(false);
     auto tooLarge = std::make_shared<bool>(false);
     auto written = std::make_shared<qint64>(0);
@@ -646,18 +658,59 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
                     result.error = QStringLiteral("transfer failed: ") + reply->errorString();
                 else if (*writeFailed || !file->flush())
                     result.error = QStringLiteral("the download cannot be written: ") + file->errorString();
-                else {
-                    try {
-                        result.records = TableDownload::storeFile(m_db, result.tableName, file->fileName());
-                        result.ok = true;
-                    } catch (const std::exception &e) {
-                        result.error = QString::fromUtf8(e.what());
-                    }
-                }
+                else
+                    return storeDownload(file, std::move(result), [guard, hasContext, done = std::move(done)](
+                                                                       const TableDownloadResult &stored) {
+                        if (guard || !hasContext)
+                            done(stored);
+                    });
                 file->close();
-                if (!result.ok)
-                    qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
+                qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
                 if (guard || !hasContext)
                     done(result);
             });
+}
+
+void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
+                                std::function<void(const TableDownloadResult &)> done)
+{
+    auto finish = [file, done = std::move(done)](TableDownloadResult &stored) {
+        file->close();
+        if (!stored.ok)
+            qCInfo(lcSync).noquote() << "download of" << stored.tableName << "failed:" << stored.error;
+        done(stored);
+    };
+    auto store = [file](Database &db, TableDownloadResult &stored) {
+        try {
+            stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName());
+            stored.ok = true;
+        } catch (const std::exception &e) {
+            stored.error = QString::fromUtf8(e.what());
+        }
+    };
+    // A store in a file is written by a thread of its own, through a connection of its
+    // own, so that a long table never holds up the interface; nothing else writes
+    // while a recovery downloads. A store in memory (or inside a transaction of this
+    // connection) can only be written here.
+    const QString path = m_db.path();
+    if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction()) {
+        store(m_db, result);
+        return finish(result);
+    }
+    auto outcome = std::make_shared<TableDownloadResult>(std::move(result));
+    QThread *writer = QThread::create([path, outcome, store] {
+        try {
+            const std::unique_ptr<Database> own = Database::open(path);
+            store(*own, *outcome);
+        } catch (const std::exception &e) {
+            outcome->error = QString::fromUtf8(e.what());
+        }
+    });
+    m_writers.push_back(writer);
+    connect(writer, &QThread::finished, this, [this, writer, outcome, finish = std::move(finish)]() mutable {
+        std::erase(m_writers, writer);
+        writer->deleteLater();
+        finish(*outcome);
+    });
+    writer->start();
 }

@@ -11,14 +11,18 @@
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 class Database;
 class DatabaseService;
 class HttpConnection;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTemporaryFile;
+class QThread;
 class SocketIoClient;
 
 // The outcome of one push request.
@@ -137,7 +141,9 @@ public:
     void finishRecovery();
 
     // Downloads one table and stores it in one transaction; `done` gets the result
-    // (also when offline or on failure) unless `context` is gone by then.
+    // (also when offline or on failure) unless `context` is gone by then. A store in a
+    // file is written on a thread of its own, so the event loop keeps turning; nothing
+    // else may write to the store until `done` is called.
     void recoverDataFromServer(const QString &tableName, QObject *context,
                                std::function<void(const TableDownloadResult &)> done);
 
@@ -161,6 +167,10 @@ private:
     void closeRecoveryChannel();
     void onTick();
     void noteQueueChanged();
+    // Stores a downloaded table's file (off the interface thread when the store is a
+    // file) and hands the result to `done` on this object's thread.
+    void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
+                       std::function<void(const TableDownloadResult &)> done);
 
     Database &m_db;
     DatabaseService &m_service;
@@ -182,4 +192,5 @@ private:
     bool m_autoSyncStarted = false;
     int m_syncSocketRequests = 0;
     int m_recoverySocketRequests = 0;
+    std::vector<QThread *> m_writers; // tables being stored
 };

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unordered_set>
@@ -193,7 +194,9 @@ public:
                     st.bind(1, w.key).run();
                 }
             } else {
-                auto st = db.prepare(upsertSql(w));
+                // Held for the whole table: the row's statement is found without
+                // hashing its text again.
+                Statement &st = upsertOf(db, w);
                 int i = 1;
                 for (auto it = w.row.begin(); it != w.row.end(); ++it)
                     st.bind(i++, it.value());
@@ -223,6 +226,7 @@ private:
         const char *table;
         std::vector<std::string> columns;
         std::string sql;
+        std::optional<Statement> statement;
     };
 
     static bool sameColumns(const std::vector<std::string> &columns, const Json &row)
@@ -236,12 +240,25 @@ private:
         return true;
     }
 
-    const std::string &upsertSql(const Write &w)
+    Statement &upsertOf(Database &db, const Write &w)
     {
-        for (const Upsert &u : m_upserts)
-            if (u.table == w.table && sameColumns(u.columns, w.row))
-                return u.sql;
-        Upsert u{w.table, {}, std::string("INSERT OR REPLACE INTO ") + w.table + " ("};
+        if (m_last && m_last->table == w.table && sameColumns(m_last->columns, w.row))
+            return *m_last->statement;
+        for (Upsert &u : m_upserts) {
+            if (u.table == w.table && sameColumns(u.columns, w.row)) {
+                m_last = &u;
+                return *u.statement;
+            }
+        }
+        Upsert &u = newUpsert(w);
+        u.statement.emplace(db.prepare(u.sql));
+        m_last = &u;
+        return *u.statement;
+    }
+
+    Upsert &newUpsert(const Write &w)
+    {
+        Upsert u{w.table, {}, std::string("INSERT OR REPLACE INTO ") + w.table + " (", std::nullopt};
         std::string marks;
         for (auto it = w.row.begin(); it != w.row.end(); ++it) {
             if (!u.columns.empty()) {
@@ -254,7 +271,7 @@ private:
         }
         u.sql += ") VALUES (" + marks + ")";
         m_upserts.push_back(std::move(u));
-        return m_upserts.back().sql;
+        return m_upserts.back();
     }
 
     const std::string &deleteSql(const Write &w)
@@ -269,7 +286,8 @@ private:
 
     std::map<std::string, bool> m_emptyChildren;
     std::map<std::string, std::unordered_set<std::string>> m_seenKeys;
-    std::deque<Upsert> m_upserts;
+    std::deque<Upsert> m_upserts; // before m_last, whose statement it holds
+    Upsert *m_last = nullptr;     // the statement of the row before
     std::deque<std::tuple<const char *, const char *, std::string>> m_deletes;
 };
 
@@ -319,6 +337,9 @@ private:
 
     std::map<std::string, std::map<std::string, std::unordered_set<std::string>>> m_seen;
 };
+
+// The page cache of a table being stored, in KiB.
+constexpr qint64 kWriteCacheKiB = 131072;
 
 class ArrayError : public RecordFormatError
 {
@@ -545,9 +566,9 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
 {
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
-    // One converting thread: the readers may make fresh ids (BsonId::generate), whose
-    // generator is one process-wide object that must not be used from two threads at once.
-    const int converters = 1;
+    // Two converting threads (the readers' fresh ids come from a generator per thread);
+    // the writes still run in the reply's order.
+    const int converters = 2;
     Pipeline pipeline(converters);
     std::vector<std::thread> threads;
     threads.emplace_back([&] {
@@ -573,6 +594,22 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
         for (std::thread &t : threads)
             t.join();
     };
+    // A long table's indexes stay in memory while it is written: without it SQLite
+    // spills and re-reads the same pages for every row.
+    const Json cacheSize = db.scalar("PRAGMA cache_size");
+    db.exec("PRAGMA cache_size = -" + std::to_string(kWriteCacheKiB));
+    struct RestoreCache
+    {
+        Database &db;
+        qint64 pages;
+        ~RestoreCache()
+        {
+            try {
+                db.exec("PRAGMA cache_size = " + std::to_string(pages));
+            } catch (...) {
+            }
+        }
+    } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
     int stored = 0;
     try {
         db.transaction([&] {
