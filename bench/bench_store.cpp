@@ -3,6 +3,8 @@
 #include "bench_support.h"
 #include "models/sell.h"
 #include "services/database.h"
+#include "services/database_service.h"
+#include "services/helpers/item_helper.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/row_readers.h"
@@ -109,5 +111,21 @@ int main(int argc, char **argv)
     Bench::figure(QStringLiteral("read 100k sale rows into records and back to row maps"), Bench::median(reads),
                   QStringLiteral("ms"));
     std::fprintf(stderr, "(%zu keys written)\n", checksum);
+
+    // The catalog screen's list: every item with its unit variations.
+    db.reset();
+    auto svc = DatabaseService::open(nullptr, path);
+    std::vector<double> lists;
+    size_t units = 0;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = Bench::Clock::now();
+        const std::vector<Item> items = svc->itemHelper().findItems(Filter());
+        lists.push_back(Bench::msSince(start));
+        units = 0;
+        for (const Item &item : items)
+            units += item.units.size();
+    }
+    Bench::figure(QStringLiteral("list 50,000 items with their units"), Bench::median(lists), QStringLiteral("ms"));
+    std::fprintf(stderr, "(%zu units listed)\n", units);
     return 0;
 }

@@ -85,9 +85,95 @@ int syncStatusAt(const Statement &st, int col)
         throw UnusualValue();
     return static_cast<int>(v.get<qint64>());
 }
+bool flagAt(const Statement &st, int col)
+{
+    const Json v = st.value(col);
+    if (v.is_null())
+        return false;
+    if (!v.is_number())
+        throw UnusualValue();
+    return v.get<double>() == 1.0;
+}
+
+qint64 integerAt(const Statement &st, int col)
+{
+    const Json v = st.value(col);
+    if (!v.is_number_integer())
+        throw UnusualValue();
+    return v.get<qint64>();
+}
+
+qint64 integerOrZeroAt(const Statement &st, int col)
+{
+    return st.isNull(col) ? 0 : integerAt(st, col);
+}
+
+constexpr std::array<const char *, 17> kItemColumns = {
+    "id",       "name",         "nameEn", "taxPerc",           "price",              "type",
+    "unit",     "image",        "category", "categoryName",    "qty",                "lowStockThreshold",
+    "qtyReminderEnabled", "expiryReminderEnabled", "reorderIndex", "syncStatus", "lastModified"};
+
+constexpr std::array<const char *, 12> kItemUnitColumns = {
+    "id", "item", "unitId", "name", "nameEn", "serialNo", "price", "minSellPrice", "qty", "purchasePrice",
+    "syncStatus", "lastModified"};
 } // namespace
 
 namespace RowReaders {
+
+Item item(const Statement &st)
+{
+    if (!hasColumns(st, kItemColumns))
+        return Item::fromMap(st.row());
+    try {
+        return Item{
+            .id = optTextAt(st, 0),
+            .name = textAt(st, 1),
+            .nameEn = optTextAt(st, 2),
+            .image = optTextAt(st, 7),
+            .type = textAt(st, 5),
+            .unit = textAt(st, 6),
+            .qty = realAt(st, 10),
+            .taxPerc = realAt(st, 3),
+            .price = optRealAt(st, 4),
+            .category = optTextAt(st, 8),
+            .categoryName = optTextAt(st, 9),
+            .qtyReminderEnabled = flagAt(st, 12),
+            .expiryReminderEnabled = flagAt(st, 13),
+            .lowStockThreshold = integerOrZeroAt(st, 11),
+            .reorderIndex = integerAt(st, 14),
+            .units = {},
+            .syncStatus = integerOrZeroAt(st, 15),
+            .lastModified = dateOrNowAt(st, 16),
+        };
+    } catch (const UnusualValue &) {
+        return Item::fromMap(st.row());
+    }
+}
+
+ItemUnit itemUnit(const Statement &st)
+{
+    if (!hasColumns(st, kItemUnitColumns))
+        return ItemUnit::fromMap(st.row());
+    try {
+        return ItemUnit{
+            .id = optTextAt(st, 0),
+            .item = textAt(st, 1),
+            .unitId = textAt(st, 2),
+            .name = textAt(st, 3),
+            .nameEn = optTextAt(st, 4),
+            .serialNo = textAt(st, 5),
+            .qty = realAt(st, 8),
+            .price = realAt(st, 6),
+            .minSellPrice = realAt(st, 7),
+            .purchasePrice = realAt(st, 9),
+            .syncStatus = integerOrZeroAt(st, 10),
+            .lastModified = dateOrNowAt(st, 11),
+        };
+    } catch (const UnusualValue &) {
+        return ItemUnit::fromMap(st.row());
+    }
+}
+
 
 Sell sell(const Statement &st)
 {

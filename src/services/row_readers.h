@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/item.h"
 #include "models/sell.h"
 
 class Statement;
@@ -11,5 +12,10 @@ namespace RowReaders {
 // The current row of a `SELECT * FROM sales` statement, by position in the declared
 // column order (a statement with other columns is read by name); without lines.
 Sell sell(const Statement &statement);
+
+// The current row of a `SELECT * FROM items` statement, without units, and of one
+// of item_units; the same fallback.
+Item item(const Statement &statement);
+ItemUnit itemUnit(const Statement &statement);
 
 } // namespace RowReaders

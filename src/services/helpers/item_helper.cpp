@@ -1,8 +1,10 @@
 #include "services/helpers/item_helper.h"
 
 #include "models/fields.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/row_stamp.h"
+#include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <QSet>
@@ -74,8 +76,10 @@ std::vector<Item> ItemHelper::findItems(const Filter &filter, const ListOptions 
     std::vector<Item> items;
     QHash<QString, size_t> indexById;
     QStringList ids;
-    for (const auto &row : m_db.query(Query::select("items", filter, options), filter.args)) {
-        items.push_back(Item::fromMap(row));
+    auto st = m_db.prepare(Query::select("items", filter, options));
+    st.bindAll(filter.args);
+    while (st.step()) {
+        items.push_back(RowReaders::item(st));
         if (const auto &id = items.back().id) {
             indexById.insert(*id, items.size() - 1);
             ids.append(*id);
@@ -85,8 +89,10 @@ std::vector<Item> ItemHelper::findItems(const Filter &filter, const ListOptions 
     // the order a query of that item alone returns them.
     forEachChunk(ids, [&](const std::string &marks, const Json &args) {
         const std::string sql = "SELECT * FROM item_units WHERE item IN (" + marks + ") ORDER BY item, rowid";
-        for (const auto &unitRow : m_db.query(sql, args)) {
-            ItemUnit unit = ItemUnit::fromMap(unitRow);
+        auto units = m_db.prepare(sql);
+        units.bindAll(args);
+        while (units.step()) {
+            ItemUnit unit = RowReaders::itemUnit(units);
             const auto it = indexById.constFind(unit.item);
             if (it != indexById.cend())
                 items[*it].units.push_back(std::move(unit));
