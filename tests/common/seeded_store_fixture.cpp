@@ -3,6 +3,7 @@
 #include "models/account.h"
 #include "models/item.h"
 #include "models/item_unit.h"
+#include "models/sell_item_list.h"
 #include "services/alert_stack.h"
 #include "services/enhanced_sales_extension.h"
 
@@ -205,4 +206,45 @@ std::vector<SeededStore::Shown> SeededStore::alerts() const
         out.push_back({m.title, m.message, stack.isError(id)});
     }
     return out;
+}
+
+Sell paidSale(const QString &type, const QList<SellItem> &lines, const QString &user, const QString &userName)
+{
+    Sell s;
+    s.user = user;
+    s.userName = userName;
+    s.type = type;
+    s.items = lines;
+    s.total = SellItemList::totalInvoice(lines);
+    s.tax = SellItemList::totalTax(lines);
+    if (type == QLatin1String("Cash")) {
+        s.cash = s.total;
+        s.paid = s.total;
+    } else if (type == QLatin1String("E-Payment")) {
+        s.ePayment = s.total;
+    }
+    s.createdAt = DateTimes::now();
+    return s;
+}
+
+Buy paidPurchase(const QString &type, const QList<BuyItem> &lines, const QString &supplierId, const QString &user,
+                 const QString &userName)
+{
+    Buy p;
+    p.supplier = supplierId;
+    p.supplierName = QStringLiteral("Nour Trading");
+    p.user = user;
+    p.userName = userName;
+    p.type = type;
+    p.items = lines;
+    for (const BuyItem &l : lines) {
+        p.tax += l.qty * l.tax;
+        p.total += l.qty * (l.price + l.tax);
+    }
+    if (type == QLatin1String("Cash"))
+        p.cash = p.total;
+    else if (type == QLatin1String("E-Payment"))
+        p.ePayment = p.total;
+    p.createdAt = DateTimes::now();
+    return p;
 }

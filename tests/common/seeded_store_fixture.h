@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/bond.h"
+#include "models/buy.h"
+#include "models/sell.h"
 #include "models/stock_movement.h"
 #include "services/database_service.h"
 #include "test_support.h"
@@ -36,6 +38,13 @@ Line seededLine(const QString &item, const QString &unit, const QString &unitNam
     l.tax = tax;
     return l;
 }
+
+// A sale of the lines, stamped now, by the given user; "Cash" and "E-Payment" pay the
+// whole total by their part, other types pay nothing at once.
+Sell paidSale(const QString &type, const QList<SellItem> &lines, const QString &user, const QString &userName);
+// The same for a purchase from the given supplier account ("Nour Trading").
+Buy paidPurchase(const QString &type, const QList<BuyItem> &lines, const QString &supplierId, const QString &user,
+                 const QString &userName);
 
 // A provisioned store with the seeded chart of accounts, an alert overlay and a small
 // catalog:

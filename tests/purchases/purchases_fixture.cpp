@@ -33,24 +33,9 @@ BuyItem PurchaseStore::line(const QString &item, const QString &unit, const QStr
 
 Buy PurchaseStore::purchase(const QString &type, const QList<BuyItem> &lines) const
 {
-    Buy p;
     const Account *supplier = m_svc->accountByNo(QStringLiteral("211001"));
-    p.supplier = supplier ? supplier->id.value_or(QString()) : QString();
-    p.supplierName = QStringLiteral("Nour Trading");
-    p.user = QStringLiteral("clerk");
-    p.userName = QStringLiteral("Clerk");
-    p.type = type;
-    p.items = lines;
-    for (const BuyItem &l : lines) {
-        p.tax += l.qty * l.tax;
-        p.total += l.qty * (l.price + l.tax);
-    }
-    if (type == QLatin1String("Cash"))
-        p.cash = p.total;
-    else if (type == QLatin1String("E-Payment"))
-        p.ePayment = p.total;
-    p.createdAt = DateTimes::now();
-    return p;
+    return paidPurchase(type, lines, supplier ? supplier->id.value_or(QString()) : QString(), QStringLiteral("clerk"),
+                        QStringLiteral("Clerk"));
 }
 
 void PurchaseStore::breakVouchers()

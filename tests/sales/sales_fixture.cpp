@@ -54,21 +54,7 @@ SellItem SalesStore::line(const QString &item, const QString &unit, const QStrin
 
 Sell SalesStore::sale(const QString &type, const QList<SellItem> &lines)
 {
-    Sell s;
-    s.user = QStringLiteral("cashier");
-    s.userName = QStringLiteral("Cashier");
-    s.type = type;
-    s.items = lines;
-    s.total = SellItemList::totalInvoice(lines);
-    s.tax = SellItemList::totalTax(lines);
-    if (type == QLatin1String("Cash")) {
-        s.cash = s.total;
-        s.paid = s.total;
-    } else if (type == QLatin1String("E-Payment")) {
-        s.ePayment = s.total;
-    }
-    s.createdAt = DateTimes::now();
-    return s;
+    return paidSale(type, lines, QStringLiteral("cashier"), QStringLiteral("Cashier"));
 }
 
 Sell SalesStore::customerSale(const QList<SellItem> &lines, const QString &customerNo)

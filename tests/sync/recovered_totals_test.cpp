@@ -111,38 +111,13 @@ private:
 
     static Sell sale(const QString &type, const QList<SellItem> &lines)
     {
-        Sell s;
-        s.user = kClerk;
-        s.userName = kClerkName;
-        s.type = type;
-        s.items = lines;
-        s.total = SellItemList::totalInvoice(lines);
-        s.tax = SellItemList::totalTax(lines);
-        if (type == QLatin1String("Cash")) {
-            s.cash = s.total;
-            s.paid = s.total;
-        }
-        s.createdAt = DateTimes::now();
-        return s;
+        return paidSale(type, lines, kClerk, kClerkName);
     }
 
     Buy purchase(const QString &type, const QList<BuyItem> &lines)
     {
-        Buy p;
-        p.supplier = svc().accountByNo(QStringLiteral("211001"))->id.value_or(QString());
-        p.supplierName = QStringLiteral("Nour Trading");
-        p.user = kClerk;
-        p.userName = kClerkName;
-        p.type = type;
-        p.items = lines;
-        for (const BuyItem &l : lines) {
-            p.tax += l.qty * l.tax;
-            p.total += l.qty * (l.price + l.tax);
-        }
-        if (type == QLatin1String("Cash"))
-            p.cash = p.total;
-        p.createdAt = DateTimes::now();
-        return p;
+        return paidPurchase(type, lines, svc().accountByNo(QStringLiteral("211001"))->id.value_or(QString()), kClerk,
+                            kClerkName);
     }
 };
 
