@@ -68,10 +68,9 @@ void MainWindow::linkPlaceholder()
 
 void MainWindow::showMaximisedCentred()
 {
-    if (QScreen *screen = QApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        resize(std::max(1000, area.width() * 3 / 4), std::max(800, area.height() * 3 / 4));
-        move(area.center() - rect().center());
-    }
+    // Without a window manager showMaximized() changes nothing: fill the screen's free
+    // area ourselves; a window manager then maximises the window as usual.
+    if (QScreen *screen = QApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
 }

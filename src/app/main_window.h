@@ -18,7 +18,7 @@ public:
     MainWindow(AppProvider &app, Router &router, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Minimum 1000 x 800, centred on its screen, maximised, shown.
+    // Minimum 1000 x 800, filling its screen's free area, maximised, shown.
     void showMaximisedCentred();
 
 private:

@@ -487,7 +487,7 @@ void PrinterForm::showCategorySelectionDialog()
 void PrinterForm::message(const QString &text, int kind)
 {
     // While the dialog is up its own window shows the message; once it closes, the opener's.
-    QWidget *host = isClosed() && parentWidget() ? parentWidget() : this;
+    QWidget *host = isClosed() && opener() ? opener() : this;
     FloatingMessage::show(host, text, FloatingMessage::Kind(kind));
 }
 

@@ -14,8 +14,10 @@
 #include "widgets/spinner.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <array>
 #include <exception>
 
 using Theme::Swatch;
@@ -243,28 +246,38 @@ QWidget *UserForm::buildFields()
     grid->setSpacing(12);
 
     auto makeField = [](const QString &name, QLabel *&label, QLineEdit *&field, QLabel *&error, const QString &errorName) {
-        auto *column = new QVBoxLayout;
-        column->setSpacing(4);
         label = new QLabel;
+        label->setObjectName(errorName.chopped(5) + QStringLiteral("Label"));
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
                                  .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
         field = new QLineEdit;
         field->setObjectName(name);
         field->setStyleSheet(fieldCss());
         error = FormParts::errorLabel(errorName);
-        column->addWidget(label);
-        column->addWidget(field);
-        column->addWidget(error);
-        return column;
     };
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addLayout(makeField(QStringLiteral("nameField"), m_nameLabel, m_name, m_nameError, QStringLiteral("nameError")), 1);
-    row->addLayout(
-        makeField(QStringLiteral("usernameField"), m_usernameLabel, m_username, m_usernameError, QStringLiteral("usernameError")), 1);
-    grid->addLayout(row);
-    grid->addLayout(
-        makeField(QStringLiteral("passwordField"), m_passwordLabel, m_password, m_passwordError, QStringLiteral("passwordError")));
+    makeField(QStringLiteral("nameField"), m_nameLabel, m_name, m_nameError, QStringLiteral("nameError"));
+    makeField(QStringLiteral("usernameField"), m_usernameLabel, m_username, m_usernameError, QStringLiteral("usernameError"));
+    makeField(QStringLiteral("passwordField"), m_passwordLabel, m_password, m_passwordError, QStringLiteral("passwordError"));
+    // Side by side in rows of one grid: a message under one field, or a label of another
+    // script, moves neither field out of line with the other.
+    auto *pair = new QGridLayout;
+    pair->setHorizontalSpacing(12);
+    pair->setVerticalSpacing(4);
+    pair->setColumnStretch(0, 1);
+    pair->setColumnStretch(1, 1);
+    const std::array<std::array<QWidget *, 3>, 2> columns = {{{m_nameLabel, m_name, m_nameError},
+                                                              {m_usernameLabel, m_username, m_usernameError}}};
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 3; ++row)
+            pair->addWidget(columns[size_t(column)][size_t(row)], row, column, Qt::AlignTop);
+    }
+    grid->addLayout(pair);
+    auto *password = new QVBoxLayout;
+    password->setSpacing(4);
+    for (QWidget *part : {static_cast<QWidget *>(m_passwordLabel), static_cast<QWidget *>(m_password),
+                          static_cast<QWidget *>(m_passwordError)})
+        password->addWidget(part);
+    grid->addLayout(password);
     m_password->setEchoMode(QLineEdit::Password);
     m_eye = m_password->addAction(LineIcons::icon(LineIcon::EyeOff, Theme::shade(Swatch::Grey, 600), 20),
                                   QLineEdit::TrailingPosition);
@@ -497,6 +510,22 @@ bool UserForm::validate()
     return m_nameError->isHidden() && m_usernameError->isHidden() && m_passwordError->isHidden();
 }
 
+void UserForm::revealFirstError()
+{
+    const std::pair<QLineEdit *, QLabel *> fields[] = {
+        {m_name, m_nameError}, {m_username, m_usernameError}, {m_password, m_passwordError}};
+    for (const auto &[field, error] : fields) {
+        if (error->isHidden())
+            continue;
+        // The messages just shown move the fields: place them before scrolling.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("userFormScroll")))
+            scroll->ensureWidgetVisible(field);
+        field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 void UserForm::setSaving(bool saving)
 {
     m_saving = saving;
@@ -516,8 +545,10 @@ void UserForm::save()
 {
     if (m_saving || isClosed())
         return;
-    if (!validate())
+    if (!validate()) {
+        revealFirstError();
         return;
+    }
     const auto &signedIn = m_app.user();
     if (!signedIn || !signedIn->hasPermission(kUserManage)) {
         FloatingMessage::show(this, S::t("You do not have permission to manage users", "ليس لديك صلاحية إدارة المستخدمين"),
@@ -564,7 +595,7 @@ void UserForm::save()
         return;
     }
     m_stored = stored;
-    FloatingMessage::show(parentWidget() ? parentWidget() : this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success, 3000);
+    FloatingMessage::show(opener() ? opener() : this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success, 3000);
     Q_EMIT saved(*stored);
     done(True);
 }

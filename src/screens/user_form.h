@@ -70,6 +70,8 @@ private:
     void refreshSelection();
     void setSaving(bool saving);
     bool validate();
+    // Scrolls the first field with a message into sight and focuses it.
+    void revealFirstError();
     void togglePasswordHidden();
     // Whether the signed-in user may grant or take away the key on this record.
     bool mayChange(const QString &key) const;

@@ -15,6 +15,10 @@ AlertOverlay::AlertOverlay(AlertStack &stack, QWidget *host)
     setObjectName(QStringLiteral("alertOverlay"));
     m_stack.setOverlay(this);
     host->installEventFilter(this);
+    for (QObject *child : host->children()) {
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
     connect(&m_stack, &AlertStack::alertShown, this, &AlertOverlay::addToast);
     connect(&m_stack, &AlertStack::alertRemoved, this, &AlertOverlay::removeToast);
     connect(&m_stack, &AlertStack::positionsChanged, this, &AlertOverlay::placeToasts);
@@ -83,14 +87,36 @@ bool AlertOverlay::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_host) {
         if (event->type() == QEvent::Resize) {
             placeToasts();
-        } else if (event->type() == QEvent::ChildAdded && !m_raisePending && !m_toasts.isEmpty()) {
-            // A screen or control added to the host later must not cover the toasts.
-            m_raisePending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_raisePending = false;
-                raiseToasts();
-            });
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A screen, dialog or control added to the host later must not cover the
+            // toasts, nor may one raised or shown later (an overlay dialog opening).
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+            scheduleRaise();
         }
+    } else if ((event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) && watched->parent() == m_host
+               && !isToast(watched)) {
+        scheduleRaise();
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool AlertOverlay::isToast(const QObject *object) const
+{
+    for (const CustomSnackbarContent *toast : m_toasts) {
+        if (toast == object)
+            return true;
+    }
+    return false;
+}
+
+void AlertOverlay::scheduleRaise()
+{
+    if (m_raisePending || m_toasts.isEmpty())
+        return;
+    m_raisePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_raisePending = false;
+        raiseToasts();
+    });
 }

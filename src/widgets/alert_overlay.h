@@ -31,6 +31,8 @@ private:
     void removeToast(const QString &id);
     void placeToasts();
     void raiseToasts();
+    void scheduleRaise();
+    bool isToast(const QObject *object) const;
 
     AlertStack &m_stack;
     QPointer<QWidget> m_host;

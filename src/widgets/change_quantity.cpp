@@ -150,7 +150,9 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     currentLayout->addWidget(m_currentIcon);
     currentLayout->addWidget(m_current);
     currentLayout->addStretch(1);
-    m_currentRow->setVisible(value > 0);
+    // Hidden, never shown: shown before it has a parent it would open as a window.
+    if (value <= 0)
+        m_currentRow->hide();
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_confirm->setObjectName(QStringLiteral("confirmButton"));

@@ -1,7 +1,8 @@
 #include "widgets/floating_message.h"
 
-#include "widgets/theme.h"
+#include "widgets/overlay_dialog.h"
 #include "widgets/printing_icons.h"
+#include "widgets/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,6 +26,17 @@ QColor fill(FloatingMessage::Kind kind)
     }
     return Qt::black;
 }
+
+// What a message floats over: the overlay dialog `near` lies in, which covers its window
+// and takes the message with it when it closes, else the window.
+QWidget *hostOf(QWidget *near)
+{
+    for (QWidget *w = near; w; w = w->parentWidget()) {
+        if (w->isWindow() || qobject_cast<OverlayDialog *>(w))
+            return w;
+    }
+    return near;
+}
 } // namespace
 
 FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, int lifetimeMs)
@@ -35,6 +47,8 @@ FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, 
 {
     setObjectName(QLatin1String(kName));
     setAttribute(Qt::WA_StyledBackground);
+    // It may lie over a dialog's buttons for seconds: clicks go through to them.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setStyleSheet(QStringLiteral("#floatingMessage { background: %1; border-radius: 8px; }").arg(Theme::cssColor(fill(kind))));
     const PrintingIcon symbol = kind == Kind::Success ? PrintingIcon::Check
                                 : kind == Kind::Error ? PrintingIcon::Error
@@ -56,7 +70,7 @@ FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, 
 
 FloatingMessage *FloatingMessage::show(QWidget *near, const QString &text, Kind kind, int lifetimeMs)
 {
-    QWidget *host = near->window();
+    QWidget *host = hostOf(near);
     if (FloatingMessage *old = current(near)) {
         old->hide();
         old->setObjectName(QString());
@@ -71,7 +85,7 @@ FloatingMessage *FloatingMessage::show(QWidget *near, const QString &text, Kind 
 
 FloatingMessage *FloatingMessage::current(QWidget *near)
 {
-    return near->window()->findChild<FloatingMessage *>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    return hostOf(near)->findChild<FloatingMessage *>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
 }
 
 QString FloatingMessage::text() const

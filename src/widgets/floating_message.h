@@ -6,7 +6,8 @@ class QLabel;
 
 // A short message floating over the bottom of a window for a few seconds: green with
 // a check for a success, red with an error mark for a failure, orange for a warning.
-// A new message on the same window replaces the one shown.
+// A new message on the same window replaces the one shown. Clicks pass through it to
+// the controls beneath. Inside an overlay dialog, the dialog counts as the window.
 class FloatingMessage : public QFrame
 {
     Q_OBJECT

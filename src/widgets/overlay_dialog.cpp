@@ -2,8 +2,10 @@
 
 #include "widgets/card_effect.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
@@ -18,21 +20,68 @@ const QColor kBarrier(0, 0, 0, 138);
 
 OverlayDialog::OverlayDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_opener(parent)
     , m_card(new QFrame(this))
     , m_effect(new CardEffect(this))
     , m_opening(new QParallelAnimationGroup(this))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
+    // Clicks on the barrier end here; they never reach the window beneath.
+    setAttribute(Qt::WA_NoMousePropagation);
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_card->setAttribute(Qt::WA_NoMousePropagation);
     m_card->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 12px; }"));
     m_card->setGraphicsEffect(m_effect);
-    m_card->installEventFilter(this);
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->addWidget(m_card, 0, 0, Qt::AlignCenter);
+    attachToWindow();
+    if (!m_host)
+        setWindowModality(Qt::WindowModal);
+    // The dialog was part of its opener once: it still goes with it, though it now lives
+    // in the window; hidden at once, deleted once the opener's destruction is over.
+    if (parent && parent != m_host) {
+        connect(parent, &QObject::destroyed, this, [this] {
+            m_focusBefore = nullptr; // it may be going too
+            hide();
+            deleteLater();
+        });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
+    // While the card fades in it is painted from a picture of it; after the last frame the
+    // widgets inside it (a scroll area's page, say) stayed unpainted until something
+    // repainted them: repaint them all.
+    connect(m_opening, &QAbstractAnimation::finished, this, [this] {
+        for (QWidget *widget : m_card->findChildren<QWidget *>())
+            widget->update();
+    });
+}
+
+void OverlayDialog::attachToWindow()
+{
+    QWidget *host = m_opener ? m_opener->window() : nullptr;
+    if (!host || host == this || host == m_host)
+        return;
+    if (m_host)
+        m_host->removeEventFilter(this);
+    m_host = host;
+    // A child of the window, not a window: a translucent window needs a compositor.
+    setParent(host, Qt::Widget);
+    host->installEventFilter(this);
+    coverHost();
+}
+
+void OverlayDialog::coverHost()
+{
+    if (m_host)
+        setGeometry(m_host->rect());
+    else if (QScreen *s = screen())
+        setGeometry(s->availableGeometry());
+}
+
+bool OverlayDialog::isUnder(const QWidget *widget) const
+{
+    return widget == this || isAncestorOf(widget);
 }
 
 void OverlayDialog::setCardWidthRange(int minimum, int maximum)
@@ -100,19 +149,28 @@ void OverlayDialog::finishAnimated(int outcome)
     m_closing->start();
 }
 
-void OverlayDialog::coverParentWindow()
+void OverlayDialog::setVisible(bool visible)
 {
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner != this) {
-        setGeometry(owner->geometry());
-        return;
+    if (visible && !isVisible()) {
+        // The opener may have moved to another window since the dialog was made.
+        attachToWindow();
+        QWidget *focused = QApplication::focusWidget();
+        m_focusBefore = focused && !isUnder(focused) ? focused : nullptr;
     }
-    if (QScreen *s = screen())
-        setGeometry(s->availableGeometry());
+    QDialog::setVisible(visible);
 }
 
 void OverlayDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (m_host) {
+        coverHost();
+        raise();
+        // As a dialog window opening would: the window comes to the front with the focus.
+        if (!m_host->isActiveWindow())
+            m_host->activateWindow();
+        focusFirstField();
+    }
     if (m_shownOnce)
         return;
     m_shownOnce = true;
@@ -121,7 +179,8 @@ void OverlayDialog::showEvent(QShowEvent *event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    coverParentWindow();
+    if (!m_host)
+        coverHost();
     m_card->setFixedWidth(cardWidthFor(width() - 40));
     if (m_fadeMs > 0) {
         auto *fade = new QPropertyAnimation(m_effect, "opacity", m_opening);
@@ -147,6 +206,70 @@ void OverlayDialog::showEvent(QShowEvent *event)
     }
 }
 
+void OverlayDialog::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // As a window closing would: the focus goes back where it was before the dialog.
+    QWidget *focused = QApplication::focusWidget();
+    if (m_host && (!focused || isUnder(focused)) && m_focusBefore && m_focusBefore->isVisible()
+        && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void OverlayDialog::focusFirstField()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isUnder(focused) && focused->isVisible())
+        return;
+    // As a window being activated would: the field focused last, else the first in the
+    // tab chain, else the dialog itself so that Escape still reaches it.
+    QWidget *target = focusWidget();
+    if (!target || target == this || !target->isVisible() || !target->isEnabled())
+        target = nextField(this, true);
+    (target ? target : this)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QWidget *OverlayDialog::nextField(QWidget *from, bool next) const
+{
+    // The tab chain runs through the whole window: keep to the stretch inside the dialog,
+    // coming round at its ends.
+    for (QWidget *w = from;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return nullptr;
+        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy()
+            && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return w;
+    }
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next)
+{
+    if (!m_host || !isVisible())
+        return QDialog::focusNextPrevChild(next);
+    QWidget *from = QApplication::focusWidget();
+    QWidget *target = nextField(from && isUnder(from) ? from : this, next);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void OverlayDialog::keepFocusInside(QWidget *now)
+{
+    if (!m_host || !isVisible() || !now || isUnder(now) || now->window() != m_host)
+        return;
+    // Widgets raised above the dialog (a dialog opened from it, a dropdown list) may take
+    // the focus; what lies beneath may not.
+    QWidget *top = now;
+    while (top->parentWidget() && top->parentWidget() != m_host)
+        top = top->parentWidget();
+    const QObjectList &layers = m_host->children();
+    if (top != m_host && layers.indexOf(top) > layers.indexOf(this))
+        return;
+    focusFirstField();
+}
+
 void OverlayDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
@@ -156,28 +279,31 @@ void OverlayDialog::resizeEvent(QResizeEvent *event)
 
 void OverlayDialog::paintEvent(QPaintEvent *)
 {
+    // Painted over the window's own picture of what lies beneath.
     QPainter painter(this);
     QColor barrier = kBarrier;
     barrier.setAlphaF(kBarrier.alphaF() * m_effect->opacity());
-    // Replace what was there: not every window system clears a translucent window.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), barrier);
 }
 
 bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // The card's old place must be repainted too: the dialog's background is translucent.
-    if (watched == m_card && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        update();
+    if (watched == m_host && event->type() == QEvent::Resize)
+        coverHost();
     return QDialog::eventFilter(watched, event);
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_card->geometry().contains(event->position().toPoint()) && m_barrierDismissible) {
-        event->accept();
+    event->accept();
+    if (!m_card->geometry().contains(event->position().toPoint()) && m_barrierDismissible)
         done(NoValue);
-        return;
-    }
-    QDialog::mousePressEvent(event);
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent *event)
+{
+    QDialog::keyPressEvent(event);
+    // Keys the dialog leaves alone end here, as they did in a window of its own.
+    if (m_host)
+        event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QEasingCurve>
+#include <QPointer>
 
 #include <optional>
 
@@ -10,10 +11,15 @@ class QFrame;
 class QParallelAnimationGroup;
 class QSequentialAnimationGroup;
 
-// A modal dialog drawn as a card over a dimmed copy of its parent window. It is opened
+// A modal dialog drawn as a card over a dimmed view of its parent's window. It is opened
 // with open() (never exec()) and reports how it closed through closedWith: true, false
 // or no value (Escape, a tap outside the card, a close mark). It closes only once and
 // deletes itself after closing.
+//
+// The dialog is a child widget of that window, covering it and raised over its screens,
+// so that it needs no compositor and no window manager: it keeps the keyboard focus to
+// itself and takes every click while it is open, and it goes when the widget that opened
+// it goes. Without a parent it is a window of its own covering the screen.
 class OverlayDialog : public QDialog
 {
     Q_OBJECT
@@ -23,6 +29,8 @@ public:
 
     explicit OverlayDialog(QWidget *parent);
 
+    // The widget the dialog was opened from (the parent it was given), or null.
+    QWidget *opener() const { return m_opener; }
     QFrame *card() const { return m_card; }
     CardEffect *cardEffect() const { return m_effect; }
 
@@ -40,6 +48,8 @@ public:
     // unless the dialog has closed meanwhile. A second call while closing is ignored.
     void finishAnimated(int outcome);
 
+    void setVisible(bool visible) override;
+
 Q_SIGNALS:
     void closedWith(std::optional<bool> value);
 
@@ -48,14 +58,25 @@ protected:
     virtual int cardWidthFor(int availableWidth) const;
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void coverParentWindow();
+    void attachToWindow();
+    void coverHost();
+    bool isUnder(const QWidget *widget) const;
+    void keepFocusInside(QWidget *now);
+    void focusFirstField();
+    QWidget *nextField(QWidget *from, bool next) const;
 
+    QPointer<QWidget> m_opener;
+    QPointer<QWidget> m_host;
+    QPointer<QWidget> m_focusBefore;
     QFrame *m_card;
     CardEffect *m_effect;
     QParallelAnimationGroup *m_opening;

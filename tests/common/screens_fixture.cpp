@@ -79,6 +79,7 @@ void ScreensTest::registerScreens()
 
 void ScreensTest::TearDown()
 {
+    closeOverlayDialogs();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget != m_window.get() && widget->isVisible())
             widget->close();

@@ -3,6 +3,8 @@
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -33,4 +35,29 @@ QString cupsPdfQueue()
                                            QRegularExpression::MultilineOption);
     const auto match = device.match(QString::fromLocal8Bit(lpstat.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QList<OverlayDialog *> openOverlayDialogs()
+{
+    QList<OverlayDialog *> open;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<OverlayDialog *>(top); dialog && dialog->isVisible())
+            open.append(dialog);
+        // Children in stacking order, a dialog opened from a dialog after it.
+        for (OverlayDialog *dialog : top->findChildren<OverlayDialog *>()) {
+            if (dialog->isVisible())
+                open.append(dialog);
+        }
+    }
+    return open;
+}
+
+void closeOverlayDialogs()
+{
+    const QList<OverlayDialog *> open = openOverlayDialogs();
+    QList<QPointer<OverlayDialog>> dialogs(open.crbegin(), open.crend());
+    for (const QPointer<OverlayDialog> &dialog : dialogs) {
+        if (dialog && dialog->isVisible())
+            dialog->close();
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "services/database.h"
+#include "widgets/overlay_dialog.h"
 
+#include <QList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -24,3 +26,23 @@ std::unique_ptr<Database> openMigratedStore(const QString &path);
 // The first CUPS queue printing to the CUPS-PDF device, or an empty text when CUPS is
 // not running or has no such queue.
 QString cupsPdfQueue();
+
+// The open overlay dialogs, wherever they live: over a window as its children or as
+// windows of their own; lowest first.
+QList<OverlayDialog *> openOverlayDialogs();
+
+// Closes the open overlay dialogs, topmost first, as Escape would.
+void closeOverlayDialogs();
+
+// The topmost open overlay dialog of type T, with that object name when one is given,
+// or null.
+template<typename T>
+T *openOverlayDialog(const QString &objectName = QString())
+{
+    const QList<OverlayDialog *> dialogs = openOverlayDialogs();
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+        if (auto *dialog = qobject_cast<T *>(*it); dialog && (objectName.isEmpty() || dialog->objectName() == objectName))
+            return dialog;
+    }
+    return nullptr;
+}

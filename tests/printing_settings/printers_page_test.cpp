@@ -171,7 +171,7 @@ TEST_F(PrintersPageTest, TheCategoryDialogKeepsTheOrderOfTicking)
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("categoriesText"))->text(), QStringLiteral("2 categories selected"));
 
     button(form, "selectCategoriesButton")->click();
-    auto *choose = form->findChild<CategorySelectionDialog *>();
+    auto *choose = openOverlayDialog<CategorySelectionDialog>();
     ASSERT_TRUE(choose);
     choose->toggle(QStringLiteral("c3"));
     choose->toggle(QStringLiteral("c3")); // ticked and unticked: as it was
@@ -185,10 +185,7 @@ TEST_F(PrintersPageTest, TheCategoryDialogKeepsTheOrderOfTicking)
     EXPECT_EQ(form->selectedCategories(), (QStringList{QStringLiteral("c1"), QStringLiteral("gone")}));
 
     button(form, "selectCategoriesButton")->click();
-    choose = nullptr;
-    for (auto *d : form->findChildren<CategorySelectionDialog *>())
-        if (!d->isClosed())
-            choose = d;
+    choose = openOverlayDialog<CategorySelectionDialog>();
     ASSERT_TRUE(choose);
     for (const char *id : {"c1", "c4", "c2", "c3"})
         choose->toggle(QLatin1String(id));
@@ -208,7 +205,7 @@ TEST_F(PrintersPageTest, WithoutCategoriesTheDialogSaysSoAndDoneGivesNone)
     PrinterForm *form = openAddForm();
     form->setSelectedCategories({QStringLiteral("x")});
     button(form, "selectCategoriesButton")->click();
-    auto *choose = form->findChild<CategorySelectionDialog *>();
+    auto *choose = openOverlayDialog<CategorySelectionDialog>();
     ASSERT_TRUE(choose);
     EXPECT_EQ(choose->findChild<QLabel *>(QStringLiteral("noCategories"))->text(), QStringLiteral("No categories available"));
     choose->toggle(QStringLiteral("x"));
@@ -251,6 +248,27 @@ TEST_F(PrintersPageTest, WithoutSystemPrintersTheFormSaysSoAndTestNeedsAnAddress
     EXPECT_EQ(messageText(form), QStringLiteral("Please select printer address first"));
     EXPECT_EQ(message(form)->kind(), FloatingMessage::Kind::Warning);
     EXPECT_TRUE(printed().isEmpty());
+}
+
+TEST_F(PrintersPageTest, AMessageOverTheFormsButtonsLetsTheirClicksThrough)
+{
+    open([] { return QList<SystemPrinter>(); });
+    PrinterForm *form = openAddForm();
+    ASSERT_TRUE(form);
+    button(form, "testButton")->click();
+    FloatingMessage *shown = message(form);
+    ASSERT_NE(shown, nullptr);
+    // Lay the message right over Cancel, as it lies on a form reaching the window's foot.
+    QPushButton *cancel = button(form, "cancelButton");
+    const QPoint onCancel = cancel->mapTo(m_window.get(), cancel->rect().center());
+    shown->move(shown->parentWidget()->mapFrom(m_window.get(), onCancel) - shown->rect().center());
+    ASSERT_TRUE(shown->geometry().contains(shown->parentWidget()->mapFrom(m_window.get(), onCancel)));
+    QWidget *hit = m_window->childAt(onCancel);
+    EXPECT_TRUE(hit == cancel || cancel->isAncestorOf(hit)) << (hit ? qPrintable(hit->objectName()) : "nothing");
+
+    // The click goes through the real window, found by position as a user's would be.
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, onCancel);
+    EXPECT_TRUE(form->isClosed());
 }
 
 TEST_F(PrintersPageTest, TestPrintReportsWhatThePrintingProgramAnswered)
@@ -309,10 +327,7 @@ TEST_F(PrintersPageTest, DeletingAsksFirstAndLeavesNoPrimary)
     EXPECT_EQ(message(), nullptr);
 
     button<QToolButton>(card(QStringLiteral("a")), "deleteButton")->click();
-    ask = nullptr;
-    for (auto *d : m_page->findChildren<PrinterDeleteDialog *>())
-        if (!d->isClosed())
-            ask = d;
+    ask = openOverlayDialog<PrinterDeleteDialog>();
     ASSERT_TRUE(ask);
     button(ask, "deleteButton")->click();
     EXPECT_EQ(messageText(), QStringLiteral("Printer deleted successfully"));

@@ -56,6 +56,7 @@ void PrintingSettingsTest::SetUp()
 
 void PrintingSettingsTest::TearDown()
 {
+    closeOverlayDialogs();
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget != m_window.get() && widget->isVisible())
             widget->close();

@@ -39,10 +39,7 @@ protected:
     T *dialog()
     {
         T *found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            found = m_window->findChild<T *>();
-            return found && found->isVisible();
-        }, 3000);
+        (void)QTest::qWaitFor([&] { return (found = openOverlayDialog<T>()) != nullptr; }, 3000);
         return found;
     }
     void addCategory(const QString &id, const QString &name, const QString &nameEn);

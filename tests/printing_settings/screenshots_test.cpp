@@ -82,7 +82,7 @@ TEST_F(PrintingScreenShots, DISABLED_AllPages)
         PrinterForm *form = dialog<PrinterForm>();
         shoot(form->card(), QStringLiteral("form-edit-%1").arg(lang));
         form->findChild<QPushButton *>(QStringLiteral("selectCategoriesButton"))->click();
-        auto *choose = form->findChild<CategorySelectionDialog *>();
+        auto *choose = openOverlayDialog<CategorySelectionDialog>();
         shoot(choose->card(), QStringLiteral("categories-%1").arg(lang));
         choose->done(OverlayDialog::NoValue);
         form->done(OverlayDialog::NoValue);
@@ -90,10 +90,7 @@ TEST_F(PrintingScreenShots, DISABLED_AllPages)
         empty->showAddPrinterDialog();
         PrinterForm *add = nullptr;
         (void)QTest::qWaitFor([&] {
-            for (auto *f : empty->findChildren<PrinterForm *>())
-                if (!f->isClosed())
-                    add = f;
-            return add != nullptr;
+            return (add = openOverlayDialog<PrinterForm>()) != nullptr;
         });
         add->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
         shoot(add->card(), QStringLiteral("form-add-%1").arg(lang));

@@ -88,6 +88,7 @@ protected:
 
     void TearDown() override
     {
+        closeOverlayDialogs();
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (widget != m_window.get() && widget->isVisible())
                 widget->close();
@@ -208,7 +209,7 @@ TEST_F(ShiftClosingTest, PreviewSumsTheShiftsSalesAndCancelChangesNothing)
     endShiftClick();
     Q_EMIT m_home->endShiftRequested();
     EXPECT_EQ(m_closing->preview(), first);
-    EXPECT_EQ(m_home->findChildren<ViewInvoice *>().size(), 1);
+    EXPECT_EQ(m_home->window()->findChildren<ViewInvoice *>().size(), 1);
 
     ASSERT_NE(previewButton("actionButton"), nullptr);
     EXPECT_EQ(previewButton("actionButton")->text(), QStringLiteral("End Shift"));
@@ -246,7 +247,7 @@ TEST_F(ShiftClosingTest, ConfirmClosesTheShiftOpensOneForTheSignedInUserAndPrint
     // Until the ending has finished, another request starts nothing.
     EXPECT_TRUE(m_home->isBusy());
     Q_EMIT m_home->endShiftRequested();
-    for (ViewInvoice *dialog : m_home->findChildren<ViewInvoice *>())
+    for (ViewInvoice *dialog : m_home->window()->findChildren<ViewInvoice *>())
         EXPECT_TRUE(dialog->isClosed());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_home->isBusy(); }, 3000));
 

@@ -191,10 +191,8 @@ TEST_F(HomeScreenTest, LogoutSignsOutKeepsTheShiftAndStartsAgainFromTheSplash)
     home->findChild<QPushButton *>(QStringLiteral("logoutButton"))->click();
     QPushButton *yes = nullptr;
     ASSERT_TRUE(eventually([&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("logoutAlert") && w->isVisible())
-                yes = w->findChild<QPushButton *>(QStringLiteral("yesButton"));
-        }
+        if (auto *alert = openOverlayDialog<OverlayDialog>(QStringLiteral("logoutAlert")))
+            yes = alert->findChild<QPushButton *>(QStringLiteral("yesButton"));
         return yes != nullptr;
     }));
     yes->click();

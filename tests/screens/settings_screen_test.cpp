@@ -51,13 +51,7 @@ protected:
     T *dialog(const char *name)
     {
         T *found = nullptr;
-        eventually([&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == QLatin1String(name) && w->isVisible())
-                    found = qobject_cast<T *>(w);
-            }
-            return found != nullptr;
-        });
+        eventually([&] { return (found = openOverlayDialog<T>(QString::fromLatin1(name))) != nullptr; });
         return found;
     }
 };

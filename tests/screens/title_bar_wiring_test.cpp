@@ -19,11 +19,7 @@ QAbstractButton *button(QWidget *screen, const char *name)
 
 LogoutAlert *shownLogout()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *alert = qobject_cast<LogoutAlert *>(widget); alert && alert->isVisible())
-            return alert;
-    }
-    return nullptr;
+    return openOverlayDialog<LogoutAlert>();
 }
 
 // Answers the logout dialog of the screen's bar with the named button.

@@ -29,7 +29,10 @@ class Shots : public UiTest
 
 static void save(QWidget *w, const QString &name)
 {
-    if (w->isWindow() && qobject_cast<QDialog *>(w)) {
+    // An overlay dialog is seen over its window: the window's own picture holds both.
+    if (qobject_cast<OverlayDialog *>(w) && !w->isWindow())
+        w = w->window();
+    if (w->isWindow() && (qobject_cast<QDialog *>(w) || w->findChild<OverlayDialog *>())) {
         QImage shot = w->screen()->grabWindow(w->winId()).toImage();
         QImage img(shot.size(), QImage::Format_ARGB32);
         img.fill(QColor(250, 250, 250));

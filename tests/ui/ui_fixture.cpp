@@ -32,6 +32,7 @@ void UiTest::SetUp()
 
 void UiTest::TearDown()
 {
+    closeOverlayDialogs();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget != m_window.get() && widget->isVisible())
             widget->close();

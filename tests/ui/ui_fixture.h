@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,15 +28,11 @@ protected:
     // Switches the active language and the layout direction, as the language switch does.
     void setLanguage(const QString &code);
 
-    // The one visible top-level widget of type T (an open dialog), or null.
+    // The open overlay dialog of type T, or null.
     template<typename T>
     T *openDialog() const
     {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<T *>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
+        return openOverlayDialog<T>();
     }
 
     template<typename T>

@@ -355,12 +355,7 @@ TEST_F(ExpiryTest, TheHomeScreenRunsTheMonitorWhileItIsShown)
     ASSERT_TRUE(eventually([this] { return m_monitor->isRunning() && m_monitor->scanCount() == 1; }));
     EXPECT_EQ(m_monitor->context(), home);
     ExpiryAlertsDialog *dialog = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<ExpiryAlertsDialog *>(w); d && d->isVisible())
-                dialog = d;
-        return dialog != nullptr;
-    }));
+    ASSERT_TRUE(eventually([&] { return (dialog = openOverlayDialog<ExpiryAlertsDialog>()) != nullptr; }));
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("expiryCount"))->text(),
               QStringLiteral("1 item(s) requiring attention"));
     dialog->findChild<QPushButton *>(QStringLiteral("dismissButton"))->click();
