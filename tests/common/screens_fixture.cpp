@@ -104,7 +104,11 @@ User ScreensTest::addUser(const QString &name, const QString &username, const QS
     user.username = username;
     user.password = password;
     user.roles = roles;
+    // The test sets up its store as its owner, whoever is signed in on screen.
+    const std::optional<User> signedIn = m_service->user();
+    m_service->setUser(std::nullopt);
     auto created = m_service->userHelper().createUser(user);
+    m_service->setUser(signedIn);
     EXPECT_TRUE(created.has_value());
     return created.value_or(user);
 }
