@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-websockets-dev qt6-translations-l10n qt6-l10n-tools
   libqt6svg6 qt6-qpa-plugins
   libzint-dev libqrencode-dev nlohmann-json3-dev libsqlite3-dev
