@@ -89,12 +89,7 @@ void ScreensTest::TearDown()
     m_window.reset(); // takes the router's host and the screens with it
     m_router.reset();
     flushDeletes();
-    m_app.reset();
-    m_service.reset();
-    m_settings.reset();
-    m_dir.reset();
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    releaseStore(m_app, m_service, m_settings, m_dir);
 }
 
 User ScreensTest::addUser(const QString &name, const QString &username, const QString &password, const QStringList &roles)
@@ -122,4 +117,15 @@ void ScreensTest::setLanguage(const QString &code)
 {
     m_app->setLocale(code);
     Retranslate::all();
+}
+
+void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseService> &service,
+                  std::unique_ptr<LocalShared> &settings, std::unique_ptr<TempSupportDir> &dir)
+{
+    app.reset();
+    service.reset();
+    settings.reset();
+    dir.reset();
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -21,6 +21,10 @@ bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
 
 // Runs posted deletions so that deleteLater() has taken effect.
 void flushDeletes();
+// Ends a test's store once its screens are gone: the provider, the service, the settings
+// and the folder, in the order their links need; the language goes back to English.
+void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseService> &service,
+                  std::unique_ptr<LocalShared> &settings, std::unique_ptr<TempSupportDir> &dir);
 
 // A store (optionally provisioned with a device record), the application state over
 // it, a router whose screens are the shell's, and a shown 1280 by 800 window hosting

@@ -1,4 +1,5 @@
 #include "printing_settings_fixture.h"
+#include "screens_fixture.h"
 
 #include "widgets/theme.h"
 #include "l10n/language.h"
@@ -64,12 +65,7 @@ void PrintingSettingsTest::TearDown()
     m_window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    m_app.reset();
-    m_service.reset();
-    m_settings.reset();
-    m_dir.reset();
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    releaseStore(m_app, m_service, m_settings, m_dir);
 }
 
 void PrintingSettingsTest::host(QWidget *page)

@@ -1,4 +1,5 @@
 #include "reports_fixture.h"
+#include "screens_fixture.h"
 
 #include "screens/router.h"
 #include "l10n/language.h"
@@ -95,12 +96,7 @@ protected:
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_router.reset();
-        m_app.reset();
-        m_service.reset();
-        m_settings.reset();
-        m_dir.reset();
-        Language::setCurrent(QStringLiteral("en"));
-        QApplication::setLayoutDirection(Qt::LeftToRight);
+        releaseStore(m_app, m_service, m_settings, m_dir);
     }
 
     User addUser(const QString &name, const QString &username)
