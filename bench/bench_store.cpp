@@ -21,26 +21,7 @@ void fill(Database &db)
 {
     const int items = 50000, variationsPerItem = 2, sales = 200000, linesPerSale = 5;
     db.transaction([&] {
-        auto item = db.prepare("INSERT INTO items (id, name, nameEn, taxPerc, price, type, unit, category, "
-                               "categoryName, qty, lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, "
-                               "reorderIndex, syncStatus, lastModified) VALUES (?, ?, ?, 15.0, NULL, 'item', ?, 'c1', "
-                               "'Food', 100.0, 5, 1, 0, 9999, 0, '2025-01-01T10:00:00.000')");
-        for (int i = 0; i < items; ++i) {
-            const std::string id = "item" + std::to_string(i);
-            item.bind(1, std::string_view(id)).bind(2, std::string_view("صنف " + std::to_string(i)))
-                .bind(3, std::string_view("Item " + std::to_string(i))).bind(4, std::string_view(id + "u0"));
-            item.run();
-            auto next = db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, "
-                                   "minSellPrice, qty, purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', "
-                                   "'حبة', 'Piece', ?, 11.5, 0.0, ?, 8.0, 0, '2025-01-01T10:00:00.000')");
-            for (int v = 0; v < variationsPerItem; ++v) {
-                const std::string uid = id + "u" + std::to_string(v);
-                next.bind(1, std::string_view(uid)).bind(2, std::string_view(id))
-                    .bind(3, std::string_view(std::to_string(6000000000000LL + i * 10 + v)))
-                    .bind(4, static_cast<double>(v == 0 ? 1 : 12));
-                next.run();
-            }
-        }
+        Bench::insertCatalogItems(db, items, variationsPerItem);
         auto sale = db.prepare("INSERT INTO sales (id, invoiceId, invoiceNo, customer, customerName, customerTaxNo, "
                                "user, userName, type, cash, ePayment, tax, discount, total, paid, address, createdAt, "
                                "syncStatus, lastModified) VALUES (?, NULL, ?, NULL, NULL, NULL, 'u1', 'Admin', 'Cash', "
