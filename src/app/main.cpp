@@ -4,6 +4,7 @@
 #include "widgets/theme.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
+#include "providers/sell_tabs_provider.h"
 #include "services/database_service.h"
 #include "services/notification_service.h"
 #include "utils/app_paths.h"
@@ -11,6 +12,7 @@
 #include "utils/local_shared.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
+#include "screens/sell_screens.h"
 #include "screens/shift_closing.h"
 #include "screens/sync_screens.h"
 #include "screens/user_screens.h"
@@ -69,6 +71,9 @@ int main(int argc, char *argv[])
 
     StartUp::installErrorLog(AppPaths::supportFile(QStringLiteral("app_log.txt")));
 
+    // The open sale tabs live for the whole run, beside the application state.
+    SellTabsProvider sellTabs;
+
     Router router;
     Router::setInstance(&router);
     DatabaseService *db = database.get();
@@ -80,6 +85,7 @@ int main(int argc, char *argv[])
     });
     ExpiryAlertService expiryMonitor(*db, &notifications);
     registerUserScreens(router, app);
+    registerSellScreens(router, app, sellTabs);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);

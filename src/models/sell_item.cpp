@@ -106,3 +106,33 @@ SellItem SellItem::fromMap(const Json &map)
         .itemUnit = std::nullopt,
     };
 }
+
+SellItem SellItem::copyWith(std::optional<double> newDiscount, std::optional<double> newPrice,
+                            std::optional<double> newTax) const
+{
+    SellItem copy = *this;
+    copy.id.reset();
+    copy.syncStatus = 0;
+    copy.lastModified = DateTimes::now();
+    if (newDiscount)
+        copy.discount = *newDiscount;
+    if (newPrice)
+        copy.price = *newPrice;
+    if (newTax)
+        copy.tax = *newTax;
+    return copy;
+}
+
+quint64 SellItem::nextLineKey()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+bool SellItem::operator==(const SellItem &o) const
+{
+    return id == o.id && item == o.item && category == o.category && name == o.name && nameEn == o.nameEn
+        && unit == o.unit && unitName == o.unitName && unitNameEn == o.unitNameEn && qty == o.qty && price == o.price
+        && tax == o.tax && discount == o.discount && invoiceId == o.invoiceId && extras == o.extras
+        && syncStatus == o.syncStatus && lastModified == o.lastModified && itemUnit == o.itemUnit;
+}

@@ -33,6 +33,9 @@ struct SellItem
     QDateTime lastModified = DateTimes::now();
     // The unit variation the line was made from; memory only.
     std::optional<ItemUnit> itemUnit;
+    // Memory only, never in a row or server form: tells apart the lines of an open tab
+    // (equal lines are equal values); given when the line enters a tab, 0 before.
+    quint64 lineKey = 0;
 
     // The line's tax rate in percent, rounded to two decimals; 0 without a price.
     double taxPerc() const;
@@ -50,5 +53,14 @@ struct SellItem
 
     static SellItem fromMap(const Json &map);
 
-    bool operator==(const SellItem &) const = default;
+    // A copy with some per-unit amounts replaced: no id, sync status 0, modified now;
+    // the same line key.
+    SellItem copyWith(std::optional<double> discount = std::nullopt, std::optional<double> price = std::nullopt,
+                      std::optional<double> tax = std::nullopt) const;
+
+    // A fresh key for a line entering a tab (never 0).
+    static quint64 nextLineKey();
+
+    // Lines are values: the memory-only key takes no part.
+    bool operator==(const SellItem &other) const;
 };

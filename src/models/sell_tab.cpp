@@ -6,6 +6,7 @@
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
 
+#include <QSet>
 #include <cmath>
 #include <stdexcept>
 
@@ -63,6 +64,8 @@ void SellTab::addItem(const SellItem &line)
     if (notPositive(line.qty))
         throw std::invalid_argument("Item quantity must be positive");
     m_lines.prepend(line);
+    if (m_lines.front().lineKey == 0 || indexOfKey(m_lines.front().lineKey, 1) >= 0)
+        m_lines.front().lineKey = SellItem::nextLineKey();
     updateLastModified();
 }
 
@@ -82,7 +85,10 @@ bool SellTab::updateItem(qsizetype index, const SellItem &line)
         return false;
     if (notPositive(line.qty))
         throw std::invalid_argument("Updated item quantity must be positive");
+    const quint64 key = m_lines[index].lineKey;
     m_lines[index] = line;
+    if (line.lineKey == 0)
+        m_lines[index].lineKey = key;
     updateLastModified();
     return true;
 }
@@ -103,7 +109,25 @@ void SellTab::replaceAllItems(const QList<SellItem> &lines)
             throw std::invalid_argument("All item quantities must be positive");
     }
     m_lines = lines;
+    // Every line keeps or gets a key of its own.
+    QSet<quint64> seen;
+    for (SellItem &line : m_lines) {
+        if (line.lineKey == 0 || seen.contains(line.lineKey))
+            line.lineKey = SellItem::nextLineKey();
+        seen.insert(line.lineKey);
+    }
     updateLastModified();
+}
+
+qsizetype SellTab::indexOfKey(quint64 key, qsizetype from) const
+{
+    if (key == 0)
+        return -1;
+    for (qsizetype i = from; i < m_lines.size(); ++i) {
+        if (m_lines[i].lineKey == key)
+            return i;
+    }
+    return -1;
 }
 
 void SellTab::clearItems()

@@ -28,7 +28,7 @@ public:
     QList<SellItem> sellItems() const { return m_lines; }
     qsizetype itemCount() const { return m_lines.size(); }
 
-    // Inserts at the front ("Item quantity must be positive").
+    // Inserts at the front with a fresh line key ("Item quantity must be positive").
     void addItem(const SellItem &line);
     // "Invalid item index", "Quantity must be positive".
     void updateQuantity(qsizetype index, double qty);
@@ -36,7 +36,10 @@ public:
     bool updateItem(qsizetype index, const SellItem &line);
     bool removeItem(qsizetype index);
     // "All item quantities must be positive"; the old lines stay on failure.
+    // Lines without a key (or repeating one) get a fresh key.
     void replaceAllItems(const QList<SellItem> &lines);
+    // The index of the line with this key (from `from` on), or -1.
+    qsizetype indexOfKey(quint64 key, qsizetype from = 0) const;
     void clearItems();
 
     const std::optional<Account> &customer() const { return m_customer; }

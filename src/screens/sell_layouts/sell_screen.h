@@ -1,0 +1,147 @@
+#pragma once
+
+#include "models/account.h"
+#include "models/category.h"
+#include "models/item.h"
+#include "models/item_unit.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ActionButtonsLayout;
+class AppProvider;
+class BarcodeScannerListener;
+class CategorizedLayout;
+class InvoiceLinesTable;
+class QLabel;
+class QStackedWidget;
+class QSplitter;
+class Router;
+class SellTab;
+class SellTabBar;
+class SellTabsProvider;
+class TitleBar;
+
+// The point-of-sale screen behind "/sell". It works on the active tab of
+// SellTabsProvider: the tab bar above, the categorized grid (when the selling layout flag
+// is set) beside the invoice area, and the checkout bar below. Every way of picking an
+// item (a scanned code, the item search, a tap in the grid) ends in addItemToActiveTab;
+// every line edit ends in SellTabsProvider::updateActiveTabItems. Lines are found by
+// their keys, so a dialog's answer for a line that has gone is dropped.
+//
+// Checkout, quotations and the invoice panel's customer and discount are built on the
+// hooks below: processTransaction and handlePricePreview report checkoutRequested and
+// quotationRequested, invoiceArea() is the place of the invoice panel, and
+// updateCustomer / updateDiscount are what the panel calls.
+class SellScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router, QWidget *parent = nullptr);
+    ~SellScreen() override;
+
+    AppProvider &appProvider() const { return m_app; }
+    SellTabsProvider &tabsProvider() const { return m_tabs; }
+    const std::vector<Category> &categories() const { return m_categories; }
+    const std::vector<Item> &additiveItems() const { return m_additiveItems; }
+    const std::optional<Category> &selectedCategory() const { return m_selectedCategory; }
+    bool isLoadingCategories() const { return m_isLoadingCategories; }
+    bool isLoadingAdditives() const { return m_isLoadingAdditives; }
+    bool isProcessing() const { return m_isProcessing; }
+    // A checkout runs: the checkout bar shows it and refuses a second one.
+    void setProcessing(bool processing);
+
+    InvoiceLinesTable *linesTable() const { return m_linesTable; }
+    ActionButtonsLayout *actionButtons() const { return m_actions; }
+    SellTabBar *tabBar() const { return m_tabBar; }
+    CategorizedLayout *categorizedLayout() const { return m_grid; }
+    BarcodeScannerListener *scanner() const { return m_scanner; }
+    // The widget the invoice area shows (the lines table until an invoice panel holds it).
+    QWidget *invoiceArea() const { return m_invoiceArea; }
+    // Puts the invoice panel in place of the bare lines table; the panel takes the table.
+    void setInvoicePanel(QWidget *panel);
+    // Whether keys reach the screen: it is the router's top screen and no dialog is open.
+    bool isListening() const;
+
+    // --- Item entry ---------------------------------------------------------------
+    void handleBarcodeScanned(const QString &code);
+    void searchAndAddItem();
+    void addItemToActiveTab(const Item &item);
+    void onCategorySelected(const Category &category);
+
+    // --- Line edits (by line key; an unknown key does nothing) ---------------------
+    void changeItemQuantity(quint64 key);
+    void changeItemPrice(quint64 key);
+    void changeItemDiscount(quint64 key);
+    void manageItemAdditives(quint64 key);
+    void removeItem(int index);
+    // The add-on amounts of a line, applied (sign +1) or taken back (sign -1).
+    void applyAdditive(quint64 key, const QString &additiveId, int sign);
+    void updateCustomer(const std::optional<Account> &customer);
+    void updateDiscount();
+    void searchAndAddService();
+    void addService(const Item &service);
+
+    // --- Checkout bar hooks ---------------------------------------------------------
+    void processTransaction(const QString &type);
+    void handlePricePreview();
+    void resetActiveTab();
+
+    // The error alert "Sales" / "مبيعات" with the message.
+    void showErrorSnackBar(const QString &message);
+
+    // Splits a price with tax at a rate in percent into net price and tax (unrounded).
+    static std::pair<double, double> splitTaxInclusive(double amount, double taxPerc);
+
+public Q_SLOTS:
+    void retranslate();
+
+Q_SIGNALS:
+    // A checkout button or key (type "Cash", "E-Payment", "Dual" or "Delayed").
+    void checkoutRequested(const QString &type);
+    // The "Price Preview" button or F6.
+    void quotationRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void initializeScreen();
+    void loadCategories();
+    void loadAdditiveItems();
+    void ensureActiveTab();
+    void redraw();
+    void showUnitSelectionDialog(const Item &item, std::function<void(const ItemUnit &)> onChosen);
+    void addWithUnit(const Item &item, const ItemUnit &unit);
+    bool mayEdit() const;
+    void focusCheckoutBar();
+
+    AppProvider &m_app;
+    SellTabsProvider &m_tabs;
+    Router &m_router;
+    std::vector<Category> m_categories;
+    std::vector<Item> m_additiveItems;
+    std::optional<Category> m_selectedCategory;
+    bool m_isLoadingCategories = false;
+    bool m_isLoadingAdditives = false;
+    bool m_isProcessing = false;
+    bool m_initialized = false;
+
+    TitleBar *m_titleBar;
+    SellTabBar *m_tabBar;
+    QStackedWidget *m_body;
+    QWidget *m_loadingPage;
+    QWidget *m_noTabPage;
+    QLabel *m_noTabTitle;
+    QLabel *m_noTabText;
+    QWidget *m_contentPage;
+    QSplitter *m_split;
+    CategorizedLayout *m_grid = nullptr;
+    QWidget *m_invoiceArea;
+    InvoiceLinesTable *m_linesTable;
+    ActionButtonsLayout *m_actions;
+    BarcodeScannerListener *m_scanner;
+};

@@ -1,0 +1,95 @@
+#include "widgets/barcode_scanner_listener.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+bool isTextField(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+} // namespace
+
+BarcodeScannerListener::BarcodeScannerListener(QWidget *screen)
+    : QObject(screen), m_screen(screen), m_quiet(new QTimer(this))
+{
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(kBufferMs);
+    connect(m_quiet, &QTimer::timeout, this, &BarcodeScannerListener::onQuiet);
+    qApp->installEventFilter(this);
+}
+
+BarcodeScannerListener::~BarcodeScannerListener()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool BarcodeScannerListener::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_screen)
+        return false;
+    auto *receiver = qobject_cast<QWidget *>(watched);
+    if (!receiver || (receiver != m_screen && !m_screen->isAncestorOf(receiver)))
+        return false;
+    if (m_activeCheck && !m_activeCheck())
+        return false;
+    return handleKey(receiver, static_cast<QKeyEvent *>(event));
+}
+
+bool BarcodeScannerListener::handleKey(QWidget *receiver, QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    QWidget *focus = QApplication::focusWidget();
+    const bool inField = focus && isTextField(focus) && (focus == receiver || focus->isAncestorOf(receiver));
+    const QString text = event->text();
+    const bool character = !text.isEmpty() && text.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+
+    if (!character && !enter) {
+        // Function keys and Escape act wherever the focus is.
+        return m_keyHandler && m_keyHandler(key);
+    }
+    if (inField) {
+        if (enter) {
+            QPointer<BarcodeScannerListener> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self)
+                    Q_EMIT self->fieldSubmitted();
+            });
+        }
+        return false;
+    }
+
+    const bool late = !m_sinceLast.isValid() || m_sinceLast.elapsed() > kBufferMs;
+    m_sinceLast.start();
+    if (late)
+        m_buffer.clear();
+    if (enter) {
+        m_quiet->stop();
+        const QString code = m_buffer;
+        m_buffer.clear();
+        if (!code.isEmpty())
+            Q_EMIT scanned(code);
+        return true;
+    }
+    if (m_buffer.isEmpty())
+        m_firstKey = key;
+    m_buffer += text;
+    m_quiet->start();
+    return true;
+}
+
+void BarcodeScannerListener::onQuiet()
+{
+    // Nothing followed within the buffer time: a key pressed by hand, not a code.
+    if (m_buffer.size() == 1)
+        Q_EMIT singleKey(m_firstKey, m_buffer);
+    m_buffer.clear();
+}

@@ -1,0 +1,148 @@
+#include "sell_fixture.h"
+
+#include "test_support.h"
+#include "widgets/change_quantity.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class LineEditsTest : public SellTest
+{
+protected:
+    // Answers the open number dialog with a text; whether it closed.
+    bool answer(const QString &text)
+    {
+        auto *dialog = openOverlayDialog<ChangeQuantity>();
+        if (!dialog)
+            return false;
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
+        field->setText(text);
+        dialog->validateAndSubmit();
+        const bool closed = dialog->isClosed();
+        closeOverlayDialogs();
+        flushDeletes();
+        return closed;
+    }
+    quint64 firstKey() const { return lines().front().lineKey; }
+};
+
+} // namespace
+
+TEST_F(LineEditsTest, QuantityAndPriceEditsWriteTheLine)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+
+    struct Case
+    {
+        const char *what;
+        bool price;
+        QString typed;
+        bool closes;
+        double qty, net, tax;
+    };
+    const Case cases[] = {
+        {"quantity 3", false, "3", true, 3, 100, 15},
+        {"quantity empty", false, "", false, 3, 100, 15},
+        {"quantity unreadable", false, "abc", false, 3, 100, 15},
+        {"quantity negative", false, "-2", false, 3, 100, 15},
+        {"quantity 0 keeps", false, "0", true, 3, 100, 15},
+        {"price 230", true, "230", true, 3, 200, 30},
+        {"price 0", true, "0", true, 3, 0, 0},
+        // A line at 0 lost its own rate: the item's 15 % holds.
+        {"price 115 after 0", true, "115", true, 3, 100, 15},
+    };
+    for (const Case &c : cases) {
+        if (c.price)
+            screen()->changeItemPrice(firstKey());
+        else
+            screen()->changeItemQuantity(firstKey());
+        EXPECT_EQ(answer(c.typed), c.closes) << c.what;
+        closeOverlayDialogs();
+        flushDeletes();
+        const SellItem line = lines().front();
+        EXPECT_EQ(line.qty, c.qty) << c.what;
+        EXPECT_NEAR(line.price, c.net, 1e-9) << c.what;
+        EXPECT_NEAR(line.tax, c.tax, 1e-9) << c.what;
+    }
+}
+
+TEST_F(LineEditsTest, ThePriceDialogOpensWithTheTaxInclusivePrice)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+    screen()->changeItemPrice(firstKey());
+    auto *dialog = openOverlayDialog<ChangeQuantity>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("valueField"))->text(), QStringLiteral("115.0"));
+}
+
+TEST_F(LineEditsTest, WithoutSellEditPriceAndDiscountAreRefusedButQuantityWorks)
+{
+    openSell(false);
+    scan(QStringLiteral("111"));
+    screen()->changeItemPrice(firstKey());
+    EXPECT_EQ(openOverlayDialogs().size(), 0);
+    screen()->changeItemDiscount(firstKey());
+    EXPECT_EQ(openOverlayDialogs().size(), 0);
+    EXPECT_TRUE(alertTexts().contains(QStringLiteral("Insufficient permissions to edit prices")));
+    EXPECT_TRUE(alertTexts().contains(QStringLiteral("Insufficient permissions to apply discounts")));
+    screen()->changeItemQuantity(firstKey());
+    EXPECT_TRUE(answer(QStringLiteral("2")));
+    EXPECT_EQ(lines().front().qty, 2.0);
+}
+
+TEST_F(LineEditsTest, AddonsSplitAtTheLinesRateAndComeOffAgain)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+    const quint64 key = firstKey();
+    screen()->applyAdditive(key, QStringLiteral("cheese"), +1);
+    EXPECT_NEAR(lines().front().price, 120, 1e-9);
+    EXPECT_NEAR(lines().front().tax, 18, 1e-9);
+    EXPECT_EQ(lines().front().extras, QStringList{QStringLiteral("cheese")});
+    // Without a price an add-on counts as 0.
+    screen()->applyAdditive(key, QStringLiteral("sauce"), +1);
+    EXPECT_EQ(lines().front().extras, (QStringList{QStringLiteral("sauce"), QStringLiteral("cheese")}));
+    EXPECT_NEAR(lines().front().price, 120, 1e-9);
+    screen()->applyAdditive(key, QStringLiteral("cheese"), -1);
+    screen()->applyAdditive(key, QStringLiteral("sauce"), -1);
+    EXPECT_NEAR(lines().front().price, 100, 1e-9);
+    EXPECT_NEAR(lines().front().tax, 15, 1e-9);
+    EXPECT_TRUE(lines().front().extras.isEmpty());
+
+    // On a line of price 0 the whole add-on is net.
+    screen()->changeItemPrice(key);
+    ASSERT_TRUE(answer(QStringLiteral("0")));
+    screen()->applyAdditive(firstKey(), QStringLiteral("cheese"), +1);
+    EXPECT_NEAR(lines().front().price, 23, 1e-9);
+    EXPECT_EQ(lines().front().tax, 0.0);
+}
+
+TEST_F(LineEditsTest, AnAnswerForALineThatHasGoneIsDropped)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+    scan(QStringLiteral("333"));
+    const quint64 water = lines()[1].lineKey;
+    screen()->changeItemQuantity(water);
+    ASSERT_NE(openOverlayDialog<ChangeQuantity>(), nullptr);
+    // The line goes while its dialog is open.
+    m_tabs->updateActiveTabItems({lines()[0]});
+    EXPECT_TRUE(answer(QStringLiteral("7")));
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines().front().item, QStringLiteral("juice"));
+    EXPECT_EQ(lines().front().qty, 1.0);
+}
+
+TEST_F(LineEditsTest, RemovingTheOnlyLineLeavesAnEmptyTab)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+    screen()->removeItem(5);
+    EXPECT_EQ(lines().size(), 1);
+    screen()->removeItem(0);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(tab().discountText(), QStringLiteral("0.00"));
+}

@@ -1,0 +1,187 @@
+#include "l10n/language.h"
+#include "providers/sell_tabs_provider.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+SellItem tabLine(double qty, double price, double tax, double discount)
+{
+    SellItem line;
+    line.item = QStringLiteral("water");
+    line.name = QStringLiteral("مياه");
+    line.unit = QStringLiteral("u-bottle");
+    line.qty = qty;
+    line.price = price;
+    line.tax = tax;
+    line.discount = discount;
+    return line;
+}
+
+QStringList tabIds(const SellTabsProvider &p)
+{
+    QStringList ids;
+    for (const SellTab &t : p.tabs())
+        ids << t.id();
+    return ids;
+}
+
+} // namespace
+
+TEST(SellTabsProviderTest, CreatesTabsInOrderUpToTenAndRefusesTheEleventh)
+{
+    Language::setCurrent(QStringLiteral("ar"));
+    SellTabsProvider p;
+    QSignalSpy spy(&p, &SellTabsProvider::changed);
+    EXPECT_EQ(p.activeTab(), nullptr);
+    EXPECT_FALSE(p.hasActiveTabs());
+    QStringList made;
+    for (int i = 0; i < 10; ++i) {
+        made << p.createTab();
+        EXPECT_EQ(p.activeTabIndex(), i);
+        EXPECT_TRUE(p.activeTab()->isActive());
+    }
+    EXPECT_EQ(spy.count(), 10);
+    EXPECT_EQ(tabIds(p), made);
+    EXPECT_EQ(p.tabs().front().name(), QStringLiteral("بيع"));
+    EXPECT_TRUE(made.front().endsWith(QStringLiteral("_0")));
+    EXPECT_TRUE(made.back().endsWith(QStringLiteral("_9")));
+    // Only the active tab carries the flag.
+    int flagged = 0;
+    for (const SellTab &t : p.tabs())
+        flagged += t.isActive() ? 1 : 0;
+    EXPECT_EQ(flagged, 1);
+
+    try {
+        p.createTab();
+        FAIL() << "an eleventh tab was made";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Maximum number of tabs (10) reached");
+    }
+    EXPECT_EQ(tabIds(p), made);
+    EXPECT_EQ(p.activeTabIndex(), 9);
+    EXPECT_EQ(spy.count(), 10);
+    Language::setCurrent(QStringLiteral("en"));
+}
+
+// Tabs A, B, C; the active one and the closed one vary; which tab is active afterwards.
+TEST(SellTabsProviderTest, ClosingMovesTheActiveTabByTheRule)
+{
+    struct Case
+    {
+        int active;
+        int closed;
+        QString activeAfter; // A, B or C
+    };
+    const Case cases[] = {
+        {1, 0, "B"}, {1, 2, "B"}, {1, 1, "C"}, {2, 2, "B"}, {0, 0, "B"}, {0, 2, "A"}, {2, 0, "C"},
+    };
+    for (const Case &c : cases) {
+        SellTabsProvider p;
+        const QString a = p.createTab(), b = p.createTab(), cc = p.createTab();
+        const QHash<QString, QString> names = {{a, "A"}, {b, "B"}, {cc, "C"}};
+        ASSERT_TRUE(p.switchToTab(c.active));
+        QSignalSpy spy(&p, &SellTabsProvider::changed);
+        EXPECT_TRUE(p.closeTab(c.closed));
+        EXPECT_EQ(spy.count(), 1);
+        ASSERT_NE(p.activeTab(), nullptr);
+        EXPECT_EQ(names.value(p.activeTab()->id()), c.activeAfter) << "active " << c.active << " closed " << c.closed;
+        EXPECT_TRUE(p.activeTab()->isActive());
+    }
+}
+
+TEST(SellTabsProviderTest, SwitchingAndClosingOutsideTheListChangeNothing)
+{
+    SellTabsProvider p;
+    p.createTab();
+    p.createTab();
+    QSignalSpy spy(&p, &SellTabsProvider::changed);
+    EXPECT_TRUE(p.switchToTab(1)); // already active
+    EXPECT_FALSE(p.switchToTab(2));
+    EXPECT_FALSE(p.switchToTab(-1));
+    EXPECT_FALSE(p.closeTab(2));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(p.switchToTab(0));
+    EXPECT_FALSE(p.tabs()[1].isActive());
+    EXPECT_TRUE(p.tabs()[0].isActive());
+    EXPECT_EQ(spy.count(), 1);
+
+    EXPECT_TRUE(p.closeTab(0));
+    EXPECT_TRUE(p.closeTab(0));
+    EXPECT_EQ(p.activeTabIndex(), -1);
+    EXPECT_FALSE(p.hasActiveTabs());
+}
+
+TEST(SellTabsProviderTest, UpdatesOfTheActiveTabWriteTheLineDiscountAndNotifyOnce)
+{
+    SellTabsProvider p;
+    QSignalSpy spy(&p, &SellTabsProvider::changed);
+    // No active tab: nothing happens.
+    p.updateActiveTabItems({tabLine(1, 100, 15, 0)});
+    p.updateActiveTabDiscount(QStringLiteral("5"));
+    p.updateActiveTabCustomer(Account{});
+    p.clearActiveTab();
+    EXPECT_EQ(spy.count(), 0);
+
+    p.createTab();
+    spy.clear();
+    p.updateActiveTabItems({tabLine(2, 100, 15, 10)});
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(p.activeTab()->discountText(), QStringLiteral("23.00"));
+    EXPECT_NE(p.activeTab()->sellItems().front().lineKey, 0u);
+
+    p.updateActiveTabDiscount(QStringLiteral("7.5"));
+    Account customer;
+    customer.id = QStringLiteral("c1");
+    p.updateActiveTabCustomer(customer);
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(p.activeTab()->discountText(), QStringLiteral("7.5"));
+
+    // A line that is not positive is refused with nothing changed or notified.
+    EXPECT_THROW(p.updateActiveTabItems({tabLine(0, 100, 15, 0)}), std::invalid_argument);
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(p.activeTab()->itemCount(), 1);
+
+    const QString id = p.activeTab()->id();
+    p.clearActiveTab();
+    EXPECT_EQ(spy.count(), 4);
+    EXPECT_EQ(p.activeTab()->id(), id);
+    EXPECT_EQ(p.activeTab()->itemCount(), 0);
+    EXPECT_FALSE(p.activeTab()->customer().has_value());
+    EXPECT_EQ(p.activeTab()->discountText(), QStringLiteral("0.00"));
+    EXPECT_FALSE(p.activeTab()->hasChanges());
+}
+
+TEST(SellTabsProviderTest, EqualLinesKeepKeysOfTheirOwn)
+{
+    SellTab tab(QStringLiteral("t"), QStringLiteral("Sell"));
+    const SellItem line = tabLine(1, 10, 0, 0);
+    tab.addItem(line);
+    tab.addItem(line);
+    const QList<SellItem> lines = tab.sellItems();
+    EXPECT_EQ(lines[0], lines[1]); // values
+    EXPECT_NE(lines[0].lineKey, lines[1].lineKey);
+    EXPECT_EQ(tab.indexOfKey(lines[1].lineKey), 1);
+    tab.removeItem(0);
+    EXPECT_EQ(tab.indexOfKey(lines[0].lineKey), -1);
+    EXPECT_EQ(tab.indexOfKey(lines[1].lineKey), 0);
+    // Replacing the lines keeps the keys they carry and repairs repeated ones.
+    QList<SellItem> twice = {tab.sellItems()[0], tab.sellItems()[0]};
+    tab.replaceAllItems(twice);
+    EXPECT_EQ(tab.sellItems()[0].lineKey, lines[1].lineKey);
+    EXPECT_NE(tab.sellItems()[1].lineKey, lines[1].lineKey);
+    // A copy with new amounts keeps the key, has no id and is unsynced.
+    SellItem stored = tab.sellItems()[0];
+    stored.id = QStringLiteral("x");
+    stored.syncStatus = 1;
+    const SellItem copy = stored.copyWith(1.0, 20.0, 3.0);
+    EXPECT_EQ(copy.lineKey, stored.lineKey);
+    EXPECT_FALSE(copy.id.has_value());
+    EXPECT_EQ(copy.syncStatus, 0);
+    EXPECT_EQ(copy.discount, 1.0);
+    EXPECT_EQ(copy.price, 20.0);
+    EXPECT_EQ(copy.tax, 3.0);
+}
