@@ -15,6 +15,7 @@
 #include "screens/sell_screens.h"
 #include "screens/shift_closing.h"
 #include "screens/sync_screens.h"
+#include "screens/catalog_screens.h"
 #include "screens/user_screens.h"
 #include "services/expiry_alert_service.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     ExpiryAlertService expiryMonitor(*db, &notifications);
     registerUserScreens(router, app);
     registerSellScreens(router, app, sellTabs);
+    registerCatalogScreens(router, app);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -31,6 +32,15 @@ void setSupportDir(const QString &dir)
 QString supportFile(const QString &name)
 {
     return QDir(supportDir()).filePath(name);
+}
+
+bool isSupportFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString root = QFileInfo(supportDir()).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath(); // empty when missing
+    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root + QLatin1Char('/'));
 }
 
 QString programDir()

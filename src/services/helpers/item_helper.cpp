@@ -170,6 +170,15 @@ bool ItemHelper::serialNoExists(const QString &serialNo) const
     return st.step();
 }
 
+bool ItemHelper::serialNoTaken(const QString &serialNo, const QString &exceptUnitId) const
+{
+    if (serialNo.isEmpty())
+        return false;
+    auto st = m_db.prepare("SELECT 1 FROM item_units WHERE serialNo = ? AND id <> ? LIMIT 1");
+    st.bind(1, serialNo).bind(2, exceptUnitId);
+    return st.step();
+}
+
 bool ItemHelper::itemRowExists(const QString &id) const
 {
     auto st = m_db.prepare("SELECT 1 FROM items WHERE id = ? LIMIT 1");
@@ -315,7 +324,7 @@ int ItemHelper::deleteItemUnitsByItem(const QString &itemId)
 
 std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
 {
-    if (serialNoExists(unit.serialNo)) {
+    if (serialNoTaken(unit.serialNo)) {
         DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
                                                 QStringLiteral("Serial number already exists"));
         return std::nullopt;

@@ -39,6 +39,9 @@ public:
     std::optional<Item> findItem(const QString &serialNo) const;
     bool itemExists(const QString &name) const;
     bool serialNoExists(const QString &serialNo) const;
+    // True when a unit row other than `exceptUnitId` carries this serial number. An
+    // empty serial means "no barcode" and is never taken.
+    bool serialNoTaken(const QString &serialNo, const QString &exceptUnitId = QString()) const;
     // True when an `items` row has this id (one indexed look-up, no units read).
     bool itemRowExists(const QString &id) const;
 
@@ -71,7 +74,8 @@ public:
     // item rows deleted.
     int deleteItem(const Item &item);
     int deleteItemUnitsByItem(const QString &itemId);
-    // Refused ("Serial number already exists") with a validation line and none.
+    // Refused ("Serial number already exists") with a validation line and none; any
+    // number of units may have an empty serial (no barcode).
     std::optional<ItemUnit> createItemUnit(const ItemUnit &unit);
     std::optional<ItemUnit> updateItemUnit(const ItemUnit &unit);
     int deleteItemUnit(const QString &unitId);
