@@ -218,12 +218,11 @@ void DatabaseService::loadLogo()
     };
     // Only a picture inside the application-support folder is read: the path comes
     // with the device record, which may come from the server.
-    const QString support = QDir(AppPaths::supportDir()).canonicalPath();
-    const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || !canonical.startsWith(support + QLatin1Char('/')))
-        return fail(QStringLiteral("the logo is not inside the application folder"));
     if (!info.isFile())
         return fail(QStringLiteral("the logo is not a regular file"));
+    if (!AppPaths::isSupportFile(path))
+        return fail(QStringLiteral("the logo is not inside the application folder"));
+    const QString canonical = info.canonicalFilePath();
     if (info.size() > kMaxLogoBytes)
         return fail(QStringLiteral("the logo file is larger than 5 MiB"));
     QFile file(canonical);

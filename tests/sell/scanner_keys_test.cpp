@@ -31,6 +31,8 @@ TEST_F(ScannerKeysTest, SlowKeysStartOverAndFocusedFieldsKeepTheirKeys)
     // focus back to the checkout bar.
     auto *field = new QLineEdit(screen()->invoiceArea()->parentWidget());
     field->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     field->setFocus();
     ASSERT_TRUE(eventually([field] { return field->hasFocus(); }));
     QTest::keyClicks(field, QStringLiteral("111"));
@@ -56,6 +58,8 @@ TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
     EXPECT_EQ(quotation.count(), 1);
     QTest::keyClick(bar(), Qt::Key_S);
     EXPECT_TRUE(eventually([&] { return services.count() == 1; }));
+    closeOverlayDialogs(); // the service search it opened
+    flushDeletes();
 
     scan(QStringLiteral("111"));
     QTest::keyClick(bar(), Qt::Key_F7);

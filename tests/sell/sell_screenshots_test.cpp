@@ -2,6 +2,15 @@
 
 #include "l10n/s.h"
 #include "test_support.h"
+#include "screens/sell_layouts/invoice_lines_table.h"
+#include "services/helpers/item_helper.h"
+#include "widgets/add_service_dialog.h"
+#include "widgets/item_discount_dialog.h"
+#include "widgets/search_item_dialog.h"
+#include "widgets/select_item_adds.h"
+#include "widgets/unit_selection_dialog.h"
+
+#include <QLineEdit>
 
 #include <QDir>
 
@@ -49,4 +58,64 @@ TEST_F(SellScreenshotsTest, BothLanguagesAndLayouts)
     m_tabs->closeTab(0);
     shoot(QStringLiteral("sell_no_tab_en"));
     EXPECT_FALSE(m_tabs->hasActiveTabs());
+}
+
+// Each dialog of the screen, in both languages.
+TEST_F(SellScreenshotsTest, Dialogs)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+    scan(QStringLiteral("111"));
+    const Item water = *m_service->itemHelper().findItemById(QStringLiteral("water"));
+    const Item wash = *m_service->itemHelper().findItemById(QStringLiteral("wash"));
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        const quint64 key = lines().front().lineKey;
+        const QString suffix = QLatin1Char('_') + language;
+        screen()->addItemToActiveTab(water);
+        ASSERT_NE(openOverlayDialog<UnitSelectionDialog>(), nullptr);
+        shoot(QStringLiteral("dialog_unit") + suffix);
+        closeOverlayDialogs();
+        flushDeletes();
+        screen()->searchAndAddItem();
+        auto *search = openOverlayDialog<SearchItemDialog>();
+        ASSERT_NE(search, nullptr);
+        search->searchField()->setText(QStringLiteral("DRINK"));
+        Q_EMIT search->searchField()->textEdited(QStringLiteral("DRINK"));
+        search->performSearch();
+        shoot(QStringLiteral("dialog_search_item") + suffix);
+        closeOverlayDialogs();
+        flushDeletes();
+        screen()->searchAndAddService();
+        ASSERT_NE(openOverlayDialog<SearchServiceDialog>(), nullptr);
+        shoot(QStringLiteral("dialog_search_service") + suffix);
+        closeOverlayDialogs();
+        flushDeletes();
+        screen()->addService(wash);
+        auto *service = openOverlayDialog<AddServiceDialog>();
+        ASSERT_NE(service, nullptr);
+        service->priceField()->setText(QStringLiteral("115"));
+        service->priceField()->setFocus();
+        shoot(QStringLiteral("dialog_service") + suffix);
+        closeOverlayDialogs();
+        flushDeletes();
+        screen()->changeItemDiscount(key);
+        auto *discount = openOverlayDialog<ItemDiscountDialog>();
+        ASSERT_NE(discount, nullptr);
+        discount->amountField()->setText(QStringLiteral("20"));
+        shoot(QStringLiteral("dialog_discount") + suffix);
+        closeOverlayDialogs();
+        flushDeletes();
+        screen()->manageItemAdditives(key);
+        auto *adds = openOverlayDialog<SelectItemAdds>();
+        ASSERT_NE(adds, nullptr);
+        adds->toggleSelection(QStringLiteral("cheese"));
+        shoot(QStringLiteral("dialog_addons") + suffix);
+        closeOverlayDialogs();
+        flushDeletes();
+        screen()->linesTable()->showPriceOptionsDialog(key);
+        shoot(QStringLiteral("dialog_price_options") + suffix);
+        closeOverlayDialogs();
+        flushDeletes();
+    }
 }

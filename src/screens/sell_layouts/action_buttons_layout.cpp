@@ -172,23 +172,28 @@ bool ActionButtonsLayout::handleKey(int key)
 
 void ActionButtonsLayout::refresh()
 {
+    // Style sheets are set only when a look changes: setting one polishes the button again.
     for (const Checkout &c : m_checkouts) {
         const bool usable = isTransactionUsable(c.type);
-        c.button->setStyleSheet(buttonCss(usable ? c.colour : kGrey, usable ? QColor(c.colour).darker(115).name() : kGrey));
+        if (c.button->property("usable") != QVariant(usable))
+            c.button->setStyleSheet(buttonCss(usable ? c.colour : kGrey, usable ? QColor(c.colour).darker(115).name() : kGrey));
         c.button->setProperty("usable", usable);
         if (m_processing) {
             c.button->setText(QString());
             c.spinner->start();
-        } else {
+        } else if (c.button->text().isEmpty() || c.button->property("processing").toBool()) {
             c.spinner->stop();
             c.button->setIcon(QIcon());
-            c.button->setText(S::t(c.english, c.arabic) + QString::fromLatin1(c.key));
         }
+        c.button->setProperty("processing", m_processing);
+        if (!m_processing)
+            c.button->setText(S::t(c.english, c.arabic) + QString::fromLatin1(c.key));
     }
     const bool reset = isResetUsable();
+    if (m_reset->property("usable") != QVariant(reset))
+        m_reset->setStyleSheet(buttonCss(reset ? Theme::cssColor(Theme::shade(Swatch::Red, 700)) : kGrey,
+                                         reset ? Theme::cssColor(Theme::shade(Swatch::Red, 900)) : kGrey));
     m_reset->setProperty("usable", reset);
-    m_reset->setStyleSheet(buttonCss(reset ? Theme::cssColor(Theme::shade(Swatch::Red, 700)) : kGrey,
-                                     reset ? Theme::cssColor(Theme::shade(Swatch::Red, 900)) : kGrey));
 }
 
 void ActionButtonsLayout::retranslate()

@@ -6,15 +6,21 @@
 #include "providers/sell_tabs_provider.h"
 #include "screens/router.h"
 #include "screens/sell_layouts/action_buttons_layout.h"
+#include "screens/sell_layouts/categorized_layout.h"
 #include "screens/sell_layouts/invoice_lines_table.h"
 #include "screens/sell_layouts/sell_tab_bar.h"
 #include "screens/title_bar_links.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
+#include "widgets/add_service_dialog.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
 #include "widgets/floating_message.h"
+#include "widgets/item_discount_dialog.h"
+#include "widgets/search_item_dialog.h"
+#include "widgets/select_item_adds.h"
+#include "widgets/unit_selection_dialog.h"
 #include "widgets/glyphs.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/spinner.h"
@@ -213,6 +219,8 @@ void SellScreen::initializeScreen()
         loadCategories();
         loadAdditiveItems();
         ensureActiveTab();
+        // The search dialogs' index is made once per store, before the first search.
+        m_app.databaseService().itemHelper().ensureSearchIndex();
     } catch (const std::exception &) {
         showErrorSnackBar(QStringLiteral("Failed to initialize screen"));
     }
@@ -283,6 +291,25 @@ void SellScreen::redraw()
         m_body->setCurrentWidget(m_noTabPage);
     else
         m_body->setCurrentWidget(m_contentPage);
+    // The layout follows the selling layout flag at every redraw.
+    if (m_app.isCategorized()) {
+        if (!m_grid) {
+            m_grid = new CategorizedLayout(m_app);
+            m_split->insertWidget(0, m_grid);
+            m_split->setStretchFactor(0, 1);
+            m_split->setStretchFactor(1, 1);
+            m_split->setSizes({m_split->width() / 2, m_split->width() / 2});
+            connect(m_grid, &CategorizedLayout::categorySelected, this, &SellScreen::onCategorySelected);
+            connect(m_grid, &CategorizedLayout::itemSelected, this, &SellScreen::addItemToActiveTab);
+        }
+        m_grid->show();
+        m_grid->setInputs(m_categories, m_selectedCategory, m_isLoadingCategories);
+    } else if (m_grid) {
+        // The pane goes with its display mode and loaded items.
+        m_grid->hide();
+        m_grid->deleteLater();
+        m_grid = nullptr;
+    }
     m_linesTable->setLines(tab ? tab->sellItems() : QList<SellItem>());
     m_actions->setState(tab, m_isProcessing);
 }
@@ -331,7 +358,16 @@ void SellScreen::handleBarcodeScanned(const QString &code)
 
 void SellScreen::searchAndAddItem()
 {
-    // The item search dialog comes with the search.
+    try {
+        auto *dialog = new SearchItemDialog(m_app, window());
+        connect(dialog, &SearchItemDialog::itemChosen, this, [this](const Item &item) {
+            // Once the search has closed, so a unit dialog can open.
+            QTimer::singleShot(0, this, [this, item] { addItemToActiveTab(item); });
+        });
+        dialog->open();
+    } catch (const std::exception &) {
+        showErrorSnackBar(QStringLiteral("Failed to search item"));
+    }
 }
 
 void SellScreen::onCategorySelected(const Category &category)
@@ -363,8 +399,9 @@ void SellScreen::addItemToActiveTab(const Item &item)
 
 void SellScreen::showUnitSelectionDialog(const Item &item, std::function<void(const ItemUnit &)> onChosen)
 {
-    Q_UNUSED(item);
-    Q_UNUSED(onChosen);
+    auto *dialog = new UnitSelectionDialog(item, window());
+    connect(dialog, &UnitSelectionDialog::unitChosen, this, [onChosen](const ItemUnit &unit) { onChosen(unit); });
+    dialog->open();
 }
 
 void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
@@ -490,7 +527,46 @@ void SellScreen::changeItemDiscount(quint64 key)
         showErrorSnackBar(S::t("Insufficient permissions to apply discounts", "صلاحيات غير كافية لتطبيق الخصومات"));
         return;
     }
-    Q_UNUSED(key);
+    const SellTab *tab = m_tabs.activeTab();
+    if (!tab)
+        return;
+    const qsizetype index = tab->indexOfKey(key);
+    if (index < 0)
+        return;
+    try {
+        const SellItem line = tab->sellItems()[index];
+        std::optional<ItemUnit> unit = line.itemUnit;
+        if (!unit) {
+            // Service lines and lines of a loaded quotation: the unit is looked up by the line's item.
+            if (auto item = m_app.databaseService().itemHelper().findItem(line.item); item && !item->units.empty()) {
+                const auto same = std::find_if(item->units.begin(), item->units.end(),
+                                               [&](const ItemUnit &u) { return u.id == std::optional<QString>(line.unit); });
+                unit = same != item->units.end() ? *same : item->units.front();
+            }
+        }
+        auto *dialog = new ItemDiscountDialog(line, unit, window());
+        connect(dialog, &ItemDiscountDialog::applied, this, [this, key](double withTax) {
+            const SellTab *current = m_tabs.activeTab();
+            if (!current)
+                return;
+            const qsizetype at = current->indexOfKey(key);
+            if (at < 0)
+                return;
+            const SellItem &old = current->sellItems()[at];
+            const double t = old.taxPerc();
+            const double taxPart = t > 0 ? withTax - withTax / (t / 100 + 1) : 0.0;
+            try {
+                SellTab edited = *current;
+                edited.updateItem(at, old.copyWith(withTax - taxPart));
+                m_tabs.updateActiveTabItems(edited.sellItems());
+            } catch (const std::exception &) {
+                showErrorSnackBar(QStringLiteral("Failed to apply discount"));
+            }
+        });
+        dialog->open();
+    } catch (const std::exception &) {
+        showErrorSnackBar(QStringLiteral("Failed to apply discount"));
+    }
 }
 
 void SellScreen::manageItemAdditives(quint64 key)
@@ -499,7 +575,20 @@ void SellScreen::manageItemAdditives(quint64 key)
         showErrorSnackBar(QStringLiteral("No additive items available"));
         return;
     }
-    Q_UNUSED(key);
+    const SellTab *tab = m_tabs.activeTab();
+    if (!tab)
+        return;
+    const qsizetype index = tab->indexOfKey(key);
+    if (index < 0)
+        return;
+    try {
+        auto *sheet = new SelectItemAdds(tab->sellItems()[index], m_additiveItems, window());
+        connect(sheet, &SelectItemAdds::addRequested, this, [this, key](const QString &id) { applyAdditive(key, id, +1); });
+        connect(sheet, &SelectItemAdds::removeRequested, this, [this, key](const QString &id) { applyAdditive(key, id, -1); });
+        sheet->open();
+    } catch (const std::exception &) {
+        showErrorSnackBar(QStringLiteral("Failed to manage additives"));
+    }
 }
 
 void SellScreen::applyAdditive(quint64 key, const QString &additiveId, int sign)
@@ -566,7 +655,18 @@ void SellScreen::updateDiscount()
         m_tabs.updateActiveTabDiscount(tab->discountText());
 }
 
-void SellScreen::searchAndAddService() {}
+void SellScreen::searchAndAddService()
+{
+    try {
+        auto *dialog = new SearchServiceDialog(m_app, window());
+        connect(dialog, &SearchServiceDialog::itemChosen, this, [this](const Item &service) {
+            QTimer::singleShot(0, this, [this, service] { addService(service); });
+        });
+        dialog->open();
+    } catch (const std::exception &) {
+        showErrorSnackBar(QStringLiteral("Failed to search service"));
+    }
+}
 
 void SellScreen::addService(const Item &service)
 {
@@ -574,7 +674,28 @@ void SellScreen::addService(const Item &service)
         showErrorSnackBar(QStringLiteral("No active tab or tab is locked"));
         return;
     }
-    Q_UNUSED(service);
+    try {
+        // A service without a category is sold under the category "".
+        Item sold = service;
+        if (!sold.category)
+            sold.category = QString();
+        auto *dialog = new AddServiceDialog(sold, window());
+        connect(dialog, &AddServiceDialog::added, this, [this](const SellItem &line) {
+            const SellTab *current = m_tabs.activeTab();
+            if (!current)
+                return;
+            try {
+                SellTab edited = *current;
+                edited.addItem(line); // never merged: the same service twice gives two lines
+                m_tabs.updateActiveTabItems(edited.sellItems());
+            } catch (const std::exception &) {
+                showErrorSnackBar(QStringLiteral("Failed to add service"));
+            }
+        });
+        dialog->open();
+    } catch (const std::exception &) {
+        showErrorSnackBar(QStringLiteral("Failed to add service"));
+    }
 }
 
 // --- Checkout bar hooks ---------------------------------------------------------------

@@ -209,6 +209,20 @@ int SellTabBar::scrollOffset() const
 
 void SellTabBar::rebuild()
 {
+    const QList<SellTab> current = m_tabs.tabs();
+    const bool closableNow = current.size() >= 2;
+    bool same = current.size() == m_tabWidgets.size();
+    for (int i = 0; same && i < m_tabWidgets.size(); ++i)
+        same = m_tabWidgets[i]->isActive() == (i == m_tabs.activeTabIndex()) && m_tabWidgets[i]->isClosable() == closableNow;
+    if (same) {
+        // The same tabs: only their texts change.
+        for (int i = 0; i < current.size(); ++i) {
+            const SellTab &tab = current[i];
+            m_tabWidgets[i]->setContent(tab.itemCount() > 0 ? QStringLiteral("( %1 )").arg(tab.itemCount()) : QString(),
+                                        tab.displayName(), tab.hasChanges());
+        }
+        return;
+    }
     // The add button stays; the tab widgets are made afresh.
     m_stripLayout->removeWidget(m_add);
     for (SellTabWidget *w : std::as_const(m_tabWidgets))
@@ -272,5 +286,9 @@ void SellTabBar::onScrollChanged()
 
 void SellTabBar::retranslate()
 {
+    // Made afresh, so every tooltip follows the language.
+    for (SellTabWidget *w : std::as_const(m_tabWidgets))
+        w->deleteLater();
+    m_tabWidgets.clear();
     rebuild();
 }

@@ -61,6 +61,7 @@ public:
     int index() const { return m_index; }
     bool isActive() const { return m_isActive; }
     bool isHovered() const { return m_hovered; }
+    bool isClosable() const { return m_closable; }
     QString countText() const { return m_count; }
     QString nameText() const { return m_name; }
     bool showsDot() const { return m_dot; }

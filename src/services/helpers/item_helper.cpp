@@ -101,6 +101,67 @@ std::vector<Item> ItemHelper::findItems(const Filter &filter, const ListOptions 
     return items;
 }
 
+bool ItemHelper::ensureSearchIndex() const
+{
+    if (m_searchIndex)
+        return *m_searchIndex;
+    try {
+        if (!m_db.queryOne("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'items_search'")) {
+            m_db.transaction([&] {
+                m_db.exec("CREATE VIRTUAL TABLE items_search USING fts5(name, categoryName, content='items', "
+                          "content_rowid='rowid', tokenize='trigram')");
+                m_db.exec("CREATE TRIGGER IF NOT EXISTS items_search_insert AFTER INSERT ON items BEGIN "
+                          "INSERT INTO items_search(rowid, name, categoryName) VALUES (new.rowid, new.name, new.categoryName); END");
+                m_db.exec("CREATE TRIGGER IF NOT EXISTS items_search_delete AFTER DELETE ON items BEGIN "
+                          "INSERT INTO items_search(items_search, rowid, name, categoryName) "
+                          "VALUES ('delete', old.rowid, old.name, old.categoryName); END");
+                m_db.exec("CREATE TRIGGER IF NOT EXISTS items_search_update AFTER UPDATE OF name, categoryName ON items BEGIN "
+                          "INSERT INTO items_search(items_search, rowid, name, categoryName) "
+                          "VALUES ('delete', old.rowid, old.name, old.categoryName); "
+                          "INSERT INTO items_search(rowid, name, categoryName) VALUES (new.rowid, new.name, new.categoryName); END");
+                m_db.exec("INSERT INTO items_search(items_search) VALUES ('rebuild')");
+            });
+        }
+        m_searchIndex = true;
+    } catch (const std::exception &e) {
+        qWarning("The item search index cannot be made: %s", e.what());
+        m_searchIndex = false;
+    }
+    return *m_searchIndex;
+}
+
+std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
+                                                    int limit) const
+{
+    constexpr int kRareMatches = 2000;
+    const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
+    const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern)});
+    ListOptions options;
+    options.limit = limit;
+    options.orderBy = orderBy;
+    // The trigram index knows no wildcards and no text under three characters.
+    const bool indexable = text.size() >= 3 && !text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_'));
+    if (indexable && ensureSearchIndex()) {
+        // A phrase of the text: every match of LIKE (which folds basic Latin letters only)
+        // is among its candidates, and LIKE decides.
+        const QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        auto count = m_db.prepare("SELECT count(*) FROM (SELECT rowid FROM items_search WHERE items_search MATCH ? LIMIT ?)");
+        count.bind(1, phrase).bind(2, qint64(kRareMatches + 1));
+        count.step();
+        if (count.integer(0) <= kRareMatches) {
+            Json args = Json::array({ss(phrase)});
+            for (const Json &a : likeArgs)
+                args.push_back(a);
+            return findItems(Filter("rowid IN (SELECT rowid FROM items_search WHERE items_search MATCH ?) AND type = ? "
+                                    "AND (name LIKE ? OR categoryName LIKE ?)",
+                                    args),
+                             options);
+        }
+    }
+    // Frequent texts: the walk in the asked order (the type's index left aside) ends at the limit.
+    return findItems(Filter("+type = ? AND (name LIKE ? OR categoryName LIKE ?)", likeArgs), options);
+}
+
 int ItemHelper::countItems(const Filter &filter) const
 {
     return static_cast<int>(m_db.scalar(Query::count("items", filter), filter.args).get<qint64>());

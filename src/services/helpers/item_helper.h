@@ -37,6 +37,17 @@ public:
     std::optional<Item> findItemBySerial(const QString &serialNo) const;
     // The same as findItemBySerial.
     std::optional<Item> findItem(const QString &serialNo) const;
+    // The search of the selling dialogs: at most `limit` records of the type whose
+    // `name` or `categoryName` matches LIKE "%text%" (basic Latin letters in either
+    // case; "%" and "_" act as wildcards), in the given order, each with its units.
+    // A trigram index of the names (kept by triggers) finds rare texts at once; frequent
+    // and short texts walk the table in the order asked and stop at the limit.
+    std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
+                                             int limit) const;
+    // Makes the trigram index of item and category names when the store lacks it (the
+    // first time, it is filled from every item). False when SQLite cannot make it; the
+    // search then scans.
+    bool ensureSearchIndex() const;
     bool itemExists(const QString &name) const;
     bool serialNoExists(const QString &serialNo) const;
     // True when a unit row other than `exceptUnitId` carries this serial number. An
@@ -86,4 +97,5 @@ private:
 
     Database &m_db;
     DatabaseService &m_service;
+    mutable std::optional<bool> m_searchIndex;
 };
