@@ -148,7 +148,7 @@ public:
         QTextLayout layout(name, nameFont);
         QTextOption textOption;
         textOption.setTextDirection(option.direction);
-        textOption.setAlignment(Qt::AlignLeft);
+        textOption.setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         textOption.setWrapMode(QTextOption::NoWrap);
         layout.setTextOption(textOption);
         QList<QTextLayout::FormatRange> formats;

@@ -71,6 +71,12 @@ class CategoryItemDelegate : public QStyledItemDelegate
 public:
     CategoryItemDelegate(const CategorizedLayout *pane, QObject *parent) : QStyledItemDelegate(parent), m_pane(pane) {}
 
+    // Every entry fills its cell: five square cells across, or a row of the list.
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return m_pane->itemsView()->gridSize();
+    }
+
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const auto *model = static_cast<const CategoryItemsModel *>(index.model());
@@ -83,7 +89,10 @@ public:
         QFont f = option.font;
         if (m_pane->displayMode() == CategorizedLayout::GridDisplayMode::grid) {
             const QRectF cell = QRectF(option.rect).adjusted(6, 6, -6, -6);
-            Theme::paintShadow(*p, cell, 12, hover ? 4 : 2);
+            // A plain outline: a thousand cards scroll by, shadows cost too much to paint.
+            p->setPen(QColor(0, 0, 0, hover ? 60 : 30));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(cell.adjusted(-0.5, -0.5, 0.5, 0.5), 12, 12);
             QPainterPath path;
             path.addRoundedRect(cell, 12, 12);
             p->setClipPath(path);
@@ -124,7 +133,9 @@ public:
         } else {
             const bool rtl = option.direction == Qt::RightToLeft;
             const QRectF row = QRectF(option.rect).adjusted(6, 3, -6, -3);
-            Theme::paintShadow(*p, row, 10, hover ? 3 : 1);
+            p->setPen(QColor(0, 0, 0, hover ? 60 : 30));
+            p->setBrush(Qt::NoBrush);
+            p->drawRoundedRect(row.adjusted(-0.5, -0.5, 0.5, 0.5), 10, 10);
             QPainterPath path;
             path.addRoundedRect(row, 10, 10);
             p->fillPath(path, Qt::white);

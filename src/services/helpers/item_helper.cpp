@@ -73,10 +73,15 @@ std::optional<Item> ItemHelper::findItemById(const QString &id) const
 
 std::vector<Item> ItemHelper::findItems(const Filter &filter, const ListOptions &options) const
 {
+    return findItemsFrom("items", filter, options);
+}
+
+std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Filter &filter, const ListOptions &options) const
+{
     std::vector<Item> items;
     QHash<QString, size_t> indexById;
     QStringList ids;
-    auto st = m_db.prepare(Query::select("items", filter, options));
+    auto st = m_db.prepare(Query::select(source, filter, options));
     st.bindAll(filter.args);
     while (st.step()) {
         items.push_back(RowReaders::item(st));
@@ -158,8 +163,16 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
                              options);
         }
     }
-    // Frequent texts: the walk in the asked order (the type's index left aside) ends at the limit.
-    return findItems(Filter("+type = ? AND (name LIKE ? OR categoryName LIKE ?)", likeArgs), options);
+    // Frequent texts are found among the first rows in the asked order: when these hold
+    // `limit` matches, they are the answer.
+    constexpr int kWindow = 3000;
+    const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY " + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT "
+        + std::to_string(kWindow) + ") AND (name LIKE ? OR categoryName LIKE ?)";
+    std::vector<Item> found = findItems(Filter(window, likeArgs), options);
+    if (int(found.size()) >= limit)
+        return found;
+    // Rare texts the index cannot serve: one pass over the table, the few matches sorted.
+    return findItemsFrom("items NOT INDEXED", Filter("type = ? AND (name LIKE ? OR categoryName LIKE ?)", likeArgs), options);
 }
 
 int ItemHelper::countItems(const Filter &filter) const

@@ -92,6 +92,8 @@ public:
     int deleteItemUnit(const QString &unitId);
 
 private:
+    // findItems over a source of `items` rows (the table, with or without its indexes).
+    std::vector<Item> findItemsFrom(const std::string &source, const Filter &filter, const ListOptions &options) const;
     std::optional<Item> itemWithUnit(const QString &serialNo) const;
     void reportStockChange(const QString &itemId, double quantity) const;
 
