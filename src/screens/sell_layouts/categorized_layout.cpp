@@ -351,8 +351,10 @@ void CategorizedLayout::setInputs(const std::vector<Category> &categories, const
     m_categories = categories;
     m_selected = selected;
     m_inputLoading = isLoading;
-    if (first || countChanged || idChanged)
+    if (first || countChanged)
         rebuildChips();
+    else if (idChanged)
+        restyleChips();
     if (first) {
         // After the first frame.
         QTimer::singleShot(0, this, [this] {
@@ -444,19 +446,8 @@ void CategorizedLayout::rebuildChips()
         const Category c = m_categories[i];
         auto *chip = new CategoryChip;
         chip->setObjectName(QStringLiteral("categoryChip%1").arg(i));
-        const bool selected = m_selected && m_selected->id == c.id;
-        chip->setText(c.displayName() + (selected ? QStringLiteral("  ✓") : QString()));
-        chip->setProperty("selected", selected);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setMinimumHeight(40);
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %2;"
-                                                      " border-radius: 20px; padding: 0 16px; font-weight: 700; }")
-                                           .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark))
-                                     : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                                      " border-radius: 20px; padding: 0 16px; font-weight: 700; }"
-                                                      "QPushButton:hover { background: %3; }")
-                                           .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryLight),
-                                                Theme::cssColor(Theme::shade(Swatch::Blue, 50))));
         connect(chip, &QPushButton::clicked, this, [this, c, i] {
             Q_EMIT categorySelected(c);
             QTimer::singleShot(0, this, [this, i] {
@@ -469,10 +460,33 @@ void CategorizedLayout::rebuildChips()
         m_chips.append(chip);
     }
     m_chipLayout->addStretch(1);
+    restyleChips();
     const bool none = m_categories.empty();
     m_noCategories->setVisible(none);
     m_chipScroll->setVisible(!none);
     m_modeToggle->setVisible(!none);
+}
+
+void CategorizedLayout::restyleChips()
+{
+    // Only chips whose look changes get a new style sheet: setting one polishes the chip again.
+    for (int i = 0; i < m_chips.size() && i < int(m_categories.size()); ++i) {
+        QPushButton *chip = m_chips[i];
+        const Category &c = m_categories[size_t(i)];
+        const bool selected = m_selected && m_selected->id == c.id;
+        chip->setText(c.displayName() + (selected ? QStringLiteral("  ✓") : QString()));
+        if (chip->property("selected") == QVariant(selected))
+            continue;
+        chip->setProperty("selected", selected);
+        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %2;"
+                                                      " border-radius: 20px; padding: 0 16px; font-weight: 700; }")
+                                           .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark))
+                                     : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                                      " border-radius: 20px; padding: 0 16px; font-weight: 700; }"
+                                                      "QPushButton:hover { background: %3; }")
+                                           .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryLight),
+                                                Theme::cssColor(Theme::shade(Swatch::Blue, 50))));
+    }
 }
 
 void CategorizedLayout::showCategoryDetails(const Category &category)

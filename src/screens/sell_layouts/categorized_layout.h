@@ -77,6 +77,7 @@ protected:
 
 private:
     void rebuildChips();
+    void restyleChips();
     void updateArea();
     void applyDisplayMode();
 
