@@ -1,6 +1,15 @@
 #include "bench_support.h"
 
+#include "models/account.h"
+#include "models/user.h"
 #include "services/database.h"
+#include "services/database_service.h"
+#include "services/enhanced_sales_extension.h"
+#include "services/models/database_model.h"
+#include "services/models/table_definitions.h"
+#include "utils/date_time.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,3 +60,185 @@ void insertCatalogItems(Database &db, int items, int variations)
 }
 
 } // namespace Bench
+
+namespace BenchStore {
+
+
+// The store's first user (the seeded administrator), with or without the right to
+// sell more than the stock holds.
+User cashier(Database &db, bool sellIntoMinus)
+{
+    const auto row = db.queryOne("SELECT * FROM users ORDER BY rowid LIMIT 1");
+    if (!row)
+        throw std::runtime_error("the store has no user");
+    User u = User::fromMap(*row);
+    u.roles.removeAll(QStringLiteral("sellIntoMinus"));
+    if (sellIntoMinus)
+        u.roles.append(QStringLiteral("sellIntoMinus"));
+    return u;
+}
+
+Json deviceRow()
+{
+    return Json{{"id", "bench-device"},
+                {"uuid", "bench-uuid"},
+                {"companyName", "Bench"},
+                {"shopName", "Bench"},
+                {"currentSell", "000000000"},
+                {"currentBuy", "000000000"},
+                {"currentBond", "000000000"},
+                {"taxPerc", 15.0},
+                {"contacts", ""},
+                {"lastModified", "2025-01-01T00:00:00.000"}};
+}
+
+// Customers under "125" and suppliers under "211" fill the seeded chart up to kAccounts.
+void addAccounts(DatabaseService &svc)
+{
+    Database &db = svc.database();
+    int count = int(svc.accounts().size());
+    for (int i = 1; count < kAccounts; ++i, ++count) {
+        const bool customer = i % 2;
+        Account a;
+        const QString parent = customer ? QStringLiteral("125") : QStringLiteral("211");
+        a.accountNo = parent + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        a.id = QStringLiteral("acc-") + a.accountNo;
+        a.name = (customer ? QStringLiteral("Customer ") : QStringLiteral("Supplier ")) + a.accountNo;
+        a.type = customer ? QStringLiteral("debtor") : QStringLiteral("creditor");
+        a.subType = QStringLiteral("budget");
+        a.parentNo = parent;
+        db.insert("accounts", a.toMap());
+    }
+}
+
+void addCatalog(Database &db)
+{
+    auto item = db.prepare("INSERT INTO items (id, name, nameEn, taxPerc, price, type, unit, category, categoryName, "
+                           "qty, lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, reorderIndex, "
+                           "syncStatus, lastModified) VALUES (?, ?, ?, 15.0, NULL, 'item', ?, 'c1', 'Food', 1000000.0, "
+                           "5, 0, 0, 9999, 1, '2024-06-01T08:00:00.000')");
+    auto unit =
+        db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, "
+                   "purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', ?, ?, ?, ?, 0.0, ?, 8.0, 1, "
+                   "'2024-06-01T08:00:00.000')");
+    for (int i = 0; i < kItems; ++i) {
+        const std::string id = "item" + std::to_string(i);
+        item.bind(1, std::string_view(id))
+            .bind(2, std::string_view("صنف " + std::to_string(i)))
+            .bind(3, std::string_view("Item " + std::to_string(i)))
+            .bind(4, std::string_view(id + "u0"));
+        item.run();
+        for (int v = 0; v < 2; ++v) {
+            const std::string uid = id + "u" + std::to_string(v);
+            unit.bind(1, std::string_view(uid))
+                .bind(2, std::string_view(id))
+                .bind(3, std::string_view(v == 0 ? "حبة" : "كرتون"))
+                .bind(4, std::string_view(v == 0 ? "Piece" : "Carton"))
+                .bind(5, std::string_view(std::to_string(6000000000000LL + qint64(i) * 10 + v)))
+                .bind(6, v == 0 ? 11.5 : 138.0)
+                .bind(7, v == 0 ? 1.0 : 12.0);
+            unit.run();
+        }
+    }
+}
+
+// Past cash sales of 5 lines, one every 150 seconds, each with its movements and voucher.
+void addPastSales(DatabaseService &svc)
+{
+    Database &db = svc.database();
+    const std::string user = cashier(db, false).id->toStdString();
+    const std::string salesId = svc.accountByNo(QStringLiteral("421"))->id->toStdString();
+    const std::string cashId = svc.accountByNo(QStringLiteral("12101"))->id->toStdString();
+    auto sale =
+        db.prepare("INSERT INTO sales (id, invoiceId, invoiceNo, customer, customerName, customerTaxNo, user, "
+                   "userName, type, cash, ePayment, tax, discount, total, paid, address, createdAt, syncStatus, "
+                   "lastModified) VALUES (?, NULL, ?, NULL, NULL, NULL, ?, 'Admin', 'Cash', ?, 0.0, ?, 0.0, ?, "
+                   "?, NULL, ?, 1, ?)");
+    auto line =
+        db.prepare("INSERT INTO sales_items (id, item, category, unit, unitName, unitNameEn, name, nameEn, qty, "
+                   "price, tax, discount, invoiceId, extras, syncStatus, lastModified) VALUES (?, ?, 'c1', ?, "
+                   "'حبة', 'Piece', ?, ?, 1.0, ?, ?, 0.0, ?, '', 1, ?)");
+    auto move = db.prepare("INSERT INTO stock_movements (id, itemUnit, type, quantity, priceAtTransaction, reference, "
+                           "notes, user, createdAt, syncStatus, lastModified) VALUES (?, ?, 'OUT', 1.0, ?, ?, "
+                           "'Sale to Walk-in customer (حبة)', ?, ?, 1, ?)");
+    auto bond = db.prepare("INSERT INTO bonds (id, serialNo, fromAccount, fromName, toAccount, toName, user, userName, "
+                           "type, price, note, createdAt, syncStatus, lastModified) VALUES (?, ?, ?, 'المبيعات', ?, "
+                           "'الخزينة الرئيسية', ?, 'Admin', 'sale_cash', ?, ?, ?, 1, ?)");
+    const QDateTime first(QDate(2024, 6, 1), QTime(8, 0));
+    char no[16];
+    for (int s = 0; s < kPastSales; ++s) {
+        const std::string id = "sale" + std::to_string(s);
+        std::snprintf(no, sizeof no, "%09d", s + 1);
+        const std::string when = DateTimes::toIso(first.addSecs(qint64(s) * 150)).toStdString();
+        sale.bind(1, std::string_view(id))
+            .bind(2, std::string_view(no))
+            .bind(3, std::string_view(user))
+            .bind(4, kSaleTotal)
+            .bind(5, kLinesPerSale * kLineTax)
+            .bind(6, kSaleTotal)
+            .bind(7, kSaleTotal)
+            .bind(8, std::string_view(when))
+            .bind(9, std::string_view(when));
+        sale.run();
+        const std::string reference = std::string("Sale ") + no;
+        for (int l = 0; l < kLinesPerSale; ++l) {
+            const std::string lineId = id + "l" + std::to_string(l);
+            const int i = (s * kLinesPerSale + l) % kItems;
+            const std::string itemId = "item" + std::to_string(i);
+            line.bind(1, std::string_view(lineId))
+                .bind(2, std::string_view(itemId))
+                .bind(3, std::string_view(itemId + "u0"))
+                .bind(4, std::string_view("صنف " + std::to_string(i)))
+                .bind(5, std::string_view("Item " + std::to_string(i)))
+                .bind(6, kLinePrice)
+                .bind(7, kLineTax)
+                .bind(8, std::string_view(id))
+                .bind(9, std::string_view(when));
+            line.run();
+            move.bind(1, std::string_view("m" + lineId))
+                .bind(2, std::string_view(itemId))
+                .bind(3, kLinePrice)
+                .bind(4, std::string_view(reference))
+                .bind(5, std::string_view(user))
+                .bind(6, std::string_view(when))
+                .bind(7, std::string_view(when));
+            move.run();
+        }
+        bond.bind(1, std::string_view("b" + id))
+            .bind(2, std::string_view(no))
+            .bind(3, std::string_view(salesId))
+            .bind(4, std::string_view(cashId))
+            .bind(5, std::string_view(user))
+            .bind(6, kSaleTotal)
+            .bind(7, std::string_view(reference + " - Cash"))
+            .bind(8, std::string_view(when))
+            .bind(9, std::string_view(when));
+        bond.run();
+    }
+    // What the vouchers moved, up both chains; the stock the lines took.
+    db.execute("UPDATE accounts SET balance = balance + ? WHERE accountNo IN ('421', '42', '4', '12101', '121', '12', "
+               "'1')",
+               Json::array({kSaleTotal * kPastSales}));
+    db.execute("UPDATE items SET qty = qty - ?", Json::array({double(kPastSales) * kLinesPerSale / kItems}));
+    char last[16];
+    std::snprintf(last, sizeof last, "%09d", kPastSales);
+    db.execute("UPDATE device SET currentSell = ?, currentBond = ?", Json::array({last, last}));
+}
+
+void build(const QString &path)
+{
+    {
+        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+        model.init(path);
+        model.database()->insert("device", deviceRow());
+    }
+    auto svc = DatabaseService::open(nullptr, path);
+    EnhancedSalesExtension::initDeviceData(*svc);
+    svc->database().transaction([&] {
+        addAccounts(*svc);
+        addCatalog(svc->database());
+        addPastSales(*svc);
+    });
+}
+
+} // namespace BenchStore

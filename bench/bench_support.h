@@ -5,6 +5,8 @@
 #include <vector>
 
 class Database;
+class DatabaseService;
+struct User;
 
 namespace Bench {
 using Clock = std::chrono::steady_clock;
@@ -17,3 +19,22 @@ void figure(const QString &name, double value, const QString &unit);
 // caller's transaction.
 void insertCatalogItems(Database &db, int items, int variations);
 } // namespace Bench
+
+// The full-size store the sales and checkout benchmarks share: the seeded chart with
+// customers and suppliers up to kAccounts accounts, kItems items with two unit
+// variations each, and kPastSales past cash sales of kLinesPerSale lines with their
+// movements and vouchers.
+namespace BenchStore {
+constexpr int kItems = 50000;
+constexpr int kAccounts = 2000;
+constexpr int kPastSales = 200000;
+constexpr int kLinesPerSale = 5;
+constexpr double kLinePrice = 10, kLineTax = 1.5;
+constexpr double kSaleTotal = kLinesPerSale * (kLinePrice + kLineTax);
+
+// The store's first user (the seeded administrator), with or without the right to
+// sell more than the stock holds.
+User cashier(Database &db, bool sellIntoMinus);
+// Builds the store in a new file at `path`.
+void build(const QString &path);
+} // namespace BenchStore

@@ -1,5 +1,7 @@
 #include "models/sell_item_list.h"
 
+#include <algorithm>
+
 namespace SellItemList {
 
 namespace {
@@ -36,14 +38,17 @@ double totalDiscTaxInclusive(const QList<SellItem> &lines)
     });
 }
 
+double allowedDiscPerUnit(const SellItem &line)
+{
+    const double minimum = line.itemUnit ? line.itemUnit->minSellPrice : 0;
+    if (!(minimum > 0))
+        return 0;
+    return std::max(0.0, line.price + line.tax - minimum);
+}
+
 double totalAllowedDisc(const QList<SellItem> &lines)
 {
-    return addUp(lines, [](const SellItem &l) {
-        const double minimum = l.itemUnit ? l.itemUnit->minSellPrice : 0;
-        if (minimum > 0)
-            return (l.itemUnit->price - minimum) * l.qty;
-        return 0.0;
-    });
+    return addUp(lines, [](const SellItem &l) { return allowedDiscPerUnit(l) * l.qty; });
 }
 
 } // namespace SellItemList

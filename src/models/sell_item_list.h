@@ -16,7 +16,12 @@ double totalTax(const QList<SellItem> &lines);
 double totalNet(const QList<SellItem> &lines);
 // The lines' discounts with their tax.
 double totalDiscTaxInclusive(const QList<SellItem> &lines);
-// The largest invoice discount still allowed by the unit variations' minimum prices.
+// How far one unit of the line may be discounted, tax included: its current price with
+// tax above its unit variation's minimum selling price, never below 0; 0 without a
+// minimum (services, quotation lines, a variation without one).
+double allowedDiscPerUnit(const SellItem &line);
+// The largest invoice discount still allowed by the unit variations' minimum prices:
+// the lines' allowedDiscPerUnit times their quantities.
 double totalAllowedDisc(const QList<SellItem> &lines);
 
 } // namespace SellItemList

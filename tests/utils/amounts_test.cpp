@@ -55,17 +55,21 @@ TEST(SellItemListTotals, AddedFromTheFirstLine)
 
 TEST(SellItemListTotals, AllowedDiscount)
 {
-    struct Case { const char *what; std::optional<ItemUnit> unit; double qty; double expected; };
+    // The line's current price with tax above its variation's minimum, times the quantity;
+    // the variation's own price and the line's discount play no part.
+    struct Case { const char *what; std::optional<ItemUnit> unit; double qty, price, tax; double expected; };
     const std::vector<Case> cases = {
-        {"minimum 10 of 12, three sold", variation(12, 10), 3, 6},
-        {"no minimum", variation(12, 0), 3, 0},
-        {"no unit variation", std::nullopt, 3, 0},
-        {"minimum above the price", variation(10, 12), 2, -4},
+        {"115 with tax, minimum 92, two sold", variation(999, 92), 2, 100, 15, 46},
+        {"price edited up to 230", variation(115, 92), 1, 200, 30, 138},
+        {"price edited down to the minimum", variation(115, 92), 3, 80, 12, 0},
+        {"price edited below the minimum takes no share", variation(115, 92), 2, 50, 7.5, 0},
+        {"no minimum", variation(12, 0), 3, 10, 2, 0},
+        {"no unit variation", std::nullopt, 3, 10, 2, 0},
     };
     for (const auto &c : cases) {
-        SellItem l = amountLine(c.qty, 99, 5, 7); // the line's own price and discount play no part
+        SellItem l = amountLine(c.qty, c.price, c.tax, 7);
         l.itemUnit = c.unit;
-        EXPECT_EQ(SellItemList::totalAllowedDisc({l}), c.expected) << c.what;
+        EXPECT_DOUBLE_EQ(SellItemList::totalAllowedDisc({l}), c.expected) << c.what;
     }
 }
 

@@ -1,0 +1,368 @@
+#include "widgets/account_form.h"
+
+#include "l10n/s.h"
+#include "models/invoice_discount.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "utils/double_actions.h"
+#include "widgets/currency_input_formatter.h"
+#include "widgets/currency_label.h"
+#include "widgets/floating_message.h"
+#include "widgets/form_parts.h"
+#include "widgets/glyphs.h"
+#include "widgets/line_icons.h"
+#include "widgets/printing_icons.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using Theme::Swatch;
+
+namespace {
+QString trimmedOrEmpty(const QString &text) { return text.trimmed(); }
+
+QLabel *fieldCaption()
+{
+    auto *label = new QLabel;
+    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
+                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    return label;
+}
+} // namespace
+
+AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::optional<Account> account,
+                         QWidget *parent)
+    : OverlayDialog(parent)
+    , m_app(app)
+    , m_parent(parentAccount)
+    , m_account(std::move(account))
+    , m_kind(kindOf(parentAccount))
+    , m_title(new QLabel)
+    , m_parentCaption(new QLabel)
+    , m_parentName(new QLabel)
+    , m_nameLabel(fieldCaption())
+    , m_name(new QLineEdit)
+    , m_nameError(FormParts::errorLabel(QStringLiteral("nameError")))
+    , m_phoneLabel(fieldCaption())
+    , m_phone(new QLineEdit)
+    , m_taxNoLabel(fieldCaption())
+    , m_taxNo(new QLineEdit)
+    , m_addressLabel(fieldCaption())
+    , m_address(new QPlainTextEdit)
+    , m_creditLabel(fieldCaption())
+    , m_creditLimit(new QLineEdit)
+    , m_creditError(FormParts::errorLabel(QStringLiteral("creditLimitError")))
+    , m_cancel(new QPushButton)
+    , m_save(new QPushButton)
+{
+    setObjectName(QStringLiteral("accountForm"));
+    setCardWidthRange(500, 600);
+    setOpeningAnimation(400, QEasingCurve::OutCubic, 1.0, 0, QEasingCurve::Linear);
+    card()->setMaximumHeight(550);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+    const QColor colour = kindColour();
+
+    // Header.
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("accountHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#accountHeader { background: %1; border-top-left-radius: 16px;"
+                                         " border-top-right-radius: 16px; }")
+                              .arg(Theme::cssColor(colour)));
+    auto *headerIcon = new QLabel;
+    headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    const auto kindPixmap = [this](const QColor &c, int size) {
+        switch (m_kind) {
+        case Kind::Customer:
+            return Glyphs::pixmap(Glyph::Person, c, size);
+        case Kind::Supplier:
+            return PrintingIcons::pixmap(PrintingIcon::Business, c, size);
+        case Kind::Neutral:
+            break;
+        }
+        return PrintingIcons::pixmap(PrintingIcon::Business, c, size);
+    };
+    headerIcon->setPixmap(isEditing() ? LineIcons::pixmap(LineIcon::Edit, Qt::white, 24) : kindPixmap(Qt::white, 24));
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
+    auto *close = new QPushButton(QStringLiteral("×"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFixedSize(32, 32);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
+                                        " border-radius: 16px; font-size: 20px; padding: 0 0 3px 0; }"
+                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(20, 14, 14, 14);
+    headerLayout->setSpacing(10);
+    headerLayout->addWidget(headerIcon);
+    headerLayout->addWidget(m_title, 1);
+    headerLayout->addWidget(close);
+
+    // The parent account.
+    auto *parentBox = new QFrame;
+    parentBox->setObjectName(QStringLiteral("parentBox"));
+    QColor tint = colour;
+    tint.setAlpha(24);
+    parentBox->setStyleSheet(QStringLiteral("QFrame#parentBox { background: %1; border-radius: 10px; }").arg(Theme::cssColor(tint)));
+    auto *parentIcon = new QLabel;
+    parentIcon->setPixmap(kindPixmap(colour, 22));
+    m_parentCaption->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;")
+                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
+    m_parentName->setObjectName(QStringLiteral("parentName"));
+    m_parentName->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; background: transparent;"));
+    auto *parentTexts = new QVBoxLayout;
+    parentTexts->setSpacing(0);
+    parentTexts->addWidget(m_parentCaption);
+    parentTexts->addWidget(m_parentName);
+    auto *parentLayout = new QHBoxLayout(parentBox);
+    parentLayout->setContentsMargins(12, 8, 12, 8);
+    parentLayout->setSpacing(10);
+    parentLayout->addWidget(parentIcon);
+    parentLayout->addLayout(parentTexts, 1);
+
+    // Fields.
+    const QString editorCss = QStringLiteral("QLineEdit, QPlainTextEdit { %1 } QLineEdit { min-height: 30px; }")
+                                  .arg(FormParts::outlinedEditorCss());
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_phone->setObjectName(QStringLiteral("phoneField"));
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_taxNo->setObjectName(QStringLiteral("taxNoField"));
+    m_taxNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_taxNo));
+    m_address->setObjectName(QStringLiteral("addressField"));
+    m_address->setTabChangesFocus(true);
+    m_address->setFixedHeight(58);
+    m_creditLimit->setObjectName(QStringLiteral("creditLimitField"));
+    m_creditLimit->setLayoutDirection(Qt::LeftToRight);
+    m_creditLimit->setFixedWidth(250);
+    CurrencyInputFormatter::attach(m_creditLimit);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_phone, m_taxNo, m_address, m_creditLimit})
+        w->setStyleSheet(editorCss);
+
+    if (m_account) {
+        m_name->setText(m_account->name);
+        m_phone->setText(m_account->phone.value_or(QString()));
+        m_taxNo->setText(m_account->taxNo.value_or(QString()));
+        m_address->setPlainText(m_account->address.value_or(QString()));
+        m_creditLimit->setText(DoubleActions::formatCurrency(m_account->creditLimit));
+    } else {
+        m_creditLimit->setText(QStringLiteral("0.00"));
+    }
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(m_phoneLabel, 0, 0);
+    grid->addWidget(m_taxNoLabel, 0, 1);
+    grid->addWidget(m_phone, 1, 0);
+    grid->addWidget(m_taxNo, 1, 1);
+
+    auto *creditRow = new QHBoxLayout;
+    creditRow->setSpacing(8);
+    creditRow->addWidget(m_creditLimit);
+    creditRow->addWidget(CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18));
+    creditRow->addStretch(1);
+
+    m_cancel->setIcon(QIcon());
+    m_save->setIcon(PrintingIcons::icon(PrintingIcon::Save, Qt::white, 18));
+    FormParts::styleFooterButtons(m_cancel, m_save, FormParts::FooterStyle{.saveDisabled = Theme::shade(Swatch::Grey, 400)});
+    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                         " font-size: 14px; font-weight: 700; padding: 6px 14px; min-height: 32px; }"
+                                         "QPushButton:hover { background: %2; }"
+                                         "QPushButton:disabled { background: %3; }")
+                              .arg(Theme::cssColor(colour), Theme::cssColor(colour.darker(115)),
+                                   Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
+    for (QPushButton *button : {m_cancel, m_save}) {
+        button->setAutoDefault(false);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(12);
+    footer->addWidget(m_cancel, 1);
+    footer->addWidget(m_save, 2);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 16, 20, 18);
+    body->setSpacing(4);
+    body->addWidget(parentBox);
+    body->addSpacing(10);
+    body->addWidget(m_nameLabel);
+    body->addWidget(m_name);
+    body->addWidget(m_nameError);
+    body->addSpacing(8);
+    body->addLayout(grid);
+    body->addSpacing(8);
+    body->addWidget(m_addressLabel);
+    body->addWidget(m_address);
+    body->addSpacing(8);
+    body->addWidget(m_creditLabel);
+    body->addLayout(creditRow);
+    body->addWidget(m_creditError);
+    body->addSpacing(14);
+    body->addLayout(footer);
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addLayout(body);
+
+    connect(close, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_save, &QPushButton::clicked, this, &AccountForm::save);
+    retranslate();
+}
+
+AccountForm::Kind AccountForm::kindOf(const Account &parent)
+{
+    if (parent.accountNo == QLatin1String("125"))
+        return Kind::Customer;
+    if (parent.accountNo == QLatin1String("211"))
+        return Kind::Supplier;
+    return Kind::Neutral;
+}
+
+QColor AccountForm::kindColour() const
+{
+    switch (m_kind) {
+    case Kind::Customer:
+        return Theme::main(Swatch::Green);
+    case Kind::Supplier:
+        return Theme::main(Swatch::Blue);
+    case Kind::Neutral:
+        break;
+    }
+    return Theme::primary;
+}
+
+QString AccountForm::nextAccountNo(const AccountHelper &helper, const QString &parentNo)
+{
+    const QString prefix = parentNo.size() >= 3 ? parentNo + QLatin1Char('0') : parentNo;
+    qint64 n = helper.countAccounts(Filter("parentNo = ?", Json::array({ss(parentNo)}))) + 1;
+    // Count plus one is taken after a deletion, or by the sub-account dialog's numbers
+    // ("125" + "010" is "1250" + "10"): step on to the first free number.
+    while (helper.countAccounts(Filter("accountNo = ?", Json::array({ss(prefix + QString::number(n))}))) > 0)
+        ++n;
+    return prefix + QString::number(n);
+}
+
+Account AccountForm::built() const
+{
+    const std::optional<double> creditLimit = InvoiceDiscount::read(m_creditLimit->text());
+    if (!creditLimit)
+        throw std::invalid_argument("Credit limit is not a number");
+    const QString address = trimmedOrEmpty(m_address->toPlainText());
+    Account a = m_account.value_or(Account{});
+    a.name = trimmedOrEmpty(m_name->text());
+    a.isGeneral = false;
+    a.type = m_parent.type;
+    a.subType = m_parent.subType;
+    a.creditLimit = *creditLimit;
+    a.phone = trimmedOrEmpty(m_phone->text());
+    a.taxNo = trimmedOrEmpty(m_taxNo->text());
+    a.address = address.isEmpty() ? std::nullopt : std::optional<QString>(address);
+    a.syncStatus = 0;
+    if (!m_account) {
+        a.id = std::nullopt;
+        a.accountNo = nextAccountNo(m_app.databaseService().accountHelper(), m_parent.accountNo);
+        a.isPrimary = false;
+        a.balance = 0;
+        a.parentNo = m_parent.accountNo;
+        a.relatedTo = std::nullopt;
+    } else if (m_account->id) {
+        // The form never moves a balance: it keeps what the store holds now.
+        if (const auto stored = m_app.databaseService().accountHelper().findAccount(*m_account->id))
+            a.balance = stored->balance;
+    }
+    return a;
+}
+
+void AccountForm::save()
+{
+    if (m_saving || isClosed())
+        return;
+    const bool nameMissing = m_name->text().trimmed().isEmpty();
+    const bool creditMissing = m_creditLimit->text().trimmed().isEmpty();
+    m_nameError->setVisible(nameMissing);
+    m_creditError->setVisible(creditMissing);
+    if (nameMissing || creditMissing)
+        return;
+
+    setSaving(true);
+    QPointer<AccountForm> alive(this);
+    std::optional<Account> stored;
+    bool failed = false;
+    try {
+        const Account account = built();
+        AccountHelper &helper = m_app.databaseService().accountHelper();
+        stored = m_account ? helper.updateAccount(account) : helper.createAccount(account);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (!alive || isClosed())
+        return;
+    if (failed) {
+        FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
+    } else if (stored) {
+        QWidget *host = opener() ? opener() : parentWidget();
+        if (host)
+            FloatingMessage::show(host, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
+        Q_EMIT saved(*stored);
+        done(True);
+        return;
+    }
+    setSaving(false);
+}
+
+void AccountForm::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_cancel->setEnabled(!saving);
+    m_save->setEnabled(!saving);
+    retranslate();
+}
+
+void AccountForm::retranslate()
+{
+    QString word;
+    switch (m_kind) {
+    case Kind::Customer:
+        word = S::t("Customer", "عميل");
+        break;
+    case Kind::Supplier:
+        word = S::t("Supplier", "المورد");
+        break;
+    case Kind::Neutral:
+        word = S::t("Account Type", "نوع الحساب");
+        break;
+    }
+    m_title->setText((isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word);
+    m_parentCaption->setText(S::t("Parent Account", "الحساب الرئيسي"));
+    m_parentName->setText(fontMetrics().elidedText(m_parent.name, Qt::ElideRight, 420));
+    m_parentName->setToolTip(m_parent.name);
+    m_nameLabel->setText(S::t("Name", "الإسم") + QStringLiteral(" *"));
+    m_nameError->setText(S::t("Name is required", "الاسم مطلوب"));
+    m_phoneLabel->setText(S::t("Phone", "هاتف"));
+    m_taxNoLabel->setText(S::t("Tax No", "رقم الضريبة"));
+    m_addressLabel->setText(S::t("Address", "العنوان"));
+    m_address->setPlaceholderText(S::t("Enter complete address", "أدخل العنوان الكامل"));
+    m_creditLabel->setText(S::t("Credit Limit", "حد الائتمان") + QStringLiteral(" *"));
+    m_creditError->setText(S::t("Credit limit is required", "حد الائتمان مطلوب"));
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    if (m_saving)
+        m_save->setText(S::t("Saving...", "جارِ الحفظ..."));
+    else
+        m_save->setText(isEditing() ? S::t("Update", "تحديث") : S::t("Save", "حفظ"));
+}

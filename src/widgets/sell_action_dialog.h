@@ -1,0 +1,72 @@
+#pragma once
+
+#include "models/transaction_result.h"
+#include "widgets/overlay_dialog.h"
+
+#include <QStringList>
+
+class AppProvider;
+class KeyPad;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The payment dialog of a "Cash" or "Dual" checkout: the amount handed over (Cash) or
+// its cash part (Dual) is typed on the keyboard, the keypad or a quick amount. "Save"
+// and Enter report the result without printing, "Print" with printing; the close mark,
+// Escape and a tap outside close it without a result. It stores nothing itself.
+class SellActionDialog : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    SellActionDialog(const QString &type, double total, AppProvider &app, QWidget *parent);
+
+    QString type() const { return m_type; }
+    // The amount read from the field: none when it holds no readable amount.
+    std::optional<double> amount() const;
+
+public Q_SLOTS:
+    void retranslate();
+    // "Save" (false) and "Print" (true): validates, then reports and closes.
+    void submit(bool shouldPrint);
+
+Q_SIGNALS:
+    void completed(const TransactionResult &result);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool isCash() const;
+    QColor actionColor() const;
+    // The message of the field's check, empty when the amount may be used.
+    QString validationMessage() const;
+    void refreshRow();
+    void rebuildQuicks();
+
+    AppProvider &m_app;
+    QString m_type;
+    double m_total;
+    bool m_submitted = false;
+    QStringList m_quicksShown;
+
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QLabel *m_totalLabel;
+    QLabel *m_totalValue;
+    QLabel *m_fieldLabel;
+    QLineEdit *m_field;
+    QLabel *m_error;
+    QLabel *m_rowLabel;
+    QLabel *m_rowValue;
+    QLabel *m_rowSymbol;
+    KeyPad *m_keyPad;
+    QWidget *m_quickColumn;
+    QLabel *m_quickHeading;
+    QVBoxLayout *m_quickList;
+    QPushButton *m_save;
+    QPushButton *m_print;
+};

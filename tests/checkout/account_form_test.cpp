@@ -1,0 +1,135 @@
+#include "checkout_fixture.h"
+
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "test_support.h"
+#include "widgets/account_form.h"
+#include "widgets/floating_message.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+class AccountFormTest : public CheckoutTest
+{
+protected:
+    AccountForm *openForm(const QString &parentNo, std::optional<Account> account = std::nullopt)
+    {
+        auto *form = new AccountForm(*m_app, *m_svc->accountByNo(parentNo), std::move(account), m_window.get());
+        QObject::connect(form, &AccountForm::saved, form, [this](const Account &a) { m_saved.push_back(a); });
+        QObject::connect(form, &OverlayDialog::closedWith, form, [this](std::optional<bool>) { ++m_closes; });
+        form->open();
+        return form;
+    }
+    static QLineEdit *field(QWidget *form, const char *name) { return form->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    static void click(QWidget *form, const char *name)
+    {
+        QTest::mouseClick(form->findChild<QPushButton *>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    void addCustomers(int from, int to)
+    {
+        for (int i = from; i <= to; ++i)
+            addAccount(QStringLiteral("1250%1").arg(i), QStringLiteral("C%1").arg(i), QStringLiteral("125"),
+                       QStringLiteral("debtor"));
+    }
+
+    std::vector<Account> m_saved;
+    int m_closes = 0;
+};
+
+TEST_F(AccountFormTest, NewNumbersStepOverTakenOnes)
+{
+    // The fixture's "125001" is the first child of "125".
+    const AccountHelper &helper = m_svc->accountHelper();
+    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("12502"));
+    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("211")), QStringLiteral("21101"));
+    addCustomers(2, 9); // nine children in all
+    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("125010"));
+    removeAccount(QStringLiteral("12503")); // eight left: count + 1 is "12509", taken
+    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("125010"));
+    addAccount(QStringLiteral("125010"), QStringLiteral("Tenth"), QStringLiteral("125"), QStringLiteral("debtor"));
+    removeAccount(QStringLiteral("12504"));
+    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("125011"));
+}
+
+TEST_F(AccountFormTest, SavesANewCustomerUnderTheGroup)
+{
+    AccountForm *form = openForm(QStringLiteral("125"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Add Customer"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("parentName"))->toolTip(), m_svc->accountByNo(QStringLiteral("125"))->name);
+    EXPECT_EQ(field(form, "creditLimitField")->text(), QStringLiteral("0.00"));
+    QTest::keyClicks(field(form, "nameField"), QStringLiteral("  Huda  "));
+    QTest::keyClicks(field(form, "taxNoField"), QStringLiteral("30a0b1"));
+    EXPECT_EQ(field(form, "taxNoField")->text(), QStringLiteral("3001"));
+    QTest::keyClicks(field(form, "phoneField"), QStringLiteral("0550"));
+    field(form, "creditLimitField")->setCursorPosition(4);
+    QTest::keyClicks(field(form, "creditLimitField"), QStringLiteral("50000"));
+    click(form, "saveButton");
+
+    ASSERT_EQ(m_saved.size(), 1u);
+    EXPECT_EQ(m_closes, 1);
+    const Account &a = m_saved.front();
+    EXPECT_EQ(a.accountNo, QStringLiteral("12502"));
+    EXPECT_EQ(a.name, QStringLiteral("Huda"));
+    EXPECT_EQ(a.parentNo, QStringLiteral("125"));
+    EXPECT_EQ(a.creditLimit, 500);
+    EXPECT_EQ(a.taxNo, QStringLiteral("3001"));
+    EXPECT_FALSE(a.address.has_value());
+    EXPECT_EQ(a.subType, m_svc->accountByNo(QStringLiteral("125"))->subType);
+    // In the cached chart at once, and queued for the server.
+    EXPECT_NE(m_svc->accountByNo(QStringLiteral("12502")), nullptr);
+    EXPECT_EQ(FloatingMessage::current(m_window.get())->text(), QStringLiteral("Saved successfully"));
+}
+
+TEST_F(AccountFormTest, BadInputStoresNothingAndKeepsTheFormOpen)
+{
+    const int before = count("accounts");
+    AccountForm *form = openForm(QStringLiteral("211"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Add Supplier"));
+    QTest::keyClicks(field(form, "nameField"), QStringLiteral("   "));
+    field(form, "creditLimitField")->clear();
+    click(form, "saveButton");
+    EXPECT_TRUE(form->findChild<QLabel *>(QStringLiteral("nameError"))->isVisible());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("nameError"))->text(), QStringLiteral("Name is required"));
+    EXPECT_TRUE(form->findChild<QLabel *>(QStringLiteral("creditLimitError"))->isVisible());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("creditLimitError"))->text(), QStringLiteral("Credit limit is required"));
+
+    // A store that refuses the row.
+    db().exec("CREATE TRIGGER refuse_accounts BEFORE INSERT ON accounts BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QTest::keyClicks(field(form, "nameField"), QStringLiteral("Nour"));
+    field(form, "creditLimitField")->setText(QStringLiteral("0.00"));
+    click(form, "saveButton");
+    EXPECT_FALSE(form->findChild<QLabel *>(QStringLiteral("nameError"))->isVisible());
+    EXPECT_FALSE(form->isClosed());
+    EXPECT_FALSE(form->isSaving());
+    EXPECT_EQ(FloatingMessage::current(form)->text(), QStringLiteral("Error saving data"));
+    EXPECT_EQ(count("accounts"), before);
+    EXPECT_TRUE(m_saved.empty());
+
+    click(form, "cancelButton");
+    EXPECT_EQ(m_closes, 1);
+    EXPECT_TRUE(m_saved.empty());
+}
+
+TEST_F(AccountFormTest, EditingKeepsNumberParentAndTheStoredBalance)
+{
+    Account sami = *m_svc->accountByNo(QStringLiteral("125001"));
+    AccountForm *form = openForm(QStringLiteral("125"), sami);
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Update Customer"));
+    EXPECT_EQ(form->findChild<QPushButton *>(QStringLiteral("saveButton"))->text(), QStringLiteral("Update"));
+    // A sale moves the balance while the form is open.
+    db().execute("UPDATE accounts SET balance = 75 WHERE accountNo = '125001'");
+    field(form, "nameField")->setText(QStringLiteral("Sami Ali"));
+    form->findChild<QPlainTextEdit *>(QStringLiteral("addressField"))->setPlainText(QStringLiteral(" Jeddah "));
+    click(form, "saveButton");
+    ASSERT_EQ(m_saved.size(), 1u);
+    EXPECT_EQ(m_saved[0].id, sami.id);
+    EXPECT_EQ(m_saved[0].accountNo, QStringLiteral("125001"));
+    EXPECT_EQ(m_saved[0].parentNo, QStringLiteral("125"));
+    EXPECT_EQ(m_saved[0].name, QStringLiteral("Sami Ali"));
+    EXPECT_EQ(m_saved[0].address, QStringLiteral("Jeddah"));
+    EXPECT_EQ(m_saved[0].balance, 75);
+    EXPECT_EQ(m_saved[0].syncStatus, 0);
+}

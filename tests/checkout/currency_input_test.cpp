@@ -1,0 +1,116 @@
+#include "checkout_fixture.h"
+
+#include "utils/string_actions.h"
+#include "widgets/currency_input_formatter.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+TEST(CurrencyInputFormatter, Edits)
+{
+    struct Case
+    {
+        const char *before;
+        const char *after;
+        std::optional<const char *> shown; // none: refused, the field keeps `before`
+    };
+    const Case cases[] = {
+        {"", "1", "0.01"},
+        {"0.01", "0.012", "0.12"},
+        {"0.12", "0.123", "1.23"},
+        {"1.23", "1.234", "12.34"},
+        {"12.50", "12.505", "125.05"},         // digits enter from the right
+        {"12.50", "12.5", "1.25"},             // a digit deleted at the end
+        {"123,456.78", "123,456.789", "1,234,567.89"},
+        {"1,234.56", "1,23.56", "123.56"},     // a separator deleted inside: the digits stay
+        {"0.00", "0.005", "0.05"},             // the text a new tab starts with
+        {"0.05", "0.0", ""},                   // "00" empties the field
+        {"0.01", "0.0", ""},
+        {"1.00", "1.0", "0.10"},
+        {"5", "5.", "0.05"},
+        {"12.", "12", "0.01"},                 // a point deleted at the end takes a digit along
+        {"", "5", "0.05"},
+        {"", "0", "0.00"},                     // a single 0: an amount of 0.00
+        {"", "abc", ""},
+        {"", "1a2", "0.12"},
+        {"", "-", std::nullopt},               // never a minus
+        {"0.05", "-0.05", std::nullopt},
+        {"1.00", "1.00 ", std::nullopt},       // nor a space
+        {"", "1234567890123456", std::nullopt}, // more than 15 digits
+        {"", "000000000000000012", "0.12"},     // leading zeros do not count
+    };
+    for (const Case &c : cases) {
+        const auto result = CurrencyInputFormatter::format(QString::fromUtf8(c.before), QString::fromUtf8(c.after));
+        if (!c.shown) {
+            EXPECT_FALSE(result.has_value()) << c.before << " -> " << c.after;
+            continue;
+        }
+        ASSERT_TRUE(result.has_value()) << c.before << " -> " << c.after;
+        EXPECT_EQ(*result, QString::fromUtf8(*c.shown)) << c.before << " -> " << c.after;
+        // What it leaves reads back as the amount shown.
+        if (!result->isEmpty())
+            EXPECT_TRUE(StringActions::isDouble(StringActions::unFormatCurrency(*result))) << *c.shown;
+    }
+}
+
+TEST_F(CheckoutTest, FormatterRewritesWhatIsTypedAndRefusesAMinus)
+{
+    auto *field = new QLineEdit(m_window.get());
+    field->show();
+    field->setText(QStringLiteral("0.00"));
+    CurrencyInputFormatter::attach(field);
+    field->setFocus();
+    field->setCursorPosition(4);
+
+    QTest::keyClicks(field, QStringLiteral("1234"));
+    EXPECT_EQ(field->text(), QStringLiteral("12.34"));
+    QTest::keyClicks(field, QStringLiteral("56"));
+    EXPECT_EQ(field->text(), QStringLiteral("1,234.56"));
+    EXPECT_EQ(field->cursorPosition(), field->text().size());
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("123.45"));
+
+    // A minus typed anywhere changes nothing.
+    field->setCursorPosition(0);
+    QTest::keyClicks(field, QStringLiteral("-"));
+    EXPECT_EQ(field->text(), QStringLiteral("123.45"));
+    QTest::keyClicks(field, QStringLiteral(" "));
+    EXPECT_EQ(field->text(), QStringLiteral("123.45"));
+
+    // Deleting every digit empties the field.
+    field->setCursorPosition(int(field->text().size()));
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QString());
+}
+
+TEST_F(CheckoutTest, KeypadKeysEnterDigitsFromTheRight)
+{
+    QLineEdit field;
+    struct Case
+    {
+        const char *start;
+        const char *keys; // digits, "." and "C"
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"12.50", "3", "125.03"},
+        {"1,234.50", "C7", "0.07"},
+        {"", ".", "."},
+        {"", ".7", "0.07"},
+        {"12.50", ".", "12.50"}, // a field with a point keeps it
+        {"", "0", "0.00"},
+    };
+    for (const Case &c : cases) {
+        field.setText(QString::fromUtf8(c.start));
+        for (const char key : std::string(c.keys)) {
+            if (key == '.')
+                CurrencyInputFormatter::pressPoint(&field);
+            else if (key == 'C')
+                CurrencyInputFormatter::pressClear(&field);
+            else
+                CurrencyInputFormatter::pressDigit(&field, key - '0');
+        }
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.shown)) << c.start << " + " << c.keys;
+    }
+}
