@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,6 +40,7 @@ PricePreviewListDialog::PricePreviewListDialog(AppProvider &app, QWidget *parent
     setObjectName(QStringLiteral("pricePreviewListDialog"));
     setCardWidthRange(520, 620);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+    card()->setMaximumHeight(720);
 
     auto *header = new QFrame;
     header->setObjectName(QStringLiteral("previewListHeader"));
@@ -70,7 +72,12 @@ PricePreviewListDialog::PricePreviewListDialog(AppProvider &app, QWidget *parent
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
 
     m_bodyHost->setObjectName(QStringLiteral("previewBody"));
-    m_bodyHost->setMinimumHeight(420);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("previewScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumHeight(440);
+    scroll->setWidget(m_bodyHost);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(6);
 
@@ -101,7 +108,7 @@ PricePreviewListDialog::PricePreviewListDialog(AppProvider &app, QWidget *parent
     body->setContentsMargins(18, 14, 18, 14);
     body->setSpacing(10);
     body->addWidget(m_search);
-    body->addWidget(m_bodyHost, 1);
+    body->addWidget(scroll, 1);
     body->addWidget(m_pager);
 
     auto *layout = new QVBoxLayout(card());
@@ -224,7 +231,7 @@ QWidget *PricePreviewListDialog::buildCard(const PricePreview &preview)
     cardButton->setProperty("previewNo", preview.previewNo);
     cardButton->setCursor(Qt::PointingHandCursor);
     cardButton->setAutoDefault(false);
-    cardButton->setMinimumHeight(64);
+    cardButton->setMinimumHeight(76);
     cardButton->setStyleSheet(QStringLiteral("QPushButton#previewCard { background: white; border: 1px solid %1; border-radius: 12px; }"
                                              "QPushButton#previewCard:hover { background: %2; }")
                                   .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)),

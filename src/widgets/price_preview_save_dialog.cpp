@@ -264,3 +264,9 @@ void PricePreviewSaveDialog::retranslate()
         m_save->setText(S::t("Save", "حفظ"));
     m_customerField->retranslate();
 }
+
+void PricePreviewSaveDialog::showEvent(QShowEvent *event)
+{
+    OverlayDialog::showEvent(event);
+    m_notes->setFocus();
+}

@@ -42,6 +42,10 @@ public Q_SLOTS:
 Q_SIGNALS:
     void saved(const PricePreview &preview);
 
+protected:
+    // The notes take the focus: a focused customer field would open its list at once.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setSaving(bool saving);
 
