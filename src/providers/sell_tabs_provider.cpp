@@ -105,6 +105,17 @@ void SellTabsProvider::updateActiveTabDiscount(const QString &text)
     Q_EMIT changed();
 }
 
+void SellTabsProvider::applyActiveTabInvoiceDiscount(const QString &text, const QList<SellItem> &lines)
+{
+    SellTab *tab = active();
+    if (!tab)
+        return;
+    tab->replaceAllItems(lines);
+    tab->setDiscountText(text);
+    tab->updateLastModified();
+    Q_EMIT changed();
+}
+
 void SellTabsProvider::updateActiveTabCustomer(const std::optional<Account> &customer)
 {
     SellTab *tab = active();

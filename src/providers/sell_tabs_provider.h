@@ -41,6 +41,9 @@ public:
     // writes the lines' discount with tax into its discount text.
     void updateActiveTabItems(const QList<SellItem> &lines);
     void updateActiveTabDiscount(const QString &text);
+    // An invoice discount typed on the screen: the lines it was spread over, and the
+    // text as typed (not rewritten from the lines); one notification.
+    void applyActiveTabInvoiceDiscount(const QString &text, const QList<SellItem> &lines);
     void updateActiveTabCustomer(const std::optional<Account> &customer);
     // No lines, no customer, discount "0.00"; the tab's id and name stay.
     void clearActiveTab();

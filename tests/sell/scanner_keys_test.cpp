@@ -56,6 +56,8 @@ TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
     EXPECT_EQ(checkout.count(), 0);
     QTest::keyClick(bar(), Qt::Key_F6);
     EXPECT_EQ(quotation.count(), 1);
+    closeOverlayDialogs();
+    flushDeletes();
     QTest::keyClick(bar(), Qt::Key_S);
     EXPECT_TRUE(eventually([&] { return services.count() == 1; }));
     closeOverlayDialogs(); // the service search it opened

@@ -7,6 +7,8 @@
 #include "screens/router.h"
 #include "screens/sell_layouts/action_buttons_layout.h"
 #include "screens/sell_layouts/categorized_layout.h"
+#include "screens/sell_layouts/checkout_flow.h"
+#include "screens/sell_layouts/main_content_layout.h"
 #include "screens/sell_layouts/invoice_lines_table.h"
 #include "screens/sell_layouts/sell_tab_bar.h"
 #include "screens/title_bar_links.h"
@@ -102,6 +104,8 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     , m_split(new QSplitter(Qt::Horizontal))
     , m_invoiceArea(nullptr)
     , m_linesTable(new InvoiceLinesTable)
+    , m_panel(nullptr)
+    , m_checkout(nullptr)
     , m_actions(new ActionButtonsLayout)
     , m_scanner(new BarcodeScannerListener(this))
 {
@@ -128,7 +132,29 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     noTabLayout->addWidget(m_noTabText, 0, Qt::AlignCenter);
     noTabLayout->addStretch(1);
 
-    m_invoiceArea = m_linesTable;
+    MainContentLayout::Callbacks panelCallbacks;
+    panelCallbacks.onCustomerChanged = [this](const std::optional<Account> &customer) { updateCustomer(customer); };
+    panelCallbacks.onInvoiceDiscount = [this](const QString &text, const QList<SellItem> &lines) {
+        try {
+            m_tabs.applyActiveTabInvoiceDiscount(text, lines);
+        } catch (const std::exception &) {
+            // A failed spread leaves the lines as they were; the field keeps its text.
+        }
+    };
+    panelCallbacks.onDiscountUpdated = [this] { updateDiscount(); };
+    m_panel = new MainContentLayout(app, m_linesTable, panelCallbacks);
+    m_invoiceArea = m_panel;
+
+    CheckoutFlow::Hooks checkoutHooks;
+    checkoutHooks.activeTab = [this] { return m_tabs.activeTab(); };
+    checkoutHooks.validateForm = [this] { return m_panel->validate(); };
+    checkoutHooks.resetActiveTab = [this] { resetActiveTab(); };
+    checkoutHooks.loadIntoActiveTab = [this](const QList<SellItem> &lines, const std::optional<Account> &customer) {
+        m_tabs.updateActiveTabCustomer(customer);
+        m_tabs.updateActiveTabItems(lines);
+    };
+    m_checkout = new CheckoutFlow(app, this, checkoutHooks, this);
+    connect(m_checkout, &CheckoutFlow::processingChanged, this, &SellScreen::setProcessing);
     m_split->setObjectName(QStringLiteral("sellSplit"));
     m_split->setChildrenCollapsible(false);
     m_split->setHandleWidth(8);
@@ -311,6 +337,7 @@ void SellScreen::redraw()
         m_grid = nullptr;
     }
     m_linesTable->setLines(tab ? tab->sellItems() : QList<SellItem>());
+    m_panel->showTab(tab);
     m_actions->setState(tab, m_isProcessing);
 }
 
@@ -705,11 +732,13 @@ void SellScreen::processTransaction(const QString &type)
     if (m_isProcessing)
         return;
     Q_EMIT checkoutRequested(type);
+    m_checkout->processTransaction(type);
 }
 
 void SellScreen::handlePricePreview()
 {
     Q_EMIT quotationRequested();
+    m_checkout->handlePricePreview();
 }
 
 void SellScreen::resetActiveTab()

@@ -11,6 +11,8 @@
 #include <vector>
 
 class ActionButtonsLayout;
+class CheckoutFlow;
+class MainContentLayout;
 class AppProvider;
 class BarcodeScannerListener;
 class CategorizedLayout;
@@ -31,10 +33,10 @@ class TitleBar;
 // every line edit ends in SellTabsProvider::updateActiveTabItems. Lines are found by
 // their keys, so a dialog's answer for a line that has gone is dropped.
 //
-// Checkout, quotations and the invoice panel's customer and discount are built on the
-// hooks below: processTransaction and handlePricePreview report checkoutRequested and
-// quotationRequested, invoiceArea() is the place of the invoice panel, and
-// updateCustomer / updateDiscount are what the panel calls.
+// The invoice panel (lines table, customer row, summary with the invoice discount) is
+// the invoice area; processTransaction and handlePricePreview run the checkout flow
+// (payment dialogs, storing, printing) and the price quotations, and report
+// checkoutRequested and quotationRequested as they start.
 class SellScreen : public QWidget
 {
     Q_OBJECT
@@ -55,6 +57,8 @@ public:
     void setProcessing(bool processing);
 
     InvoiceLinesTable *linesTable() const { return m_linesTable; }
+    MainContentLayout *invoicePanel() const { return m_panel; }
+    CheckoutFlow *checkoutFlow() const { return m_checkout; }
     ActionButtonsLayout *actionButtons() const { return m_actions; }
     SellTabBar *tabBar() const { return m_tabBar; }
     CategorizedLayout *categorizedLayout() const { return m_grid; }
@@ -142,6 +146,8 @@ private:
     CategorizedLayout *m_grid = nullptr;
     QWidget *m_invoiceArea;
     InvoiceLinesTable *m_linesTable;
+    MainContentLayout *m_panel;
+    CheckoutFlow *m_checkout;
     ActionButtonsLayout *m_actions;
     BarcodeScannerListener *m_scanner;
 };
