@@ -121,7 +121,10 @@ TEST_F(SellCheckoutTest, InvoiceDiscountOnThePanelReachesTheSale)
     scan(QStringLiteral("111"));
     auto *discount = screen()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
     ASSERT_TRUE(discount->isVisible());
+    // Typed keys belong to the field only while it has the focus (else the scanner takes them).
+    m_window->activateWindow();
     discount->setFocus();
+    ASSERT_TRUE(eventually([&] { return discount->hasFocus(); }));
     discount->selectAll();
     QTest::keyClicks(discount, QStringLiteral("3100"));
     EXPECT_EQ(tab().discountText(), QStringLiteral("31.00"));
@@ -132,7 +135,10 @@ TEST_F(SellCheckoutTest, InvoiceDiscountOnThePanelReachesTheSale)
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("Please fix form errors")));
     EXPECT_EQ(openOverlayDialog<SellActionDialog>(), nullptr);
 
+    // Typed keys belong to the field only while it has the focus (else the scanner takes them).
+    m_window->activateWindow();
     discount->setFocus();
+    ASSERT_TRUE(eventually([&] { return discount->hasFocus(); }));
     discount->selectAll();
     QTest::keyClicks(discount, QStringLiteral("2300"));
     EXPECT_NEAR(lines()[0].discount, 10, 1e-9);
