@@ -9,10 +9,13 @@
 #include "utils/canonical_json.h"
 #include "utils/date_time.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,6 +58,15 @@ std::string shownText(const Json &value)
 const std::string &fileRowId(const Json &row)
 {
     return row["id"].get_ref<const std::string &>();
+}
+
+// SHA-256 of the text and a closing brace, as 64 lower-case hexadecimal digits.
+std::string catalogDigest(std::string_view textBeforeBrace)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(textBeforeBrace.data(), static_cast<qsizetype>(textBeforeBrace.size())));
+    hash.addData(QByteArrayView("}", 1));
+    return hash.result().toHex().toStdString();
 }
 
 std::string newRecordId()
@@ -158,38 +170,86 @@ private:
         return it->second;
     }
 
-    static std::string quoted(const std::string &name)
+    static void appendQuoted(std::string &out, std::string_view name)
     {
-        std::string out = "\"";
-        for (char c : name)
-            out += c == '"' ? std::string("\"\"") : std::string(1, c);
-        return out + "\"";
+        out += '"';
+        for (char c : name) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
     }
 
-    // Inserts the row's members as the table's columns, every value bound.
-    void insertRow(const std::string &table, const Json &row)
+    // Values that take the place of a row's members, or join them when it lacks them.
+    using Overrides = std::vector<std::pair<std::string_view, Json>>;
+
+    // Inserts the row's members (but `leaveOut`) as the table's columns, every value
+    // bound; a member that is not a column fails the row.
+    void insertRow(const std::string &table, const Json &row, const Overrides &overrides,
+                   std::string_view leaveOut = {})
     {
         const auto &columns = columnsOf(table);
-        std::string sql = "INSERT INTO " + quoted(table) + " (";
-        std::string marks;
-        bool first = true;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            if (!columns.contains(it.key()))
-                throw DatabaseError("table " + table + " has no column named " + it.key());
-            if (!first) {
+        std::string sql = "INSERT INTO ";
+        sql.reserve(512);
+        appendQuoted(sql, table);
+        sql += " (";
+        m_bound.clear();
+        std::vector<bool> used(overrides.size());
+        const auto add = [&](std::string_view key, const Json &value) {
+            if (!m_bound.empty())
                 sql += ',';
-                marks += ',';
-            }
-            first = false;
-            sql += quoted(it.key());
-            marks += '?';
+            appendQuoted(sql, key);
+            m_bound.push_back(&value);
+        };
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            const std::string &key = it.key();
+            if (!leaveOut.empty() && key == leaveOut)
+                continue;
+            if (!columns.contains(key))
+                throw DatabaseError("table " + table + " has no column named " + key);
+            const Json *value = &it.value();
+            for (size_t i = 0; i < overrides.size(); ++i)
+                if (overrides[i].first == key) {
+                    value = &overrides[i].second;
+                    used[i] = true;
+                    break;
+                }
+            add(key, *value);
         }
-        sql += ") VALUES (" + marks + ")";
+        for (size_t i = 0; i < overrides.size(); ++i)
+            if (!used[i])
+                add(overrides[i].first, overrides[i].second);
+        sql += ") VALUES (";
+        for (size_t i = 0; i < m_bound.size(); ++i)
+            sql += i ? ",?" : "?";
+        sql += ')';
         Statement st = m_db.prepare(sql);
         int index = 1;
-        for (const Json &value : row)
-            st.bind(index++, value);
+        for (const Json *value : m_bound)
+            st.bind(index++, *value);
         st.run();
+    }
+
+    // Runs fn inside a savepoint of its own (level 1 for a row, 2 for a unit inside
+    // it), whose statements are prepared once: a failure takes back only fn's writes
+    // and is rethrown.
+    template <typename Fn> void inSavepoint(int level, Fn &&fn)
+    {
+        const std::string &name = level == 1 ? m_rowSavepoint : m_unitSavepoint;
+        m_db.prepare("SAVEPOINT " + name).run();
+        try {
+            fn();
+        } catch (...) {
+            try {
+                m_db.prepare("ROLLBACK TO " + name).run();
+                m_db.prepare("RELEASE " + name).run();
+            } catch (const std::exception &) {
+                // The rollback's own failure leaves the outer transaction to end it.
+            }
+            throw;
+        }
+        m_db.prepare("RELEASE " + name).run();
     }
 
     // The oldest live row (by id) that the condition selects, or none. MIN keeps the
@@ -205,26 +265,28 @@ private:
         return st.stdText(0);
     }
 
-    void stamp(Json &row, const std::string &id)
+    // The row's fresh id, its sync state and time of change.
+    static void stamp(Overrides &overrides, const std::string &id)
     {
-        row["id"] = id;
-        row["syncStatus"] = 0;
-        row["lastModified"] = now();
+        overrides.emplace_back("id", id);
+        overrides.emplace_back("syncStatus", 0);
+        overrides.emplace_back("lastModified", now());
     }
 
-    void remap(Json &row, const char *key, const IdMap &map)
+    // The member's id in the map's terms, when it is a text the map holds.
+    static void remap(Overrides &overrides, const Json &row, const char *key, const IdMap &map)
     {
         const auto it = row.find(key);
         if (it == row.end() || !it->is_string())
             return;
         const auto to = map.find(it->get_ref<const std::string &>());
         if (to != map.end())
-            *it = to->second;
+            overrides.emplace_back(key, to->second);
     }
 
     // A picture is kept only as a regular file inside this installation's
     // application-support folder: the file comes from another installation.
-    void checkImage(Json &row)
+    void checkImage(Overrides &overrides, const Json &row) const
     {
         const auto it = row.find("image");
         if (it == row.end() || it->is_null())
@@ -239,7 +301,7 @@ private:
                     kept = canonical;
             }
         }
-        *it = kept.isEmpty() ? Json(nullptr) : Json(kept.toStdString());
+        overrides.emplace_back("image", kept.isEmpty() ? Json(nullptr) : Json(kept.toStdString()));
     }
 
     void queue(const char *table, const std::string &id, const char *operation)
@@ -256,7 +318,7 @@ private:
         const std::string fresh = map[fileId];
         bool inserted = false;
         try {
-            m_db.transaction([&] {
+            inSavepoint(1, [&] {
                 if (const auto duplicate = oldestLive(table, condition, args)) {
                     if (m_resolution == ConflictResolution::skip) {
                         ++m_skipped;
@@ -269,10 +331,10 @@ private:
                         queue(table, *duplicate, "DELETE");
                     }
                 }
-                Json copy = row;
-                stamp(copy, fresh);
-                checkImage(copy);
-                insertRow(table, copy);
+                Overrides overrides;
+                stamp(overrides, fresh);
+                checkImage(overrides, row);
+                insertRow(table, row, overrides);
                 queue(table, fresh, "CREATE");
                 inserted = true;
             });
@@ -305,7 +367,7 @@ private:
         qint64 nestedImported = 0;
         QStringList nestedErrors;
         try {
-            m_db.transaction([&] {
+            inSavepoint(1, [&] {
                 const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
                 if (const auto duplicate = oldestLive("items", "name = ? AND type = ?", args)) {
                     if (m_resolution == ConflictResolution::skip) {
@@ -318,14 +380,13 @@ private:
                         queue("items", *duplicate, "DELETE");
                     }
                 }
-                Json copy = row;
-                copy.erase("units");
-                stamp(copy, fresh);
-                copy["qty"] = 0.0;
-                remap(copy, "category", m_categoryMap);
-                remap(copy, "unit", m_itemUnitMap);
-                checkImage(copy);
-                insertRow("items", copy);
+                Overrides overrides;
+                stamp(overrides, fresh);
+                overrides.emplace_back("qty", 0.0);
+                remap(overrides, row, "category", m_categoryMap);
+                remap(overrides, row, "unit", m_itemUnitMap);
+                checkImage(overrides, row);
+                insertRow("items", row, overrides, "units");
 
                 const auto nested = row.find("units");
                 if (nested != row.end() && nested->is_array())
@@ -333,7 +394,7 @@ private:
                         if (!unit.is_object())
                             continue;
                         try {
-                            m_db.transaction([&] { insertItemUnit(unit, fresh); });
+                            inSavepoint(2, [&] { insertItemUnit(unit, fresh); });
                             ++nestedImported;
                         } catch (const std::exception &e) {
                             nestedErrors.append(
@@ -357,14 +418,14 @@ private:
 
     void insertItemUnit(const Json &unit, const std::string &itemId)
     {
-        Json copy = unit;
         const auto id = unit.find("id");
         const auto mapped = id != unit.end() && id->is_string() ? m_itemUnitMap.find(id->get<std::string>())
                                                                   : m_itemUnitMap.end();
-        stamp(copy, mapped != m_itemUnitMap.end() ? mapped->second : newRecordId());
-        copy["item"] = itemId;
-        remap(copy, "unitId", m_unitMap);
-        insertRow("item_units", copy);
+        Overrides overrides;
+        stamp(overrides, mapped != m_itemUnitMap.end() ? mapped->second : newRecordId());
+        overrides.emplace_back("item", itemId);
+        remap(overrides, unit, "unitId", m_unitMap);
+        insertRow("item_units", unit, overrides);
     }
 
     void importTopLevelItemUnit(const Json &row)
@@ -387,7 +448,7 @@ private:
 
         bool inserted = false;
         try {
-            m_db.transaction([&] {
+            inSavepoint(1, [&] {
                 const Json args = Json::array({row.value("serialNo", Json())});
                 if (const auto duplicate = oldestLive("item_units", "serialNo = ?", args)) {
                     if (m_resolution == ConflictResolution::skip) {
@@ -424,6 +485,9 @@ private:
     IdMap m_unitMap, m_categoryMap, m_itemMap, m_itemUnitMap;
     std::unordered_set<std::string> m_importedItems;
     std::unordered_map<std::string, std::unordered_set<std::string>> m_columns;
+    std::vector<const Json *> m_bound;
+    const std::string m_rowSavepoint = "catalog_row";
+    const std::string m_unitSavepoint = "catalog_row_unit";
     qint64 m_categories = 0, m_items = 0, m_itemUnitCount = 0, m_units = 0, m_skipped = 0;
     QStringList m_errors;
 };
@@ -431,6 +495,11 @@ private:
 } // namespace
 
 Json ImportService::readQposFile(const QString &path) const
+{
+    return readFile(path);
+}
+
+Json ImportService::readFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -443,9 +512,44 @@ Json ImportService::readQposFile(const QString &path) const
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(file.errorString().toStdString());
-    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return verifyText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
 
-    switch (CanonicalJson::checkText(text, kMaxDepth)) {
+Json ImportService::verifyText(std::string_view text)
+{
+    if (text.size() > static_cast<size_t>(kMaxFileBytes))
+        throw CatalogFileError("File is too large");
+
+    // A file as the program writes it ends with its checksum member, and what the
+    // digest covers is then the text before that member and a closing brace. A large
+    // file's check of its bytes and that digest run beside the parsing; the digest is
+    // used when the re-encoded content turns out to be those very bytes.
+    constexpr std::string_view kChecksumMember = ",\"checksum\":\"";
+    constexpr size_t kSuffix = kChecksumMember.size() + 64 + 2;
+    std::string_view writtenBody;
+    if (text.size() > kSuffix && text.substr(text.size() - kSuffix, kChecksumMember.size()) == kChecksumMember
+        && text.substr(text.size() - 2) == "\"}")
+        writtenBody = text.substr(0, text.size() - kSuffix);
+
+    CanonicalJson::TextCheck check = CanonicalJson::TextCheck::Ok;
+    std::string writtenDigest;
+    const auto checkAndHash = [&] {
+        check = CanonicalJson::checkText(text, kMaxDepth);
+        if (check == CanonicalJson::TextCheck::Ok && !writtenBody.empty())
+            writtenDigest = catalogDigest(writtenBody);
+    };
+    std::optional<Json> parsed;
+    bool canonical = false;
+    if (text.size() >= kBesideParsingFrom) {
+        std::jthread beside(checkAndHash);
+        parsed = CanonicalJson::parse(text, kMaxDepth, &canonical);
+    } else {
+        check = CanonicalJson::checkText(text, kMaxDepth);
+        if (check == CanonicalJson::TextCheck::Ok)
+            parsed = CanonicalJson::parse(text, kMaxDepth, &canonical);
+    }
+
+    switch (check) {
     case CanonicalJson::TextCheck::NotUtf8:
         throw CatalogFileError("Invalid file encoding: the file is not UTF-8 text");
     case CanonicalJson::TextCheck::TooDeep:
@@ -453,9 +557,10 @@ Json ImportService::readQposFile(const QString &path) const
     case CanonicalJson::TextCheck::Ok:
         break;
     }
-    Json object = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (object.is_discarded())
+    if (!parsed)
         throw CatalogFileError(kNotJson);
+    Json object = std::move(*parsed);
+    parsed.reset();
     if (!object.is_object())
         catalogTypeError("the file does not hold a JSON object");
 
@@ -465,19 +570,34 @@ Json ImportService::readQposFile(const QString &path) const
     if (!checksum->is_string())
         catalogTypeError("\"checksum\" is not a text");
 
-    // The object without "checksum", encoded member by member rather than copied.
-    std::string body = "{";
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it == checksum)
-            continue;
-        if (body.size() > 1)
-            body += ',';
-        CanonicalJson::encodeTo(body, Json(it.key()));
-        body += ':';
-        CanonicalJson::encodeTo(body, it.value());
+    // No other text can equal a digest: refused without hashing anything.
+    const std::string &stored = checksum->get_ref<const std::string &>();
+    if (stored.size() != 64
+        || !std::all_of(stored.begin(), stored.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        throw CatalogFileError("File corrupted: checksum mismatch");
+
+    std::string digest;
+    if (canonical && !writtenBody.empty() && std::prev(object.end()) == checksum) {
+        // The file is the encoding of its content with the checksum member last: the
+        // content without it encodes as the text before that member and a brace.
+        digest = writtenDigest.empty() ? catalogDigest(writtenBody) : writtenDigest;
+    } else {
+        // The object without "checksum", encoded member by member rather than copied.
+        std::string body = "{";
+        body.reserve(text.size());
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it == checksum)
+                continue;
+            if (body.size() > 1)
+                body += ',';
+            CanonicalJson::encodeTo(body, Json(it.key()));
+            body += ':';
+            CanonicalJson::encodeTo(body, it.value());
+        }
+        body += '}';
+        digest = CanonicalJson::sha256Hex(body);
     }
-    body += '}';
-    if (CanonicalJson::sha256Hex(body) != checksum->get_ref<const std::string &>())
+    if (digest != stored)
         throw CatalogFileError("File corrupted: checksum mismatch");
 
     if (!object.contains("metadata") || !object.contains("tables"))
@@ -487,28 +607,42 @@ Json ImportService::readQposFile(const QString &path) const
 
 ExportMetadata ImportService::getMetadata(const QString &path) const
 {
-    const Json file = readQposFile(path);
+    return metadataOf(readQposFile(path));
+}
+
+ExportMetadata ImportService::metadataOf(const Json &file)
+{
     const Json &metadata = file["metadata"];
     if (!metadata.is_object())
         catalogTypeError("\"metadata\" is not an object");
     return ExportMetadata::fromMap(metadata);
 }
 
+QString ImportService::failureText(const std::exception &error)
+{
+    const QString text = QString::fromUtf8(error.what());
+    return dynamic_cast<const CatalogFileError *>(&error) ? QStringLiteral("Exception: ") + text : text;
+}
+
 ImportResult ImportService::importCatalog(ConflictResolution resolution, const QString &path)
 {
-    const auto &user = m_service.user();
-    if (!user || !user->isAdministrator())
-        return ImportResult::failure(S::t("Only administrators can import data", "المسؤولون فقط يمكنهم استيراد البيانات"));
+    if (!administratorSignedIn())
+        return notAdministrator();
     Json file;
     try {
         file = readQposFile(path);
-    } catch (const CatalogFileError &e) {
-        return ImportResult::failure(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
-        return ImportResult::failure(QString::fromUtf8(e.what()));
+        return ImportResult::failure(failureText(e));
     }
+    return importFile(resolution, file);
+}
+
+ImportResult ImportService::importFile(ConflictResolution resolution, const Json &file)
+{
+    if (!administratorSignedIn())
+        return notAdministrator();
     try {
-        const Json &tables = file["tables"];
+        const Json &tables = file.at("tables");
         if (!tables.is_object())
             catalogTypeError("\"tables\" is not an object");
         CatalogImport import(m_service.database(), m_service.syncService(), resolution);
@@ -517,4 +651,15 @@ ImportResult ImportService::importCatalog(ConflictResolution resolution, const Q
     } catch (const std::exception &e) {
         return ImportResult::failure(QString::fromUtf8(e.what()));
     }
+}
+
+bool ImportService::administratorSignedIn() const
+{
+    const auto &user = m_service.user();
+    return user && user->isAdministrator();
+}
+
+ImportResult ImportService::notAdministrator()
+{
+    return ImportResult::failure(S::t("Only administrators can import data", "المسؤولون فقط يمكنهم استيراد البيانات"));
 }

@@ -12,9 +12,10 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// The length of the well-formed UTF-8 sequence at text[i] (1 to 4), or 0. Surrogates
-// (ED A0..BF ..) and overlong forms are not well-formed.
-size_t utf8Length(std::string_view text, size_t i)
+} // namespace
+
+// Surrogates (ED A0..BF ..) and overlong forms are not well-formed.
+size_t utf8SequenceLength(std::string_view text, size_t i)
 {
     const auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = at(i);
@@ -43,6 +44,8 @@ size_t utf8Length(std::string_view text, size_t i)
     return 0;
 }
 
+namespace {
+
 void encodeText(std::string &out, std::string_view s)
 {
     out += '"';
@@ -55,7 +58,7 @@ void encodeText(std::string &out, std::string_view s)
             continue;
         }
         if (c >= 0x80) {
-            const size_t n = utf8Length(s, i);
+            const size_t n = utf8SequenceLength(s, i);
             if (n == 0)
                 throw EncodeError("text is not valid UTF-8");
             i += n;
@@ -222,7 +225,7 @@ TextCheck checkText(std::string_view text, int maxDepth)
     while (i < size) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const size_t n = utf8Length(text, i);
+            const size_t n = utf8SequenceLength(text, i);
             if (n == 0)
                 return TextCheck::NotUtf8;
             i += n;

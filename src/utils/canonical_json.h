@@ -5,6 +5,7 @@
 // must give the same bytes for the same values.
 #include "utils/json.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,18 @@ std::string number(double value);
 
 // SHA-256 of the bytes as 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);
+
+// Parses JSON text into the same values as Json::parse (members in their order, a
+// repeated member's later value in its first place, non-negative integers unsigned,
+// integers out of range as reals, an opening UTF-8 byte-order mark passed over) and
+// refuses what it refuses, with fewer allocations: each array and object is made at
+// its final size. Nesting deeper than maxDepth is refused too. None when refused.
+// `canonical`, when given, tells whether the text is exactly what encode() writes for
+// the value.
+std::optional<Json> parse(std::string_view text, int maxDepth, bool *canonical = nullptr);
+
+// The length of the well-formed UTF-8 sequence starting at text[i] (1 to 4), or 0.
+size_t utf8SequenceLength(std::string_view text, size_t i);
 
 // What a quick pass over a text finds before it is parsed.
 enum class TextCheck { Ok, NotUtf8, TooDeep };

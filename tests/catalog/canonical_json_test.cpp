@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -101,6 +103,80 @@ TEST(CanonicalJson, TextCheckFindsBrokenEncodingAndDeepNesting)
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(CanonicalJson::checkText(text, 64), expected) << text.substr(0, 40);
+}
+
+struct ParseCase
+{
+    std::string text;
+    bool canonical; // meaningful when the text parses
+};
+
+// The reader gives what the library's parser gives, refuses what it refuses, and
+// knows when the text is exactly the canonical encoding of what it read.
+TEST(CanonicalJson, ParseAgreesWithTheLibraryAndKnowsCanonicalText)
+{
+    const ParseCase cases[] = {
+        {R"({"a":1,"b":[2.5,-3,null,true,false,"x"],"c":{}})", true},
+        {R"({ "a" : 1 })", false},
+        {"\xef\xbb\xbf{\"a\":1}", false},     // byte-order mark passed over
+        {"\xef\xbb{}", false},                   // a partial one refused
+        {R"({"a":1,"a":2,"b":3})", false},       // the later value, first place
+        {R"(["\u00e9","\ud83d\ude00","\/"])", false},
+        {R"(["\u001f","\u0000","\b\t\n\f\r\"\\"])", true},
+        {R"(["\u001F"])", false},
+        {R"(["\u0008"])", false},
+        {R"(["\ud800"])", false},              // refused: a high surrogate alone
+        {R"(["\udc00x"])", false},             // refused: a low surrogate alone
+        {R"([-0,0,-0.0,1E2,1e2,0.10,1.0,100.0])", false},
+        {R"([1e400])", false},                  // refused: not finite
+        {R"([1e-400,5e-324])", false},
+        {R"([18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809])", false},
+        {R"([01])", false},
+        {R"([1.])", false},
+        {R"([.5])", false},
+        {R"([-])", false},
+        {R"({"a":1,})", false},
+        {R"([1,])", false},
+        {R"({"a" 1})", false},
+        {"[\"a\nb\"]", false},                   // a raw control character
+        {"[\"\xed\xa0\x80\"]", false},           // not UTF-8
+        {R"(nul)", false},
+        {R"(true false)", false},
+        {"", false},
+        {"  ", false},
+        {R"("text")", true},
+        {R"(12.75)", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        bool canonical = false;
+        const std::optional<Json> mine = CanonicalJson::parse(c.text, 64, &canonical);
+        const Json reference = Json::parse(c.text, nullptr, false);
+        ASSERT_EQ(mine.has_value(), !reference.is_discarded());
+        if (!mine)
+            continue;
+        EXPECT_EQ(*mine, reference);
+        EXPECT_EQ(CanonicalJson::encode(*mine) == c.text, canonical);
+        EXPECT_EQ(canonical, c.canonical);
+        // The kinds too: unsigned, signed and real stay apart.
+        EXPECT_EQ(mine->dump(), reference.dump());
+    }
+    // Deeper than allowed is refused.
+    EXPECT_TRUE(CanonicalJson::parse(std::string(64, '[') + std::string(64, ']'), 64));
+    EXPECT_FALSE(CanonicalJson::parse(std::string(65, '[') + std::string(65, ']'), 64));
+}
+
+TEST(CanonicalJson, LargeObjectsFindRepeatedKeys)
+{
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k7\":700,\"k70\":7000}";
+    const std::optional<Json> mine = CanonicalJson::parse(text, 64);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(*mine, Json::parse(text));
+    EXPECT_EQ(mine->size(), 100u);
+    EXPECT_EQ((*mine)["k70"], 7000);
 }
 
 } // namespace
