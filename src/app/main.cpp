@@ -10,6 +10,7 @@
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
+#include "screens/catalog_file_screens.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
 #include "screens/sell_screens.h"
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
     };
     registerSyncScreens(router, app, shellOptions.settingsPages);
     addPrintingSettingsPages(shellOptions.settingsPages, app);
+    registerCatalogFileScreens(router, app, shellOptions.settingsPages);
     registerShellScreens(router, app, shellOptions);
 
     Theme::apply(application);

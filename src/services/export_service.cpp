@@ -17,13 +17,26 @@ namespace {
 
 const char *const kNoDevice = "Device information not available";
 
+// A failure the export raises with a message of its own.
+class OwnExportFailure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 } // namespace
+
+bool ExportService::isSafeFileName(const QString &fileName)
+{
+    return !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
+           && !fileName.contains(QLatin1String(".."));
+}
 
 ExportMetadata ExportService::header(qint64 categories, qint64 items, qint64 itemUnits, qint64 units) const
 {
     const auto &device = m_service.device();
     if (!device)
-        throw std::runtime_error(kNoDevice);
+        throw OwnExportFailure(kNoDevice);
     ExportMetadata m;
     m.version = QStringLiteral("1.0");
     m.exportedAt = DateTimes::now();
@@ -85,6 +98,8 @@ std::string ExportService::catalogText() const
 QString ExportService::exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const
 {
     try {
+        if (!isSafeFileName(fileName))
+            throw OwnExportFailure("Please enter a valid file name");
         const std::string text = catalogText();
         const QString dir = targetDirectory
                                 ? *targetDirectory
@@ -102,8 +117,10 @@ QString ExportService::exportCatalog(const std::optional<QString> &targetDirecto
             || !file.commit())
             throw std::runtime_error(file.errorString().toStdString());
         return QDir::toNativeSeparators(path);
+    } catch (const OwnExportFailure &e) {
+        throw ExportError("Export failed: ", e.what(), true);
     } catch (const std::exception &e) {
-        throw ExportError(std::string("Export failed: ") + e.what());
+        throw ExportError("Export failed: ", e.what(), false);
     }
 }
 
@@ -123,7 +140,9 @@ ExportMetadata ExportService::getExportPreview() const
         const qint64 itemUnits = count("item_units");
         const qint64 units = count("units");
         return header(categories, items, itemUnits, units);
+    } catch (const OwnExportFailure &e) {
+        throw ExportError("Failed to get export preview: ", e.what(), true);
     } catch (const std::exception &e) {
-        throw ExportError(std::string("Failed to get export preview: ") + e.what());
+        throw ExportError("Failed to get export preview: ", e.what(), false);
     }
 }

@@ -14,7 +14,25 @@ class DatabaseService;
 class ExportError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    // `ownCause`: the cause is a failure the program raises with a message of its own
+    // (no device record), not one of the system's.
+    ExportError(const std::string &prefix, const std::string &cause, bool ownCause)
+        : std::runtime_error(prefix + cause), m_prefix(prefix), m_cause(cause), m_ownCause(ownCause)
+    {
+    }
+
+    // The text a screen shows: "Exception: ", the prefix and the cause, itself after
+    // "Exception: " when the program raised it.
+    QString shownText() const
+    {
+        return QStringLiteral("Exception: ") + QString::fromStdString(m_prefix)
+               + (m_ownCause ? QStringLiteral("Exception: ") : QString()) + QString::fromStdString(m_cause);
+    }
+
+private:
+    std::string m_prefix;
+    std::string m_cause;
+    bool m_ownCause;
 };
 
 // Writes the catalog file (".qpos"): categories, every catalog entry with its unit
@@ -27,7 +45,7 @@ public:
     // Writes the file into targetDirectory (the user's documents folder when none;
     // created when missing) under fileName, ".qpos" appended unless it ends so; an
     // existing file of that name is replaced. Gives the file's full path. Throws
-    // ExportError.
+    // ExportError, also for a name that is not isSafeFileName.
     QString exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const;
 
     // The file's text without writing it: "metadata", "tables" and "checksum".
@@ -40,6 +58,9 @@ public:
     ExportMetadata getExportPreview() const;
 
     static constexpr const char *kExtension = ".qpos";
+
+    // A name typed for the file names no folder: no "/", "\\" or "..".
+    static bool isSafeFileName(const QString &fileName);
 
 private:
     ExportMetadata header(qint64 categories, qint64 items, qint64 itemUnits, qint64 units) const;

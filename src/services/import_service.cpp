@@ -74,26 +74,35 @@ std::string newRecordId()
     return BsonId::generate().toStdString();
 }
 
-// Keeps SQLite's temporary files in memory while it lives. Each row's savepoint
-// journals the pages it changes; once that journal has spilled to a file SQLite never
-// shortens it within the transaction, and a large import then writes it over and over.
+// Keeps SQLite's temporary files in memory and its page cache large while it lives.
+// Each row's savepoint journals the pages it changes; once that journal has spilled to
+// a file SQLite never shortens it within the transaction, and a large import then
+// writes it over and over. With the usual small cache, the one transaction of a large
+// catalog spills its pages and reads them back for every row.
 class MemoryTempStore
 {
 public:
+    static constexpr qint64 kCacheKiB = 131072;
+
     explicit MemoryTempStore(Database &db) : m_db(db)
     {
         if (m_db.inTransaction())
-            return; // the setting cannot change inside a transaction
+            return; // the settings cannot change inside a transaction
         m_previous = m_db.scalar("PRAGMA temp_store").get<qint64>();
+        m_previousCache = m_db.scalar("PRAGMA cache_size").get<qint64>();
         m_db.exec("PRAGMA temp_store = MEMORY");
+        m_db.exec("PRAGMA cache_size = -" + std::to_string(kCacheKiB));
     }
     ~MemoryTempStore()
     {
         try {
-            if (m_previous >= 0)
+            if (m_previous >= 0) {
                 m_db.exec("PRAGMA temp_store = " + std::to_string(m_previous));
+                m_db.exec("PRAGMA cache_size = " + std::to_string(m_previousCache));
+            }
         } catch (const std::exception &) {
-            // Only where temporary files live; the import's outcome stands.
+            // Only where temporary files live and how many pages stay cached; the
+            // import's outcome stands.
         }
     }
     MemoryTempStore(const MemoryTempStore &) = delete;
@@ -102,6 +111,7 @@ public:
 private:
     Database &m_db;
     qint64 m_previous = -1;
+    qint64 m_previousCache = 0;
 };
 
 // One import: the id maps, the counts and the statements of one call.
