@@ -272,5 +272,5 @@ bool AppProvider::printFile(const QString &file)
 
 bool AppProvider::printBarcodeFile(const QString &file, const QString &printerAddress)
 {
-    return m_printRunner->enqueue(file, printerAddress, false);
+    return m_printRunner->enqueue(file, printerAddress, true);
 }

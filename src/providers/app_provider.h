@@ -34,6 +34,7 @@ public:
     AppProvider &init(DatabaseService &databaseService, LocalShared &settings);
 
     DatabaseService &databaseService() const { return *m_databaseService; }
+    LocalShared &settings() const { return *m_shared; }
     const QByteArray &font() const { return m_font; }
     // The currency symbol picture as SVG text without its XML declaration.
     const QByteArray &currency() const { return m_currency; }
@@ -75,6 +76,7 @@ public:
     bool printPurchases(const Buy &buy);
     bool printBond(const Bond &bond);
     bool printFile(const QString &file);
+    // Prints a label file of its own and removes it after the print.
     bool printBarcodeFile(const QString &file, const QString &printerAddress);
 
     PrintRunner &printRunner() const { return *m_printRunner; }

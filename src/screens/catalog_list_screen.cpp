@@ -52,6 +52,13 @@ QString CatalogListScreen::likePattern(const QString &text)
     return QStringLiteral("%") + text + QStringLiteral("%");
 }
 
+int CatalogListScreen::totalFromPage(int offset, int shown, int pageSize)
+{
+    if (shown < pageSize && (shown > 0 || offset == 0))
+        return offset + shown;
+    return -1;
+}
+
 CatalogListScreen::CatalogListScreen(AppProvider &app, Router &router, const QString &name, int pageSize, Texts texts,
                                      std::vector<Column> columns, QWidget *parent)
     : QWidget(parent), m_app(app), m_name(name), m_pageSize(pageSize), m_texts(texts), m_columns(std::move(columns)),
@@ -312,7 +319,8 @@ void CatalogListScreen::loadData()
     int shown = 0;
     try {
         shown = fetch(currentFilter, options);
-        const int total = count(currentFilter);
+        const int known = totalFromPage(*options.offset, shown, m_pageSize);
+        const int total = known >= 0 ? known : count(currentFilter);
         // A deletion can empty the last page: step back to the page that now is the last.
         if (shown == 0 && m_currentPage > 1 && total > 0) {
             m_currentPage = pageCount(total, m_pageSize);

@@ -49,6 +49,9 @@ public:
     static int pageCount(int total, int pageSize);
     // "%" + text + "%": the LIKE pattern of a search text, used as typed.
     static QString likePattern(const QString &text);
+    // The total a page tells by itself: a page that is not full ends the list (unless it
+    // is an empty page after the first); -1 when the count must be read.
+    static int totalFromPage(int offset, int shown, int pageSize);
 
     int pageSize() const { return m_pageSize; }
     int currentPage() const { return m_currentPage; }

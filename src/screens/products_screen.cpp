@@ -2,6 +2,7 @@
 
 #include "documents/doc_format.h"
 #include "l10n/s.h"
+#include "screens/barcode_print_dialog.h"
 #include "screens/item_form.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
@@ -126,5 +127,6 @@ void ProductsScreen::showBarcodePrintDialog(const Item &item)
                               FloatingMessage::Kind::Warning);
         return;
     }
-    Q_EMIT labelsRequested(item);
+    auto *dialog = new BarcodePrintDialog(app(), item.units, item.name, window());
+    dialog->open();
 }

@@ -23,9 +23,6 @@ public Q_SLOTS:
     // Opens the label dialog for the item's units, or says that it has none.
     void showBarcodePrintDialog(const Item &item);
 
-Q_SIGNALS:
-    void labelsRequested(const Item &item);
-
 protected:
     std::vector<QWidget *> cells(int index) override;
 };

@@ -1,5 +1,6 @@
 #include "catalog_screens_fixture.h"
 
+#include "screens/barcode_print_dialog.h"
 #include "screens/catalog_forms.h"
 #include "screens/item_form.h"
 #include "services/helpers/category_helper.h"
@@ -79,6 +80,14 @@ TEST_F(CatalogShots, DISABLED_AllPictures)
         edit->open();
         save(edit, QStringLiteral("item-edit-%1").arg(lang));
         edit->close();
+        auto *labels = new BarcodePrintDialog(*m_app, m_service->itemHelper().findItemById(*first.id)->units, first.name,
+                                              m_window.get(), [] {
+                                                  return QList<SystemPrinter>{{QStringLiteral("PDF"), QStringLiteral("PDF")}};
+                                              });
+        labels->open();
+        labels->setShowDates(true);
+        save(m_window.get(), QStringLiteral("labels-%1").arg(lang));
+        labels->close();
         const std::vector<CatalogForm *> forms = {
             new CategoryForm(*m_app, std::nullopt, CategoryType::defaultType, m_window.get()),
             new UnitForm(*m_app, std::nullopt, m_window.get()),

@@ -173,7 +173,13 @@ TEST(AppProvider, VoucherAndCallerFilesAndRefusedAddresses)
     report.write("%PDF-1.4");
     report.close();
     ASSERT_TRUE(f.app.printFile(report.fileName()));
-    EXPECT_FALSE(f.app.printBarcodeFile(report.fileName(), QStringLiteral("-oinjected")));
+    // A label file is the print's own: removed even when its printer address is refused.
+    QFile label(f.dir.file("label.pdf"));
+    label.open(QIODevice::WriteOnly);
+    label.write("%PDF-1.4");
+    label.close();
+    EXPECT_FALSE(f.app.printBarcodeFile(label.fileName(), QStringLiteral("-oinjected")));
+    EXPECT_FALSE(QFile::exists(label.fileName()));
     EXPECT_EQ(f.printed(), (QStringList{QStringLiteral("pdf|office|yes"), QStringLiteral("pdf|office|yes")}));
     EXPECT_TRUE(QFile::exists(report.fileName()));
 }

@@ -68,7 +68,7 @@ DatabaseTable TableDefinitions::createItemsTable()
                     {}};
     addSyncColumns(t.columns);
     t.indexes = {index("items", "idx_items_category", {"category"}), index("items", "idx_items_type", {"type"}),
-                 index("items", "idx_items_name", {"name"}), syncIndex("items")};
+                 index("items", "idx_items_type_id", {"type", "id"}), index("items", "idx_items_name", {"name"}), syncIndex("items")};
     return t;
 }
 
