@@ -103,6 +103,7 @@ void Statement::run()
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 bool Statement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+bool Statement::isText(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT; }
 qint64 Statement::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
 double Statement::real(int col) const { return sqlite3_column_double(m_stmt, col); }
 const char *Statement::columnName(int col) const { return sqlite3_column_name(m_stmt, col); }
@@ -158,7 +159,10 @@ std::unique_ptr<Database> Database::open(const QString &path)
     sqlite3_busy_timeout(db, 5000);
     try {
         // Reading the schema fails early on a file that is not a database.
-        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+        // A page cache of 32 MiB (SQLite's default is 2 MiB): a sale touches a few hundred
+        // pages of the large tables' indexes, which then stay in memory between sales.
+        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
+                  "PRAGMA cache_size=-32768;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": "
@@ -296,14 +300,21 @@ int Database::update(const std::string &table, const Json &row, const std::strin
     return sqlite3_changes(m_db);
 }
 
+void Database::runCached(const std::string &sql)
+{
+    prepare(sql).run();
+}
+
 void Database::transaction(const std::function<void()> &fn)
 {
+    // The control statements are prepared once and kept like any other: a savepoint is
+    // named by its depth, which names it apart from every savepoint open around it.
     if (m_depth == 0) {
-        exec("BEGIN IMMEDIATE");
+        runCached("BEGIN IMMEDIATE");
         ++m_depth;
         try {
             fn();
-            exec("COMMIT");
+            runCached("COMMIT");
             --m_depth;
         } catch (...) {
             --m_depth;
@@ -312,12 +323,12 @@ void Database::transaction(const std::function<void()> &fn)
         }
         return;
     }
-    const std::string name = "sp" + std::to_string(++m_savepoint);
-    exec("SAVEPOINT " + name);
+    const std::string name = "sp" + std::to_string(m_depth);
+    runCached("SAVEPOINT " + name);
     ++m_depth;
     try {
         fn();
-        exec("RELEASE " + name);
+        runCached("RELEASE " + name);
         --m_depth;
     } catch (...) {
         --m_depth;

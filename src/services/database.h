@@ -52,6 +52,7 @@ public:
 
     int columnCount() const;
     bool isNull(int col) const;
+    bool isText(int col) const; // stored as text (not a number, blob or NULL)
     qint64 integer(int col) const;
     double real(int col) const;
     QString text(int col) const;
@@ -112,10 +113,10 @@ private:
     Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
     [[noreturn]] void raise(const std::string &context) const;
     qint64 insertWith(const char *verb, const std::string &table, const Json &row);
+    void runCached(const std::string &sql);
 
     sqlite3 *m_db;
     QString m_path;
     std::unordered_map<std::string, sqlite3_stmt *> m_cache;
     int m_depth = 0;
-    int m_savepoint = 0;
 };

@@ -369,13 +369,18 @@ void DatabaseService::reindexAccounts()
     }
 }
 
-void DatabaseService::reloadAccounts()
+std::vector<Account> DatabaseService::readAccounts(Database &db)
 {
     std::vector<Account> accounts;
-    for (const auto &row : m_db->query("SELECT * FROM accounts"))
+    for (const auto &row : db.query("SELECT * FROM accounts"))
         if (auto account = readStoredAccount(row))
             accounts.push_back(std::move(*account));
-    m_accounts = std::move(accounts);
+    return accounts;
+}
+
+void DatabaseService::reloadAccounts()
+{
+    m_accounts = readAccounts(*m_db);
     reindexAccounts();
     Q_EMIT accountsChanged();
 }

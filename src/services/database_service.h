@@ -98,6 +98,9 @@ public:
 
     // Cache maintenance for the helpers.
     void reloadAccounts();
+    // The chart as the cache holds it, read from `db` (any connection, any thread):
+    // an unreadable balance or credit limit reads as 0, an unreadable account is left out.
+    static std::vector<Account> readAccounts(Database &db);
     void replaceCachedAccount(const Account &account);
     void removeCachedAccount(const QString &id);
     void reloadPrinters();

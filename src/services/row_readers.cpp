@@ -22,9 +22,10 @@ bool hasColumns(const Statement &st, const std::array<const char *, N> &columns)
 // kind; the row is then read by name, which gives the reader's own result or error.
 struct UnusualValue {};
 
+// A number or a blob where a text is expected is read by name too (fromMap refuses it).
 QString textAt(const Statement &st, int col)
 {
-    if (st.isNull(col))
+    if (!st.isText(col))
         throw UnusualValue();
     return st.text(col);
 }
@@ -33,7 +34,7 @@ std::optional<QString> optTextAt(const Statement &st, int col)
 {
     if (st.isNull(col))
         return std::nullopt;
-    return st.text(col);
+    return textAt(st, col);
 }
 
 double realAt(const Statement &st, int col)

@@ -4,6 +4,9 @@
 #include "models/item.h"
 #include "models/item_unit.h"
 #include "models/unit.h"
+#include "services/database.h"
+#include "services/row_readers.h"
+#include "utils/date_time.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +414,99 @@ TEST(CatalogDisplay, NamesByLanguage)
         EXPECT_EQ(item.displayName(), c.expected) << c.language;
         EXPECT_EQ(category.displayName(), c.expected) << c.language;
     }
+}
+
+// The typed item reader gives what the map reader gives (the same item, or the same
+// refusal) for unusual stored values. The table declares no column types, so every
+// value keeps the kind it was written with: integers where reals are expected, reals
+// where integers are, texts where numbers are, NULLs, the largest integers and dates in
+// other forms.
+TEST(CatalogStatementReader, ItemAgreesWithTheMapReader)
+{
+    auto db = Database::open(QStringLiteral(":memory:"));
+    db->exec("CREATE TABLE items (id, name, nameEn, taxPerc, price, type, unit, image, category, categoryName, qty, "
+             "lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, reorderIndex, syncStatus, lastModified)");
+    struct Case
+    {
+        const char *name;
+        const char *values; // in the column order above
+    };
+    const char *usual = "'i', 'Tea', 'Tea', 15.0, 11.5, 'item', 'u1', NULL, 'c1', 'Food', 12.0, 5, 1, 0, 3, 1, "
+                        "'2025-01-02T03:04:05.006'";
+    const std::vector<Case> cases = {
+        {"usual", usual},
+        {"optional columns NULL",
+         "'i', 'Tea', NULL, 15.0, NULL, 'item', 'u1', NULL, NULL, NULL, 12.0, NULL, NULL, NULL, 3, NULL, NULL"},
+        {"reals stored as integers",
+         "'i', 'Tea', 'Tea', 15, 11, 'item', 'u1', NULL, 'c1', 'Food', 12, 5, 1, 0, 3, 1, '2025-01-02T03:04:05.006'"},
+        {"integers stored as reals",
+         "'i', 'Tea', 'Tea', 15.0, 11.5, 'item', 'u1', NULL, 'c1', 'Food', 12.0, 5.0, 1.0, 0.0, 3.0, 1.0, "
+         "'2025-01-02T03:04:05.006'"},
+        {"integers with a fraction",
+         "'i', 'Tea', 'Tea', 15.0, 11.5, 'item', 'u1', NULL, 'c1', 'Food', 12.0, 5.5, 0.5, 2, 3.25, 1, "
+         "'2025-01-02T03:04:05.006'"},
+        {"the largest integers",
+         "'i', 'Tea', 'Tea', 9223372036854775807, -9223372036854775808, 'item', 'u1', NULL, 'c1', 'Food', "
+         "9007199254740993, 9223372036854775807, 1, 0, -9223372036854775808, 9223372036854775807, "
+         "'2025-01-02T03:04:05.006'"},
+        {"numbers as texts",
+         "'i', 'Tea', 'Tea', '15', '11.5', 'item', 'u1', NULL, 'c1', 'Food', '12.5', '5', '1', '0', '3', '1', "
+         "'2025-01-02T03:04:05.006'"},
+        {"texts that are no numbers",
+         "'i', 'Tea', 'Tea', 15.0, 11.5, 'item', 'u1', NULL, 'c1', 'Food', 'many', 5, 1, 0, 3, 1, "
+         "'2025-01-02T03:04:05.006'"},
+        {"dates in other forms",
+         "'i', 'Tea', 'Tea', 15.0, 11.5, 'item', 'u1', NULL, 'c1', 'Food', 12.0, 5, 1, 0, 3, 1, "
+         "'2025-01-02 03:04:05'"},
+        {"a date that is no date",
+         "'i', 'Tea', 'Tea', 15.0, 11.5, 'item', 'u1', NULL, 'c1', 'Food', 12.0, 5, 1, 0, 3, 1, 'soon'"},
+        {"a number where a text is expected",
+         "'i', 42, 7, 15.0, 11.5, 'item', 'u1', 3.5, 'c1', 'Food', 12.0, 5, 1, 0, 3, 1, "
+         "'2025-01-02T03:04:05.006'"},
+        {"required columns NULL",
+         "NULL, NULL, 'Tea', NULL, 11.5, NULL, 'u1', NULL, 'c1', 'Food', NULL, 5, 1, 0, NULL, 1, "
+         "'2025-01-02T03:04:05.006'"},
+    };
+    struct Read
+    {
+        std::optional<Item> item;
+        std::string error;
+    };
+    auto readBy = [](const std::function<Item()> &read) {
+        try {
+            return Read{read(), {}};
+        } catch (const std::exception &e) {
+            return Read{std::nullopt, e.what()};
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("DELETE FROM items");
+        db->exec(std::string("INSERT INTO items VALUES (") + c.values + ")");
+        auto st = db->prepare("SELECT * FROM items");
+        ASSERT_TRUE(st.step());
+        const Json row = st.row();
+        Read typed = readBy([&] { return RowReaders::item(st); });
+        const Read byName = readBy([&] { return Item::fromMap(row); });
+        EXPECT_EQ(typed.error, byName.error);
+        ASSERT_EQ(typed.item.has_value(), byName.item.has_value());
+        if (!typed.item)
+            continue;
+        // A missing or unreadable stored time reads as now, which differs by the call.
+        if (!row["lastModified"].is_string() || !DateTimes::parse(std::string_view(row["lastModified"].get<std::string>())))
+            typed.item->lastModified = byName.item->lastModified;
+        EXPECT_EQ(*typed.item, *byName.item);
+    }
+    // The usual row takes the typed path and gives the stored values.
+    db->exec("DELETE FROM items");
+    db->exec(std::string("INSERT INTO items VALUES (") + usual + ")");
+    auto st = db->prepare("SELECT * FROM items");
+    ASSERT_TRUE(st.step());
+    const Item read = RowReaders::item(st);
+    EXPECT_EQ(read.qty, 12.0);
+    EXPECT_EQ(read.reorderIndex, 3);
+    EXPECT_TRUE(read.qtyReminderEnabled);
+    EXPECT_EQ(read.lastModified, DateTimes::parse(std::string_view("2025-01-02T03:04:05.006")));
 }
 
 } // namespace

@@ -90,18 +90,27 @@ std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Fil
             ids.append(*id);
         }
     }
-    // The units of the whole page in one query per chunk, each item's units in
-    // the order a query of that item alone returns them.
-    forEachChunk(ids, [&](const std::string &marks, const Json &args) {
-        const std::string sql = "SELECT * FROM item_units WHERE item IN (" + marks + ") ORDER BY item, rowid";
-        auto units = m_db.prepare(sql);
-        units.bindAll(args);
+    // Each item's units in the order a query of that item alone returns them (by rowid).
+    auto takeUnits = [&](Statement &units) {
         while (units.step()) {
             ItemUnit unit = RowReaders::itemUnit(units);
             const auto it = indexById.constFind(unit.item);
             if (it != indexById.cend())
                 items[*it].units.push_back(std::move(unit));
         }
+    };
+    if (filter.empty() && !options.limit && !options.offset) {
+        // Every item is listed: one pass over the units table in rowid order.
+        auto units = m_db.prepare("SELECT * FROM item_units ORDER BY rowid");
+        takeUnits(units);
+        return items;
+    }
+    // The units of the page in one query per chunk.
+    forEachChunk(ids, [&](const std::string &marks, const Json &args) {
+        const std::string sql = "SELECT * FROM item_units WHERE item IN (" + marks + ") ORDER BY item, rowid";
+        auto units = m_db.prepare(sql);
+        units.bindAll(args);
+        takeUnits(units);
     });
     return items;
 }

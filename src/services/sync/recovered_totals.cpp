@@ -26,13 +26,22 @@ namespace {
 // vouchers were made (the same doubles, added in the same order, as posting them one by
 // one), and each account moved is then written once. Accounts no voucher reaches keep
 // 0. No sync queue row is written: the server holds no balances of its own.
-int postVouchers(DatabaseService &service)
+int postVouchers(Database &db)
 {
-    Database &db = service.database();
     db.execute("UPDATE accounts SET balance = 0");
-    service.reloadAccounts();
-
-    const std::vector<Account> &accounts = service.accounts();
+    // The chart as the service's cache holds it; the first account of an id or a
+    // number wins, as in the cache's look-ups.
+    const std::vector<Account> accounts = DatabaseService::readAccounts(db);
+    std::unordered_map<QString, size_t> byId;
+    std::unordered_map<QString, size_t> byNo;
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        byId.emplace(accounts[i].id.value_or(QString()), i);
+        byNo.emplace(accounts[i].accountNo, i);
+    }
+    auto find = [&](const std::unordered_map<QString, size_t> &index, const QString &key) -> const Account * {
+        const auto it = index.find(key);
+        return it == index.end() ? nullptr : &accounts[it->second];
+    };
     std::vector<double> balances(accounts.size(), 0.0);
     std::vector<bool> moved(accounts.size(), false);
     struct Step
@@ -47,7 +56,7 @@ int postVouchers(DatabaseService &service)
         if (!added)
             return it->second;
         std::vector<Step> &chain = it->second;
-        const Account *account = service.accountById(qs(accountId));
+        const Account *account = find(byId, qs(accountId));
         while (account) {
             const size_t index = size_t(account - accounts.data());
             if (std::any_of(chain.begin(), chain.end(), [&](const Step &s) { return s.index == index; }))
@@ -55,7 +64,7 @@ int postVouchers(DatabaseService &service)
             chain.push_back(Step{index, account->type == QLatin1String("debtor")});
             if (!account->parentNo)
                 break;
-            account = service.accountByNo(*account->parentNo);
+            account = find(byNo, *account->parentNo);
         }
         return chain;
     };
@@ -94,16 +103,14 @@ int postVouchers(DatabaseService &service)
         if (!moved[i])
             continue;
         auto update = db.prepare("UPDATE accounts SET balance = ?, syncStatus = 0, lastModified = ? WHERE id = ?");
-        update.bind(1, balances[i]).bind(2, std::string_view(stamp)).bind(3, service.accounts()[i].id.value_or(QString()));
+        update.bind(1, balances[i]).bind(2, std::string_view(stamp)).bind(3, accounts[i].id.value_or(QString()));
         update.run();
     }
-    service.reloadAccounts();
     return posted;
 }
 
-int mendStock(DatabaseService &service)
+int mendStock(Database &db)
 {
-    Database &db = service.database();
     struct Moved
     {
         double quantity = 0;
@@ -149,11 +156,18 @@ int mendStock(DatabaseService &service)
 
 } // namespace
 
-Outcome rebuild(DatabaseService &service)
+Outcome rebuild(Database &db)
 {
     Outcome outcome;
-    outcome.vouchers = postVouchers(service);
-    outcome.itemsMended = mendStock(service);
+    outcome.vouchers = postVouchers(db);
+    outcome.itemsMended = mendStock(db);
+    return outcome;
+}
+
+Outcome rebuild(DatabaseService &service)
+{
+    const Outcome outcome = rebuild(service.database());
+    service.reloadAccounts();
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class Database;
 class DatabaseService;
 
 // The running totals of a recovered store, made again from its downloaded documents.
@@ -20,5 +21,9 @@ struct Outcome
 // queue rows (the server holds no balances and no stock of its own to correct).
 // Throws when a voucher cannot be read or the store refuses a write.
 Outcome rebuild(DatabaseService &service);
+
+// The same on a connection alone (a writer thread's own): the chart is read from `db`,
+// and no cache is touched. Runs inside the caller's transaction on `db`.
+Outcome rebuild(Database &db);
 
 } // namespace RecoveredTotals

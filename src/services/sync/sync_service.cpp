@@ -22,6 +22,7 @@
 #include "services/sync/table_download.h"
 #include "utils/date_time.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -587,11 +588,43 @@ bool SyncService::recoveryPending() const
 
 void SyncService::finishRecovery()
 {
+    // The totals are made from every voucher and stock movement of the shop: on a store
+    // in a file they are made by a thread of its own, through a connection of its own,
+    // while the interface's event loop keeps turning (user input waits until they are
+    // done); nothing else writes while a recovery finishes. A store in memory (or inside
+    // a transaction of this connection) can only be written here.
     RecoveredTotals::Outcome outcome;
-    m_service.atomically([&] {
-        outcome = RecoveredTotals::rebuild(m_service);
-        m_db.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
-    });
+    const QString path = m_db.path();
+    if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction()) {
+        m_service.atomically([&] {
+            outcome = RecoveredTotals::rebuild(m_service);
+            m_db.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
+        });
+    } else {
+        std::exception_ptr error;
+        QEventLoop loop;
+        QThread *worker = QThread::create([&] {
+            try {
+                const std::unique_ptr<Database> own = Database::open(path);
+                own->transaction([&] {
+                    outcome = RecoveredTotals::rebuild(*own);
+                    own->execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
+                });
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker->wait();
+        delete worker;
+        if (error) {
+            // Nothing was stored; the cached chart still reads as the store does.
+            m_service.reloadAccounts();
+            std::rethrow_exception(error);
+        }
+    }
     m_service.reloadAccounts();
     qCInfo(lcSync) << "recovery finished:" << outcome.vouchers << "vouchers posted," << outcome.itemsMended
                    << "items' stock mended";

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <fstream>
@@ -307,35 +308,62 @@ public:
         for (const Write &w : writes) {
             if (w.deleteBy)
                 continue;
+            Seen &seen = seenOf(w.table);
             const Json id = w.row.value("id", Json());
             const std::string idText = id.is_string() ? id.get<std::string>() : id.dump();
-            if (!id.is_null() && !m_seen[w.table]["id"].insert(idText).second)
+            if (!id.is_null() && !seen.ids.insert(idText).second)
                 throw RecordFormatError("Repeated record " + idText);
-            for (const char *column : uniqueColumns(w.table)) {
-                const Json key = w.row.value(column, Json());
-                if (key.is_string() && !m_seen[w.table][column].insert(key.get<std::string>()).second)
-                    throw RecordFormatError("Repeated record " + idText + " (" + column + " "
-                                            + key.get<std::string>() + ")");
-            }
+            if (!seen.uniqueColumn)
+                continue;
+            const auto key = w.row.find(seen.uniqueColumn);
+            if (key != w.row.end() && key->is_string() && !seen.keys.insert(key->get<std::string>()).second)
+                throw RecordFormatError("Repeated record " + idText + " (" + seen.uniqueColumn + " "
+                                        + key->get<std::string>() + ")");
         }
     }
 
 private:
-    // The store's unique indexes besides the id.
-    static std::vector<const char *> uniqueColumns(const std::string &table)
+    struct Seen
+    {
+        const char *table = nullptr;
+        const char *uniqueColumn = nullptr;
+        std::unordered_set<std::string> ids;
+        std::unordered_set<std::string> keys;
+    };
+
+    // The store's unique index besides the id, if the table has one.
+    static const char *uniqueColumn(const std::string &table)
     {
         if (table == "users")
-            return {"username"};
+            return "username";
         if (table == "accounts")
-            return {"accountNo"};
+            return "accountNo";
         if (table == "sales")
-            return {"invoiceNo"};
+            return "invoiceNo";
         if (table == "bonds")
-            return {"serialNo"};
-        return {};
+            return "serialNo";
+        return nullptr;
     }
 
-    std::map<std::string, std::map<std::string, std::unordered_set<std::string>>> m_seen;
+    // Tables are named by the writers' own string constants: found by address first.
+    Seen &seenOf(const char *table)
+    {
+        if (m_last && m_last->table == table)
+            return *m_last;
+        for (Seen &s : m_seen)
+            if (s.table == table || std::strcmp(s.table, table) == 0) {
+                m_last = &s;
+                return s;
+            }
+        Seen &s = m_seen.emplace_back();
+        s.table = table;
+        s.uniqueColumn = uniqueColumn(table);
+        m_last = &s;
+        return s;
+    }
+
+    std::deque<Seen> m_seen;
+    Seen *m_last = nullptr;
 };
 
 // The page cache of a table being stored, in KiB.
