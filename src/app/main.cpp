@@ -12,6 +12,7 @@
 #include "utils/local_shared.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
+#include "screens/purchase_screens.h"
 #include "screens/sell_screens.h"
 #include "screens/shift_closing.h"
 #include "screens/sync_screens.h"
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     registerUserScreens(router, app);
     registerSellScreens(router, app, sellTabs);
     registerCatalogScreens(router, app);
+    registerPurchaseScreens(router, app);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);
