@@ -20,15 +20,15 @@ using Theme::Swatch;
 
 namespace {
 
-QLocale pickerLocale()
+QLocale rangePickerLocale()
 {
     return S::of().isEnglish() ? QLocale(QLocale::English, QLocale::UnitedStates)
                                : QLocale(QLocale::Arabic, QLocale::SaudiArabia);
 }
 
-QString dayText(const QDate &day)
+QString rangePickerDayText(const QDate &day)
 {
-    return pickerLocale().toString(day, QStringLiteral("d MMM yyyy"));
+    return rangePickerLocale().toString(day, QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void DateRangePicker::retranslate()
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     m_clear->setText(S::t("Clear", "مسح"));
     m_save->setText(S::t("Save", "حفظ"));
-    m_calendar->setLocale(pickerLocale());
+    m_calendar->setLocale(rangePickerLocale());
     m_calendar->setLayoutDirection(S::layoutDirection());
     refreshSelection();
 }
@@ -180,8 +180,8 @@ void DateRangePicker::refreshSelection()
         for (QDate d = *m_start; d <= last; d = d.addDays(1))
             m_calendar->setDateTextFormat(d, d == *m_start || d == last ? edge : inside);
     }
-    const QString startText = m_start ? dayText(*m_start) : S::t("Start date", "تاريخ البدء");
-    const QString endText = m_end ? dayText(*m_end) : S::t("End date", "تاريخ الانتهاء");
+    const QString startText = m_start ? rangePickerDayText(*m_start) : S::t("Start date", "تاريخ البدء");
+    const QString endText = m_end ? rangePickerDayText(*m_end) : S::t("End date", "تاريخ الانتهاء");
     m_span->setText(startText + QStringLiteral("  –  ") + endText);
     m_save->setEnabled(m_start.has_value());
 }

@@ -21,9 +21,9 @@ using Theme::Swatch;
 
 namespace {
 
-const QString kAll = QStringLiteral("all");
+const QString kAllDocumentTypes = QStringLiteral("all");
 
-QString toolCss()
+QString documentToolCss()
 {
     return QStringLiteral("background: white; border: 1px solid %1; border-radius: 10px; font-size: 14px;")
         .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)));
@@ -31,7 +31,7 @@ QString toolCss()
 
 // The stored form of a day's first moment, as text: every date-time of that day (with
 // "T" or a blank before its time) sorts at or after it and before the next day's.
-std::string dayStart(const QDate &day)
+std::string documentDayStart(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
@@ -75,8 +75,8 @@ Filter DocumentList::buildFilter(const QString &search, const QStringList &searc
     if (range && range->first.isValid()) {
         const QDate last = range->last.isValid() ? range->last : range->first;
         parts << QStringLiteral("createdAt >= ? AND createdAt < ?");
-        args.push_back(dayStart(range->first));
-        args.push_back(dayStart(last.addDays(1)));
+        args.push_back(documentDayStart(range->first));
+        args.push_back(documentDayStart(last.addDays(1)));
     }
     if (parts.isEmpty())
         return {};
@@ -166,7 +166,7 @@ QWidget *DocumentList::buildToolRow()
     m_search->addAction(LineIcons::icon(LineIcon::Search, iconColour, 20), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { %1 padding: 9px 10px; }"
                                            "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
-                                .arg(toolCss(), Theme::cssColor(Theme::primary)));
+                                .arg(documentToolCss(), Theme::cssColor(Theme::primary)));
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_currentPage = 1;
         loadData();
@@ -179,7 +179,7 @@ QWidget *DocumentList::buildToolRow()
     m_dateButton->setMinimumHeight(40);
     m_dateButton->setStyleSheet(QStringLiteral("QPushButton { %1 padding: 6px 14px; color: %2; font-weight: 600; }"
                                                "QPushButton:hover { background: %3; }")
-                                    .arg(toolCss(), Theme::cssColor(Theme::primaryDark),
+                                    .arg(documentToolCss(), Theme::cssColor(Theme::primaryDark),
                                          Theme::cssColor(Theme::shade(Swatch::Blue, 50))));
     connect(m_dateButton, &QPushButton::clicked, this, [this] { selectDateRange(); });
 
@@ -267,7 +267,7 @@ QString DocumentList::typeLabel(const QString &key) const
 
 std::optional<QString> DocumentList::typeCondition(const QString &key) const
 {
-    if (key == kAll)
+    if (key == kAllDocumentTypes)
         return std::nullopt;
     for (const TypeFilter &entry : m_setup.types)
         if (key == QLatin1String(entry.key))

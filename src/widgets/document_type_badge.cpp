@@ -13,7 +13,7 @@ using Theme::Swatch;
 
 namespace {
 
-struct TypeLook
+struct DocumentTypeLook
 {
     const char *type;
     const char *english;
@@ -22,9 +22,9 @@ struct TypeLook
     QColor colour;
 };
 
-const std::vector<TypeLook> &typeLooks()
+const std::vector<DocumentTypeLook> &documentTypeLooks()
 {
-    static const std::vector<TypeLook> looks = {
+    static const std::vector<DocumentTypeLook> looks = {
         {"Cash", "Cash", "نقدي", DocumentTypes::Symbol::Banknote, Theme::shade(Swatch::Green, 600)},
         {"E-Payment", "Deposit", "دفع إلكتروني", DocumentTypes::Symbol::Card, Theme::shade(Swatch::Blue, 600)},
         {"Dual", "Dual", "مزدوج", DocumentTypes::Symbol::TwoArrows, QColor(0x8E, 0x24, 0xAA)},
@@ -36,9 +36,9 @@ const std::vector<TypeLook> &typeLooks()
     return looks;
 }
 
-const TypeLook *lookOf(const QString &type)
+const DocumentTypeLook *documentTypeLookOf(const QString &type)
 {
-    for (const TypeLook &look : typeLooks())
+    for (const DocumentTypeLook &look : documentTypeLooks())
         if (type == QLatin1String(look.type))
             return &look;
     return nullptr;
@@ -48,19 +48,19 @@ const TypeLook *lookOf(const QString &type)
 
 QString DocumentTypes::label(const QString &type)
 {
-    const TypeLook *look = lookOf(type);
+    const DocumentTypeLook *look = documentTypeLookOf(type);
     return look ? S::t(look->english, look->arabic) : S::t("Cash", "نقدي");
 }
 
 QColor DocumentTypes::colour(const QString &type)
 {
-    const TypeLook *look = lookOf(type);
+    const DocumentTypeLook *look = documentTypeLookOf(type);
     return look ? look->colour : Theme::shade(Swatch::Grey, 600);
 }
 
 DocumentTypes::Symbol DocumentTypes::symbol(const QString &type)
 {
-    const TypeLook *look = lookOf(type);
+    const DocumentTypeLook *look = documentTypeLookOf(type);
     return look ? look->symbol : Symbol::Receipt;
 }
 

@@ -28,7 +28,7 @@ using Theme::Swatch;
 
 namespace {
 
-const QColor kAccent = Theme::shade(Swatch::Orange, 700);
+const QColor kReturnAccent = Theme::shade(Swatch::Orange, 700);
 
 // Latin texts (names, numbers) in a right-to-left dialog still start at its leading side.
 void alignReturnDialogLabel(QLabel *label)
@@ -37,23 +37,23 @@ void alignReturnDialogLabel(QLabel *label)
                         | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
-QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
+QString returnQuantityText(double value) { return QString::number(value, 'f', 1); }
 
-QString roundButtonCss()
+QString returnStepButtonCss()
 {
     return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 16px;"
                           " font-size: 18px; font-weight: 700; padding: 0px; }"
                           "QPushButton:disabled { background: %2; }")
-        .arg(Theme::cssColor(kAccent), Theme::cssColor(Theme::shade(Swatch::Grey, 300)));
+        .arg(Theme::cssColor(kReturnAccent), Theme::cssColor(Theme::shade(Swatch::Grey, 300)));
 }
 
-QString optionCardCss(bool selected)
+QString returnOptionCardCss(bool selected)
 {
     return QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; color: %3;"
                           " font-size: 15px; font-weight: 700; padding: 14px; }")
         .arg(Theme::cssColor(selected ? Theme::shade(Swatch::Orange, 50) : QColor(Qt::white)),
-             Theme::cssColor(selected ? kAccent : Theme::shade(Swatch::Grey, 300)),
-             Theme::cssColor(selected ? kAccent : Theme::shade(Swatch::Grey, 700)));
+             Theme::cssColor(selected ? kReturnAccent : Theme::shade(Swatch::Grey, 300)),
+             Theme::cssColor(selected ? kReturnAccent : Theme::shade(Swatch::Grey, 700)));
 }
 
 } // namespace
@@ -251,7 +251,7 @@ QWidget *PurchaseReturnDialog::buildList()
         entry.position->setFixedSize(30, 30);
         entry.position->setAlignment(Qt::AlignCenter);
         entry.position->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 15px; font-weight: 700;")
-                                          .arg(Theme::cssColor(kAccent)));
+                                          .arg(Theme::cssColor(kReturnAccent)));
         entry.name = new QLabel;
         entry.name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; background: transparent;"));
         entry.unitPrice = new QLabel;
@@ -272,7 +272,7 @@ QWidget *PurchaseReturnDialog::buildList()
         for (QPushButton *b : {entry.minus, entry.plus}) {
             b->setFixedSize(32, 32);
             b->setCursor(Qt::PointingHandCursor);
-            b->setStyleSheet(roundButtonCss());
+            b->setStyleSheet(returnStepButtonCss());
         }
         entry.field = new QLineEdit(QStringLiteral("0"));
         entry.field->setObjectName(QStringLiteral("quantityField_%1").arg(i));
@@ -319,13 +319,13 @@ QWidget *PurchaseReturnDialog::buildSummary()
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(6);
     m_summaryTitle = new QLabel;
-    m_summaryTitle->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(kAccent)));
+    m_summaryTitle->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(kReturnAccent)));
     layout->addWidget(m_summaryTitle);
     const auto addRow = [&](QLabel *&value, const QString &name, bool emphasised) {
         auto *label = new QLabel;
         value = new QLabel;
         value->setObjectName(name);
-        const QString css = emphasised ? QStringLiteral("font-size: 16px; font-weight: 800; color: %1; background: transparent;").arg(Theme::cssColor(kAccent))
+        const QString css = emphasised ? QStringLiteral("font-size: 16px; font-weight: 800; color: %1; background: transparent;").arg(Theme::cssColor(kReturnAccent))
                                        : QStringLiteral("font-size: 14px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
         label->setStyleSheet(css);
         value->setStyleSheet(css);
@@ -368,7 +368,7 @@ QWidget *PurchaseReturnDialog::buildButtons()
     m_process->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
                                             " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
                                             "QPushButton:disabled { background: %2; }")
-                                 .arg(Theme::cssColor(kAccent), Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
+                                 .arg(Theme::cssColor(kReturnAccent), Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
     m_spinner = new ButtonSpinner(m_process, this);
     layout->addWidget(m_cancel, 1);
     layout->addWidget(m_process, 2);
@@ -407,7 +407,7 @@ void PurchaseReturnDialog::retranslate()
         const BuyItem &line = m_purchase.items[entry.line];
         entry.name->setText(line.displayName());
         entry.unitPrice->setText(line.unitDisplayName() + QStringLiteral(" • ") + sar(line.price));
-        entry.availableLabel->setText(S::t("Available", "متاح") + QStringLiteral(": ") + oneDecimal(entry.available));
+        entry.availableLabel->setText(S::t("Available", "متاح") + QStringLiteral(": ") + returnQuantityText(entry.available));
         for (QLabel *label : {entry.name, entry.unitPrice, entry.availableLabel})
             alignReturnDialogLabel(label);
     }
@@ -476,24 +476,24 @@ void PurchaseReturnDialog::updateQuantity(int index, double value)
         return;
     Entry &entry = m_entries[size_t(index)];
     entry.qty = std::clamp(std::isfinite(value) ? value : 0.0, 0.0, entry.available);
-    entry.field->setText(oneDecimal(entry.qty));
+    entry.field->setText(returnQuantityText(entry.qty));
     entry.field->setCursorPosition(entry.field->text().size());
     refresh();
 }
 
 void PurchaseReturnDialog::refresh()
 {
-    m_fullCard->setStyleSheet(optionCardCss(m_full));
-    m_partialCard->setStyleSheet(optionCardCss(!m_full));
-    m_fullCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, m_full ? kAccent : Theme::shade(Swatch::Grey, 600), 24)));
-    m_partialCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Receipt, !m_full ? kAccent : Theme::shade(Swatch::Grey, 600), 24)));
+    m_fullCard->setStyleSheet(returnOptionCardCss(m_full));
+    m_partialCard->setStyleSheet(returnOptionCardCss(!m_full));
+    m_fullCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, m_full ? kReturnAccent : Theme::shade(Swatch::Grey, 600), 24)));
+    m_partialCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Receipt, !m_full ? kReturnAccent : Theme::shade(Swatch::Grey, 600), 24)));
     m_listBox->setVisible(!m_full);
     for (Entry &entry : m_entries) {
         const bool chosen = entry.qty > 0;
         entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
                                       .arg(entry.tile->objectName(),
                                            Theme::cssColor(chosen ? Theme::shade(Swatch::Orange, 50) : QColor(Qt::white)),
-                                           Theme::cssColor(chosen ? kAccent : Theme::shade(Swatch::Grey, 300))));
+                                           Theme::cssColor(chosen ? kReturnAccent : Theme::shade(Swatch::Grey, 300))));
         entry.minus->setEnabled(entry.qty > 0);
         entry.plus->setEnabled(entry.qty < entry.available);
     }
