@@ -13,6 +13,7 @@
 #include "screens/catalog_file_screens.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
+#include "screens/purchase_screens.h"
 #include "screens/sell_screens.h"
 #include "screens/shift_closing.h"
 #include "screens/sync_screens.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     registerUserScreens(router, app);
     registerSellScreens(router, app, sellTabs);
     registerCatalogScreens(router, app);
+    registerPurchaseScreens(router, app);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);

@@ -160,7 +160,9 @@ DatabaseTable TableDefinitions::createPurchasesTable()
     t.indexes = {index("purchases", "idx_purchases_supplier", {"supplier"}),
                  index("purchases", "idx_purchases_user", {"user"}),
                  index("purchases", "idx_purchases_createdAt", {"createdAt"}),
-                 index("purchases", "idx_purchases_invoiceId", {"invoiceId"}), syncIndex("purchases")};
+                 index("purchases", "idx_purchases_invoiceId", {"invoiceId"}),
+                 // The purchase counter looks its next number up before handing it out.
+                 index("purchases", "idx_purchases_invoiceNo", {"invoiceNo"}), syncIndex("purchases")};
     return t;
 }
 

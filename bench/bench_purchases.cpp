@@ -1,0 +1,219 @@
+// Purchases on the full-size store.
+//
+//   bench_purchases [store]   times the figures below; builds the store first when the
+//                             file does not exist (kept when a path is given)
+//
+// The store: the full-size store of the sales benchmarks plus 200,000 past purchases of
+// 5 lines each (1,000,000 lines), one every 150 seconds from 1 June 2024, of every
+// payment type. Figures: a "Cash" purchase of 50 lines through
+// PurchaseHelper.createPurchase (lines, stock, movements, vouchers, queue rows); the
+// purchases list's first page with its count, as the list reads them; the same with a
+// search that matches nothing; the same with a month's date range.
+#include "bench_support.h"
+
+#include "models/buy.h"
+#include "models/user.h"
+#include "services/database_service.h"
+#include "services/helpers/purchase_helper.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+#include "widgets/document_list.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kPastPurchases = 200000;
+constexpr int kLinesPerPurchase = 5;
+constexpr int kTimedPurchases = 40;
+constexpr int kPurchaseLines = 50;
+constexpr int kListLoads = 30;
+constexpr double kLinePrice = 8, kLineTax = 1.2;
+const QDateTime kFirstPurchase(QDate(2024, 6, 1), QTime(8, 0));
+
+const char *const kTypes[4] = {"Cash", "E-Payment", "Dual", "Delayed"};
+
+bool hasPastPurchases(Database &db)
+{
+    return db.scalar("SELECT COUNT(*) FROM purchases").get<qint64>() >= kPastPurchases;
+}
+
+void addPastPurchases(DatabaseService &svc)
+{
+    Database &db = svc.database();
+    const User user = BenchStore::cashier(db, false);
+    const std::string userId = user.id->toStdString();
+    const Json supplier = db.scalar("SELECT id FROM accounts WHERE parentNo = '211' ORDER BY rowid LIMIT 1");
+    const std::string supplierId = supplier.is_string() ? supplier.get<std::string>() : std::string();
+    auto head = db.prepare("INSERT INTO purchases (id, invoiceId, invoiceNo, supplier, supplierName, supplierTaxNo, "
+                           "user, userName, type, cash, ePayment, tax, discount, total, createdAt, syncStatus, "
+                           "lastModified) VALUES (?, NULL, ?, ?, ?, NULL, ?, 'Admin', ?, ?, ?, ?, 0.0, ?, ?, 1, ?)");
+    auto line = db.prepare("INSERT INTO purchases_items (id, item, name, nameEn, unit, unitName, unitNameEn, qty, price, "
+                           "tax, invoiceId, expiryDate, syncStatus, lastModified) VALUES (?, ?, ?, ?, ?, 'حبة', "
+                           "'Piece', 10.0, ?, ?, ?, NULL, 1, ?)");
+    const double total = kLinesPerPurchase * 10 * (kLinePrice + kLineTax);
+    const double tax = kLinesPerPurchase * 10 * kLineTax;
+    char no[16];
+    db.transaction([&] {
+        for (int p = 0; p < kPastPurchases; ++p) {
+            // Ids begin with the time in hexadecimal as record ids do, so that they sort by age.
+            const qint64 ms = kFirstPurchase.addSecs(qint64(p) * 150).toMSecsSinceEpoch();
+            char id[32];
+            std::snprintf(id, sizeof id, "%011llx%013d", static_cast<unsigned long long>(ms), p);
+            std::snprintf(no, sizeof no, "%09d", p + 1);
+            const std::string when = DateTimes::toIso(kFirstPurchase.addSecs(qint64(p) * 150)).toStdString();
+            const std::string type = kTypes[p % 4];
+            const double cash = type == "Cash" ? total : type == "Dual" ? total / 2 : 0;
+            const double ePayment = type == "E-Payment" ? total : type == "Dual" ? total / 2 : 0;
+            head.bind(1, std::string_view(id))
+                .bind(2, std::string_view(no))
+                .bind(3, std::string_view(supplierId))
+                .bind(4, std::string_view("Supplier " + std::to_string(p % 1000)))
+                .bind(5, std::string_view(userId))
+                .bind(6, std::string_view(type))
+                .bind(7, cash)
+                .bind(8, ePayment)
+                .bind(9, tax)
+                .bind(10, total)
+                .bind(11, std::string_view(when))
+                .bind(12, std::string_view(when));
+            head.run();
+            for (int l = 0; l < kLinesPerPurchase; ++l) {
+                const int i = (p * kLinesPerPurchase + l) % BenchStore::kItems;
+                const std::string itemId = "item" + std::to_string(i);
+                line.bind(1, std::string_view(std::string(id) + "l" + std::to_string(l)))
+                    .bind(2, std::string_view(itemId))
+                    .bind(3, std::string_view("صنف " + std::to_string(i)))
+                    .bind(4, std::string_view("Item " + std::to_string(i)))
+                    .bind(5, std::string_view(itemId + "u0"))
+                    .bind(6, kLinePrice)
+                    .bind(7, kLineTax)
+                    .bind(8, std::string_view(id))
+                    .bind(9, std::string_view(when));
+                line.run();
+            }
+        }
+        std::snprintf(no, sizeof no, "%09d", kPastPurchases);
+        db.execute("UPDATE device SET currentBuy = ?", Json::array({no}));
+    });
+}
+
+Buy purchaseOf(int round, const User &user, const QString &supplier)
+{
+    Buy b;
+    b.supplier = supplier;
+    b.supplierName = QStringLiteral("Supplier");
+    b.user = user.id.value_or(QString());
+    b.userName = user.name;
+    b.type = QStringLiteral("Cash");
+    for (int l = 0; l < kPurchaseLines; ++l) {
+        const int i = (round * kPurchaseLines + l * 7) % BenchStore::kItems;
+        BuyItem line;
+        line.item = QStringLiteral("item%1").arg(i);
+        line.name = QStringLiteral("صنف %1").arg(i);
+        line.nameEn = QStringLiteral("Item %1").arg(i);
+        line.unit = line.item + (l % 3 == 2 ? QStringLiteral("u1") : QStringLiteral("u0"));
+        line.unitName = l % 3 == 2 ? QStringLiteral("كرتون") : QStringLiteral("حبة");
+        line.unitNameEn = l % 3 == 2 ? QStringLiteral("Carton") : QStringLiteral("Piece");
+        line.qty = 1 + l % 4;
+        line.price = 100.0 / 115 * 9.2;
+        line.tax = 9.2 - line.price;
+        b.items.append(line);
+        b.tax += line.qty * line.tax;
+        b.total += line.qty * (line.price + line.tax);
+    }
+    b.cash = b.total;
+    b.createdAt = DateTimes::now();
+    return b;
+}
+
+// One load of the purchases list: its count, then its first page with the lines.
+double timeListLoad(PurchaseHelper &helper, const Filter &filter, int expectedAtLeast)
+{
+    const auto start = Bench::Clock::now();
+    const int total = helper.countPurchases(filter);
+    ListOptions options;
+    options.limit = total > 0 ? DocumentList::kPageSize : 0;
+    options.offset = 0;
+    options.orderBy = "id DESC";
+    const std::vector<Buy> page = helper.findPurchases(filter, options);
+    const double ms = Bench::msSince(start);
+    if (total < expectedAtLeast || int(page.size()) != std::min(total, DocumentList::kPageSize)
+        || (!page.empty() && page.front().items.size() != kLinesPerPurchase && page.front().items.size() != kPurchaseLines))
+        throw std::runtime_error("the list read an unexpected page");
+    return ms;
+}
+
+double medianListLoad(PurchaseHelper &helper, const Filter &filter, int expectedAtLeast)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kListLoads; ++i)
+        times.push_back(timeListLoad(helper, filter, expectedAtLeast));
+    return Bench::median(times);
+}
+
+int runBenchmark(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        BenchStore::build(path);
+    auto svc = DatabaseService::open(nullptr, path);
+    if (!hasPastPurchases(svc->database()))
+        addPastPurchases(*svc);
+    const User user = BenchStore::cashier(svc->database(), false);
+    svc->setUser(user);
+    const Json supplier =
+        svc->database().scalar("SELECT id FROM accounts WHERE parentNo = '211' ORDER BY rowid LIMIT 1");
+    PurchaseHelper &helper = svc->purchaseHelper();
+
+    std::vector<double> creates;
+    for (int round = 0; round < kTimedPurchases; ++round) {
+        const Buy purchase = purchaseOf(round, user, qs(supplier.get<std::string>()));
+        const auto start = Bench::Clock::now();
+        const std::optional<Buy> stored = helper.createPurchase(purchase);
+        creates.push_back(Bench::msSince(start));
+        if (!stored || stored->items.size() != kPurchaseLines)
+            throw std::runtime_error("the purchase was not stored");
+    }
+    Bench::figure(QStringLiteral("createPurchase of 50 lines, median"), Bench::median(creates), QStringLiteral("ms"));
+
+    Bench::figure(QStringLiteral("purchases list first page with its count, median"),
+                  medianListLoad(helper, Filter(), kPastPurchases), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("purchases list with a search that matches nothing, median"),
+                  medianListLoad(helper,
+                                 DocumentList::buildFilter(QStringLiteral("no such text"),
+                                                           {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"),
+                                                            QStringLiteral("userName")},
+                                                           std::nullopt, std::nullopt),
+                                 0),
+                  QStringLiteral("ms"));
+    const DateRange month{QDate(2025, 1, 1), QDate(2025, 1, 31)};
+    Bench::figure(QStringLiteral("purchases list with a month's date range, median"),
+                  medianListLoad(helper, DocumentList::buildFilter(QString(), {}, std::nullopt, month), 17000),
+                  QStringLiteral("ms"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DateTimes::cacheLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    try {
+        if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+            std::fprintf(stderr, "usage: bench_purchases [store]\n");
+            return 2;
+        }
+        QTemporaryDir tmp;
+        const QString path = argc == 2 ? QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()
+                                       : tmp.filePath(QStringLiteral("sarvo.db"));
+        AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+        return runBenchmark(path);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_purchases: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "models/account.h"
+#include "models/buy.h"
+#include "models/item.h"
+#include "models/item_unit.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+
+struct User;
+
+// The purchase being entered on the purchase screen: its lines (newest first, one per
+// item and unit variation), supplier and discount text, the catalog item behind each
+// line, the totals and what blocks saving. Nothing here is stored; the screen hands
+// buildPurchase() to the purchase helper.
+class BuyEntry
+{
+public:
+    // The item's id, "_" and the unit variation's id.
+    static QString lineKey(const QString &itemId, const QString &unitId);
+    // The split of a payment type's total: "Cash" all cash, "E-Payment" all electronic,
+    // "Dual" half each, "Delayed" nothing paid.
+    static double cashAmount(const QString &type, double total);
+    static double ePaymentAmount(const QString &type, double total);
+
+    const QList<BuyItem> &lines() const { return m_lines; }
+    int lineCount() const { return int(m_lines.size()); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    // The catalog item a line was made from, or null.
+    const Item *itemOf(const BuyItem &line) const;
+
+    // One more of the unit variation: the line with its key rises by 1 (price, tax and
+    // expiry kept), or a new line of 1 at the variation's purchase price goes on top.
+    // Answers the line's index.
+    int addItem(const Item &item, const ItemUnit &unit);
+    // A net unit price of 0 or more: the tax follows at the line's rate, or at its
+    // item's rate when the line's price was 0. A negative price changes nothing.
+    bool changePrice(int index, double price);
+    // A quantity above 0; anything else changes nothing.
+    bool changeQuantity(int index, double qty);
+    void setExpiryDate(int index, const std::optional<QDateTime> &date);
+    bool removeLine(int index);
+
+    const std::optional<Account> &supplier() const { return m_supplier; }
+    void setSupplier(const std::optional<Account> &supplier) { m_supplier = supplier; }
+    const QString &discountText() const { return m_discountText; }
+    void setDiscountText(const QString &text) { m_discountText = text; }
+
+    // Totals, computed afresh each time and never rounded.
+    double netPrice() const;
+    double rawTax() const;
+    bool discountApplies() const;
+    double taxAmount() const;
+    double discountAmount() const;
+    double totalPrice() const;
+
+    // What blocks saving, in order, in English.
+    QStringList validationErrors() const;
+    bool isValidForTransaction() const;
+
+    // The purchase to store for a payment type, with its own copy of the lines.
+    Buy buildPurchase(const QString &type, const User &user, const QDateTime &now) const;
+    void reset();
+
+private:
+    QList<BuyItem> m_lines;
+    QHash<QString, Item> m_itemsByKey;
+    std::optional<Account> m_supplier;
+    QString m_discountText = QStringLiteral("0.00");
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/buy.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// One purchase of the purchases list: number and user, supplier and date, the payment
+// type's badge, total, tax and discount, and the "Return" and "View Invoice" buttons.
+// Rows are shaded alternately and highlighted under the pointer.
+class PurchaseRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWeights[5] = {2, 2, 2, 2, 1};
+
+    PurchaseRow(const Buy &purchase, int index, std::function<void()> onReturn, std::function<void()> onView,
+                QWidget *parent = nullptr);
+
+    const Buy &purchase() const { return m_purchase; }
+    bool isHovered() const { return m_hovered; }
+    // The creation time as the row shows it: "yyyy-MM-dd HH:mm".
+    static QString timeText(const QDateTime &createdAt);
+
+public Q_SLOTS:
+    void retranslate();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    Buy m_purchase;
+    int m_index;
+    bool m_hovered = false;
+    QList<QLabel *> m_leadingLabels;
+    QLabel *m_totalLabel;
+    QLabel *m_taxLabel;
+    QLabel *m_discountLabel;
+    QPushButton *m_return;
+    QPushButton *m_view;
+};

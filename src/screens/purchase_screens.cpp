@@ -1,0 +1,11 @@
+#include "screens/purchase_screens.h"
+
+#include "screens/purchases_screen.h"
+#include "screens/router.h"
+
+void registerPurchaseScreens(Router &router, AppProvider &app)
+{
+    Router *r = &router;
+    AppProvider *a = &app;
+    router.setScreenFactory(QStringLiteral("/purchases"), [r, a] { return new PurchasesScreen(*a, *r); });
+}

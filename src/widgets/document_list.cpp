@@ -1,0 +1,396 @@
+#include "widgets/document_list.h"
+
+#include "l10n/s.h"
+#include "widgets/floating_message.h"
+#include "widgets/line_icons.h"
+#include "widgets/page_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using Theme::Swatch;
+
+namespace {
+
+const QString kAllDocumentTypes = QStringLiteral("all");
+
+QString documentToolCss()
+{
+    return QStringLiteral("background: white; border: 1px solid %1; border-radius: 10px; font-size: 14px;")
+        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)));
+}
+
+// The stored form of a day's first moment, as text: every date-time of that day (with
+// "T" or a blank before its time) sorts at or after it and before the next day's.
+std::string documentDayStart(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+} // namespace
+
+const std::vector<DocumentList::SortEntry> &DocumentList::sortEntries()
+{
+    static const std::vector<SortEntry> entries = {
+        {"Newest First", "الأحدث أولاً", "id DESC"},
+        {"Oldest First", "الأقدم أولاً", "id ASC"},
+        {"Highest Amount", "أعلى مبلغ", "total DESC"},
+        {"Lowest Amount", "أدنى مبلغ", "total ASC"},
+    };
+    return entries;
+}
+
+int DocumentList::pageCount(int total)
+{
+    return total <= 0 ? 0 : (total + kPageSize - 1) / kPageSize;
+}
+
+Filter DocumentList::buildFilter(const QString &search, const QStringList &searchColumns,
+                                 const std::optional<QString> &type, const std::optional<DateRange> &range)
+{
+    QStringList parts;
+    Json args = Json::array();
+    if (!search.isEmpty() && !searchColumns.isEmpty()) {
+        const std::string pattern = ss(QStringLiteral("%") + search + QStringLiteral("%"));
+        QStringList likes;
+        for (const QString &column : searchColumns) {
+            likes << column + QStringLiteral(" LIKE ?");
+            args.push_back(pattern);
+        }
+        parts << likes.join(QStringLiteral(" OR "));
+    }
+    if (type) {
+        parts << QStringLiteral("type = ?");
+        args.push_back(ss(*type));
+    }
+    if (range && range->first.isValid()) {
+        const QDate last = range->last.isValid() ? range->last : range->first;
+        parts << QStringLiteral("createdAt >= ? AND createdAt < ?");
+        args.push_back(documentDayStart(range->first));
+        args.push_back(documentDayStart(last.addDays(1)));
+    }
+    if (parts.isEmpty())
+        return {};
+    // The search's ORs are bracketed as soon as anything else joins them.
+    if (parts.size() > 1 && !search.isEmpty() && !searchColumns.isEmpty())
+        parts[0] = QStringLiteral("(") + parts[0] + QStringLiteral(")");
+    return Filter(parts.join(QStringLiteral(" AND ")).toStdString(), args);
+}
+
+DocumentList::DocumentList(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
+{
+    setObjectName(m_setup.objectPrefix + QStringLiteral("List"));
+
+    auto *table = new QFrame;
+    table->setObjectName(QStringLiteral("documentTable"));
+    table->setStyleSheet(QStringLiteral("QFrame#documentTable { background: white; border-radius: 12px; border: 1px solid %1; }")
+                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("documentRows"));
+    m_rows->setStyleSheet(QStringLiteral("QWidget#documentRows { background: white; }"));
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("documentScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_rows);
+
+    m_loadingBox = new QWidget;
+    m_loadingBox->setObjectName(QStringLiteral("loadingIndicator"));
+    auto *loadingLayout = new QVBoxLayout(m_loadingBox);
+    m_loadingText = new QLabel;
+    m_loadingText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new Spinner(Theme::primary, 36), 0, Qt::AlignHCenter);
+    loadingLayout->addWidget(m_loadingText, 0, Qt::AlignHCenter);
+    loadingLayout->addStretch(1);
+    m_loadingBox->hide();
+
+    m_empty = new QWidget;
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    auto *emptySymbol = new QLabel;
+    emptySymbol->setPixmap(m_setup.emptySymbol);
+    m_emptyText = new QLabel;
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    m_emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 600;")
+                                   .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(emptySymbol, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    m_empty->hide();
+
+    auto *tableLayout = new QVBoxLayout(table);
+    tableLayout->setContentsMargins(1, 1, 1, 1);
+    tableLayout->setSpacing(0);
+    tableLayout->addWidget(buildHeader());
+    tableLayout->addWidget(m_scroll, 1);
+    tableLayout->addWidget(m_loadingBox, 1);
+    tableLayout->addWidget(m_empty, 1);
+
+    m_pageBar = new PageBar;
+    m_pageBar->hide();
+    connect(m_pageBar, &PageBar::pageChanged, this, &DocumentList::setPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 12);
+    layout->setSpacing(12);
+    layout->addWidget(buildToolRow());
+    layout->addWidget(table, 1);
+    layout->addWidget(m_pageBar);
+
+    retranslate();
+}
+
+QWidget *DocumentList::buildToolRow()
+{
+    auto *row = new QWidget;
+    const QColor iconColour = Theme::shade(Swatch::Grey, 600);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->addAction(LineIcons::icon(LineIcon::Search, iconColour, 20), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { %1 padding: 9px 10px; }"
+                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
+                                .arg(documentToolCss(), Theme::cssColor(Theme::primary)));
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        m_currentPage = 1;
+        loadData();
+    });
+
+    m_dateButton = new QPushButton;
+    m_dateButton->setObjectName(QStringLiteral("dateRangeButton"));
+    m_dateButton->setIcon(LineIcons::icon(LineIcon::Calendar, Theme::primary, 20));
+    m_dateButton->setCursor(Qt::PointingHandCursor);
+    m_dateButton->setMinimumHeight(40);
+    m_dateButton->setStyleSheet(QStringLiteral("QPushButton { %1 padding: 6px 14px; color: %2; font-weight: 600; }"
+                                               "QPushButton:hover { background: %3; }")
+                                    .arg(documentToolCss(), Theme::cssColor(Theme::primaryDark),
+                                         Theme::cssColor(Theme::shade(Swatch::Blue, 50))));
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { selectDateRange(); });
+
+    m_type = new QComboBox;
+    m_type->setObjectName(QStringLiteral("typeFilter"));
+    m_type->setMinimumHeight(40);
+    m_type->setMinimumWidth(160);
+    for (const TypeFilter &entry : m_setup.types)
+        m_type->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), QString::fromLatin1(entry.key));
+    connect(m_type, &QComboBox::activated, this, [this](int index) {
+        setTypeKey(m_type->itemData(index).toString());
+    });
+
+    m_sort = new QComboBox;
+    m_sort->setObjectName(QStringLiteral("sortChoice"));
+    m_sort->setMinimumHeight(40);
+    m_sort->setMinimumWidth(160);
+    for (const SortEntry &entry : sortEntries())
+        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), QString::fromLatin1(entry.orderBy));
+    connect(m_sort, &QComboBox::activated, this, &DocumentList::setSortIndex);
+
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(m_search, 1);
+    layout->addWidget(m_dateButton);
+    layout->addWidget(m_type);
+    layout->addWidget(m_sort);
+    return row;
+}
+
+QWidget *DocumentList::buildHeader()
+{
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("documentHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#documentHeader { background: %1; border-top-left-radius: 12px;"
+                                         " border-top-right-radius: 12px; }")
+                              .arg(Theme::cssColor(Theme::primary)));
+    header->setMinimumHeight(48);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(8);
+    for (size_t i = 0; i < m_setup.columns.size(); ++i) {
+        auto *title = new QLabel;
+        title->setObjectName(QStringLiteral("column_%1").arg(i));
+        title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 14px; background: transparent;"));
+        const bool last = i + 1 == m_setup.columns.size();
+        title->setAlignment(last ? Qt::AlignCenter : (Qt::AlignLeading | Qt::AlignVCenter));
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // widths by share only
+        layout->addWidget(title, m_setup.columns[i].weight);
+        m_headers.append(title);
+    }
+    return header;
+}
+
+void DocumentList::retranslate()
+{
+    m_search->setPlaceholderText(S::t("Search...", "بحث..."));
+    m_dateButton->setText(m_dateRange ? DateRangePicker::shortText(*m_dateRange) : S::t("Date Range", "نطاق التاريخ"));
+    for (int i = 0; i < m_type->count(); ++i)
+        m_type->setItemText(i, typeLabel(m_type->itemData(i).toString()));
+    const int typeIndex = m_type->findData(m_typeKey);
+    m_type->setCurrentIndex(typeIndex >= 0 ? typeIndex : 0);
+    for (int i = 0; i < int(sortEntries().size()); ++i)
+        m_sort->setItemText(i, S::t(sortEntries()[size_t(i)].english, sortEntries()[size_t(i)].arabic));
+    const int sortIndex = m_sort->findData(m_orderBy);
+    m_sort->setCurrentIndex(sortIndex >= 0 ? sortIndex : 0);
+    for (int i = 0; i < m_headers.size(); ++i)
+        m_headers[i]->setText(S::t(m_setup.columns[size_t(i)].english, m_setup.columns[size_t(i)].arabic));
+    m_loadingText->setText(S::t("Loading data...", "جارٍ تحميل البيانات..."));
+    m_emptyText->setText(S::of().isEnglish()
+                             ? QStringLiteral("No ") + QString::fromUtf8(m_setup.nounEnglish) + QStringLiteral(" found")
+                             : QStringLiteral("لم يتم العثور على ") + QString::fromUtf8(m_setup.nounArabic));
+    for (QWidget *row : rows())
+        QMetaObject::invokeMethod(row, "retranslate");
+}
+
+QString DocumentList::typeLabel(const QString &key) const
+{
+    for (const TypeFilter &entry : m_setup.types)
+        if (key == QLatin1String(entry.key))
+            return S::t(entry.english, entry.arabic);
+    return S::t("All Types", "جميع الأنواع");
+}
+
+std::optional<QString> DocumentList::typeCondition(const QString &key) const
+{
+    if (key == kAllDocumentTypes)
+        return std::nullopt;
+    for (const TypeFilter &entry : m_setup.types)
+        if (key == QLatin1String(entry.key))
+            return entry.condition ? std::optional<QString>(QString::fromLatin1(entry.condition)) : std::nullopt;
+    return QStringLiteral("Cash");
+}
+
+Filter DocumentList::currentFilter() const
+{
+    return buildFilter(m_search->text(), m_setup.searchColumns, typeCondition(m_typeKey), m_dateRange);
+}
+
+QList<QWidget *> DocumentList::rows() const
+{
+    QList<QWidget *> out;
+    for (int i = 0; i < m_rowsLayout->count(); ++i)
+        if (QWidget *w = m_rowsLayout->itemAt(i)->widget())
+            out.append(w);
+    return out;
+}
+
+void DocumentList::clearRows()
+{
+    while (m_rowsLayout->count() > 1) {
+        QLayoutItem *item = m_rowsLayout->takeAt(0);
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void DocumentList::loadData()
+{
+    m_loading = true;
+    showState();
+
+    const Filter filter = currentFilter();
+    ListOptions options;
+    options.limit = kPageSize;
+    options.offset = (m_currentPage - 1) * kPageSize;
+    options.orderBy = m_orderBy.toStdString();
+    int total = 0;
+    int read = 0;
+    try {
+        // A count that does not reach the page needs no page query (a search that
+        // matches nothing reads the table once); the page is still emptied.
+        total = m_setup.count(filter);
+        if (total <= *options.offset)
+            options.limit = 0;
+        read = m_setup.readPage(filter, options);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error loading documents:" << error.what();
+        total = 0;
+        read = 0;
+        FloatingMessage::show(this, QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
+    }
+
+    clearRows();
+    m_total = total;
+    m_rowCount = read;
+    for (int i = 0; i < read; ++i) {
+        QWidget *row = m_setup.row(i);
+        row->setProperty("shaded", i % 2 == 0);
+        m_rowsLayout->insertWidget(i, row);
+    }
+    m_loading = false;
+    showState();
+    Q_EMIT loaded();
+}
+
+void DocumentList::showState()
+{
+    m_loadingBox->setVisible(m_loading);
+    m_scroll->setVisible(!m_loading && m_rowCount > 0);
+    m_empty->setVisible(!m_loading && m_rowCount == 0);
+    const bool showBar = !m_loading && m_rowCount > 0;
+    if (showBar)
+        m_pageBar->setPages(m_currentPage, pageCount(m_total), m_total);
+    m_pageBar->setVisible(showBar);
+}
+
+void DocumentList::setPage(int page)
+{
+    m_currentPage = std::max(1, page);
+    loadData();
+}
+
+void DocumentList::setTypeKey(const QString &key)
+{
+    m_typeKey = key;
+    const int index = m_type->findData(key);
+    if (index >= 0 && m_type->currentIndex() != index)
+        m_type->setCurrentIndex(index);
+    m_currentPage = 1;
+    loadData();
+}
+
+void DocumentList::setSortIndex(int index)
+{
+    if (index < 0 || index >= int(sortEntries().size()))
+        return;
+    if (m_sort->currentIndex() != index)
+        m_sort->setCurrentIndex(index);
+    m_orderBy = QString::fromLatin1(sortEntries()[size_t(index)].orderBy);
+    m_currentPage = 1;
+    loadData();
+}
+
+void DocumentList::setDateRange(const std::optional<DateRange> &range)
+{
+    m_dateRange = range;
+    m_dateButton->setText(m_dateRange ? DateRangePicker::shortText(*m_dateRange) : S::t("Date Range", "نطاق التاريخ"));
+    m_currentPage = 1;
+    loadData();
+}
+
+DateRangePicker *DocumentList::selectDateRange()
+{
+    auto *picker = new DateRangePicker(m_dateRange, window());
+    connect(picker, &DateRangePicker::chosen, this, [this](const DateRange &range) { setDateRange(range); });
+    connect(picker, &DateRangePicker::cleared, this, [this] { setDateRange(std::nullopt); });
+    picker->open();
+    return picker;
+}

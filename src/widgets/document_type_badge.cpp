@@ -1,0 +1,162 @@
+#include "widgets/document_type_badge.h"
+
+#include "l10n/s.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+using Theme::Swatch;
+
+namespace {
+
+struct DocumentTypeLook
+{
+    const char *type;
+    const char *english;
+    const char *arabic;
+    DocumentTypes::Symbol symbol;
+    QColor colour;
+};
+
+const std::vector<DocumentTypeLook> &documentTypeLooks()
+{
+    static const std::vector<DocumentTypeLook> looks = {
+        {"Cash", "Cash", "نقدي", DocumentTypes::Symbol::Banknote, Theme::shade(Swatch::Green, 600)},
+        {"E-Payment", "Deposit", "دفع إلكتروني", DocumentTypes::Symbol::Card, Theme::shade(Swatch::Blue, 600)},
+        {"Dual", "Dual", "مزدوج", DocumentTypes::Symbol::TwoArrows, QColor(0x8E, 0x24, 0xAA)},
+        {"Delayed", "Delayed", "مؤجل", DocumentTypes::Symbol::Clock, Theme::shade(Swatch::Orange, 700)},
+        {"Return", "Return", "مرتجع", DocumentTypes::Symbol::Undo, Theme::shade(Swatch::Red, 600)},
+        {"CreditNote", "Credit Note", "إشعار دائن", DocumentTypes::Symbol::Receipt, QColor(0x79, 0x55, 0x48)},
+        {"DebitNote", "Debit Note", "إشعار مدين", DocumentTypes::Symbol::Receipt, QColor(0x60, 0x7D, 0x8B)},
+    };
+    return looks;
+}
+
+const DocumentTypeLook *documentTypeLookOf(const QString &type)
+{
+    for (const DocumentTypeLook &look : documentTypeLooks())
+        if (type == QLatin1String(look.type))
+            return &look;
+    return nullptr;
+}
+
+} // namespace
+
+QString DocumentTypes::label(const QString &type)
+{
+    const DocumentTypeLook *look = documentTypeLookOf(type);
+    return look ? S::t(look->english, look->arabic) : S::t("Cash", "نقدي");
+}
+
+QColor DocumentTypes::colour(const QString &type)
+{
+    const DocumentTypeLook *look = documentTypeLookOf(type);
+    return look ? look->colour : Theme::shade(Swatch::Grey, 600);
+}
+
+DocumentTypes::Symbol DocumentTypes::symbol(const QString &type)
+{
+    const DocumentTypeLook *look = documentTypeLookOf(type);
+    return look ? look->symbol : Symbol::Receipt;
+}
+
+void DocumentTypes::paint(QPainter &painter, const QRectF &target, Symbol symbol, const QColor &colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / 24.0, target.height() / 24.0);
+    QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    switch (symbol) {
+    case Symbol::Banknote:
+        painter.drawRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
+        painter.drawEllipse(QPointF(12, 12), 2.6, 2.6);
+        painter.drawLine(QPointF(5.5, 9), QPointF(5.5, 9));
+        painter.drawLine(QPointF(18.5, 15), QPointF(18.5, 15));
+        break;
+    case Symbol::Card:
+        painter.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
+        painter.drawLine(QPointF(2.5, 9.5), QPointF(21.5, 9.5));
+        painter.drawLine(QPointF(6, 15), QPointF(10, 15));
+        break;
+    case Symbol::TwoArrows:
+        painter.drawLine(QPointF(4, 8), QPointF(20, 8));
+        painter.drawPolyline(QPolygonF({QPointF(16, 4), QPointF(20, 8), QPointF(16, 12)}));
+        painter.drawLine(QPointF(20, 16), QPointF(4, 16));
+        painter.drawPolyline(QPolygonF({QPointF(8, 12), QPointF(4, 16), QPointF(8, 20)}));
+        break;
+    case Symbol::Clock:
+        painter.drawEllipse(QPointF(12, 12), 9, 9);
+        painter.drawPolyline(QPolygonF({QPointF(12, 7), QPointF(12, 12), QPointF(15.5, 14)}));
+        break;
+    case Symbol::Undo: {
+        QPainterPath path;
+        path.moveTo(5, 10);
+        path.lineTo(15, 10);
+        path.cubicTo(QPointF(21.5, 10), QPointF(21.5, 19.5), QPointF(15, 19.5));
+        path.lineTo(9, 19.5);
+        painter.drawPath(path);
+        painter.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(5, 10), QPointF(9, 14)}));
+        break;
+    }
+    case Symbol::Receipt: {
+        QPainterPath path;
+        path.moveTo(5, 3);
+        path.lineTo(19, 3);
+        path.lineTo(19, 21);
+        path.lineTo(16.5, 19.5);
+        path.lineTo(14, 21);
+        path.lineTo(12, 19.5);
+        path.lineTo(10, 21);
+        path.lineTo(7.5, 19.5);
+        path.lineTo(5, 21);
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawLine(QPointF(8.5, 8), QPointF(15.5, 8));
+        painter.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        break;
+    }
+    }
+    painter.restore();
+}
+
+QPixmap DocumentTypes::pixmap(Symbol symbol, const QColor &colour, int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, QRectF(0, 0, size, size), symbol, colour);
+    return pixmap;
+}
+
+DocumentTypeBadge::DocumentTypeBadge(const QString &type, QWidget *parent)
+    : QFrame(parent), m_type(type), m_symbol(new QLabel), m_label(new QLabel)
+{
+    setObjectName(QStringLiteral("typeBadge"));
+    const QColor c = DocumentTypes::colour(type);
+    QColor tint = c;
+    tint.setAlpha(26);
+    setStyleSheet(QStringLiteral("QFrame#typeBadge { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                 "QLabel { background: transparent; color: %2; font-weight: 700; font-size: 13px; }")
+                      .arg(Theme::cssColor(tint), Theme::cssColor(c)));
+    m_label->setObjectName(QStringLiteral("typeLabel"));
+    m_symbol->setPixmap(DocumentTypes::pixmap(DocumentTypes::symbol(type), c, 16));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 10, 4);
+    layout->setSpacing(6);
+    layout->addWidget(m_symbol);
+    layout->addWidget(m_label);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    retranslate();
+}
+
+QString DocumentTypeBadge::text() const { return m_label->text(); }
+
+void DocumentTypeBadge::retranslate() { m_label->setText(DocumentTypes::label(m_type)); }

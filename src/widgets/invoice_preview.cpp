@@ -1,0 +1,51 @@
+#include "widgets/invoice_preview.h"
+
+#include "l10n/s.h"
+#include "providers/app_provider.h"
+#include "services/print_runner.h"
+#include "utils/app_paths.h"
+#include "utils/bson_id.h"
+#include "widgets/document_viewer_dialog.h"
+#include "widgets/floating_message.h"
+
+#include <QDebug>
+#include <QFile>
+#include <memory>
+
+QString InvoicePreview::freshFile()
+{
+    return AppPaths::supportFile(QStringLiteral("preview_") + BsonId::generate() + QStringLiteral(".pdf"));
+}
+
+ViewInvoice *InvoicePreview::open(AppProvider &app, QWidget *near, const Writer &writer)
+{
+    const QString path = freshFile();
+    QString file;
+    try {
+        file = writer(path);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error generating the preview:" << error.what();
+        QFile::remove(path);
+        FloatingMessage::show(near, S::t("Error generating", "خطأ في إنشاء البيانات"), FloatingMessage::Kind::Error);
+        return nullptr;
+    }
+
+    // Whether "Print" took the file over; otherwise it goes with the dialog.
+    auto handedOver = std::make_shared<bool>(false);
+    AppProvider *provider = &app;
+    auto *dialog = new ViewInvoice(
+        file,
+        [provider, file, handedOver] {
+            *handedOver = true;
+            const auto printer = provider->primaryPrinter();
+            if (!printer || !provider->printRunner().enqueue(file, printer->address, true))
+                QFile::remove(file);
+        },
+        S::t("Print", "طباعه"), near->window());
+    QObject::connect(dialog, &QObject::destroyed, provider, [file, handedOver] {
+        if (!*handedOver)
+            QFile::remove(file);
+    });
+    dialog->open();
+    return dialog;
+}

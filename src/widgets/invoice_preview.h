@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class AppProvider;
+class QWidget;
+class ViewInvoice;
+
+// The preview of a stored document from the document lists: the document is written to
+// a fresh file of its own, shown in ViewInvoice with "Print", and the file goes away
+// with the preview: "Print" hands it to the primary printer to be removed once printed
+// (removed at once without a printer); any other way of closing removes it.
+namespace InvoicePreview {
+
+// Writes the document into the given path and answers the file written; throws when
+// the document cannot be built or written.
+using Writer = std::function<QString(const QString &path)>;
+
+// A new file path in the application-support folder, named after a fresh identifier.
+QString freshFile();
+
+// Writes and opens the preview over the window of `near`. A failure shows the red
+// "Error generating" message, removes what was written and answers null.
+ViewInvoice *open(AppProvider &app, QWidget *near, const Writer &writer);
+
+} // namespace InvoicePreview

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "models/buy.h"
+#include "widgets/overlay_dialog.h"
+
+#include <functional>
+#include <vector>
+
+class ButtonSpinner;
+class DatabaseService;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// Gives goods of a stored purchase back to its supplier, in whole or in part, through
+// PurchaseHelper::processReturn. Each unit variation bought is one entry whose quantity
+// runs from 0 to what is left to return of it (bought less earlier returns); the
+// summary shows the amounts the stored return will carry. After a stored return the
+// dialog closes and then runs its callback; a refusal shows "Error saving data" with
+// the first reason and keeps everything entered. The dialog never closes with a value.
+class PurchaseReturnDialog : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxWidth = 800;
+    static constexpr int kMaxHeight = 900;
+    static constexpr int kListHeight = 280;
+    static inline const QString kReason = QStringLiteral("Return to supplier");
+
+    PurchaseReturnDialog(const Buy &purchase, DatabaseService &service, std::function<void()> onReturned,
+                         QWidget *parent);
+
+    // The payment type's label: "Deposit" for "E-Payment", "Return", "Dual", "Delayed",
+    // and "Cash" for any other.
+    static QString getTypeLabel(const QString &type);
+    // An amount as the dialog writes it: two decimals and " SAR".
+    static QString sar(double amount);
+
+    bool isFullReturn() const { return m_full; }
+    bool isBusy() const { return m_busy; }
+    // The entries: one per unit variation, in the order of the purchase's lines.
+    int entryCount() const { return int(m_entries.size()); }
+    double quantity(int entry) const { return m_entries[size_t(entry)].qty; }
+    double available(int entry) const { return m_entries[size_t(entry)].available; }
+    // The return lines the entered quantities make (each the first bought line of its
+    // unit variation, with its per-unit price and tax).
+    QList<BuyItem> returnLines() const;
+
+    double calculateReturnSubtotal() const;
+    double calculateReturnTax() const;
+    double calculateReturnDiscount() const;
+    double calculateReturnTotal() const;
+
+public Q_SLOTS:
+    void retranslate();
+    void setFullReturn(bool full);
+    // Stores the entry's quantity clamped to 0 .. what is left, and rewrites its field.
+    void updateQuantity(int entry, double value);
+    // "Process Return".
+    void processReturn();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Entry
+    {
+        int line = 0; // the first purchase line of this unit variation
+        double available = 0;
+        double qty = 0;
+        QFrame *tile = nullptr;
+        QLabel *position = nullptr;
+        QLabel *name = nullptr;
+        QLabel *unitPrice = nullptr;
+        QLabel *availableLabel = nullptr;
+        QLineEdit *field = nullptr;
+        QPushButton *minus = nullptr;
+        QPushButton *plus = nullptr;
+    };
+
+    QWidget *buildInfo();
+    QWidget *buildOptions();
+    QWidget *buildList();
+    QWidget *buildSummary();
+    QWidget *buildButtons();
+    QLabel *infoValue(const QString &objectName);
+    void refresh();
+    void setBusy(bool busy);
+    bool validateReturn();
+
+    Buy m_purchase;
+    DatabaseService &m_service;
+    std::function<void()> m_onReturned;
+    std::vector<Entry> m_entries;
+    bool m_full = false;
+    bool m_busy = false;
+
+    QLabel *m_headerIcon;
+    QLabel *m_title;
+    QLabel *m_invoiceNo;
+    QPushButton *m_close;
+    QList<QLabel *> m_infoLabels;
+    QList<QLabel *> m_infoValues;
+    QPushButton *m_fullCard = nullptr;
+    QPushButton *m_partialCard = nullptr;
+    QWidget *m_listBox = nullptr;
+    QLabel *m_listHeading = nullptr;
+    QLabel *m_summaryTitle = nullptr;
+    QList<QLabel *> m_summaryLabels;
+    QLabel *m_subtotal = nullptr;
+    QLabel *m_tax = nullptr;
+    QLabel *m_discount = nullptr;
+    QLabel *m_total = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_process = nullptr;
+    ButtonSpinner *m_spinner = nullptr;
+};
