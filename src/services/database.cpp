@@ -300,21 +300,16 @@ int Database::update(const std::string &table, const Json &row, const std::strin
     return sqlite3_changes(m_db);
 }
 
-void Database::runCached(const std::string &sql)
-{
-    prepare(sql).run();
-}
-
 void Database::transaction(const std::function<void()> &fn)
 {
-    // The control statements are prepared once and kept like any other: a savepoint is
-    // named by its depth, which names it apart from every savepoint open around it.
+    // A savepoint is named by its depth, which names it apart from every savepoint open
+    // around it.
     if (m_depth == 0) {
-        runCached("BEGIN IMMEDIATE");
+        exec("BEGIN IMMEDIATE");
         ++m_depth;
         try {
             fn();
-            runCached("COMMIT");
+            exec("COMMIT");
             --m_depth;
         } catch (...) {
             --m_depth;
@@ -324,11 +319,11 @@ void Database::transaction(const std::function<void()> &fn)
         return;
     }
     const std::string name = "sp" + std::to_string(m_depth);
-    runCached("SAVEPOINT " + name);
+    exec("SAVEPOINT " + name);
     ++m_depth;
     try {
         fn();
-        runCached("RELEASE " + name);
+        exec("RELEASE " + name);
         --m_depth;
     } catch (...) {
         --m_depth;

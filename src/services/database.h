@@ -113,7 +113,6 @@ private:
     Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
     [[noreturn]] void raise(const std::string &context) const;
     qint64 insertWith(const char *verb, const std::string &table, const Json &row);
-    void runCached(const std::string &sql);
 
     sqlite3 *m_db;
     QString m_path;
