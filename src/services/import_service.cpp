@@ -263,7 +263,8 @@ private:
     }
 
     // The oldest live row (by id) that the condition selects, or none. MIN keeps the
-    // planner on the condition's index instead of walking the primary key in order.
+    // planner on the condition's index instead of walking the primary key in order; the
+    // items' condition writes "+type" so the (type, id) index is never walked in its place.
     std::optional<std::string> oldestLive(const std::string &table, const char *condition, const Json &args)
     {
         const std::string sql = "SELECT MIN(id) FROM " + table + " WHERE (" + condition
@@ -379,7 +380,7 @@ private:
         try {
             inSavepoint(1, [&] {
                 const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
-                if (const auto duplicate = oldestLive("items", "name = ? AND type = ?", args)) {
+                if (const auto duplicate = oldestLive("items", "name = ? AND +type = ?", args)) {
                     if (m_resolution == ConflictResolution::skip) {
                         ++m_skipped;
                         return;
