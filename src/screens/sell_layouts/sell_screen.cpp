@@ -359,6 +359,17 @@ std::pair<double, double> SellScreen::splitTaxInclusive(double amount, double ta
     return {amount, 0.0};
 }
 
+std::optional<std::pair<const SellTab *, qsizetype>> SellScreen::activeLine(quint64 key) const
+{
+    const SellTab *tab = m_tabs.activeTab();
+    if (!tab)
+        return std::nullopt;
+    const qsizetype at = tab->indexOfKey(key);
+    if (at < 0)
+        return std::nullopt;
+    return std::make_pair(tab, at);
+}
+
 bool SellScreen::mayEdit() const
 {
     const auto &user = m_app.databaseService().user();
@@ -481,21 +492,19 @@ void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
 
 void SellScreen::changeItemQuantity(quint64 key)
 {
-    const SellTab *tab = m_tabs.activeTab();
-    if (!tab)
+    const auto found = activeLine(key);
+    if (!found)
         return;
-    const qsizetype index = tab->indexOfKey(key);
-    if (index < 0)
-        return;
+    const auto [tab, index] = *found;
     try {
         auto *dialog = new ChangeQuantity(S::t("Quantity", "كمية"), tab->sellItems()[index].qty, false, window());
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
-            const SellTab *current = m_tabs.activeTab();
-            if (!current || !(value > 0))
+            if (!(value > 0))
                 return;
-            const qsizetype at = current->indexOfKey(key);
-            if (at < 0)
+            const auto found = activeLine(key);
+            if (!found)
                 return;
+            const auto [current, at] = *found;
             SellTab edited = *current;
             edited.updateQuantity(at, value);
             m_tabs.updateActiveTabItems(edited.sellItems());
@@ -512,24 +521,22 @@ void SellScreen::changeItemPrice(quint64 key)
         showErrorSnackBar(S::t("Insufficient permissions to edit prices", "صلاحيات غير كافية لتعديل الأسعار"));
         return;
     }
-    const SellTab *tab = m_tabs.activeTab();
-    if (!tab)
+    const auto found = activeLine(key);
+    if (!found)
         return;
-    const qsizetype index = tab->indexOfKey(key);
-    if (index < 0)
-        return;
+    const auto [tab, index] = *found;
     try {
         const SellItem &line = tab->sellItems()[index];
         const double t = line.taxPerc();
         const double shown = t > 0 ? line.price + (t / 100) * line.price : line.price;
         auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), shown, true, window());
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
-            const SellTab *current = m_tabs.activeTab();
-            if (!current || value < 0)
+            if (value < 0)
                 return;
-            const qsizetype at = current->indexOfKey(key);
-            if (at < 0)
+            const auto found = activeLine(key);
+            if (!found)
                 return;
+            const auto [current, at] = *found;
             const SellItem &old = current->sellItems()[at];
             double rate = old.taxPerc();
             // A line whose price is 0 has lost its rate: its item's rate holds.
@@ -554,12 +561,10 @@ void SellScreen::changeItemDiscount(quint64 key)
         showErrorSnackBar(S::t("Insufficient permissions to apply discounts", "صلاحيات غير كافية لتطبيق الخصومات"));
         return;
     }
-    const SellTab *tab = m_tabs.activeTab();
-    if (!tab)
+    const auto found = activeLine(key);
+    if (!found)
         return;
-    const qsizetype index = tab->indexOfKey(key);
-    if (index < 0)
-        return;
+    const auto [tab, index] = *found;
     try {
         const SellItem line = tab->sellItems()[index];
         std::optional<ItemUnit> unit = line.itemUnit;
@@ -573,12 +578,10 @@ void SellScreen::changeItemDiscount(quint64 key)
         }
         auto *dialog = new ItemDiscountDialog(line, unit, window());
         connect(dialog, &ItemDiscountDialog::applied, this, [this, key](double withTax) {
-            const SellTab *current = m_tabs.activeTab();
-            if (!current)
+            const auto found = activeLine(key);
+            if (!found)
                 return;
-            const qsizetype at = current->indexOfKey(key);
-            if (at < 0)
-                return;
+            const auto [current, at] = *found;
             const SellItem &old = current->sellItems()[at];
             const double t = old.taxPerc();
             const double taxPart = t > 0 ? withTax - withTax / (t / 100 + 1) : 0.0;
@@ -602,12 +605,10 @@ void SellScreen::manageItemAdditives(quint64 key)
         showErrorSnackBar(QStringLiteral("No additive items available"));
         return;
     }
-    const SellTab *tab = m_tabs.activeTab();
-    if (!tab)
+    const auto found = activeLine(key);
+    if (!found)
         return;
-    const qsizetype index = tab->indexOfKey(key);
-    if (index < 0)
-        return;
+    const auto [tab, index] = *found;
     try {
         auto *sheet = new SelectItemAdds(tab->sellItems()[index], m_additiveItems, window());
         connect(sheet, &SelectItemAdds::addRequested, this, [this, key](const QString &id) { applyAdditive(key, id, +1); });
@@ -620,12 +621,10 @@ void SellScreen::manageItemAdditives(quint64 key)
 
 void SellScreen::applyAdditive(quint64 key, const QString &additiveId, int sign)
 {
-    const SellTab *tab = m_tabs.activeTab();
-    if (!tab)
+    const auto found = activeLine(key);
+    if (!found)
         return;
-    const qsizetype at = tab->indexOfKey(key);
-    if (at < 0)
-        return;
+    const auto [tab, at] = *found;
     const auto add = std::find_if(m_additiveItems.begin(), m_additiveItems.end(),
                                   [&](const Item &i) { return i.id && *i.id == additiveId; });
     if (add == m_additiveItems.end())

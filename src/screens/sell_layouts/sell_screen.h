@@ -121,6 +121,8 @@ private:
     void showUnitSelectionDialog(const Item &item, std::function<void(const ItemUnit &)> onChosen);
     void addWithUnit(const Item &item, const ItemUnit &unit);
     bool mayEdit() const;
+    // The active tab and the place in it of the line with this key, or none.
+    std::optional<std::pair<const SellTab *, qsizetype>> activeLine(quint64 key) const;
     void focusCheckoutBar();
 
     AppProvider &m_app;
