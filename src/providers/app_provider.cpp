@@ -191,7 +191,7 @@ bool AppProvider::printSell(const Sell &sell)
     const QString file = printer->type == QLatin1String("A4")
                              ? InvoiceA4::createSell(dev, logo(), qr, sell, orderNo, freshDocumentFile())
                              : Invoice80::createSell(m_currency, dev, logo(), qr, sell, orderNo, freshDocumentFile());
-    m_printRunner->enqueue(file, printer->address, true);
+    sendToPrimary(file, *printer);
     if (options.orderNoEnabled) {
         printKitchenTickets(sell, options.orderNoCounter);
         InvoiceOptionsDetails next = options;
@@ -226,11 +226,15 @@ void AppProvider::printKitchenTickets(const Sell &sell, qint64 orderNo)
             std::fprintf(stdout, "Failed to print kitchen ticket: %s\n", e.what());
             continue;
         }
+        QStringList addresses;
         for (const auto &p : kitchen) {
-            if (!m_printRunner->enqueue(ticket, p.address, true))
+            if (!PrintRunner::acceptsAddress(p.address))
                 std::fprintf(stdout, "Failed to print to printer %s: invalid printer address\n",
                              p.name.toUtf8().constData());
+            addresses.append(p.address);
         }
+        // One hand-over for all of the group's printers: the ticket stays until the last has printed.
+        m_printRunner->enqueueEach(ticket, addresses, true);
     }
 }
 
@@ -244,7 +248,7 @@ bool AppProvider::printPurchases(const Buy &buy)
     const QString file = printer->type == QLatin1String("A4")
                              ? InvoiceA4::createBuy(buy, dev, logo(), qr, freshDocumentFile())
                              : Invoice80::createBuy(buy, m_currency, dev, logo(), qr, freshDocumentFile());
-    m_printRunner->enqueue(file, printer->address, true);
+    sendToPrimary(file, *printer);
     return true;
 }
 
@@ -257,8 +261,15 @@ bool AppProvider::printBond(const Bond &bond)
     const QString qr = TlvUtil::generate(dev.shopName, bond.createdAt, dev.taxNo, 0.0, bond.price);
     const QString file =
         InvoiceA4::createBond(bond, dev, bond.fromName, logo(), qr, bond.toName, freshDocumentFile());
-    m_printRunner->enqueue(file, printer->address, true);
+    sendToPrimary(file, *printer);
     return true;
+}
+
+void AppProvider::sendToPrimary(const QString &file, const PosPrinter &printer)
+{
+    // A refused address is a failed print, not a quiet success: the caller reports it.
+    if (!m_printRunner->enqueue(file, printer.address, true))
+        throw std::runtime_error("invalid printer address");
 }
 
 bool AppProvider::printFile(const QString &file)

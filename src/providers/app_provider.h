@@ -71,7 +71,7 @@ public:
     void clearPendingImportFile();
 
     // Print jobs. Without a primary printer they do nothing and answer false.
-    // Rendering errors (DocumentError) reach the caller.
+    // Rendering errors (DocumentError) and a refused printer address reach the caller.
     bool printSell(const Sell &sell);
     bool printPurchases(const Buy &buy);
     bool printBond(const Bond &bond);
@@ -89,6 +89,8 @@ Q_SIGNALS:
 private:
     void storeQuicks();
     void printKitchenTickets(const Sell &sell, qint64 orderNo);
+    // Hands a document of its own to the primary printer; throws when the address is refused.
+    void sendToPrimary(const QString &file, const PosPrinter &printer);
 
     DatabaseService *m_databaseService = nullptr;
     LocalShared *m_shared = nullptr;

@@ -11,20 +11,40 @@ PrintRunner::PrintRunner(QObject *parent)
 {
 }
 
+bool PrintRunner::acceptsAddress(const QString &printerAddress)
+{
+    return !printerAddress.isEmpty() && !printerAddress.startsWith(QLatin1Char('-'));
+}
+
 bool PrintRunner::enqueue(const QString &file, const QString &printerAddress, bool removeAfter)
 {
-    if (removeAfter)
-        ++m_pendingRemovals[file];
-    Job job{file, printerAddress, removeAfter};
-    if (printerAddress.startsWith(QLatin1Char('-')) || printerAddress.isEmpty()) {
-        std::fprintf(stderr, "Printing refused: invalid printer address\n");
-        release(job);
-        return false;
+    return enqueueEach(file, {printerAddress}, removeAfter).isEmpty();
+}
+
+QStringList PrintRunner::enqueueEach(const QString &file, const QStringList &printerAddresses, bool removeAfter)
+{
+    QStringList refused;
+    QList<Job> jobs;
+    for (const QString &address : printerAddresses) {
+        if (acceptsAddress(address))
+            jobs.append(Job{file, address, removeAfter});
+        else
+            refused.append(address);
     }
-    m_queue.enqueue(job);
-    if (!m_running)
+    if (!refused.isEmpty())
+        std::fprintf(stderr, "Printing refused: invalid printer address\n");
+    if (removeAfter) {
+        // Counted before anything runs or is released, so no job finds its file gone.
+        if (jobs.isEmpty() && !m_pendingRemovals.contains(file))
+            QFile::remove(file);
+        else if (!jobs.isEmpty())
+            m_pendingRemovals[file] += int(jobs.size());
+    }
+    for (const Job &job : jobs)
+        m_queue.enqueue(job);
+    if (!m_running && !jobs.isEmpty())
         startNext();
-    return true;
+    return refused;
 }
 
 void PrintRunner::startNext()

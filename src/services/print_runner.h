@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Runs the printing program, one job after the other, with an argument list (never
@@ -20,9 +21,13 @@ public:
     void setProgram(const QString &path) { m_program = path; }
     QString program() const { return m_program; }
 
-    // Queues one job. A printer address that starts with "-" is refused (it would
-    // read as an option): false, and the file is released at once.
+    // Queues one job. A printer address that is empty or starts with "-" is refused (it
+    // would read as an option): false, and the file is released at once.
     bool enqueue(const QString &file, const QString &printerAddress, bool removeAfter);
+    // Queues one job per address for the same file, which (with removeAfter) is kept until
+    // the last of them has ended, whatever the order of refusals. Answers the refused addresses.
+    QStringList enqueueEach(const QString &file, const QStringList &printerAddresses, bool removeAfter);
+    static bool acceptsAddress(const QString &printerAddress);
     bool idle() const { return !m_running && m_queue.isEmpty(); }
 
 Q_SIGNALS:

@@ -10,13 +10,18 @@
 #include "widgets/sell_action_dialog.h"
 #include "widgets/sell_print_action_dialog.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
-// Pictures of the checkout dialogs in both languages, for looking at; run with
-// --gtest_also_run_disabled_tests. Written to /tmp/checkout-*.png.
-TEST_F(CheckoutTest, DISABLED_Pictures)
+// Pictures of the checkout dialogs in both languages for looking at, written as
+// checkout-*.png to the folder SARVO_SCREENSHOTS names; without it the dialogs are
+// only opened and closed in both languages.
+TEST_F(CheckoutTest, Pictures)
 {
+    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     m_app->addQuick(QStringLiteral("50"));
     m_app->addQuick(QStringLiteral("100"));
     m_app->addQuick(QStringLiteral("200"));
@@ -33,9 +38,11 @@ TEST_F(CheckoutTest, DISABLED_Pictures)
         m_svc->pricePreviewHelper().createPreview(p);
     }
     const QList<SellItem> lines = {waterLine(2, 115, 15, 92), waterLine(1, 57.5, 15, 46)};
-    const auto save = [this](const QString &name) {
-        QTest::qWait(700);
-        m_window->grab().save(QStringLiteral("/tmp/checkout-%1.png").arg(name));
+    const auto save = [this, &folder](const QString &name) {
+        if (!folder.isEmpty()) {
+            QTest::qWait(700);
+            m_window->grab().save(QDir(folder).filePath(QStringLiteral("checkout-%1.png").arg(name)));
+        }
         closeOverlayDialogs();
         QTest::qWait(100);
     };

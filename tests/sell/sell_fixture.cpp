@@ -1,5 +1,6 @@
 #include "sell_fixture.h"
 
+#include "screens/sell_layouts/action_buttons_layout.h"
 #include "screens/sell_screens.h"
 #include "screens/shell_screens.h"
 #include "services/alert_stack.h"
