@@ -6,29 +6,68 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace DialogHeader {
 
 QFrame *build(const QString &objectName, const QColor &from, const QColor &to, QLabel *icon, QLabel *title,
-              QPushButton *close, int verticalMargin)
+              QPushButton *close, const Look &look)
 {
     auto *header = new QFrame;
     header->setObjectName(objectName);
     header->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %2, stop:1 %3); border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }")
-                              .arg(objectName, Theme::cssColor(from), Theme::cssColor(to)));
-    icon->setStyleSheet(QStringLiteral("background: transparent;"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
+                                         " stop:0 %2, stop:1 %3); border-top-left-radius: %4px;"
+                                         " border-top-right-radius: %4px; }")
+                              .arg(objectName, Theme::cssColor(from), Theme::cssColor(to))
+                              .arg(look.cornerRadius));
+    if (look.iconTile > 0) {
+        icon->setFixedSize(look.iconTile, look.iconTile);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 50); border-radius: 12px;"));
+    } else {
+        icon->setStyleSheet(QStringLiteral("background: transparent;"));
+    }
+    title->setStyleSheet(QStringLiteral("color: white; font-size: %1px; font-weight: 700; background: transparent;")
+                             .arg(look.titleSize));
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(32, 32);
+    close->setFixedSize(look.closeSize, look.closeSize);
+    if (look.roundCloseMark) {
+        close->setText(QStringLiteral("×"));
+        close->setFocusPolicy(Qt::NoFocus);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
+                                            " border-radius: %1px; font-size: %2px; padding: 0 0 3px 0; }"
+                                            "QPushButton:hover { background: rgba(255, 255, 255, 80); }")
+                                 .arg(look.closeSize / 2)
+                                 .arg(look.closeSize - 12));
+    }
     auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(20, verticalMargin, 14, verticalMargin);
-    layout->setSpacing(10);
+    layout->setContentsMargins(20, look.verticalMargin, look.endMargin, look.verticalMargin);
+    layout->setSpacing(look.spacing);
     layout->addWidget(icon);
-    layout->addWidget(title, 1);
-    layout->addWidget(close);
+    if (look.subtitle) {
+        look.subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
+        look.subtitle->setStyleSheet(
+            QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 13px; background: transparent;"));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(title);
+        texts->addWidget(look.subtitle);
+        layout->addLayout(texts, 1);
+        layout->addWidget(close, 0, Qt::AlignTop);
+    } else {
+        layout->addWidget(title, 1);
+        layout->addWidget(close);
+    }
     return header;
+}
+
+QFrame *build(const QString &objectName, const QColor &from, const QColor &to, QLabel *icon, QLabel *title,
+              QPushButton *close, int verticalMargin)
+{
+    Look look;
+    look.verticalMargin = verticalMargin;
+    return build(objectName, from, to, icon, title, close, look);
 }
 
 } // namespace DialogHeader

@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/helpers/price_preview_helper.h"
 #include "utils/double_actions.h"
+#include "widgets/dialog_header.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
@@ -42,29 +43,12 @@ PricePreviewListDialog::PricePreviewListDialog(AppProvider &app, QWidget *parent
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
     card()->setMaximumHeight(720);
 
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("previewListHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#previewListHeader { background: %1; border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(Theme::primary)));
     auto *headerIcon = new QLabel;
     headerIcon->setPixmap(PrintingIcons::pixmap(PrintingIcon::NumberedList, Qt::white, 24));
-    headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    auto *close = new QPushButton(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(32, 32);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
-                                        " border-radius: 16px; font-size: 20px; padding: 0 0 3px 0; }"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 14, 14, 14);
-    headerLayout->setSpacing(10);
-    headerLayout->addWidget(headerIcon);
-    headerLayout->addWidget(m_title, 1);
-    headerLayout->addWidget(close);
+    auto *close = new QPushButton;
+    QFrame *header = DialogHeader::build(QStringLiteral("previewListHeader"), Theme::primary, Theme::primary, headerIcon,
+                                         m_title, close, {.roundCloseMark = true});
 
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->addAction(LineIcons::icon(LineIcon::Search, Theme::shade(Swatch::Grey, 600), 20), QLineEdit::LeadingPosition);

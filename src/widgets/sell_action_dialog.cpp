@@ -6,9 +6,11 @@
 #include "utils/double_actions.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
+#include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
 #include "widgets/printing_icons.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -61,41 +63,15 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 20px; }"));
 
     // Header in the type's colour.
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("actionHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#actionHeader { background: %1; border-top-left-radius: 20px;"
-                                         " border-top-right-radius: 20px; }")
-                              .arg(Theme::cssColor(actionColor())));
     auto *headerIcon = new QLabel;
-    headerIcon->setFixedSize(44, 44);
-    headerIcon->setAlignment(Qt::AlignCenter);
-    headerIcon->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 50); border-radius: 12px;"));
     headerIcon->setPixmap(isCash() ? Glyphs::pixmap(Glyph::Money, Qt::white, 26)
                                    : PrintingIcons::pixmap(m_type == QLatin1String("Dual") ? PrintingIcon::Bolt
                                                                                            : PrintingIcon::Receipt,
                                                            Qt::white, 26));
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 700; background: transparent;"));
-    m_subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 13px; background: transparent;"));
-    auto *close = new QPushButton(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(34, 34);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
-                                        " border-radius: 17px; font-size: 22px; padding: 0 0 3px 0; }"
-                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 16, 16, 16);
-    headerLayout->setSpacing(12);
-    headerLayout->addWidget(headerIcon);
-    headerLayout->addLayout(titles, 1);
-    headerLayout->addWidget(close, 0, Qt::AlignTop);
+    auto *close = new QPushButton;
+    QFrame *header = DialogHeader::build(QStringLiteral("actionHeader"), actionColor(), actionColor(), headerIcon, m_title,
+                                         close, SellDialogParts::checkoutHeaderLook(m_subtitle, 20));
 
     // The total.
     auto *totalRow = new QFrame;

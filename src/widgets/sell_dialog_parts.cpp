@@ -1,6 +1,7 @@
 #include "widgets/sell_dialog_parts.h"
 
 #include "utils/app_paths.h"
+#include "widgets/dialog_header.h"
 #include "widgets/image_crop_dialog.h"
 #include "widgets/theme.h"
 
@@ -18,36 +19,15 @@ namespace SellDialogParts {
 QFrame *header(const QString &objectName, const QColor &colour, QLabel *icon, QLabel *title, QLabel *subtitle,
                QPushButton *close)
 {
-    auto *band = new QFrame;
-    band->setObjectName(objectName);
-    band->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2,"
-                                       " stop:1 %3); border-top-left-radius: 16px; border-top-right-radius: 16px; }")
-                            .arg(objectName, Theme::cssColor(colour), Theme::cssColor(colour.lighter(125))));
-    icon->setStyleSheet(QStringLiteral("background: transparent;"));
     title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(32, 32);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setText(QStringLiteral("×"));
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 16px; color: white; font-size: 20px;"
-                                        " background: rgba(255,255,255,40); }"
-                                        "QPushButton:hover { background: rgba(255,255,255,80); }"));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(title);
-    if (subtitle) {
-        subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
-        subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); font-size: 13px; background: transparent;"));
-        texts->addWidget(subtitle);
-    }
-    auto *layout = new QHBoxLayout(band);
-    layout->setContentsMargins(20, 14, 14, 14);
-    layout->setSpacing(12);
-    layout->addWidget(icon);
-    layout->addLayout(texts, 1);
-    layout->addWidget(close, 0, Qt::AlignTop);
-    return band;
+    return DialogHeader::build(objectName, colour, colour.lighter(125), icon, title, close,
+                               {.subtitle = subtitle, .spacing = 12, .roundCloseMark = true});
+}
+
+DialogHeader::Look checkoutHeaderLook(QLabel *subtitle, int titleSize)
+{
+    return {.subtitle = subtitle, .titleSize = titleSize, .cornerRadius = 20, .verticalMargin = 16, .endMargin = 16,
+            .spacing = 12, .iconTile = 44, .closeSize = 34, .roundCloseMark = true};
 }
 
 void styleFilled(QPushButton *button, const QColor &colour)

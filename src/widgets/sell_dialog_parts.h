@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/dialog_header.h"
+
 #include <QColor>
 #include <QString>
 
@@ -17,6 +19,9 @@ namespace SellDialogParts {
 // A header band: icon, title, an optional subtitle under it and the close mark.
 QFrame *header(const QString &objectName, const QColor &colour, QLabel *icon, QLabel *title, QLabel *subtitle,
                QPushButton *close);
+// The checkout dialogs' band: a 44-pixel symbol tile, the title of the given size over
+// the subtitle, and a 34-pixel close mark.
+DialogHeader::Look checkoutHeaderLook(QLabel *subtitle, int titleSize);
 void styleFilled(QPushButton *button, const QColor &colour);
 void styleOutlined(QPushButton *button, const QColor &colour);
 // A centred column: an icon, a bold title and a grey text.

@@ -2,8 +2,10 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
 #include "widgets/printing_icons.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -37,39 +39,13 @@ SellPrintActionDialog::SellPrintActionDialog(AppProvider &app, QWidget *parent)
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 20px; }"));
     setFocusPolicy(Qt::StrongFocus);
 
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("printHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#printHeader { background: %1; border-top-left-radius: 20px;"
-                                         " border-top-right-radius: 20px; }")
-                              .arg(Theme::cssColor(Theme::primary)));
     auto *headerIcon = new QLabel;
-    headerIcon->setFixedSize(44, 44);
-    headerIcon->setAlignment(Qt::AlignCenter);
-    headerIcon->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 50); border-radius: 12px;"));
     headerIcon->setPixmap(Glyphs::pixmap(Glyph::CheckCircle, Qt::white, 26));
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 19px; font-weight: 700; background: transparent;"));
-    m_subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
     m_subtitle->setWordWrap(true);
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 13px; background: transparent;"));
-    auto *close = new QPushButton(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(34, 34);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
-                                        " border-radius: 17px; font-size: 22px; padding: 0 0 3px 0; }"
-                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 16, 16, 16);
-    headerLayout->setSpacing(12);
-    headerLayout->addWidget(headerIcon);
-    headerLayout->addLayout(titles, 1);
-    headerLayout->addWidget(close, 0, Qt::AlignTop);
+    auto *close = new QPushButton;
+    QFrame *header = DialogHeader::build(QStringLiteral("printHeader"), Theme::primary, Theme::primary, headerIcon, m_title,
+                                         close, SellDialogParts::checkoutHeaderLook(m_subtitle, 19));
 
     m_heading->setObjectName(QStringLiteral("optionsHeading"));
     m_heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
