@@ -4,6 +4,7 @@
 #include "utils/app_paths.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,15 @@ TempSupportDir::TempSupportDir()
 TempSupportDir::~TempSupportDir()
 {
     AppPaths::setSupportDir(QString());
+}
+
+bool writeProgram(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 std::unique_ptr<Database> openMigratedStore(const QString &path)

@@ -20,6 +20,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Writes a small program of the test's own (a shell script standing in for an outside
+// program) that only its owner may read, write and run. False when it cannot be written.
+bool writeProgram(const QString &path, const QByteArray &text);
+
 // A fresh store with every declared table, in a temporary folder.
 std::unique_ptr<Database> openMigratedStore(const QString &path);
 

@@ -1,5 +1,7 @@
 // The printing program, run as a process with a stand-in "lp" on its PATH.
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
@@ -16,14 +18,11 @@ protected:
         m_program = QStringLiteral(SARVO_BINARY_DIR "/pos_printer");
         if (!QFileInfo(m_program).isExecutable())
             GTEST_SKIP() << "pos_printer is not built";
-        QFile lp(m_bin.filePath(QStringLiteral("lp")));
-        lp.open(QIODevice::WriteOnly);
-        lp.write("#!/bin/sh\n"
-                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$LP_LOG\"\n"
-                 "[ -n \"$LP_FAIL\" ] && { echo \"lp: $LP_FAIL\" >&2; exit 3; }\n"
-                 "exit 0\n");
-        lp.close();
-        lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(writeProgram(m_bin.filePath(QStringLiteral("lp")),
+                                 "#!/bin/sh\n"
+                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$LP_LOG\"\n"
+                                 "[ -n \"$LP_FAIL\" ] && { echo \"lp: $LP_FAIL\" >&2; exit 3; }\n"
+                                 "exit 0\n"));
         QFile pdf(m_work.filePath(QStringLiteral("-receipt.pdf")));
         pdf.open(QIODevice::WriteOnly);
         pdf.write("%PDF-1.4\n");

@@ -36,14 +36,11 @@ void PrintingSettingsTest::SetUp()
 
     m_log = m_dir->file(QStringLiteral("printed.log"));
     const QString script = m_dir->file(QStringLiteral("fake_printer.sh"));
-    QFile f(script);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\n[ -f \"$1\" ] && e=yes || e=no\necho \"$e|$2\" >> '%1'\n"
-                           "if [ -s '%2' ]; then cat '%2' >&2; exit 1; fi\necho \"request id is $2-1\"\n")
-                .arg(m_log, m_dir->file(QStringLiteral("failure.txt")))
-                .toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(writeProgram(script, QStringLiteral("#!/bin/sh\n[ -f \"$1\" ] && e=yes || e=no\necho \"$e|$2\" >> '%1'\n"
+                                                    "if [ -s '%2' ]; then cat '%2' >&2; exit 1; fi\n"
+                                                    "echo \"request id is $2-1\"\n")
+                                         .arg(m_log, m_dir->file(QStringLiteral("failure.txt")))
+                                         .toUtf8()));
     m_app->printRunner().setProgram(script);
 
     m_window = std::make_unique<QWidget>();

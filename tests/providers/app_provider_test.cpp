@@ -34,12 +34,10 @@ struct Fixture
         app.init(*svc, *settings);
         // A fake printing program that records its two arguments and whether the file existed.
         const QString script = dir.file("fake_printer.sh");
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("#!/bin/sh\n[ -f \"$1\" ] && e=yes || e=no\necho \"$(basename \"$1\" | sed 's/.*\\.//')|$2|$e\" >> '%1'\n")
-                    .arg(log).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(writeProgram(script, QStringLiteral("#!/bin/sh\n[ -f \"$1\" ] && e=yes || e=no\n"
+                                                        "echo \"$(basename \"$1\" | sed 's/.*\\.//')|$2|$e\" >> '%1'\n")
+                                             .arg(log)
+                                             .toUtf8()));
         app.printRunner().setProgram(script);
     }
 

@@ -77,13 +77,9 @@ protected:
         // The printing program records what it is given.
         m_printLog = m_dir->file(QStringLiteral("printed.txt"));
         const QString script = m_dir->file(QStringLiteral("print.sh"));
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#!/bin/sh\necho \"$1 $2\" >> '%1'\ncp \"$1\" '%2'\n")
-                       .arg(m_printLog, m_dir->file(QStringLiteral("printed.pdf")))
-                       .toUtf8());
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(writeProgram(script, QStringLiteral("#!/bin/sh\necho \"$1 $2\" >> '%1'\ncp \"$1\" '%2'\n")
+                                             .arg(m_printLog, m_dir->file(QStringLiteral("printed.pdf")))
+                                             .toUtf8()));
         m_app->printRunner().setProgram(script);
     }
 

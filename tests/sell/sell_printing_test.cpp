@@ -59,17 +59,14 @@ protected:
         QDir().mkpath(m_spool);
         m_log = m_dir->file(QStringLiteral("spool/jobs.log"));
         const QString script = m_dir->file(QStringLiteral("fake_pos_printer.sh"));
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\n"
-                               "n=$(( $(cat '%1' 2>/dev/null | wc -l) + 1 ))\n"
-                               "if [ -f \"$1\" ]; then cp \"$1\" '%2'/job$n.pdf; e=yes; else e=no; fi\n"
-                               "echo \"$n|$2|$e|$1\" >> '%1'\n"
-                               "if [ -f '%2'/fail-\"$2\" ]; then echo \"printer $2 is out of paper\"; exit 1; fi\n")
-                    .arg(m_log, m_spool)
-                    .toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(writeProgram(
+            script, QStringLiteral("#!/bin/sh\n"
+                                   "n=$(( $(cat '%1' 2>/dev/null | wc -l) + 1 ))\n"
+                                   "if [ -f \"$1\" ]; then cp \"$1\" '%2'/job$n.pdf; e=yes; else e=no; fi\n"
+                                   "echo \"$n|$2|$e|$1\" >> '%1'\n"
+                                   "if [ -f '%2'/fail-\"$2\" ]; then echo \"printer $2 is out of paper\"; exit 1; fi\n")
+                        .arg(m_log, m_spool)
+                        .toUtf8()));
         m_app->printRunner().setProgram(script);
     }
 
