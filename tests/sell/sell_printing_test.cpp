@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -132,6 +133,18 @@ protected:
         return QDir(AppPaths::supportDir()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     }
 
+    // The store passes the consistency check the benchmarks use.
+    void expectConsistentStore() const
+    {
+        const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
+        ASSERT_TRUE(QFile::exists(check)) << "build store_check first";
+        QProcess run;
+        run.start(check, {m_dir->file(QStringLiteral("sarvo.db"))});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        EXPECT_EQ(run.readAllStandardOutput().toStdString(), "ok\n");
+        EXPECT_EQ(run.exitCode(), 0);
+    }
+
     int storedSales() const { return int(m_service->database().scalar("SELECT COUNT(*) FROM sales").get<qint64>()); }
     QString savedMessage() const
     {
@@ -203,6 +216,7 @@ TEST_F(SellPrintingTest, InvoiceGoesToThePrimaryInItsFormatAndEachKitchenGetsIts
         EXPECT_EQ(savedMessage(), QStringLiteral("Saved successfully"));
     }
     EXPECT_EQ(m_app->invoiceOptions().orderNoCounter, 9);
+    expectConsistentStore();
 }
 
 TEST_F(SellPrintingTest, ASaleIsStoredAndItsFilesRemovedWhenPrintingFails)
@@ -263,4 +277,5 @@ TEST_F(SellPrintingTest, ASaleIsStoredAndItsFilesRemovedWhenPrintingFails)
     EXPECT_TRUE(newJobs().isEmpty());
     EXPECT_TRUE(leftDocuments().isEmpty());
     EXPECT_EQ(storedSales(), 4);
+    expectConsistentStore();
 }
