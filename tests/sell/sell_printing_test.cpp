@@ -86,8 +86,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
-    // Water, juice (drinks) and a shawarma (food) sold for cash from the keyboard, the
-    // payment dialog answered with "Print". Answers the stored sale.
+    // Water, juice (drinks) and a shawarma (food) sold for cash from the keyboard: F7,
+    // then the payment dialog's "Print", or in fast-sell mode nothing more. Answers the
+    // stored sale.
     std::optional<Sell> sellAndPrint()
     {
         const int before = storedSales();
@@ -96,10 +97,12 @@ protected:
         if (lines().size() != 3)
             return std::nullopt;
         QTest::keyClick(screen()->actionButtons(), Qt::Key_F7);
-        auto *payment = openOverlayDialog<SellActionDialog>();
-        if (!payment)
-            return std::nullopt;
-        QTest::mouseClick(payment->findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
+        if (!m_app->invoiceOptions().fastSellMode) {
+            auto *payment = openOverlayDialog<SellActionDialog>();
+            if (!payment)
+                return std::nullopt;
+            QTest::mouseClick(payment->findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
+        }
         if (!eventually([&] { return storedSales() == before + 1 && lines().isEmpty() && !screen()->isProcessing(); }))
             return std::nullopt;
         const auto sales = m_service->salesHelper().findSales(
@@ -164,12 +167,20 @@ TEST_F(SellPrintingTest, InvoiceGoesToThePrimaryInItsFormatAndEachKitchenGetsIts
         const char *type;
         double width, height; // points; 0: as long as the content
         qint64 orderNo;
+        const char *language;
+        bool fastSell;
+        const char *saved;
     };
-    const Case cases[] = {{"80mm", 227, 0, 7}, {"A4", 595, 842, 8}};
+    const Case cases[] = {{"80mm", 227, 0, 7, "en", false, "Saved successfully"},
+                          {"A4", 595, 842, 8, "ar", true, "تم الحفظ بنجاح"}};
     openShop(QStringLiteral("80mm"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         addPrinter(QStringLiteral("front"), QStringLiteral("front-desk"), QString::fromLatin1(c.type), true, QString());
+        setLanguage(QString::fromLatin1(c.language));
+        InvoiceOptionsDetails options = m_app->invoiceOptions();
+        options.fastSellMode = c.fastSell;
+        m_app->setInvoiceOptions(options);
         const std::optional<Sell> sale = sellAndPrint();
         ASSERT_TRUE(sale.has_value());
         const QList<PrintJob> jobs = newJobs();
@@ -213,7 +224,7 @@ TEST_F(SellPrintingTest, InvoiceGoesToThePrimaryInItsFormatAndEachKitchenGetsIts
         EXPECT_FALSE(grill.has(QStringLiteral("مياه")));
         EXPECT_FALSE(grill.has(QStringLiteral("عصير")));
         EXPECT_TRUE(leftDocuments().isEmpty()) << leftDocuments().join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(savedMessage(), QStringLiteral("Saved successfully"));
+        EXPECT_EQ(savedMessage(), QString::fromUtf8(c.saved));
     }
     EXPECT_EQ(m_app->invoiceOptions().orderNoCounter, 9);
     expectConsistentStore();
