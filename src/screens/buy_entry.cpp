@@ -37,6 +37,14 @@ const Item *BuyEntry::itemOf(const BuyItem &line) const
     return it == m_itemsByKey.cend() ? nullptr : &*it;
 }
 
+int BuyEntry::indexOfKey(const QString &key) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (keyOf(m_lines[i]) == key)
+            return i;
+    return -1;
+}
+
 int BuyEntry::addItem(const Item &item, const ItemUnit &unit)
 {
     const QString itemId = item.id.value_or(QString());
@@ -153,6 +161,18 @@ double BuyEntry::totalPrice() const
     if (!discountApplies())
         return netPrice() + taxAmount();
     return netPrice() - StringActions::unFormatCurrency(m_discountText).toDouble() + taxAmount();
+}
+
+bool BuyEntry::discountTextIsValid(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    if (text.contains(QLatin1Char('-')))
+        return false;
+    const QString digits = StringActions::unFormatCurrency(text);
+    bool ok = false;
+    digits.toDouble(&ok);
+    return StringActions::isDouble(digits) && ok;
 }
 
 QStringList BuyEntry::validationErrors() const

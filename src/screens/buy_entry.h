@@ -31,6 +31,9 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     // The catalog item a line was made from, or null.
     const Item *itemOf(const BuyItem &line) const;
+    // The key of a line, and the index of the line with a key (-1 when none has it).
+    static QString keyOf(const BuyItem &line) { return lineKey(line.item, line.unit); }
+    int indexOfKey(const QString &key) const;
 
     // One more of the unit variation: the line with its key rises by 1 (price, tax and
     // expiry kept), or a new line of 1 at the variation's purchase price goes on top.
@@ -56,6 +59,10 @@ public:
     double taxAmount() const;
     double discountAmount() const;
     double totalPrice() const;
+
+    // Whether a discount text may be saved: empty or blank, or an amount that is not
+    // negative and whose digits and point read as a number.
+    static bool discountTextIsValid(const QString &text);
 
     // What blocks saving, in order, in English.
     QStringList validationErrors() const;

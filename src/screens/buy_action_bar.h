@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class ButtonSpinner;
+class QPushButton;
+
+// The bar at the foot of the purchase screen: "Find Item", the four payment buttons
+// ("Cash", "Deposit", "Dual", "Delayed") and "Reset". It decides when each may be used
+// and why not (an orange message for two seconds), and forwards every action through
+// its signals; it changes no data itself.
+class BuyActionBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct State
+    {
+        bool valid = false;        // the purchase may be saved
+        bool hasSupplier = false;
+        bool hasChanges = false;   // lines or a supplier
+        bool processing = false;   // a save runs
+        QString firstError;        // the first reason it may not be saved
+    };
+
+    explicit BuyActionBar(QWidget *parent = nullptr);
+
+    void setState(const State &state);
+    // The payment types in the order of their buttons.
+    static const QStringList &paymentTypes();
+    bool isPaymentUsable(const QString &type) const;
+    bool isResetUsable() const { return m_state.hasChanges; }
+    // A tap on a payment button: the save, or the reason why not.
+    void pressPayment(const QString &type);
+    // The reason an inactive payment button gives.
+    QString disabledReason(const QString &type) const;
+
+public Q_SLOTS:
+    void retranslate();
+
+Q_SIGNALS:
+    void findItemRequested();
+    void paymentRequested(const QString &type);
+    void resetRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Payment
+    {
+        QString type;
+        QPushButton *button;
+        ButtonSpinner *spinner;
+        const char *english;
+        const char *arabic;
+        QString colour;
+        int icon;
+    };
+    void refresh();
+
+    State m_state;
+    QPushButton *m_find;
+    QPushButton *m_reset;
+    std::vector<Payment> m_payments;
+};
