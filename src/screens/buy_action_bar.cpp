@@ -8,9 +8,9 @@
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 using Theme::Swatch;
@@ -46,13 +46,13 @@ QPainterPath buyBarStrokes(int icon)
     return p;
 }
 
-QIcon buyBarIcon(int icon, Qt::LayoutDirection direction)
+QIcon buyBarIcon(int icon)
 {
     switch (icon) {
     case BuyIconMoney:
-        return Glyphs::icon(Glyph::Money, Qt::white, 20, direction);
+        return Glyphs::icon(Glyph::Money, Qt::white, 20);
     case BuyIconClock:
-        return Glyphs::icon(Glyph::Clock, Qt::white, 20, direction);
+        return Glyphs::icon(Glyph::Clock, Qt::white, 20);
     default: {
         QIcon out;
         const QPainterPath shape = buyBarStrokes(icon);
@@ -71,6 +71,44 @@ QString buyBarButtonCss(const QString &fill, const QString &hover)
 }
 
 const QString kBuyBarGrey = QStringLiteral("#BDBDBD");
+
+} // namespace
+
+void BuyActionBar::setButtonContent(QPushButton *button, const QIcon &icon, const QString &text)
+{
+    auto *iconLabel = button->findChild<QLabel *>(QStringLiteral("buttonIcon"));
+    auto *textLabel = button->findChild<QLabel *>(QStringLiteral("buttonText"));
+    if (!iconLabel) {
+        iconLabel = new QLabel;
+        iconLabel->setObjectName(QStringLiteral("buttonIcon"));
+        textLabel = new QLabel;
+        textLabel->setObjectName(QStringLiteral("buttonText"));
+        textLabel->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700; background: transparent;"));
+        iconLabel->setStyleSheet(QStringLiteral("background: transparent;"));
+        for (QLabel *label : {iconLabel, textLabel})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *layout = new QHBoxLayout(button);
+        layout->setContentsMargins(8, 0, 8, 0);
+        layout->setSpacing(8);
+        layout->addStretch(1);
+        layout->addWidget(iconLabel);
+        layout->addWidget(textLabel);
+        layout->addStretch(1);
+    }
+    iconLabel->setPixmap(icon.pixmap(20, 20));
+    textLabel->setText(text);
+    button->setAccessibleName(text);
+}
+
+namespace {
+
+void buyBarSetBusy(QPushButton *button, bool busy)
+{
+    for (QLabel *label : button->findChildren<QLabel *>())
+        label->setVisible(!busy);
+    if (!busy)
+        button->setIcon(QIcon());
+}
 
 } // namespace
 
@@ -184,13 +222,12 @@ void BuyActionBar::refresh()
             p.button->setStyleSheet(buyBarButtonCss(usable ? p.colour : kBuyBarGrey,
                                                     usable ? QColor(p.colour).darker(115).name() : kBuyBarGrey));
         p.button->setProperty("usable", usable);
+        buyBarSetBusy(p.button, m_state.processing);
         if (m_state.processing) {
-            p.button->setText(QString());
             p.spinner->start();
         } else {
             p.spinner->stop();
-            p.button->setIcon(buyBarIcon(p.icon, layoutDirection()));
-            p.button->setText(S::t(p.english, p.arabic));
+            setButtonContent(p.button, buyBarIcon(p.icon), S::t(p.english, p.arabic));
         }
     }
     const bool reset = isResetUsable();
@@ -202,16 +239,7 @@ void BuyActionBar::refresh()
 
 void BuyActionBar::retranslate()
 {
-    m_find->setText(S::t("Find Item", "البحث عن العنصر"));
-    m_find->setIcon(LineIcons::icon(LineIcon::Search, Qt::white, 20));
-    m_reset->setText(S::t("Reset", "إعادة ضبط"));
-    m_reset->setIcon(buyBarIcon(BuyIconRefresh, layoutDirection()));
+    setButtonContent(m_find, LineIcons::icon(LineIcon::Search, Qt::white, 20), S::t("Find Item", "البحث عن العنصر"));
+    setButtonContent(m_reset, buyBarIcon(BuyIconRefresh), S::t("Reset", "إعادة ضبط"));
     refresh();
-}
-
-void BuyActionBar::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        retranslate();
 }

@@ -37,6 +37,10 @@ public:
     void pressPayment(const QString &type);
     // The reason an inactive payment button gives.
     QString disabledReason(const QString &type) const;
+    // Shows a symbol and a label as one centred group in a button, the symbol on the
+    // start side in either direction (Fusion draws a button's own icon and text right to
+    // left apart).
+    static void setButtonContent(QPushButton *button, const QIcon &icon, const QString &text);
 
 public Q_SLOTS:
     void retranslate();
@@ -45,9 +49,6 @@ Q_SIGNALS:
     void findItemRequested();
     void paymentRequested(const QString &type);
     void resetRequested();
-
-protected:
-    void changeEvent(QEvent *event) override;
 
 private:
     struct Payment

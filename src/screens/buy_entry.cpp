@@ -4,6 +4,7 @@
 #include "models/user.h"
 #include "screens/sell_layouts/sell_screen.h"
 #include "utils/date_time.h"
+#include "utils/rounding.h"
 #include "utils/string_actions.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ double BuyEntry::cashAmount(const QString &type, double total)
     if (type == QLatin1String("Cash"))
         return total;
     if (type == QLatin1String("Dual"))
-        return total / 2;
+        return Rounding::halfAwayFromZero(total / 2, 2);
     return 0;
 }
 
@@ -27,7 +28,7 @@ double BuyEntry::ePaymentAmount(const QString &type, double total)
     if (type == QLatin1String("E-Payment"))
         return total;
     if (type == QLatin1String("Dual"))
-        return total / 2;
+        return total - cashAmount(type, total);
     return 0;
 }
 

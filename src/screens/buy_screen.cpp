@@ -178,12 +178,11 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     m_supplierField->setOnChanged([this](const Account &a) { updateSupplier(a); });
     m_supplierField->setOnClear([this] { updateSupplier(std::nullopt); });
     m_addSupplier->setObjectName(QStringLiteral("addSupplierButton"));
-    m_addSupplier->setIcon(LineIcons::icon(LineIcon::Add, Qt::white, 18));
     m_addSupplier->setFixedHeight(40);
     m_addSupplier->setCursor(Qt::PointingHandCursor);
     m_addSupplier->setFocusPolicy(Qt::NoFocus);
     m_addSupplier->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                                " font-weight: 700; padding: 4px 14px; }"
+                                                " padding: 4px 14px; }"
                                                 "QPushButton:disabled { background: %2; }")
                                      .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
     auto *supplierLayout = new QHBoxLayout;
@@ -702,7 +701,9 @@ void BuyScreen::retranslate()
     m_titleBar->setName(S::t("Buy", "شراء"));
     m_supplierField->setHintText(S::t("Suppliers", "الموردين"));
     m_supplierField->retranslate();
-    m_addSupplier->setText(S::t("Add Supplier", "إضافة مورد"));
+    BuyActionBar::setButtonContent(m_addSupplier, LineIcons::icon(LineIcon::Add, Qt::white, 18),
+                                   S::t("Add Supplier", "إضافة مورد"));
+    m_addSupplier->setMinimumWidth(m_addSupplier->layout()->minimumSize().width() + 12);
     m_netLabel->setText(S::t("Total Net", "مجموع صافي"));
     m_discountLabel->setText(S::t("Discount", "تخفيض"));
     m_taxLabel->setText(S::t("Tax", "الضريبة"));

@@ -12,11 +12,14 @@
 #include "widgets/change_quantity.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/expiry_inventory_alert.h"
+#include "widgets/floating_message.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/unit_selection_dialog.h"
 
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -433,4 +436,59 @@ TEST_F(BuyScreenTest, AddSupplierSelectsTheNewOne)
     EXPECT_EQ(BuyScreen::filterSuppliers(QStringLiteral("Ali"), all).size(), 1u);
     EXPECT_EQ(BuyScreen::filterSuppliers(QStringLiteral("211001"), all).front().name, QStringLiteral("Nour Trading"));
     EXPECT_EQ(BuyScreen::filterSuppliers(QString(), all).size(), 2u);
+}
+
+// Pictures of the purchase screen (SARVO_SCREENSHOTS=folder), in both languages: lines,
+// a supplier, an expiry date and a discount; the supplier list open; a line swiped
+// aside; the expiry picker; and the screen after "Dual" saved it. Beside them the store
+// as it is afterwards ("buy_store.db"), for the consistency check. Without the variable
+// it only walks the screen.
+TEST_F(BuyScreenTest, Screenshots)
+{
+    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+    const auto shoot = [&](const QString &name) {
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(500); // entrance animations
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    };
+    openBuy();
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        scan(QStringLiteral("serial-u-can"));
+        scan(QStringLiteral("serial-u-bottle"));
+        scan(QStringLiteral("serial-u-bottle"));
+        scan(QStringLiteral("serial-u-box"));
+        buy()->validateAndSetExpiryDate(BuyEntry::keyOf(lines()[1]), QDateTime(QDate::currentDate().addDays(400), QTime(0, 0)));
+        buy()->updateSupplier(supplier());
+        buy()->discountField()->setText(QStringLiteral("25.00"));
+        Q_EMIT buy()->discountField()->textEdited(QStringLiteral("25.00"));
+        shoot(QStringLiteral("buy_") + language);
+
+        buy()->changeItemExpiryDate(0);
+        shoot(QStringLiteral("buy_expiry_") + language);
+        closeOverlayDialogs();
+        flushDeletes();
+
+        QWidget *viewport = buy()->linesTable()->viewport();
+        const QPoint from(viewport->width() / 2, buy()->linesTable()->rowViewportPosition(2) + 20);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, from + QPoint(language == QLatin1String("ar") ? 20 : -20, 0));
+        QTest::mouseMove(viewport, from + QPoint(language == QLatin1String("ar") ? 160 : -160, 0));
+        shoot(QStringLiteral("buy_swipe_") + language);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(language == QLatin1String("ar") ? 160 : -160, 0));
+
+        press("dualButton");
+        EXPECT_TRUE(lines().isEmpty());
+        shoot(QStringLiteral("buy_saved_") + language);
+        if (!folder.isEmpty())
+            QTest::qWait(FloatingMessage::kLifetimeMs); // the message goes before the next pictures
+    }
+    EXPECT_EQ(purchaseCount(), 2);
+    if (!folder.isEmpty()) {
+        const QString copy = QDir(folder).filePath(QStringLiteral("buy_store.db"));
+        QFile::remove(copy);
+        m_service->database().execute("VACUUM INTO ?", Json::array({ss(copy)}));
+    }
 }
