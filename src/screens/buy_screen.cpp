@@ -106,13 +106,14 @@ QFrame *buyDivider()
     return line;
 }
 
-// An entry of the supplier picker: number, name over phone (or tax number), balance.
+// An entry of the supplier picker, on one line to fit the picker's rows: number, name,
+// phone (or tax number) in grey, and the balance at the end.
 QWidget *buySupplierRow(const Account &account, const QByteArray &currency)
 {
     auto *row = new QWidget;
     auto *number = new QLabel(account.accountNo);
     number->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: %1; background: %2;"
-                                         " border-radius: 6px; padding: 2px 6px;")
+                                         " border-radius: 6px; padding: 1px 6px;")
                               .arg(Theme::cssColor(Theme::primaryDark), Theme::cssColor(Theme::primaryLight)));
     auto *name = new QLabel(account.name);
     name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
@@ -120,18 +121,17 @@ QWidget *buySupplierRow(const Account &account, const QByteArray &currency)
     auto *sub = new QLabel(second);
     sub->setObjectName(QStringLiteral("supplierSubtitle"));
     sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    sub->setVisible(!second.isEmpty());
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(name);
-    texts->addWidget(sub);
     auto *balance = new QLabel(DoubleActions::formatCurrency(account.balance));
     balance->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    // The picker's rows are 48 pixels high with 12 above and below.
+    row->setFixedHeight(24);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 4, 12, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(number);
-    layout->addLayout(texts, 1);
+    layout->addWidget(name);
+    layout->addWidget(sub);
+    layout->addStretch(1);
     layout->addWidget(balance);
     layout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
     for (QWidget *w : row->findChildren<QWidget *>())

@@ -7,6 +7,7 @@
 #include "screens/buy_screen.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/print_runner.h"
 #include "utils/date_time.h"
 #include "widgets/account_form.h"
 #include "widgets/change_quantity.h"
@@ -456,6 +457,13 @@ TEST_F(BuyScreenTest, Screenshots)
     openBuy();
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         setLanguage(language);
+        QLineEdit *pickerField = buy()->supplierPicker()->field();
+        pickerField->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(pickerField, QStringLiteral("2"));
+        EXPECT_TRUE(eventually([this] { return buy()->supplierPicker()->isOpen(); }));
+        shoot(QStringLiteral("buy_suppliers_") + language);
+        pickerField->clear();
+        buy()->actionBar()->setFocus(Qt::MouseFocusReason);
         scan(QStringLiteral("serial-u-can"));
         scan(QStringLiteral("serial-u-bottle"));
         scan(QStringLiteral("serial-u-bottle"));
@@ -491,4 +499,40 @@ TEST_F(BuyScreenTest, Screenshots)
         QFile::remove(copy);
         m_service->database().execute("VACUUM INTO ?", Json::array({ss(copy)}));
     }
+}
+
+// A stored purchase goes to the primary printer, numbered; without one nothing prints.
+TEST_F(BuyScreenTest, StoredPurchaseIsPrintedOnThePrimaryPrinter)
+{
+    openBuy();
+    const QString log = m_dir->file(QStringLiteral("printed.log"));
+    const QString script = m_dir->file(QStringLiteral("fake_printer.sh"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\n[ -f \"$1\" ] && e=yes || e=no\necho \"$2|$e\" >> '%1'\n").arg(log).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_app->printRunner().setProgram(script);
+    const auto printed = [&] {
+        EXPECT_TRUE(eventually([this] { return m_app->printRunner().idle(); }, 20000));
+        QFile read(log);
+        return read.open(QIODevice::ReadOnly) ? QString::fromUtf8(read.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+
+    scan(QStringLiteral("serial-u-can"));
+    buy()->updateSupplier(supplier());
+    press("cashButton");
+    EXPECT_EQ(purchaseCount(), 1);
+    EXPECT_TRUE(printed().isEmpty());
+
+    m_service->database().insert("pos_printers", Json{{"id", "p1"}, {"name", "Front"}, {"address", "printer-1"},
+                                                     {"type", "80mm"}, {"isPrimary", 1}, {"categories", ""}});
+    m_service->reloadPrinters();
+    scan(QStringLiteral("serial-u-can"));
+    buy()->updateSupplier(supplier());
+    press("depositButton");
+    EXPECT_EQ(purchaseCount(), 2);
+    EXPECT_EQ(printed(), QStringList{QStringLiteral("printer-1|yes")});
+    EXPECT_EQ(floatingText(), QStringLiteral("Saved successfully"));
 }
