@@ -134,6 +134,7 @@ QWidget *buySupplierRow(const Account &account, const QByteArray &currency)
     layout->addStretch(1);
     layout->addWidget(balance);
     layout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QWidget *w : row->findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     return row;
@@ -625,6 +626,16 @@ void BuyScreen::updateSupplier(const std::optional<Account> &supplier)
 {
     m_entry.setSupplier(supplier);
     redraw();
+    // The picker gives up the focus once a supplier is chosen: the bar takes it back, so
+    // that the next scanned code reaches the screen.
+    QPointer<BuyScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || buyDialogOpenOver(self))
+            return;
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || !self->isAncestorOf(focus))
+            self->focusActionBar();
+    });
 }
 
 AccountForm *BuyScreen::addSupplier()

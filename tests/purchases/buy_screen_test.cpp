@@ -432,6 +432,24 @@ TEST_F(BuyScreenTest, AddSupplierSelectsTheNewOne)
     EXPECT_GT(buy()->suppliers()[0].id, buy()->suppliers()[1].id); // "id DESC"
     EXPECT_EQ(buy()->supplierPicker()->field()->text(), QStringLiteral("Ali Foods"));
 
+    // Chosen from the picker's list: the bar takes the focus back for the scanner.
+    ASSERT_TRUE(eventually([] { return openOverlayDialogs().isEmpty(); }));
+    flushDeletes();
+    QLineEdit *pickerField = buy()->supplierPicker()->field();
+    pickerField->setFocus(Qt::MouseFocusReason);
+    pickerField->selectAll();
+    QTest::keyClicks(pickerField, QStringLiteral("Nour"));
+    const auto rows = [this] {
+        QFrame *card = buy()->supplierPicker()->listCard();
+        return card ? card->findChildren<QFrame *>(QStringLiteral("dropdownRow")) : QList<QFrame *>();
+    };
+    QTest::qWait(SearchableDropdown::kSearchDelayMs + 100);
+    ASSERT_EQ(buy()->supplierPicker()->matches().size(), 1u);
+    ASSERT_EQ(rows().size(), 1);
+    QTest::mouseClick(rows().front(), Qt::LeftButton);
+    EXPECT_EQ(buy()->entry().supplier()->name, QStringLiteral("Nour Trading"));
+    EXPECT_TRUE(eventually([this] { return QApplication::focusWidget() == buy()->actionBar(); }));
+
     const std::vector<Account> all = buy()->suppliers();
     EXPECT_TRUE(BuyScreen::filterSuppliers(QStringLiteral("ali"), all).empty());
     EXPECT_EQ(BuyScreen::filterSuppliers(QStringLiteral("Ali"), all).size(), 1u);
