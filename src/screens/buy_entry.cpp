@@ -4,6 +4,7 @@
 #include "models/user.h"
 #include "screens/sell_layouts/sell_screen.h"
 #include "utils/date_time.h"
+#include "utils/rounding.h"
 #include "utils/string_actions.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ double BuyEntry::cashAmount(const QString &type, double total)
     if (type == QLatin1String("Cash"))
         return total;
     if (type == QLatin1String("Dual"))
-        return total / 2;
+        return Rounding::halfAwayFromZero(total / 2, 2);
     return 0;
 }
 
@@ -27,7 +28,7 @@ double BuyEntry::ePaymentAmount(const QString &type, double total)
     if (type == QLatin1String("E-Payment"))
         return total;
     if (type == QLatin1String("Dual"))
-        return total / 2;
+        return total - cashAmount(type, total);
     return 0;
 }
 
@@ -35,6 +36,14 @@ const Item *BuyEntry::itemOf(const BuyItem &line) const
 {
     const auto it = m_itemsByKey.constFind(lineKey(line.item, line.unit));
     return it == m_itemsByKey.cend() ? nullptr : &*it;
+}
+
+int BuyEntry::indexOfKey(const QString &key) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (keyOf(m_lines[i]) == key)
+            return i;
+    return -1;
 }
 
 int BuyEntry::addItem(const Item &item, const ItemUnit &unit)
@@ -153,6 +162,18 @@ double BuyEntry::totalPrice() const
     if (!discountApplies())
         return netPrice() + taxAmount();
     return netPrice() - StringActions::unFormatCurrency(m_discountText).toDouble() + taxAmount();
+}
+
+bool BuyEntry::discountTextIsValid(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    if (text.contains(QLatin1Char('-')))
+        return false;
+    const QString digits = StringActions::unFormatCurrency(text);
+    bool ok = false;
+    digits.toDouble(&ok);
+    return StringActions::isDouble(digits) && ok;
 }
 
 QStringList BuyEntry::validationErrors() const

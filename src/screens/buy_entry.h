@@ -22,7 +22,9 @@ public:
     // The item's id, "_" and the unit variation's id.
     static QString lineKey(const QString &itemId, const QString &unitId);
     // The split of a payment type's total: "Cash" all cash, "E-Payment" all electronic,
-    // "Dual" half each, "Delayed" nothing paid.
+    // "Dual" half each, "Delayed" nothing paid. The cash half is taken to the cent (an
+    // odd cent goes to it) and the electronic part is the rest, so that the parts add up
+    // to the total to the cent, as the purchase helper requires.
     static double cashAmount(const QString &type, double total);
     static double ePaymentAmount(const QString &type, double total);
 
@@ -31,6 +33,9 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     // The catalog item a line was made from, or null.
     const Item *itemOf(const BuyItem &line) const;
+    // The key of a line, and the index of the line with a key (-1 when none has it).
+    static QString keyOf(const BuyItem &line) { return lineKey(line.item, line.unit); }
+    int indexOfKey(const QString &key) const;
 
     // One more of the unit variation: the line with its key rises by 1 (price, tax and
     // expiry kept), or a new line of 1 at the variation's purchase price goes on top.
@@ -56,6 +61,10 @@ public:
     double taxAmount() const;
     double discountAmount() const;
     double totalPrice() const;
+
+    // Whether a discount text may be saved: empty or blank, or an amount that is not
+    // negative and whose digits and point read as a number.
+    static bool discountTextIsValid(const QString &text);
 
     // What blocks saving, in order, in English.
     QStringList validationErrors() const;

@@ -1,5 +1,6 @@
 #include "screens/purchase_screens.h"
 
+#include "screens/buy_screen.h"
 #include "screens/purchases_screen.h"
 #include "screens/router.h"
 
@@ -7,5 +8,6 @@ void registerPurchaseScreens(Router &router, AppProvider &app)
 {
     Router *r = &router;
     AppProvider *a = &app;
+    router.setScreenFactory(QStringLiteral("/buy"), [r, a] { return new BuyScreen(*a, *r); });
     router.setScreenFactory(QStringLiteral("/purchases"), [r, a] { return new PurchasesScreen(*a, *r); });
 }

@@ -3,5 +3,5 @@
 class AppProvider;
 class Router;
 
-// Registers the purchases list for "/purchases".
+// Registers the purchase entry for "/buy" and the purchases list for "/purchases".
 void registerPurchaseScreens(Router &router, AppProvider &app);

@@ -69,6 +69,12 @@ DateRangePicker::DateRangePicker(const std::optional<DateRange> &current, QWidge
     m_calendar->setMinimumDate(firstSelectable());
     m_calendar->setMaximumDate(lastSelectable());
     m_calendar->setMinimumHeight(260);
+    QPalette calendarPalette = m_calendar->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        calendarPalette.setColor(group, QPalette::Highlight, Theme::primary);
+        calendarPalette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    m_calendar->setPalette(calendarPalette);
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_clear->setObjectName(QStringLiteral("clearButton"));
@@ -141,7 +147,12 @@ void DateRangePicker::retranslate()
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     m_clear->setText(S::t("Clear", "مسح"));
     m_save->setText(S::t("Save", "حفظ"));
-    m_calendar->setLocale(rangePickerLocale());
+    // The week's first day is set before the locale: the calendar moves its own selection
+    // along only then, while a locale alone re-lays the weeks under a selection that stays
+    // in its old cell, one day off.
+    const QLocale locale = rangePickerLocale();
+    m_calendar->setFirstDayOfWeek(locale.firstDayOfWeek());
+    m_calendar->setLocale(locale);
     m_calendar->setLayoutDirection(S::layoutDirection());
     refreshSelection();
 }
@@ -179,6 +190,8 @@ void DateRangePicker::refreshSelection()
         const QDate last = m_end.value_or(*m_start);
         for (QDate d = *m_start; d <= last; d = d.addDays(1))
             m_calendar->setDateTextFormat(d, d == *m_start || d == last ? edge : inside);
+        // The calendar draws its own selected day over these marks: it stays on an end.
+        m_calendar->setSelectedDate(last);
     }
     const QString startText = m_start ? rangePickerDayText(*m_start) : S::t("Start date", "تاريخ البدء");
     const QString endText = m_end ? rangePickerDayText(*m_end) : S::t("End date", "تاريخ الانتهاء");

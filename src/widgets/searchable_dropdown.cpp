@@ -434,8 +434,10 @@ void SearchableDropdown::rebuildList()
     m_rowsLayout = nullptr;
     m_hoveredIndex = -1;
 
+    // With the card's 1-pixel border, 8 pixels above and below: the estimated height
+    // leaves each row its 48 pixels (1, 8, 1, 8 left them 46 and a scroll bar).
     auto *layout = new QVBoxLayout(m_card);
-    layout->setContentsMargins(1, 8, 1, 8);
+    layout->setContentsMargins(0, 7, 0, 7);
     layout->setSpacing(0);
     const int count = matchCount();
     if (count == 0) {

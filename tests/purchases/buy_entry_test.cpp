@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 Item buyEntryItem(const QString &id, double taxPerc)
@@ -87,6 +89,16 @@ TEST(BuyEntry, TotalsAndPaymentSplit)
         EXPECT_DOUBLE_EQ(BuyEntry::cashAmount(QString::fromLatin1(s.type), 101), s.cash) << s.type;
         EXPECT_DOUBLE_EQ(BuyEntry::ePaymentAmount(QString::fromLatin1(s.type), 101), s.ePayment) << s.type;
     }
+    // An odd cent cannot be halved: the cash half takes it, and the parts still add up to
+    // the total to the cent (the purchase helper refuses a "Dual" purchase otherwise).
+    for (const double total : {1611.25, 0.01, 1611.2549999, 224.0000000001}) {
+        const double cash = BuyEntry::cashAmount(QStringLiteral("Dual"), total);
+        const double ePayment = BuyEntry::ePaymentAmount(QStringLiteral("Dual"), total);
+        EXPECT_EQ(std::round(cash * 100) + std::round(ePayment * 100), std::round(total * 100)) << total;
+        EXPECT_LE(std::abs(cash - ePayment), 0.01 + 1e-9) << total;
+    }
+    EXPECT_DOUBLE_EQ(BuyEntry::cashAmount(QStringLiteral("Dual"), 1611.25), 805.63);
+    EXPECT_NEAR(BuyEntry::ePaymentAmount(QStringLiteral("Dual"), 1611.25), 805.62, 1e-9);
 }
 
 TEST(BuyEntry, AddingItemsSplitsTheTaxAndMergesTheirUnit)

@@ -1,0 +1,556 @@
+#include "purchase_screens_fixture.h"
+#include "seeded_store_fixture.h"
+
+#include "models/stock_movement.h"
+#include "screens/buy_action_bar.h"
+#include "screens/buy_lines_table.h"
+#include "screens/buy_screen.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/print_runner.h"
+#include "utils/date_time.h"
+#include "widgets/account_form.h"
+#include "widgets/change_quantity.h"
+#include "widgets/date_picker_dialog.h"
+#include "widgets/expiry_inventory_alert.h"
+#include "widgets/floating_message.h"
+#include "widgets/search_item_dialog.h"
+#include "widgets/searchable_dropdown.h"
+#include "widgets/unit_selection_dialog.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+// The purchase screen over the purchases fixture's catalog, priced for buying: a bottle
+// of water 115.00 (15 % tax) and a box of 12 at 1,380.00, a can of juice 5.00; water
+// asks for expiry dates.
+class BuyScreenTest : public PurchaseScreensTest
+{
+protected:
+    void openBuy(const QStringList &extraRoles = {})
+    {
+        openStore();
+        Database &db = m_service->database();
+        db.execute("UPDATE item_units SET purchasePrice = 115 WHERE id = 'u-bottle'");
+        db.execute("UPDATE item_units SET purchasePrice = 1380 WHERE id = 'u-box'");
+        db.execute("UPDATE item_units SET purchasePrice = 5 WHERE id = 'u-can'");
+        db.execute("UPDATE items SET expiryReminderEnabled = 1 WHERE id = 'water'");
+        if (!extraRoles.isEmpty()) {
+            User clerk = *m_app->user();
+            clerk.roles += extraRoles;
+            m_app->setUser(clerk);
+        }
+        ASSERT_TRUE(m_router->push(QStringLiteral("/buy")));
+        ASSERT_TRUE(eventually([this] { return buy() && buy()->isVisible() && !buy()->suppliers().empty(); }));
+    }
+
+    BuyScreen *buy() const { return qobject_cast<BuyScreen *>(m_router->top()); }
+    const QList<BuyItem> &lines() const { return buy()->entry().lines(); }
+    QString cell(int row, int column) const
+    {
+        const BuyLinesModel *model = buy()->linesTable()->linesModel();
+        return model->index(row, column).data().toString();
+    }
+
+    // Types a code into the screen as a scanner would.
+    void scan(const QString &code)
+    {
+        QWidget *target = buy()->actionBar();
+        for (const QChar c : code)
+            QTest::keyClick(target, c.toLatin1());
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+
+    // Answers the number dialog opened for a line.
+    void answerNumber(const QString &text)
+    {
+        auto *dialog = openOverlayDialog<ChangeQuantity>();
+        ASSERT_TRUE(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        dialog->validateAndSubmit();
+        flushDeletes();
+    }
+
+    Account supplier() const { return *m_service->accountByNo(QStringLiteral("211001")); }
+
+    void press(const char *button)
+    {
+        QTest::mouseClick(buy()->actionBar()->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+
+    double stockOf(const QString &item)
+    {
+        return m_service->database().scalar("SELECT qty FROM items WHERE id = ?", Json::array({ss(item)})).get<double>();
+    }
+};
+
+} // namespace
+
+// Scanned codes and searched items become lines: one per item and unit variation, newest
+// on top, the tax-inclusive purchase price split at the item's rate.
+TEST_F(BuyScreenTest, ScannerAndSearchEnterLines)
+{
+    openBuy();
+    scan(QStringLiteral("serial-u-bottle"));
+    scan(QStringLiteral("serial-u-bottle"));
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_NEAR(lines()[0].price, 100, 1e-9);
+    EXPECT_NEAR(lines()[0].tax, 15, 1e-9);
+    EXPECT_EQ(cell(0, BuyLinesModel::Quantity), QStringLiteral("2.0"));
+    EXPECT_EQ(cell(0, BuyLinesModel::Name), QStringLiteral("Water (Bottle)"));
+    EXPECT_EQ(cell(0, BuyLinesModel::Total), QStringLiteral("230.00"));
+    EXPECT_EQ(cell(0, BuyLinesModel::Expires), QStringLiteral("Set Expiry Date"));
+    EXPECT_EQ(cell(1, BuyLinesModel::Name), QStringLiteral("Add Item"));
+
+    // An unknown code changes nothing.
+    scan(QStringLiteral("123"));
+    EXPECT_EQ(floatingText(), QStringLiteral("Item not found for barcode: 123"));
+    EXPECT_EQ(lines().size(), 1);
+
+    // The search: water has two units, so the unit is asked for; cancelling adds nothing.
+    buy()->searchAndAddItem();
+    auto *search = openOverlayDialog<SearchItemDialog>();
+    ASSERT_TRUE(search);
+    ASSERT_EQ(search->shownItems().size(), 2u);
+    const int waterRow = search->shownItems()[0].id == QStringLiteral("water") ? 0 : 1;
+    search->selectItem(waterRow);
+    ASSERT_TRUE(eventually([] { return openOverlayDialog<UnitSelectionDialog>() != nullptr; }));
+    openOverlayDialog<UnitSelectionDialog>()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    flushDeletes();
+    EXPECT_EQ(lines().size(), 1);
+
+    // Another unit of the same item is a line of its own, on top.
+    buy()->searchAndAddItem();
+    openOverlayDialog<SearchItemDialog>()->selectItem(waterRow);
+    ASSERT_TRUE(eventually([] { return openOverlayDialog<UnitSelectionDialog>() != nullptr; }));
+    auto *units = openOverlayDialog<UnitSelectionDialog>();
+    units->selectUnit(1);
+    units->confirmSelection();
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_EQ(lines()[0].unit, QStringLiteral("u-box"));
+    EXPECT_NEAR(lines()[0].price, 1200, 1e-9);
+    EXPECT_EQ(cell(0, BuyLinesModel::Number), QStringLiteral("1"));
+    EXPECT_EQ(cell(1, BuyLinesModel::Quantity), QStringLiteral("2.0"));
+
+    // A goods item without units.
+    Item bare;
+    bare.id = QStringLiteral("bare");
+    bare.name = QStringLiteral("bare");
+    buy()->addItemToBuy(bare);
+    EXPECT_EQ(floatingText(), QStringLiteral("Item has no units configured"));
+    EXPECT_EQ(lines().size(), 2);
+}
+
+// Quantity and price dialogs: the price needs "sellEdit"; a price of 0 and then 115 keeps
+// the item's rate; a quantity of 0 changes nothing.
+TEST_F(BuyScreenTest, LineEditsThroughTheirDialogs)
+{
+    openBuy();
+    scan(QStringLiteral("serial-u-bottle"));
+    buy()->changeItemPrice(0);
+    EXPECT_EQ(floatingText(), QStringLiteral("Insufficient permissions to edit prices"));
+    EXPECT_EQ(openOverlayDialog<ChangeQuantity>(), nullptr);
+
+    User clerk = *m_app->user();
+    clerk.roles << QStringLiteral("sellEdit");
+    m_app->setUser(clerk);
+    buy()->changeItemPrice(0);
+    answerNumber(QStringLiteral("0"));
+    EXPECT_EQ(lines()[0].price, 0);
+    EXPECT_EQ(lines()[0].tax, 0);
+    buy()->changeItemPrice(0);
+    answerNumber(QStringLiteral("115"));
+    EXPECT_NEAR(lines()[0].tax, 17.25, 1e-9);
+
+    buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
+    answerNumber(QStringLiteral("0"));
+    EXPECT_EQ(lines()[0].qty, 1.0);
+    buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
+    answerNumber(QStringLiteral("2.5"));
+    EXPECT_EQ(lines()[0].qty, 2.5);
+    EXPECT_EQ(cell(0, BuyLinesModel::Total), QStringLiteral("330.63"));
+
+    // Juice asks for no expiry date: its cell shows "-" and does nothing.
+    scan(QStringLiteral("serial-u-can"));
+    EXPECT_EQ(cell(0, BuyLinesModel::Expires), QStringLiteral("-"));
+    buy()->linesTable()->activateCell(0, BuyLinesModel::Expires);
+    EXPECT_EQ(openOverlayDialog<DatePickerDialog>(), nullptr);
+
+    // The delete button removes a line at once.
+    buy()->linesTable()->activateCell(0, BuyLinesModel::Actions);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines()[0].item, QStringLiteral("water"));
+}
+
+// What blocks the payment buttons, and why each says so.
+TEST_F(BuyScreenTest, PaymentButtonsSayWhyTheyAreInactive)
+{
+    openBuy();
+    BuyActionBar *bar = buy()->actionBar();
+    for (const QString &type : BuyActionBar::paymentTypes())
+        EXPECT_FALSE(bar->isPaymentUsable(type)) << type.toStdString();
+    EXPECT_FALSE(bar->isResetUsable());
+    press("cashButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("No items in cart"));
+
+    scan(QStringLiteral("serial-u-can"));
+    press("cashButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("Please select a supplier"));
+    press("delayedButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("Delayed payment requires customer"));
+    EXPECT_TRUE(bar->isResetUsable());
+
+    buy()->removeItem(0);
+    buy()->updateSupplier(supplier());
+    press("delayedButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("Delayed payment requires customer"));
+    press("dualButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("No items in cart"));
+
+    scan(QStringLiteral("serial-u-can"));
+    for (const QString &type : BuyActionBar::paymentTypes())
+        EXPECT_TRUE(bar->isPaymentUsable(type)) << type.toStdString();
+    press("resetButton");
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_FALSE(buy()->entry().supplier().has_value());
+    EXPECT_EQ(purchaseCount(), 0);
+
+    // Arabic: the reason of "Delayed" is localised, the others are not.
+    setLanguage(QStringLiteral("ar"));
+    press("delayedButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("الدفع المؤجل يتطلب عميلًا"));
+    press("cashButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("No items in cart"));
+}
+
+// With the counter at 000000041, three boxes of 12 bought through the screen become
+// purchase 000000042: 36 more in stock, one incoming movement, the expiry date kept.
+TEST_F(BuyScreenTest, PurchaseSavedThroughTheScreen)
+{
+    openBuy();
+    m_service->database().execute("UPDATE device SET currentBuy = '000000041'");
+    m_service->reloadDeviceRow();
+    const double stockBefore = stockOf(QStringLiteral("water"));
+
+    scan(QStringLiteral("serial-u-box"));
+    buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
+    answerNumber(QStringLiteral("3"));
+
+    // The date picker opens 30 days ahead and offers up to 1825 days; the warning for
+    // so much stock of a soon-expiring item is answered with "Continue".
+    buy()->linesTable()->activateCell(0, BuyLinesModel::Expires);
+    auto *picker = openOverlayDialog<DatePickerDialog>();
+    ASSERT_TRUE(picker);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(picker->selectedDate(), today.addDays(30));
+    EXPECT_EQ(picker->calendar()->minimumDate(), today);
+    EXPECT_EQ(picker->calendar()->maximumDate(), today.addDays(1825));
+    picker->selectDay(today.addDays(40));
+    picker->confirm();
+    ASSERT_TRUE(eventually([] { return openOverlayDialog<ExpiryInventoryAlert>() != nullptr; }));
+    openOverlayDialog<ExpiryInventoryAlert>()->findChild<QPushButton *>(QStringLiteral("continueButton"))->click();
+    const QDateTime expiry(today.addDays(40), QTime(0, 0));
+    ASSERT_TRUE(eventually([this, expiry] { return lines()[0].expiryDate == expiry; }));
+    EXPECT_EQ(cell(0, BuyLinesModel::Expires), BuyLinesModel::expiryText(expiry));
+
+    buy()->updateSupplier(supplier());
+    press("dualButton");
+    ASSERT_EQ(purchaseCount(), 1);
+    const Buy stored = m_service->purchaseHelper().findPurchases().front();
+    EXPECT_EQ(stored.invoiceNo, QStringLiteral("000000042"));
+    EXPECT_EQ(m_service->device()->currentBuy, QStringLiteral("000000042"));
+    EXPECT_EQ(stored.type, QStringLiteral("Dual"));
+    EXPECT_NEAR(stored.total, 4140, 1e-9);
+    EXPECT_NEAR(stored.cash, 2070, 1e-9);
+    EXPECT_NEAR(stored.ePayment, 2070, 1e-9);
+    EXPECT_EQ(stored.supplierName, QStringLiteral("Nour Trading"));
+    EXPECT_EQ(stored.userName, QStringLiteral("Clerk"));
+    ASSERT_EQ(stored.items.size(), 1);
+    EXPECT_EQ(stored.items[0].expiryDate, expiry);
+    EXPECT_EQ(stockOf(QStringLiteral("water")), stockBefore + 36);
+    const std::vector<Json> moves = m_service->database().query("SELECT * FROM stock_movements");
+    ASSERT_EQ(moves.size(), 1u);
+    const StockMovement move = StockMovement::fromMap(moves[0]);
+    EXPECT_EQ(move.type, QStringLiteral("IN"));
+    EXPECT_EQ(move.quantity, 36);
+    EXPECT_EQ(move.reference, QStringLiteral("Purchase 000000042"));
+
+    // The screen is cleared for the next purchase.
+    EXPECT_EQ(floatingText(), QStringLiteral("Saved successfully"));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_FALSE(buy()->entry().supplier().has_value());
+    EXPECT_EQ(buy()->discountField()->text(), QStringLiteral("0.00"));
+}
+
+// Sixteen lines: the table has a row for each and one to add, scrolls, and the oldest
+// line can still be removed; all sixteen are saved.
+TEST_F(BuyScreenTest, SixteenLinesAreShownAndSaved)
+{
+    openBuy();
+    for (int i = 0; i < 16; ++i) {
+        Item item;
+        item.id = QStringLiteral("item%1").arg(i);
+        item.name = item.id.value();
+        item.type = QStringLiteral("item");
+        ItemUnit unit;
+        unit.id = QStringLiteral("unit%1").arg(i);
+        unit.item = *item.id;
+        unit.name = QStringLiteral("Piece");
+        unit.qty = 1;
+        unit.purchasePrice = 10 + i;
+        item.units.push_back(unit);
+        item.unit = *unit.id;
+        m_service->database().insert("items", item.toMap());
+        m_service->database().insert("item_units", unit.toMap());
+        buy()->addItemToBuy(item);
+    }
+    const BuyLinesModel *model = buy()->linesTable()->linesModel();
+    EXPECT_EQ(model->rowCount(), 17);
+    EXPECT_EQ(cell(15, BuyLinesModel::Number), QStringLiteral("16"));
+    EXPECT_EQ(cell(15, BuyLinesModel::Name), QStringLiteral("item0 (Piece)"));
+    EXPECT_TRUE(model->index(16, BuyLinesModel::Name).data(BuyLinesModel::IsAddItemRowRole).toBool());
+    EXPECT_GT(buy()->linesTable()->verticalScrollBar()->maximum(), 0);
+
+    buy()->linesTable()->activateCell(15, BuyLinesModel::Actions);
+    EXPECT_EQ(lines().size(), 15);
+    EXPECT_EQ(model->rowCount(), 16);
+    buy()->addItemToBuy(*m_service->itemHelper().findItemById(QStringLiteral("item0")));
+
+    buy()->updateSupplier(supplier());
+    press("cashButton");
+    ASSERT_EQ(purchaseCount(), 1);
+    EXPECT_EQ(m_service->purchaseHelper().findPurchases().front().items.size(), 16);
+    EXPECT_NEAR(m_service->purchaseHelper().findPurchases().front().total, 16 * 10 + 120, 1e-9);
+}
+
+// A line dragged towards the start side past the threshold goes; a short drag or a drag
+// the other way leaves it.
+TEST_F(BuyScreenTest, SwipingALineAwayRemovesIt)
+{
+    openBuy();
+    scan(QStringLiteral("serial-u-can"));
+    scan(QStringLiteral("serial-u-bottle"));
+    BuyLinesTable *table = buy()->linesTable();
+    QWidget *viewport = table->viewport();
+    const QRect row = table->visualRect(table->model()->index(0, BuyLinesModel::Name));
+    const auto drag = [&](int dx) {
+        const QPoint from(viewport->width() - 80, row.center().y());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, from + QPoint(dx / 2, 0));
+        QTest::mouseMove(viewport, from + QPoint(dx, 0));
+        const int shown = table->swipeDistance();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(dx, 0));
+        return shown;
+    };
+    EXPECT_EQ(drag(-60), 60);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_EQ(drag(200), 0);
+    EXPECT_EQ(lines().size(), 2);
+    drag(-int(viewport->width() * 0.6));
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines()[0].item, QStringLiteral("juice"));
+    EXPECT_EQ(table->swipeRow(), -1);
+
+    // Right to left the start side is on the right.
+    setLanguage(QStringLiteral("ar"));
+    drag(-int(viewport->width() * 0.6));
+    EXPECT_EQ(lines().size(), 1);
+}
+
+// Bad input stores nothing and keeps the purchase being entered.
+TEST_F(BuyScreenTest, BadInputStoresNothing)
+{
+    openBuy({QStringLiteral("sellEdit")});
+    scan(QStringLiteral("serial-u-can"));
+    buy()->updateSupplier(supplier());
+
+    // The discount field takes no minus sign; a text that is not an amount is refused.
+    QLineEdit *discount = buy()->discountField();
+    discount->setFocus(Qt::MouseFocusReason);
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("-"));
+    EXPECT_EQ(discount->text(), QStringLiteral("0.00"));
+    QTest::keyClicks(discount, QStringLiteral("250"));
+    EXPECT_EQ(discount->text(), QStringLiteral("2.50"));
+    EXPECT_EQ(buy()->entry().discountText(), QStringLiteral("2.50"));
+    buy()->actionBar()->setFocus(Qt::MouseFocusReason);
+    discount->setText(QStringLiteral("-5.00"));
+    press("cashButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("Please fix form errors"));
+    EXPECT_TRUE(discount->property("invalid").toBool());
+    discount->setText(QString());
+    EXPECT_TRUE(buy()->validateDiscount());
+
+    // The purchase helper refuses amounts past what a number holds: nothing is shown.
+    buy()->changeItemPrice(0);
+    answerNumber(QStringLiteral("1") + QString(308, QLatin1Char('0')));
+    buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
+    answerNumber(QStringLiteral("10"));
+    std::string console = consoleOf([this] { press("cashButton"); });
+    EXPECT_NE(console.find("Validation Error - purchases[new]"), std::string::npos) << console;
+    EXPECT_EQ(purchaseCount(), 0);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines()[0].qty, 10);
+    EXPECT_TRUE(buy()->entry().supplier().has_value());
+
+    // A failure while storing: "Transaction failed", nothing stored, the purchase kept.
+    buy()->removeItem(0);
+    scan(QStringLiteral("serial-u-can"));
+    const QString counter = m_service->device()->currentBuy;
+    m_service->database().exec(
+        "CREATE TRIGGER no_vouchers BEFORE INSERT ON bonds BEGIN SELECT RAISE(ABORT, 'vouchers refused'); END");
+    console = consoleOf([this] { press("depositButton"); });
+    EXPECT_EQ(floatingText(), QStringLiteral("Transaction failed"));
+    EXPECT_NE(console.find("Transaction failed: "), std::string::npos) << console;
+    EXPECT_EQ(purchaseCount(), 0);
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_FALSE(buy()->isProcessing());
+    EXPECT_EQ(m_service->device()->currentBuy, counter);
+}
+
+// "Add Supplier" stores a supplier through the account form, selects it and lists it;
+// the picker's filter is case-sensitive over name, number, phone and tax number.
+TEST_F(BuyScreenTest, AddSupplierSelectsTheNewOne)
+{
+    openBuy();
+    AccountForm *form = buy()->addSupplier();
+    ASSERT_TRUE(form);
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("nameField")), QStringLiteral("Ali Foods"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    ASSERT_TRUE(buy()->entry().supplier().has_value());
+    EXPECT_EQ(buy()->entry().supplier()->name, QStringLiteral("Ali Foods"));
+    EXPECT_EQ(buy()->entry().supplier()->parentNo, QStringLiteral("211"));
+    ASSERT_EQ(buy()->suppliers().size(), 2u);
+    EXPECT_GT(buy()->suppliers()[0].id, buy()->suppliers()[1].id); // "id DESC"
+    EXPECT_EQ(buy()->supplierPicker()->field()->text(), QStringLiteral("Ali Foods"));
+
+    // Chosen from the picker's list: the bar takes the focus back for the scanner.
+    ASSERT_TRUE(eventually([] { return openOverlayDialogs().isEmpty(); }));
+    flushDeletes();
+    QLineEdit *pickerField = buy()->supplierPicker()->field();
+    pickerField->setFocus(Qt::MouseFocusReason);
+    pickerField->selectAll();
+    QTest::keyClicks(pickerField, QStringLiteral("Nour"));
+    const auto rows = [this] {
+        QFrame *card = buy()->supplierPicker()->listCard();
+        return card ? card->findChildren<QFrame *>(QStringLiteral("dropdownRow")) : QList<QFrame *>();
+    };
+    QTest::qWait(SearchableDropdown::kSearchDelayMs + 100);
+    ASSERT_EQ(buy()->supplierPicker()->matches().size(), 1u);
+    ASSERT_EQ(rows().size(), 1);
+    QTest::mouseClick(rows().front(), Qt::LeftButton);
+    EXPECT_EQ(buy()->entry().supplier()->name, QStringLiteral("Nour Trading"));
+    EXPECT_TRUE(eventually([this] { return QApplication::focusWidget() == buy()->actionBar(); }));
+
+    const std::vector<Account> all = buy()->suppliers();
+    EXPECT_TRUE(BuyScreen::filterSuppliers(QStringLiteral("ali"), all).empty());
+    EXPECT_EQ(BuyScreen::filterSuppliers(QStringLiteral("Ali"), all).size(), 1u);
+    EXPECT_EQ(BuyScreen::filterSuppliers(QStringLiteral("211001"), all).front().name, QStringLiteral("Nour Trading"));
+    EXPECT_EQ(BuyScreen::filterSuppliers(QString(), all).size(), 2u);
+}
+
+// Pictures of the purchase screen (SARVO_SCREENSHOTS=folder), in both languages: lines,
+// a supplier, an expiry date and a discount; the supplier list open; a line swiped
+// aside; the expiry picker; and the screen after "Dual" saved it. Beside them the store
+// as it is afterwards ("buy_store.db"), for the consistency check. Without the variable
+// it only walks the screen.
+TEST_F(BuyScreenTest, Screenshots)
+{
+    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+    const auto shoot = [&](const QString &name) {
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(500); // entrance animations
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    };
+    openBuy();
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        QLineEdit *pickerField = buy()->supplierPicker()->field();
+        pickerField->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(pickerField, QStringLiteral("2"));
+        EXPECT_TRUE(eventually([this] { return buy()->supplierPicker()->isOpen(); }));
+        shoot(QStringLiteral("buy_suppliers_") + language);
+        pickerField->clear();
+        buy()->actionBar()->setFocus(Qt::MouseFocusReason);
+        scan(QStringLiteral("serial-u-can"));
+        scan(QStringLiteral("serial-u-bottle"));
+        scan(QStringLiteral("serial-u-bottle"));
+        scan(QStringLiteral("serial-u-box"));
+        buy()->validateAndSetExpiryDate(BuyEntry::keyOf(lines()[1]), QDateTime(QDate::currentDate().addDays(400), QTime(0, 0)));
+        buy()->updateSupplier(supplier());
+        buy()->discountField()->setText(QStringLiteral("25.00"));
+        Q_EMIT buy()->discountField()->textEdited(QStringLiteral("25.00"));
+        shoot(QStringLiteral("buy_") + language);
+
+        buy()->changeItemExpiryDate(0);
+        shoot(QStringLiteral("buy_expiry_") + language);
+        closeOverlayDialogs();
+        flushDeletes();
+
+        QWidget *viewport = buy()->linesTable()->viewport();
+        const QPoint from(viewport->width() / 2, buy()->linesTable()->rowViewportPosition(2) + 20);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, from + QPoint(language == QLatin1String("ar") ? 20 : -20, 0));
+        QTest::mouseMove(viewport, from + QPoint(language == QLatin1String("ar") ? 160 : -160, 0));
+        shoot(QStringLiteral("buy_swipe_") + language);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(language == QLatin1String("ar") ? 160 : -160, 0));
+
+        press("dualButton");
+        EXPECT_TRUE(lines().isEmpty());
+        shoot(QStringLiteral("buy_saved_") + language);
+        if (!folder.isEmpty())
+            QTest::qWait(FloatingMessage::kLifetimeMs); // the message goes before the next pictures
+    }
+    EXPECT_EQ(purchaseCount(), 2);
+    if (!folder.isEmpty()) {
+        const QString copy = QDir(folder).filePath(QStringLiteral("buy_store.db"));
+        QFile::remove(copy);
+        m_service->database().execute("VACUUM INTO ?", Json::array({ss(copy)}));
+    }
+}
+
+// A stored purchase goes to the primary printer, numbered; without one nothing prints.
+TEST_F(BuyScreenTest, StoredPurchaseIsPrintedOnThePrimaryPrinter)
+{
+    openBuy();
+    const QString log = m_dir->file(QStringLiteral("printed.log"));
+    const QString script = m_dir->file(QStringLiteral("fake_printer.sh"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\n[ -f \"$1\" ] && e=yes || e=no\necho \"$2|$e\" >> '%1'\n").arg(log).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_app->printRunner().setProgram(script);
+    const auto printed = [&] {
+        EXPECT_TRUE(eventually([this] { return m_app->printRunner().idle(); }, 20000));
+        QFile read(log);
+        return read.open(QIODevice::ReadOnly) ? QString::fromUtf8(read.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+
+    scan(QStringLiteral("serial-u-can"));
+    buy()->updateSupplier(supplier());
+    press("cashButton");
+    EXPECT_EQ(purchaseCount(), 1);
+    EXPECT_TRUE(printed().isEmpty());
+
+    m_service->database().insert("pos_printers", Json{{"id", "p1"}, {"name", "Front"}, {"address", "printer-1"},
+                                                     {"type", "80mm"}, {"isPrimary", 1}, {"categories", ""}});
+    m_service->reloadPrinters();
+    scan(QStringLiteral("serial-u-can"));
+    buy()->updateSupplier(supplier());
+    press("depositButton");
+    EXPECT_EQ(purchaseCount(), 2);
+    EXPECT_EQ(printed(), QStringList{QStringLiteral("printer-1|yes")});
+    EXPECT_EQ(floatingText(), QStringLiteral("Saved successfully"));
+}
