@@ -1,0 +1,11 @@
+#include "screens/sales_screens.h"
+
+#include "screens/router.h"
+#include "screens/sales_screen.h"
+
+void registerSalesScreens(Router &router, AppProvider &app)
+{
+    Router *r = &router;
+    AppProvider *a = &app;
+    router.setScreenFactory(QStringLiteral("/sales"), [r, a] { return new SalesScreen(*a, *r); });
+}
