@@ -112,9 +112,12 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     auto *totalLine = new QHBoxLayout;
     totalLine->setSpacing(4);
     totalLine->addWidget(m_totalLabel);
-    totalLine->addWidget(saleRowLabel(DoubleActions::formatCurrency(sale.total),
-                                      QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
-                                      QStringLiteral("totalText")));
+    QLabel *total = saleRowLabel(DoubleActions::formatCurrency(sale.total),
+                                 QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
+                                 QStringLiteral("totalText"));
+    // A number reads left to right in both languages (a return's minus stays in front).
+    total->setLayoutDirection(Qt::LeftToRight);
+    totalLine->addWidget(total);
     totalLine->addWidget(saleRowSymbol(green));
     totalLine->addStretch(1);
     m_taxLabel = saleRowLabel(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),

@@ -122,9 +122,10 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(22, 18, 22, 18);
     layout->setSpacing(14);
+    m_buttons = buildButtons();
     layout->addWidget(m_title);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(buildButtons());
+    layout->addWidget(m_buttons);
 
     m_reason->setPlainText(QString::fromUtf8(look.defaultReason));
     retranslate();
@@ -334,13 +335,20 @@ QWidget *PriceAdjustmentDialog::buildButtons()
 void PriceAdjustmentDialog::showEvent(QShowEvent *event)
 {
     OverlayDialog::showEvent(event);
-    card()->setMaximumHeight(std::max(300, height() - 40));
+    fitScroll();
 }
 
 void PriceAdjustmentDialog::resizeEvent(QResizeEvent *event)
 {
     OverlayDialog::resizeEvent(event);
-    card()->setMaximumHeight(std::max(300, height() - 40));
+    fitScroll();
+}
+
+void PriceAdjustmentDialog::fitScroll()
+{
+    // As tall as its content, within the window.
+    const int room = height() - 40 - 36 - 28 - m_title->sizeHint().height() - m_buttons->sizeHint().height();
+    m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
 }
 
 QString PriceAdjustmentDialog::titleText() const
@@ -494,6 +502,7 @@ void PriceAdjustmentDialog::refresh()
     m_create->setText(m_busy ? QString() : titleText());
     if (!m_busy)
         m_create->setIcon(QIcon());
+    fitScroll();
 }
 
 void PriceAdjustmentDialog::setBusy(bool busy)

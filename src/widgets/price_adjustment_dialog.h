@@ -101,6 +101,7 @@ private:
     SellItem noteLine(const Entry &entry) const;
     void refresh();
     void setBusy(bool busy);
+    void fitScroll();
     QString titleText() const;
 
     Kind m_kind;
@@ -126,6 +127,7 @@ private:
     QPlainTextEdit *m_reason = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_create = nullptr;
+    QWidget *m_buttons = nullptr;
 };
 
 // Lowers prices of a sale: "Create Credit Note".

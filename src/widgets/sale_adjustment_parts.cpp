@@ -96,6 +96,8 @@ QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colo
     value = new QLabel;
     value->setObjectName(objectName);
     value->setTextFormat(Qt::PlainText);
+    // A number reads left to right in both languages (a minus stays in front).
+    value->setLayoutDirection(Qt::LeftToRight);
     value->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3; background: transparent;")
                              .arg(colour.name(), QString::number(pixelSize), bold ? QStringLiteral("700") : QStringLiteral("400")));
     auto *symbol = new QLabel;

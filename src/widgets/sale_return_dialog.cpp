@@ -155,10 +155,19 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader());
+    m_header = buildHeader();
+    m_buttons = buildButtons();
+    layout->addWidget(m_header);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(buildButtons());
+    layout->addWidget(m_buttons);
     retranslate();
+}
+
+void SaleReturnDialog::fitScroll()
+{
+    // As tall as its content, within the window.
+    const int room = height() - 40 - m_header->sizeHint().height() - m_buttons->sizeHint().height();
+    m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
 }
 
 QWidget *SaleReturnDialog::buildHeader()
@@ -430,20 +439,30 @@ QWidget *SaleReturnDialog::buildButtons()
     // The button's face: symbol, text and, with an amount, the currency symbol and ")".
     m_processIcon = new QLabel;
     m_processText = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"), QStringLiteral("processText"));
+    m_processAmount = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
+    // A number reads left to right in both languages (a minus stays in front).
+    m_processAmount->setLayoutDirection(Qt::LeftToRight);
     m_processSymbol = new QLabel;
     m_processSymbol->setPixmap(CurrencySymbol::pixmap(15, Qt::white));
+    m_processOpen = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
     m_processClose = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
-    m_processClose->setText(QStringLiteral(")"));
+    m_processOpen->setLayoutDirection(Qt::LeftToRight);
+    m_processClose->setLayoutDirection(Qt::LeftToRight);
     auto *face = new QHBoxLayout(m_process);
     face->setContentsMargins(10, 0, 10, 0);
-    face->setSpacing(6);
+    face->setSpacing(0);
     face->addStretch(1);
-    for (QLabel *part : {m_processIcon, m_processText, m_processSymbol, m_processClose}) {
+    for (QLabel *part : {m_processIcon, m_processText, m_processOpen, m_processAmount, m_processSymbol, m_processClose}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         part->setStyleSheet(part->styleSheet() + QStringLiteral(" background: transparent;"));
         face->addWidget(part);
+        if (part == m_processIcon)
+            face->addSpacing(6);
+        if (part == m_processText)
+            face->addSpacing(4);
+        if (part == m_processAmount)
+            face->addSpacing(2);
     }
-    face->setSpacing(4);
     face->addStretch(1);
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
                                            " color: %2; font-size: 15px; font-weight: 600; padding: 6px 14px; }"
@@ -463,7 +482,7 @@ QWidget *SaleReturnDialog::buildButtons()
 void SaleReturnDialog::showEvent(QShowEvent *event)
 {
     OverlayDialog::showEvent(event);
-    card()->setMaximumHeight(std::max(300, height() - 40));
+    fitScroll();
     if (m_reasonFilled)
         return;
     m_reasonFilled = true;
@@ -474,7 +493,7 @@ void SaleReturnDialog::showEvent(QShowEvent *event)
 void SaleReturnDialog::resizeEvent(QResizeEvent *event)
 {
     OverlayDialog::resizeEvent(event);
-    card()->setMaximumHeight(std::max(300, height() - 40));
+    fitScroll();
 }
 
 void SaleReturnDialog::retranslate()
@@ -638,12 +657,18 @@ void SaleReturnDialog::refresh()
         m_processText->setText(S::t("Processing...", "جارٍ المعالجة..."));
     } else {
         m_processIcon->setPixmap(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, Qt::white, 20));
-        m_processText->setText(withAmount ? S::t("Process Return", "معالجة الإرجاع") + QStringLiteral(" (")
-                                                + DoubleActions::formatCurrency(total)
-                                          : S::t("Process Return", "معالجة الإرجاع"));
+        m_processText->setText(S::t("Process Return", "معالجة الإرجاع"));
+        // The brackets stand apart from the text, each drawn as it faces in the reading direction.
+        const bool rtl = S::layoutDirection() == Qt::RightToLeft;
+        m_processOpen->setText(rtl ? QStringLiteral(")") : QStringLiteral("("));
+        m_processClose->setText(rtl ? QStringLiteral("(") : QStringLiteral(")"));
+        m_processAmount->setText(DoubleActions::formatCurrency(total));
     }
+    m_processOpen->setVisible(withAmount);
+    m_processAmount->setVisible(withAmount);
     m_processSymbol->setVisible(withAmount);
     m_processClose->setVisible(withAmount);
+    fitScroll();
 }
 
 void SaleReturnDialog::setBusy(bool busy)
@@ -720,5 +745,7 @@ void SaleReturnDialog::processReturn()
 
 QString SaleReturnDialog::processText() const
 {
-    return m_processText->text() + (m_processClose->isVisibleTo(m_process) ? QStringLiteral(")") : QString());
+    if (!m_processClose->isVisibleTo(m_process))
+        return m_processText->text();
+    return m_processText->text() + QStringLiteral(" (") + m_processAmount->text() + QStringLiteral(")");
 }

@@ -111,6 +111,7 @@ private:
     void refresh();
     void setBusy(bool busy);
     void showError(const QString &text);
+    void fitScroll();
     SellItem returnLine(const Entry &entry, double qty) const;
 
     Sell m_sale;
@@ -128,6 +129,8 @@ private:
     QLabel *m_originalValue = nullptr;
     Spinner *m_headerSpinner = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_buttons = nullptr;
     QLabel *m_detailsTitle = nullptr;
     QList<QLabel *> m_detailLabels;
     QWidget *m_discountRow = nullptr;
@@ -153,6 +156,8 @@ private:
     QPushButton *m_process = nullptr;
     QLabel *m_processIcon = nullptr;
     QLabel *m_processText = nullptr;
+    QLabel *m_processAmount = nullptr;
+    QLabel *m_processOpen = nullptr;
     QLabel *m_processSymbol = nullptr;
     QLabel *m_processClose = nullptr;
     bool m_reasonFilled = false;

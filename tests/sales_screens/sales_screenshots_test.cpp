@@ -1,0 +1,93 @@
+#include "sales_screens_fixture.h"
+
+#include "screens/sales_screen.h"
+#include "services/database_service.h"
+#include "services/helpers/sales_helper.h"
+#include "widgets/credit_debit_return_option.h"
+#include "widgets/document_list.h"
+#include "widgets/price_adjustment_dialog.h"
+#include "widgets/sale_return_dialog.h"
+
+#include <QDir>
+
+namespace {
+class SalesScreenshotsTest : public SalesScreensTest
+{
+protected:
+    void shoot(const QString &name)
+    {
+        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(800); // opening animations
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    void storeSales()
+    {
+        const QStringList types = {"Cash", "E-Payment", "Dual", "Delayed"};
+        for (int i = 0; i < 8; ++i) {
+            QList<SellItem> lines = {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2 + i, 50, 7.5, i % 4 == 1 ? 2.5 : 0)};
+            if (i % 3 == 0)
+                lines.append(line(QStringLiteral("juice"), QStringLiteral("u-can"), 4, 5, 0.75));
+            m_sales.push_back(storeSale(types[i % 4], lines, QDateTime::currentDateTime().addDays(-i)));
+        }
+        SalesHelper &helper = m_service->salesHelper();
+        const Sell &first = m_sales[0];
+        helper.processReturn(false, *first.id, QStringLiteral("Broken"),
+                             {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 50, 7.5)}, QStringLiteral("u"),
+                             QStringLiteral("Clerk"));
+        helper.createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 5, 0.75)}, *first.id, QString(),
+                                QStringLiteral("u"), QStringLiteral("Clerk"));
+        helper.createDebitNote({line(QStringLiteral("juice"), QStringLiteral("u-can"), 4, 1, 0.15)}, *first.id, QString(),
+                               QStringLiteral("u"), QStringLiteral("Clerk"));
+    }
+    std::vector<Sell> m_sales;
+};
+} // namespace
+
+// Pictures for looking at the screens (SARVO_SCREENSHOTS=folder); without the variable
+// it only walks them in both languages.
+TEST_F(SalesScreenshotsTest, SalesListChooserAndDialogsInBothLanguages)
+{
+    openStore();
+    storeSales();
+    openSales();
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        shoot(QStringLiteral("sales_") + language);
+        salesScreen()->viewOptions(m_sales[3]);
+        shoot(QStringLiteral("chooser_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[0], QStringLiteral("return"));
+        auto *dialog = openOverlayDialog<SaleReturnDialog>();
+        ASSERT_TRUE(dialog);
+        dialog->enterQuantity(0, QStringLiteral("1"));
+        dialog->enterQuantity(1, QStringLiteral("9"));
+        shoot(QStringLiteral("sale_return_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[1], QStringLiteral("return"));
+        openOverlayDialog<SaleReturnDialog>()->setFullReturn(true);
+        shoot(QStringLiteral("sale_return_full_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[3], QStringLiteral("credit"));
+        auto *credit = openOverlayDialog<CreditNoteDialog>();
+        ASSERT_TRUE(credit);
+        credit->enterPrice(0, QStringLiteral("45"));
+        shoot(QStringLiteral("credit_note_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[3], QStringLiteral("debit"));
+        auto *debit = openOverlayDialog<DebitNoteDialog>();
+        ASSERT_TRUE(debit);
+        debit->enterPrice(1, QStringLiteral("6"));
+        shoot(QStringLiteral("debit_note_") + language);
+        closeOverlayDialogs();
+    }
+    list()->searchField()->setText(QStringLiteral("nothing"));
+    shoot(QStringLiteral("sales_empty_ar"));
+    EXPECT_EQ(list()->total(), 0);
+}
