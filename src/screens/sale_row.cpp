@@ -1,6 +1,7 @@
 #include "screens/sale_row.h"
 
 #include "l10n/s.h"
+#include "screens/catalog_cells.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/document_type_badge.h"
@@ -90,7 +91,9 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
 
     auto *customerBox = new QVBoxLayout;
     customerBox->setSpacing(2);
-    m_customer = saleRowLabel(QString(), QStringLiteral("font-size: 14px; font-weight: 600;"), QStringLiteral("customerText"));
+    m_customer = new ElidedText;
+    m_customer->setObjectName(QStringLiteral("customerText"));
+    m_customer->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; background: transparent;"));
     m_customer->setMinimumWidth(40);
     customerBox->addWidget(m_customer);
     customerBox->addWidget(saleRowLabel(timeText(sale.createdAt), QStringLiteral("font-size: 12px; color: %1;").arg(grey),
@@ -177,7 +180,7 @@ void SaleRow::retranslate()
 {
     const QString customer = m_sale.customerName && !m_sale.customerName->isEmpty() ? *m_sale.customerName
                                                                                    : S::t("Cash Customer", "عميل نقدي");
-    m_customer->setText(m_customer->fontMetrics().elidedText(customer, Qt::ElideRight, 220));
+    m_customer->setText(customer);
     m_customer->setToolTip(customer);
     m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(" : "));
     m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(" : ") + DoubleActions::formatCurrency(m_sale.tax));

@@ -1,5 +1,7 @@
 #include "sales_screens_fixture.h"
 
+#include "screens/contact_line_dialog.h"
+#include "screens/contacts_screen.h"
 #include "screens/sales_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/sales_helper.h"
@@ -90,4 +92,57 @@ TEST_F(SalesScreenshotsTest, SalesListChooserAndDialogsInBothLanguages)
     list()->searchField()->setText(QStringLiteral("nothing"));
     shoot(QStringLiteral("sales_empty_ar"));
     EXPECT_EQ(list()->total(), 0);
+}
+
+TEST_F(SalesScreenshotsTest, ContactListsAndContactDialogInBothLanguages)
+{
+    openStore();
+    Database &db = m_service->database();
+    const char *names[] = {"Omar Bakery", "Zaid Market", "Al Noor Pharmacy", "Hessa Flowers", "Riyadh Catering Company Limited"};
+    for (int i = 0; i < 5; ++i) {
+        for (const char *group : {"125", "211"}) {
+            Account account;
+            account.id = QStringLiteral("acc-%1%2").arg(QString::fromLatin1(group)).arg(i + 2, 3, 10, QLatin1Char('0'));
+            account.accountNo = QStringLiteral("%1%2").arg(QString::fromLatin1(group)).arg(i + 2, 3, 10, QLatin1Char('0'));
+            account.name = QString::fromLatin1(names[i]);
+            account.type = QStringLiteral("debtor");
+            account.subType = QStringLiteral("budget");
+            account.parentNo = QString::fromLatin1(group);
+            if (i % 2 == 0)
+                account.phone = QStringLiteral("05512345%1").arg(i);
+            if (i != 1)
+                account.taxNo = QStringLiteral("30011122%1").arg(i);
+            account.address = i == 4 ? QStringLiteral("King Fahd Road, Olaya District, Building 12, Floor 3, Riyadh 12211")
+                                     : QStringLiteral("Riyadh");
+            account.balance = (i - 2) * 125.5;
+            account.creditLimit = 1000 * i;
+            db.insert("accounts", account.toMap());
+        }
+    }
+    m_service->reloadAccounts();
+    for (const QString &route : {QStringLiteral("/customers"), QStringLiteral("/suppliers")}) {
+        ASSERT_TRUE(m_router->push(route));
+        auto *screen = qobject_cast<ContactsScreen *>(m_router->top());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(eventually([screen] { return !screen->isLoading() && screen->isVisible(); }));
+        const QString name = route.mid(1);
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            setLanguage(language);
+            shoot(name + QStringLiteral("_") + language);
+        }
+        screen->confirmDelete(screen->accounts().front());
+        shoot(name + QStringLiteral("_refused_ar"));
+        setLanguage(QStringLiteral("en"));
+        screen->searchField()->setText(QStringLiteral("nobody"));
+        shoot(name + QStringLiteral("_empty_en"));
+        m_router->pop();
+    }
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        auto *dialog = new ContactLineDialog(m_window.get());
+        dialog->open();
+        QTest::keyClicks(dialog->field(), QStringLiteral("0551234567"));
+        shoot(QStringLiteral("contact_line_") + language);
+        closeOverlayDialogs();
+    }
 }
