@@ -7,6 +7,7 @@
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 #include "widgets/printing_icons.h"
+#include "widgets/sale_adjustment_parts.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -44,9 +45,9 @@ QHBoxLayout *contactRowAmount(QLabel *caption, double amount, const QColor &colo
     auto *line = new QHBoxLayout;
     line->setSpacing(4);
     line->addWidget(caption);
-    QLabel *value = contactRowLabel(DoubleActions::formatCurrency(amount),
-                                    QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::cssColor(colour)), objectName);
-    value->setLayoutDirection(Qt::LeftToRight);
+    auto *value = new AmountText(DoubleActions::formatCurrency(amount));
+    value->setObjectName(objectName);
+    value->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(colour)));
     line->addWidget(value);
     line->addWidget(contactRowIcon(CurrencySymbol::pixmap(13, colour)));
     line->addStretch(1);

@@ -6,6 +6,7 @@
 #include "widgets/currency_symbol.h"
 #include "widgets/document_type_badge.h"
 #include "widgets/line_icons.h"
+#include "widgets/sale_adjustment_parts.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -115,11 +116,10 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     auto *totalLine = new QHBoxLayout;
     totalLine->setSpacing(4);
     totalLine->addWidget(m_totalLabel);
-    QLabel *total = saleRowLabel(DoubleActions::formatCurrency(sale.total),
-                                 QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
-                                 QStringLiteral("totalText"));
-    // A number reads left to right in both languages (a return's minus stays in front).
-    total->setLayoutDirection(Qt::LeftToRight);
+    // A return's minus stays in front right to left too.
+    auto *total = new AmountText(DoubleActions::formatCurrency(sale.total));
+    total->setObjectName(QStringLiteral("totalText"));
+    total->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(green)));
     totalLine->addWidget(total);
     totalLine->addWidget(saleRowSymbol(green));
     totalLine->addStretch(1);

@@ -10,7 +10,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QTextOption>
 #include <cmath>
+
+void AmountText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setLayoutDirection(Qt::LeftToRight);
+    painter.setPen(palette().color(foregroundRole()));
+    QTextOption option(Qt::AlignVCenter | (alignment() & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(QRectF(contentsRect()), text(), option);
+}
 
 namespace SaleAdjustment {
 
@@ -93,11 +106,9 @@ QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colo
 {
     auto *row = new QWidget;
     row->setStyleSheet(QStringLiteral("background: transparent;"));
-    value = new QLabel;
+    value = new AmountText;
     value->setObjectName(objectName);
     value->setTextFormat(Qt::PlainText);
-    // A number reads left to right in both languages (a minus stays in front).
-    value->setLayoutDirection(Qt::LeftToRight);
     value->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3; background: transparent;")
                              .arg(colour.name(), QString::number(pixelSize), bold ? QStringLiteral("700") : QStringLiteral("400")));
     auto *symbol = new QLabel;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QLabel>
 #include <QString>
 
 #include <utility>
@@ -16,6 +17,19 @@ class QWidget;
 // What the sale return, credit note and debit note dialogs share: how much of a sale
 // is left to take back or adjust after the documents already stored against it, the
 // right they need, and how they show quantities and amounts.
+// A label showing an amount: read left to right in both languages, so that a minus
+// stays in front of the number right to left too.
+class AmountText : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 namespace SaleAdjustment {
 
 // A line of a sale is named by its item and unit variation, as the sales helper names it.

@@ -439,15 +439,15 @@ QWidget *SaleReturnDialog::buildButtons()
     // The button's face: symbol, text and, with an amount, the currency symbol and ")".
     m_processIcon = new QLabel;
     m_processText = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"), QStringLiteral("processText"));
-    m_processAmount = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
-    // A number reads left to right in both languages (a minus stays in front).
-    m_processAmount->setLayoutDirection(Qt::LeftToRight);
+    m_processAmount = new AmountText;
+    m_processAmount->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
     m_processSymbol = new QLabel;
     m_processSymbol->setPixmap(CurrencySymbol::pixmap(15, Qt::white));
-    m_processOpen = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
-    m_processClose = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
-    m_processOpen->setLayoutDirection(Qt::LeftToRight);
-    m_processClose->setLayoutDirection(Qt::LeftToRight);
+    // Drawn left to right as they are: refresh() picks the glyph that faces the text.
+    m_processOpen = new AmountText;
+    m_processClose = new AmountText;
+    for (QLabel *bracket : {m_processOpen, m_processClose})
+        bracket->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
     auto *face = new QHBoxLayout(m_process);
     face->setContentsMargins(10, 0, 10, 0);
     face->setSpacing(0);
