@@ -14,6 +14,7 @@
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
 #include "screens/purchase_screens.h"
+#include "screens/sales_screens.h"
 #include "screens/sell_screens.h"
 #include "screens/shift_closing.h"
 #include "screens/sync_screens.h"
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
     registerSellScreens(router, app, sellTabs);
     registerCatalogScreens(router, app);
     registerPurchaseScreens(router, app);
+    registerSalesScreens(router, app);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);

@@ -172,6 +172,7 @@ void DatabaseService::setupListeners()
     l.onBondCreated = queue("bonds", "CREATE");
     l.onUnitCreated = queue("units", "CREATE");
     l.onUserDeleted = queueId("users", "DELETE");
+    l.onAccountDeleted = queueId("accounts", "DELETE");
     l.onStockChanged = [this](const Item &item, double) {
         m_stockAlertHelper->checkItemStockLevel(idOf(item.id));
     };

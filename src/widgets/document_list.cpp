@@ -317,6 +317,10 @@ void DocumentList::loadData()
         // A count that does not reach the page needs no page query (a search that
         // matches nothing reads the table once); the page is still emptied.
         total = m_setup.count(filter);
+        if (total > 0 && total <= *options.offset) {
+            m_currentPage = pageCount(total);
+            options.offset = (m_currentPage - 1) * kPageSize;
+        }
         if (total <= *options.offset)
             options.limit = 0;
         read = m_setup.readPage(filter, options);
@@ -324,7 +328,9 @@ void DocumentList::loadData()
         qWarning().noquote() << "Error loading documents:" << error.what();
         total = 0;
         read = 0;
-        FloatingMessage::show(this, QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
+        const QString text = m_setup.failureEnglish ? S::t(m_setup.failureEnglish, m_setup.failureArabic)
+                                                    : QString::fromUtf8(error.what());
+        FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
     }
 
     clearRows();

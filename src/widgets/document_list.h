@@ -25,8 +25,8 @@ class QVBoxLayout;
 // the documents, keeps the page it read and builds a row for each of them.
 //
 // A load runs synchronously: the count of matching documents first, then the page when
-// the count reaches it. A failing query ends the load with its error in a red message
-// and an empty page.
+// the count reaches it (a page beyond the last, left by fewer documents, steps back to
+// the last). A failing query ends the load with a red message and an empty page.
 class DocumentList : public QWidget
 {
     Q_OBJECT
@@ -64,6 +64,9 @@ public:
         const char *nounEnglish;     // "Purchases": "No Purchases found"
         const char *nounArabic;
         QPixmap emptySymbol;
+        // The message of a failed load; without one the error's own text is shown.
+        const char *failureEnglish = nullptr;
+        const char *failureArabic = nullptr;
         // Reads the documents of a page and keeps them; answers how many it read.
         std::function<int(const Filter &, const ListOptions &)> readPage;
         std::function<int(const Filter &)> count;

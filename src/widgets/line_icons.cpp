@@ -96,6 +96,27 @@ QPainterPath strokes(LineIcon icon)
         line(p, {{8, 3}, {8, 7}});
         line(p, {{16, 3}, {16, 7}});
         break;
+    case LineIcon::OpenInNew:
+        // A box with an arrow leaving it at the top right.
+        line(p, {{11, 4}, {5, 4}, {4, 5}, {4, 19}, {5, 20}, {19, 20}, {20, 19}, {20, 13}});
+        line(p, {{10, 14}, {20, 4}});
+        line(p, {{14, 4}, {20, 4}, {20, 10}});
+        break;
+    case LineIcon::Briefcase:
+        p.addRoundedRect(QRectF(3, 7.5, 18, 12.5), 2, 2);
+        line(p, {{9, 7.5}, {9, 5}, {10, 4}, {14, 4}, {15, 5}, {15, 7.5}});
+        line(p, {{3, 13}, {21, 13}});
+        break;
+    case LineIcon::Wallet:
+        p.addRoundedRect(QRectF(3, 6, 18, 14), 2, 2);
+        line(p, {{5, 6}, {16, 3}, {17, 6}});
+        p.addRoundedRect(QRectF(14, 11, 7, 4), 1, 1);
+        break;
+    case LineIcon::AddCircle:
+        p.addEllipse(QPointF(12, 12), 9, 9);
+        line(p, {{12, 7.5}, {12, 16.5}});
+        line(p, {{7.5, 12}, {16.5, 12}});
+        break;
     }
     return p;
 }

@@ -24,6 +24,10 @@ enum class LineIcon {
     Sort,
     ExpandMore,
     Calendar,
+    OpenInNew,
+    Briefcase,
+    Wallet,
+    AddCircle,
 };
 
 namespace LineIcons {

@@ -220,11 +220,14 @@ TEST(DatabaseService, ListenerQueuesWritesAndSkipsUnsetSlots)
     s.svc->accountHelper().updateAccount(*created);
     EXPECT_EQ(s.svc->accountHelper().deleteAccount(*created), 1);
     EXPECT_EQ(s.svc->accountById(*created->id), nullptr);
+    // The deletion is queued too.
     const auto q = s.queue();
-    ASSERT_EQ(q.size(), 2u);
+    ASSERT_EQ(q.size(), 3u);
     EXPECT_EQ(q[0]["operation"], "CREATE");
     EXPECT_EQ(q[1]["operation"], "UPDATE");
     EXPECT_EQ(q[1]["recordId"], ss(*created->id));
+    EXPECT_EQ(q[2]["operation"], "DELETE");
+    EXPECT_EQ(q[2]["recordId"], ss(*created->id));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "services/helpers/account_helper.h"
 
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
 #include "utils/date_time.h"
 
 #include <cstdio>
@@ -79,15 +81,50 @@ std::optional<Account> AccountHelper::updateAccount(const Account &account)
 
 int AccountHelper::deleteAccount(const Account &account)
 {
-    const Json id = Json::array({ss(account.id.value_or(QString()))});
+    const QString id = account.id.value_or(QString());
     int deleted = 0;
     m_service.atomically([&] {
+        // Checked inside the transaction: nothing can name the account between the check and the deletion.
+        if (const auto refusal = deletionRefusal(account)) {
+            DatabaseListener::notifyValidationError(QStringLiteral("accounts"), id, *refusal);
+            return;
+        }
         m_db.execute("UPDATE accounts SET syncStatus = -1, lastModified = ? WHERE id=?",
-                     Json::array({ss(DateTimes::toIso(DateTimes::now())), id[0]}));
-        deleted = m_db.execute("DELETE FROM accounts WHERE id = ?", id);
-        m_service.removeCachedAccount(account.id.value_or(QString()));
+                     Json::array({ss(DateTimes::toIso(DateTimes::now())), ss(id)}));
+        deleted = m_db.execute("DELETE FROM accounts WHERE id = ?", Json::array({ss(id)}));
+        m_service.removeCachedAccount(id);
+        // A deletion stored without its queue row would come back with the next recovery.
+        if (deleted > 0)
+            DatabaseListener::fire(m_service.listener().onAccountDeleted, id);
     });
     return deleted;
+}
+
+std::optional<QString> AccountHelper::deletionRefusal(const Account &account) const
+{
+    const QString id = account.id.value_or(QString());
+    const auto row = m_db.queryOne("SELECT balance, accountNo FROM accounts WHERE id = ?", Json::array({ss(id)}));
+    if (!row)
+        return std::nullopt;
+    const Json &balance = (*row)["balance"];
+    if (balance.is_number() && DocumentSupport::cents(balance.get<double>()) != 0)
+        return QStringLiteral("Account has a balance");
+    const Json idArg = Json::array({ss(id)});
+    const auto names = [this](const std::string &sql, const Json &args) {
+        return m_db.queryOne(sql, args).has_value();
+    };
+    if (names("SELECT 1 FROM bonds WHERE fromAccount = ? LIMIT 1", idArg)
+        || names("SELECT 1 FROM bonds WHERE toAccount = ? LIMIT 1", idArg))
+        return QStringLiteral("Account has vouchers");
+    if (names("SELECT 1 FROM sales WHERE customer = ? LIMIT 1", idArg)
+        || names("SELECT 1 FROM purchases WHERE supplier = ? LIMIT 1", idArg))
+        return QStringLiteral("Account has documents");
+    if (names("SELECT 1 FROM price_previews WHERE customer = ? LIMIT 1", idArg))
+        return QStringLiteral("Account has price quotations");
+    const Json &accountNo = (*row)["accountNo"];
+    if (accountNo.is_string() && names("SELECT 1 FROM accounts WHERE parentNo = ? LIMIT 1", Json::array({accountNo})))
+        return QStringLiteral("Account has sub-accounts");
+    return std::nullopt;
 }
 
 int AccountHelper::countEmployees(const Filter &filter) const

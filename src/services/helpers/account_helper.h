@@ -23,7 +23,13 @@ public:
     // Database errors (a duplicate accountNo or id) reach the caller.
     std::optional<Account> createAccount(const Account &account);
     std::optional<Account> updateAccount(const Account &account);
+    // Deletes the account as one transaction that queues its deletion for the server;
+    // refuses (0, the reason on the console) while deletionRefusal() gives a reason.
     int deleteAccount(const Account &account);
+    // Why the stored account may not be deleted: its balance is not 0.00, or a voucher,
+    // a sale or purchase document, a price quotation or a sub-account names it. None
+    // for an account that may go (or is not stored).
+    std::optional<QString> deletionRefusal(const Account &account) const;
     // 0 on any error.
     int countEmployees(const Filter &filter) const;
     // Up to 12 employees; never fails ("Error finding employees: ...").

@@ -46,6 +46,8 @@ public:
     std::function<void(const Item &, double)> onStockChanged;
     // Deleting a user is queued too, so a revoked user does not come back with a recovery.
     std::function<void(const QString &)> onUserDeleted;
+    // A deleted customer or supplier is queued too, so that it does not come back with a recovery.
+    std::function<void(const QString &)> onAccountDeleted;
 
     // Calls the slot when it is set.
     template <typename Slot, typename... Args> static void fire(const Slot &slot, Args &&...args)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/sell.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// One document of the sales list: number and user, customer and time, the type's
+// badge, total, tax and discount, and the "Invoice Options" and "View Invoice"
+// buttons. Returns and notes have no options (the place stays empty). A click
+// anywhere else on the row views the invoice too. Rows are shaded alternately and
+// highlighted under the pointer.
+class SaleRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWeights[5] = {2, 2, 2, 2, 1};
+
+    SaleRow(const Sell &sale, int index, std::function<void()> onOptions, std::function<void()> onView,
+            QWidget *parent = nullptr);
+
+    const Sell &sale() const { return m_sale; }
+    bool isHovered() const { return m_hovered; }
+    // Whether a document of this type can be returned or adjusted (a plain sale).
+    static bool offersOptions(const QString &type);
+    // The creation time as the row shows it, in English whatever the language:
+    // "yyyy-MM-dd hh:mm AM".
+    static QString timeText(const QDateTime &createdAt);
+
+public Q_SLOTS:
+    void retranslate();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Sell m_sale;
+    int m_index;
+    bool m_hovered = false;
+    std::function<void()> m_onView;
+    QList<QLabel *> m_leadingLabels;
+    QLabel *m_customer;
+    QLabel *m_totalLabel;
+    QLabel *m_taxLabel;
+    QLabel *m_discountLabel;
+    QPushButton *m_options;
+    QPushButton *m_view;
+};
