@@ -11,6 +11,7 @@
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
 #include "screens/catalog_file_screens.h"
+#include "screens/finance_screens.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
 #include "screens/purchase_screens.h"
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
     registerSellScreens(router, app, sellTabs);
     registerCatalogScreens(router, app);
     registerPurchaseScreens(router, app);
+    registerFinanceScreens(router, app);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);

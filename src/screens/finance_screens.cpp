@@ -1,0 +1,12 @@
+#include "screens/finance_screens.h"
+
+#include "providers/app_provider.h"
+#include "screens/finance_screen.h"
+#include "screens/router.h"
+
+void registerFinanceScreens(Router &router, AppProvider &app)
+{
+    Router *r = &router;
+    AppProvider *a = &app;
+    router.setScreenFactory(QStringLiteral("/finance"), [r, a] { return new FinanceScreen(*a, *r); });
+}
