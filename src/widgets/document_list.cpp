@@ -49,6 +49,14 @@ const std::vector<DocumentList::SortEntry> &DocumentList::sortEntries()
     return entries;
 }
 
+QString DocumentList::sortOrder(int index) const
+{
+    QString order = QString::fromLatin1(sortEntries()[size_t(index)].orderBy);
+    if (order.startsWith(QLatin1String("total ")))
+        order.replace(0, 5, m_setup.amountColumn);
+    return order;
+}
+
 int DocumentList::pageCount(int total)
 {
     return total <= 0 ? 0 : (total + kPageSize - 1) / kPageSize;
@@ -197,8 +205,8 @@ QWidget *DocumentList::buildToolRow()
     m_sort->setObjectName(QStringLiteral("sortChoice"));
     m_sort->setMinimumHeight(40);
     m_sort->setMinimumWidth(160);
-    for (const SortEntry &entry : sortEntries())
-        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), QString::fromLatin1(entry.orderBy));
+    for (int i = 0; i < int(sortEntries().size()); ++i)
+        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), sortOrder(i));
     connect(m_sort, &QComboBox::activated, this, &DocumentList::setSortIndex);
 
     auto *layout = new QHBoxLayout(row);
@@ -324,7 +332,9 @@ void DocumentList::loadData()
         qWarning().noquote() << "Error loading documents:" << error.what();
         total = 0;
         read = 0;
-        FloatingMessage::show(this, QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
+        const QString text = m_setup.loadErrorEnglish ? S::t(m_setup.loadErrorEnglish, m_setup.loadErrorArabic)
+                                                      : QString::fromUtf8(error.what());
+        FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
     }
 
     clearRows();
@@ -373,7 +383,7 @@ void DocumentList::setSortIndex(int index)
         return;
     if (m_sort->currentIndex() != index)
         m_sort->setCurrentIndex(index);
-    m_orderBy = QString::fromLatin1(sortEntries()[size_t(index)].orderBy);
+    m_orderBy = sortOrder(index);
     m_currentPage = 1;
     loadData();
 }

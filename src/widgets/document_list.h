@@ -69,11 +69,18 @@ public:
         std::function<int(const Filter &)> count;
         // The row of the document at this index of the page last read.
         std::function<QWidget *(int index)> row;
+        // The column the amount sorts order by.
+        QString amountColumn = QStringLiteral("total");
+        // Shown in red when a load fails (none: the error's own text).
+        const char *loadErrorEnglish = nullptr;
+        const char *loadErrorArabic = nullptr;
     };
 
     // "Newest First" (id DESC, the opening order), "Oldest First" (id ASC), "Highest
-    // Amount" (total DESC), "Lowest Amount" (total ASC).
+    // Amount" (total DESC), "Lowest Amount" (total ASC); a list whose amount column is
+    // another orders by that one.
     static const std::vector<SortEntry> &sortEntries();
+    QString sortOrder(int index) const;
     static int pageCount(int total);
 
     // The filter of a search text (as typed: spaces count), a stored type and a date

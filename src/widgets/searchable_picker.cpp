@@ -265,6 +265,12 @@ void SearchablePickerField::setHint(std::function<QString()> hint)
     showSelection();
 }
 
+void SearchablePickerField::setCaptionShown(bool shown)
+{
+    m_captionShown = shown;
+    retranslate();
+}
+
 void SearchablePickerField::setError(const QString &text)
 {
     m_error->setText(text);
@@ -289,7 +295,7 @@ void SearchablePickerField::retranslate()
 {
     const QString caption = m_caption ? m_caption() : QString();
     m_captionLabel->setText(caption);
-    m_captionLabel->setVisible(!caption.isEmpty());
+    m_captionLabel->setVisible(m_captionShown && !caption.isEmpty());
     m_clear->setToolTip(S::t("Clear", "مسح"));
     showSelection();
 }
@@ -302,6 +308,9 @@ void SearchablePickerField::showSelection()
                               .arg(Theme::cssColor(chosen ? Theme::shade(Swatch::Grey, 900) : Theme::shade(Swatch::Grey, 500))));
     m_clear->setVisible(chosen);
     m_arrow->setVisible(!chosen);
+    // Names in either script start at the reading-start side.
+    m_text->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                         | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 bool SearchablePickerField::eventFilter(QObject *watched, QEvent *event)
@@ -317,7 +326,7 @@ bool SearchablePickerField::eventFilter(QObject *watched, QEvent *event)
 
 SearchablePickerDialog *SearchablePickerField::openDialog()
 {
-    if (m_dialog)
+    if (m_dialog && !m_dialog->isClosed())
         return m_dialog;
     QPointer<SearchablePickerField> self(this);
     SearchablePickerDialog::Source source;

@@ -97,6 +97,8 @@ public:
     // The caption and the hint in the active language (also the dialog's title).
     void setCaption(std::function<QString()> caption);
     void setHint(std::function<QString()> hint);
+    // Whether the caption shows over the field; the dialog is titled with it either way.
+    void setCaptionShown(bool shown);
     void setBandColour(const QColor &colour) { m_band = colour; }
     void setEntryHeight(int height) { m_entryHeight = height; }
     // A red line under the field; empty hides it.
@@ -130,6 +132,7 @@ private:
     std::function<QString()> m_hint;
     QColor m_band;
     int m_entryHeight = 64;
+    bool m_captionShown = true;
     QLabel *m_captionLabel;
     QWidget *m_box;
     QLabel *m_text;

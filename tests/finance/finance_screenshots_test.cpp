@@ -1,11 +1,17 @@
 #include "finance_fixture.h"
 
+#include "screens/bond_screen.h"
+#include "screens/bonds_screen.h"
 #include "screens/finance/accounts_tree_page.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
+#include "widgets/document_list.h"
 #include "screens/finance_screen.h"
 #include "widgets/add_account_dialog.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 class FinanceScreenshotsTest : public FinanceScreensTest
@@ -55,4 +61,65 @@ TEST_F(FinanceScreenshotsTest, WorkspaceTreeAndSubAccountDialog)
     shoot(QStringLiteral("finance_placeholder_ar"));
     setLanguage(QStringLiteral("en"));
     shoot(QStringLiteral("finance_placeholder_en"));
+}
+
+TEST_F(FinanceScreenshotsTest, VoucherEntryAndList)
+{
+    openStore();
+    const Account customer = addAccount(QStringLiteral("125001"), QStringLiteral("Salem Stores"), QStringLiteral("125"));
+    const Account supplier = addAccount(QStringLiteral("211001"), QStringLiteral("مؤسسة النور للتجارة"), QStringLiteral("211"),
+                                        0, false, QStringLiteral("creditor"));
+    const auto post = [this](const QString &fromNo, const QString &toNo, double amount, const QString &type) {
+        const Account *from = account(fromNo);
+        const Account *to = account(toNo);
+        Bond b;
+        b.serialNo = m_service->getCurrentBondNo();
+        b.fromAccount = *from->id;
+        b.fromName = from->name;
+        b.toAccount = *to->id;
+        b.toName = to->name;
+        b.user = m_app->user()->id.value_or(QString());
+        b.userName = m_app->user()->name;
+        b.type = type;
+        b.price = amount;
+        b.createdAt = QDateTime::currentDateTime();
+        m_service->bondHelper().createBond(b);
+    };
+    post(QStringLiteral("421"), QStringLiteral("12101"), 115, QStringLiteral("sale_cash"));
+    post(QStringLiteral("12101"), QStringLiteral("211001"), 2500, QStringLiteral("outgoing"));
+    post(QStringLiteral("125001"), QStringLiteral("12101"), 730.25, QStringLiteral("incoming"));
+    post(QStringLiteral("12101"), QStringLiteral("12201"), 10000, QStringLiteral("transfer"));
+    post(QStringLiteral("12101"), QStringLiteral("541"), 640, QStringLiteral("purchase_cash"));
+
+    ASSERT_TRUE(m_router->push(QStringLiteral("/bond")));
+    auto *entry = qobject_cast<BondScreen *>(m_router->top());
+    ASSERT_TRUE(entry);
+    shoot(QStringLiteral("bond_empty_en"));
+    entry->fromPicker()->setSelected(*account(QStringLiteral("12101")));
+    entry->toPicker()->setSelected(supplier);
+    entry->amountField()->setText(QStringLiteral("1,250.00"));
+    entry->noteField()->setPlainText(QStringLiteral("Advance payment for the March order"));
+    shoot(QStringLiteral("bond_filled_en"));
+    entry->toPicker()->openDialog();
+    shoot(QStringLiteral("bond_picker_en"));
+    setLanguage(QStringLiteral("ar"));
+    shoot(QStringLiteral("bond_picker_ar"));
+    closeOverlayDialogs();
+    shoot(QStringLiteral("bond_filled_ar"));
+    m_router->pop();
+    flushDeletes();
+
+    ASSERT_TRUE(m_router->push(QStringLiteral("/bonds")));
+    auto *list = qobject_cast<BondsScreen *>(m_router->top());
+    ASSERT_TRUE(list && eventually([list] { return !list->list()->isLoading(); }));
+    shoot(QStringLiteral("bonds_ar"));
+    list->viewBond(list->bonds().front());
+    shoot(QStringLiteral("bond_view_ar"));
+    closeOverlayDialogs();
+    setLanguage(QStringLiteral("en"));
+    shoot(QStringLiteral("bonds_en"));
+    list->viewBond(list->bonds()[1]);
+    shoot(QStringLiteral("bond_view_en"));
+    closeOverlayDialogs();
+    Q_UNUSED(customer);
 }
