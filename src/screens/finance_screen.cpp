@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/entrance_effect.h"
 #include "screens/finance/accounts_tree_page.h"
+#include "screens/finance/employees_page.h"
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/finance_nav_entry.h"
 #include "screens/shell_icons.h"
@@ -242,6 +243,8 @@ QWidget *FinanceScreen::createPage(int index)
 {
     const FinanceTabText &text = kFinanceTabs[index];
     switch (index) {
+    case EmployeesTab:
+        return new EmployeesPage(m_app);
     case AccountsTreeTab:
         return new AccountsTreePage(m_app);
     case ClosePeriodTab:

@@ -1,6 +1,7 @@
 #include "widgets/add_account_dialog.h"
 
 #include "l10n/s.h"
+#include "models/account_numbers.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
@@ -26,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-#include <unordered_set>
 
 using Theme::Swatch;
 
@@ -303,17 +303,7 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
 
 QString AddAccountDialog::nextAccountNo(const QString &parentNo, const std::vector<Account> &accounts)
 {
-    std::unordered_set<QString> taken;
-    taken.reserve(accounts.size());
-    for (const Account &a : accounts) {
-        if (a.accountNo.startsWith(parentNo))
-            taken.insert(a.accountNo);
-    }
-    for (qint64 counter = 1;; ++counter) {
-        const QString candidate = parentNo + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
-        if (!taken.count(candidate))
-            return candidate;
-    }
+    return AccountNumbers::nextSubAccountNo(parentNo, accounts);
 }
 
 bool AddAccountDialog::isShowingTaxNo() const

@@ -3,6 +3,8 @@
 #include "screens/bond_screen.h"
 #include "screens/bonds_screen.h"
 #include "screens/finance/accounts_tree_page.h"
+#include "screens/finance/employees_page.h"
+#include "widgets/employee_form.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "widgets/document_list.h"
@@ -122,4 +124,44 @@ TEST_F(FinanceScreenshotsTest, VoucherEntryAndList)
     shoot(QStringLiteral("bond_view_en"));
     closeOverlayDialogs();
     Q_UNUSED(customer);
+}
+
+TEST_F(FinanceScreenshotsTest, EmployeesPageAndForm)
+{
+    openStore();
+    FinanceScreen *screen = openFinance();
+    auto *page = qobject_cast<EmployeesPage *>(screen->currentPage());
+    ASSERT_TRUE(page && eventually([page] { return !page->isLoading(); }));
+    shoot(QStringLiteral("employees_empty_en"));
+    const QStringList names = {QStringLiteral("Ali Hassan"), QStringLiteral("سارة محمد العتيبي"), QStringLiteral("Omar Khaled"),
+                               QStringLiteral("نورة عبدالله")};
+    for (int i = 0; i < names.size(); ++i) {
+        EmployeeForm *form = page->openForm();
+        form->nameField()->setText(names[i]);
+        form->idCardField()->setText(QStringLiteral("10%1").arg(4567890 + i * 1111));
+        form->salaryField()->setText(QStringLiteral("%1,500.00").arg(3 + i));
+        form->advanceLimitField()->setText(QStringLiteral("500.00"));
+        if (i == 2)
+            form->phoneField()->setText(QStringLiteral("0555 123 456"));
+        if (i == 3) {
+            shoot(QStringLiteral("employee_form_en"));
+            setLanguage(QStringLiteral("ar"));
+            shoot(QStringLiteral("employee_form_ar"));
+            setLanguage(QStringLiteral("en"));
+        }
+        form->save();
+    }
+    flushDeletes();
+    m_service->database().execute("UPDATE accounts SET balance = -250 WHERE accountNo = '12801002'");
+    m_service->database().execute("UPDATE accounts SET balance = 1200 WHERE accountNo = '511001'");
+    m_service->reloadAccounts();
+    page->loadData();
+    shoot(QStringLiteral("employees_en"));
+    setLanguage(QStringLiteral("ar"));
+    shoot(QStringLiteral("employees_ar"));
+    page->openForm(page->employees().front());
+    shoot(QStringLiteral("employee_update_ar"));
+    closeOverlayDialogs();
+    page->searchField()->setText(QStringLiteral("nobody"));
+    shoot(QStringLiteral("employees_empty_ar"));
 }
