@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -61,6 +62,8 @@ void addManualVouchers(DatabaseService &svc)
                            "type, price, note, createdAt, syncStatus, lastModified) VALUES (?, ?, ?, ?, ?, ?, ?, "
                            "'Admin', ?, ?, NULL, ?, 1, ?)");
     const char *const types[3] = {"incoming", "outgoing", "transfer"};
+    // What the vouchers move, per account (to: +, from: -), applied up the chains at the end.
+    std::map<std::string, double> net;
     char no[16];
     db.transaction([&] {
         for (int v = 0; v < kManualVouchers; ++v) {
@@ -84,11 +87,23 @@ void addManualVouchers(DatabaseService &svc)
                 .bind(10, std::string_view(stamp))
                 .bind(11, std::string_view(stamp));
             bond.run();
+            const double price = 10.0 + v % 500;
+            net[receipt ? customer.first : cashId] -= price;
+            net[receipt ? cashId : customer.first] += price;
+        }
+        for (const auto &[id, amount] : net) {
+            const Account *at = svc.accountById(QString::fromStdString(id));
+            for (size_t steps = 0; at && steps < svc.accounts().size(); ++steps) {
+                db.execute("UPDATE accounts SET balance = balance + ? WHERE id = ?",
+                           Json::array({at->type == QLatin1String("debtor") ? amount : -amount, at->id->toStdString()}));
+                at = at->parentNo ? svc.accountByNo(*at->parentNo) : nullptr;
+            }
         }
         std::snprintf(no, sizeof no, "%09d", kTotalVouchers);
         db.execute("UPDATE device SET currentBond = ?", Json::array({no}));
     });
     svc.reloadDeviceRow();
+    svc.reloadAccounts();
 }
 
 // One load of the voucher list as the list makes it: the count, then the page when the
@@ -157,7 +172,8 @@ int runBenchmark(const QString &path)
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("voucher list search that matches nothing, median"),
                   medianListLoad(bonds,
-                                 DocumentList::buildFilter(QStringLiteral("no such text"), BondsScreen::searchColumns(),
+                                 DocumentList::buildFilter(QStringLiteral("no such text"),
+                                                           BondsScreen::searchColumnsFor(QStringLiteral("no such text")),
                                                            std::nullopt, std::nullopt),
                                  1, 0),
                   QStringLiteral("ms"));

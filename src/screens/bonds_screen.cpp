@@ -27,6 +27,7 @@ DocumentList::Setup bondsListSetup()
     DocumentList::Setup setup;
     setup.objectPrefix = QStringLiteral("bonds");
     setup.searchColumns = BondsScreen::searchColumns();
+    setup.searchColumnsFor = &BondsScreen::searchColumnsFor;
     setup.types = {
         {"all", "All Types", "جميع الأنواع", nullptr},
         {"incoming", "Receipt voucher", "سند قبض", "incoming"},
@@ -56,6 +57,28 @@ const QStringList &BondsScreen::searchColumns()
     // The serial number is what the rows show, so it is searched beside the record id.
     static const QStringList columns = {QStringLiteral("id"), QStringLiteral("serialNo"), QStringLiteral("fromName"),
                                         QStringLiteral("toName"), QStringLiteral("userName")};
+    return columns;
+}
+
+QStringList BondsScreen::searchColumnsFor(const QString &search)
+{
+    // A voucher list search reads every voucher: a column the text cannot occur in is
+    // not compared at all (the same vouchers match, sooner).
+    bool hex = true;
+    bool decimal = true;
+    for (const QChar c : search) {
+        const char16_t u = c.unicode();
+        const bool wildcard = u == u'%' || u == u'_';
+        const bool digit = u >= u'0' && u <= u'9';
+        decimal = decimal && (digit || wildcard);
+        hex = hex && (digit || wildcard || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
+    }
+    QStringList columns;
+    for (const QString &column : searchColumns()) {
+        if ((column == QLatin1String("id") && !hex) || (column == QLatin1String("serialNo") && !decimal))
+            continue;
+        columns << column;
+    }
     return columns;
 }
 

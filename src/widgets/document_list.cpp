@@ -285,7 +285,9 @@ std::optional<QString> DocumentList::typeCondition(const QString &key) const
 
 Filter DocumentList::currentFilter() const
 {
-    return buildFilter(m_search->text(), m_setup.searchColumns, typeCondition(m_typeKey), m_dateRange);
+    const QString search = m_search->text();
+    const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
+    return buildFilter(search, columns, typeCondition(m_typeKey), m_dateRange);
 }
 
 QList<QWidget *> DocumentList::rows() const

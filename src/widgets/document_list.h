@@ -59,6 +59,9 @@ public:
     {
         QString objectPrefix;        // names the list's parts for tests ("purchases")
         QStringList searchColumns;   // matched by LIKE, any of them
+        // When given, the columns a search text is matched against (those its text can
+        // occur in), in place of searchColumns.
+        std::function<QStringList(const QString &search)> searchColumnsFor;
         std::vector<TypeFilter> types;
         std::vector<Column> columns;
         const char *nounEnglish;     // "Purchases": "No Purchases found"

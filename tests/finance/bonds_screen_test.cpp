@@ -59,7 +59,6 @@ protected:
 
 TEST(BondListFilter, Clauses)
 {
-    const QStringList columns = BondsScreen::searchColumns();
     struct Case
     {
         const char *search;
@@ -73,23 +72,30 @@ TEST(BondListFilter, Clauses)
         {"000012", std::nullopt, std::nullopt,
          "id LIKE ? OR serialNo LIKE ? OR fromName LIKE ? OR toName LIKE ? OR userName LIKE ?", 5},
         {"", "incoming", std::nullopt, "type = ?", 1},
-        {"Sal", "incoming", std::nullopt,
-         "(id LIKE ? OR serialNo LIKE ? OR fromName LIKE ? OR toName LIKE ? OR userName LIKE ?) AND type = ?", 6},
+        {"Sal", "incoming", std::nullopt, "(fromName LIKE ? OR toName LIKE ? OR userName LIKE ?) AND type = ?", 4},
+        {"1a2F", "outgoing", std::nullopt,
+         "(id LIKE ? OR fromName LIKE ? OR toName LIKE ? OR userName LIKE ?) AND type = ?", 5}, // hexadecimal only
+        {"12%4", std::nullopt, std::nullopt,
+         "id LIKE ? OR serialNo LIKE ? OR fromName LIKE ? OR toName LIKE ? OR userName LIKE ?", 5},
+        {"محمد", std::nullopt, std::nullopt, "fromName LIKE ? OR toName LIKE ? OR userName LIKE ?", 3},
         {"", std::nullopt, DateRange{QDate(2026, 3, 1), QDate(2026, 3, 2)}, "createdAt >= ? AND createdAt < ?", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.clause);
-        const Filter filter = DocumentList::buildFilter(QString::fromUtf8(c.search), columns,
+        const QString text = QString::fromUtf8(c.search);
+        const Filter filter = DocumentList::buildFilter(text, BondsScreen::searchColumnsFor(text),
                                                         c.type ? std::optional<QString>(QString::fromLatin1(*c.type)) : std::nullopt,
                                                         c.range);
         EXPECT_EQ(filter.clause, c.clause);
         EXPECT_EQ(int(filter.args.size()), c.arguments);
     }
     // The typed text untrimmed between "%"; the range from the first day to before the day after the last.
-    const Filter search = DocumentList::buildFilter(QStringLiteral(" a"), columns, QStringLiteral("transfer"), std::nullopt);
+    const Filter search = DocumentList::buildFilter(QStringLiteral(" a"), BondsScreen::searchColumnsFor(QStringLiteral(" a")),
+                                                    QStringLiteral("transfer"), std::nullopt);
     EXPECT_EQ(search.args[0].get<std::string>(), "% a%");
-    EXPECT_EQ(search.args[5].get<std::string>(), "transfer");
-    const Filter range = DocumentList::buildFilter(QString(), columns, std::nullopt, DateRange{QDate(2026, 3, 1), QDate(2026, 3, 2)});
+    EXPECT_EQ(search.args[3].get<std::string>(), "transfer");
+    const Filter range = DocumentList::buildFilter(QString(), BondsScreen::searchColumns(), std::nullopt,
+                                                   DateRange{QDate(2026, 3, 1), QDate(2026, 3, 2)});
     EXPECT_EQ(range.args[0].get<std::string>(), "2026-03-01");
     EXPECT_EQ(range.args[1].get<std::string>(), "2026-03-03");
 }
