@@ -365,10 +365,9 @@ Account AddAccountDialog::built() const
     return a;
 }
 
-void AddAccountDialog::save()
+bool AddAccountDialog::runChecks()
 {
-    if (m_saving || isClosed())
-        return;
+    m_checked = true;
     const auto showError = [](QLabel *label, const QString &text) {
         label->setText(text);
         label->setVisible(!text.isEmpty());
@@ -406,7 +405,14 @@ void AddAccountDialog::save()
         showError(m_openingError, QString());
         showError(m_secondError, QString());
     }
-    if (failed)
+    return !failed;
+}
+
+void AddAccountDialog::save()
+{
+    if (m_saving || isClosed())
+        return;
+    if (!runChecks())
         return;
 
     setSaving(true);
@@ -472,6 +478,8 @@ void AddAccountDialog::retranslate()
     m_addressLabel->setText(S::t("Address", "العنوان"));
     m_address->setPlaceholderText(S::t("Address", "العنوان"));
     m_related->retranslate();
+    if (m_checked && !m_saving)
+        runChecks(); // the messages shown, in the new language
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     m_save->setText(m_saving ? S::t("Saving...", "جارِ الحفظ...") : S::t("Save", "حفظ"));
 }

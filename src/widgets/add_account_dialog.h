@@ -64,6 +64,8 @@ protected:
     int cardWidthFor(int availableWidth) const override;
 
 private:
+    // Shows the message of every field that fails its check; true when none does.
+    bool runChecks();
     Account built() const;
     void setSaving(bool saving);
     void showSections();
@@ -73,6 +75,7 @@ private:
     Account m_parent;
     const std::vector<Account> &m_accounts;
     bool m_saving = false;
+    bool m_checked = false; // the checks ran once: their messages stay until the next run
 
     QLabel *m_title;
     QLabel *m_parentName;

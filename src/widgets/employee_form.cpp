@@ -249,10 +249,9 @@ QString EmployeeForm::fieldError(const QString &field) const
     return label && !label->isHidden() ? label->text() : QString();
 }
 
-void EmployeeForm::save()
+bool EmployeeForm::runChecks()
 {
-    if (m_saving || isClosed())
-        return;
+    m_checked = true;
     const QString required = S::t("Field is required", "الحقل مطلوب");
     const QString invalid = S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
     bool failed = false;
@@ -271,7 +270,14 @@ void EmployeeForm::save()
     };
     check(m_salaryError, amountMessage(m_salary));
     check(m_advanceError, amountMessage(m_advanceLimit));
-    if (failed)
+    return !failed;
+}
+
+void EmployeeForm::save()
+{
+    if (m_saving || isClosed())
+        return;
+    if (!runChecks())
         return;
 
     setSaving(true);
@@ -387,4 +393,6 @@ void EmployeeForm::retranslate()
     for (QLineEdit *amount : {m_salary, m_advanceLimit})
         amount->setPlaceholderText(QStringLiteral("0.00"));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
+    if (m_checked && !m_saving)
+        runChecks(); // the messages shown, in the new language
 }

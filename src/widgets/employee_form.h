@@ -55,12 +55,15 @@ protected:
     int cardWidthFor(int availableWidth) const override;
 
 private:
+    // Shows the message of every field that fails its check; true when none does.
+    bool runChecks();
     Employee store();
     void setSaving(bool saving);
 
     AppProvider &m_app;
     std::optional<Employee> m_employee;
     bool m_saving = false;
+    bool m_checked = false; // the checks ran once: their messages stay until the next run
 
     QLabel *m_title;
     QLabel *m_basicTitle;

@@ -4,6 +4,7 @@
 #include "screens/bond_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
+#include "services/print_runner.h"
 #include "widgets/floating_message.h"
 
 #include <QLineEdit>
@@ -250,4 +251,23 @@ TEST_F(BondScreenTest, RefusalsAndStoreErrorsKeepTheForm)
     EXPECT_TRUE(screen->saveButton()->isEnabled());
     EXPECT_EQ(bondCount(), 0);
     EXPECT_DOUBLE_EQ(account(QStringLiteral("12101"))->balance, 0);
+}
+
+TEST_F(BondScreenTest, SaveAndPrintSendsTheVoucherToThePrimaryPrinter)
+{
+    m_service->database().insert("pos_printers", Json{{"id", "p1"}, {"name", "Office"}, {"address", "office-a4"},
+                                                      {"type", "A4"}, {"isPrimary", 1}, {"categories", ""}});
+    m_service->reloadPrinters();
+    m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
+    QSignalSpy jobs(&m_app->printRunner(), &PrintRunner::jobFinished);
+    BondScreen *screen = openBond();
+    pick(screen->fromPicker(), QStringLiteral("125001"));
+    pick(screen->toPicker(), QStringLiteral("12101"));
+    type(screen, QStringLiteral("7500"));
+    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+    EXPECT_EQ(bondCount(), 1);
+    EXPECT_FALSE(screen->fromPicker()->selected().has_value()); // the form is ready for the next one
+    ASSERT_TRUE(eventually([&jobs] { return jobs.size() == 1; }));
+    EXPECT_TRUE(jobs[0][0].toString().endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(jobs[0][1].toString(), QStringLiteral("office-a4"));
 }

@@ -210,6 +210,7 @@ TEST_F(EmployeesTest, ChecksRunOnSave)
     QTest::keyClicks(form->salaryField(), QStringLiteral("-25000"));
     EXPECT_EQ(form->salaryField()->text(), QStringLiteral("250.00")); // no minus sign
     setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(form->fieldError(QStringLiteral("name")), QStringLiteral("الحقل مطلوب")); // shown in the new language
     clickSave(form);
     EXPECT_EQ(form->fieldError(QStringLiteral("advanceLimit")), QStringLiteral("أدخل مبلغاً صالحاً"));
     EXPECT_EQ(form->fieldError(QStringLiteral("salary")), QString());
