@@ -11,6 +11,7 @@
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
 #include "screens/catalog_file_screens.h"
+#include "screens/finance_screens.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
 #include "screens/purchase_screens.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
     registerCatalogScreens(router, app);
     registerPurchaseScreens(router, app);
     registerSalesScreens(router, app);
+    registerFinanceScreens(router, app);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);

@@ -16,9 +16,10 @@ QString digitsOf(const QString &text)
 }
 } // namespace
 
-CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field)
+CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field, Sign sign)
     : QObject(field)
     , m_field(field)
+    , m_sign(sign)
     , m_last(field->text())
 {
     setObjectName(QStringLiteral("currencyInputFormatter"));
@@ -49,10 +50,25 @@ QString CurrencyInputFormatter::fromDigits(const QString &digits)
     return grouped + QLatin1Char('.') + d.right(2);
 }
 
-std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &after)
+std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &after, Sign sign)
 {
-    if (after.contains(QLatin1Char(' ')) || after.contains(QLatin1Char('-')))
+    if (after.contains(QLatin1Char(' ')))
         return std::nullopt;
+    const qsizetype minuses = after.count(QLatin1Char('-'));
+    if (minuses > 0 && sign == Sign::Refused)
+        return std::nullopt;
+    // One "-" makes the amount negative; a second one typed into a negative amount
+    // takes the sign away again.
+    if (minuses > 0) {
+        QString unsignedAfter = after;
+        unsignedAfter.remove(QLatin1Char('-'));
+        QString unsignedBefore = before;
+        unsignedBefore.remove(QLatin1Char('-'));
+        const std::optional<QString> magnitude = format(unsignedBefore, unsignedAfter, Sign::Refused);
+        if (!magnitude)
+            return std::nullopt;
+        return minuses % 2 == 1 ? QStringLiteral("-") + *magnitude : *magnitude;
+    }
     QString digits = digitsOf(after);
     // A separator deleted at the end takes the digit before it along, or nothing would change.
     const bool deletedLastChar = after.size() + 1 == before.size() && before.startsWith(after);
@@ -71,7 +87,7 @@ std::optional<QString> CurrencyInputFormatter::format(const QString &before, con
 
 void CurrencyInputFormatter::onEdited(const QString &text)
 {
-    const std::optional<QString> formatted = format(m_last, text);
+    const std::optional<QString> formatted = format(m_last, text, m_sign);
     const QString result = formatted.value_or(m_last);
     if (result != text)
         m_field->setText(result);

@@ -49,6 +49,14 @@ const std::vector<DocumentList::SortEntry> &DocumentList::sortEntries()
     return entries;
 }
 
+QString DocumentList::sortOrder(int index) const
+{
+    QString order = QString::fromLatin1(sortEntries()[size_t(index)].orderBy);
+    if (order.startsWith(QLatin1String("total ")))
+        order.replace(0, 5, m_setup.amountColumn);
+    return order;
+}
+
 int DocumentList::pageCount(int total)
 {
     return total <= 0 ? 0 : (total + kPageSize - 1) / kPageSize;
@@ -197,8 +205,8 @@ QWidget *DocumentList::buildToolRow()
     m_sort->setObjectName(QStringLiteral("sortChoice"));
     m_sort->setMinimumHeight(40);
     m_sort->setMinimumWidth(160);
-    for (const SortEntry &entry : sortEntries())
-        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), QString::fromLatin1(entry.orderBy));
+    for (int i = 0; i < int(sortEntries().size()); ++i)
+        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), sortOrder(i));
     connect(m_sort, &QComboBox::activated, this, &DocumentList::setSortIndex);
 
     auto *layout = new QHBoxLayout(row);
@@ -277,7 +285,9 @@ std::optional<QString> DocumentList::typeCondition(const QString &key) const
 
 Filter DocumentList::currentFilter() const
 {
-    return buildFilter(m_search->text(), m_setup.searchColumns, typeCondition(m_typeKey), m_dateRange);
+    const QString search = m_search->text();
+    const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
+    return buildFilter(search, columns, typeCondition(m_typeKey), m_dateRange);
 }
 
 QList<QWidget *> DocumentList::rows() const
@@ -379,7 +389,7 @@ void DocumentList::setSortIndex(int index)
         return;
     if (m_sort->currentIndex() != index)
         m_sort->setCurrentIndex(index);
-    m_orderBy = QString::fromLatin1(sortEntries()[size_t(index)].orderBy);
+    m_orderBy = sortOrder(index);
     m_currentPage = 1;
     loadData();
 }

@@ -59,6 +59,9 @@ public:
     {
         QString objectPrefix;        // names the list's parts for tests ("purchases")
         QStringList searchColumns;   // matched by LIKE, any of them
+        // When given, the columns a search text is matched against (those its text can
+        // occur in), in place of searchColumns.
+        std::function<QStringList(const QString &search)> searchColumnsFor;
         std::vector<TypeFilter> types;
         std::vector<Column> columns;
         const char *nounEnglish;     // "Purchases": "No Purchases found"
@@ -72,11 +75,15 @@ public:
         std::function<int(const Filter &)> count;
         // The row of the document at this index of the page last read.
         std::function<QWidget *(int index)> row;
+        // The column the amount sorts order by.
+        QString amountColumn = QStringLiteral("total");
     };
 
     // "Newest First" (id DESC, the opening order), "Oldest First" (id ASC), "Highest
-    // Amount" (total DESC), "Lowest Amount" (total ASC).
+    // Amount" (total DESC), "Lowest Amount" (total ASC); a list whose amount column is
+    // another orders by that one.
     static const std::vector<SortEntry> &sortEntries();
+    QString sortOrder(int index) const;
     static int pageCount(int total);
 
     // The filter of a search text (as typed: spaces count), a stored type and a date

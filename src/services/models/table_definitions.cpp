@@ -191,7 +191,11 @@ DatabaseTable TableDefinitions::createBondsTable()
     t.indexes = {index("bonds", "idx_bonds_serialNo", {"serialNo"}, true),
                  index("bonds", "idx_bonds_fromAccount", {"fromAccount"}),
                  index("bonds", "idx_bonds_toAccount", {"toAccount"}), index("bonds", "idx_bonds_user", {"user"}),
-                 index("bonds", "idx_bonds_createdAt", {"createdAt"}), syncIndex("bonds")};
+                 index("bonds", "idx_bonds_createdAt", {"createdAt"}),
+                 // The voucher list's search reads these columns of every voucher: from
+                 // this narrow index rather than from the whole rows.
+                 index("bonds", "idx_bonds_search", {"id", "serialNo", "fromName", "toName", "userName"}),
+                 syncIndex("bonds")};
     return t;
 }
 

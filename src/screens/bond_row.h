@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/bond.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// One voucher of the voucher list: its number over the chip of its type, the two
+// accounts' names as stored on it, the user and the time, the amount, and the view
+// button. Rows are shaded alternately and highlighted under the pointer.
+class BondRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWeights[5] = {2, 3, 2, 2, 1};
+
+    BondRow(const Bond &bond, int index, std::function<void()> onView, QWidget *parent = nullptr);
+
+    const Bond &bond() const { return m_bond; }
+    bool isHovered() const { return m_hovered; }
+
+    // The label of a voucher type code; a code not in the table reads as itself.
+    static QString typeLabel(const QString &type);
+    // Green for receipts, red for payments, blue for transfers, blue-grey for the rest.
+    static QColor typeColour(const QString &type);
+    // "yyyy-MM-dd   hh:mm AP" in English.
+    static QString timeText(const QDateTime &createdAt);
+
+public Q_SLOTS:
+    void retranslate();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    Bond m_bond;
+    int m_index;
+    bool m_hovered = false;
+    QLabel *m_chip;
+    QLabel *m_from; // names too long for their cell end with an ellipsis
+    QLabel *m_to;
+    QList<QLabel *> m_leadingLabels;
+    QPushButton *m_view;
+};
