@@ -104,6 +104,8 @@ void Statement::run()
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 bool Statement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
 bool Statement::isText(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT; }
+bool Statement::isInteger(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_INTEGER; }
+bool Statement::isReal(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_FLOAT; }
 qint64 Statement::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
 double Statement::real(int col) const { return sqlite3_column_double(m_stmt, col); }
 const char *Statement::columnName(int col) const { return sqlite3_column_name(m_stmt, col); }
@@ -118,6 +120,12 @@ std::string Statement::stdText(int col) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return p ? std::string(p, sqlite3_column_bytes(m_stmt, col)) : std::string();
+}
+
+std::string_view Statement::textView(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return p ? std::string_view(p, sqlite3_column_bytes(m_stmt, col)) : std::string_view();
 }
 
 Json Statement::value(int col) const

@@ -53,10 +53,15 @@ public:
     int columnCount() const;
     bool isNull(int col) const;
     bool isText(int col) const; // stored as text (not a number, blob or NULL)
+    bool isInteger(int col) const;
+    bool isReal(int col) const; // stored as a floating-point number
     qint64 integer(int col) const;
     double real(int col) const;
     QString text(int col) const;
     std::string stdText(int col) const;
+    // The text's bytes, valid until the statement steps, is reset or reads the column
+    // in another form.
+    std::string_view textView(int col) const;
     Json value(int col) const;
     const char *columnName(int col) const;
     // The current row as a map of column names to values.

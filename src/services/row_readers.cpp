@@ -18,7 +18,7 @@ bool hasColumns(const Statement &st, const std::array<const char *, N> &columns)
     return true;
 }
 
-// Thrown inside sell() when a column holds something other than the usual
+// Thrown inside a reader when a column holds something other than the usual
 // kind; the row is then read by name, which gives the reader's own result or error.
 struct UnusualValue {};
 
@@ -39,11 +39,10 @@ std::optional<QString> optTextAt(const Statement &st, int col)
 
 double realAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (v.is_number_float())
-        return v.get<double>();
-    if (v.is_number_integer())
-        return static_cast<double>(v.get<qint64>());
+    if (st.isReal(col))
+        return st.real(col);
+    if (st.isInteger(col))
+        return static_cast<double>(st.integer(col));
     throw UnusualValue();
 }
 
@@ -58,7 +57,9 @@ std::optional<QDateTime> canonicalDateAt(const Statement &st, int col)
 {
     if (st.isNull(col))
         return std::nullopt;
-    if (auto d = DateTimes::parseCanonical(st.stdText(col)))
+    if (!st.isText(col))
+        throw UnusualValue();
+    if (auto d = DateTimes::parseCanonical(st.textView(col)))
         return d;
     throw UnusualValue();
 }
@@ -79,29 +80,42 @@ QDateTime dateOrNowAt(const Statement &st, int col)
 
 int syncStatusAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (v.is_null())
+    if (st.isNull(col))
         return 0;
-    if (!v.is_number_integer())
+    if (!st.isInteger(col))
         throw UnusualValue();
-    return static_cast<int>(v.get<qint64>());
+    return static_cast<int>(st.integer(col));
 }
+
+// Items: true only for the number 1.
 bool flagAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (v.is_null())
+    if (st.isNull(col))
         return false;
-    if (!v.is_number())
-        throw UnusualValue();
-    return v.get<double>() == 1.0;
+    if (st.isInteger(col))
+        return st.integer(col) == 1;
+    if (st.isReal(col))
+        return st.real(col) == 1.0;
+    throw UnusualValue();
+}
+
+// Accounts: only a stored 0 is false, so a NULL reads as true.
+bool rowFlagAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        return true;
+    if (st.isInteger(col))
+        return st.integer(col) != 0;
+    if (st.isReal(col))
+        return st.real(col) != 0.0;
+    throw UnusualValue();
 }
 
 qint64 integerAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (!v.is_number_integer())
+    if (!st.isInteger(col))
         throw UnusualValue();
-    return v.get<qint64>();
+    return st.integer(col);
 }
 
 qint64 integerOrZeroAt(const Statement &st, int col)
@@ -109,21 +123,13 @@ qint64 integerOrZeroAt(const Statement &st, int col)
     return st.isNull(col) ? 0 : integerAt(st, col);
 }
 
-constexpr std::array<const char *, 17> kItemColumns = {
-    "id",       "name",         "nameEn", "taxPerc",           "price",              "type",
-    "unit",     "image",        "category", "categoryName",    "qty",                "lowStockThreshold",
-    "qtyReminderEnabled", "expiryReminderEnabled", "reorderIndex", "syncStatus", "lastModified"};
-
-constexpr std::array<const char *, 12> kItemUnitColumns = {
-    "id", "item", "unitId", "name", "nameEn", "serialNo", "price", "minSellPrice", "qty", "purchasePrice",
-    "syncStatus", "lastModified"};
 } // namespace
 
 namespace RowReaders {
 
 Item item(const Statement &st)
 {
-    if (!hasColumns(st, kItemColumns))
+    if (!hasColumns(st, itemColumns))
         return Item::fromMap(st.row());
     try {
         return Item{
@@ -153,7 +159,7 @@ Item item(const Statement &st)
 
 ItemUnit itemUnit(const Statement &st)
 {
-    if (!hasColumns(st, kItemUnitColumns))
+    if (!hasColumns(st, itemUnitColumns))
         return ItemUnit::fromMap(st.row());
     try {
         return ItemUnit{
@@ -206,6 +212,134 @@ Sell sell(const Statement &st)
         };
     } catch (const UnusualValue &) {
         return Sell::fromMap(st.row());
+    }
+}
+
+Account account(const Statement &st)
+{
+    if (!hasColumns(st, accountColumns))
+        return Account::fromMap(st.row());
+    try {
+        return Account{
+            .id = optTextAt(st, 0),
+            .name = textAt(st, 1),
+            .accountNo = textAt(st, 2),
+            .isGeneral = rowFlagAt(st, 3),
+            .isPrimary = rowFlagAt(st, 4),
+            .type = textAt(st, 5),
+            .subType = textAt(st, 6),
+            .phone = optTextAt(st, 7),
+            .balance = realAt(st, 8),
+            .creditLimit = realAt(st, 9),
+            .taxNo = optTextAt(st, 11),
+            .parentNo = optTextAt(st, 12),
+            .relatedTo = optTextAt(st, 10),
+            .address = optTextAt(st, 13),
+            .syncStatus = integerOrZeroAt(st, 14),
+            .lastModified = dateOrNowAt(st, 15),
+        };
+    } catch (const UnusualValue &) {
+        return Account::fromMap(st.row());
+    }
+}
+
+Bond bond(const Statement &st)
+{
+    if (!hasColumns(st, bondColumns))
+        return Bond::fromMap(st.row());
+    try {
+        return Bond{
+            .id = optTextAt(st, 0),
+            .serialNo = textAt(st, 1),
+            .fromAccount = textAt(st, 2),
+            .fromName = textAt(st, 3),
+            .toAccount = textAt(st, 4),
+            .toName = textAt(st, 5),
+            .user = textAt(st, 6),
+            .userName = textAt(st, 7),
+            .type = textAt(st, 8),
+            .note = optTextAt(st, 10),
+            .price = realAt(st, 9),
+            .createdAt = dateAt(st, 11),
+            .syncStatus = integerOrZeroAt(st, 12),
+            .lastModified = dateOrNowAt(st, 13),
+        };
+    } catch (const UnusualValue &) {
+        return Bond::fromMap(st.row());
+    }
+}
+
+Buy buy(const Statement &st)
+{
+    if (!hasColumns(st, buyColumns))
+        return Buy::fromMap(st.row());
+    try {
+        Buy b;
+        b.id = optTextAt(st, 0);
+        b.invoiceId = optTextAt(st, 1);
+        b.supplier = textAt(st, 2);
+        b.supplierName = textAt(st, 3);
+        b.supplierTaxNo = optTextAt(st, 4);
+        b.user = textAt(st, 5);
+        b.userName = textAt(st, 6);
+        b.invoiceNo = textAt(st, 7);
+        b.type = textAt(st, 8);
+        b.cash = realAt(st, 9);
+        b.ePayment = realAt(st, 10);
+        b.tax = realAt(st, 11);
+        b.discount = realAt(st, 12);
+        b.total = realAt(st, 13);
+        b.createdAt = dateAt(st, 14);
+        b.syncStatus = syncStatusAt(st, 15);
+        b.lastModified = dateOrNowAt(st, 16);
+        return b;
+    } catch (const UnusualValue &) {
+        return Buy::fromMap(st.row());
+    }
+}
+
+BuyItem buyItem(const Statement &st)
+{
+    if (!hasColumns(st, buyItemColumns))
+        return BuyItem::fromMap(st.row());
+    try {
+        BuyItem line;
+        line.id = optTextAt(st, 0);
+        line.item = textAt(st, 1);
+        line.unit = textAt(st, 2);
+        line.unitName = textAt(st, 3);
+        line.unitNameEn = optTextAt(st, 4);
+        line.name = textAt(st, 5);
+        line.nameEn = optTextAt(st, 6);
+        line.qty = realAt(st, 7);
+        line.price = realAt(st, 8);
+        line.tax = realAt(st, 9);
+        line.invoiceId = textAt(st, 10);
+        line.syncStatus = syncStatusAt(st, 11);
+        line.lastModified = dateOrNowAt(st, 12);
+        line.expiryDate = canonicalDateAt(st, 13);
+        return line;
+    } catch (const UnusualValue &) {
+        return BuyItem::fromMap(st.row());
+    }
+}
+
+Session session(const Statement &st)
+{
+    if (!hasColumns(st, sessionColumns))
+        return Session::fromMap(st.row());
+    try {
+        Session s;
+        s.id = optTextAt(st, 0);
+        s.user = textAt(st, 1);
+        s.userName = textAt(st, 2);
+        s.started = dateAt(st, 3);
+        s.finished = canonicalDateAt(st, 4);
+        s.syncStatus = syncStatusAt(st, 5);
+        s.lastModified = dateOrNowAt(st, 6);
+        return s;
+    } catch (const UnusualValue &) {
+        return Session::fromMap(st.row());
     }
 }
 
