@@ -1,6 +1,10 @@
 #include "services/database.h"
 
+#include "utils/date_time.h"
+
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 [[noreturn]] void throwFor(sqlite3 *db, const std::string &context)
@@ -88,6 +92,8 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
+    // A statement stepped again after its end starts over, and may be prepared anew.
+    m_layout = nullptr;
     if (rc == SQLITE_DONE)
         return false;
     throwFor(m_db, std::string("statement failed (") + sqlite3_sql(m_stmt) + ")");
@@ -99,6 +105,7 @@ void Statement::run()
     }
     // Ready to be bound and run again.
     sqlite3_reset(m_stmt);
+    m_layout = nullptr;
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
@@ -120,6 +127,49 @@ std::string Statement::stdText(int col) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return p ? std::string(p, sqlite3_column_bytes(m_stmt, col)) : std::string();
+}
+
+bool Statement::hasColumns(const char *const *names, int count) const
+{
+    if (m_layout == names)
+        return true;
+    if (sqlite3_column_count(m_stmt) != count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const char *name = sqlite3_column_name(m_stmt, i);
+        if (!name || std::strcmp(name, names[i]) != 0)
+            return false;
+    }
+    m_layout = names;
+    return true;
+}
+
+QString Statement::repeatedText(int col) const
+{
+    const std::string_view bytes = textView(col);
+    if (m_lastTexts.size() <= size_t(col))
+        m_lastTexts.resize(size_t(col) + 1);
+    LastText &last = m_lastTexts[size_t(col)];
+    if (!last.set || last.bytes != bytes) {
+        last.bytes.assign(bytes);
+        last.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        last.set = true;
+    }
+    return last.text;
+}
+
+std::optional<QDateTime> Statement::repeatedCanonicalDate(int col) const
+{
+    const std::string_view bytes = textView(col);
+    if (m_lastDates.size() <= size_t(col))
+        m_lastDates.resize(size_t(col) + 1);
+    LastDate &last = m_lastDates[size_t(col)];
+    if (!last.set || last.bytes != bytes) {
+        last.bytes.assign(bytes);
+        last.date = DateTimes::parseCanonical(bytes);
+        last.set = true;
+    }
+    return last.date;
 }
 
 std::string_view Statement::textView(int col) const

@@ -4,9 +4,11 @@
 // binding from JSON values, rows as ordered JSON maps, and transactions.
 #include "utils/json.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -33,7 +35,12 @@ class Statement
 {
 public:
     explicit Statement(sqlite3_stmt *stmt, sqlite3 *db) : m_stmt(stmt), m_db(db) {}
-    Statement(Statement &&other) noexcept : m_stmt(other.m_stmt), m_db(other.m_db) { other.m_stmt = nullptr; }
+    Statement(Statement &&other) noexcept
+        : m_stmt(other.m_stmt), m_db(other.m_db), m_layout(other.m_layout), m_lastTexts(std::move(other.m_lastTexts)),
+          m_lastDates(std::move(other.m_lastDates))
+    {
+        other.m_stmt = nullptr;
+    }
     Statement(const Statement &) = delete;
     ~Statement();
 
@@ -64,12 +71,36 @@ public:
     std::string_view textView(int col) const;
     Json value(int col) const;
     const char *columnName(int col) const;
+    // True when the statement's columns are exactly `names`, in order. A positive
+    // answer is kept for the same list until the statement finishes or is reset.
+    bool hasColumns(const char *const *names, int count) const;
+    // The column's text, handed out shared (without a copy) when it is the same as
+    // this column's text in the row before: for columns whose values repeat.
+    QString repeatedText(int col) const;
+    // The column's text read as the stored date form (DateTimes::parseCanonical); a
+    // text repeated from the row before is not read again.
+    std::optional<QDateTime> repeatedCanonicalDate(int col) const;
     // The current row as a map of column names to values.
     Json row() const;
 
 private:
     sqlite3_stmt *m_stmt;
     sqlite3 *m_db;
+    mutable const char *const *m_layout = nullptr;
+    struct LastText
+    {
+        std::string bytes;
+        QString text;
+        bool set = false;
+    };
+    struct LastDate
+    {
+        std::string bytes;
+        std::optional<QDateTime> date;
+        bool set = false;
+    };
+    mutable std::vector<LastText> m_lastTexts;
+    mutable std::vector<LastDate> m_lastDates;
 };
 
 class Database

@@ -9,13 +9,7 @@ namespace {
 template<std::size_t N>
 bool hasColumns(const Statement &st, const std::array<const char *, N> &columns)
 {
-    if (st.columnCount() != int(N))
-        return false;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (std::strcmp(st.columnName(int(i)), columns[i]) != 0)
-            return false;
-    }
-    return true;
+    return st.hasColumns(columns.data(), int(N));
 }
 
 // Thrown inside a reader when a column holds something other than the usual
@@ -35,6 +29,22 @@ std::optional<QString> optTextAt(const Statement &st, int col)
     if (st.isNull(col))
         return std::nullopt;
     return textAt(st, col);
+}
+
+// The same for columns whose values repeat from row to row (names of units, users,
+// accounts, kinds): a repeated value is shared instead of copied.
+QString sharedTextAt(const Statement &st, int col)
+{
+    if (!st.isText(col))
+        throw UnusualValue();
+    return st.repeatedText(col);
+}
+
+std::optional<QString> optSharedTextAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        return std::nullopt;
+    return sharedTextAt(st, col);
 }
 
 double realAt(const Statement &st, int col)
@@ -59,7 +69,7 @@ std::optional<QDateTime> canonicalDateAt(const Statement &st, int col)
         return std::nullopt;
     if (!st.isText(col))
         throw UnusualValue();
-    if (auto d = DateTimes::parseCanonical(st.textView(col)))
+    if (auto d = st.repeatedCanonicalDate(col))
         return d;
     throw UnusualValue();
 }
@@ -137,13 +147,13 @@ Item item(const Statement &st)
             .name = textAt(st, 1),
             .nameEn = optTextAt(st, 2),
             .image = optTextAt(st, 7),
-            .type = textAt(st, 5),
+            .type = sharedTextAt(st, 5),
             .unit = textAt(st, 6),
             .qty = realAt(st, 10),
             .taxPerc = realAt(st, 3),
             .price = optRealAt(st, 4),
-            .category = optTextAt(st, 8),
-            .categoryName = optTextAt(st, 9),
+            .category = optSharedTextAt(st, 8),
+            .categoryName = optSharedTextAt(st, 9),
             .qtyReminderEnabled = flagAt(st, 12),
             .expiryReminderEnabled = flagAt(st, 13),
             .lowStockThreshold = integerOrZeroAt(st, 11),
@@ -164,10 +174,10 @@ ItemUnit itemUnit(const Statement &st)
     try {
         return ItemUnit{
             .id = optTextAt(st, 0),
-            .item = textAt(st, 1),
-            .unitId = textAt(st, 2),
-            .name = textAt(st, 3),
-            .nameEn = optTextAt(st, 4),
+            .item = sharedTextAt(st, 1),
+            .unitId = sharedTextAt(st, 2),
+            .name = sharedTextAt(st, 3),
+            .nameEn = optSharedTextAt(st, 4),
             .serialNo = textAt(st, 5),
             .qty = realAt(st, 8),
             .price = realAt(st, 6),
@@ -195,9 +205,9 @@ Sell sell(const Statement &st)
             .customer = optTextAt(st, 3),
             .customerName = optTextAt(st, 4),
             .customerTaxNo = optTextAt(st, 5),
-            .user = textAt(st, 6),
-            .userName = textAt(st, 7),
-            .type = textAt(st, 8),
+            .user = sharedTextAt(st, 6),
+            .userName = sharedTextAt(st, 7),
+            .type = sharedTextAt(st, 8),
             .cash = realAt(st, 9),
             .ePayment = realAt(st, 10),
             .tax = realAt(st, 11),
@@ -226,13 +236,13 @@ Account account(const Statement &st)
             .accountNo = textAt(st, 2),
             .isGeneral = rowFlagAt(st, 3),
             .isPrimary = rowFlagAt(st, 4),
-            .type = textAt(st, 5),
-            .subType = textAt(st, 6),
+            .type = sharedTextAt(st, 5),
+            .subType = sharedTextAt(st, 6),
             .phone = optTextAt(st, 7),
             .balance = realAt(st, 8),
             .creditLimit = realAt(st, 9),
             .taxNo = optTextAt(st, 11),
-            .parentNo = optTextAt(st, 12),
+            .parentNo = optSharedTextAt(st, 12),
             .relatedTo = optTextAt(st, 10),
             .address = optTextAt(st, 13),
             .syncStatus = integerOrZeroAt(st, 14),
@@ -251,13 +261,13 @@ Bond bond(const Statement &st)
         return Bond{
             .id = optTextAt(st, 0),
             .serialNo = textAt(st, 1),
-            .fromAccount = textAt(st, 2),
-            .fromName = textAt(st, 3),
-            .toAccount = textAt(st, 4),
-            .toName = textAt(st, 5),
-            .user = textAt(st, 6),
-            .userName = textAt(st, 7),
-            .type = textAt(st, 8),
+            .fromAccount = sharedTextAt(st, 2),
+            .fromName = sharedTextAt(st, 3),
+            .toAccount = sharedTextAt(st, 4),
+            .toName = sharedTextAt(st, 5),
+            .user = sharedTextAt(st, 6),
+            .userName = sharedTextAt(st, 7),
+            .type = sharedTextAt(st, 8),
             .note = optTextAt(st, 10),
             .price = realAt(st, 9),
             .createdAt = dateAt(st, 11),
@@ -274,25 +284,26 @@ Buy buy(const Statement &st)
     if (!hasColumns(st, buyColumns))
         return Buy::fromMap(st.row());
     try {
-        Buy b;
-        b.id = optTextAt(st, 0);
-        b.invoiceId = optTextAt(st, 1);
-        b.supplier = textAt(st, 2);
-        b.supplierName = textAt(st, 3);
-        b.supplierTaxNo = optTextAt(st, 4);
-        b.user = textAt(st, 5);
-        b.userName = textAt(st, 6);
-        b.invoiceNo = textAt(st, 7);
-        b.type = textAt(st, 8);
-        b.cash = realAt(st, 9);
-        b.ePayment = realAt(st, 10);
-        b.tax = realAt(st, 11);
-        b.discount = realAt(st, 12);
-        b.total = realAt(st, 13);
-        b.createdAt = dateAt(st, 14);
-        b.syncStatus = syncStatusAt(st, 15);
-        b.lastModified = dateOrNowAt(st, 16);
-        return b;
+        return Buy{
+            .id = optTextAt(st, 0),
+            .invoiceId = optTextAt(st, 1),
+            .supplier = sharedTextAt(st, 2),
+            .supplierName = sharedTextAt(st, 3),
+            .supplierTaxNo = optSharedTextAt(st, 4),
+            .user = sharedTextAt(st, 5),
+            .userName = sharedTextAt(st, 6),
+            .type = sharedTextAt(st, 8),
+            .invoiceNo = textAt(st, 7),
+            .cash = realAt(st, 9),
+            .ePayment = realAt(st, 10),
+            .tax = realAt(st, 11),
+            .discount = realAt(st, 12),
+            .total = realAt(st, 13),
+            .items = {},
+            .createdAt = dateAt(st, 14),
+            .syncStatus = syncStatusAt(st, 15),
+            .lastModified = dateOrNowAt(st, 16),
+        };
     } catch (const UnusualValue &) {
         return Buy::fromMap(st.row());
     }
@@ -303,22 +314,22 @@ BuyItem buyItem(const Statement &st)
     if (!hasColumns(st, buyItemColumns))
         return BuyItem::fromMap(st.row());
     try {
-        BuyItem line;
-        line.id = optTextAt(st, 0);
-        line.item = textAt(st, 1);
-        line.unit = textAt(st, 2);
-        line.unitName = textAt(st, 3);
-        line.unitNameEn = optTextAt(st, 4);
-        line.name = textAt(st, 5);
-        line.nameEn = optTextAt(st, 6);
-        line.qty = realAt(st, 7);
-        line.price = realAt(st, 8);
-        line.tax = realAt(st, 9);
-        line.invoiceId = textAt(st, 10);
-        line.syncStatus = syncStatusAt(st, 11);
-        line.lastModified = dateOrNowAt(st, 12);
-        line.expiryDate = canonicalDateAt(st, 13);
-        return line;
+        return BuyItem{
+            .id = optTextAt(st, 0),
+            .item = textAt(st, 1),
+            .name = textAt(st, 5),
+            .nameEn = optTextAt(st, 6),
+            .unit = textAt(st, 2),
+            .unitName = sharedTextAt(st, 3),
+            .unitNameEn = optSharedTextAt(st, 4),
+            .qty = realAt(st, 7),
+            .price = realAt(st, 8),
+            .tax = realAt(st, 9),
+            .invoiceId = sharedTextAt(st, 10),
+            .syncStatus = syncStatusAt(st, 11),
+            .lastModified = dateOrNowAt(st, 12),
+            .expiryDate = canonicalDateAt(st, 13),
+        };
     } catch (const UnusualValue &) {
         return BuyItem::fromMap(st.row());
     }
@@ -329,15 +340,15 @@ Session session(const Statement &st)
     if (!hasColumns(st, sessionColumns))
         return Session::fromMap(st.row());
     try {
-        Session s;
-        s.id = optTextAt(st, 0);
-        s.user = textAt(st, 1);
-        s.userName = textAt(st, 2);
-        s.started = dateAt(st, 3);
-        s.finished = canonicalDateAt(st, 4);
-        s.syncStatus = syncStatusAt(st, 5);
-        s.lastModified = dateOrNowAt(st, 6);
-        return s;
+        return Session{
+            .id = optTextAt(st, 0),
+            .user = sharedTextAt(st, 1),
+            .userName = sharedTextAt(st, 2),
+            .started = dateAt(st, 3),
+            .finished = canonicalDateAt(st, 4),
+            .syncStatus = syncStatusAt(st, 5),
+            .lastModified = dateOrNowAt(st, 6),
+        };
     } catch (const UnusualValue &) {
         return Session::fromMap(st.row());
     }
