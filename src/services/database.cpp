@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 [[noreturn]] void throwFor(sqlite3 *db, const std::string &context)
@@ -201,6 +204,89 @@ Json Statement::row() const
     return r;
 }
 
+// Copies the write-ahead log back into the file on its own thread and connection when
+// a commit of the owner's connection reports a long log.
+class Database::Checkpointer
+{
+public:
+    static constexpr int kPages = 1000;
+
+    explicit Checkpointer(sqlite3 *own) : m_own(own)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Checkpointer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        sqlite3_close_v2(m_own);
+    }
+
+    // Called by SQLite after each commit of the owner's connection.
+    static int onCommit(void *self, sqlite3 *, const char *, int pages)
+    {
+        if (pages >= kPages) {
+            auto *checkpointer = static_cast<Checkpointer *>(self);
+            {
+                std::lock_guard lock(checkpointer->m_mutex);
+                checkpointer->m_wanted = true;
+            }
+            checkpointer->m_wake.notify_all();
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || m_wanted; });
+            if (m_stop)
+                return;
+            m_wanted = false;
+            lock.unlock();
+            // Passive: it never waits for, nor holds up, a reader or a writer.
+            sqlite3_wal_checkpoint_v2(m_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3 *m_own;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+void Database::checkpointInBackground()
+{
+    if (m_checkpointer || m_path.isEmpty() || m_path == u":memory:" || m_path.startsWith(u"file:"))
+        return;
+    const Json mode = scalar("PRAGMA journal_mode");
+    if (!mode.is_string() || mode.get<std::string>() != "wal")
+        return;
+    sqlite3 *own = nullptr;
+    const QByteArray file = m_path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return; // the commits keep checkpointing themselves
+    }
+    // Its own commits (none) never checkpoint; closing it leaves the log to the owner.
+    sqlite3_exec(own, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    sqlite3_db_config(own, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    m_checkpointer = std::make_unique<Checkpointer>(own);
+    // Replaces SQLite's own hook, which checkpoints inside the commit.
+    sqlite3_wal_hook(m_db, &Checkpointer::onCommit, m_checkpointer.get());
+}
+
 std::unique_ptr<Database> Database::open(const QString &path)
 {
     sqlite3 *db = nullptr;
@@ -232,6 +318,10 @@ std::unique_ptr<Database> Database::open(const QString &path)
 
 Database::~Database()
 {
+    if (m_checkpointer) {
+        sqlite3_wal_hook(m_db, nullptr, nullptr);
+        m_checkpointer.reset();
+    }
     for (auto &[sql, stmt] : m_cache)
         sqlite3_finalize(stmt);
     sqlite3_close_v2(m_db);

@@ -141,12 +141,19 @@ public:
     void transaction(const std::function<void()> &fn);
     bool inTransaction() const { return m_depth > 0; }
 
+    // From here on the write-ahead log is copied back into the file by a thread of its
+    // own, through a connection of its own, once a commit leaves it at 1,000 pages or
+    // more (SQLite's own threshold) instead of inside that commit. The commits keep
+    // their synchronous level; a checkpoint that cannot finish (a reader holds an
+    // older snapshot) is tried again after the next commit. Not for a store in memory.
+    void checkpointInBackground();
+
     qint64 lastInsertRowId() const;
     int changes() const;
     sqlite3 *handle() const { return m_db; }
 
 private:
-    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    Database(sqlite3 *db, QString path);
     [[noreturn]] void raise(const std::string &context) const;
     qint64 insertWith(const char *verb, const std::string &table, const Json &row);
 
@@ -154,4 +161,6 @@ private:
     QString m_path;
     std::unordered_map<std::string, sqlite3_stmt *> m_cache;
     int m_depth = 0;
+    class Checkpointer;
+    std::unique_ptr<Checkpointer> m_checkpointer;
 };

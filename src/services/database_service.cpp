@@ -105,6 +105,8 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
     DatabaseModel model(QStringLiteral("sarvo.db"), settings, TableDefinitions::getAllTables());
     model.init(path.isEmpty() ? AppPaths::supportFile(QStringLiteral("sarvo.db")) : path);
     std::unique_ptr<DatabaseService> service(new DatabaseService(settings, model.takeDatabase()));
+    // A sale's commit then never copies the log back into the file itself.
+    service->m_db->checkpointInBackground();
     service->m_alerts = std::make_unique<AlertStack>();
     service->initializeHelpers();
     service->m_sync = syncFactory ? syncFactory(*service->m_db, *service)

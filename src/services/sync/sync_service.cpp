@@ -758,13 +758,17 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
         return finish(result);
     }
     auto outcome = std::make_shared<TableDownloadResult>(std::move(result));
-    QThread *writer = QThread::create([path, outcome, store] {
+    QThread *writer = QThread::create([path, outcome, store, file] {
         try {
             const std::unique_ptr<Database> own = Database::open(path);
             store(*own, *outcome);
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());
         }
+        // Closing and removing a long reply's file takes a while too: here, not on the
+        // interface thread.
+        file->close();
+        file->remove();
     });
     m_writers.push_back(writer);
     connect(writer, &QThread::finished, this, [this, writer, outcome, finish = std::move(finish)]() mutable {
