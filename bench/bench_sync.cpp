@@ -9,6 +9,10 @@
 //       downloads the eleven tables, printing each one's name as it starts
 //   bench_sync --profile-table <file> <table>
 //       times parsing a downloaded table's file and storing it in a fresh store
+//   bench_sync --stall-stacks <ms> [other options]
+//       while the recovery runs, samples the interface thread's stack every 10 ms
+//       once it has not turned for <ms> ms, and prints each sample's frames as
+//       module+offset (for addr2line) at the end
 //
 // Figures: pushing 10,000 queued changes (one request each, in queue order); the
 // recovery of a shop of 50,000 items with 100,000 variations, 200,000 sales with
@@ -44,7 +48,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <atomic>
+#include <csignal>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -78,6 +88,100 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     }
     return true;
 }
+
+// ---------------------------------------------------------------- stall stacks
+
+// Samples of the interface thread's stack taken while it does not turn.
+namespace StallStacks {
+
+constexpr int kDepth = 64;
+constexpr int kMaxSamples = 512;
+struct Sample
+{
+    int frames = 0;
+    void *stack[kDepth];
+    qint64 beat = 0;     // which beat the thread was stalled after
+    double stalledMs = 0; // how long it had been stalled
+};
+Sample g_samples[kMaxSamples];
+std::atomic<int> g_taken{0};
+std::atomic<qint64> g_lastBeatNs{0};
+std::atomic<qint64> g_beats{0};
+std::atomic<bool> g_stop{false};
+std::atomic<bool> g_pending{false};
+pthread_t g_interface;
+int g_thresholdMs = 0;
+std::thread g_watchdog;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Bench::Clock::now().time_since_epoch()).count();
+}
+
+void onSignal(int)
+{
+    const int i = g_taken.load();
+    if (i < kMaxSamples) {
+        Sample &s = g_samples[i];
+        s.frames = backtrace(s.stack, kDepth);
+        s.beat = g_beats.load();
+        s.stalledMs = double(nowNs() - g_lastBeatNs.load()) / 1e6;
+        g_taken.store(i + 1);
+    }
+    g_pending.store(false);
+}
+
+void beat()
+{
+    g_lastBeatNs.store(nowNs());
+    g_beats.fetch_add(1);
+}
+
+void start(int thresholdMs)
+{
+    g_thresholdMs = thresholdMs;
+    void *warm[4];
+    backtrace(warm, 4); // loads the unwinder outside the handler
+    g_interface = pthread_self();
+    struct sigaction action{};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPROF, &action, nullptr);
+    beat();
+    g_watchdog = std::thread([] {
+        while (!g_stop.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (double(nowNs() - g_lastBeatNs.load()) / 1e6 > g_thresholdMs && !g_pending.exchange(true))
+                pthread_kill(g_interface, SIGPROF);
+        }
+    });
+}
+
+void finish()
+{
+    if (!g_thresholdMs)
+        return;
+    g_stop.store(true);
+    g_watchdog.join();
+    const int n = g_taken.load();
+    std::fprintf(stderr, "%d stack samples of stalls over %d ms\n", n, g_thresholdMs);
+    for (int i = 0; i < n; ++i) {
+        const Sample &s = g_samples[i];
+        std::fprintf(stderr, "sample %d: beat %lld, stalled %.0f ms\n", i, static_cast<long long>(s.beat),
+                     s.stalledMs);
+        for (int f = 0; f < s.frames; ++f) {
+            Dl_info info{};
+            if (dladdr(s.stack[f], &info) && info.dli_fname)
+                std::fprintf(stderr, "  %s+0x%lx\n", info.dli_fname,
+                             static_cast<unsigned long>(static_cast<char *>(s.stack[f])
+                                                        - static_cast<char *>(info.dli_fbase)));
+            else
+                std::fprintf(stderr, "  %p\n", s.stack[f]);
+        }
+    }
+}
+
+} // namespace StallStacks
 
 // ---------------------------------------------------------------- the test double
 
@@ -401,7 +505,7 @@ bool benchPush(QTemporaryDir &tmp)
     return true;
 }
 
-bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
+bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
 {
     if (dataDir.isEmpty())
         dataDir = tmp.filePath(QStringLiteral("server"));
@@ -424,6 +528,8 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
     auto lastBeat = Bench::Clock::now();
     double longestGapMs = 0;
     auto beat = [&] {
+        if (StallStacks::g_thresholdMs)
+            StallStacks::beat();
         const auto now = Bench::Clock::now();
         longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastBeat).count());
         lastBeat = now;
@@ -432,6 +538,8 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
     heartbeat.start(10);
 
     const auto start = Bench::Clock::now();
+    if (stallThresholdMs > 0)
+        StallStacks::start(stallThresholdMs);
     bool ok = true;
     for (const QString &table : TableDownload::tableNames()) {
         const auto tableStart = Bench::Clock::now();
@@ -454,6 +562,7 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir)
     std::fprintf(stderr, "  totals rebuilt in %.0f ms\n", Bench::msSince(finishStart));
     const double ms = Bench::msSince(start);
     heartbeat.stop();
+    StallStacks::finish();
     if (!ok)
         return false;
     Database &db = svc->database();
@@ -559,20 +668,23 @@ int main(int argc, char **argv)
         return recoverChild(args[1], QUrl(args[2]));
 
     QString dataDir, only;
+    int stallThresholdMs = 0;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--data" && i + 1 < args.size())
             dataDir = args[++i];
         else if (args[i] == u"--only" && i + 1 < args.size())
             only = args[++i];
+        else if (args[i] == u"--stall-stacks" && i + 1 < args.size())
+            stallThresholdMs = args[++i].toInt();
         else {
-            std::fprintf(stderr, "usage: bench_sync [--data <dir>] [--only push|recover]\n");
+            std::fprintf(stderr, "usage: bench_sync [--data <dir>] [--only push|recover] [--stall-stacks <ms>]\n");
             return 2;
         }
     }
     QTemporaryDir tmp;
     // The recovery runs first so that its peak memory is the process's.
     if (only.isEmpty() || only == u"recover") {
-        if (!benchRecovery(tmp, dataDir))
+        if (!benchRecovery(tmp, dataDir, stallThresholdMs))
             return 1;
         Bench::figure(QStringLiteral("recovery peak memory"), peakMemoryMiB(), QStringLiteral("MiB"));
     }

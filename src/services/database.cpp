@@ -1,6 +1,13 @@
 #include "services/database.h"
 
+#include "utils/date_time.h"
+
 #include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 [[noreturn]] void throwFor(sqlite3 *db, const std::string &context)
@@ -88,6 +95,8 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
+    // A statement stepped again after its end starts over, and may be prepared anew.
+    m_layout = nullptr;
     if (rc == SQLITE_DONE)
         return false;
     throwFor(m_db, std::string("statement failed (") + sqlite3_sql(m_stmt) + ")");
@@ -99,11 +108,14 @@ void Statement::run()
     }
     // Ready to be bound and run again.
     sqlite3_reset(m_stmt);
+    m_layout = nullptr;
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 bool Statement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
 bool Statement::isText(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT; }
+bool Statement::isInteger(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_INTEGER; }
+bool Statement::isReal(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_FLOAT; }
 qint64 Statement::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
 double Statement::real(int col) const { return sqlite3_column_double(m_stmt, col); }
 const char *Statement::columnName(int col) const { return sqlite3_column_name(m_stmt, col); }
@@ -118,6 +130,55 @@ std::string Statement::stdText(int col) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     return p ? std::string(p, sqlite3_column_bytes(m_stmt, col)) : std::string();
+}
+
+bool Statement::hasColumns(const char *const *names, int count) const
+{
+    if (m_layout == names)
+        return true;
+    if (sqlite3_column_count(m_stmt) != count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const char *name = sqlite3_column_name(m_stmt, i);
+        if (!name || std::strcmp(name, names[i]) != 0)
+            return false;
+    }
+    m_layout = names;
+    return true;
+}
+
+QString Statement::repeatedText(int col) const
+{
+    const std::string_view bytes = textView(col);
+    if (m_lastTexts.size() <= size_t(col))
+        m_lastTexts.resize(size_t(col) + 1);
+    LastText &last = m_lastTexts[size_t(col)];
+    if (!last.set || last.bytes != bytes) {
+        last.bytes.assign(bytes);
+        last.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        last.set = true;
+    }
+    return last.text;
+}
+
+std::optional<QDateTime> Statement::repeatedCanonicalDate(int col) const
+{
+    const std::string_view bytes = textView(col);
+    if (m_lastDates.size() <= size_t(col))
+        m_lastDates.resize(size_t(col) + 1);
+    LastDate &last = m_lastDates[size_t(col)];
+    if (!last.set || last.bytes != bytes) {
+        last.bytes.assign(bytes);
+        last.date = DateTimes::parseCanonical(bytes);
+        last.set = true;
+    }
+    return last.date;
+}
+
+std::string_view Statement::textView(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return p ? std::string_view(p, sqlite3_column_bytes(m_stmt, col)) : std::string_view();
 }
 
 Json Statement::value(int col) const
@@ -141,6 +202,89 @@ Json Statement::row() const
     for (int i = 0; i < n; ++i)
         r[sqlite3_column_name(m_stmt, i)] = value(i);
     return r;
+}
+
+// Copies the write-ahead log back into the file on its own thread and connection when
+// a commit of the owner's connection reports a long log.
+class Database::Checkpointer
+{
+public:
+    static constexpr int kPages = 1000;
+
+    explicit Checkpointer(sqlite3 *own) : m_own(own)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Checkpointer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        sqlite3_close_v2(m_own);
+    }
+
+    // Called by SQLite after each commit of the owner's connection.
+    static int onCommit(void *self, sqlite3 *, const char *, int pages)
+    {
+        if (pages >= kPages) {
+            auto *checkpointer = static_cast<Checkpointer *>(self);
+            {
+                std::lock_guard lock(checkpointer->m_mutex);
+                checkpointer->m_wanted = true;
+            }
+            checkpointer->m_wake.notify_all();
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || m_wanted; });
+            if (m_stop)
+                return;
+            m_wanted = false;
+            lock.unlock();
+            // Passive: it never waits for, nor holds up, a reader or a writer.
+            sqlite3_wal_checkpoint_v2(m_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3 *m_own;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+void Database::checkpointInBackground()
+{
+    if (m_checkpointer || m_path.isEmpty() || m_path == u":memory:" || m_path.startsWith(u"file:"))
+        return;
+    const Json mode = scalar("PRAGMA journal_mode");
+    if (!mode.is_string() || mode.get<std::string>() != "wal")
+        return;
+    sqlite3 *own = nullptr;
+    const QByteArray file = m_path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return; // the commits keep checkpointing themselves
+    }
+    // Its own commits (none) never checkpoint; closing it leaves the log to the owner.
+    sqlite3_exec(own, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    sqlite3_db_config(own, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    m_checkpointer = std::make_unique<Checkpointer>(own);
+    // Replaces SQLite's own hook, which checkpoints inside the commit.
+    sqlite3_wal_hook(m_db, &Checkpointer::onCommit, m_checkpointer.get());
 }
 
 std::unique_ptr<Database> Database::open(const QString &path)
@@ -174,6 +318,10 @@ std::unique_ptr<Database> Database::open(const QString &path)
 
 Database::~Database()
 {
+    if (m_checkpointer) {
+        sqlite3_wal_hook(m_db, nullptr, nullptr);
+        m_checkpointer.reset();
+    }
     for (auto &[sql, stmt] : m_cache)
         sqlite3_finalize(stmt);
     sqlite3_close_v2(m_db);

@@ -4,9 +4,11 @@
 // binding from JSON values, rows as ordered JSON maps, and transactions.
 #include "utils/json.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -33,7 +35,12 @@ class Statement
 {
 public:
     explicit Statement(sqlite3_stmt *stmt, sqlite3 *db) : m_stmt(stmt), m_db(db) {}
-    Statement(Statement &&other) noexcept : m_stmt(other.m_stmt), m_db(other.m_db) { other.m_stmt = nullptr; }
+    Statement(Statement &&other) noexcept
+        : m_stmt(other.m_stmt), m_db(other.m_db), m_layout(other.m_layout), m_lastTexts(std::move(other.m_lastTexts)),
+          m_lastDates(std::move(other.m_lastDates))
+    {
+        other.m_stmt = nullptr;
+    }
     Statement(const Statement &) = delete;
     ~Statement();
 
@@ -53,18 +60,47 @@ public:
     int columnCount() const;
     bool isNull(int col) const;
     bool isText(int col) const; // stored as text (not a number, blob or NULL)
+    bool isInteger(int col) const;
+    bool isReal(int col) const; // stored as a floating-point number
     qint64 integer(int col) const;
     double real(int col) const;
     QString text(int col) const;
     std::string stdText(int col) const;
+    // The text's bytes, valid until the statement steps, is reset or reads the column
+    // in another form.
+    std::string_view textView(int col) const;
     Json value(int col) const;
     const char *columnName(int col) const;
+    // True when the statement's columns are exactly `names`, in order. A positive
+    // answer is kept for the same list until the statement finishes or is reset.
+    bool hasColumns(const char *const *names, int count) const;
+    // The column's text, handed out shared (without a copy) when it is the same as
+    // this column's text in the row before: for columns whose values repeat.
+    QString repeatedText(int col) const;
+    // The column's text read as the stored date form (DateTimes::parseCanonical); a
+    // text repeated from the row before is not read again.
+    std::optional<QDateTime> repeatedCanonicalDate(int col) const;
     // The current row as a map of column names to values.
     Json row() const;
 
 private:
     sqlite3_stmt *m_stmt;
     sqlite3 *m_db;
+    mutable const char *const *m_layout = nullptr;
+    struct LastText
+    {
+        std::string bytes;
+        QString text;
+        bool set = false;
+    };
+    struct LastDate
+    {
+        std::string bytes;
+        std::optional<QDateTime> date;
+        bool set = false;
+    };
+    mutable std::vector<LastText> m_lastTexts;
+    mutable std::vector<LastDate> m_lastDates;
 };
 
 class Database
@@ -105,12 +141,19 @@ public:
     void transaction(const std::function<void()> &fn);
     bool inTransaction() const { return m_depth > 0; }
 
+    // From here on the write-ahead log is copied back into the file by a thread of its
+    // own, through a connection of its own, once a commit leaves it at 1,000 pages or
+    // more (SQLite's own threshold) instead of inside that commit. The commits keep
+    // their synchronous level; a checkpoint that cannot finish (a reader holds an
+    // older snapshot) is tried again after the next commit. Not for a store in memory.
+    void checkpointInBackground();
+
     qint64 lastInsertRowId() const;
     int changes() const;
     sqlite3 *handle() const { return m_db; }
 
 private:
-    Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+    Database(sqlite3 *db, QString path);
     [[noreturn]] void raise(const std::string &context) const;
     qint64 insertWith(const char *verb, const std::string &table, const Json &row);
 
@@ -118,4 +161,6 @@ private:
     QString m_path;
     std::unordered_map<std::string, sqlite3_stmt *> m_cache;
     int m_depth = 0;
+    class Checkpointer;
+    std::unique_ptr<Checkpointer> m_checkpointer;
 };

@@ -12,6 +12,7 @@
 #include "models/unit.h"
 #include "services/alert_stack.h"
 #include "services/helpers/account_helper.h"
+#include "services/row_readers.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/device_helper.h"
@@ -104,6 +105,8 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
     DatabaseModel model(QStringLiteral("sarvo.db"), settings, TableDefinitions::getAllTables());
     model.init(path.isEmpty() ? AppPaths::supportFile(QStringLiteral("sarvo.db")) : path);
     std::unique_ptr<DatabaseService> service(new DatabaseService(settings, model.takeDatabase()));
+    // A sale's commit then never copies the log back into the file itself.
+    service->m_db->checkpointInBackground();
     service->m_alerts = std::make_unique<AlertStack>();
     service->initializeHelpers();
     service->m_sync = syncFactory ? syncFactory(*service->m_db, *service)
@@ -373,9 +376,20 @@ void DatabaseService::reindexAccounts()
 std::vector<Account> DatabaseService::readAccounts(Database &db)
 {
     std::vector<Account> accounts;
-    for (const auto &row : db.query("SELECT * FROM accounts"))
-        if (auto account = readStoredAccount(row))
+    auto st = db.prepare("SELECT * FROM accounts");
+    while (st.step()) {
+        // The typed reader serves the usual row; an unreadable one, or an amount that is
+        // not a finite number, is read by name with its error line.
+        std::optional<Account> account;
+        try {
+            account = RowReaders::account(st);
+        } catch (const std::exception &) {
+        }
+        if (!account || !std::isfinite(account->balance) || !std::isfinite(account->creditLimit))
+            account = readStoredAccount(st.row());
+        if (account)
             accounts.push_back(std::move(*account));
+    }
     return accounts;
 }
 

@@ -9,16 +9,10 @@ namespace {
 template<std::size_t N>
 bool hasColumns(const Statement &st, const std::array<const char *, N> &columns)
 {
-    if (st.columnCount() != int(N))
-        return false;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (std::strcmp(st.columnName(int(i)), columns[i]) != 0)
-            return false;
-    }
-    return true;
+    return st.hasColumns(columns.data(), int(N));
 }
 
-// Thrown inside sell() when a column holds something other than the usual
+// Thrown inside a reader when a column holds something other than the usual
 // kind; the row is then read by name, which gives the reader's own result or error.
 struct UnusualValue {};
 
@@ -37,13 +31,28 @@ std::optional<QString> optTextAt(const Statement &st, int col)
     return textAt(st, col);
 }
 
+// The same for columns whose values repeat from row to row (names of units, users,
+// accounts, kinds): a repeated value is shared instead of copied.
+QString sharedTextAt(const Statement &st, int col)
+{
+    if (!st.isText(col))
+        throw UnusualValue();
+    return st.repeatedText(col);
+}
+
+std::optional<QString> optSharedTextAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        return std::nullopt;
+    return sharedTextAt(st, col);
+}
+
 double realAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (v.is_number_float())
-        return v.get<double>();
-    if (v.is_number_integer())
-        return static_cast<double>(v.get<qint64>());
+    if (st.isReal(col))
+        return st.real(col);
+    if (st.isInteger(col))
+        return static_cast<double>(st.integer(col));
     throw UnusualValue();
 }
 
@@ -58,7 +67,9 @@ std::optional<QDateTime> canonicalDateAt(const Statement &st, int col)
 {
     if (st.isNull(col))
         return std::nullopt;
-    if (auto d = DateTimes::parseCanonical(st.stdText(col)))
+    if (!st.isText(col))
+        throw UnusualValue();
+    if (auto d = st.repeatedCanonicalDate(col))
         return d;
     throw UnusualValue();
 }
@@ -79,29 +90,42 @@ QDateTime dateOrNowAt(const Statement &st, int col)
 
 int syncStatusAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (v.is_null())
+    if (st.isNull(col))
         return 0;
-    if (!v.is_number_integer())
+    if (!st.isInteger(col))
         throw UnusualValue();
-    return static_cast<int>(v.get<qint64>());
+    return static_cast<int>(st.integer(col));
 }
+
+// Items: true only for the number 1.
 bool flagAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (v.is_null())
+    if (st.isNull(col))
         return false;
-    if (!v.is_number())
-        throw UnusualValue();
-    return v.get<double>() == 1.0;
+    if (st.isInteger(col))
+        return st.integer(col) == 1;
+    if (st.isReal(col))
+        return st.real(col) == 1.0;
+    throw UnusualValue();
+}
+
+// Accounts: only a stored 0 is false, so a NULL reads as true.
+bool rowFlagAt(const Statement &st, int col)
+{
+    if (st.isNull(col))
+        return true;
+    if (st.isInteger(col))
+        return st.integer(col) != 0;
+    if (st.isReal(col))
+        return st.real(col) != 0.0;
+    throw UnusualValue();
 }
 
 qint64 integerAt(const Statement &st, int col)
 {
-    const Json v = st.value(col);
-    if (!v.is_number_integer())
+    if (!st.isInteger(col))
         throw UnusualValue();
-    return v.get<qint64>();
+    return st.integer(col);
 }
 
 qint64 integerOrZeroAt(const Statement &st, int col)
@@ -109,21 +133,13 @@ qint64 integerOrZeroAt(const Statement &st, int col)
     return st.isNull(col) ? 0 : integerAt(st, col);
 }
 
-constexpr std::array<const char *, 17> kItemColumns = {
-    "id",       "name",         "nameEn", "taxPerc",           "price",              "type",
-    "unit",     "image",        "category", "categoryName",    "qty",                "lowStockThreshold",
-    "qtyReminderEnabled", "expiryReminderEnabled", "reorderIndex", "syncStatus", "lastModified"};
-
-constexpr std::array<const char *, 12> kItemUnitColumns = {
-    "id", "item", "unitId", "name", "nameEn", "serialNo", "price", "minSellPrice", "qty", "purchasePrice",
-    "syncStatus", "lastModified"};
 } // namespace
 
 namespace RowReaders {
 
 Item item(const Statement &st)
 {
-    if (!hasColumns(st, kItemColumns))
+    if (!hasColumns(st, itemColumns))
         return Item::fromMap(st.row());
     try {
         return Item{
@@ -131,13 +147,13 @@ Item item(const Statement &st)
             .name = textAt(st, 1),
             .nameEn = optTextAt(st, 2),
             .image = optTextAt(st, 7),
-            .type = textAt(st, 5),
+            .type = sharedTextAt(st, 5),
             .unit = textAt(st, 6),
             .qty = realAt(st, 10),
             .taxPerc = realAt(st, 3),
             .price = optRealAt(st, 4),
-            .category = optTextAt(st, 8),
-            .categoryName = optTextAt(st, 9),
+            .category = optSharedTextAt(st, 8),
+            .categoryName = optSharedTextAt(st, 9),
             .qtyReminderEnabled = flagAt(st, 12),
             .expiryReminderEnabled = flagAt(st, 13),
             .lowStockThreshold = integerOrZeroAt(st, 11),
@@ -153,15 +169,15 @@ Item item(const Statement &st)
 
 ItemUnit itemUnit(const Statement &st)
 {
-    if (!hasColumns(st, kItemUnitColumns))
+    if (!hasColumns(st, itemUnitColumns))
         return ItemUnit::fromMap(st.row());
     try {
         return ItemUnit{
             .id = optTextAt(st, 0),
-            .item = textAt(st, 1),
-            .unitId = textAt(st, 2),
-            .name = textAt(st, 3),
-            .nameEn = optTextAt(st, 4),
+            .item = sharedTextAt(st, 1),
+            .unitId = sharedTextAt(st, 2),
+            .name = sharedTextAt(st, 3),
+            .nameEn = optSharedTextAt(st, 4),
             .serialNo = textAt(st, 5),
             .qty = realAt(st, 8),
             .price = realAt(st, 6),
@@ -189,9 +205,9 @@ Sell sell(const Statement &st)
             .customer = optTextAt(st, 3),
             .customerName = optTextAt(st, 4),
             .customerTaxNo = optTextAt(st, 5),
-            .user = textAt(st, 6),
-            .userName = textAt(st, 7),
-            .type = textAt(st, 8),
+            .user = sharedTextAt(st, 6),
+            .userName = sharedTextAt(st, 7),
+            .type = sharedTextAt(st, 8),
             .cash = realAt(st, 9),
             .ePayment = realAt(st, 10),
             .tax = realAt(st, 11),
@@ -206,6 +222,135 @@ Sell sell(const Statement &st)
         };
     } catch (const UnusualValue &) {
         return Sell::fromMap(st.row());
+    }
+}
+
+Account account(const Statement &st)
+{
+    if (!hasColumns(st, accountColumns))
+        return Account::fromMap(st.row());
+    try {
+        return Account{
+            .id = optTextAt(st, 0),
+            .name = textAt(st, 1),
+            .accountNo = textAt(st, 2),
+            .isGeneral = rowFlagAt(st, 3),
+            .isPrimary = rowFlagAt(st, 4),
+            .type = sharedTextAt(st, 5),
+            .subType = sharedTextAt(st, 6),
+            .phone = optTextAt(st, 7),
+            .balance = realAt(st, 8),
+            .creditLimit = realAt(st, 9),
+            .taxNo = optTextAt(st, 11),
+            .parentNo = optSharedTextAt(st, 12),
+            .relatedTo = optTextAt(st, 10),
+            .address = optTextAt(st, 13),
+            .syncStatus = integerOrZeroAt(st, 14),
+            .lastModified = dateOrNowAt(st, 15),
+        };
+    } catch (const UnusualValue &) {
+        return Account::fromMap(st.row());
+    }
+}
+
+Bond bond(const Statement &st)
+{
+    if (!hasColumns(st, bondColumns))
+        return Bond::fromMap(st.row());
+    try {
+        return Bond{
+            .id = optTextAt(st, 0),
+            .serialNo = textAt(st, 1),
+            .fromAccount = sharedTextAt(st, 2),
+            .fromName = sharedTextAt(st, 3),
+            .toAccount = sharedTextAt(st, 4),
+            .toName = sharedTextAt(st, 5),
+            .user = sharedTextAt(st, 6),
+            .userName = sharedTextAt(st, 7),
+            .type = sharedTextAt(st, 8),
+            .note = optTextAt(st, 10),
+            .price = realAt(st, 9),
+            .createdAt = dateAt(st, 11),
+            .syncStatus = integerOrZeroAt(st, 12),
+            .lastModified = dateOrNowAt(st, 13),
+        };
+    } catch (const UnusualValue &) {
+        return Bond::fromMap(st.row());
+    }
+}
+
+Buy buy(const Statement &st)
+{
+    if (!hasColumns(st, buyColumns))
+        return Buy::fromMap(st.row());
+    try {
+        return Buy{
+            .id = optTextAt(st, 0),
+            .invoiceId = optTextAt(st, 1),
+            .supplier = sharedTextAt(st, 2),
+            .supplierName = sharedTextAt(st, 3),
+            .supplierTaxNo = optSharedTextAt(st, 4),
+            .user = sharedTextAt(st, 5),
+            .userName = sharedTextAt(st, 6),
+            .type = sharedTextAt(st, 8),
+            .invoiceNo = textAt(st, 7),
+            .cash = realAt(st, 9),
+            .ePayment = realAt(st, 10),
+            .tax = realAt(st, 11),
+            .discount = realAt(st, 12),
+            .total = realAt(st, 13),
+            .items = {},
+            .createdAt = dateAt(st, 14),
+            .syncStatus = syncStatusAt(st, 15),
+            .lastModified = dateOrNowAt(st, 16),
+        };
+    } catch (const UnusualValue &) {
+        return Buy::fromMap(st.row());
+    }
+}
+
+BuyItem buyItem(const Statement &st)
+{
+    if (!hasColumns(st, buyItemColumns))
+        return BuyItem::fromMap(st.row());
+    try {
+        return BuyItem{
+            .id = optTextAt(st, 0),
+            .item = textAt(st, 1),
+            .name = textAt(st, 5),
+            .nameEn = optTextAt(st, 6),
+            .unit = textAt(st, 2),
+            .unitName = sharedTextAt(st, 3),
+            .unitNameEn = optSharedTextAt(st, 4),
+            .qty = realAt(st, 7),
+            .price = realAt(st, 8),
+            .tax = realAt(st, 9),
+            .invoiceId = sharedTextAt(st, 10),
+            .syncStatus = syncStatusAt(st, 11),
+            .lastModified = dateOrNowAt(st, 12),
+            .expiryDate = canonicalDateAt(st, 13),
+        };
+    } catch (const UnusualValue &) {
+        return BuyItem::fromMap(st.row());
+    }
+}
+
+Session session(const Statement &st)
+{
+    if (!hasColumns(st, sessionColumns))
+        return Session::fromMap(st.row());
+    try {
+        return Session{
+            .id = optTextAt(st, 0),
+            .user = sharedTextAt(st, 1),
+            .userName = sharedTextAt(st, 2),
+            .started = dateAt(st, 3),
+            .finished = canonicalDateAt(st, 4),
+            .syncStatus = syncStatusAt(st, 5),
+            .lastModified = dateOrNowAt(st, 6),
+        };
+    } catch (const UnusualValue &) {
+        return Session::fromMap(st.row());
     }
 }
 

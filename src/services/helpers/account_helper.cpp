@@ -4,6 +4,7 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
+#include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <cstdio>
@@ -32,8 +33,10 @@ std::vector<Account> AccountHelper::findAccounts(const Filter &filter, const Lis
 {
     try {
         std::vector<Account> out;
-        for (const auto &row : m_db.query(Query::select("accounts", filter, options), filter.args))
-            out.push_back(Account::fromMap(row));
+        auto st = m_db.prepare(Query::select("accounts", filter, options));
+        st.bindAll(filter.args);
+        while (st.step())
+            out.push_back(RowReaders::account(st));
         return out;
     } catch (const std::exception &e) {
         consoleError("Error finding accounts: ", e);
@@ -144,13 +147,21 @@ std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int off
         options.offset = offset;
         options.orderBy = orderBy;
         std::vector<Employee> out;
-        for (const auto &row : m_db.query(Query::select("accounts", filter, options), filter.args))
-            out.push_back(Employee{Account::fromMap(row), std::nullopt, std::nullopt});
+        {
+            auto st = m_db.prepare(Query::select("accounts", filter, options));
+            st.bindAll(filter.args);
+            while (st.step())
+                out.push_back(Employee{RowReaders::account(st), std::nullopt, std::nullopt});
+        }
         for (auto &employee : out) {
-            const auto related = m_db.query("SELECT * FROM accounts WHERE relatedTo = ? LIMIT 10 OFFSET 0",
-                                            Json::array({ss(employee.account.id.value_or(QString()))}));
-            for (const auto &row : related) {
-                Account a = Account::fromMap(row);
+            std::vector<Account> related;
+            {
+                auto st = m_db.prepare("SELECT * FROM accounts WHERE relatedTo = ? LIMIT 10 OFFSET 0");
+                st.bind(1, employee.account.id.value_or(QString()));
+                while (st.step())
+                    related.push_back(RowReaders::account(st));
+            }
+            for (Account &a : related) {
                 if (a.parentNo == QStringLiteral("518"))
                     employee.expenseAccount = a;
                 else if (a.parentNo == QStringLiteral("12801"))

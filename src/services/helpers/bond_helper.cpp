@@ -2,6 +2,7 @@
 
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
+#include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <cmath>
@@ -17,8 +18,10 @@ std::optional<Bond> BondHelper::findBond(const QString &id) const
 std::vector<Bond> BondHelper::findBonds(const Filter &filter, const ListOptions &options) const
 {
     std::vector<Bond> out;
-    for (const auto &row : m_db.query(Query::select("bonds", filter, options), filter.args))
-        out.push_back(Bond::fromMap(row));
+    auto st = m_db.prepare(Query::select("bonds", filter, options));
+    st.bindAll(filter.args);
+    while (st.step())
+        out.push_back(RowReaders::bond(st));
     return out;
 }
 

@@ -78,34 +78,62 @@ std::vector<Item> ItemHelper::findItems(const Filter &filter, const ListOptions 
 
 std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Filter &filter, const ListOptions &options) const
 {
+    const bool everyItem = filter.empty() && !options.limit && !options.offset;
     std::vector<Item> items;
-    QHash<QString, size_t> indexById;
-    QStringList ids;
-    auto st = m_db.prepare(Query::select(source, filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        items.push_back(RowReaders::item(st));
-        if (const auto &id = items.back().id) {
-            indexById.insert(*id, items.size() - 1);
-            ids.append(*id);
-        }
+    if (everyItem)
+        items.reserve(size_t(std::max<qint64>(0, m_db.scalar("SELECT count(*) FROM " + source).get<qint64>())));
+    else if (options.limit)
+        items.reserve(size_t(std::clamp(*options.limit, 0, 10000)));
+    {
+        auto st = m_db.prepare(Query::select(source, filter, options));
+        st.bindAll(filter.args);
+        while (st.step())
+            items.push_back(RowReaders::item(st));
     }
     // Each item's units in the order a query of that item alone returns them (by rowid).
+    // Units mostly come grouped by item, in the items' order: the item of the unit
+    // before, or the one after it, is tried before a look-up by id (made on the first
+    // unit that needs it). The id is the table's primary key: no two items share it.
+    QHash<QString, size_t> indexById;
+    size_t last = items.size();
+    auto owner = [&](const QString &itemId) -> size_t {
+        for (size_t candidate : {last, last + 1}) {
+            if (candidate < items.size() && items[candidate].id == itemId)
+                return candidate;
+        }
+        if (indexById.isEmpty()) {
+            indexById.reserve(qsizetype(items.size()));
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (items[i].id)
+                    indexById.insert(*items[i].id, i);
+            }
+        }
+        const auto it = indexById.constFind(itemId);
+        return it != indexById.cend() ? *it : items.size();
+    };
     auto takeUnits = [&](Statement &units) {
         while (units.step()) {
             ItemUnit unit = RowReaders::itemUnit(units);
-            const auto it = indexById.constFind(unit.item);
-            if (it != indexById.cend())
-                items[*it].units.push_back(std::move(unit));
+            const size_t at = owner(unit.item);
+            if (at == items.size())
+                continue;
+            items[at].units.push_back(std::move(unit));
+            last = at;
         }
     };
-    if (filter.empty() && !options.limit && !options.offset) {
+    if (everyItem) {
         // Every item is listed: one pass over the units table in rowid order.
         auto units = m_db.prepare("SELECT * FROM item_units ORDER BY rowid");
         takeUnits(units);
         return items;
     }
     // The units of the page in one query per chunk.
+    QStringList ids;
+    ids.reserve(qsizetype(items.size()));
+    for (const Item &item : items) {
+        if (item.id)
+            ids.append(*item.id);
+    }
     forEachChunk(ids, [&](const std::string &marks, const Json &args) {
         const std::string sql = "SELECT * FROM item_units WHERE item IN (" + marks + ") ORDER BY item, rowid";
         auto units = m_db.prepare(sql);

@@ -7,6 +7,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <QHash>
@@ -177,12 +178,16 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
 std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
 {
     std::vector<Buy> purchases;
-    for (const Json &row : m_db.query(Query::select("purchases", filter, options), filter.args)) {
-        try {
-            purchases.push_back(Buy::fromMap(row));
-        } catch (const RecordFormatError &e) {
-            console(QStringLiteral("Error reading purchase ") + textOf(row["id"]) + QStringLiteral(": ")
-                    + QString::fromUtf8(e.what()));
+    {
+        auto st = m_db.prepare(Query::select("purchases", filter, options));
+        st.bindAll(filter.args);
+        while (st.step()) {
+            try {
+                purchases.push_back(RowReaders::buy(st));
+            } catch (const RecordFormatError &e) {
+                console(QStringLiteral("Error reading purchase ") + textOf(st.value(0)) + QStringLiteral(": ")
+                        + QString::fromUtf8(e.what()));
+            }
         }
     }
     attachLines(purchases);
@@ -202,15 +207,22 @@ void PurchaseHelper::attachLines(std::vector<Buy> &documents) const
     }
     // Each document's lines come in the order its own "invoiceId = ?" query gives.
     forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        for (const Json &row : m_db.query(
-                 "SELECT * FROM purchases_items WHERE invoiceId IN (" + marks + ") ORDER BY invoiceId, rowid", args)) {
-            const auto it = byId.constFind(textOf(row["invoiceId"]));
+        auto st = m_db.prepare("SELECT * FROM purchases_items WHERE invoiceId IN (" + marks
+                               + ") ORDER BY invoiceId, rowid");
+        st.bindAll(args);
+        int invoiceColumn = -1;
+        for (int c = 0; c < st.columnCount(); ++c) {
+            if (std::string_view(st.columnName(c)) == "invoiceId")
+                invoiceColumn = c;
+        }
+        while (st.step()) {
+            const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
             if (it == byId.cend())
                 continue;
             try {
-                documents[*it].items.append(BuyItem::fromMap(row));
+                documents[*it].items.append(RowReaders::buyItem(st));
             } catch (const RecordFormatError &e) {
-                console(QStringLiteral("Error reading purchase line ") + textOf(row["id"]) + QStringLiteral(": ")
+                console(QStringLiteral("Error reading purchase line ") + textOf(st.value(0)) + QStringLiteral(": ")
                         + QString::fromUtf8(e.what()));
             }
         }
@@ -225,11 +237,13 @@ int PurchaseHelper::countPurchases(const Filter &filter) const
 std::vector<BuyItem> PurchaseHelper::findBuyItems(const Filter &filter) const
 {
     std::vector<BuyItem> out;
-    for (const Json &row : m_db.query(Query::select("purchases_items", filter), filter.args)) {
+    auto st = m_db.prepare(Query::select("purchases_items", filter));
+    st.bindAll(filter.args);
+    while (st.step()) {
         try {
-            out.push_back(BuyItem::fromMap(row));
+            out.push_back(RowReaders::buyItem(st));
         } catch (const RecordFormatError &e) {
-            console(QStringLiteral("Error reading purchase line ") + textOf(row["id"]) + QStringLiteral(": ")
+            console(QStringLiteral("Error reading purchase line ") + textOf(st.value(0)) + QStringLiteral(": ")
                     + QString::fromUtf8(e.what()));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "services/database_service.h"
 #include "services/helpers/user_helper.h"
+#include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <QStringList>
@@ -27,8 +28,10 @@ std::vector<Session> SessionHelper::findSessions(const Filter &filter, int offse
     options.offset = offset;
     options.orderBy = "id DESC";
     std::vector<Session> out;
-    for (const auto &row : m_db.query(Query::select("sessions", filter, options), filter.args))
-        out.push_back(Session::fromMap(row));
+    auto st = m_db.prepare(Query::select("sessions", filter, options));
+    st.bindAll(filter.args);
+    while (st.step())
+        out.push_back(RowReaders::session(st));
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
 #include "services/sync/bounded_json.h"
+#include "services/sync/download_sink.h"
 #include "services/sync/http_connection.h"
 #include "services/sync/recovered_totals.h"
 #include "services/sync/socket_io_client.h"
@@ -656,10 +657,12 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
     // The network thread reads ahead only this far: a long reply then reaches the file
     // in short slices instead of one copy of everything that arrived meanwhile.
     reply->setReadBufferSize(kDownloadSliceBytes);
-    auto writeFailed = std::make_shared<bool>(false);
     auto tooLarge = std::make_shared<bool>(false);
     auto written = std::make_shared<qint64>(0);
-    auto take = [reply, file, writeFailed, tooLarge, written, cap](const QByteArray &chunk) {
+    // The slices reach the file through a thread of its own: a disk that holds up a
+    // write never holds up the interface.
+    auto sink = std::make_shared<DownloadSink>(file);
+    auto take = [reply, sink, tooLarge, written, cap](const QByteArray &chunk) {
         if (*tooLarge || chunk.isEmpty())
             return;
         *written += chunk.size();
@@ -668,14 +671,26 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
             reply->abort();
             return;
         }
-        if (file->write(chunk) != chunk.size())
-            *writeFailed = true;
+        sink->append(chunk);
     };
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, take] { take(reply->readAll()); });
+    // Reads what arrived while the sink has room; once it has none, reading goes on when
+    // the sink has caught up (the network thread meanwhile waits, its buffer full).
+    auto pump = std::make_shared<std::function<void()>>();
+    *pump = [weakReply = QPointer<QNetworkReply>(reply), sink, take, weakPump = std::weak_ptr(pump)] {
+        if (!weakReply || !weakReply->isOpen())
+            return;
+        if (!sink->acceptsMore([weakPump] {
+                if (const auto again = weakPump.lock())
+                    (*again)();
+            }))
+            return;
+        take(weakReply->readAll());
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, [pump] { (*pump)(); });
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, file, writeFailed, tooLarge, cap, take, guard, hasContext, result,
+            [this, reply, file, sink, tooLarge, cap, take, guard, hasContext, result,
              done = std::move(done)]() mutable {
                 reply->deleteLater();
                 if (!*tooLarge && reply->isOpen())
@@ -689,18 +704,30 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
                     result.error = QStringLiteral("status %1").arg(status);
                 else if (reply->error() != QNetworkReply::NoError)
                     result.error = QStringLiteral("transfer failed: ") + reply->errorString();
-                else if (*writeFailed || !file->flush())
-                    result.error = QStringLiteral("the download cannot be written: ") + file->errorString();
-                else
-                    return storeDownload(file, std::move(result), [guard, hasContext, done = std::move(done)](
-                                                                       const TableDownloadResult &stored) {
-                        if (guard || !hasContext)
-                            done(stored);
-                    });
-                file->close();
-                qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
-                if (guard || !hasContext)
-                    done(result);
+                auto report = [guard, hasContext, done](const TableDownloadResult &outcome) {
+                    if (guard || !hasContext)
+                        done(outcome);
+                };
+                if (!result.error.isEmpty()) {
+                    sink->stop();
+                    file->close();
+                    qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
+                    return report(result);
+                }
+                // Stored once the file holds the whole reply.
+                sink->finish([self = QPointer<SyncService>(this), sink, file, result = std::move(result),
+                              report](const QString &writeError) mutable {
+                    sink->stop();
+                    if (!self)
+                        return;
+                    if (!writeError.isEmpty()) {
+                        result.error = QStringLiteral("the download cannot be written: ") + writeError;
+                        file->close();
+                        qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
+                        return report(result);
+                    }
+                    self->storeDownload(file, std::move(result), report);
+                });
             });
 }
 
@@ -731,13 +758,17 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
         return finish(result);
     }
     auto outcome = std::make_shared<TableDownloadResult>(std::move(result));
-    QThread *writer = QThread::create([path, outcome, store] {
+    QThread *writer = QThread::create([path, outcome, store, file] {
         try {
             const std::unique_ptr<Database> own = Database::open(path);
             store(*own, *outcome);
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());
         }
+        // Closing and removing a long reply's file takes a while too: here, not on the
+        // interface thread.
+        file->close();
+        file->remove();
     });
     m_writers.push_back(writer);
     connect(writer, &QThread::finished, this, [this, writer, outcome, finish = std::move(finish)]() mutable {

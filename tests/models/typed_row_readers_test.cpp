@@ -1,0 +1,172 @@
+// The typed readers of accounts, vouchers, purchases, purchase lines and shifts give
+// what each record's fromMap gives (the same record, or the same refusal) for the row,
+// whatever kind of value a column holds; and they read the store's own tables.
+#include "models/fields.h"
+#include "services/database.h"
+#include "services/models/database_model.h"
+#include "services/models/table_definitions.h"
+#include "services/row_readers.h"
+#include "utils/date_time.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <span>
+
+namespace {
+
+// Each column of a usual row takes each of these values in turn. The table declares no
+// column types, so a value keeps the kind it was written with.
+const std::vector<const char *> kTypedReaderOddValues = {
+    "NULL", "0", "1", "2", "1.0", "0.5", "-3.25", "9223372036854775807", "-9223372036854775808",
+    "9007199254740993", "9e999", "'12.5'", "'7'", "'many'", "''", "'2025-01-02T03:04:05.006'",
+    "'2025-01-02 03:04:05'", "'2025-02-30T03:04:05.006'", "'CURRENT_TIMESTAMP'", "'soon'", "X'4142'"};
+
+template<typename Record>
+struct TypedReaderOutcome
+{
+    std::optional<Record> record;
+    std::string error;
+};
+
+template<typename Record>
+TypedReaderOutcome<Record> typedReaderOutcome(const std::function<Record()> &read)
+{
+    try {
+        return {read(), {}};
+    } catch (const std::exception &e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+std::string joinedColumns(std::span<const char *const> columns)
+{
+    std::string out;
+    for (const char *c : columns)
+        out += (out.empty() ? "" : ", ") + std::string(c);
+    return out;
+}
+
+// Reads `usual` and every variation of it with one column changed both ways, and
+// compares; most variations must still give a record.
+template<typename Record>
+void expectTypedReaderAgrees(const char *table, std::span<const char *const> columns,
+                             const std::vector<std::string> &usual,
+                             const std::function<Record(const Statement &)> &typed,
+                             const std::function<Record(const Json &)> &byName)
+{
+    ASSERT_EQ(usual.size(), columns.size());
+    auto db = Database::open(QStringLiteral(":memory:"));
+    db->exec(std::string("CREATE TABLE ") + table + " (" + joinedColumns(columns) + ")");
+    std::vector<std::vector<std::string>> rows = {usual};
+    for (size_t c = 0; c < columns.size(); ++c) {
+        for (const char *value : kTypedReaderOddValues) {
+            rows.push_back(usual);
+            rows.back()[c] = value;
+        }
+    }
+    int agreedRecords = 0;
+    for (const auto &values : rows) {
+        std::string literal;
+        for (const auto &v : values)
+            literal += (literal.empty() ? "" : ", ") + v;
+        SCOPED_TRACE(std::string(table) + ": " + literal);
+        db->exec(std::string("DELETE FROM ") + table);
+        db->exec(std::string("INSERT INTO ") + table + " VALUES (" + literal + ")");
+        auto st = db->prepare(std::string("SELECT * FROM ") + table);
+        ASSERT_TRUE(st.step());
+        const Json row = st.row();
+        auto fast = typedReaderOutcome<Record>([&] { return typed(st); });
+        const auto slow = typedReaderOutcome<Record>([&] { return byName(row); });
+        EXPECT_EQ(fast.error, slow.error);
+        ASSERT_EQ(fast.record.has_value(), slow.record.has_value());
+        if (!fast.record)
+            continue;
+        // A missing or unreadable stored time reads as now, which differs by the call.
+        const Json &stamp = row["lastModified"];
+        if (!stamp.is_string() || stamp.get<std::string>() == "CURRENT_TIMESTAMP"
+            || !DateTimes::parse(std::string_view(stamp.get_ref<const std::string &>())))
+            fast.record->lastModified = slow.record->lastModified;
+        EXPECT_EQ(*fast.record, *slow.record);
+        ++agreedRecords;
+    }
+    EXPECT_GT(agreedRecords, int(columns.size()));
+}
+
+const std::string kTypedReaderStamp = "'2025-01-02T03:04:05.006'";
+
+TEST(TypedRowReaders, AccountAgreesWithTheMapReader)
+{
+    expectTypedReaderAgrees<Account>(
+        "accounts", RowReaders::accountColumns,
+        {"'a1'", "'Cash'", "'12101'", "0", "1", "'debtor'", "'budget'", "'0555'", "150.5", "0", "NULL", "'T1'",
+         "'121'", "NULL", "1", kTypedReaderStamp},
+        [](const Statement &st) { return RowReaders::account(st); },
+        [](const Json &row) { return Account::fromMap(row); });
+}
+
+TEST(TypedRowReaders, BondAgreesWithTheMapReader)
+{
+    expectTypedReaderAgrees<Bond>(
+        "bonds", RowReaders::bondColumns,
+        {"'b1'", "'000000001'", "'a1'", "'Cash'", "'a2'", "'Sales'", "'u1'", "'Admin'", "'sale_cash'", "57.5",
+         "'note'", kTypedReaderStamp, "0", kTypedReaderStamp},
+        [](const Statement &st) { return RowReaders::bond(st); }, [](const Json &row) { return Bond::fromMap(row); });
+}
+
+TEST(TypedRowReaders, PurchaseAgreesWithTheMapReader)
+{
+    expectTypedReaderAgrees<Buy>(
+        "purchases", RowReaders::buyColumns,
+        {"'p1'", "NULL", "'s1'", "'Supplier'", "'T9'", "'u1'", "'Admin'", "'000000001'", "'Cash'", "115.0", "0",
+         "15.0", "0", "115.0", kTypedReaderStamp, "0", kTypedReaderStamp},
+        [](const Statement &st) { return RowReaders::buy(st); }, [](const Json &row) { return Buy::fromMap(row); });
+}
+
+TEST(TypedRowReaders, PurchaseLineAgreesWithTheMapReader)
+{
+    expectTypedReaderAgrees<BuyItem>(
+        "purchases_items", RowReaders::buyItemColumns,
+        {"'l1'", "'i1'", "'u1'", "'حبة'", "'Piece'", "'شاي'", "'Tea'", "2", "10.0", "1.5", "'p1'", "1",
+         kTypedReaderStamp, "NULL"},
+        [](const Statement &st) { return RowReaders::buyItem(st); },
+        [](const Json &row) { return BuyItem::fromMap(row); });
+}
+
+TEST(TypedRowReaders, SessionAgreesWithTheMapReader)
+{
+    expectTypedReaderAgrees<Session>(
+        "sessions", RowReaders::sessionColumns,
+        {"'s1'", "'u1'", "'Admin'", kTypedReaderStamp, "'2025-01-02T09:00:00.000'", "1", kTypedReaderStamp},
+        [](const Statement &st) { return RowReaders::session(st); },
+        [](const Json &row) { return Session::fromMap(row); });
+}
+
+// The readers read by position only where a statement's columns are the store's own,
+// in its declared order: a store made from the table definitions has those orders.
+TEST(TypedRowReaders, StoreTablesHaveTheReadersColumnOrders)
+{
+    QTemporaryDir dir;
+    DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+    model.init(dir.filePath(QStringLiteral("sarvo.db")));
+    auto columnsOf = [&](const char *table) {
+        std::vector<std::string> out;
+        for (const Json &row : model.database()->query(std::string("PRAGMA table_info(") + table + ")"))
+            out.push_back(row["name"].get<std::string>());
+        return out;
+    };
+    auto expected = [](std::span<const char *const> columns) {
+        return std::vector<std::string>(columns.begin(), columns.end());
+    };
+    EXPECT_EQ(columnsOf("items"), expected(RowReaders::itemColumns));
+    EXPECT_EQ(columnsOf("item_units"), expected(RowReaders::itemUnitColumns));
+    EXPECT_EQ(columnsOf("accounts"), expected(RowReaders::accountColumns));
+    EXPECT_EQ(columnsOf("bonds"), expected(RowReaders::bondColumns));
+    EXPECT_EQ(columnsOf("purchases"), expected(RowReaders::buyColumns));
+    EXPECT_EQ(columnsOf("purchases_items"), expected(RowReaders::buyItemColumns));
+    EXPECT_EQ(columnsOf("sessions"), expected(RowReaders::sessionColumns));
+    EXPECT_EQ(columnsOf("sales"), expected(Sell::columns));
+}
+
+} // namespace
