@@ -7,6 +7,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFrame>
@@ -75,6 +76,8 @@ DateRangePicker::DateRangePicker(const std::optional<DateRange> &current, QWidge
         calendarPalette.setColor(group, QPalette::HighlightedText, Qt::white);
     }
     m_calendar->setPalette(calendarPalette);
+    if (auto *view = m_calendar->findChild<QAbstractItemView *>())
+        view->setPalette(calendarPalette);
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_clear->setObjectName(QStringLiteral("clearButton"));

@@ -160,16 +160,20 @@ TEST_F(EmployeesTest, AnUpdateKeepsNumbersIdsAndBalances)
     EXPECT_EQ(countUnder("511"), 1);
     EXPECT_EQ(countUnder("12801"), 1);
 
-    // An employee without an advance account gets one on the next save.
-    m_service->accountHelper().deleteAccount(*account(QStringLiteral("12801001")));
-    Employee withoutAdvance = after;
+    // An employee without an advance account gets one on the next save (an account with
+    // a balance or vouchers cannot be deleted: a second, untouched employee loses it).
+    const Employee second = addEmployee(QStringLiteral("Sara"), QStringLiteral("78"));
+    ASSERT_TRUE(second.advanceAccount);
+    ASSERT_TRUE(m_service->accountHelper().deleteAccount(*second.advanceAccount));
+    EXPECT_EQ(countUnder("12801"), 1);
+    Employee withoutAdvance = second;
     withoutAdvance.advanceAccount.reset();
     form = openForm(withoutAdvance);
     EXPECT_EQ(form->advanceLimitField()->text(), QStringLiteral("0.00"));
     clickSave(form);
     ASSERT_TRUE(m_saved.back().advanceAccount);
-    EXPECT_EQ(m_saved.back().advanceAccount->relatedTo, before.account.id);
-    EXPECT_EQ(countUnder("12801"), 1);
+    EXPECT_EQ(m_saved.back().advanceAccount->relatedTo, second.account.id);
+    EXPECT_EQ(countUnder("12801"), 2);
 }
 
 TEST_F(EmployeesTest, AMissingParentStoresNothing)
