@@ -7,6 +7,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -58,6 +59,9 @@ DatePickerDialog::DatePickerDialog(const QDate &initial, const QDate &first, con
         calendarPalette.setColor(group, QPalette::HighlightedText, Qt::white);
     }
     m_calendar->setPalette(calendarPalette);
+    // The calendar's inner view keeps the platform's highlight unless it is given its own.
+    if (auto *view = m_calendar->findChild<QAbstractItemView *>())
+        view->setPalette(calendarPalette);
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_ok->setObjectName(QStringLiteral("okButton"));
