@@ -120,6 +120,7 @@ SearchablePickerDialog::SearchablePickerDialog(Source source, QWidget *parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SearchablePickerDelegate(&m_source, m_list));
     m_list->setMouseTracking(true);
+    m_list->viewport()->setAttribute(Qt::WA_Hover); // entries light up under the pointer
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
