@@ -152,6 +152,8 @@ SearchablePickerDialog::SearchablePickerDialog(Source source, QWidget *parent)
 
     connect(close, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    // Enter in the search box picks the first entry left.
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { pick(0); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { pick(index.row()); });
     refresh();
     retranslate();

@@ -30,7 +30,8 @@ struct PickerEntryState
 
 // The dialog of a searchable picker: a coloured band with the title and a close mark,
 // a search box ("Search..." with its icon) and the list of the entries the caller gives
-// for the search text, drawn by the caller. A click on an entry picks it: picked()
+// for the search text, drawn by the caller. A click on an entry (or Enter in the search
+// box, for the first entry) picks it: picked()
 // reports its index and the dialog closes with true. The entries are recomputed on
 // every change of the search text, in memory; the list draws only what is in view, so
 // thousands of entries cost nothing while typing.
