@@ -333,7 +333,13 @@ SearchablePickerDialog *SearchablePickerField::openDialog()
         return m_dialog;
     QPointer<SearchablePickerField> self(this);
     SearchablePickerDialog::Source source;
-    source.title = [self] { return self && self->m_caption ? self->m_caption() : QString(); };
+    source.title = [self] {
+        if (!self)
+            return QString();
+        if (self->m_dialogTitle)
+            return self->m_dialogTitle();
+        return self->m_caption ? self->m_caption() : QString();
+    };
     source.filter = [self](const QString &search) { return self ? self->filterEntries(search) : 0; };
     source.paint = [self](QPainter &painter, const QRect &rect, int index, const PickerEntryState &state) {
         if (self)

@@ -100,6 +100,8 @@ public:
     void setHint(std::function<QString()> hint);
     // Whether the caption shows over the field; the dialog is titled with it either way.
     void setCaptionShown(bool shown);
+    // The dialog's own title, when it is not the caption.
+    void setDialogTitle(std::function<QString()> title) { m_dialogTitle = std::move(title); }
     void setBandColour(const QColor &colour) { m_band = colour; }
     void setEntryHeight(int height) { m_entryHeight = height; }
     // A red line under the field; empty hides it.
@@ -131,6 +133,7 @@ protected:
 private:
     std::function<QString()> m_caption;
     std::function<QString()> m_hint;
+    std::function<QString()> m_dialogTitle;
     QColor m_band;
     int m_entryHeight = 64;
     bool m_captionShown = true;
