@@ -91,12 +91,12 @@ BondScreen::BondScreen(AppProvider &app, Router &router, QWidget *parent)
     setObjectName(QStringLiteral("bondScreen"));
     TitleBarLinks::attach(*m_titleBar, app, router);
 
-    const std::vector<Account> &chart = app.databaseService().accounts();
-    m_from = AccountPicker::create([this, &chart](const QString &search) {
-        return offeredAccounts(chart, m_to->selected(), search);
+    // Offered from the cached chart as it is when the picker opens or its search changes.
+    m_from = AccountPicker::create([this](const QString &search) {
+        return offeredAccounts(m_app.databaseService().accounts(), m_to->selected(), search);
     });
-    m_to = AccountPicker::create([this, &chart](const QString &search) {
-        return offeredAccounts(chart, m_from->selected(), search);
+    m_to = AccountPicker::create([this](const QString &search) {
+        return offeredAccounts(m_app.databaseService().accounts(), m_from->selected(), search);
     });
     m_from->setObjectName(QStringLiteral("fromPicker"));
     m_to->setObjectName(QStringLiteral("toPicker"));

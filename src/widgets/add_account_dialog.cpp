@@ -200,6 +200,7 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     m_related->setObjectName(QStringLiteral("relatedAccountPicker"));
     m_related->setCaption([] { return S::t("Accounts", "الحسابات"); });
     m_related->setHint([] { return S::t("Account", "الحساب"); });
+    m_related->setDialogTitle([] { return S::t("Account", "الحساب"); });
     for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_number, m_opening, m_second, m_phone, m_taxNo, m_address})
         w->setStyleSheet(editorCss);
 

@@ -120,6 +120,7 @@ SearchablePickerDialog::SearchablePickerDialog(Source source, QWidget *parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SearchablePickerDelegate(&m_source, m_list));
     m_list->setMouseTracking(true);
+    m_list->viewport()->setAttribute(Qt::WA_Hover); // entries light up under the pointer
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -151,6 +152,8 @@ SearchablePickerDialog::SearchablePickerDialog(Source source, QWidget *parent)
 
     connect(close, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    // Enter in the search box picks the first entry left.
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { pick(0); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { pick(index.row()); });
     refresh();
     retranslate();
@@ -330,7 +333,13 @@ SearchablePickerDialog *SearchablePickerField::openDialog()
         return m_dialog;
     QPointer<SearchablePickerField> self(this);
     SearchablePickerDialog::Source source;
-    source.title = [self] { return self && self->m_caption ? self->m_caption() : QString(); };
+    source.title = [self] {
+        if (!self)
+            return QString();
+        if (self->m_dialogTitle)
+            return self->m_dialogTitle();
+        return self->m_caption ? self->m_caption() : QString();
+    };
     source.filter = [self](const QString &search) { return self ? self->filterEntries(search) : 0; };
     source.paint = [self](QPainter &painter, const QRect &rect, int index, const PickerEntryState &state) {
         if (self)

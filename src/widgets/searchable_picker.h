@@ -30,7 +30,8 @@ struct PickerEntryState
 
 // The dialog of a searchable picker: a coloured band with the title and a close mark,
 // a search box ("Search..." with its icon) and the list of the entries the caller gives
-// for the search text, drawn by the caller. A click on an entry picks it: picked()
+// for the search text, drawn by the caller. A click on an entry (or Enter in the search
+// box, for the first entry) picks it: picked()
 // reports its index and the dialog closes with true. The entries are recomputed on
 // every change of the search text, in memory; the list draws only what is in view, so
 // thousands of entries cost nothing while typing.
@@ -99,6 +100,8 @@ public:
     void setHint(std::function<QString()> hint);
     // Whether the caption shows over the field; the dialog is titled with it either way.
     void setCaptionShown(bool shown);
+    // The dialog's own title, when it is not the caption.
+    void setDialogTitle(std::function<QString()> title) { m_dialogTitle = std::move(title); }
     void setBandColour(const QColor &colour) { m_band = colour; }
     void setEntryHeight(int height) { m_entryHeight = height; }
     // A red line under the field; empty hides it.
@@ -130,6 +133,7 @@ protected:
 private:
     std::function<QString()> m_caption;
     std::function<QString()> m_hint;
+    std::function<QString()> m_dialogTitle;
     QColor m_band;
     int m_entryHeight = 64;
     bool m_captionShown = true;

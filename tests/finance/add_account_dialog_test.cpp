@@ -136,6 +136,9 @@ TEST_F(AddAccountDialogTest, SavesOneAccountUnderTheParent)
     QTest::keyClicks(dialog->taxNoField(), QStringLiteral("3001"));
     // The related account: the cash box, picked in the chooser.
     SearchablePickerDialog *picker = dialog->relatedPicker()->openDialog();
+    EXPECT_EQ(picker->title(), QStringLiteral("Account"));
+    EXPECT_EQ(picker->entryCount(), int(std::count_if(m_service->accounts().begin(), m_service->accounts().end(),
+                                                      [](const Account &a) { return a.id && !a.isPrimary; })));
     picker->searchField()->setText(QStringLiteral("الخزينة"));
     ASSERT_EQ(picker->entryCount(), 1);
     picker->pick(0);

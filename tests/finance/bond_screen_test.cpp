@@ -140,6 +140,9 @@ TEST_F(BondScreenTest, OfferedAccountsAndTheirSearch)
     dialog = screen->toPicker()->openDialog();
     dialog->searchField()->setText(QStringLiteral("125002"));
     EXPECT_EQ(dialog->entryCount(), 1);
+    QTest::keyClick(dialog->searchField(), Qt::Key_Return); // Enter picks the first entry left
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(screen->toPicker()->selected()->accountNo, QStringLiteral("125002"));
 }
 
 TEST_F(BondScreenTest, TheAmountIsCheckedAsItIsTyped)

@@ -288,3 +288,18 @@ TEST_F(EmployeesTest, ThePageListsPagesSearchesAndSorts)
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("totalLabel"))->text(), QStringLiteral("الإجمالي: 1"));
     EXPECT_EQ(page->sortChoice()->currentText(), QStringLiteral("الراتب (من الأعلى إلى الأدنى)"));
 }
+
+TEST_F(EmployeesTest, AFailedLoadSaysSo)
+{
+    addEmployee(QStringLiteral("Ali"), QStringLiteral("77"));
+    FinanceScreen *screen = openFinance();
+    auto *page = qobject_cast<EmployeesPage *>(screen->currentPage());
+    ASSERT_TRUE(page && eventually([page] { return !page->isLoading() && page->total() == 1; }));
+    m_service->database().execute("ALTER TABLE accounts RENAME TO accounts_gone");
+    page->loadData();
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(page->total(), 0);
+    EXPECT_TRUE(page->showsEmptyNotice());
+    EXPECT_EQ(floatingText(), QStringLiteral("Error loading data"));
+    m_service->database().execute("ALTER TABLE accounts_gone RENAME TO accounts");
+}

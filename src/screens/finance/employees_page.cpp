@@ -8,12 +8,14 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "widgets/employee_form.h"
+#include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -266,9 +268,17 @@ void EmployeesPage::loadData()
 
     const Filter filter = buildFilter(m_search->text());
     AccountHelper &helper = m_app.databaseService().accountHelper();
-    // Neither call fails: a failed read is an empty page and a total of 0.
-    std::vector<Employee> employees = helper.findEmployees(filter, (m_currentPage - 1) * kPageSize, m_orderBy.toStdString());
-    const int total = helper.countEmployees(filter);
+    // The count first, through the reader that reports a failure (the employee readers
+    // answer a failure with an empty page and 0): a failed load says so.
+    std::vector<Employee> employees;
+    int total = 0;
+    try {
+        total = helper.countAccounts(filter);
+        employees = helper.findEmployees(filter, (m_currentPage - 1) * kPageSize, m_orderBy.toStdString());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error loading employees:" << error.what();
+        FloatingMessage::show(this, S::t("Error loading data", "خطأ في تحميل البيانات"), FloatingMessage::Kind::Error);
+    }
     m_employees = std::move(employees);
     m_total = total;
     m_loading = false;
