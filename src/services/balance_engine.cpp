@@ -45,6 +45,10 @@ void BalanceEngine::index()
         m_parent[i] = it->second;
         m_children[static_cast<size_t>(it->second)].push_back(static_cast<int>(i));
     }
+    Json ids = Json::array();
+    for (const Account &a : m_chart)
+        ids.push_back(a.id ? Json(ss(*a.id)) : Json(nullptr));
+    m_idsJson = ids.dump();
     for (auto &list : m_children)
         std::sort(list.begin(), list.end(),
                   [&](int x, int y) { return m_chart[size_t(x)].accountNo < m_chart[size_t(y)].accountNo; });
@@ -68,54 +72,55 @@ std::optional<int> BalanceEngine::parent(int index) const
     return p < 0 ? std::nullopt : std::optional<int>(p);
 }
 
-BalanceEngine::SideSums BalanceEngine::sideSums(bool toSide, bool withAll, const std::optional<QDateTime> &from,
-                                                const std::optional<QDateTime> &to) const
+BalanceEngine::SideSums BalanceEngine::sideSums(bool toSide, const std::optional<QDateTime> &from,
+                                                const std::optional<QDateTime> &to, bool withOutside) const
 {
+    // For each account of the chart (json_each over its ids, in chart order), the sums
+    // of its vouchers' ranges, each a seek in the side's covering index: every voucher
+    // row is read once, and a side naming no account of the chart is never read.
     const std::string column = toSide ? "toAccount" : "fromAccount";
-    std::string condition;
-    Json args = Json::array();
-    if (from) {
-        condition = "createdAt >= ?";
-        args.push_back(ss(DateTimes::toIso(*from)));
+    const std::string fromText = from ? DateTimes::toIsoUtf8(*from) : std::string();
+    const std::string toText = to ? DateTimes::toIsoUtf8(*to) : std::string();
+    auto sum = [&](const std::string &condition) {
+        return std::string("(SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column + " = j.value"
+               + (condition.empty() ? std::string() : " AND " + condition) + ")";
+    };
+    std::string inside;
+    if (from)
+        inside = "createdAt >= ?2";
+    if (to)
+        inside += std::string(inside.empty() ? "" : " AND ") + "createdAt < ?3";
+    std::string sql = "SELECT j.key, " + sum(inside);
+    int outsideColumns = 0;
+    if (withOutside) {
+        if (from) {
+            sql += ", " + sum("createdAt < ?2");
+            ++outsideColumns;
+        }
+        if (to) {
+            sql += ", " + sum("createdAt >= ?3");
+            ++outsideColumns;
+        }
     }
-    if (to) {
-        condition += condition.empty() ? "createdAt < ?" : " AND createdAt < ?";
-        args.push_back(ss(DateTimes::toIso(*to)));
-    }
-    // Grouped by the account column, the covering index (account, createdAt, price)
-    // serves the query without reading the vouchers' rows.
-    std::string sql = "SELECT " + column + ", ";
-    if (withAll) {
-        sql += std::string("SUM(") + kBalanceEngineCents + "), ";
-        sql += condition.empty() ? std::string("SUM(") + kBalanceEngineCents + ")"
-                                 : "SUM(CASE WHEN " + condition + " THEN " + kBalanceEngineCents + " ELSE 0 END)";
-        sql += " FROM bonds GROUP BY " + column;
-    } else {
-        sql += std::string("SUM(") + kBalanceEngineCents + ") FROM bonds";
-        if (!condition.empty())
-            sql += " WHERE " + condition;
-        sql += " GROUP BY " + column;
-    }
+    sql += " FROM json_each(?1) AS j";
 
     SideSums out;
-    out.ranged.assign(m_chart.size(), 0);
-    if (withAll)
-        out.all.assign(m_chart.size(), 0);
+    out.inside.assign(m_chart.size(), 0);
+    if (withOutside)
+        out.outside.assign(m_chart.size(), 0);
     auto st = m_db.prepare(sql);
-    st.bindAll(args);
+    st.bind(1, std::string_view(m_idsJson));
+    if (from)
+        st.bind(2, std::string_view(fromText));
+    if (to)
+        st.bind(3, std::string_view(toText));
     while (st.step()) {
-        if (st.isNull(0))
+        const qint64 i = st.integer(0);
+        if (i < 0 || i >= qint64(m_chart.size()))
             continue;
-        const auto it = m_byId.find(st.text(0));
-        if (it == m_byId.end())
-            continue; // a side naming no account of the chart counts nowhere
-        const size_t i = static_cast<size_t>(it->second);
-        if (withAll) {
-            out.all[i] += st.isNull(1) ? 0 : st.integer(1);
-            out.ranged[i] += st.isNull(2) ? 0 : st.integer(2);
-        } else {
-            out.ranged[i] += st.isNull(1) ? 0 : st.integer(1);
-        }
+        out.inside[size_t(i)] = st.isNull(1) ? 0 : st.integer(1);
+        for (int c = 0; c < outsideColumns; ++c)
+            out.outside[size_t(i)] += st.isNull(2 + c) ? 0 : st.integer(2 + c);
     }
     return out;
 }
@@ -151,24 +156,24 @@ BalanceEngine::Figures BalanceEngine::openingFrom(const std::vector<Cents> &allT
 
 BalanceEngine::Figures BalanceEngine::opening() const
 {
-    const SideSums debits = sideSums(true, false, std::nullopt, std::nullopt);
-    const SideSums credits = sideSums(false, false, std::nullopt, std::nullopt);
+    const SideSums debits = sideSums(true, std::nullopt, std::nullopt, false);
+    const SideSums credits = sideSums(false, std::nullopt, std::nullopt, false);
     std::vector<Cents> all(m_chart.size());
     for (size_t i = 0; i < all.size(); ++i)
-        all[i] = debits.ranged[i] - credits.ranged[i];
+        all[i] = debits.inside[i] - credits.inside[i];
     return openingFrom(all);
 }
 
 BalanceEngine::Figures BalanceEngine::asAt(const QDateTime &t) const
 {
-    const SideSums debits = sideSums(true, true, std::nullopt, t);
-    const SideSums credits = sideSums(false, true, std::nullopt, t);
+    const SideSums debits = sideSums(true, std::nullopt, t, true);
+    const SideSums credits = sideSums(false, std::nullopt, t, true);
     std::vector<Cents> all(m_chart.size());
     for (size_t i = 0; i < all.size(); ++i)
-        all[i] = debits.all[i] - credits.all[i];
+        all[i] = debits.inside[i] + debits.outside[i] - credits.inside[i] - credits.outside[i];
     Figures f = openingFrom(all);
     for (size_t i = 0; i < all.size(); ++i)
-        f.own[i] += debits.ranged[i] - credits.ranged[i];
+        f.own[i] += debits.inside[i] - credits.inside[i];
     f.rolled = rollUp(f.own);
     return f;
 }
@@ -176,8 +181,8 @@ BalanceEngine::Figures BalanceEngine::asAt(const QDateTime &t) const
 BalanceEngine::Movements BalanceEngine::movement(const QDateTime &from, const QDateTime &to) const
 {
     Movements m;
-    m.ownDebit = sideSums(true, false, from, to).ranged;
-    m.ownCredit = sideSums(false, false, from, to).ranged;
+    m.ownDebit = sideSums(true, from, to, false).inside;
+    m.ownCredit = sideSums(false, from, to, false).inside;
     m.rolledDebit = rollUp(m.ownDebit);
     m.rolledCredit = rollUp(m.ownCredit);
     return m;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,8 +28,9 @@ class Database;
 //   movement(a, from, to) = a's own debits and credits dated in [from, to), rolled the
 //                  same way;
 //   normal side  = s x figure.
-// Every sum is an SQL aggregate per account and side; the whole chart's figures for one
-// moment or range take two queries. Dates are compared as the stored ISO-8601 texts of
+// Every sum is an SQL aggregate per account and side over the covering indexes
+// bonds(toAccount, createdAt, price) and bonds(fromAccount, createdAt, price); the whole
+// chart's figures for one moment or range take one statement per side. Dates are compared as the stored ISO-8601 texts of
 // local time.
 class BalanceEngine
 {
@@ -85,12 +87,13 @@ public:
 private:
     struct SideSums
     {
-        std::vector<Cents> all;    // every voucher (when asked for)
-        std::vector<Cents> ranged; // the vouchers dated in [from, to); an absent end is open
+        std::vector<Cents> inside;  // the vouchers dated in [from, to); an absent end is open
+        std::vector<Cents> outside; // the others (when asked for)
     };
-    // Per account, the cents of the vouchers naming it on one side: one aggregate query.
-    SideSums sideSums(bool toSide, bool withAll, const std::optional<QDateTime> &from,
-                      const std::optional<QDateTime> &to) const;
+    // Per account of the chart, the cents of the vouchers naming it on one side: one
+    // statement seeking each account's range in the side's covering index.
+    SideSums sideSums(bool toSide, const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
+                      bool withOutside) const;
     void index();
     Figures openingFrom(const std::vector<Cents> &allTimeOwn) const;
 
@@ -101,4 +104,5 @@ private:
     std::vector<std::vector<int>> m_children;
     std::unordered_map<QString, int> m_byId;
     std::unordered_map<QString, int> m_byNo;
+    std::string m_idsJson; // the chart's ids as a JSON array, in chart order
 };

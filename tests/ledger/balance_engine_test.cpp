@@ -326,12 +326,17 @@ TEST(BalanceEngine, StoreHasCoveringIndexesForTheBalances)
         for (const char *name : {"idx_bonds_toAccount_balance", "idx_bonds_fromAccount_balance"})
             EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?",
                                  Json::array({name})).get<qint64>(), 1) << name;
-    // The whole chart's figures read the index alone.
+    // Each account's vouchers of a side are a range of its covering index.
     std::string plan;
-    for (const Json &r : l.db().query("EXPLAIN QUERY PLAN SELECT toAccount, SUM(CAST(ROUND(price * 100) AS INTEGER)) "
-                                      "FROM bonds GROUP BY toAccount"))
-        plan += r["detail"].get<std::string>() + "\n";
-    EXPECT_NE(plan.find("COVERING INDEX"), std::string::npos) << plan;
+    for (const char *side : {"toAccount", "fromAccount"})
+        for (const Json &r : l.db().query(std::string("EXPLAIN QUERY PLAN SELECT j.key, (SELECT SUM(price) FROM bonds "
+                                                      "WHERE ") + side + " = j.value AND createdAt < ?2) "
+                                          "FROM json_each(?1) AS j", Json::array({"[]", "2025"})))
+            plan += r["detail"].get<std::string>() + "\n";
+    EXPECT_NE(plan.find("COVERING INDEX idx_bonds_toAccount_balance (toAccount=? AND createdAt<?)"),
+              std::string::npos) << plan;
+    EXPECT_NE(plan.find("COVERING INDEX idx_bonds_fromAccount_balance (fromAccount=? AND createdAt<?)"),
+              std::string::npos) << plan;
 }
 
 } // namespace
