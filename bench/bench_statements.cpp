@@ -14,6 +14,7 @@
 #include "utils/date_time.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -130,7 +131,10 @@ int main(int argc, char **argv)
     DateTimes::cacheLocalTimeZone();
     QTemporaryDir dir;
     AppPaths::setSupportDir(dir.path());
-    const QString path = dir.filePath(QStringLiteral("sarvo.db"));
+    // BENCH_STATEMENTS_DB keeps the store at that path (and reuses it when it is there).
+    const QString kept = qEnvironmentVariable("BENCH_STATEMENTS_DB");
+    const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("sarvo.db")) : kept;
+    const bool reuse = !kept.isEmpty() && QFile::exists(kept);
     const QDateTime first(QDate(2021, 1, 1), QTime(0, 0), Qt::LocalTime);
     const QDateTime last(QDate(2025, 12, 31), QTime(23, 0), Qt::LocalTime);
 
@@ -138,7 +142,8 @@ int main(int argc, char **argv)
     model.init(path);
     auto db = model.takeDatabase();
     const auto built = Bench::Clock::now();
-    buildStatementStore(*db, first, last);
+    if (!reuse)
+        buildStatementStore(*db, first, last);
     std::fprintf(stderr, "store built in %.0f ms\n", Bench::msSince(built));
 
     // The trial balance as at several ends: the figures and the rows with a figure.
