@@ -30,8 +30,9 @@ class Database;
 //   normal side  = s x figure.
 // Every sum is an SQL aggregate per account and side over the covering indexes
 // bonds(toAccount, createdAt, price) and bonds(fromAccount, createdAt, price); the whole
-// chart's figures for one moment or range take one statement per side. Dates are compared as the stored ISO-8601 texts of
-// local time.
+// chart's figures for one moment or range take one statement per side. Dates are
+// compared as the stored ISO-8601 texts of local time. Rounding each voucher to the cent
+// keeps every sum exact: the debits and credits of any set of vouchers agree to the cent.
 class BalanceEngine
 {
 public:
