@@ -195,7 +195,11 @@ DatabaseTable TableDefinitions::createBondsTable()
                  // The voucher list's search reads these columns of every voucher: from
                  // this narrow index rather than from the whole rows.
                  index("bonds", "idx_bonds_search", {"id", "serialNo", "fromName", "toName", "userName"}),
-                 syncIndex("bonds")};
+                 syncIndex("bonds"),
+                 // The balances sum each account's vouchers of a period per side from
+                 // these covering indexes, without reading the vouchers' rows.
+                 index("bonds", "idx_bonds_toAccount_balance", {"toAccount", "createdAt", "price"}),
+                 index("bonds", "idx_bonds_fromAccount_balance", {"fromAccount", "createdAt", "price"})};
     return t;
 }
 

@@ -1,0 +1,206 @@
+// The balance engine on a large store: 1,000,000 vouchers over five years among the
+// 2,000 accounts of a chart with 1,000 customers, written in one transaction with the
+// stored balances set to match, in a file-backed store (WAL) in a temporary folder.
+// Figures: the trial balance as at an end (chart read, figures, rows with a figure
+// sorted by number), and every account's ledger figures of a month (opening figures
+// as at its start and the month's debits and credits).
+#include "bench_support.h"
+
+#include "services/balance_engine.h"
+#include "services/database.h"
+#include "services/models/database_model.h"
+#include "services/models/table_definitions.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int kStatementCustomers = 1000;
+constexpr int kStatementChartSize = 2000;
+constexpr qint64 kStatementVouchers = 1000000;
+
+struct StatementNode
+{
+    const char *no;
+    const char *parent;
+    const char *type;
+};
+
+const StatementNode kStatementSkeleton[] = {
+    {"1", nullptr, "debtor"}, {"2", nullptr, "creditor"}, {"3", nullptr, "creditor"}, {"4", nullptr, "creditor"},
+    {"5", nullptr, "debtor"}, {"6", nullptr, "debtor"},   {"11", "1", "debtor"},      {"12", "1", "debtor"},
+    {"121", "12", "debtor"},  {"12101", "121", "debtor"}, {"122", "12", "debtor"},    {"125", "12", "debtor"},
+    {"21", "2", "creditor"},  {"211", "21", "creditor"},  {"31", "3", "creditor"},    {"42", "4", "creditor"},
+    {"421", "42", "creditor"}, {"422", "42", "creditor"}, {"51", "5", "debtor"},      {"511", "51", "debtor"},
+    {"518", "51", "debtor"},  {"54", "5", "debtor"},      {"541", "54", "debtor"},    {"61", "6", "debtor"},
+};
+
+Json statementAccountRow(const QString &no, const QString &parent, const char *type)
+{
+    return Json{{"id", ss(QStringLiteral("acc-") + no)},
+                {"name", ss(QStringLiteral("Account ") + no)},
+                {"accountNo", ss(no)},
+                {"isGeneral", parent.isEmpty() ? 1 : 0},
+                {"isPrimary", 0},
+                {"type", type},
+                {"subType", "budget"},
+                {"balance", 0.0},
+                {"creditLimit", 0.0},
+                {"parentNo", parent.isEmpty() ? Json(nullptr) : Json(ss(parent))},
+                {"syncStatus", 0},
+                {"lastModified", "2025-01-01T00:00:00.000"}};
+}
+
+// The chart and the vouchers, then the stored balances as the vouchers make them.
+void buildStatementStore(Database &db, const QDateTime &first, const QDateTime &last)
+{
+    db.transaction([&] {
+        std::vector<QString> ids;
+        for (const StatementNode &n : kStatementSkeleton)
+            db.insert("accounts",
+                      statementAccountRow(QString::fromLatin1(n.no), QString::fromLatin1(n.parent), n.type));
+        ids.push_back(QStringLiteral("acc-12101"));
+        ids.push_back(QStringLiteral("acc-421"));
+        ids.push_back(QStringLiteral("acc-541"));
+        ids.push_back(QStringLiteral("acc-31"));
+        int count = int(std::size(kStatementSkeleton));
+        for (int i = 1; i <= kStatementCustomers; ++i, ++count) {
+            const QString no = QStringLiteral("125%1").arg(i, 4, 10, QLatin1Char('0'));
+            db.insert("accounts", statementAccountRow(no, QStringLiteral("125"), "debtor"));
+            ids.push_back(QStringLiteral("acc-") + no);
+        }
+        for (int i = 1; count < kStatementChartSize; ++i, ++count) {
+            const bool supplier = i % 2;
+            const QString parent = supplier ? QStringLiteral("211") : QStringLiteral("518");
+            const QString no = parent + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+            db.insert("accounts", statementAccountRow(no, parent, supplier ? "creditor" : "debtor"));
+            ids.push_back(QStringLiteral("acc-") + no);
+        }
+
+        std::mt19937 random(11);
+        std::uniform_int_distribution<size_t> account(0, ids.size() - 1);
+        std::uniform_int_distribution<int> cents(100, 500000);
+        const qint64 span = first.msecsTo(last);
+        auto st = db.prepare("INSERT INTO bonds (id, serialNo, fromAccount, fromName, toAccount, toName, user, "
+                             "userName, type, price, note, createdAt, syncStatus, lastModified) "
+                             "VALUES (?, ?, ?, 'from', ?, 'to', 'u1', 'Admin', 'transfer', ?, NULL, ?, 1, ?)");
+        for (qint64 i = 0; i < kStatementVouchers; ++i) {
+            const size_t from = account(random);
+            size_t to = account(random);
+            if (to == from)
+                to = (to + 1) % ids.size();
+            const std::string date = DateTimes::toIsoUtf8(first.addMSecs(span / kStatementVouchers * i));
+            const std::string serial = QStringLiteral("%1").arg(i + 1, 9, 10, QLatin1Char('0')).toStdString();
+            st.bind(1, std::string_view("b" + serial));
+            st.bind(2, std::string_view(serial));
+            st.bind(3, ids[from]);
+            st.bind(4, ids[to]);
+            st.bind(5, cents(random) / 100.0);
+            st.bind(6, std::string_view(date));
+            st.bind(7, std::string_view(date));
+            st.run();
+        }
+    });
+    // Stored balances as the voucher writer would have left them: each account's
+    // vouchers and those of everything below it, on its normal side.
+    BalanceEngine engine(db);
+    const auto all = engine.movement(first.addDays(-1), last.addDays(1));
+    std::vector<BalanceEngine::Cents> own(all.ownDebit.size());
+    for (size_t i = 0; i < own.size(); ++i)
+        own[i] = all.ownDebit[i] - all.ownCredit[i];
+    const auto rolled = engine.rollUp(own);
+    db.transaction([&] {
+        for (size_t i = 0; i < rolled.size(); ++i)
+            db.execute("UPDATE accounts SET balance = ? WHERE id = ?",
+                       Json::array({engine.normal(int(i), rolled[i]) / 100.0, ss(*engine.chart()[i].id)}));
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    DateTimes::cacheLocalTimeZone();
+    QTemporaryDir dir;
+    AppPaths::setSupportDir(dir.path());
+    // BENCH_STATEMENTS_DB keeps the store at that path (and reuses it when it is there).
+    const QString kept = qEnvironmentVariable("BENCH_STATEMENTS_DB");
+    const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("sarvo.db")) : kept;
+    const bool reuse = !kept.isEmpty() && QFile::exists(kept);
+    const QDateTime first(QDate(2021, 1, 1), QTime(0, 0), Qt::LocalTime);
+    const QDateTime last(QDate(2025, 12, 31), QTime(23, 0), Qt::LocalTime);
+
+    DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+    model.init(path);
+    auto db = model.takeDatabase();
+    const auto built = Bench::Clock::now();
+    if (!reuse)
+        buildStatementStore(*db, first, last);
+    std::fprintf(stderr, "store built in %.0f ms\n", Bench::msSince(built));
+
+    // The trial balance as at several ends: the figures and the rows with a figure.
+    std::vector<double> trial;
+    qint64 check = 0;
+    for (int k = 0; k < 7; ++k) {
+        const QDateTime end = first.addDays(200 + k * 250);
+        const auto start = Bench::Clock::now();
+        const BalanceEngine engine(*db);
+        const auto figures = engine.asAt(end);
+        std::vector<int> rows;
+        BalanceEngine::Cents debit = 0, credit = 0;
+        for (size_t i = 0; i < figures.own.size(); ++i) {
+            if (figures.own[i] == 0)
+                continue;
+            rows.push_back(int(i));
+            (figures.own[i] > 0 ? debit : credit) += std::abs(figures.own[i]);
+        }
+        std::sort(rows.begin(), rows.end(), [&](int x, int y) {
+            return engine.chart()[size_t(x)].accountNo < engine.chart()[size_t(y)].accountNo;
+        });
+        trial.push_back(Bench::msSince(start));
+        if (debit != credit) {
+            std::fprintf(stderr, "trial balance does not balance: %lld / %lld\n", (long long)debit,
+                         (long long)credit);
+            return 1;
+        }
+        check += qint64(rows.size());
+    }
+    // Every account's ledger figures of a month: opening as at its start, its movements.
+    std::vector<double> month;
+    for (int k = 0; k < 7; ++k) {
+        const QDateTime start = first.addMonths(3 + k * 8);
+        const auto t0 = Bench::Clock::now();
+        const BalanceEngine engine(*db);
+        const auto opening = engine.asAt(start);
+        const auto moves = engine.movement(start, start.addMonths(1));
+        month.push_back(Bench::msSince(t0));
+        check += opening.own.size() + moves.ownDebit.size();
+    }
+    // As at now every rolled figure is the stored balance.
+    {
+        const BalanceEngine engine(*db);
+        const auto now = engine.asAt(last.addDays(1));
+        for (size_t i = 0; i < now.rolled.size(); ++i) {
+            if (engine.normal(int(i), now.rolled[i]) != BalanceEngine::toCents(engine.chart()[i].balance)) {
+                std::fprintf(stderr, "account %s differs from its stored balance\n",
+                             qPrintable(engine.chart()[i].accountNo));
+                return 1;
+            }
+        }
+    }
+    std::fprintf(stderr, "(%lld)\n", (long long)check);
+    Bench::figure(QStringLiteral("trial balance"), Bench::median(trial), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("trial balance max"), *std::max_element(trial.begin(), trial.end()),
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("ledger figures of every account for a month"), Bench::median(month),
+                  QStringLiteral("ms"));
+    return 0;
+}

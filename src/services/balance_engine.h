@@ -1,0 +1,109 @@
+#pragma once
+
+#include "models/account.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Database;
+
+// The one source of the financial statements' figures, over one snapshot of the
+// chart of accounts and the vouchers of one store connection.
+//
+// Figures are whole cents, debit-positive: a voucher adds its amount (rounded to the
+// cent) to its `toAccount` and subtracts it from its `fromAccount`. A voucher side that
+// names no account of the chart counts nowhere. For an account a, with s = +1 for a
+// "debtor" account and -1 for any other type:
+//   opening(a)   = s x stored balance - the vouchers of a and of everything below it, all
+//                  time: the balance typed when the account was made (0 wherever the
+//                  stored balance came from vouchers);
+//   own(a, t)    = opening(a) + a's own vouchers dated before t;
+//   rolled(a, t) = own(a, t) + the rolled figures of its children (accounts whose
+//                  `parentNo` is a's number): plain addition, each account below counted
+//                  once even where the parent links loop;
+//   movement(a, from, to) = a's own debits and credits dated in [from, to), rolled the
+//                  same way;
+//   normal side  = s x figure.
+// Every sum is an SQL aggregate per account and side over the covering indexes
+// bonds(toAccount, createdAt, price) and bonds(fromAccount, createdAt, price); the whole
+// chart's figures for one moment or range take one statement per side. Dates are
+// compared as the stored ISO-8601 texts of local time. Rounding each voucher to the cent
+// keeps every sum exact: the debits and credits of any set of vouchers agree to the cent.
+class BalanceEngine
+{
+public:
+    using Cents = qint64;
+
+    // Reads the chart from `db` (any connection, any thread).
+    explicit BalanceEngine(Database &db);
+    // Works over the given chart (a copy of the cached one, for instance).
+    BalanceEngine(Database &db, std::vector<Account> chart);
+
+    const std::vector<Account> &chart() const { return m_chart; }
+    // Index in chart() of the account with that id / number; none when absent.
+    std::optional<int> indexOfId(const QString &id) const;
+    std::optional<int> indexOfNo(const QString &accountNo) const;
+    // +1 for a "debtor" account, -1 otherwise.
+    int sign(int index) const { return m_sign[static_cast<size_t>(index)]; }
+    Cents normal(int index, Cents figure) const { return sign(index) * figure; }
+    // The accounts whose `parentNo` is the account's number, by number as text.
+    const std::vector<int> &children(int index) const { return m_children[static_cast<size_t>(index)]; }
+    // The parent's index, or none for a root or a parent missing from the chart.
+    std::optional<int> parent(int index) const;
+
+    // One figure per account of chart(), in its order.
+    struct Figures
+    {
+        std::vector<Cents> own;
+        std::vector<Cents> rolled;
+    };
+    struct Movements
+    {
+        std::vector<Cents> ownDebit;
+        std::vector<Cents> ownCredit;
+        std::vector<Cents> rolledDebit;
+        std::vector<Cents> rolledCredit;
+    };
+
+    // The opening parts.
+    Figures opening() const;
+    // The figures as at t: the opening parts and every voucher dated before t.
+    Figures asAt(const QDateTime &t) const;
+    // The debits and credits of the vouchers dated in [from, to).
+    Movements movement(const QDateTime &from, const QDateTime &to) const;
+
+    // Adds each account's own figure into every account above it (along `parentNo`,
+    // each account at most once): own figures in, rolled figures out.
+    std::vector<Cents> rollUp(const std::vector<Cents> &own) const;
+
+    // An amount to the nearest cent; a stored real to cents.
+    static Cents toCents(double amount);
+    // "1920.00", "-100.00"; never "-0.00".
+    static QString format(Cents cents);
+
+private:
+    struct SideSums
+    {
+        std::vector<Cents> inside;  // the vouchers dated in [from, to); an absent end is open
+        std::vector<Cents> outside; // the others (when asked for)
+    };
+    // Per account of the chart, the cents of the vouchers naming it on one side: one
+    // statement seeking each account's range in the side's covering index.
+    SideSums sideSums(bool toSide, const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
+                      bool withOutside) const;
+    void index();
+    Figures openingFrom(const std::vector<Cents> &allTimeOwn) const;
+
+    Database &m_db;
+    std::vector<Account> m_chart;
+    std::vector<int> m_sign;
+    std::vector<int> m_parent; // -1: none
+    std::vector<std::vector<int>> m_children;
+    std::unordered_map<QString, int> m_byId;
+    std::unordered_map<QString, int> m_byNo;
+    std::string m_idsJson; // the chart's ids as a JSON array, in chart order
+};
