@@ -171,3 +171,40 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
     EXPECT_TRUE(summaryPdf.pageHasFigure(0, QStringLiteral("1200.00")));
     shoot(QStringLiteral("balances_summary_ar"));
 }
+
+// A long trial balance runs onto several pages, its totals after the last row.
+TEST(AccountsBalancesDocument, LongTrialBalanceFlowsOntoPages)
+{
+    AccountsBalancesSheet sheet;
+    sheet.start = QStringLiteral("2025-01-01");
+    sheet.end = QStringLiteral("2025-12-31");
+    for (int i = 0; i < 300; ++i)
+        sheet.trial.push_back({QString::number(700000 + i), QStringLiteral("حساب"), QStringLiteral("1.25"), {}});
+    sheet.trialDebit = QStringLiteral("375.00");
+    sheet.trialCredit = QStringLiteral("0.00");
+    TempSupportDir dir;
+    const QString path = dir.file(QStringLiteral("trial.pdf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(AccountsBalancesDoc::render(sheet, AccountsBalancesDoc::Kind::Trial));
+    f.close();
+    const PdfContent pdf = readPdf(path);
+    ASSERT_GT(pdf.pages, 10);
+    EXPECT_TRUE(pdf.pageHas(0, QStringLiteral("700000")));
+    EXPECT_TRUE(pdf.pageHas(pdf.pages - 1, QStringLiteral("700299")));
+    EXPECT_TRUE(pdf.pageHasFigure(pdf.pages - 1, QStringLiteral("375.00")));
+    EXPECT_EQ(pdf.pagesWith(QStringLiteral("375.00")) + pdf.pagesWith(QStringLiteral("00.375")), 1);
+    // Every row once, and rows on every page (the reader may space out the letters of
+    // a page: spaces are dropped before looking).
+    QStringList pages;
+    for (const QString &t : pdf.texts)
+        pages.push_back(QString(t).remove(QLatin1Char(' ')));
+    for (int i = 0; i < 300; ++i) {
+        int found = 0;
+        for (const QString &t : pages)
+            found += t.contains(QString::number(700000 + i)) ? 1 : 0;
+        EXPECT_EQ(found, 1) << i;
+    }
+    for (const QString &t : pages)
+        EXPECT_TRUE(t.contains(QStringLiteral("1.25")) || t.contains(QStringLiteral("25.1")));
+}
