@@ -156,7 +156,8 @@ QByteArray summary(const AccountsBalancesSheet &s)
         lines.push_back(box(row({text(DocFormat::ltr(c.figure), {.size = 16, .bold = true, .dir = Dir::Ltr}),
                                  flexSpace(),
                                  text(c.label, {.size = 16, .bold = true, .align = Qt::AlignRight, .dir = Dir::Rtl})}),
-                            {.padding = all(12), .background = kPrimaryBlue, .fillWidth = true}));
+                            {.padding = all(12), .border = {Line{}, 7}, .background = kPrimaryBlue,
+                             .fillWidth = true}));
         for (const auto &[name, figure] : c.primaries)
             lines.push_back(box(row({text(DocFormat::ltr(figure), {.size = 12, .dir = Dir::Ltr}), flexSpace(),
                                      text(ar("  • ") + name, {.size = 12, .align = Qt::AlignRight, .dir = Dir::Rtl})}),
@@ -164,7 +165,8 @@ QByteArray summary(const AccountsBalancesSheet &s)
                                  .border = {solid(0.5, QColor(0xdd, 0xdd, 0xdd)), 0, false, false, false, true},
                                  .fillWidth = true}));
         blocks.push_back({box(column(lines, {.cross = Cross::Stretch}),
-                              {.border = frame(solid(0.5, QColor(0x99, 0x99, 0x99)), 8), .fillWidth = true}),
+                              {.padding = all(0.5), .border = frame(solid(0.5, QColor(0x99, 0x99, 0x99)), 8),
+                               .fillWidth = true}),
                           {}});
         blocks.push_back({space(20), {}});
     }

@@ -170,6 +170,8 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
     EXPECT_GE(summaryPdf.pages, 1);
     EXPECT_TRUE(summaryPdf.pageHasFigure(0, QStringLiteral("1200.00")));
     shoot(QStringLiteral("balances_summary_ar"));
+    page->setKind(AccountsBalancesDoc::Kind::Chart);
+    shoot(QStringLiteral("balances_chart_ar"));
 }
 
 // A long trial balance runs onto several pages, its totals after the last row.
