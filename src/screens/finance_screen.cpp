@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/entrance_effect.h"
+#include "screens/finance/accounts_balances_page.h"
 #include "screens/finance/accounts_tree_page.h"
 #include "screens/finance/employees_page.h"
 #include "screens/finance/finance_icons.h"
@@ -247,6 +248,8 @@ QWidget *FinanceScreen::createPage(int index)
         return new EmployeesPage(m_app);
     case AccountsTreeTab:
         return new AccountsTreePage(m_app);
+    case AccountsBalancesTab:
+        return new AccountsBalancesPage(m_app);
     case ClosePeriodTab:
         return new FinancePlaceholderPage(text.english, text.arabic, m_selectedPeriod);
     default:
