@@ -18,6 +18,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -42,6 +43,17 @@ void requireReportContext(AppProvider &app)
         throw DocumentError("No device record");
     if (!app.user())
         throw DocumentError("No signed-in user");
+}
+
+template <typename Document> QStringList reportDocumentIds(const std::vector<Document> &documents)
+{
+    QStringList ids;
+    ids.reserve(qsizetype(documents.size()));
+    for (const Document &d : documents) {
+        if (d.id)
+            ids.append(*d.id);
+    }
+    return ids;
 }
 
 QString reportFieldText(const std::optional<QDate> &day)
@@ -80,6 +92,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     , m_startMessage(new QLabel)
     , m_endMessage(new QLabel)
     , m_spanMessage(new QLabel)
+    , m_arrow(new QLabel)
     , m_generate(new QPushButton)
 {
     setObjectName(QStringLiteral("documentReportPage"));
@@ -110,15 +123,14 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     connect(m_startField, &QPushButton::clicked, this, [this] { pickDay(true); });
     connect(m_endField, &QPushButton::clicked, this, [this] { pickDay(false); });
 
-    auto *arrow = new QLabel(QStringLiteral("→"));
-    arrow->setStyleSheet(QStringLiteral("font-size: 22px; border: none; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    m_arrow->setStyleSheet(QStringLiteral("font-size: 22px; border: none; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
     grid->addWidget(m_startLabel, 0, 0);
     grid->addWidget(m_endLabel, 0, 2);
     grid->addWidget(m_startField, 1, 0);
-    grid->addWidget(arrow, 1, 1);
+    grid->addWidget(m_arrow, 1, 1);
     grid->addWidget(m_endField, 1, 2);
     grid->addWidget(m_startMessage, 2, 0);
     grid->addWidget(m_endMessage, 2, 2);
@@ -226,6 +238,9 @@ void DocumentReportPage::refresh()
                                  .arg(day ? green : grey, Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
     }
 
+    // From the start to the finish, whichever side the start is on.
+    m_arrow->setText(QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→"));
+
     const bool ready = m_start && m_end;
     m_generate->setEnabled(ready);
     m_generate->setText(ready ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
@@ -269,9 +284,11 @@ SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
           {"Sales", "مبيعات", "customer", Theme::shade(Swatch::Green, 600),
            [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const QString &path) {
                requireReportContext(a);
-               const auto documents = a.databaseService().salesHelper().findSales(filter);
+               const SalesHelper &helper = a.databaseService().salesHelper();
+               const auto documents = helper.findSaleDocuments(filter);
                SalesUtils summary;
                summary.generateData(QList<Sell>(documents.begin(), documents.end()), std::nullopt, std::nullopt);
+               summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
                return InvoiceA4::createSalesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
            }},
           parent)
@@ -285,9 +302,11 @@ PurchasesReportScreen::PurchasesReportScreen(AppProvider &app, QWidget *parent)
           {"Purchases", "مشتريات", "supplier", Theme::shade(Swatch::Blue, 700),
            [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const QString &path) {
                requireReportContext(a);
-               const auto documents = a.databaseService().purchaseHelper().findPurchases(filter);
+               const PurchaseHelper &helper = a.databaseService().purchaseHelper();
+               const auto documents = helper.findPurchaseDocuments(filter);
                PurchasesUtils summary;
                summary.generateData(QList<Buy>(documents.begin(), documents.end()), std::nullopt, std::nullopt);
+               summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
                return InvoiceA4::createPurchasesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
            }},
           parent)

@@ -86,6 +86,7 @@ private:
     QLabel *m_startMessage;
     QLabel *m_endMessage;
     QLabel *m_spanMessage;
+    QLabel *m_arrow;
     QPushButton *m_generate;
     QPointer<ViewInvoice> m_preview;
 };

@@ -121,6 +121,28 @@ TEST_F(ReportPagesTest, SpanFilterEndsBeforeTheDayAfterTheLastDay)
         numbers << s.invoiceNo;
     numbers.sort();
     EXPECT_EQ(numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+
+    // Each document's lines counted at once, without reading them.
+    for (int i = 0; i < 3; ++i) {
+        SellItem line;
+        line.id = QStringLiteral("line-%1").arg(i);
+        line.item = QStringLiteral("item");
+        line.name = QStringLiteral("Cola");
+        line.unit = QStringLiteral("unit");
+        line.unitName = QStringLiteral("Piece");
+        line.qty = 1;
+        line.price = 5;
+        m_service->database().insert("sales_items",
+                                     line.toMap(i < 2 ? QStringLiteral("sale-1") : QStringLiteral("sale-3")));
+    }
+    const QHash<QString, int> counts = m_service->salesHelper().countSaleLines(
+        {QStringLiteral("sale-1"), QStringLiteral("sale-2"), QStringLiteral("sale-3")});
+    EXPECT_EQ(counts.value(QStringLiteral("sale-1")), 2);
+    EXPECT_FALSE(counts.contains(QStringLiteral("sale-2")));
+    EXPECT_EQ(counts.value(QStringLiteral("sale-3")), 1);
+    const auto documents = m_service->salesHelper().findSaleDocuments(DocumentReportPage::spanFilter(day, day));
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_TRUE(documents[0].items.isEmpty());
 }
 
 TEST_F(ReportPagesTest, RefusesMissingDaysAndAStartAfterTheEnd)
