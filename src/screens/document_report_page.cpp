@@ -11,6 +11,9 @@
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
 #include "utils/json.h"
+#include "services/helpers/account_helper.h"
+#include "services/helpers/user_helper.h"
+#include "widgets/account_picker.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/invoice_preview.h"
@@ -22,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -93,6 +97,9 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     , m_endMessage(new QLabel)
     , m_spanMessage(new QLabel)
     , m_arrow(new QLabel)
+    , m_filtersTitle(new QLabel)
+    , m_userPicker(nullptr)
+    , m_accountPicker(nullptr)
     , m_generate(new QPushButton)
 {
     setObjectName(QStringLiteral("documentReportPage"));
@@ -143,6 +150,65 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     cardLayout->addLayout(grid);
     cardLayout->addWidget(m_spanMessage);
 
+    // The filters: one user and one account of the group, both optional.
+    AppProvider *provider = &m_app;
+    m_userPicker = new SearchablePicker<User>(
+        [provider](const QString &search) {
+            const Filter filter = search.isEmpty() ? Filter() : Filter("name LIKE ?", Json::array({ss(QStringLiteral("%") + search + QStringLiteral("%"))}));
+            return provider->databaseService().userHelper().findUsers(filter, {std::nullopt, std::nullopt, "id DESC"});
+        },
+        [](const User &u) { return u.name; }, [](const User &a, const User &b) { return a.name == b.name; },
+        [](QPainter &painter, const QRect &rect, const User &user, const PickerEntryState &state) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (state.chosen || state.hovered)
+                painter.fillRect(rect, Theme::shade(Swatch::Grey, 100));
+            const int size = 36;
+            const bool rtl = state.direction == Qt::RightToLeft;
+            const QRect avatar(rtl ? rect.right() - 16 - size : rect.left() + 16, rect.center().y() - size / 2, size, size);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::shade(Swatch::Orange, 100));
+            painter.drawEllipse(avatar);
+            painter.setPen(Theme::shade(Swatch::Orange, 800));
+            painter.drawText(avatar, Qt::AlignCenter, user.name.left(1).toUpper());
+            painter.setPen(Theme::shade(Swatch::Grey, 900));
+            const QRect text = rtl ? QRect(rect.left() + 16, rect.top(), avatar.left() - rect.left() - 28, rect.height())
+                                   : QRect(avatar.right() + 12, rect.top(), rect.right() - avatar.right() - 28, rect.height());
+            painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), user.name);
+            painter.restore();
+        });
+    m_userPicker->setObjectName(QStringLiteral("reportUser"));
+    m_userPicker->setCaption([] { return S::t("User", "المستخدم"); });
+    m_userPicker->setDialogTitle([] { return S::t("Users", "المستخدمين"); });
+    m_userPicker->setHint([] { return S::t("User", "المستخدم"); });
+    const DocumentReportKind *kindData = &m_kind;
+    m_accountPicker = AccountPicker::create([provider, kindData](const QString &search) {
+        const std::optional<Account> group = kindData->group(*provider);
+        std::string clause = "parentNo = ?";
+        Json args = Json::array({group ? Json(ss(group->accountNo)) : Json()});
+        if (!search.isEmpty()) {
+            clause += " and (accountNo LIKE ? or name LIKE ? or phone LIKE ? or taxNo LIKE ?)";
+            const std::string like = ss(QStringLiteral("%") + search + QStringLiteral("%"));
+            for (int i = 0; i < 4; ++i)
+                args.push_back(like);
+        }
+        return provider->databaseService().accountHelper().findAccounts(Filter(clause, args), {std::nullopt, std::nullopt, "id DESC"});
+    });
+    m_accountPicker->setObjectName(QStringLiteral("reportAccount"));
+    m_accountPicker->setCaption([kindData] { return S::t(kindData->accountEnglish, kindData->accountArabic); });
+    m_accountPicker->setHint([kindData] { return S::t(kindData->accountEnglish, kindData->accountArabic); });
+    auto *filters = new QFrame;
+    filters->setObjectName(QStringLiteral("reportFiltersCard"));
+    filters->setStyleSheet(QStringLiteral("QFrame#reportFiltersCard { background: white; border-radius: 14px; border: 1px solid %1; }")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    m_filtersTitle->setStyleSheet(m_periodTitle->styleSheet());
+    auto *filtersLayout = new QVBoxLayout(filters);
+    filtersLayout->setContentsMargins(20, 16, 20, 16);
+    filtersLayout->setSpacing(12);
+    filtersLayout->addWidget(m_filtersTitle);
+    filtersLayout->addWidget(m_userPicker);
+    filtersLayout->addWidget(m_accountPicker);
+
     m_generate->setObjectName(QStringLiteral("reportGenerate"));
     m_generate->setFixedHeight(56);
     m_generate->setCursor(Qt::PointingHandCursor);
@@ -152,6 +218,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(16);
     layout->addWidget(card);
+    layout->addWidget(filters);
     layout->addWidget(m_generate);
     layout->addStretch(1);
     retranslate();
@@ -214,6 +281,9 @@ void DocumentReportPage::retranslate()
     m_periodTitle->setText(S::t("Report Period", "فترة التقرير"));
     m_startLabel->setText(S::t("Start Time", "وقت البدء"));
     m_endLabel->setText(S::t("Finish Time", "وقت الانتهاء"));
+    m_filtersTitle->setText(S::t("Report Filters", "مرشحات التقرير"));
+    m_userPicker->retranslate();
+    m_accountPicker->retranslate();
     refresh();
 }
 
@@ -270,9 +340,12 @@ bool DocumentReportPage::create()
     const DocumentReportKind &kind = m_kind;
     const QDate first = *m_start;
     const QDate last = *m_end;
-    const Filter filter = spanFilter(first, last, QString(), QString(), kind.accountColumn);
-    m_preview = InvoicePreview::open(m_app, this, [app, &kind, filter, first, last](const QString &path) {
-        return kind.write(*app, filter, first, last, path);
+    const std::optional<User> user = m_userPicker->selected();
+    const std::optional<Account> account = m_accountPicker->selected();
+    const Filter filter = spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
+                                     account ? account->id.value_or(QString()) : QString(), kind.accountColumn);
+    m_preview = InvoicePreview::open(m_app, this, [app, &kind, filter, first, last, user, account](const QString &path) {
+        return kind.write(*app, filter, first, last, user, account, path);
     });
     refresh();
     return m_preview != nullptr;
@@ -281,13 +354,15 @@ bool DocumentReportPage::create()
 SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
     : DocumentReportPage(
           app,
-          {"Sales", "مبيعات", "customer", Theme::shade(Swatch::Green, 600),
-           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const QString &path) {
+          {"Sales", "مبيعات", "customer", "Customers", "العملاء", [](AppProvider &a) { return a.customers(); },
+           Theme::shade(Swatch::Green, 600),
+           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const std::optional<User> &user,
+              const std::optional<Account> &account, const QString &path) {
                requireReportContext(a);
                const SalesHelper &helper = a.databaseService().salesHelper();
                const auto documents = helper.findSaleDocuments(filter);
                SalesUtils summary;
-               summary.generateData(QList<Sell>(documents.begin(), documents.end()), std::nullopt, std::nullopt);
+               summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
                summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
                return InvoiceA4::createSalesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
            }},
@@ -299,13 +374,15 @@ SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
 PurchasesReportScreen::PurchasesReportScreen(AppProvider &app, QWidget *parent)
     : DocumentReportPage(
           app,
-          {"Purchases", "مشتريات", "supplier", Theme::shade(Swatch::Blue, 700),
-           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const QString &path) {
+          {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين", [](AppProvider &a) { return a.suppliers(); },
+           Theme::shade(Swatch::Blue, 700),
+           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const std::optional<User> &user,
+              const std::optional<Account> &account, const QString &path) {
                requireReportContext(a);
                const PurchaseHelper &helper = a.databaseService().purchaseHelper();
                const auto documents = helper.findPurchaseDocuments(filter);
                PurchasesUtils summary;
-               summary.generateData(QList<Buy>(documents.begin(), documents.end()), std::nullopt, std::nullopt);
+               summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
                summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
                return InvoiceA4::createPurchasesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
            }},

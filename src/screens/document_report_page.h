@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/account.h"
+#include "models/user.h"
 #include "services/helpers/filter.h"
+#include "widgets/searchable_picker.h"
 #include "widgets/document_viewer_dialog.h"
 
 #include <QDate>
@@ -23,10 +26,16 @@ struct DocumentReportKind
     const char *english;
     const char *arabic;
     const char *accountColumn;
+    // The caption of the account picker ("Customers" / "Suppliers").
+    const char *accountEnglish;
+    const char *accountArabic;
+    // The group account whose direct sub-accounts the picker lists.
+    std::function<std::optional<Account>(AppProvider &app)> group;
     QColor colour;
     // Fetches the span's documents and writes the A4 report into `path`; answers the
     // file written and throws on any failure.
     std::function<QString(AppProvider &app, const Filter &filter, const QDate &first, const QDate &last,
+                          const std::optional<User> &user, const std::optional<Account> &account,
                           const QString &path)>
         write;
 };
@@ -60,6 +69,8 @@ public:
     QString endError() const;
     QString spanError() const;
     ViewInvoice *preview() const { return m_preview; }
+    SearchablePicker<User> *userPicker() const { return m_userPicker; }
+    SearchablePicker<Account> *accountPicker() const { return m_accountPicker; }
 
 public Q_SLOTS:
     void retranslate();
@@ -87,6 +98,9 @@ private:
     QLabel *m_endMessage;
     QLabel *m_spanMessage;
     QLabel *m_arrow;
+    QLabel *m_filtersTitle;
+    SearchablePicker<User> *m_userPicker;
+    SearchablePicker<Account> *m_accountPicker;
     QPushButton *m_generate;
     QPointer<ViewInvoice> m_preview;
 };
