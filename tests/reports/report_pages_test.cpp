@@ -1,3 +1,4 @@
+#include "pdf_reader_fixture.h"
 #include "screens_fixture.h"
 #include "test_support.h"
 
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -213,6 +215,41 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     EXPECT_EQ(reportFiles(), before);
     EXPECT_TRUE(qobject_cast<PurchasesReportScreen *>(screen->currentPage()));
     EXPECT_EQ(screen->headerText(), QStringLiteral("Purchases"));
+}
+
+TEST_F(ReportPagesTest, TheUserFilterNarrowsTheReportAndNamesTheUser)
+{
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    addReportSale(QStringLiteral("101"), noon);
+    Sell other;
+    other.id = QStringLiteral("sale-202");
+    other.invoiceNo = QStringLiteral("202");
+    other.user = m_app->user()->id.value_or(QString());
+    other.userName = QStringLiteral("Reporter");
+    other.type = QStringLiteral("Sales");
+    other.total = 20;
+    other.cash = 20;
+    other.createdAt = noon;
+    m_service->database().insert("sales", other.toMap());
+
+    SalesReportScreen page(*m_app);
+    page.setStart(QDate::currentDate());
+    page.setEnd(QDate::currentDate());
+    SearchablePickerDialog *dialog = page.userPicker()->openDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_GE(dialog->entryCount(), 1);
+    dialog->searchField()->setText(QStringLiteral("report"));
+    ASSERT_EQ(dialog->entryCount(), 1);
+    dialog->pick(0);
+    ASSERT_TRUE(page.userPicker()->selected());
+    ASSERT_TRUE(page.create());
+    const PdfContent pdf = readPdf(page.preview()->file());
+    EXPECT_TRUE(pdf.has(QStringLiteral("Reporter")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("20.00")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("10.00")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("101")));
+    closeOverlayDialogs();
+    flushDeletes();
 }
 
 // Pictures for looking at the pages (SARVO_SCREENSHOTS=folder); without the variable it
