@@ -12,6 +12,7 @@
 #include "utils/local_shared.h"
 #include "screens/catalog_file_screens.h"
 #include "screens/finance_screens.h"
+#include "screens/report_screens.h"
 #include "screens/printing_settings.h"
 #include "screens/shell_screens.h"
 #include "screens/purchase_screens.h"
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
     registerPurchaseScreens(router, app);
     registerSalesScreens(router, app);
     registerFinanceScreens(router, app);
+    registerReportScreens(router, app);
     ShellScreenOptions shellOptions;
     shellOptions.onHomeScreen = [&app, &expiryMonitor](HomeScreen &home) {
         attachExpiryMonitor(home, app, expiryMonitor);

@@ -31,12 +31,15 @@ struct ReportLine
     double total = 0;
 };
 
-template <typename Document> QList<ReportLine> linesOf(const QList<Document> &documents)
+template <typename Document>
+QList<ReportLine> linesOf(const QList<Document> &documents, const QHash<QString, int> &lineCounts)
 {
     QList<ReportLine> out;
     out.reserve(documents.size());
-    for (const Document &d : documents)
-        out.append({d.invoiceNo, int(d.items.size()), d.tax, d.discount, d.total});
+    for (const Document &d : documents) {
+        const int lines = d.items.isEmpty() ? lineCounts.value(d.id.value_or(QString()), 0) : int(d.items.size());
+        out.append({d.invoiceNo, lines, d.tax, d.discount, d.total});
+    }
     return out;
 }
 
@@ -91,13 +94,13 @@ QString writeReport(const Device &device, const QDateTime &start, const QDateTim
 QString InvoiceA4::createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end,
                                      const SalesUtils &report, const QString &outputPath)
 {
-    return writeReport(device, start, end, linesOf(report.data.documents), report.data.user, report.data.account,
+    return writeReport(device, start, end, linesOf(report.data.documents, report.data.lineCounts), report.data.user, report.data.account,
                        true, outputPath);
 }
 
 QString InvoiceA4::createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end,
                                          const PurchasesUtils &report, const QString &outputPath)
 {
-    return writeReport(device, start, end, linesOf(report.data.documents), report.data.user, report.data.account,
+    return writeReport(device, start, end, linesOf(report.data.documents, report.data.lineCounts), report.data.user, report.data.account,
                        false, outputPath);
 }

@@ -5,6 +5,7 @@
 #include "models/user.h"
 #include "documents/summaries/report_totals.h"
 
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -18,6 +19,9 @@ struct PurchaseData
     // Every document, in the order received, returns included.
     QList<Buy> documents;
     ReportTotals totals;
+    // Each document's number of lines by its id, when the documents were read without
+    // their lines (a document absent here counts its lines).
+    QHash<QString, int> lineCounts;
 };
 
 class PurchasesUtils

@@ -175,21 +175,38 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
     return std::move(found.front());
 }
 
-std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
+std::vector<Buy> PurchaseHelper::findPurchaseDocuments(const Filter &filter, const ListOptions &options) const
 {
     std::vector<Buy> purchases;
-    {
-        auto st = m_db.prepare(Query::select("purchases", filter, options));
-        st.bindAll(filter.args);
-        while (st.step()) {
-            try {
-                purchases.push_back(RowReaders::buy(st));
-            } catch (const RecordFormatError &e) {
-                console(QStringLiteral("Error reading purchase ") + textOf(st.value(0)) + QStringLiteral(": ")
-                        + QString::fromUtf8(e.what()));
-            }
+    auto st = m_db.prepare(Query::select("purchases", filter, options));
+    st.bindAll(filter.args);
+    while (st.step()) {
+        try {
+            purchases.push_back(RowReaders::buy(st));
+        } catch (const RecordFormatError &e) {
+            console(QStringLiteral("Error reading purchase ") + textOf(st.value(0)) + QStringLiteral(": ")
+                    + QString::fromUtf8(e.what()));
         }
     }
+    return purchases;
+}
+
+QHash<QString, int> PurchaseHelper::countPurchaseLines(const QStringList &ids) const
+{
+    QHash<QString, int> counts;
+    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
+        auto st = m_db.prepare("SELECT invoiceId, COUNT(*) FROM purchases_items WHERE invoiceId IN (" + marks
+                               + ") GROUP BY invoiceId");
+        st.bindAll(args);
+        while (st.step())
+            counts.insert(st.text(0), int(st.integer(1)));
+    });
+    return counts;
+}
+
+std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
+{
+    std::vector<Buy> purchases = findPurchaseDocuments(filter, options);
     attachLines(purchases);
     return purchases;
 }

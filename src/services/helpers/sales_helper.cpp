@@ -329,21 +329,38 @@ std::optional<Sell> SalesHelper::findSale(const QString &id) const
     return std::move(found.front());
 }
 
-std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
+std::vector<Sell> SalesHelper::findSaleDocuments(const Filter &filter, const ListOptions &options) const
 {
     std::vector<Sell> sales;
-    {
-        auto st = m_db.prepare(Query::select("sales", filter, options));
-        st.bindAll(filter.args);
-        while (st.step()) {
-            try {
-                sales.push_back(RowReaders::sell(st));
-            } catch (const RecordFormatError &e) {
-                console(QStringLiteral("Error reading sale ") + st.text(0) + QStringLiteral(": ")
-                        + QString::fromUtf8(e.what()));
-            }
+    auto st = m_db.prepare(Query::select("sales", filter, options));
+    st.bindAll(filter.args);
+    while (st.step()) {
+        try {
+            sales.push_back(RowReaders::sell(st));
+        } catch (const RecordFormatError &e) {
+            console(QStringLiteral("Error reading sale ") + st.text(0) + QStringLiteral(": ")
+                    + QString::fromUtf8(e.what()));
         }
     }
+    return sales;
+}
+
+QHash<QString, int> SalesHelper::countSaleLines(const QStringList &ids) const
+{
+    QHash<QString, int> counts;
+    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
+        auto st = m_db.prepare("SELECT invoiceId, COUNT(*) FROM sales_items WHERE invoiceId IN (" + marks
+                               + ") GROUP BY invoiceId");
+        st.bindAll(args);
+        while (st.step())
+            counts.insert(st.text(0), int(st.integer(1)));
+    });
+    return counts;
+}
+
+std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
+{
+    std::vector<Sell> sales = findSaleDocuments(filter, options);
     if (sales.empty())
         return sales;
 

@@ -4,6 +4,7 @@
 #include "models/sell.h"
 #include "services/helpers/filter.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,11 @@ public:
     // The documents the filter selects, each with its lines (the lines of the whole
     // list are read together, not one query per document).
     std::vector<Sell> findSales(const Filter &filter = {}, const ListOptions &options = {}) const;
+    // The documents the filter selects, without their lines.
+    std::vector<Sell> findSaleDocuments(const Filter &filter = {}, const ListOptions &options = {}) const;
+    // The number of lines of each of the documents (one grouped count; a document
+    // without lines is absent).
+    QHash<QString, int> countSaleLines(const QStringList &ids) const;
     int countSales(const Filter &filter = {}) const;
     // The returns and notes that refer to the sale, in the order they were stored.
     std::vector<Sell> getTransactionsByOriginalSale(const QString &saleId) const;

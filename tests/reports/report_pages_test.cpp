@@ -1,0 +1,280 @@
+#include "pdf_reader_fixture.h"
+#include "screens_fixture.h"
+#include "test_support.h"
+
+#include "models/sell.h"
+#include "screens/document_report_page.h"
+#include "screens/finance/finance_nav_entry.h"
+#include "screens/finance_screen.h"
+#include "screens/report_screens.h"
+#include "screens/reports_screen.h"
+#include "screens/router.h"
+#include "services/database_service.h"
+#include "services/helpers/sales_helper.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+#include "widgets/document_viewer_dialog.h"
+#include "widgets/title_bar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ReportPagesTest : public ScreensTest
+{
+protected:
+    void registerScreens() override
+    {
+        ScreensTest::registerScreens();
+        registerReportScreens(*m_router, *m_app);
+    }
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        open();
+        m_app->setUser(addUser(QStringLiteral("Reporter"), QStringLiteral("reporter"), QStringLiteral("secret1"),
+                               {QStringLiteral("reports")}));
+    }
+    ReportsScreen *openReports()
+    {
+        EXPECT_TRUE(m_router->push(QStringLiteral("/reports")));
+        auto *screen = qobject_cast<ReportsScreen *>(m_router->top());
+        EXPECT_TRUE(screen && eventually([screen] { return screen->isVisible(); }));
+        return screen;
+    }
+    void addReportSale(const QString &no, const QDateTime &at)
+    {
+        Sell sale;
+        sale.id = QStringLiteral("sale-") + no;
+        sale.invoiceNo = no;
+        sale.user = QStringLiteral("u1");
+        sale.userName = QStringLiteral("Reporter");
+        sale.type = QStringLiteral("Sales");
+        sale.total = 10;
+        sale.cash = 10;
+        sale.createdAt = at;
+        m_service->database().insert("sales", sale.toMap());
+    }
+    static QStringList reportFiles()
+    {
+        return QDir(QFileInfo(AppPaths::supportFile(QStringLiteral("x"))).absolutePath())
+            .entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+    void shootReport(const QString &name)
+    {
+        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(700); // opening animations
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+std::string reportArgs(const Filter &filter)
+{
+    return filter.args.dump();
+}
+
+} // namespace
+
+TEST_F(ReportPagesTest, SpanFilterEndsBeforeTheDayAfterTheLastDay)
+{
+    const QDate first(2025, 3, 1);
+    const QDate last(2025, 3, 31);
+    struct Case
+    {
+        QString user;
+        QString account;
+        const char *column;
+        std::string clause;
+        std::string args;
+    };
+    const Case cases[] = {
+        {{}, {}, "customer", "createdAt >= ? AND createdAt < ?",
+         R"(["2025-03-01T00:00:00.000","2025-04-01T00:00:00.000"])"},
+        {QStringLiteral("u1"), {}, "customer", "createdAt >= ? AND createdAt < ? AND user = ?",
+         R"(["2025-03-01T00:00:00.000","2025-04-01T00:00:00.000","u1"])"},
+        {{}, QStringLiteral("a9"), "supplier", "createdAt >= ? AND createdAt < ? AND supplier = ?",
+         R"(["2025-03-01T00:00:00.000","2025-04-01T00:00:00.000","a9"])"},
+        {QStringLiteral("u1"), QStringLiteral("a9"), "customer",
+         "createdAt >= ? AND createdAt < ? AND user = ? AND customer = ?",
+         R"(["2025-03-01T00:00:00.000","2025-04-01T00:00:00.000","u1","a9"])"},
+    };
+    for (const Case &c : cases) {
+        const Filter f = DocumentReportPage::spanFilter(first, last, c.user, c.account, c.column);
+        EXPECT_EQ(f.clause, c.clause);
+        EXPECT_EQ(reportArgs(f), c.args);
+    }
+
+    // One day: all of it, to its last half second, and nothing of the next.
+    const QDate day(2025, 3, 10);
+    addReportSale(QStringLiteral("1"), QDateTime(day, QTime(0, 0)));
+    addReportSale(QStringLiteral("2"), QDateTime(day, QTime(23, 59, 59, 500)));
+    addReportSale(QStringLiteral("3"), QDateTime(day.addDays(1), QTime(0, 0)));
+    addReportSale(QStringLiteral("4"), QDateTime(day.addDays(-1), QTime(23, 59, 59, 999)));
+    const auto sales = m_service->salesHelper().findSales(DocumentReportPage::spanFilter(day, day));
+    QStringList numbers;
+    for (const Sell &s : sales)
+        numbers << s.invoiceNo;
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+
+    // Each document's lines counted at once, without reading them.
+    for (int i = 0; i < 3; ++i) {
+        SellItem line;
+        line.id = QStringLiteral("line-%1").arg(i);
+        line.item = QStringLiteral("item");
+        line.name = QStringLiteral("Cola");
+        line.unit = QStringLiteral("unit");
+        line.unitName = QStringLiteral("Piece");
+        line.qty = 1;
+        line.price = 5;
+        m_service->database().insert("sales_items",
+                                     line.toMap(i < 2 ? QStringLiteral("sale-1") : QStringLiteral("sale-3")));
+    }
+    const QHash<QString, int> counts = m_service->salesHelper().countSaleLines(
+        {QStringLiteral("sale-1"), QStringLiteral("sale-2"), QStringLiteral("sale-3")});
+    EXPECT_EQ(counts.value(QStringLiteral("sale-1")), 2);
+    EXPECT_FALSE(counts.contains(QStringLiteral("sale-2")));
+    EXPECT_EQ(counts.value(QStringLiteral("sale-3")), 1);
+    const auto documents = m_service->salesHelper().findSaleDocuments(DocumentReportPage::spanFilter(day, day));
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_TRUE(documents[0].items.isEmpty());
+}
+
+TEST_F(ReportPagesTest, RefusesMissingDaysAndAStartAfterTheEnd)
+{
+    SalesReportScreen page(*m_app);
+    EXPECT_FALSE(page.generateButton()->isEnabled());
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("Select Date Range First"));
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.startError(), QStringLiteral("Field is required"));
+    EXPECT_EQ(page.endError(), QStringLiteral("Field is required"));
+
+    page.setStart(QDate(2025, 3, 5));
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.startError(), QString());
+    EXPECT_EQ(page.endError(), QStringLiteral("Field is required"));
+    EXPECT_FALSE(page.generateButton()->isEnabled());
+
+    page.setEnd(QDate(2025, 3, 4));
+    EXPECT_TRUE(page.generateButton()->isEnabled());
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("Generate Sales Report"));
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.spanError(), QStringLiteral("The start date must be on or before the end date"));
+    EXPECT_FALSE(page.preview());
+
+    setLanguage(QStringLiteral("ar"));
+    page.retranslate();
+    EXPECT_EQ(page.spanError(), QStringLiteral("يجب أن يكون تاريخ البدء قبل تاريخ الانتهاء أو مساوياً له"));
+    page.setEnd(std::nullopt);
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.endError(), QStringLiteral("الحقل مطلوب"));
+    EXPECT_EQ(page.spanError(), QString());
+}
+
+TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
+{
+    addReportSale(QStringLiteral("7"), QDateTime(QDate::currentDate(), QTime(12, 0)));
+    ReportsScreen *screen = openReports();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->currentIndex(), ReportsScreen::ShiftsTab);
+    EXPECT_TRUE(qobject_cast<FinancePlaceholderPage *>(screen->currentPage()));
+    EXPECT_EQ(screen->findChild<TitleBar *>()->name(), QStringLiteral("Reports"));
+    QTest::mouseClick(screen->navEntry(ReportsScreen::SalesTab), Qt::LeftButton);
+    EXPECT_EQ(screen->headerText(), QStringLiteral("Sales"));
+    auto *page = qobject_cast<SalesReportScreen *>(screen->currentPage());
+    ASSERT_TRUE(page);
+
+    const QStringList before = reportFiles();
+    page->setStart(QDate::currentDate());
+    page->setEnd(QDate::currentDate());
+    ASSERT_TRUE(page->create());
+    const QString first = page->preview()->file();
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_NE(QFileInfo(first).fileName(), QStringLiteral("sheet_1.pdf"));
+    EXPECT_EQ(page->preview()->pageCount(), 1);
+    shootReport(QStringLiteral("sales_report_preview_en"));
+
+    // The next report replaces the preview and removes the file before.
+    ASSERT_TRUE(page->create());
+    const QString second = page->preview()->file();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
+
+    // Another tab discards the page, its preview and its file.
+    screen->setCurrentIndex(ReportsScreen::PurchasesTab);
+    flushDeletes();
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(reportFiles(), before);
+    EXPECT_TRUE(qobject_cast<PurchasesReportScreen *>(screen->currentPage()));
+    EXPECT_EQ(screen->headerText(), QStringLiteral("Purchases"));
+}
+
+TEST_F(ReportPagesTest, TheUserFilterNarrowsTheReportAndNamesTheUser)
+{
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    addReportSale(QStringLiteral("101"), noon);
+    Sell other;
+    other.id = QStringLiteral("sale-202");
+    other.invoiceNo = QStringLiteral("202");
+    other.user = m_app->user()->id.value_or(QString());
+    other.userName = QStringLiteral("Reporter");
+    other.type = QStringLiteral("Sales");
+    other.total = 20;
+    other.cash = 20;
+    other.createdAt = noon;
+    m_service->database().insert("sales", other.toMap());
+
+    SalesReportScreen page(*m_app);
+    page.setStart(QDate::currentDate());
+    page.setEnd(QDate::currentDate());
+    SearchablePickerDialog *dialog = page.userPicker()->openDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_GE(dialog->entryCount(), 1);
+    dialog->searchField()->setText(QStringLiteral("report"));
+    ASSERT_EQ(dialog->entryCount(), 1);
+    dialog->pick(0);
+    ASSERT_TRUE(page.userPicker()->selected());
+    ASSERT_TRUE(page.create());
+    const PdfContent pdf = readPdf(page.preview()->file());
+    EXPECT_TRUE(pdf.has(QStringLiteral("Reporter")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("20.00")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("10.00")));
+    EXPECT_FALSE(pdf.has(QStringLiteral("101")));
+    closeOverlayDialogs();
+    flushDeletes();
+}
+
+// Pictures for looking at the pages (SARVO_SCREENSHOTS=folder); without the variable it
+// only walks them in both languages.
+TEST_F(ReportPagesTest, Screenshots)
+{
+    ReportsScreen *screen = openReports();
+    ASSERT_TRUE(screen);
+    shootReport(QStringLiteral("reports_shifts_en"));
+    screen->setCurrentIndex(ReportsScreen::SalesTab);
+    auto *sales = qobject_cast<DocumentReportPage *>(screen->currentPage());
+    ASSERT_TRUE(sales);
+    sales->setStart(QDate::currentDate().addDays(-3));
+    sales->create();
+    shootReport(QStringLiteral("reports_sales_en"));
+    screen->setCurrentIndex(ReportsScreen::PurchasesTab);
+    flushDeletes();
+    setLanguage(QStringLiteral("ar"));
+    auto *purchases = qobject_cast<DocumentReportPage *>(screen->currentPage());
+    ASSERT_TRUE(purchases);
+    purchases->setStart(QDate::currentDate().addDays(-3));
+    purchases->setEnd(QDate::currentDate());
+    shootReport(QStringLiteral("reports_purchases_ar"));
+    ASSERT_TRUE(purchases->create());
+    shootReport(QStringLiteral("reports_purchases_preview_ar"));
+    closeOverlayDialogs();
+    flushDeletes();
+}
