@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "screens/catalog_cells.h"
+#include "screens/list_row_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/glyphs.h"
@@ -21,15 +22,6 @@ using Theme::Swatch;
 
 namespace {
 
-QLabel *contactRowLabel(const QString &text, const QString &css, const QString &objectName = QString())
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
 
 QLabel *contactRowIcon(const QPixmap &pixmap)
 {
@@ -54,21 +46,6 @@ QHBoxLayout *contactRowAmount(QLabel *caption, double amount, const QColor &colo
     return line;
 }
 
-QPushButton *contactRowButton(const QString &objectName, const QIcon &icon, const QColor &colour)
-{
-    auto *button = new QPushButton;
-    button->setObjectName(objectName);
-    button->setIcon(icon);
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(36, 36);
-    button->setCursor(Qt::PointingHandCursor);
-    QColor tint = colour;
-    tint.setAlpha(30);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(Theme::cssColor(tint), Theme::cssColor(colour.lighter(170))));
-    return button;
-}
 
 } // namespace
 
@@ -92,7 +69,7 @@ ContactRow::ContactRow(const Account &account, int index, const ContactKind &kin
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 700));
     auto *accountBox = new QVBoxLayout;
     accountBox->setSpacing(2);
-    QLabel *number = contactRowLabel(account.accountNo, QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(kind.accent)),
+    QLabel *number = ListRowParts::label(account.accountNo, QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(kind.accent)),
                                      QStringLiteral("accountNoText"));
     auto *name = new ElidedText(account.name);
     name->setObjectName(QStringLiteral("nameText"));
@@ -111,7 +88,7 @@ ContactRow::ContactRow(const Account &account, int index, const ContactKind &kin
         auto *line = new QHBoxLayout;
         line->setSpacing(6);
         line->addWidget(contactRowIcon(PrintingIcons::pixmap(PrintingIcon::Phone, Theme::shade(Swatch::Grey, 600), 16)));
-        QLabel *text = contactRowLabel(phone, QStringLiteral("font-size: 13px; color: %1;").arg(grey), QStringLiteral("phoneText"));
+        QLabel *text = ListRowParts::label(phone, QStringLiteral("font-size: 13px; color: %1;").arg(grey), QStringLiteral("phoneText"));
         text->setLayoutDirection(Qt::LeftToRight);
         line->addWidget(text);
         line->addStretch(1);
@@ -121,7 +98,7 @@ ContactRow::ContactRow(const Account &account, int index, const ContactKind &kin
         auto *line = new QHBoxLayout;
         line->setSpacing(6);
         line->addWidget(contactRowIcon(Glyphs::pixmap(Glyph::Receipt, Theme::shade(Swatch::Grey, 600), 16)));
-        m_taxCaption = contactRowLabel(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(grey), QStringLiteral("taxText"));
+        m_taxCaption = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(grey), QStringLiteral("taxText"));
         line->addWidget(m_taxCaption);
         line->addStretch(1);
         phoneBox->addLayout(line);
@@ -129,7 +106,7 @@ ContactRow::ContactRow(const Account &account, int index, const ContactKind &kin
     phoneBox->addStretch(1);
 
     auto *addressBox = new QVBoxLayout;
-    QLabel *address = contactRowLabel(QString(), QStringLiteral("font-size: 13px; color: %1;").arg(grey), QStringLiteral("addressText"));
+    QLabel *address = ListRowParts::label(QString(), QStringLiteral("font-size: 13px; color: %1;").arg(grey), QStringLiteral("addressText"));
     address->setWordWrap(true);
     address->setMaximumHeight(address->fontMetrics().lineSpacing() * 2 + 2);
     const QString addressText = account.address.value_or(QString());
@@ -141,8 +118,8 @@ ContactRow::ContactRow(const Account &account, int index, const ContactKind &kin
 
     const QColor balanceColour = getBalanceColor(account.balance);
     const QColor blueGrey(0x60, 0x7D, 0x8B);
-    m_balanceCaption = contactRowLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::cssColor(balanceColour)));
-    m_creditCaption = contactRowLabel(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)));
+    m_balanceCaption = ListRowParts::label(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::cssColor(balanceColour)));
+    m_creditCaption = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)));
     auto *money = new QVBoxLayout;
     money->setSpacing(2);
     money->addLayout(contactRowAmount(m_balanceCaption, account.balance, balanceColour, QStringLiteral("balanceText")));
@@ -152,12 +129,12 @@ ContactRow::ContactRow(const Account &account, int index, const ContactKind &kin
     actions->setSpacing(6);
     actions->addStretch(1);
     if (onEdit) {
-        m_edit = contactRowButton(QStringLiteral("editButton"), LineIcons::icon(LineIcon::Edit, kind.accent, 20), kind.accent);
+        m_edit = ListRowParts::actionButton(QStringLiteral("editButton"), LineIcons::icon(LineIcon::Edit, kind.accent, 20), kind.accent);
         connect(m_edit, &QPushButton::clicked, this, [onEdit] { onEdit(); });
         actions->addWidget(m_edit);
     }
     const QColor red = Theme::shade(Swatch::Red, 600);
-    m_delete = contactRowButton(QStringLiteral("deleteButton"), Glyphs::icon(Glyph::Delete, red, 20), red);
+    m_delete = ListRowParts::actionButton(QStringLiteral("deleteButton"), Glyphs::icon(Glyph::Delete, red, 20), red);
     connect(m_delete, &QPushButton::clicked, this, [onDelete] {
         if (onDelete)
             onDelete();

@@ -1,6 +1,7 @@
 #include "screens/purchase_row.h"
 
 #include "l10n/s.h"
+#include "screens/list_row_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/document_type_badge.h"
@@ -14,51 +15,6 @@
 #include <QVBoxLayout>
 
 using Theme::Swatch;
-
-namespace {
-
-QLabel *purchaseRowLabel(const QString &text, const QString &css, const QString &objectName = QString())
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
-// Latin texts (numbers, names) in a right-to-left row still start at the row's leading side.
-void alignPurchaseRowLabel(QLabel *label)
-{
-    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                        | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-}
-
-QLabel *purchaseRowSymbol(const QColor &colour)
-{
-    auto *symbol = new QLabel;
-    symbol->setPixmap(CurrencySymbol::pixmap(14, colour));
-    symbol->setStyleSheet(QStringLiteral("background: transparent;"));
-    return symbol;
-}
-
-QPushButton *purchaseRowButton(const QString &objectName, const QIcon &icon, const QColor &colour)
-{
-    auto *button = new QPushButton;
-    button->setObjectName(objectName);
-    button->setIcon(icon);
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(36, 36);
-    button->setCursor(Qt::PointingHandCursor);
-    QColor tint = colour;
-    tint.setAlpha(30);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(Theme::cssColor(tint), Theme::cssColor(colour.lighter(170))));
-    return button;
-}
-
-} // namespace
 
 QString PurchaseRow::timeText(const QDateTime &createdAt)
 {
@@ -76,18 +32,18 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 600));
     auto *numberBox = new QVBoxLayout;
     numberBox->setSpacing(2);
-    numberBox->addWidget(purchaseRowLabel(QStringLiteral("#") + purchase.invoiceNo,
+    numberBox->addWidget(ListRowParts::label(QStringLiteral("#") + purchase.invoiceNo,
                                           QStringLiteral("font-size: 14px; font-weight: 700;"), QStringLiteral("invoiceNoText")));
-    numberBox->addWidget(purchaseRowLabel(purchase.userName, QStringLiteral("font-size: 12px; color: %1;").arg(grey)));
+    numberBox->addWidget(ListRowParts::label(purchase.userName, QStringLiteral("font-size: 12px; color: %1;").arg(grey)));
 
     auto *supplierBox = new QVBoxLayout;
     supplierBox->setSpacing(2);
-    auto *supplier = purchaseRowLabel(QString(), QStringLiteral("font-size: 14px; font-weight: 600;"), QStringLiteral("supplierText"));
+    auto *supplier = ListRowParts::label(QString(), QStringLiteral("font-size: 14px; font-weight: 600;"), QStringLiteral("supplierText"));
     supplier->setMinimumWidth(40);
     supplier->setText(supplier->fontMetrics().elidedText(purchase.supplierName, Qt::ElideRight, 220));
     supplier->setToolTip(purchase.supplierName);
     supplierBox->addWidget(supplier);
-    supplierBox->addWidget(purchaseRowLabel(timeText(purchase.createdAt), QStringLiteral("font-size: 12px; color: %1;").arg(grey),
+    supplierBox->addWidget(ListRowParts::label(timeText(purchase.createdAt), QStringLiteral("font-size: 12px; color: %1;").arg(grey),
                                             QStringLiteral("timeText")));
 
     for (QLayout *box : {static_cast<QLayout *>(numberBox), static_cast<QLayout *>(supplierBox)})
@@ -102,24 +58,24 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
     const QColor green = Theme::shade(Swatch::Green, 700);
     const QColor blueGrey(0x60, 0x7D, 0x8B);
     const QColor orange = Theme::shade(Swatch::Orange, 800);
-    m_totalLabel = purchaseRowLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600;"));
+    m_totalLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 13px; font-weight: 600;"));
     auto *totalLine = new QHBoxLayout;
     totalLine->setSpacing(4);
     totalLine->addWidget(m_totalLabel);
-    totalLine->addWidget(purchaseRowLabel(DoubleActions::formatCurrency(purchase.total),
+    totalLine->addWidget(ListRowParts::label(DoubleActions::formatCurrency(purchase.total),
                                           QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
                                           QStringLiteral("totalText")));
-    totalLine->addWidget(purchaseRowSymbol(green));
+    totalLine->addWidget(ListRowParts::currencySymbol(green));
     totalLine->addStretch(1);
-    m_taxLabel = purchaseRowLabel(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),
+    m_taxLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),
                                   QStringLiteral("taxText"));
-    m_discountLabel = purchaseRowLabel(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
+    m_discountLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
                                        QStringLiteral("discountText"));
     m_discountLabel->setVisible(purchase.discount > 0);
     auto *taxLine = new QHBoxLayout;
     taxLine->setSpacing(4);
     taxLine->addWidget(m_taxLabel);
-    taxLine->addWidget(purchaseRowSymbol(blueGrey));
+    taxLine->addWidget(ListRowParts::currencySymbol(blueGrey));
     taxLine->addWidget(m_discountLabel);
     taxLine->addStretch(1);
     auto *money = new QVBoxLayout;
@@ -127,10 +83,10 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
     money->addLayout(totalLine);
     money->addLayout(taxLine);
 
-    m_return = purchaseRowButton(QStringLiteral("returnButton"),
+    m_return = ListRowParts::actionButton(QStringLiteral("returnButton"),
                                  QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, Theme::shade(Swatch::Red, 600), 20)),
                                  Theme::shade(Swatch::Red, 600));
-    m_view = purchaseRowButton(QStringLiteral("viewInvoiceButton"), LineIcons::icon(LineIcon::Eye, Theme::primary, 20),
+    m_view = ListRowParts::actionButton(QStringLiteral("viewInvoiceButton"), LineIcons::icon(LineIcon::Eye, Theme::primary, 20),
                                Theme::primary);
     connect(m_return, &QPushButton::clicked, this, [onReturn] {
         if (onReturn)
@@ -169,7 +125,7 @@ void PurchaseRow::retranslate()
     m_discountLabel->setText(QStringLiteral(" • ") + S::t("Discount", "تخفيض") + QStringLiteral(": ")
                              + DoubleActions::formatCurrency(m_purchase.discount));
     for (QLabel *label : m_leadingLabels)
-        alignPurchaseRowLabel(label);
+        ListRowParts::alignLeading(label);
     m_return->setToolTip(S::t("Return", "إرجاع"));
     m_view->setToolTip(S::t("View Invoice", "عرض الفاتورة"));
     if (auto *badge = findChild<DocumentTypeBadge *>())

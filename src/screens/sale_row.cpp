@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "screens/catalog_cells.h"
+#include "screens/list_row_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/document_type_badge.h"
@@ -18,51 +19,6 @@
 #include <QVBoxLayout>
 
 using Theme::Swatch;
-
-namespace {
-
-QLabel *saleRowLabel(const QString &text, const QString &css, const QString &objectName = QString())
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
-// Latin texts (numbers, names) in a right-to-left row still start at the row's leading side.
-void alignSaleRowLabel(QLabel *label)
-{
-    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                        | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-}
-
-QLabel *saleRowSymbol(const QColor &colour)
-{
-    auto *symbol = new QLabel;
-    symbol->setPixmap(CurrencySymbol::pixmap(14, colour));
-    symbol->setStyleSheet(QStringLiteral("background: transparent;"));
-    return symbol;
-}
-
-QPushButton *saleRowButton(const QString &objectName, const QIcon &icon, const QColor &colour)
-{
-    auto *button = new QPushButton;
-    button->setObjectName(objectName);
-    button->setIcon(icon);
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(36, 36);
-    button->setCursor(Qt::PointingHandCursor);
-    QColor tint = colour;
-    tint.setAlpha(30);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(Theme::cssColor(tint), Theme::cssColor(colour.lighter(170))));
-    return button;
-}
-
-} // namespace
 
 bool SaleRow::offersOptions(const QString &type)
 {
@@ -86,9 +42,9 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 600));
     auto *numberBox = new QVBoxLayout;
     numberBox->setSpacing(2);
-    numberBox->addWidget(saleRowLabel(QStringLiteral("#") + sale.invoiceNo, QStringLiteral("font-size: 14px; font-weight: 700;"),
+    numberBox->addWidget(ListRowParts::label(QStringLiteral("#") + sale.invoiceNo, QStringLiteral("font-size: 14px; font-weight: 700;"),
                                       QStringLiteral("invoiceNoText")));
-    numberBox->addWidget(saleRowLabel(sale.userName, QStringLiteral("font-size: 12px; color: %1;").arg(grey)));
+    numberBox->addWidget(ListRowParts::label(sale.userName, QStringLiteral("font-size: 12px; color: %1;").arg(grey)));
 
     auto *customerBox = new QVBoxLayout;
     customerBox->setSpacing(2);
@@ -97,7 +53,7 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     m_customer->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; background: transparent;"));
     m_customer->setMinimumWidth(40);
     customerBox->addWidget(m_customer);
-    customerBox->addWidget(saleRowLabel(timeText(sale.createdAt), QStringLiteral("font-size: 12px; color: %1;").arg(grey),
+    customerBox->addWidget(ListRowParts::label(timeText(sale.createdAt), QStringLiteral("font-size: 12px; color: %1;").arg(grey),
                                         QStringLiteral("timeText")));
 
     for (QLayout *box : {static_cast<QLayout *>(numberBox), static_cast<QLayout *>(customerBox)})
@@ -112,7 +68,7 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     const QColor green = Theme::shade(Swatch::Green, 700);
     const QColor blueGrey(0x60, 0x7D, 0x8B);
     const QColor orange = Theme::shade(Swatch::Orange, 800);
-    m_totalLabel = saleRowLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600;"));
+    m_totalLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 13px; font-weight: 600;"));
     auto *totalLine = new QHBoxLayout;
     totalLine->setSpacing(4);
     totalLine->addWidget(m_totalLabel);
@@ -121,11 +77,11 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     total->setObjectName(QStringLiteral("totalText"));
     total->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(green)));
     totalLine->addWidget(total);
-    totalLine->addWidget(saleRowSymbol(green));
+    totalLine->addWidget(ListRowParts::currencySymbol(green));
     totalLine->addStretch(1);
-    m_taxLabel = saleRowLabel(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),
+    m_taxLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),
                               QStringLiteral("taxText"));
-    m_discountLabel = saleRowLabel(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
+    m_discountLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
                                    QStringLiteral("discountText"));
     m_discountLabel->setVisible(sale.discount > 0);
     auto *taxLine = new QHBoxLayout;
@@ -138,9 +94,9 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     money->addLayout(totalLine);
     money->addLayout(taxLine);
 
-    m_options = saleRowButton(QStringLiteral("optionsButton"), LineIcons::icon(LineIcon::OpenInNew, Theme::shade(Swatch::Orange, 800), 20),
+    m_options = ListRowParts::actionButton(QStringLiteral("optionsButton"), LineIcons::icon(LineIcon::OpenInNew, Theme::shade(Swatch::Orange, 800), 20),
                               Theme::shade(Swatch::Orange, 800));
-    m_view = saleRowButton(QStringLiteral("viewInvoiceButton"), LineIcons::icon(LineIcon::Eye, Theme::primary, 20), Theme::primary);
+    m_view = ListRowParts::actionButton(QStringLiteral("viewInvoiceButton"), LineIcons::icon(LineIcon::Eye, Theme::primary, 20), Theme::primary);
     // Returns and notes are not adjusted again: the button's place stays empty.
     QSizePolicy keep = m_options->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -187,7 +143,7 @@ void SaleRow::retranslate()
     m_discountLabel->setText(QStringLiteral(" • ") + S::t("Discount", "تخفيض") + QStringLiteral(": ")
                              + DoubleActions::formatCurrency(m_sale.discount));
     for (QLabel *label : m_leadingLabels)
-        alignSaleRowLabel(label);
+        ListRowParts::alignLeading(label);
     m_options->setToolTip(QStringLiteral("Invoice Options"));
     m_view->setToolTip(S::t("View Invoice", "عرض الفاتورة"));
     if (auto *badge = findChild<DocumentTypeBadge *>())
