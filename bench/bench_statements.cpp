@@ -7,6 +7,9 @@
 #include "bench_support.h"
 
 #include "services/balance_engine.h"
+#include "services/cash_flow.h"
+#include "services/database_service.h"
+#include "services/income_statement.h"
 #include "services/database.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
@@ -123,6 +126,45 @@ void buildStatementStore(Database &db, const QDateTime &first, const QDateTime &
     });
 }
 
+// The income statement and the cash flow of a month, each from a fresh read of the chart
+// to the texts its document shows (the figures of several months, median and worst).
+int benchIncomeAndCashFlow(Database &db, const QDateTime &first)
+{
+    std::vector<double> income, cash;
+    qint64 check = 0;
+    for (int k = 0; k < 7; ++k) {
+        const QDateTime start = first.addMonths(2 + k * 8);
+        const QDateTime end = start.addMonths(1);
+        const auto t0 = Bench::Clock::now();
+        {
+            const BalanceEngine engine(db);
+            const auto figures = IncomeStatement::figures(engine, start, end);
+            const auto sheet = IncomeStatement::sheet(figures, QStringLiteral("from"), QStringLiteral("to"));
+            check += figures.netIncome + qint64(sheet.expenses.size());
+        }
+        income.push_back(Bench::msSince(t0));
+        const auto t1 = Bench::Clock::now();
+        {
+            const auto figures = CashFlow::figures(db, DatabaseService::readAccounts(db), start, end);
+            const auto sheet = CashFlow::sheet(figures, QStringLiteral("from"), QStringLiteral("to"));
+            check += figures.ending + qint64(sheet.operating.items.size());
+            if (figures.inflows - figures.outflows != figures.net) {
+                std::fprintf(stderr, "cash flow items do not add up\n");
+                return 1;
+            }
+        }
+        cash.push_back(Bench::msSince(t1));
+    }
+    std::fprintf(stderr, "(%lld)\n", (long long)check);
+    Bench::figure(QStringLiteral("income statement of a month"), Bench::median(income), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("income statement of a month max"), *std::max_element(income.begin(), income.end()),
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("cash flow of a month"), Bench::median(cash), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("cash flow of a month max"), *std::max_element(cash.begin(), cash.end()),
+                  QStringLiteral("ms"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,5 +244,7 @@ int main(int argc, char **argv)
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("ledger figures of every account for a month"), Bench::median(month),
                   QStringLiteral("ms"));
+    if (benchIncomeAndCashFlow(*db, first) != 0)
+        return 1;
     return 0;
 }
