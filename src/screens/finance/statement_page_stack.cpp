@@ -1,0 +1,107 @@
+#include "screens/finance/statement_page_stack.h"
+
+#include "l10n/s.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+StatementPageStack::StatementPageStack(QWidget *header, const QString &objectPrefix, QWidget *parent)
+    : QStackedWidget(parent)
+    , m_loadingPage(new QWidget(this))
+    , m_empty(new QLabel(this))
+    , m_content(new QWidget(this))
+    , m_pdf(new QPdfDocument(this))
+    , m_buffer(new QBuffer(this))
+    , m_view(new QPdfView(m_content))
+{
+    auto *loading = new QVBoxLayout(m_loadingPage);
+    auto *spinner = new Spinner(Theme::shade(Theme::Swatch::Blue, 700), 40, m_loadingPage);
+    spinner->setObjectName(objectPrefix + QStringLiteral("Progress"));
+    loading->addStretch(1);
+    loading->addWidget(spinner, 0, Qt::AlignCenter);
+    loading->addStretch(1);
+
+    m_empty->setObjectName(objectPrefix + QStringLiteral("Empty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(8);
+    header->setParent(m_content);
+    content->addWidget(header);
+    m_view->setObjectName(objectPrefix + QStringLiteral("View"));
+    m_view->setDocument(m_pdf);
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    content->addWidget(m_view, 1);
+
+    addWidget(m_empty);
+    addWidget(m_loadingPage);
+    addWidget(m_content);
+    retranslate();
+    showCurrent();
+}
+
+void StatementPageStack::setBusy(bool busy)
+{
+    m_busy = busy;
+    showCurrent();
+}
+
+void StatementPageStack::setDocument(QByteArray bytes)
+{
+    m_pdf->close();
+    m_buffer->close();
+    m_bytes = std::move(bytes);
+    m_buffer->setData(m_bytes);
+    m_buffer->open(QIODevice::ReadOnly);
+    m_pdf->load(m_buffer);
+    showCurrent();
+    if (m_faded || pageCount() == 0 || m_busy)
+        return;
+    m_faded = true;
+    auto *effect = new QGraphicsOpacityEffect(m_content);
+    effect->setOpacity(0);
+    m_content->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", m_content);
+    fade->setDuration(600);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    // Painting through the effect costs on every frame: it goes once the fade is over.
+    connect(fade, &QPropertyAnimation::finished, m_content, [this] { m_content->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int StatementPageStack::pageCount() const
+{
+    return m_bytes.isEmpty() ? 0 : m_pdf->pageCount();
+}
+
+void StatementPageStack::retranslate()
+{
+    m_empty->setText(S::t("No data to display", "لا توجد بيانات للعرض"));
+}
+
+void StatementPageStack::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QStackedWidget::changeEvent(event);
+}
+
+void StatementPageStack::showCurrent()
+{
+    if (m_busy)
+        setCurrentWidget(m_loadingPage);
+    else
+        setCurrentWidget(pageCount() > 0 ? m_content : static_cast<QWidget *>(m_empty));
+}
