@@ -1,0 +1,193 @@
+// The income statement and cash-flow pages: the figures of a week of February on the
+// seeded chart, read back from the pages' documents, and the edges of a picked range.
+
+#include "finance_fixture.h"
+
+#include "pdf_reader_fixture.h"
+#include "screens/finance/cash_flow_statement_page.h"
+#include "screens/finance/income_statement_page.h"
+#include "screens/finance_screen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class StatementPagesTest : public FinanceScreensTest
+{
+protected:
+    template <typename Page> Page *openStatement(FinanceScreen::Tab tab)
+    {
+        FinanceScreen *screen = openFinance();
+        if (!screen)
+            return nullptr;
+        screen->setCurrentIndex(tab);
+        auto *page = qobject_cast<Page *>(screen->currentPage());
+        if (page && !settled(page))
+            return nullptr;
+        return page;
+    }
+    // Waits until the page has its figures and document.
+    template <typename Page> static bool settled(Page *page)
+    {
+        return QTest::qWaitFor([page] { return !page->isLoading(); }, 20000);
+    }
+    template <typename Page> bool pick(Page *page, const QDate &first, const QDate &last)
+    {
+        page->setPeriod({first, last});
+        return settled(page);
+    }
+    PdfContent statementPdf(const QByteArray &bytes)
+    {
+        const QString path = m_dir->file(QStringLiteral("statement.pdf"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        return readPdf(path);
+    }
+    void shootStatement(const QString &name)
+    {
+        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(700); // past the fade
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST_F(StatementPagesTest, FebruaryIncomeStatement)
+{
+    openStore();
+    postFebruaryWeek();
+    auto *page = openStatement<IncomeStatementPage>(FinanceScreen::IncomeStatementTab);
+    ASSERT_TRUE(page);
+    EXPECT_GT(page->documentPages(), 0);
+    // The default period runs from 1 January of the year 91 days back to now: the week
+    // of February 2025 counts only while that is 2025 or earlier.
+    EXPECT_EQ(page->periodStart().time(), page->periodEnd().addMSecs(-1).time());
+    const bool holdsFebruary = page->periodStart() <= QDateTime(QDate(2025, 2, 10), QTime(10, 0));
+    EXPECT_EQ(page->sheet().netIncome, holdsFebruary ? QStringLiteral("500.00") : QStringLiteral("0.00"));
+
+    ASSERT_TRUE(pick(page, QDate(2025, 2, 1), QDate(2025, 2, 28)));
+    const IncomeStatementSheet &s = page->sheet();
+    EXPECT_EQ(s.sales, QStringLiteral("1300.00"));
+    EXPECT_EQ(s.salesReturns, QStringLiteral("100.00"));
+    EXPECT_EQ(s.salesDiscounts, QStringLiteral("0.00"));
+    EXPECT_EQ(s.netSales, QStringLiteral("1200.00"));
+    EXPECT_EQ(s.purchases, QStringLiteral("500.00"));
+    EXPECT_EQ(s.costOfGoods, QStringLiteral("500.00"));
+    EXPECT_EQ(s.grossProfit, QStringLiteral("700.00"));
+    EXPECT_FALSE(s.showOtherRevenue);
+    EXPECT_EQ(s.expensesTotal, QStringLiteral("200.00"));
+    EXPECT_EQ(s.netIncome, QStringLiteral("500.00"));
+
+    const PdfContent pdf = statementPdf(page->document());
+    ASSERT_EQ(pdf.pages, 1);
+    for (const char *figure : {"1300.00", "100.00", "0.00", "1200.00", "500.00", "700.00", "200.00"})
+        EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    EXPECT_FALSE(pdf.has(QStringLiteral("الأخرى"))) << pdf.texts.value(0).toStdString();
+    shootStatement(QStringLiteral("income_statement_en"));
+    setLanguage(QStringLiteral("ar"));
+    shootStatement(QStringLiteral("income_statement_ar"));
+}
+
+TEST_F(StatementPagesTest, FebruaryCashFlow)
+{
+    openStore();
+    postFebruaryWeek();
+    auto *page = openStatement<CashFlowStatementPage>(FinanceScreen::CashFlowStatementTab);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->kind(), CashFlowDoc::Kind::Statement);
+    EXPECT_EQ(page->sheet().ending, QStringLiteral("3319.00")); // the default period: up to now
+
+    ASSERT_TRUE(pick(page, QDate(2025, 2, 1), QDate(2025, 2, 28)));
+    const CashFlowSheet &s = page->sheet();
+    EXPECT_EQ(s.operating.total, QStringLiteral("320.00"));
+    EXPECT_EQ(s.investing.total, QStringLiteral("0.00"));
+    EXPECT_EQ(s.financing.total, QStringLiteral("2000.00"));
+    EXPECT_EQ(s.net, QStringLiteral("2320.00"));
+    EXPECT_EQ(s.beginning, QStringLiteral("0.00"));
+    EXPECT_EQ(s.ending, QStringLiteral("2320.00"));
+    EXPECT_EQ(s.inflows, QStringLiteral("3120.00"));
+    EXPECT_EQ(s.outflows, QStringLiteral("800.00"));
+    EXPECT_EQ(s.margin, QStringLiteral("10.3"));
+    EXPECT_EQ(s.turnover, QStringLiteral("0.00"));
+    EXPECT_EQ(s.operating.share, QStringLiteral("13.8"));
+    EXPECT_EQ(s.investing.share, QStringLiteral("0.0"));
+    EXPECT_EQ(s.financing.share, QStringLiteral("86.2"));
+    // The transfer from the cash box to the bank is no item.
+    std::vector<std::pair<QString, QString>> operating;
+    for (const auto &i : s.operating.items)
+        operating.emplace_back(i.description, i.amount);
+    const std::vector<std::pair<QString, QString>> expected = {
+        {QStringLiteral("تحصيل من المبيعات"), QStringLiteral("1000.00")},
+        {QStringLiteral("دفع إلى مردودات المبيعات"), QStringLiteral("-100.00")},
+        {QStringLiteral("دفع إلى المشتريات"), QStringLiteral("-500.00")},
+        {QStringLiteral("دفع إلى إيجار المحل"), QStringLiteral("-200.00")},
+        {QStringLiteral("تحصيل من عميل"), QStringLiteral("120.00")},
+    };
+    EXPECT_EQ(operating, expected);
+    ASSERT_EQ(s.financing.items.size(), 1u);
+    EXPECT_EQ(s.financing.items[0].date, QStringLiteral("2025-02-10"));
+
+    const PdfContent statement = statementPdf(page->document());
+    ASSERT_EQ(statement.pages, 1);
+    for (const char *figure : {"320.00", "2000.00", "2320.00", "1000.00", "-500.00", "120.00"})
+        EXPECT_TRUE(statement.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    shootStatement(QStringLiteral("cash_flow_statement_en"));
+
+    page->setKind(CashFlowDoc::Kind::Detailed);
+    ASSERT_TRUE(settled(page));
+    const PdfContent detailed = statementPdf(page->document());
+    EXPECT_TRUE(detailed.pageHasFigure(0, QStringLiteral("2025-02-10")));
+    EXPECT_TRUE(detailed.pageHasFigure(0, QStringLiteral("1000.00")));
+    EXPECT_FALSE(detailed.has(QStringLiteral("400.00")));
+    shootStatement(QStringLiteral("cash_flow_detailed_en"));
+
+    setLanguage(QStringLiteral("ar"));
+    page->setKind(CashFlowDoc::Kind::Analysis);
+    ASSERT_TRUE(settled(page));
+    const PdfContent analysis = statementPdf(page->document());
+    for (const char *figure : {"3120.00", "800.00", "10.3", "13.8", "86.2"})
+        EXPECT_TRUE(analysis.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    shootStatement(QStringLiteral("cash_flow_analysis_ar"));
+    page->setKind(CashFlowDoc::Kind::Statement);
+    ASSERT_TRUE(settled(page));
+    shootStatement(QStringLiteral("cash_flow_statement_ar"));
+
+    // March: the February cash is the beginning; the capital paid in on 1 March at 00:00
+    // is financing.
+    ASSERT_TRUE(pick(page, QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    EXPECT_EQ(page->sheet().beginning, QStringLiteral("2320.00"));
+    EXPECT_EQ(page->sheet().financing.total, QStringLiteral("999.00"));
+    EXPECT_EQ(page->sheet().ending, QStringLiteral("3319.00"));
+}
+
+// A picked range runs from its first day at 00:00 to the end of its last day.
+TEST_F(StatementPagesTest, PickedRangeHoldsItsLastDayWhole)
+{
+    openStore();
+    const struct
+    {
+        double price;
+        QDateTime when;
+    } sales[] = {
+        {10, QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59, 999))}, // before
+        {20, QDateTime(QDate(2025, 2, 1), QTime(0, 0))},             // at the start
+        {40, QDateTime(QDate(2025, 2, 28), QTime(23, 59, 59, 999))}, // the last moment
+        {80, QDateTime(QDate(2025, 3, 1), QTime(0, 0))},             // after
+    };
+    for (const auto &sale : sales)
+        ASSERT_TRUE(post("421", "12101", sale.price, sale.when));
+    auto *page = openStatement<IncomeStatementPage>(FinanceScreen::IncomeStatementTab);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(pick(page, QDate(2025, 2, 1), QDate(2025, 2, 28)));
+    EXPECT_EQ(page->sheet().sales, QStringLiteral("60.00"));
+    EXPECT_EQ(page->periodStart(), QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(page->periodEnd(), QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+}
