@@ -47,7 +47,8 @@ protected:
         f.close();
         return readPdf(path);
     }
-    void shootStatement(const QString &name)
+    // The window and the shown document, when SARVO_SCREENSHOTS names a folder.
+    void shootStatement(const QString &name, const QByteArray &document = {})
     {
         const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
         if (folder.isEmpty())
@@ -55,6 +56,9 @@ protected:
         QDir().mkpath(folder);
         QTest::qWait(700); // past the fade
         m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        QFile pdf(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+        if (!document.isEmpty() && pdf.open(QIODevice::WriteOnly))
+            pdf.write(document);
     }
 };
 
@@ -90,10 +94,12 @@ TEST_F(StatementPagesTest, FebruaryIncomeStatement)
     ASSERT_EQ(pdf.pages, 1);
     for (const char *figure : {"1300.00", "100.00", "0.00", "1200.00", "500.00", "700.00", "200.00"})
         EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    // No other-revenue section (the reader does read the headings).
+    EXPECT_TRUE(pdf.has(QStringLiteral("المصروفات"))) << pdf.texts.value(0).toStdString();
     EXPECT_FALSE(pdf.has(QStringLiteral("الأخرى"))) << pdf.texts.value(0).toStdString();
-    shootStatement(QStringLiteral("income_statement_en"));
+    shootStatement(QStringLiteral("income_statement_en"), page->document());
     setLanguage(QStringLiteral("ar"));
-    shootStatement(QStringLiteral("income_statement_ar"));
+    shootStatement(QStringLiteral("income_statement_ar"), page->document());
 }
 
 TEST_F(StatementPagesTest, FebruaryCashFlow)
@@ -139,7 +145,7 @@ TEST_F(StatementPagesTest, FebruaryCashFlow)
     ASSERT_EQ(statement.pages, 1);
     for (const char *figure : {"320.00", "2000.00", "2320.00", "1000.00", "-500.00", "120.00"})
         EXPECT_TRUE(statement.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
-    shootStatement(QStringLiteral("cash_flow_statement_en"));
+    shootStatement(QStringLiteral("cash_flow_statement_en"), page->document());
 
     page->setKind(CashFlowDoc::Kind::Detailed);
     ASSERT_TRUE(settled(page));
@@ -147,7 +153,7 @@ TEST_F(StatementPagesTest, FebruaryCashFlow)
     EXPECT_TRUE(detailed.pageHasFigure(0, QStringLiteral("2025-02-10")));
     EXPECT_TRUE(detailed.pageHasFigure(0, QStringLiteral("1000.00")));
     EXPECT_FALSE(detailed.has(QStringLiteral("400.00")));
-    shootStatement(QStringLiteral("cash_flow_detailed_en"));
+    shootStatement(QStringLiteral("cash_flow_detailed_en"), page->document());
 
     setLanguage(QStringLiteral("ar"));
     page->setKind(CashFlowDoc::Kind::Analysis);
@@ -155,10 +161,10 @@ TEST_F(StatementPagesTest, FebruaryCashFlow)
     const PdfContent analysis = statementPdf(page->document());
     for (const char *figure : {"3120.00", "800.00", "10.3", "13.8", "86.2"})
         EXPECT_TRUE(analysis.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
-    shootStatement(QStringLiteral("cash_flow_analysis_ar"));
+    shootStatement(QStringLiteral("cash_flow_analysis_ar"), page->document());
     page->setKind(CashFlowDoc::Kind::Statement);
     ASSERT_TRUE(settled(page));
-    shootStatement(QStringLiteral("cash_flow_statement_ar"));
+    shootStatement(QStringLiteral("cash_flow_statement_ar"), page->document());
 
     // March: the February cash is the beginning; the capital paid in on 1 March at 00:00
     // is financing.
@@ -190,4 +196,50 @@ TEST_F(StatementPagesTest, PickedRangeHoldsItsLastDayWhole)
     EXPECT_EQ(page->sheet().sales, QStringLiteral("60.00"));
     EXPECT_EQ(page->periodStart(), QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
     EXPECT_EQ(page->periodEnd(), QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+}
+
+// A long detailed listing runs onto several pages, its table's header on each; a period
+// without vouchers gives the statement's and the analysis's lines for nothing.
+TEST(CashFlowDocument, LongListingFlowsAndAnEmptyPeriodSaysSo)
+{
+    CashFlowSheet sheet;
+    sheet.start = QStringLiteral("2025-01-01");
+    sheet.end = QStringLiteral("2025-12-31");
+    for (int i = 0; i < 120; ++i)
+        sheet.operating.items.push_back({QStringLiteral("2025-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                                         QStringLiteral("تحصيل من عميل %1").arg(i), QStringLiteral("%1.25").arg(i),
+                                         QStringLiteral("%1.25").arg(i), true});
+    sheet.operating.total = QStringLiteral("7170.00");
+    TempSupportDir dir;
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.file(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        return readPdf(path);
+    };
+    const PdfContent detailed = write(QStringLiteral("detailed.pdf"), CashFlowDoc::render(sheet, CashFlowDoc::Kind::Detailed));
+    ASSERT_GT(detailed.pages, 2);
+    EXPECT_EQ(detailed.pagesWith(QStringLiteral("الوصف")), detailed.pages);
+    EXPECT_TRUE(detailed.pageHasFigure(detailed.pages - 1, QStringLiteral("119.25")));
+    EXPECT_TRUE(detailed.pageHasFigure(0, QStringLiteral("0.25")));
+
+    CashFlowSheet empty;
+    empty.start = empty.end = QStringLiteral("2025-01-01");
+    for (CashFlowSheet::Activity *a : {&empty.operating, &empty.investing, &empty.financing}) {
+        a->total = QStringLiteral("0.00");
+        a->share = QStringLiteral("0.0");
+    }
+    empty.net = empty.beginning = empty.ending = empty.inflows = empty.outflows = QStringLiteral("0.00");
+    empty.margin = QStringLiteral("0.0");
+    empty.turnover = QStringLiteral("0.00");
+    const PdfContent statement = write(QStringLiteral("statement.pdf"), CashFlowDoc::render(empty, CashFlowDoc::Kind::Statement));
+    ASSERT_EQ(statement.pages, 1);
+    EXPECT_TRUE(statement.has(QStringLiteral("استثمارية في هذه الفترة")));
+    EXPECT_TRUE(statement.has(QStringLiteral("تمويلية في هذه الفترة")));
+    const PdfContent analysis = write(QStringLiteral("analysis.pdf"), CashFlowDoc::render(empty, CashFlowDoc::Kind::Analysis));
+    EXPECT_TRUE(analysis.has(QStringLiteral("سلبي")));
+    EXPECT_TRUE(analysis.has(QStringLiteral("منخفض")));
+    EXPECT_FALSE(analysis.has(QStringLiteral("نمو")));
 }
