@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -192,7 +193,16 @@ TEST_F(StatementPagesTest, PickedRangeHoldsItsLastDayWhole)
         ASSERT_TRUE(post("421", "12101", sale.price, sale.when));
     auto *page = openStatement<IncomeStatementPage>(FinanceScreen::IncomeStatementTab);
     ASSERT_TRUE(page);
-    ASSERT_TRUE(pick(page, QDate(2025, 2, 1), QDate(2025, 2, 28)));
+    // Through the picker, as the range button opens it.
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("incomeRange"));
+    ASSERT_TRUE(button);
+    button->click();
+    auto *picker = openOverlayDialog<DateRangePicker>();
+    ASSERT_TRUE(picker);
+    picker->pickDay(QDate(2025, 2, 1));
+    picker->pickDay(QDate(2025, 2, 28));
+    picker->save();
+    ASSERT_TRUE(settled(page));
     EXPECT_EQ(page->sheet().sales, QStringLiteral("60.00"));
     EXPECT_EQ(page->periodStart(), QDateTime(QDate(2025, 2, 1), QTime(0, 0)));
     EXPECT_EQ(page->periodEnd(), QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
