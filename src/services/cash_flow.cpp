@@ -8,21 +8,19 @@
 
 namespace {
 
-using Cents = BalanceEngine::Cents;
-
-bool cashGroup(const QString &accountNo)
+bool isCashGroupNo(const QString &accountNo)
 {
     return accountNo == QLatin1String("121") || accountNo == QLatin1String("122");
 }
 
 // One decimal, never "-0.0".
-QString oneDecimal(double value)
+QString cashFlowOneDecimal(double value)
 {
     QString text = QString::number(value, 'f', 1);
     return text == QLatin1String("-0.0") ? QStringLiteral("0.0") : text;
 }
 
-QString twoDecimals(double value)
+QString cashFlowTwoDecimals(double value)
 {
     QString text = QString::number(value, 'f', 2);
     return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
@@ -32,7 +30,7 @@ QString twoDecimals(double value)
 
 bool CashFlow::isCashAccount(const Account &account)
 {
-    return cashGroup(account.accountNo) || (account.parentNo && cashGroup(*account.parentNo));
+    return isCashGroupNo(account.accountNo) || (account.parentNo && isCashGroupNo(*account.parentNo));
 }
 
 CashFlow::Activity CashFlow::activityOf(const Account *counter)
@@ -80,7 +78,7 @@ CashFlow::Figures CashFlow::figures(Database &db, const std::vector<Account> &ch
                 childrenOf[*a.parentNo].push_back(&a);
         std::vector<const Account *> open;
         for (const Account &a : chart)
-            if (cashGroup(a.accountNo))
+            if (isCashGroupNo(a.accountNo))
                 open.push_back(&a);
         std::unordered_map<const Account *, bool> taken;
         while (!open.empty()) {
@@ -133,7 +131,7 @@ CashFlow::Figures CashFlow::figures(Database &db, const std::vector<Account> &ch
             continue; // cash to cash
         const auto it = byId.find(counterId);
         const Account *counter = it == byId.end() ? nullptr : it->second;
-        const Cents amount = st.integer(3);
+        const BalanceEngine::Cents amount = st.integer(3);
         Item item;
         item.createdAt = st.text(0);
         item.inflow = inflow;
@@ -166,7 +164,7 @@ CashFlowSheet CashFlow::sheet(const Figures &f, const QString &startText, const 
                                  fmt(i.amount < 0 ? -i.amount : i.amount), i.inflow});
         out.total = fmt(f.totals[a]);
         out.negative = f.totals[a] < 0;
-        out.share = f.net != 0 ? oneDecimal(double(f.totals[a]) / double(f.net) * 100.0) : QStringLiteral("0.0");
+        out.share = f.net != 0 ? cashFlowOneDecimal(double(f.totals[a]) / double(f.net) * 100.0) : QStringLiteral("0.0");
     }
     s.net = fmt(f.net);
     s.netNegative = f.net < 0;
@@ -174,8 +172,8 @@ CashFlowSheet CashFlow::sheet(const Figures &f, const QString &startText, const 
     s.ending = fmt(f.ending);
     s.inflows = fmt(f.inflows);
     s.outflows = fmt(f.outflows);
-    s.margin = oneDecimal(f.margin);
-    s.turnover = twoDecimals(f.turnover);
+    s.margin = cashFlowOneDecimal(f.margin);
+    s.turnover = cashFlowTwoDecimals(f.turnover);
     s.operatingPositive = f.totals[Operating] > 0;
     s.netPositive = f.net > 0;
     s.investingNegative = f.totals[Investing] < 0;

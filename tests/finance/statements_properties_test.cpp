@@ -12,8 +12,6 @@
 
 namespace {
 
-using Cents = BalanceEngine::Cents;
-
 struct StatementPeriod
 {
     QDateTime from;
@@ -75,7 +73,7 @@ TEST_P(StatementProperties, NetIncomeAndCashTieOutWithTheBalances)
         EXPECT_EQ(income.grossProfit, income.netSales - income.costOfGoods);
 
         const CashFlow::Figures flow = CashFlow::figures(store.db(), store.svc().accounts(), p.from, p.to);
-        Cents atStart = 0, atEnd = 0;
+        BalanceEngine::Cents atStart = 0, atEnd = 0;
         for (int i : cash) {
             atStart += start.own[size_t(i)];
             atEnd += end.own[size_t(i)];
@@ -83,7 +81,7 @@ TEST_P(StatementProperties, NetIncomeAndCashTieOutWithTheBalances)
         EXPECT_EQ(flow.beginning, atStart);
         EXPECT_EQ(flow.ending, atEnd);
         EXPECT_EQ(flow.inflows - flow.outflows, flow.net);
-        Cents items = 0;
+        BalanceEngine::Cents items = 0;
         for (const auto &activity : flow.items)
             for (const CashFlow::Item &item : activity)
                 items += item.amount;
