@@ -81,6 +81,7 @@ private:
     void loop();
 
     Database &m_db;
+    const QString m_path; // the store's file, read by the reader's thread
     const bool m_inline; // a store in memory
     quint64 m_nextTicket = 0;
     QHash<QObject *, quint64> m_latest; // the last ticket of each context not yet delivered
