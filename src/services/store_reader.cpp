@@ -11,7 +11,7 @@ StoreReader::StoreReader(Database &db, QObject *parent)
     : QObject(parent)
     , m_db(db)
     , m_path(db.path())
-    , m_inline(m_path.isEmpty() || m_path == QLatin1String(":memory:"))
+    , m_inline(m_path.isEmpty() || m_path == QLatin1String(":memory:") || m_path.startsWith(QLatin1String("file:")))
 {
     // Documents made by the jobs measure text with the document fonts: register them
     // here, on the interface thread, before any job runs.
