@@ -3,20 +3,25 @@
 // stored balances set to match, in a file-backed store (WAL) in a temporary folder.
 // Figures: the trial balance as at an end (chart read, figures, rows with a figure
 // sorted by number), and every account's ledger figures of a month (opening figures
-// as at its start and the month's debits and credits).
+// as at its start and the month's debits and credits); the longest time the interface
+// thread does not turn while the account balances are made on the store reader.
 #include "bench_support.h"
 
+#include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/cash_flow.h"
 #include "services/database_service.h"
 #include "services/income_statement.h"
+#include "services/store_reader.h"
 #include "services/database.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -127,7 +132,7 @@ void buildStatementStore(Database &db, const QDateTime &first, const QDateTime &
 }
 
 // The income statement and the cash flow of a month, each from a fresh read of the chart
-// to the texts its document shows (the figures of several months, median and worst).
+// to its document's PDF bytes (several months, median and worst).
 int benchIncomeAndCashFlow(Database &db, const QDateTime &first)
 {
     std::vector<double> income, cash;
@@ -140,14 +145,14 @@ int benchIncomeAndCashFlow(Database &db, const QDateTime &first)
             const BalanceEngine engine(db);
             const auto figures = IncomeStatement::figures(engine, start, end);
             const auto sheet = IncomeStatement::sheet(figures, QStringLiteral("from"), QStringLiteral("to"));
-            check += figures.netIncome + qint64(sheet.expenses.size());
+            check += figures.netIncome + IncomeStatementDoc::render(sheet).size();
         }
         income.push_back(Bench::msSince(t0));
         const auto t1 = Bench::Clock::now();
         {
             const auto figures = CashFlow::figures(db, DatabaseService::readAccounts(db), start, end);
             const auto sheet = CashFlow::sheet(figures, QStringLiteral("from"), QStringLiteral("to"));
-            check += figures.ending + qint64(sheet.operating.items.size());
+            check += figures.ending + CashFlowDoc::render(sheet, CashFlowDoc::Kind::Statement).size();
             if (figures.inflows - figures.outflows != figures.net) {
                 std::fprintf(stderr, "cash flow items do not add up\n");
                 return 1;
@@ -167,9 +172,57 @@ int benchIncomeAndCashFlow(Database &db, const QDateTime &first)
 
 } // namespace
 
+// The account balances (figures and trial balance document) as at `end`, made on the
+// store reader three times while a 1 ms timer beats on the interface thread: the
+// longest gap between two beats.
+double measureBalancesStall(Database &db, const QDateTime &end)
+{
+    StoreReader reader(db);
+    const std::vector<Account> chart = DatabaseService::readAccounts(db);
+    double longest = 0;
+    auto last = Bench::Clock::now();
+    QTimer beat;
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const auto now = Bench::Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    QObject context;
+    for (int k = 0; k < 3; ++k) {
+        QEventLoop loop;
+        bool ok = false;
+        last = Bench::Clock::now();
+        beat.start();
+        reader.run<QByteArray>(
+            &context,
+            [chart, end](Database &own) {
+                const BalanceEngine engine(own, chart);
+                const AccountsBalancesSheet sheet = AccountsBalances::sheet(engine, end, QStringLiteral("2021-01-01"),
+                                                                            end.date().toString(Qt::ISODate));
+                return AccountsBalancesDoc::render(sheet, AccountsBalancesDoc::Kind::Trial);
+            },
+            [&](QByteArray bytes) {
+                ok = !bytes.isEmpty();
+                loop.quit();
+            },
+            [&](const QString &message) {
+                std::fprintf(stderr, "balances failed: %s\n", qPrintable(message));
+                loop.quit();
+            });
+        loop.exec();
+        beat.stop();
+        if (!ok)
+            return -1;
+    }
+    return longest;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     DateTimes::cacheLocalTimeZone();
     QTemporaryDir dir;
     AppPaths::setSupportDir(dir.path());
@@ -238,12 +291,16 @@ int main(int argc, char **argv)
             }
         }
     }
+    const double stall = measureBalancesStall(*db, last.addDays(1));
+    if (stall < 0)
+        return 1;
     std::fprintf(stderr, "(%lld)\n", (long long)check);
     Bench::figure(QStringLiteral("trial balance"), Bench::median(trial), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("trial balance max"), *std::max_element(trial.begin(), trial.end()),
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("ledger figures of every account for a month"), Bench::median(month),
                   QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the balances load"), stall, QStringLiteral("ms"));
     if (benchIncomeAndCashFlow(*db, first) != 0)
         return 1;
     return 0;
