@@ -16,6 +16,7 @@
 class AppProvider;
 class QLabel;
 class QPushButton;
+class ReportPeriodCard;
 class ViewInvoice;
 
 // What tells the sales report from the purchases report: the report's name, the
@@ -58,12 +59,13 @@ public:
     static Filter spanFilter(const QDate &first, const QDate &last, const QString &userId = QString(),
                              const QString &accountId = QString(), const char *accountColumn = "customer");
 
-    std::optional<QDate> start() const { return m_start; }
-    std::optional<QDate> end() const { return m_end; }
+    ReportPeriodCard *period() const { return m_period; }
+    std::optional<QDate> start() const;
+    std::optional<QDate> end() const;
     void setStart(const std::optional<QDate> &day);
     void setEnd(const std::optional<QDate> &day);
-    QPushButton *startField() const { return m_startField; }
-    QPushButton *endField() const { return m_endField; }
+    QPushButton *startField() const;
+    QPushButton *endField() const;
     QPushButton *generateButton() const { return m_generate; }
     QString startError() const;
     QString endError() const;
@@ -79,25 +81,12 @@ public Q_SLOTS:
     bool create();
 
 private:
-    void pickDay(bool forStart);
     void refresh();
 
     AppProvider &m_app;
     DocumentReportKind m_kind;
-    std::optional<QDate> m_start;
-    std::optional<QDate> m_end;
-    bool m_checked = false;
-    bool m_spanRefused = false;
 
-    QLabel *m_periodTitle;
-    QLabel *m_startLabel;
-    QLabel *m_endLabel;
-    QPushButton *m_startField;
-    QPushButton *m_endField;
-    QLabel *m_startMessage;
-    QLabel *m_endMessage;
-    QLabel *m_spanMessage;
-    QLabel *m_arrow;
+    ReportPeriodCard *m_period;
     QLabel *m_filtersTitle;
     SearchablePicker<User> *m_userPicker;
     SearchablePicker<Account> *m_accountPicker;

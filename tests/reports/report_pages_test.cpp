@@ -9,6 +9,7 @@
 #include "screens/report_screens.h"
 #include "screens/reports_screen.h"
 #include "screens/router.h"
+#include "screens/sessions_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/app_paths.h"
@@ -184,7 +185,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     ReportsScreen *screen = openReports();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->currentIndex(), ReportsScreen::ShiftsTab);
-    EXPECT_TRUE(qobject_cast<FinancePlaceholderPage *>(screen->currentPage()));
+    EXPECT_TRUE(qobject_cast<SessionsScreen *>(screen->currentPage()));
     EXPECT_EQ(screen->findChild<TitleBar *>()->name(), QStringLiteral("Reports"));
     QTest::mouseClick(screen->navEntry(ReportsScreen::SalesTab), Qt::LeftButton);
     EXPECT_EQ(screen->headerText(), QStringLiteral("Sales"));
