@@ -8,6 +8,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
+#include "models/device.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
@@ -38,13 +39,6 @@ QDateTime reportDayStart(const QDate &day)
     return QDateTime(day, QTime(0, 0));
 }
 
-void requireReportContext(AppProvider &app)
-{
-    if (!app.device())
-        throw DocumentError("No device record");
-    if (!app.user())
-        throw DocumentError("No signed-in user");
-}
 
 template <typename Document> QStringList reportDocumentIds(const std::vector<Document> &documents)
 {
@@ -228,8 +222,10 @@ void DocumentReportPage::retranslate()
 void DocumentReportPage::refresh()
 {
     const bool ready = m_period->isComplete();
-    m_generate->setEnabled(ready);
-    m_generate->setText(ready ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
+    const bool generating = m_job.running();
+    m_generate->setEnabled(ready && !generating);
+    m_generate->setText(generating ? S::t("Generating ...", "جارٍ الإنشاء...")
+                        : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
                                      QStringLiteral("إنشاء تقرير ") + QString::fromUtf8(m_kind.arabic))
                               : S::t("Select Date Range First", "اختر نطاق التاريخ أولاً"));
     m_generate->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 17px; font-weight: 700;"
@@ -241,65 +237,81 @@ void DocumentReportPage::refresh()
 
 bool DocumentReportPage::create()
 {
-    if (!m_period->check())
+    if (!m_period->check() || m_job.running())
         return false;
+    if (!m_app.device() || !m_app.user()) {
+        InvoicePreview::failed(this, QStringLiteral("No device record or signed-in user"));
+        return false;
+    }
 
     // The report before goes now, and its file with it.
     delete m_preview.data();
 
-    m_generate->setEnabled(false);
-    m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));
-    AppProvider *app = &m_app;
-    const DocumentReportKind &kind = m_kind;
+    const Device device = *m_app.device();
+    DatabaseService *service = &m_app.databaseService();
+    const auto write = m_kind.write;
     const QDate first = *m_period->start();
     const QDate last = *m_period->end();
     const std::optional<User> user = m_userPicker->selected();
     const std::optional<Account> account = m_accountPicker->selected();
     const Filter filter = spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
-                                     account ? account->id.value_or(QString()) : QString(), kind.accountColumn);
-    m_preview = InvoicePreview::open(m_app, this, [app, &kind, filter, first, last, user, account](const QString &path) {
-        return kind.write(*app, filter, first, last, user, account, path);
-    });
+                                     account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
+    m_job.start(
+        m_app, this,
+        [write, service, device, filter, first, last, user, account](Database &db, const QString &path) {
+            return write(db, *service, device, filter, first, last, user, account, path);
+        },
+        [this](const QString &file) {
+            m_preview = InvoicePreview::present(m_app, this, file);
+            refresh();
+        },
+        [this](const QString &reason) {
+            InvoicePreview::failed(this, reason);
+            refresh();
+        });
     refresh();
-    return m_preview != nullptr;
+    return true;
+}
+
+QString SalesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+                                 const QDate &first, const QDate &last, const std::optional<User> &user,
+                                 const std::optional<Account> &account, const QString &path)
+{
+    const SalesHelper helper(db, service);
+    const auto documents = helper.findSaleDocuments(filter);
+    SalesUtils summary;
+    summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
+    summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
+    return InvoiceA4::createSalesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
+}
+
+QString PurchasesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+                                     const QDate &first, const QDate &last, const std::optional<User> &user,
+                                     const std::optional<Account> &account, const QString &path)
+{
+    const PurchaseHelper helper(db, service);
+    const auto documents = helper.findPurchaseDocuments(filter);
+    PurchasesUtils summary;
+    summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
+    summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
+    return InvoiceA4::createPurchasesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
 }
 
 SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
-    : DocumentReportPage(
-          app,
-          {"Sales", "مبيعات", "customer", "Customers", "العملاء", [](AppProvider &a) { return a.customers(); },
-           Theme::shade(Swatch::Green, 600),
-           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const std::optional<User> &user,
-              const std::optional<Account> &account, const QString &path) {
-               requireReportContext(a);
-               const SalesHelper &helper = a.databaseService().salesHelper();
-               const auto documents = helper.findSaleDocuments(filter);
-               SalesUtils summary;
-               summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
-               summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
-               return InvoiceA4::createSalesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
-           }},
-          parent)
+    : DocumentReportPage(app,
+                         {"Sales", "مبيعات", "customer", "Customers", "العملاء",
+                          [](AppProvider &a) { return a.customers(); }, Theme::shade(Swatch::Green, 600), &SalesReportScreen::write},
+                         parent)
 {
     setObjectName(QStringLiteral("salesReportScreen"));
 }
 
 PurchasesReportScreen::PurchasesReportScreen(AppProvider &app, QWidget *parent)
-    : DocumentReportPage(
-          app,
-          {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين", [](AppProvider &a) { return a.suppliers(); },
-           Theme::shade(Swatch::Blue, 700),
-           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const std::optional<User> &user,
-              const std::optional<Account> &account, const QString &path) {
-               requireReportContext(a);
-               const PurchaseHelper &helper = a.databaseService().purchaseHelper();
-               const auto documents = helper.findPurchaseDocuments(filter);
-               PurchasesUtils summary;
-               summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
-               summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
-               return InvoiceA4::createPurchasesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
-           }},
-          parent)
+    : DocumentReportPage(app,
+                         {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين",
+                          [](AppProvider &a) { return a.suppliers(); }, Theme::shade(Swatch::Blue, 700),
+                          &PurchasesReportScreen::write},
+                         parent)
 {
     setObjectName(QStringLiteral("purchasesReportScreen"));
 }

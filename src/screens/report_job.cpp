@@ -1,12 +1,10 @@
 #include "screens/report_job.h"
 
 #include "providers/app_provider.h"
-#include "services/database_service.h"
+#include "services/store_reader.h"
 #include "widgets/invoice_preview.h"
 
 #include <QFile>
-#include <QPointer>
-#include <QTimer>
 
 #include <exception>
 
@@ -47,20 +45,7 @@ void ReportJob::start(AppProvider &app, QObject *context, Writer writer, std::fu
             failed(reason);
     };
 
-    QPointer<QObject> guard(context);
-    AppProvider *provider = &app;
-    QTimer::singleShot(0, context, [guard, provider, job, delivered, refused] {
-        if (!guard)
-            return;
-        QString file;
-        try {
-            file = job(provider->databaseService().database());
-        } catch (const std::exception &error) {
-            refused(QString::fromUtf8(error.what()));
-            return;
-        }
-        delivered(file);
-    });
+    app.storeReader().run<QString>(context, job, delivered, refused);
 }
 
 void ReportJob::abandon()
