@@ -15,6 +15,7 @@
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
+#include "widgets/floating_message.h"
 #include "widgets/searchable_picker.h"
 
 #include <QDir>
@@ -455,6 +456,68 @@ TEST_F(StatementAndShiftsTest, Screenshots)
             QFile::copy(statement->preview()->file(), QDir(folder).filePath(QStringLiteral("statement_") + lang + QStringLiteral(".pdf")));
         closeOverlayDialogs();
         m_router->pop();
+        flushDeletes();
+    }
+}
+
+TEST_F(StatementAndShiftsTest, AFailedReportShowsErrorGeneratingAndOpensNothing)
+{
+    const Account customer = addStatementAccount(QStringLiteral("1259005"), QStringLiteral("Salma"), QStringLiteral("125"),
+                                                 QStringLiteral("debtor"));
+    addShift(QStringLiteral("f1"), QStringLiteral("Ann"), QDateTime(QDate(2025, 3, 5), QTime(8, 0)), std::nullopt);
+    const QStringList before = supportPdfs();
+    struct FailureCase
+    {
+        const char *table; // taken away while the report is made
+        std::function<QWidget *()> open;
+        std::function<bool(QWidget *)> start;
+        std::function<bool(QWidget *)> generating;
+        std::function<ViewInvoice *(QWidget *)> preview;
+    };
+    const FailureCase cases[] = {
+        {"bonds",
+         [&] {
+             auto *page = new AccountStatementReportScreen(*m_app, m_window.get());
+             page->period()->setStart(QDate(2025, 3, 1));
+             page->period()->setEnd(QDate(2025, 3, 31));
+             page->setAccount(customer);
+             return page;
+         },
+         [](QWidget *w) { return static_cast<AccountStatementReportScreen *>(w)->create(); },
+         [](QWidget *w) { return static_cast<AccountStatementReportScreen *>(w)->isGenerating(); },
+         [](QWidget *w) { return static_cast<AccountStatementReportScreen *>(w)->preview(); }},
+        {"sales",
+         [&] {
+             auto *page = new SessionsScreen(*m_app, m_window.get());
+             page->loadData();
+             return page;
+         },
+         [](QWidget *w) {
+             auto *page = static_cast<SessionsScreen *>(w);
+             if (page->viewButtons().isEmpty())
+                 return false;
+             page->viewButtons().front()->click();
+             return page->isGenerating();
+         },
+         [](QWidget *w) { return static_cast<SessionsScreen *>(w)->isGenerating(); },
+         [](QWidget *w) { return static_cast<SessionsScreen *>(w)->preview(); }},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.table);
+        QWidget *page = c.open();
+        page->show();
+        m_service->database().execute(std::string("ALTER TABLE ") + c.table + " RENAME TO gone_for_the_test");
+        ASSERT_TRUE(c.start(page));
+        ASSERT_TRUE(eventually([&] { return !c.generating(page); }));
+        m_service->database().execute(std::string("ALTER TABLE gone_for_the_test RENAME TO ") + c.table);
+        EXPECT_FALSE(c.preview(page));
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+        FloatingMessage *message = FloatingMessage::current(page);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), QStringLiteral("Error generating"));
+        EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+        EXPECT_EQ(supportPdfs(), before);
+        delete page;
         flushDeletes();
     }
 }
