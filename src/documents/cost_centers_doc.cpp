@@ -64,7 +64,7 @@ DocFlow centresFlow(const QString &title, const CostCentersSheet &s)
 }
 
 // Columns from the left: variance, actual, budget, department, name, code.
-const std::vector<double> kCentresSummaryWeights = {2, 2, 2, 2, 4, 2};
+const std::vector<double> kCentresSummaryWeights = {3.2, 2, 2, 2, 3, 1.8};
 
 QByteArray centresSummary(const CostCentersSheet &s)
 {

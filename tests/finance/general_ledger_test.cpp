@@ -175,6 +175,19 @@ TEST_F(StatementPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
     settle(page);
     EXPECT_EQ(page->documentPages(), 2);
     shoot(QStringLiteral("ledger_detailed_ar"));
+
+    // A period without vouchers and the movements switch on: nothing listed, no
+    // detailed page, totals of 0.00 and a balanced trial balance.
+    page->setPeriod({QDate(2025, 1, 1), QDate(2025, 1, 31)});
+    settle(page);
+    EXPECT_TRUE(page->sheet().accounts.empty());
+    EXPECT_EQ(page->documentPages(), 0);
+    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("ledgerEmpty"))->isVisible());
+    page->setKind(GeneralLedgerDoc::Kind::Trial);
+    settle(page);
+    EXPECT_TRUE(page->sheet().balanced);
+    EXPECT_EQ(page->sheet().trialDebit, QStringLiteral("0.00"));
+    EXPECT_EQ(page->documentPages(), 1);
 }
 
 TEST_F(StatementPagesTest, CostCentresOfFebruary)

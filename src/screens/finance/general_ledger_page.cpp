@@ -325,8 +325,8 @@ void GeneralLedgerPage::setSearchText(const QString &text)
 {
     m_searchDelay->stop();
     if (m_search->text() != text) {
-        const QSignalBlocker block(m_search);
-        m_search->setText(text);
+        m_search->setText(text); // the delayed search that follows finds nothing new
+        m_searchDelay->stop();
     }
     if (text == m_searchText)
         return;
