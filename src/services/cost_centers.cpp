@@ -30,7 +30,7 @@ bool costCenterIsExpense(const Account &a)
 
 bool costCenterIsRevenue(const Account &a)
 {
-    return a.subType == QLatin1String("profits_and_losses") && a.type != QLatin1String("debtor");
+    return a.subType == QLatin1String("profits_and_losses") && a.type == QLatin1String("creditor");
 }
 
 } // namespace

@@ -37,7 +37,7 @@ std::optional<QString> noteCode(const QString &note);
 QString autoCode(const Account &from, const Account &to);
 // The key inside a centre: the name of the first of from, to that is an expense account
 // (type "debtor", sub-type "profits_and_losses"), else of the first that is a revenue
-// account (any other type, same sub-type), else "غير محدد".
+// account (type "creditor", same sub-type), else "غير محدد".
 QString accountKey(const Account &from, const Account &to, const std::vector<Account> &chart);
 // The centre a voucher goes to: the note's code when the note has the marker, else the
 // automatic choice; empty or a code of no centre: the voucher counts nowhere.
