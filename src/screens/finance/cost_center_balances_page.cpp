@@ -214,12 +214,8 @@ void CostCenterBalancesPage::renderDocument()
 
 void CostCenterBalancesPage::showDocument(QByteArray bytes)
 {
-    m_pdf->close();
-    m_buffer->close();
     m_bytes = std::move(bytes);
-    m_buffer->setData(m_bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_pdf->load(m_buffer);
+    replacePdf();
     m_stack->setCurrentWidget(m_pdf->pageCount() > 0 ? static_cast<QWidget *>(m_view) : m_empty);
 }
 
@@ -235,4 +231,22 @@ DateRangePicker *CostCenterBalancesPage::selectDateRange()
     connect(picker, &DateRangePicker::chosen, this, &CostCenterBalancesPage::setPeriod);
     picker->open();
     return picker;
+}
+
+void CostCenterBalancesPage::replacePdf()
+{
+    // A new document for each: the view renders pages on a thread of its own and could
+    // otherwise keep showing pages of the document loaded before.
+    QPdfDocument *old = m_pdf;
+    QBuffer *oldBuffer = m_buffer;
+    m_pdf = new QPdfDocument(this);
+    m_buffer = new QBuffer(this);
+    if (!m_bytes.isEmpty()) {
+        m_buffer->setData(m_bytes);
+        m_buffer->open(QIODevice::ReadOnly);
+        m_pdf->load(m_buffer);
+    }
+    m_view->setDocument(m_pdf);
+    old->deleteLater();
+    oldBuffer->deleteLater();
 }

@@ -56,6 +56,7 @@ protected:
 
 private:
     void renderDocument();
+    void replacePdf();
     void showDocument(QByteArray bytes);
     void showFailure(const QString &message);
 

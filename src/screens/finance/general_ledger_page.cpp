@@ -275,14 +275,8 @@ void GeneralLedgerPage::renderDocument()
 void GeneralLedgerPage::showResult(GeneralLedgerSheet sheet, QByteArray bytes)
 {
     m_sheet = std::move(sheet);
-    m_pdf->close();
-    m_buffer->close();
     m_bytes = std::move(bytes);
-    if (!m_bytes.isEmpty()) {
-        m_buffer->setData(m_bytes);
-        m_buffer->open(QIODevice::ReadOnly);
-        m_pdf->load(m_buffer);
-    }
+    replacePdf();
     m_stack->setCurrentWidget(!m_bytes.isEmpty() && m_pdf->pageCount() > 0 ? static_cast<QWidget *>(m_view)
                                                                             : m_empty);
     m_pageStack->setCurrentIndex(0);
@@ -350,4 +344,22 @@ DateRangePicker *GeneralLedgerPage::selectDateRange()
     connect(picker, &DateRangePicker::chosen, this, &GeneralLedgerPage::setPeriod);
     picker->open();
     return picker;
+}
+
+void GeneralLedgerPage::replacePdf()
+{
+    // A new document for each: the view renders pages on a thread of its own and could
+    // otherwise keep showing pages of the document loaded before.
+    QPdfDocument *old = m_pdf;
+    QBuffer *oldBuffer = m_buffer;
+    m_pdf = new QPdfDocument(this);
+    m_buffer = new QBuffer(this);
+    if (!m_bytes.isEmpty()) {
+        m_buffer->setData(m_bytes);
+        m_buffer->open(QIODevice::ReadOnly);
+        m_pdf->load(m_buffer);
+    }
+    m_view->setDocument(m_pdf);
+    old->deleteLater();
+    oldBuffer->deleteLater();
 }

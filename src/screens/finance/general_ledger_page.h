@@ -76,6 +76,7 @@ protected:
 
 private:
     void renderDocument();
+    void replacePdf();
     void showResult(GeneralLedgerSheet sheet, QByteArray bytes);
     void showFailure(const QString &message);
 
