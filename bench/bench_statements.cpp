@@ -4,26 +4,30 @@
 // Figures: the trial balance as at an end (chart read, figures, rows with a figure
 // sorted by number), and every account's ledger figures of a month (opening figures
 // as at its start and the month's debits and credits); the longest time the interface
-// thread does not turn while the account balances are made on the store reader.
+// thread does not turn while the account balances are made on the store reader; the
+// income statement and cash flow of a month; one account's ledger and every account's
+// ledger figures of a month, and the detailed ledger document of a month.
 #include "bench_support.h"
 
+#include "documents/general_ledger_doc.h"
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/cash_flow.h"
+#include "services/database.h"
 #include "services/database_service.h"
+#include "services/general_ledger.h"
 #include "services/income_statement.h"
 #include "services/store_reader.h"
-#include "services/database.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -170,6 +174,66 @@ int benchIncomeAndCashFlow(Database &db, const QDateTime &first)
     return 0;
 }
 
+// The general ledger: one account's ledger for a month (its figures and entries, over a
+// copy of the chart), every account's ledger figures for a month, and the detailed
+// ledger document of a month for every account.
+void benchGeneralLedger(Database &db, const QDateTime &first)
+{
+    const std::vector<Account> chart = DatabaseService::readAccounts(db);
+    std::vector<double> one, group, figures;
+    qint64 check = 0;
+    for (int k = 0; k < 9; ++k) {
+        const QDateTime start = first.addMonths(2 + k * 6);
+        const QDateTime end = start.addMonths(1);
+        const QString leafNo = QStringLiteral("125%1").arg(1 + k * 97, 4, 10, QLatin1Char('0'));
+        auto t0 = Bench::Clock::now();
+        {
+            const BalanceEngine engine(db, chart);
+            const auto ledger = GeneralLedger::ledgerOf(db, engine, *engine.indexOfNo(leafNo), start, end);
+            check += qint64(ledger.entries.size());
+        }
+        one.push_back(Bench::msSince(t0));
+        t0 = Bench::Clock::now();
+        {
+            const BalanceEngine engine(db, chart);
+            const auto ledger = GeneralLedger::ledgerOf(db, engine, *engine.indexOfNo(QStringLiteral("121")), start, end);
+            check += qint64(ledger.entries.size());
+        }
+        group.push_back(Bench::msSince(t0));
+        t0 = Bench::Clock::now();
+        {
+            const BalanceEngine engine(db, chart);
+            const auto all = GeneralLedger::figures(engine, start, end);
+            check += qint64(all.size());
+        }
+        figures.push_back(Bench::msSince(t0));
+    }
+    // The detailed ledger of every account for one month: figures, entries and the PDF.
+    const QDateTime start = first.addMonths(30);
+    const auto t0 = Bench::Clock::now();
+    const BalanceEngine engine(db, chart);
+    const auto all = GeneralLedger::figures(engine, start, start.addMonths(1));
+    const auto listed = GeneralLedger::listed(engine, all, {}, QStringLiteral("all"), false);
+    const GeneralLedgerSheet sheet =
+        GeneralLedger::sheet(db, engine, all, listed, start, start.addMonths(1), true, QStringLiteral("2023-07-01"),
+                             QStringLiteral("2023-07-31"));
+    const double sheetMs = Bench::msSince(t0);
+    const QByteArray pdf = GeneralLedgerDoc::render(sheet, GeneralLedgerDoc::Kind::Detailed);
+    const double documentMs = Bench::msSince(t0);
+    size_t entries = 0;
+    for (const auto &a : sheet.accounts)
+        entries += a.entries.size();
+    std::fprintf(stderr, "(%lld) detailed ledger: %zu accounts, %zu entries, %lld bytes, figures and entries %.0f ms\n",
+                 (long long)check, sheet.accounts.size(), entries, (long long)pdf.size(), sheetMs);
+    Bench::figure(QStringLiteral("one account's ledger for a month"), Bench::median(one), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("one account's ledger for a month max"), *std::max_element(one.begin(), one.end()),
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("one group's ledger for a month (121)"), Bench::median(group), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("every account's ledger figures for a month"), Bench::median(figures),
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("detailed ledger document of a month"), documentMs, QStringLiteral("ms"));
+}
+
 } // namespace
 
 // The account balances (figures and trial balance document) as at `end`, made on the
@@ -220,6 +284,7 @@ double measureBalancesStall(Database &db, const QDateTime &end)
 
 int main(int argc, char **argv)
 {
+    // The documents are laid out with the interface's fonts.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -303,5 +368,6 @@ int main(int argc, char **argv)
     Bench::figure(QStringLiteral("longest interface stall while the balances load"), stall, QStringLiteral("ms"));
     if (benchIncomeAndCashFlow(*db, first) != 0)
         return 1;
+    benchGeneralLedger(*db, first);
     return 0;
 }

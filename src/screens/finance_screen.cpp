@@ -5,8 +5,10 @@
 #include "screens/finance/accounts_balances_page.h"
 #include "screens/finance/accounts_tree_page.h"
 #include "screens/finance/cash_flow_statement_page.h"
+#include "screens/finance/cost_center_balances_page.h"
 #include "screens/finance/employees_page.h"
 #include "screens/finance/finance_icons.h"
+#include "screens/finance/general_ledger_page.h"
 #include "screens/finance/income_statement_page.h"
 #include "screens/shell_icons.h"
 #include "widgets/theme.h"
@@ -111,6 +113,10 @@ QWidget *FinanceScreen::createPage(int index)
         return new IncomeStatementPage(m_app);
     case CashFlowStatementTab:
         return new CashFlowStatementPage(m_app);
+    case CostCenterBalancesTab:
+        return new CostCenterBalancesPage(m_app);
+    case GeneralLedgerTab:
+        return new GeneralLedgerPage(m_app);
     case ClosePeriodTab:
         return new FinancePlaceholderPage(text.english, text.arabic, m_selectedPeriod);
     default:

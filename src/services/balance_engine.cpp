@@ -143,36 +143,60 @@ std::vector<BalanceEngine::Cents> BalanceEngine::rollUp(const std::vector<Cents>
     return rolled;
 }
 
-BalanceEngine::Figures BalanceEngine::openingFrom(const std::vector<Cents> &allTimeOwn) const
+std::vector<double> BalanceEngine::allTimeAmounts() const
 {
-    const std::vector<Cents> allTimeRolled = rollUp(allTimeOwn);
+    // The amounts as stored (not rounded): what the stored balances were summed from.
+    auto st = m_db.prepare("SELECT j.key, (SELECT TOTAL(price) FROM bonds WHERE toAccount = j.value) - "
+                           "(SELECT TOTAL(price) FROM bonds WHERE fromAccount = j.value) FROM json_each(?1) AS j");
+    st.bind(1, std::string_view(m_idsJson));
+    std::vector<double> out(m_chart.size(), 0.0);
+    while (st.step()) {
+        const qint64 i = st.integer(0);
+        if (i >= 0 && i < qint64(out.size()))
+            out[size_t(i)] = st.isNull(1) ? 0.0 : st.real(1);
+    }
+    return out;
+}
+
+BalanceEngine::Figures BalanceEngine::openingFrom() const
+{
+    // The typed part of a stored balance is what the stored amounts of the vouchers
+    // (below and on the account) leave of it, to the cent. Voucher amounts finer than a
+    // cent (a sale's total with its tax) are summed as stored, as the voucher writer
+    // summed them, so that a balance made of vouchers leaves no part of a cent behind.
+    const std::vector<double> own = allTimeAmounts();
+    std::vector<double> rolled(own);
+    std::vector<int> seen;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] == 0)
+            continue;
+        seen.assign(1, static_cast<int>(i));
+        for (int p = m_parent[i]; p >= 0; p = m_parent[static_cast<size_t>(p)]) {
+            if (std::find(seen.begin(), seen.end(), p) != seen.end())
+                break;
+            seen.push_back(p);
+            rolled[static_cast<size_t>(p)] += own[i];
+        }
+    }
     Figures f;
     f.own.resize(m_chart.size());
     for (size_t i = 0; i < m_chart.size(); ++i)
-        f.own[i] = m_sign[i] * toCents(m_chart[i].balance) - allTimeRolled[i];
+        f.own[i] = toCents(m_sign[i] * m_chart[i].balance - rolled[i]);
     f.rolled = rollUp(f.own);
     return f;
 }
 
 BalanceEngine::Figures BalanceEngine::opening() const
 {
-    const SideSums debits = sideSums(true, std::nullopt, std::nullopt, false);
-    const SideSums credits = sideSums(false, std::nullopt, std::nullopt, false);
-    std::vector<Cents> all(m_chart.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i] = debits.inside[i] - credits.inside[i];
-    return openingFrom(all);
+    return openingFrom();
 }
 
 BalanceEngine::Figures BalanceEngine::asAt(const QDateTime &t) const
 {
-    const SideSums debits = sideSums(true, std::nullopt, t, true);
-    const SideSums credits = sideSums(false, std::nullopt, t, true);
-    std::vector<Cents> all(m_chart.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i] = debits.inside[i] + debits.outside[i] - credits.inside[i] - credits.outside[i];
-    Figures f = openingFrom(all);
-    for (size_t i = 0; i < all.size(); ++i)
+    const SideSums debits = sideSums(true, std::nullopt, t, false);
+    const SideSums credits = sideSums(false, std::nullopt, t, false);
+    Figures f = openingFrom();
+    for (size_t i = 0; i < f.own.size(); ++i)
         f.own[i] += debits.inside[i] - credits.inside[i];
     f.rolled = rollUp(f.own);
     return f;

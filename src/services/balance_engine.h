@@ -19,8 +19,10 @@ class Database;
 // names no account of the chart counts nowhere. For an account a, with s = +1 for a
 // "debtor" account and -1 for any other type:
 //   opening(a)   = s x stored balance - the vouchers of a and of everything below it, all
-//                  time: the balance typed when the account was made (0 wherever the
-//                  stored balance came from vouchers);
+//                  time, to the cent: the balance typed when the account was made (0
+//                  wherever the stored balance came from vouchers: their amounts are
+//                  taken here as stored, as the voucher writer added them, so that
+//                  amounts finer than a cent leave nothing behind);
 //   own(a, t)    = opening(a) + a's own vouchers dated before t;
 //   rolled(a, t) = own(a, t) + the rolled figures of its children (accounts whose
 //                  `parentNo` is a's number): plain addition, each account below counted
@@ -99,7 +101,9 @@ private:
     SideSums sideSums(bool toSide, const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
                       bool withOutside) const;
     void index();
-    Figures openingFrom(const std::vector<Cents> &allTimeOwn) const;
+    Figures openingFrom() const;
+    // Per account of the chart, its vouchers' stored amounts, all time, debit-positive.
+    std::vector<double> allTimeAmounts() const;
 
     Database &m_db;
     std::vector<Account> m_chart;

@@ -2,6 +2,7 @@
 
 #include "screens/finance/accounts_tree_page.h"
 #include "screens/finance/finance_nav_entry.h"
+#include "screens/finance/general_ledger_page.h"
 #include "screens/finance_screen.h"
 #include "widgets/title_bar.h"
 
@@ -47,12 +48,11 @@ TEST_F(FinanceScreenTest, OpensOnEmployeesAndSwitchesPages)
     flushDeletes();
     EXPECT_TRUE(tree.isNull());
     EXPECT_EQ(screen->headerText(), QStringLiteral("General Ledger"));
-    auto *placeholder = qobject_cast<FinancePlaceholderPage *>(screen->currentPage());
-    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(qobject_cast<GeneralLedgerPage *>(screen->currentPage()));
 
     // Before any period was chosen the closing page gets none.
     screen->setCurrentIndex(FinanceScreen::ClosePeriodTab);
-    placeholder = qobject_cast<FinancePlaceholderPage *>(screen->currentPage());
+    auto *placeholder = qobject_cast<FinancePlaceholderPage *>(screen->currentPage());
     ASSERT_TRUE(placeholder);
     EXPECT_FALSE(placeholder->period().has_value());
 }

@@ -1,0 +1,252 @@
+#include "screens/finance/cost_center_balances_page.h"
+
+#include "l10n/s.h"
+#include "providers/app_provider.h"
+#include "screens/finance/accounts_balances_page.h"
+#include "screens/shell_icons.h"
+#include "services/cost_centers.h"
+#include "services/database_service.h"
+#include "services/store_reader.h"
+#include "widgets/line_icons.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QString centresPageDate(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+CostCenterBalancesPage::CostCenterBalancesPage(AppProvider &app, QWidget *parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_title(new QLabel(this))
+    , m_rangeButton(new QPushButton(this))
+    , m_refresh(new QPushButton(this))
+    , m_period(new QLabel(this))
+    , m_kinds(new QButtonGroup(this))
+    , m_stack(new QStackedWidget(this))
+    , m_empty(new QLabel(this))
+    , m_loading(new QWidget(this))
+    , m_pdf(new QPdfDocument(this))
+    , m_buffer(new QBuffer(this))
+    , m_view(new QPdfView(this))
+{
+    setObjectName(QStringLiteral("costCenterBalancesPage"));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_start = AccountsBalancesPage::defaultStart(now);
+    m_end = now.addMSecs(1);
+    m_endText = centresPageDate(now.date());
+    const QColor blue = Theme::shade(Theme::Swatch::Blue, 700);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+
+    auto *line1 = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(ShellIcons::pixmap(ShellIcon::Analytics, blue, 24, true));
+    m_title->setObjectName(QStringLiteral("centresTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    m_rangeButton->setObjectName(QStringLiteral("centresRange"));
+    m_rangeButton->setIcon(LineIcons::icon(LineIcon::Calendar, blue));
+    m_refresh->setObjectName(QStringLiteral("centresRefresh"));
+    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    line1->addWidget(icon);
+    line1->addWidget(m_title);
+    line1->addStretch(1);
+    line1->addWidget(m_rangeButton);
+    line1->addWidget(m_refresh);
+    layout->addLayout(line1);
+
+    auto *line2 = new QHBoxLayout;
+    auto *calendarIcon = new QLabel(this);
+    calendarIcon->setPixmap(LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Grey, 700), 18));
+    m_period->setObjectName(QStringLiteral("centresPeriod"));
+    line2->addWidget(calendarIcon);
+    line2->addWidget(m_period);
+    line2->addStretch(1);
+    const Kind kinds[3] = {Kind::Summary, Kind::Detailed, Kind::Performance};
+    const char *names[3] = {"centresSummary", "centresDetailed", "centresPerformance"};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setCheckable(true);
+        b->setChecked(kinds[i] == m_kind);
+        m_kinds->addButton(b, i);
+        line2->addWidget(b);
+        m_kindButtons[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, kind = kinds[i]] { setKind(kind); });
+    }
+    m_kinds->setExclusive(true);
+    layout->addLayout(line2);
+
+    m_empty->setObjectName(QStringLiteral("centresEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_view->setObjectName(QStringLiteral("centresView"));
+    m_view->setDocument(m_pdf);
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_loading->setObjectName(QStringLiteral("centresLoading"));
+    auto *loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new Spinner(blue, 32, m_loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_loading);
+    layout->addWidget(m_stack, 1);
+
+    connect(m_rangeButton, &QPushButton::clicked, this, &CostCenterBalancesPage::selectDateRange);
+    connect(m_refresh, &QPushButton::clicked, this, &CostCenterBalancesPage::loadData);
+    connect(&app, &AppProvider::localeChanged, this, &CostCenterBalancesPage::retranslate);
+    retranslate();
+    loadData();
+}
+
+int CostCenterBalancesPage::documentPages() const
+{
+    return m_bytes.isEmpty() ? 0 : m_pdf->pageCount();
+}
+
+QString CostCenterBalancesPage::periodText() const
+{
+    const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
+    return rlm + QStringLiteral("من ") + lre + centresPageDate(m_start.date()) + pdf + QStringLiteral(" إلى ") + lre +
+           m_endText + pdf;
+}
+
+bool CostCenterBalancesPage::isLoading() const
+{
+    return m_app.storeReader().busy(const_cast<CostCenterBalancesPage *>(this));
+}
+
+void CostCenterBalancesPage::retranslate()
+{
+    m_title->setText(QStringLiteral("أرصدة مراكز التكلفة"));
+    m_rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
+    m_refresh->setToolTip(QStringLiteral("تحديث"));
+    m_period->setText(periodText());
+    m_kindButtons[0]->setText(S::t("Summary", "الملخص"));
+    m_kindButtons[1]->setText(S::t("Detailed", "تفصيلي"));
+    m_kindButtons[2]->setText(S::t("Performance", "الأداء"));
+    m_empty->setText(S::t("No data to display", "لا توجد بيانات للعرض"));
+}
+
+void CostCenterBalancesPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void CostCenterBalancesPage::loadData()
+{
+    std::vector<Account> chart = m_app.databaseService().accounts();
+    const QDateTime start = m_start, end = m_end;
+    const QString startText = centresPageDate(m_start.date()), endText = m_endText;
+    const Kind kind = m_kind;
+    struct Loaded
+    {
+        CostCentersSheet sheet;
+        QByteArray bytes;
+    };
+    m_stack->setCurrentWidget(m_loading);
+    m_app.storeReader().run<Loaded>(
+        this,
+        [chart = std::move(chart), start, end, startText, endText, kind](Database &db) {
+            Loaded out;
+            out.sheet = CostCenters::sheet(CostCenters::allocate(db, chart, start, end), startText, endText);
+            out.bytes = CostCentersDoc::render(out.sheet, kind);
+            return out;
+        },
+        [this, kind](Loaded loaded) {
+            m_sheet = std::move(loaded.sheet);
+            m_haveSheet = true;
+            if (kind == m_kind)
+                showDocument(std::move(loaded.bytes));
+            else
+                renderDocument();
+        },
+        [this](const QString &message) { showFailure(message); });
+    m_period->setText(periodText());
+}
+
+void CostCenterBalancesPage::setPeriod(const DateRange &range)
+{
+    m_start = QDateTime(range.first, QTime(0, 0));
+    m_end = QDateTime(range.last.addDays(1), QTime(0, 0));
+    m_endText = centresPageDate(range.last);
+    loadData();
+}
+
+void CostCenterBalancesPage::setKind(CostCentersDoc::Kind kind)
+{
+    m_kind = kind;
+    const Kind kinds[3] = {Kind::Summary, Kind::Detailed, Kind::Performance};
+    for (int i = 0; i < 3; ++i)
+        m_kindButtons[i]->setChecked(kinds[i] == kind);
+    if (m_haveSheet)
+        renderDocument();
+}
+
+void CostCenterBalancesPage::renderDocument()
+{
+    m_stack->setCurrentWidget(m_loading);
+    m_app.storeReader().run<QByteArray>(
+        this, [sheet = m_sheet, kind = m_kind](Database &) { return CostCentersDoc::render(sheet, kind); },
+        [this](QByteArray bytes) { showDocument(std::move(bytes)); },
+        [this](const QString &message) { showFailure(message); });
+}
+
+void CostCenterBalancesPage::showDocument(QByteArray bytes)
+{
+    m_bytes = std::move(bytes);
+    replacePdf();
+    m_stack->setCurrentWidget(m_pdf->pageCount() > 0 ? static_cast<QWidget *>(m_view) : m_empty);
+}
+
+void CostCenterBalancesPage::showFailure(const QString &message)
+{
+    qWarning().noquote() << "Error loading cost center data: " + message;
+    m_stack->setCurrentWidget(m_bytes.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
+}
+
+DateRangePicker *CostCenterBalancesPage::selectDateRange()
+{
+    auto *picker = new DateRangePicker(DateRange{m_start.date(), m_end.addMSecs(-1).date()}, window());
+    connect(picker, &DateRangePicker::chosen, this, &CostCenterBalancesPage::setPeriod);
+    picker->open();
+    return picker;
+}
+
+void CostCenterBalancesPage::replacePdf()
+{
+    // A new document for each: the view renders pages on a thread of its own and could
+    // otherwise keep showing pages of the document loaded before.
+    QPdfDocument *old = m_pdf;
+    QBuffer *oldBuffer = m_buffer;
+    m_pdf = new QPdfDocument(this);
+    m_buffer = new QBuffer(this);
+    if (!m_bytes.isEmpty()) {
+        m_buffer->setData(m_bytes);
+        m_buffer->open(QIODevice::ReadOnly);
+        m_pdf->load(m_buffer);
+    }
+    m_view->setDocument(m_pdf);
+    old->deleteLater();
+    oldBuffer->deleteLater();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "documents/general_ledger_doc.h"
+#include "models/account.h"
+#include "services/general_ledger.h"
+#include "widgets/date_range_picker.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QWidget>
+
+class AppProvider;
+class QBuffer;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPdfDocument;
+class QPdfView;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+// The general ledger of the finance workspace: for a period, every listed account's
+// opening figure, its vouchers of the period as debit and credit entries with a running
+// figure, and its closing figure, as the detailed ledger, a summary or a trial balance of
+// the closing figures, each an A4 document shown in the page. The accounts listed follow
+// a search text, a class and the movements switch. The default period runs from
+// 1 January of the year of the moment 91 days before the page opened (that time of day)
+// to the moment of opening, inclusive; a picked range runs from its first day at 00:00 to
+// the day after its last day at 00:00. Figures and documents are made by the store
+// reader: a load reads every account's figures (aggregates) while the whole page shows
+// its progress indicator; a new listing or kind rebuilds the document from them (the
+// detailed ledger reading the listed accounts' vouchers of the period) while the page
+// stays usable.
+class GeneralLedgerPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Kind = GeneralLedgerDoc::Kind;
+
+    explicit GeneralLedgerPage(AppProvider &app, QWidget *parent = nullptr);
+
+    const QDateTime &periodStart() const { return m_start; }
+    // The end of the period, excluded.
+    const QDateTime &periodEnd() const { return m_end; }
+    Kind kind() const { return m_kind; }
+    const GeneralLedgerSheet &sheet() const { return m_sheet; }
+    // The shown document's PDF bytes; empty while there is none.
+    const QByteArray &document() const { return m_bytes; }
+    int documentPages() const;
+    QString periodText() const;
+    // A load or a rebuild has not delivered yet.
+    bool isLoading() const;
+
+    QLineEdit *searchField() const { return m_search; }
+    QComboBox *classBox() const { return m_class; }
+    QCheckBox *movementsBox() const { return m_moved; }
+
+public Q_SLOTS:
+    void retranslate();
+    // Reads every account's figures again and rebuilds the document.
+    void loadData();
+    void setPeriod(const DateRange &range);
+    void setKind(GeneralLedgerDoc::Kind kind);
+    // "all", "assets", "liabilities", "equity", "revenue" or "expenses".
+    void setAccountClass(const QString &accountClass);
+    void setSearchText(const QString &text);
+    void setMovementsOnly(bool on);
+    DateRangePicker *selectDateRange();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void renderDocument();
+    void replacePdf();
+    void showResult(GeneralLedgerSheet sheet, QByteArray bytes);
+    void showFailure(const QString &message);
+
+    AppProvider &m_app;
+    QDateTime m_start;
+    QDateTime m_end;
+    QString m_endText;
+    Kind m_kind = Kind::Detailed;
+    QString m_accountClass = QStringLiteral("all");
+    QString m_searchText;
+    bool m_movedOnly = false;
+    // The figures of the last load, over a copy of the chart.
+    std::vector<Account> m_chart;
+    std::vector<GeneralLedger::AccountFigures> m_figures;
+    bool m_haveFigures = false;
+    GeneralLedgerSheet m_sheet;
+    QByteArray m_bytes;
+
+    QStackedWidget *m_pageStack; // the page, or the progress indicator of a load
+    QLabel *m_title;
+    QPushButton *m_rangeButton;
+    QPushButton *m_refresh;
+    QLabel *m_period;
+    QButtonGroup *m_kinds;
+    QPushButton *m_kindButtons[3];
+    QLineEdit *m_search;
+    QComboBox *m_class;
+    QCheckBox *m_moved;
+    QTimer *m_searchDelay;
+    QStackedWidget *m_stack;
+    QLabel *m_empty;
+    QWidget *m_rebuilding;
+    QPdfDocument *m_pdf;
+    QBuffer *m_buffer;
+    QPdfView *m_view;
+};
