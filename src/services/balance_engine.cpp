@@ -214,27 +214,28 @@ BalanceEngine::Movements BalanceEngine::movement(const QDateTime &from, const QD
 
 BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
 {
-    // own(a, t) = s x stored balance - the vouchers of everything below a (all time)
-    //             - a's own vouchers dated at or after t.
+    // As asAt() does, for one account: its opening part (the stored balance less the
+    // stored amounts of its vouchers and of everything below it, all time, to the cent)
+    // plus its own vouchers dated before t, each to the cent.
     const std::string at = DateTimes::toIsoUtf8(t);
-    auto net = [&](int i, bool fromT) {
+    auto net = [&](int i, const char *sum, const char *condition) {
         const Account &a = m_chart[size_t(i)];
         if (!a.id)
-            return Cents(0);
+            return 0.0;
         const std::string id = a.id->toStdString();
-        Cents sum = 0;
+        double total = 0;
         for (const char *column : {"toAccount", "fromAccount"}) {
-            auto st = m_db.prepare(std::string("SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column
-                                   + " = ?1" + (fromT ? " AND createdAt >= ?2" : ""));
+            auto st = m_db.prepare(std::string("SELECT ") + sum + " FROM bonds WHERE " + column + " = ?1" + condition);
             st.bind(1, std::string_view(id));
-            if (fromT)
+            if (*condition)
                 st.bind(2, std::string_view(at));
-            const Cents side = st.step() && !st.isNull(0) ? st.integer(0) : 0;
-            sum += column[0] == 't' ? side : -side;
+            const double side = st.step() && !st.isNull(0) ? st.real(0) : 0.0;
+            total += column[0] == 't' ? side : -side;
         }
-        return sum;
+        return total;
     };
-    Cents figure = m_sign[size_t(index)] * toCents(m_chart[size_t(index)].balance) - net(index, true);
+    const std::string cents = std::string("SUM(") + kBalanceEngineCents + ")";
+    double stored = net(index, "TOTAL(price)", "");
     // Every account below, each once even where the parent links loop.
     std::vector<int> seen{index};
     std::vector<int> pending(m_children[size_t(index)]);
@@ -244,11 +245,12 @@ BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
         if (std::find(seen.begin(), seen.end(), i) != seen.end())
             continue;
         seen.push_back(i);
-        figure -= net(i, false);
+        stored += net(i, "TOTAL(price)", "");
         const auto &below = m_children[size_t(i)];
         pending.insert(pending.end(), below.begin(), below.end());
     }
-    return figure;
+    const Cents opening = toCents(m_sign[size_t(index)] * m_chart[size_t(index)].balance - stored);
+    return opening + Cents(std::llround(net(index, cents.c_str(), " AND createdAt < ?2")));
 }
 
 BalanceEngine::Cents BalanceEngine::toCents(double amount)

@@ -21,7 +21,7 @@
 
 namespace {
 
-class StatementPagesTest : public FinanceScreensTest
+class LedgerPagesTest : public FinanceScreensTest
 {
 protected:
     // The worked example, with the rent account of the expense class as a sub-account
@@ -86,7 +86,7 @@ bool hasAmount(const PdfContent &pdf, int page, const char *figure)
     return pdf.pageHasFigure(page, QString::fromLatin1(figure));
 }
 
-TEST_F(StatementPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
+TEST_F(LedgerPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
 {
     openStore();
     postExample();
@@ -190,7 +190,7 @@ TEST_F(StatementPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
     EXPECT_EQ(page->documentPages(), 1);
 }
 
-TEST_F(StatementPagesTest, CostCentresOfFebruary)
+TEST_F(LedgerPagesTest, CostCentresOfFebruary)
 {
     openStore();
     postExample();
@@ -321,7 +321,7 @@ TEST(CostCenterAllocation, NoteCodesAndAutomaticChoice)
 
 // A note's code on stored vouchers: CC004 and CC006 by their notes, an unknown code and
 // a marker without a code counted nowhere; the figures of the Part's examples.
-TEST_F(StatementPagesTest, NoteCodesOnStoredVouchers)
+TEST_F(LedgerPagesTest, NoteCodesOnStoredVouchers)
 {
     openStore();
     addAccount(QStringLiteral("512001"), QStringLiteral("إيجار المحل"), QStringLiteral("512"));

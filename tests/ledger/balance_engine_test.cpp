@@ -287,7 +287,9 @@ TEST(BalanceEngine, RandomHistoryBalancesAndMatchesStoredBalances)
             size_t to = pick(rng);
             if (to == from)
                 to = (to + 1) % leaves.size();
-            ASSERT_TRUE(engineTestPost(s.svc(), leaves[from], leaves[to], cents(rng) / 100.0,
+            // Every third amount finer than a cent, as a sale's total with its tax can be.
+            const double amount = (cents(rng) + (n % 3 == 0 ? 0.4537 : 0.0)) / 100.0;
+            ASSERT_TRUE(engineTestPost(s.svc(), leaves[from], leaves[to], amount,
                                        origin.addSecs(qint64(minutes(rng)) * 60)));
         }
     });
