@@ -9,6 +9,7 @@
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/store_reader.h"
 #include "utils/double_actions.h"
 #include "widgets/button_spinner.h"
 #include "widgets/currency_label.h"
@@ -209,6 +210,9 @@ CloseFinancialPeriodPage::CloseFinancialPeriodPage(AppProvider &app, std::option
     , m_computingText(new QLabel)
 {
     setObjectName(QStringLiteral("closePeriodPage"));
+    // Opened with a period the page computes first, without one it reads the open periods.
+    m_periodsLoading = !m_period;
+    m_balancesLoading = m_period.has_value();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto waiting = [&](QLabel *text, const char *name) {
@@ -371,12 +375,17 @@ void CloseFinancialPeriodPage::computeBalances()
     m_balancesLoading = true;
     m_messages.clear();
     m_stack->setCurrentIndex(CloseStackComputing);
-    try {
-        DatabaseService &service = m_app.databaseService();
-        computed(FinancialPeriodHelper::closingBalancesOf(service.database(), service.accounts(), m_period->endDate));
-    } catch (const std::exception &e) {
-        computeFailed(QString::fromUtf8(e.what()));
-    }
+    // Every account's figure over all the vouchers up to the period's end: a long read,
+    // made by the store reader from a copy of the chart.
+    std::vector<Account> chart = m_app.databaseService().accounts();
+    const QDateTime end = m_period->endDate;
+    m_app.storeReader().run<BalanceMap>(
+        this,
+        [chart = std::move(chart), end](Database &db) {
+            return FinancialPeriodHelper::closingBalancesOf(db, chart, end);
+        },
+        [this](BalanceMap balances) { computed(balances); },
+        [this](const QString &message) { computeFailed(message); });
 }
 
 void CloseFinancialPeriodPage::computed(const BalanceMap &balances)
