@@ -167,7 +167,8 @@ TEST_F(PreviousFinancialPeriodsTest, DetailsShowTheStoredFiguresAndHandAnOpenPer
     closeOverlayDialogs();
 
     setLanguage(QStringLiteral("ar"));
-    sheet = page->openDetails(cards[0]->period());
+    ASSERT_EQ(page->cards().size(), 3); // built again in the new direction
+    sheet = page->openDetails(page->cards()[0]->period());
     EXPECT_EQ(sheet->rowValue(QStringLiteral("Total Revenue")), QStringLiteral("0.00"));
     auto *close = sheet->findChild<QPushButton *>(QStringLiteral("detailsClosePeriod"));
     ASSERT_TRUE(close);

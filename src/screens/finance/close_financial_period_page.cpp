@@ -105,7 +105,8 @@ public:
         painter->setFont(nameFont);
         painter->setPen(QColor(0x1F2937));
         const int half = text.height() / 2;
-        const Qt::Alignment lead = (dir == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        // The painter mirrors a plain left alignment in right to left.
+        const Qt::Alignment lead = Qt::AlignLeft | Qt::AlignVCenter;
         painter->drawText(QRect(text.left(), text.top(), text.width(), half), lead,
                           QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                             text.width()));
@@ -163,8 +164,10 @@ public:
         auto *texts = new QVBoxLayout;
         auto *name = new QLabel(period.periodName);
         name->setObjectName(QStringLiteral("openPeriodName"));
+        FinancialPeriodParts::alignLeading(name);
         name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; border: none;"));
         auto *dates = new QLabel(FinancialPeriodParts::spanText(period));
+        FinancialPeriodParts::alignLeading(dates);
         dates->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
         texts->addWidget(name);
         texts->addWidget(dates);
@@ -478,9 +481,11 @@ QWidget *CloseFinancialPeriodPage::buildHeader()
     title->setObjectName(QStringLiteral("closeTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: bold; border: none;"));
     auto *name = new QLabel(m_period->periodName);
+    FinancialPeriodParts::alignLeading(name);
     name->setObjectName(QStringLiteral("closePeriodName"));
     name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; border: none; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Blue, 700))));
     auto *dates = new QLabel(FinancialPeriodParts::spanText(*m_period));
+    FinancialPeriodParts::alignLeading(dates);
     dates->setObjectName(QStringLiteral("closePeriodDates"));
     dates->setStyleSheet(QStringLiteral("border: none; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     texts->addWidget(title);
@@ -506,15 +511,18 @@ QWidget *CloseFinancialPeriodPage::buildChecks()
     layout->setContentsMargins(14, 10, 14, 10);
     if (ready) {
         auto *text = new QLabel(QStringLiteral("Period is ready to be closed"));
+        FinancialPeriodParts::alignLeading(text);
         text->setObjectName(QStringLiteral("closeReadyText"));
         text->setStyleSheet(QStringLiteral("color: #047857; font-weight: bold; border: none;"));
         layout->addWidget(text);
     } else {
         auto *title = new QLabel(QStringLiteral("Validation Errors"));
+        FinancialPeriodParts::alignLeading(title);
         title->setStyleSheet(QStringLiteral("color: #B91C1C; font-weight: bold; border: none;"));
         layout->addWidget(title);
         for (const QString &message : m_messages) {
             auto *line = new QLabel(QStringLiteral("• ") + message);
+            FinancialPeriodParts::alignLeading(line);
             line->setObjectName(QStringLiteral("closeValidationMessage"));
             line->setWordWrap(true);
             line->setTextFormat(Qt::PlainText);
@@ -648,6 +656,7 @@ QWidget *CloseFinancialPeriodPage::buildOptions()
         box->setStyleSheet(QStringLiteral("QCheckBox { font-weight: 600; border: none; }"));
         layout->addWidget(box);
         auto *hint = new QLabel(line);
+        FinancialPeriodParts::alignLeading(hint);
         hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; margin-left: 24px; margin-right: 24px;")
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));

@@ -35,9 +35,11 @@ FinancialPeriodDetailsSheet::FinancialPeriodDetailsSheet(const FinancialPeriod &
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     auto *name = new QLabel(period.periodName);
+    FinancialPeriodParts::alignLeading(name);
     name->setObjectName(QStringLiteral("detailsName"));
     name->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
     auto *dates = new QLabel(FinancialPeriodParts::spanText(period));
+    FinancialPeriodParts::alignLeading(dates);
     dates->setObjectName(QStringLiteral("detailsDates"));
     dates->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     names->addWidget(name);
@@ -98,6 +100,7 @@ void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const QString &t
                                              const std::vector<std::pair<QString, QString>> &rows)
 {
     auto *heading = new QLabel(title);
+    FinancialPeriodParts::alignLeading(heading);
     heading->setObjectName(QStringLiteral("detailsSection"));
     heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: %1;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
@@ -121,6 +124,7 @@ void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const QString &t
             row->addWidget(key);
         }
         auto *text = new QLabel(value);
+    FinancialPeriodParts::alignLeading(text);
         text->setObjectName(QStringLiteral("detailsValue"));
         text->setProperty("rowLabel", label);
         text->setWordWrap(true);

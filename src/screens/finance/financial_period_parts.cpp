@@ -5,6 +5,7 @@
 #include "widgets/icon_painter.h"
 #include "widgets/line_icons.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -145,6 +146,12 @@ QWidget *statusChip(const QString &status, QWidget *parent)
     row->addWidget(icon);
     row->addWidget(text);
     return chip;
+}
+
+void alignLeading(QLabel *label)
+{
+    const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 QColor amountColour(double amount)

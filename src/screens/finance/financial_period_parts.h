@@ -39,6 +39,10 @@ QWidget *statusTile(const QString &status, int size, QWidget *parent = nullptr);
 // The status in upper case with its symbol, on a light ground of its colour.
 QWidget *statusChip(const QString &status, QWidget *parent = nullptr);
 
+// Aligns a label's text to the leading side of the interface's present direction, whatever
+// the direction of the text itself (an Arabic period name in English, dates in Arabic).
+void alignLeading(QLabel *label);
+
 // Green for zero or more, red below.
 QColor amountColour(double amount);
 // The amount as DoubleActions::formatCurrency gives it, in `colour`, followed by the

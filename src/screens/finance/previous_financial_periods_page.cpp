@@ -76,9 +76,11 @@ FinancialPeriodCard::FinancialPeriodCard(const FinancialPeriod &period, const QB
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     auto *name = new QLabel(period.periodName);
+    FinancialPeriodParts::alignLeading(name);
     name->setObjectName(QStringLiteral("periodName"));
     name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; border: none;"));
     auto *dates = new QLabel(FinancialPeriodParts::spanText(period));
+    FinancialPeriodParts::alignLeading(dates);
     dates->setObjectName(QStringLiteral("periodDates"));
     dates->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     names->addWidget(name);
@@ -160,6 +162,7 @@ PreviousFinancialPeriodsPage::PreviousFinancialPeriodsPage(AppProvider &app, Per
     : QWidget(parent)
     , m_app(app)
     , m_onPeriodSelected(std::move(onPeriodSelected))
+    , m_title(new QLabel)
     , m_count(new QLabel)
     , m_body(new QStackedWidget)
     , m_emptyTitle(new QLabel)
@@ -178,12 +181,12 @@ PreviousFinancialPeriodsPage::PreviousFinancialPeriodsPage(AppProvider &app, Per
     icon->setPixmap(Glyphs::pixmap(Glyph::History, Theme::shade(Swatch::Blue, 700), 28));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("Financial Periods"));
-    title->setObjectName(QStringLiteral("periodsTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    m_title->setText(QStringLiteral("Financial Periods"));
+    m_title->setObjectName(QStringLiteral("periodsTitle"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     m_count->setObjectName(QStringLiteral("periodsCount"));
     m_count->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    titles->addWidget(title);
+    titles->addWidget(m_title);
     titles->addWidget(m_count);
     auto *refresh = new QPushButton;
     refresh->setObjectName(QStringLiteral("periodsRefresh"));
@@ -316,8 +319,12 @@ void PreviousFinancialPeriodsPage::changeEvent(QEvent *event)
 
 void PreviousFinancialPeriodsPage::retranslate()
 {
-    // The page's texts are English in both languages.
+    // The page's texts are English in both languages; the cards follow the direction.
     m_count->setText(QString::number(m_periods.size()) + QStringLiteral(" periods found"));
+    FinancialPeriodParts::alignLeading(m_title);
+    FinancialPeriodParts::alignLeading(m_count);
+    if (!m_loading)
+        showBody();
 }
 
 void PreviousFinancialPeriodsPage::loadData()
@@ -331,7 +338,6 @@ void PreviousFinancialPeriodsPage::loadData()
     }
     m_loading = false;
     retranslate();
-    showBody();
 }
 
 void PreviousFinancialPeriodsPage::setFilter(const QString &key)

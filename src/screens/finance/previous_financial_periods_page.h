@@ -81,6 +81,7 @@ private:
     bool m_loading = true;
     bool m_shownOnce = false;
 
+    QLabel *m_title;
     QLabel *m_count;
     std::vector<QPushButton *> m_chips;
     QStackedWidget *m_body;
