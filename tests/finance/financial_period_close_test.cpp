@@ -268,8 +268,11 @@ TEST_F(FinancialPeriodCloseTest, ClosingAnOlderPeriodKeepsItsSuccessor)
     EXPECT_EQ(result.next->id, second.id);
     EXPECT_EQ(periodCount(), 2);
     EXPECT_EQ(m_service->device()->lastClosing, closeTestDay(2025, 6, 30));
-    // Closing twice is refused.
-    EXPECT_EQ(failureOf([&] { close(first, false); }), "Period already closed");
+    // Only an open period is closed: closing twice, or a period marked otherwise, is refused.
+    EXPECT_EQ(failureOf([&] { close(first, false); }), "Period is not open");
+    const FinancialPeriod marked = storePeriod(closeTestDay(2024, 1, 1), closeTestDay(2024, 3, 31), QStringLiteral("Closed"));
+    EXPECT_EQ(failureOf([&] { close(marked, false); }), "Period is not open");
+    EXPECT_EQ(stored(marked).status, QStringLiteral("Closed"));
 }
 
 TEST_F(FinancialPeriodCloseTest, AFailedCloseStoresNothing)

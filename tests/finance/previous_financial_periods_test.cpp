@@ -173,6 +173,8 @@ TEST_F(PreviousFinancialPeriodsTest, DetailsShowTheStoredFiguresAndHandAnOpenPer
     auto *close = sheet->findChild<QPushButton *>(QStringLiteral("detailsClosePeriod"));
     ASSERT_TRUE(close);
     EXPECT_EQ(close->text(), QStringLiteral("إغلاق الفترة"));
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(close->text(), QStringLiteral("Close Period"));
     close->click();
     // The closing tab opens with the period behind the sheet, which stays open.
     EXPECT_EQ(screen->currentIndex(), FinanceScreen::ClosePeriodTab);

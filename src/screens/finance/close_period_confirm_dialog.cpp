@@ -102,3 +102,9 @@ ClosePeriodConfirmDialog::ClosePeriodConfirmDialog(const QString &periodName, do
     connect(cancel, &QPushButton::clicked, this, [this] { done(False); });
     connect(close, &QPushButton::clicked, this, [this] { done(True); });
 }
+
+void ClosePeriodConfirmDialog::retranslate()
+{
+    if (auto *close = findChild<QPushButton *>(QStringLiteral("confirmClose")))
+        close->setText(S::t("Close Period", "إغلاق الفترة"));
+}

@@ -11,4 +11,7 @@ class ClosePeriodConfirmDialog : public OverlayDialog
 public:
     ClosePeriodConfirmDialog(const QString &periodName, double netIncome, bool createNext, bool yearEnd,
                              const QByteArray &currency, QWidget *parent);
+
+public Q_SLOTS:
+    void retranslate();
 };

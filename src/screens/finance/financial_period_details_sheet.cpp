@@ -154,3 +154,9 @@ bool FinancialPeriodDetailsSheet::hasSection(const QString &title) const
     }
     return false;
 }
+
+void FinancialPeriodDetailsSheet::retranslate()
+{
+    if (auto *close = findChild<QPushButton *>(QStringLiteral("detailsClosePeriod")))
+        close->setText(S::t("Close Period", "إغلاق الفترة"));
+}

@@ -23,6 +23,9 @@ public:
     QString rowValue(const QString &label) const;
     bool hasSection(const QString &title) const;
 
+public Q_SLOTS:
+    void retranslate();
+
 private:
     void addSection(QVBoxLayout *body, const QString &title, const std::vector<std::pair<QString, QString>> &rows);
 

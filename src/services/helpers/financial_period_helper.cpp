@@ -308,8 +308,9 @@ FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const Clos
         const auto stored = getFinancialPeriodById(request.periodId);
         if (!stored)
             throw FinancialPeriodError("Period not found");
-        if (stored->isClosed() || stored->isLocked())
-            throw FinancialPeriodError("Period already closed");
+        // Only an open period is closed: a closed, locked or otherwise marked one keeps its figures.
+        if (!stored->isOpen())
+            throw FinancialPeriodError("Period is not open");
         const BalanceMap balances =
             closingBalancesOf(m_db, DatabaseService::readAccounts(m_db), stored->endDate);
         std::optional<QString> notes = stored->notes;

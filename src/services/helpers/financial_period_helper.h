@@ -87,7 +87,7 @@ public:
     // with the closing balances unless one with its dates exists, and the device's
     // lastClosing moved forward to its end. closedBy is the signed-in user, who must still
     // hold the finance workspace's key as stored ("system" with nobody signed in).
-    // Throws FinancialPeriodError ("Period not found", "Period already closed",
+    // Throws FinancialPeriodError ("Period not found", "Period is not open",
     // "Permission denied", "Device not found") or DatabaseError; on any failure nothing
     // is stored.
     ClosingResult closePeriod(const ClosingRequest &request);
