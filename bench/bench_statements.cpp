@@ -3,10 +3,14 @@
 // stored balances set to match, in a file-backed store (WAL) in a temporary folder.
 // Figures: the trial balance as at an end (chart read, figures, rows with a figure
 // sorted by number), and every account's ledger figures of a month (opening figures
-// as at its start and the month's debits and credits).
+// as at its start and the month's debits and credits); the longest time the interface
+// thread does not turn while the account balances are made on the store reader.
 #include "bench_support.h"
 
+#include "services/accounts_balances.h"
 #include "services/balance_engine.h"
+#include "services/database_service.h"
+#include "services/store_reader.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_database.h"
@@ -16,7 +20,9 @@
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -213,9 +219,57 @@ int benchPreviousPeriodsList(Database &db, const QString &path)
 
 } // namespace
 
+// The account balances (figures and trial balance document) as at `end`, made on the
+// store reader three times while a 1 ms timer beats on the interface thread: the
+// longest gap between two beats.
+double measureBalancesStall(Database &db, const QDateTime &end)
+{
+    StoreReader reader(db);
+    const std::vector<Account> chart = DatabaseService::readAccounts(db);
+    double longest = 0;
+    auto last = Bench::Clock::now();
+    QTimer beat;
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const auto now = Bench::Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    QObject context;
+    for (int k = 0; k < 3; ++k) {
+        QEventLoop loop;
+        bool ok = false;
+        last = Bench::Clock::now();
+        beat.start();
+        reader.run<QByteArray>(
+            &context,
+            [chart, end](Database &own) {
+                const BalanceEngine engine(own, chart);
+                const AccountsBalancesSheet sheet = AccountsBalances::sheet(engine, end, QStringLiteral("2021-01-01"),
+                                                                            end.date().toString(Qt::ISODate));
+                return AccountsBalancesDoc::render(sheet, AccountsBalancesDoc::Kind::Trial);
+            },
+            [&](QByteArray bytes) {
+                ok = !bytes.isEmpty();
+                loop.quit();
+            },
+            [&](const QString &message) {
+                std::fprintf(stderr, "balances failed: %s\n", qPrintable(message));
+                loop.quit();
+            });
+        loop.exec();
+        beat.stop();
+        if (!ok)
+            return -1;
+    }
+    return longest;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     DateTimes::cacheLocalTimeZone();
     QTemporaryDir dir;
     AppPaths::setSupportDir(dir.path());
@@ -284,12 +338,16 @@ int main(int argc, char **argv)
             }
         }
     }
+    const double stall = measureBalancesStall(*db, last.addDays(1));
+    if (stall < 0)
+        return 1;
     std::fprintf(stderr, "(%lld)\n", (long long)check);
     Bench::figure(QStringLiteral("trial balance"), Bench::median(trial), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("trial balance max"), *std::max_element(trial.begin(), trial.end()),
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("ledger figures of every account for a month"), Bench::median(month),
                   QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the balances load"), stall, QStringLiteral("ms"));
     if (benchClosingAPeriod(*db, path) + benchPreviousPeriodsList(*db, path))
         return 1;
     return 0;

@@ -10,7 +10,8 @@
 StoreReader::StoreReader(Database &db, QObject *parent)
     : QObject(parent)
     , m_db(db)
-    , m_inline(db.path().isEmpty() || db.path() == QLatin1String(":memory:"))
+    , m_path(db.path())
+    , m_inline(m_path.isEmpty() || m_path == QLatin1String(":memory:") || m_path.startsWith(QLatin1String("file:")))
 {
     // Documents made by the jobs measure text with the document fonts: register them
     // here, on the interface thread, before any job runs.
@@ -118,7 +119,7 @@ void StoreReader::loop()
         std::optional<QString> error;
         if (!own) {
             try {
-                own = Database::openReadOnly(m_db.path());
+                own = Database::openReadOnly(m_path);
             } catch (const std::exception &e) {
                 error = QString::fromUtf8(e.what());
             }

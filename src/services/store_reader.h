@@ -20,7 +20,8 @@ class Database;
 // turning while they run. In write-ahead-log mode the reader sees the last committed
 // state while the interface thread goes on writing: each job runs inside one read
 // transaction, so all it reads belongs to one snapshot. A store in memory has no file
-// to share: its jobs run on the store's own connection at the next event-loop turn.
+// to share (nor has a store named by a URI): its jobs run on the store's own connection
+// at the next event-loop turn.
 //
 // Jobs run one at a time, in the order given. A job must not touch widgets, the
 // program's caches or the interface thread's connection: it gets what it needs by value.
@@ -81,6 +82,7 @@ private:
     void loop();
 
     Database &m_db;
+    const QString m_path; // the store's file, read by the reader's thread
     const bool m_inline; // a store in memory
     quint64 m_nextTicket = 0;
     QHash<QObject *, quint64> m_latest; // the last ticket of each context not yet delivered
