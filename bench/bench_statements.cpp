@@ -6,7 +6,8 @@
 // as at its start and the month's debits and credits); the longest time the interface
 // thread does not turn while the account balances are made on the store reader; the
 // income statement and cash flow of a month; one account's ledger and every account's
-// ledger figures of a month, and the detailed ledger document of a month.
+// ledger figures of a month, and the detailed ledger document of a month; closing a
+// period (next period included) and listing 100 periods.
 #include "bench_support.h"
 
 #include "documents/general_ledger_doc.h"
@@ -17,6 +18,8 @@
 #include "services/database_service.h"
 #include "services/general_ledger.h"
 #include "services/income_statement.h"
+#include "services/helpers/financial_period_database.h"
+#include "services/helpers/financial_period_helper.h"
 #include "services/store_reader.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
@@ -234,6 +237,90 @@ void benchGeneralLedger(Database &db, const QDateTime &first)
     Bench::figure(QStringLiteral("detailed ledger document of a month"), documentMs, QStringLiteral("ms"));
 }
 
+// Closing a financial period over the whole store: the closing balances of every account
+// as at the period's end, the class totals, the next period opened with them and the
+// device's last closing, one transaction, through the service as the closing tab does it.
+// The store is left as it was found.
+int benchClosingAPeriod(Database &db, const QString &path)
+{
+    db.execute("DELETE FROM device");
+    db.insert("device", Json{{"id", "bench-device"}, {"uuid", "bench-uuid"}, {"companyName", "Bench"},
+                             {"shopName", "Bench"}, {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                             {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""}, {"closeEvery", 3},
+                             {"lastClosing", "2025-12-31T00:00:00.000"}, {"lastModified", "2025-01-01T00:00:00.000"}});
+    int failures = 0;
+    std::vector<double> times;
+    {
+        auto service = DatabaseService::open(nullptr, path);
+        FinancialPeriodHelper &periods = service->financialPeriodHelper();
+        const QDateTime start(QDate(2025, 10, 1), QTime(0, 0), Qt::LocalTime);
+        const QDateTime end(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime);
+        for (int k = 0; k < 7; ++k) {
+            service->database().execute("DELETE FROM financial_periods");
+            FinancialPeriod period = FinancialPeriodDatabase::createPeriod(start, end, true, {});
+            period.id = periods.insertFinancialPeriod(period);
+            FinancialPeriodHelper::ClosingRequest request;
+            request.periodId = *period.id;
+            const auto t0 = Bench::Clock::now();
+            const auto result = periods.closePeriod(request);
+            times.push_back(Bench::msSince(t0));
+            if (!result.nextCreated || result.closed.closingBalances.size() != kStatementChartSize) {
+                std::fprintf(stderr, "the close did not store the expected period\n");
+                ++failures;
+            }
+        }
+        service->database().execute("DELETE FROM financial_periods");
+        service->database().execute("DELETE FROM sync_queue");
+    }
+    db.execute("DELETE FROM device");
+    Bench::figure(QStringLiteral("closing a period with 2,000 accounts over 1,000,000 vouchers, next period included"),
+                  Bench::median(times), QStringLiteral("ms"));
+    return failures;
+}
+
+// The previous periods list: 100 stored periods, each with opening and closing balances
+// of every account, read as the list reads them.
+int benchPreviousPeriodsList(Database &db, const QString &path)
+{
+    Json balances = Json::object();
+    for (int i = 0; i < kStatementChartSize; ++i)
+        balances[QStringLiteral("9%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()] = 1234.5 + i;
+    const std::string balanceText = balances.dump();
+    db.transaction([&] {
+        db.execute("DELETE FROM financial_periods");
+        for (int i = 0; i < 100; ++i) {
+            const QDate first = QDate(2000, 1, 1).addMonths(3 * i);
+            const QDateTime start(first, QTime(0, 0), Qt::LocalTime);
+            const QDateTime end(first.addMonths(3).addDays(-1), QTime(0, 0), Qt::LocalTime);
+            Json row = FinancialPeriodDatabase::createPeriod(start, end, end.date().month() == 12, {}).toMap();
+            row["status"] = i < 99 ? "closed" : "open";
+            row["openingBalances"] = balanceText;
+            row["closingBalances"] = balanceText;
+            row["totalRevenue"] = 1000.0 + i;
+            row["closedBy"] = "system";
+            row["notes"] = "Closed after the stock count";
+            db.insert("financial_periods", row);
+        }
+    });
+    std::vector<double> times;
+    size_t count = 0;
+    {
+        auto service = DatabaseService::open(nullptr, path);
+        for (int k = 0; k < 9; ++k) {
+            const auto t0 = Bench::Clock::now();
+            count = service->financialPeriodHelper().getAllFinancialPeriodSummaries().size();
+            times.push_back(Bench::msSince(t0));
+        }
+    }
+    db.execute("DELETE FROM financial_periods");
+    Bench::figure(QStringLiteral("previous periods list with 100 periods"), Bench::median(times), QStringLiteral("ms"));
+    if (count != 100) {
+        std::fprintf(stderr, "the list read %zu periods\n", count);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 // The account balances (figures and trial balance document) as at `end`, made on the
@@ -369,5 +456,7 @@ int main(int argc, char **argv)
     if (benchIncomeAndCashFlow(*db, first) != 0)
         return 1;
     benchGeneralLedger(*db, first);
+    if (benchClosingAPeriod(*db, path) + benchPreviousPeriodsList(*db, path))
+        return 1;
     return 0;
 }

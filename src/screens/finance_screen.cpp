@@ -5,15 +5,19 @@
 #include "screens/finance/accounts_balances_page.h"
 #include "screens/finance/accounts_tree_page.h"
 #include "screens/finance/cash_flow_statement_page.h"
+#include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/cost_center_balances_page.h"
 #include "screens/finance/employees_page.h"
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/general_ledger_page.h"
 #include "screens/finance/income_statement_page.h"
+#include "screens/finance/previous_financial_periods_page.h"
+#include "screens/router.h"
 #include "screens/shell_icons.h"
 #include "widgets/theme.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using Theme::Swatch;
@@ -84,6 +88,7 @@ FinanceScreen::FinanceScreen(AppProvider &app, Router &router, QWidget *parent)
                        std::vector<TabText>(std::begin(kFinanceTabs), std::end(kFinanceTabs)), financeTabIcon},
                       parent)
     , m_app(app)
+    , m_router(router)
 {
     start();
 }
@@ -117,8 +122,22 @@ QWidget *FinanceScreen::createPage(int index)
         return new CostCenterBalancesPage(m_app);
     case GeneralLedgerTab:
         return new GeneralLedgerPage(m_app);
-    case ClosePeriodTab:
-        return new FinancePlaceholderPage(text.english, text.arabic, m_selectedPeriod);
+    case PreviousPeriodsTab:
+        return new PreviousFinancialPeriodsPage(m_app, [self = QPointer<FinanceScreen>(this)](const FinancialPeriod &p) {
+            if (self)
+                self->onPeriodSelected(p);
+        });
+    case ClosePeriodTab: {
+        auto *page = new CloseFinancialPeriodPage(m_app, m_selectedPeriod);
+        // Leaves after the page's own handler has returned.
+        connect(page, &CloseFinancialPeriodPage::closeRequested, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (m_router.isOnTop(this))
+                    m_router.pop();
+            });
+        });
+        return page;
+    }
     default:
         return new FinancePlaceholderPage(text.english, text.arabic);
     }

@@ -78,5 +78,6 @@ protected:
 
 private:
     AppProvider &m_app;
+    Router &m_router;
     std::optional<FinancialPeriod> m_selectedPeriod;
 };

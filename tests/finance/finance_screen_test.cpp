@@ -1,6 +1,7 @@
 #include "finance_fixture.h"
 
 #include "screens/finance/accounts_tree_page.h"
+#include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/finance_nav_entry.h"
 #include "screens/finance/general_ledger_page.h"
 #include "screens/finance_screen.h"
@@ -52,9 +53,9 @@ TEST_F(FinanceScreenTest, OpensOnEmployeesAndSwitchesPages)
 
     // Before any period was chosen the closing page gets none.
     screen->setCurrentIndex(FinanceScreen::ClosePeriodTab);
-    auto *placeholder = qobject_cast<FinancePlaceholderPage *>(screen->currentPage());
-    ASSERT_TRUE(placeholder);
-    EXPECT_FALSE(placeholder->period().has_value());
+    auto *closing = qobject_cast<CloseFinancialPeriodPage *>(screen->currentPage());
+    ASSERT_TRUE(closing);
+    EXPECT_FALSE(closing->period().has_value());
 }
 
 TEST_F(FinanceScreenTest, KeepsItsTabAndPeriodAcrossALanguageSwitch)
@@ -63,7 +64,7 @@ TEST_F(FinanceScreenTest, KeepsItsTabAndPeriodAcrossALanguageSwitch)
     screen->setCurrentIndex(FinanceScreen::PreviousPeriodsTab);
     screen->onPeriodSelected(period(QStringLiteral("Q1 2026")));
     EXPECT_EQ(screen->currentIndex(), FinanceScreen::ClosePeriodTab);
-    auto *closing = qobject_cast<FinancePlaceholderPage *>(screen->currentPage());
+    auto *closing = qobject_cast<CloseFinancialPeriodPage *>(screen->currentPage());
     ASSERT_TRUE(closing && closing->period());
     EXPECT_EQ(closing->period()->periodName, QStringLiteral("Q1 2026"));
 
@@ -72,7 +73,8 @@ TEST_F(FinanceScreenTest, KeepsItsTabAndPeriodAcrossALanguageSwitch)
     screen->onPeriodSelected(period(QStringLiteral("Q2 2026")));
     screen->setCurrentIndex(FinanceScreen::AccountsTreeTab);
     screen->setCurrentIndex(FinanceScreen::ClosePeriodTab);
-    closing = qobject_cast<FinancePlaceholderPage *>(screen->currentPage());
+    closing = qobject_cast<CloseFinancialPeriodPage *>(screen->currentPage());
+    ASSERT_TRUE(closing && closing->period());
     EXPECT_EQ(closing->period()->periodName, QStringLiteral("Q2 2026"));
 
     QPointer<QWidget> page = screen->currentPage();

@@ -359,19 +359,18 @@ TEST(FinancialPeriods, AutomaticCloseOpensTheNextPeriodWithTheClosingBalances)
     EXPECT_EQ(l.periods().getCurrentFinancialPeriod()->id, next.id);
 }
 
-TEST(FinancialPeriods, AutomaticCloseThatCannotOpenTheNextPeriodStoresNothing)
+TEST(FinancialPeriods, AutomaticCloseKeepsAStoredSuccessor)
 {
-    // The device's last closing points at a period that already exists.
+    // The period after the current one was already stored (by another device, say).
     Ledger l({.lastClosing = QStringLiteral("2025-04-30T00:00:00.000")});
     const FinancialPeriod current = storePeriod(l, at(2025, 2, 1), at(2025, 4, 30));
-    storePeriod(l, at(2025, 5, 1), at(2025, 7, 31), {}, QStringLiteral("closed"));
-    l.clearQueue();
+    const FinancialPeriod successor = storePeriod(l, at(2025, 5, 1), at(2025, 7, 31));
     l.setNow(at(2025, 4, 30, 12, 0));
-    EXPECT_THROW(l.periods().autoClosePeriodAndCreateNext(QStringLiteral("u1")), DatabaseError);
-    EXPECT_TRUE(l.periods().getFinancialPeriodById(*current.id)->isOpen());
+    const FinancialPeriod next = l.periods().autoClosePeriodAndCreateNext(QStringLiteral("u1"));
+    EXPECT_EQ(next.id, successor.id);
+    EXPECT_TRUE(l.periods().getFinancialPeriodById(*current.id)->isClosed());
     EXPECT_EQ(l.count("financial_periods"), 2);
-    EXPECT_TRUE(l.queue().empty());
-    EXPECT_EQ(l.svc().device()->lastClosing, at(2025, 4, 30));
+    EXPECT_EQ(l.svc().device()->lastClosing, at(2025, 7, 31));
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/device_helper.h"
+#include "services/balance_engine.h"
 #include "services/helpers/financial_period_database.h"
+#include "services/helpers/user_helper.h"
 #include "utils/date_time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -16,12 +19,6 @@ namespace {
 QString iso(const QDateTime &t)
 {
     return DateTimes::toIso(t);
-}
-
-// The first moment after a period whose last day is `endDate`.
-QDateTime dayAfter(const QDateTime &endDate)
-{
-    return QDateTime(endDate.date().addDays(1), QTime(0, 0), Qt::LocalTime);
 }
 
 bool endsInDecember(const QDateTime &end)
@@ -37,7 +34,20 @@ std::vector<FinancialPeriod> readPeriods(Database &db, const std::string &sql, c
     return out;
 }
 
+// The key that opens the finance workspace.
+const QString kFinancePeriodCloseKey = QStringLiteral("suppliers");
+
 } // namespace
+
+QDateTime FinancialPeriodHelper::dayAfter(const QDateTime &endDate)
+{
+    return QDateTime(endDate.date().addDays(1), QTime(0, 0), Qt::LocalTime);
+}
+
+FinancialPeriodDatabase::Range FinancialPeriodHelper::nextPeriodAfter(const QDateTime &endDate, int months)
+{
+    return FinancialPeriodDatabase::calculateNextPeriod(endDate, months);
+}
 
 FinancialPeriodHelper::FinancialPeriodHelper(Database &db, DatabaseService &service)
     : m_db(db), m_service(service), m_clock(&DateTimes::now)
@@ -124,6 +134,14 @@ std::vector<FinancialPeriod> FinancialPeriodHelper::getAllFinancialPeriods() con
     return readPeriods(m_db, "SELECT * FROM financial_periods ORDER BY startDate DESC");
 }
 
+std::vector<FinancialPeriod> FinancialPeriodHelper::getAllFinancialPeriodSummaries() const
+{
+    return readPeriods(m_db,
+                       "SELECT id, periodName, startDate, endDate, status, totalRevenue, totalExpenses, netIncome, "
+                       "totalAssets, totalLiabilities, totalEquity, closedBy, closedAt, notes, adjustmentEntries, "
+                       "isYearEnd, createdAt, syncStatus, lastModified FROM financial_periods ORDER BY startDate DESC");
+}
+
 std::vector<FinancialPeriod> FinancialPeriodHelper::findFinancialPeriods(const Filter &filter) const
 {
     std::string sql = "SELECT * FROM financial_periods";
@@ -204,27 +222,36 @@ void FinancialPeriodHelper::closeFinancialPeriod(const QString &periodId, const 
     const auto stored = getFinancialPeriodById(periodId);
     if (!stored)
         throw FinancialPeriodError("Period not found");
+    closeStored(*stored, closedBy, closingBalances, isYearEnd, stored->notes);
+}
+
+FinancialPeriod FinancialPeriodHelper::closeStored(const FinancialPeriod &stored, const QString &closedBy,
+                                                   const BalanceMap &closingBalances, std::optional<bool> isYearEnd,
+                                                   const std::optional<QString> &notes)
+{
     // Group balances already hold their children's, so each class total is its root's balance.
     FinancialPeriod closed;
-    closed.id = stored->id;
-    closed.periodName = stored->periodName;
-    closed.startDate = stored->startDate;
-    closed.endDate = stored->endDate;
+    closed.id = stored.id;
+    closed.periodName = stored.periodName;
+    closed.startDate = stored.startDate;
+    closed.endDate = stored.endDate;
     closed.status = QStringLiteral("closed");
-    closed.openingBalances = stored->openingBalances;
+    closed.openingBalances = stored.openingBalances;
     closed.closingBalances = closingBalances;
     closed.totalAssets = closingBalances.value(QStringLiteral("1"));
     closed.totalLiabilities = closingBalances.value(QStringLiteral("2"));
     closed.totalEquity = closingBalances.value(QStringLiteral("3"));
     closed.totalRevenue = closingBalances.value(QStringLiteral("4"));
     closed.totalExpenses = closingBalances.value(QStringLiteral("5"));
-    closed.netIncome = closed.totalRevenue - closed.totalExpenses;
+    closed.netIncome =
+        double(BalanceEngine::toCents(closed.totalRevenue) - BalanceEngine::toCents(closed.totalExpenses)) / 100.0;
     closed.closedBy = closedBy;
     closed.closedAt = now();
-    closed.notes = stored->notes;
-    closed.isYearEnd = isYearEnd.value_or(stored->isYearEnd);
-    closed.createdAt = stored->createdAt;
+    closed.notes = notes;
+    closed.isYearEnd = isYearEnd.value_or(stored.isYearEnd);
+    closed.createdAt = stored.createdAt;
     updateFinancialPeriod(closed);
+    return closed;
 }
 
 FinancialPeriod FinancialPeriodHelper::autoClosePeriodAndCreateNext(const QString &closedBy)
@@ -232,16 +259,87 @@ FinancialPeriod FinancialPeriodHelper::autoClosePeriodAndCreateNext(const QStrin
     const auto current = getCurrentFinancialPeriod();
     if (!current)
         throw FinancialPeriodError("No current period to close");
-    FinancialPeriod next;
-    // A close whose next period cannot be made would leave the books without an
-    // open period and no way to open one: all of it is stored, or nothing.
+    ClosingRequest request;
+    request.periodId = current->id.value_or(QString());
+    request.createNextPeriod = true;
+    return *closeWith(request, closedBy).next;
+}
+
+BalanceMap FinancialPeriodHelper::closingBalancesOf(Database &db, std::vector<Account> chart, const QDateTime &endDate)
+{
+    const BalanceEngine engine(db, std::move(chart));
+    const auto figures = engine.asAt(dayAfter(endDate));
+    const auto &accounts = engine.chart();
+    std::vector<int> order(accounts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return accounts[size_t(a)].accountNo < accounts[size_t(b)].accountNo; });
+    BalanceMap balances;
+    for (int i : order)
+        balances.set(accounts[size_t(i)].accountNo, double(engine.normal(i, figures.rolled[size_t(i)])) / 100.0);
+    return balances;
+}
+
+QString FinancialPeriodHelper::closingUser() const
+{
+    const auto &signedIn = m_service.user();
+    if (!signedIn || !signedIn->id || signedIn->id->isEmpty())
+        return QStringLiteral("system");
+    // The keys as stored now, not as they were at sign-in.
+    const auto stored = m_service.userHelper().findUser(*signedIn->id);
+    if (!stored || !(stored->isAdministrator() || stored->hasPermission(kFinancePeriodCloseKey)))
+        throw FinancialPeriodError("Permission denied");
+    return *signedIn->id;
+}
+
+FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closePeriod(const ClosingRequest &request)
+{
+    return closeWith(request, closingUser());
+}
+
+FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const ClosingRequest &request,
+                                                                      const QString &closedBy)
+{
+    ClosingResult result;
+    // A close whose next period cannot be made would leave the books without an open
+    // period and no way to open one: all of it is stored, or nothing.
     m_service.atomically([&] {
-        const BalanceMap balances = calculateCurrentAccountBalances();
-        closeFinancialPeriod(current->id.value_or(QString()), closedBy, balances);
-        next = createNextPeriod(balances);
-        updateDeviceLastClosing(next.endDate);
+        const auto stored = getFinancialPeriodById(request.periodId);
+        if (!stored)
+            throw FinancialPeriodError("Period not found");
+        // Only an open period is closed: a closed, locked or otherwise marked one keeps its figures.
+        if (!stored->isOpen())
+            throw FinancialPeriodError("Period is not open");
+        const BalanceMap balances =
+            closingBalancesOf(m_db, DatabaseService::readAccounts(m_db), stored->endDate);
+        std::optional<QString> notes = stored->notes;
+        if (!request.notes.trimmed().isEmpty()) {
+            const QString before = stored->notes.value_or(QString());
+            notes = before.isEmpty() ? request.notes : before + QLatin1Char('\n') + request.notes;
+        }
+        result.closed = closeStored(*stored, closedBy, balances, request.isYearEnd, notes);
+        if (!request.createNextPeriod)
+            return;
+        const auto device = m_service.deviceHelper().getDevice();
+        if (!device)
+            throw FinancialPeriodError("Device not found");
+        const auto range = nextPeriodAfter(stored->endDate, device->closeEvery);
+        const auto existing = m_db.queryOne("SELECT * FROM financial_periods WHERE startDate = ? AND endDate = ?",
+                                            Json::array({ss(iso(range.startDate)), ss(iso(range.endDate))}));
+        if (existing) {
+            result.next = FinancialPeriod::fromMap(*existing);
+        } else {
+            FinancialPeriod next = FinancialPeriodDatabase::createPeriod(
+                range.startDate, range.endDate, endsInDecember(range.endDate), balances, std::nullopt, now());
+            next.id = insertFinancialPeriod(next);
+            result.next = next;
+            result.nextCreated = true;
+        }
+        if (device->lastClosing.isNull() || device->lastClosing < range.endDate)
+            updateDeviceLastClosing(range.endDate);
     });
-    return next;
+    return result;
 }
 
 FinancialPeriod FinancialPeriodHelper::createNextPeriod(const BalanceMap &openingBalances)

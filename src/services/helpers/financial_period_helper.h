@@ -1,6 +1,8 @@
 #pragma once
 
+#include "models/account.h"
 #include "models/financial_period.h"
+#include "services/helpers/financial_period_database.h"
 #include "services/helpers/filter.h"
 
 #include <QDateTime>
@@ -63,15 +65,57 @@ public:
     // when given, replaces the stored mark.
     void closeFinancialPeriod(const QString &periodId, const QString &closedBy, const BalanceMap &closingBalances,
                               std::optional<bool> isYearEnd = std::nullopt);
-    // Closes the current period with the current balances and opens the next one
-    // with them, as one transaction.
+
+    struct ClosingRequest
+    {
+        QString periodId;
+        bool createNextPeriod = true;
+        std::optional<bool> isYearEnd; // none keeps the stored mark
+        QString notes;                 // appended to the period's notes on a new line; blank: none
+    };
+    struct ClosingResult
+    {
+        FinancialPeriod closed;
+        // The period that follows (when asked for): the one added, or the one already
+        // stored with its dates.
+        std::optional<FinancialPeriod> next;
+        bool nextCreated = false;
+    };
+    // Closes an open period as one transaction: its closing balances (closingBalancesOf,
+    // computed inside the transaction) and their class totals, closedBy, closedAt, the
+    // year-end mark and the notes; when asked, the next period (nextPeriodAfter) opened
+    // with the closing balances unless one with its dates exists, and the device's
+    // lastClosing moved forward to its end. closedBy is the signed-in user, who must still
+    // hold the finance workspace's key as stored ("system" with nobody signed in).
+    // Throws FinancialPeriodError ("Period not found", "Period is not open",
+    // "Permission denied", "Device not found") or DatabaseError; on any failure nothing
+    // is stored.
+    ClosingResult closePeriod(const ClosingRequest &request);
+    // Closes the current period and opens the next one, through the same path as
+    // closePeriod with this closedBy; gives the next period.
     FinancialPeriod autoClosePeriodAndCreateNext(const QString &closedBy);
+
+    // The closing balances of a period ending on `endDate`: every account of the chart
+    // under its number (sorted as text), its rolled figure as at the day after endDate
+    // on its normal side, from the balance engine over `db` and `chart`.
+    static BalanceMap closingBalancesOf(Database &db, std::vector<Account> chart, const QDateTime &endDate);
+    // The first moment after a period whose last day is `endDate`.
+    static QDateTime dayAfter(const QDateTime &endDate);
+    // The period that follows one ending on `endDate`: from the first day of the next
+    // month for `months` months.
+    static FinancialPeriodDatabase::Range nextPeriodAfter(const QDateTime &endDate, int months);
+    // Every period, latest start first, without its balance maps (the list of periods).
+    std::vector<FinancialPeriod> getAllFinancialPeriodSummaries() const;
     // Stores the period that follows the device's lastClosing, opened with these balances.
     FinancialPeriod createNextPeriod(const BalanceMap &openingBalances);
     // Writes the device record back with this lastClosing.
     void updateDeviceLastClosing(const QDateTime &date);
 
 private:
+    ClosingResult closeWith(const ClosingRequest &request, const QString &closedBy);
+    QString closingUser() const;
+    FinancialPeriod closeStored(const FinancialPeriod &stored, const QString &closedBy, const BalanceMap &closingBalances,
+                                std::optional<bool> isYearEnd, const std::optional<QString> &notes);
     BalanceMap calculateDefaultOpeningBalances() const;
     QDateTime now() const { return m_clock(); }
 

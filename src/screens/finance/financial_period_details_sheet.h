@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/financial_period.h"
+#include "widgets/overlay_dialog.h"
+
+#include <functional>
+
+class QVBoxLayout;
+
+// The details of one financial period: its head (status tile, name, dates, chip), then
+// its totals, its balance sheet, the closing information of a closed period and its
+// notes; an open period has a "Close Period" button that hands it on (the sheet stays
+// open until dismissed). It shows the period as it was when opened.
+class FinancialPeriodDetailsSheet : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    FinancialPeriodDetailsSheet(const FinancialPeriod &period, std::function<void(const FinancialPeriod &)> onClose,
+                                QWidget *parent);
+
+    // The value of the row labelled `label` ("Total Revenue", "Closed By", ...), or empty.
+    QString rowValue(const QString &label) const;
+    bool hasSection(const QString &title) const;
+
+public Q_SLOTS:
+    void retranslate();
+
+private:
+    void addSection(QVBoxLayout *body, const QString &title, const std::vector<std::pair<QString, QString>> &rows);
+
+    FinancialPeriod m_period;
+};
