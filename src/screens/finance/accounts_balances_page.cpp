@@ -4,23 +4,19 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/finance_icons.h"
+#include "screens/finance/statement_page_stack.h"
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
-#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -40,12 +36,7 @@ AccountsBalancesPage::AccountsBalancesPage(AppProvider &app, QWidget *parent)
     , m_refresh(new QPushButton(this))
     , m_period(new QLabel(this))
     , m_kinds(new QButtonGroup(this))
-    , m_stack(new QStackedWidget(this))
-    , m_empty(new QLabel(this))
-    , m_loading(new QWidget(this))
-    , m_pdf(new QPdfDocument(this))
-    , m_buffer(new QBuffer(this))
-    , m_view(new QPdfView(this))
+    , m_body(new StatementPageStack(new QWidget, QStringLiteral("balances"), this))
 {
     setObjectName(QStringLiteral("accountsBalancesPage"));
     const QDateTime now = QDateTime::currentDateTime();
@@ -92,21 +83,7 @@ AccountsBalancesPage::AccountsBalancesPage(AppProvider &app, QWidget *parent)
     m_kinds->setExclusive(true);
     layout->addLayout(line2);
 
-    m_empty->setObjectName(QStringLiteral("balancesEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_view->setObjectName(QStringLiteral("balancesView"));
-    m_view->setDocument(m_pdf);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_loading->setObjectName(QStringLiteral("balancesLoading"));
-    auto *loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new Spinner(Theme::shade(Theme::Swatch::Blue, 700), 32, m_loading), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_view);
-    m_stack->addWidget(m_loading);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_body, 1);
 
     connect(m_rangeButton, &QPushButton::clicked, this, &AccountsBalancesPage::selectDateRange);
     connect(m_refresh, &QPushButton::clicked, this, &AccountsBalancesPage::loadData);
@@ -121,9 +98,14 @@ QDateTime AccountsBalancesPage::defaultStart(const QDateTime &now)
     return QDateTime(QDate(back.date().year(), 1, 1), back.time());
 }
 
+const QByteArray &AccountsBalancesPage::document() const
+{
+    return m_body->document();
+}
+
 int AccountsBalancesPage::documentPages() const
 {
-    return m_bytes.isEmpty() ? 0 : m_pdf->pageCount();
+    return m_body->pageCount();
 }
 
 QString AccountsBalancesPage::periodText() const
@@ -143,7 +125,6 @@ void AccountsBalancesPage::retranslate()
     m_kindButtons[0]->setText(S::t("Accounts Guide", "دليل الحسابات"));
     m_kindButtons[1]->setText(S::t("Trial Balance", "ميزان المراجعة"));
     m_kindButtons[2]->setText(S::t("Summary", "الملخص"));
-    m_empty->setText(S::t("No data to display", "لا توجد بيانات للعرض"));
 }
 
 void AccountsBalancesPage::changeEvent(QEvent *event)
@@ -172,7 +153,7 @@ void AccountsBalancesPage::loadData()
         AccountsBalancesSheet sheet;
         QByteArray bytes;
     };
-    m_stack->setCurrentWidget(m_loading);
+    m_body->setBusy(true);
     m_app.storeReader().run<Loaded>(
         this,
         [chart = std::move(chart), end, startText, endText, kind](Database &db) {
@@ -192,7 +173,7 @@ void AccountsBalancesPage::loadData()
         },
         [this](const QString &message) {
             qWarning().noquote() << "Error loading accounts data: " + message;
-            m_stack->setCurrentWidget(m_bytes.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
+            m_body->setBusy(false);
         });
     m_period->setText(periodText());
 }
@@ -217,13 +198,13 @@ void AccountsBalancesPage::setKind(AccountsBalancesDoc::Kind kind)
 
 void AccountsBalancesPage::renderDocument()
 {
-    m_stack->setCurrentWidget(m_loading);
+    m_body->setBusy(true);
     m_app.storeReader().run<QByteArray>(
         this, [sheet = m_sheet, kind = m_kind](Database &) { return AccountsBalancesDoc::render(sheet, kind); },
         [this](QByteArray bytes) { showDocument(std::move(bytes)); },
         [this](const QString &message) {
             qWarning().noquote() << "Error loading accounts data: " + message;
-            m_stack->setCurrentWidget(m_bytes.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
+            m_body->setBusy(false);
         });
 }
 
@@ -237,11 +218,6 @@ DateRangePicker *AccountsBalancesPage::selectDateRange()
 
 void AccountsBalancesPage::showDocument(QByteArray bytes)
 {
-    m_pdf->close();
-    m_buffer->close();
-    m_bytes = std::move(bytes);
-    m_buffer->setData(m_bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_pdf->load(m_buffer);
-    m_stack->setCurrentWidget(m_pdf->pageCount() > 0 ? static_cast<QWidget *>(m_view) : m_empty);
+    m_body->setDocument(std::move(bytes));
+    m_body->setBusy(false);
 }

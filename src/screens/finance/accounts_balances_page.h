@@ -9,13 +9,10 @@
 
 class AppProvider;
 class DateRangePicker;
-class QBuffer;
 class QButtonGroup;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPushButton;
-class QStackedWidget;
+class StatementPageStack;
 
 // The account balances page of the finance workspace: for a period, the chart of
 // accounts with its figures, the trial balance or the summary, each an A4 document shown
@@ -43,7 +40,7 @@ public:
     Kind kind() const { return m_kind; }
     const AccountsBalancesSheet &sheet() const { return m_sheet; }
     // The shown document's PDF bytes; empty while there is none.
-    const QByteArray &document() const { return m_bytes; }
+    const QByteArray &document() const;
     int documentPages() const;
     QString periodText() const;
     // The figures or a document are being made.
@@ -73,7 +70,6 @@ private:
     Kind m_kind = Kind::Chart;
     AccountsBalancesSheet m_sheet;
     bool m_haveSheet = false;
-    QByteArray m_bytes;
 
     QLabel *m_title;
     QPushButton *m_rangeButton;
@@ -81,10 +77,5 @@ private:
     QLabel *m_period;
     QButtonGroup *m_kinds;
     QPushButton *m_kindButtons[3];
-    QStackedWidget *m_stack;
-    QLabel *m_empty;
-    QWidget *m_loading;
-    QPdfDocument *m_pdf;
-    QBuffer *m_buffer;
-    QPdfView *m_view;
+    StatementPageStack *m_body;
 };

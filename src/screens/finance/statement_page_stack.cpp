@@ -58,12 +58,19 @@ void StatementPageStack::setBusy(bool busy)
 
 void StatementPageStack::setDocument(QByteArray bytes)
 {
-    m_pdf->close();
-    m_buffer->close();
+    // A new document for each: the view renders pages on a thread of its own and could
+    // otherwise keep showing pages of the document loaded before.
+    QPdfDocument *old = m_pdf;
+    QBuffer *oldBuffer = m_buffer;
+    m_pdf = new QPdfDocument(this);
+    m_buffer = new QBuffer(this);
     m_bytes = std::move(bytes);
     m_buffer->setData(m_bytes);
     m_buffer->open(QIODevice::ReadOnly);
     m_pdf->load(m_buffer);
+    m_view->setDocument(m_pdf);
+    old->deleteLater();
+    oldBuffer->deleteLater();
     showCurrent();
     if (m_faded || pageCount() == 0 || m_busy)
         return;
