@@ -8,19 +8,14 @@
 #include "services/database_service.h"
 #include "services/store_reader.h"
 #include "widgets/line_icons.h"
-#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -38,12 +33,7 @@ CostCenterBalancesPage::CostCenterBalancesPage(AppProvider &app, QWidget *parent
     , m_refresh(new QPushButton(this))
     , m_period(new QLabel(this))
     , m_kinds(new QButtonGroup(this))
-    , m_stack(new QStackedWidget(this))
-    , m_empty(new QLabel(this))
-    , m_loading(new QWidget(this))
-    , m_pdf(new QPdfDocument(this))
-    , m_buffer(new QBuffer(this))
-    , m_view(new QPdfView(this))
+    , m_body(new StatementPageStack(new QWidget, QStringLiteral("centres"), this))
 {
     setObjectName(QStringLiteral("costCenterBalancesPage"));
     const QDateTime now = QDateTime::currentDateTime();
@@ -94,21 +84,7 @@ CostCenterBalancesPage::CostCenterBalancesPage(AppProvider &app, QWidget *parent
     m_kinds->setExclusive(true);
     layout->addLayout(line2);
 
-    m_empty->setObjectName(QStringLiteral("centresEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_view->setObjectName(QStringLiteral("centresView"));
-    m_view->setDocument(m_pdf);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_loading->setObjectName(QStringLiteral("centresLoading"));
-    auto *loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new Spinner(blue, 32, m_loading), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_view);
-    m_stack->addWidget(m_loading);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_body, 1);
 
     connect(m_rangeButton, &QPushButton::clicked, this, &CostCenterBalancesPage::selectDateRange);
     connect(m_refresh, &QPushButton::clicked, this, &CostCenterBalancesPage::loadData);
@@ -117,9 +93,14 @@ CostCenterBalancesPage::CostCenterBalancesPage(AppProvider &app, QWidget *parent
     loadData();
 }
 
+const QByteArray &CostCenterBalancesPage::document() const
+{
+    return m_body->document();
+}
+
 int CostCenterBalancesPage::documentPages() const
 {
-    return m_bytes.isEmpty() ? 0 : m_pdf->pageCount();
+    return m_body->pageCount();
 }
 
 QString CostCenterBalancesPage::periodText() const
@@ -143,7 +124,6 @@ void CostCenterBalancesPage::retranslate()
     m_kindButtons[0]->setText(S::t("Summary", "الملخص"));
     m_kindButtons[1]->setText(S::t("Detailed", "تفصيلي"));
     m_kindButtons[2]->setText(S::t("Performance", "الأداء"));
-    m_empty->setText(S::t("No data to display", "لا توجد بيانات للعرض"));
 }
 
 void CostCenterBalancesPage::changeEvent(QEvent *event)
@@ -164,7 +144,7 @@ void CostCenterBalancesPage::loadData()
         CostCentersSheet sheet;
         QByteArray bytes;
     };
-    m_stack->setCurrentWidget(m_loading);
+    m_body->setBusy(true);
     m_app.storeReader().run<Loaded>(
         this,
         [chart = std::move(chart), start, end, startText, endText, kind](Database &db) {
@@ -205,7 +185,7 @@ void CostCenterBalancesPage::setKind(CostCentersDoc::Kind kind)
 
 void CostCenterBalancesPage::renderDocument()
 {
-    m_stack->setCurrentWidget(m_loading);
+    m_body->setBusy(true);
     m_app.storeReader().run<QByteArray>(
         this, [sheet = m_sheet, kind = m_kind](Database &) { return CostCentersDoc::render(sheet, kind); },
         [this](QByteArray bytes) { showDocument(std::move(bytes)); },
@@ -214,15 +194,14 @@ void CostCenterBalancesPage::renderDocument()
 
 void CostCenterBalancesPage::showDocument(QByteArray bytes)
 {
-    m_bytes = std::move(bytes);
-    replacePdf();
-    m_stack->setCurrentWidget(m_pdf->pageCount() > 0 ? static_cast<QWidget *>(m_view) : m_empty);
+    m_body->setDocument(std::move(bytes));
+    m_body->setBusy(false);
 }
 
 void CostCenterBalancesPage::showFailure(const QString &message)
 {
     qWarning().noquote() << "Error loading cost center data: " + message;
-    m_stack->setCurrentWidget(m_bytes.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
+    m_body->setBusy(false);
 }
 
 DateRangePicker *CostCenterBalancesPage::selectDateRange()
@@ -231,22 +210,4 @@ DateRangePicker *CostCenterBalancesPage::selectDateRange()
     connect(picker, &DateRangePicker::chosen, this, &CostCenterBalancesPage::setPeriod);
     picker->open();
     return picker;
-}
-
-void CostCenterBalancesPage::replacePdf()
-{
-    // A new document for each: the view renders pages on a thread of its own and could
-    // otherwise keep showing pages of the document loaded before.
-    QPdfDocument *old = m_pdf;
-    QBuffer *oldBuffer = m_buffer;
-    m_pdf = new QPdfDocument(this);
-    m_buffer = new QBuffer(this);
-    if (!m_bytes.isEmpty()) {
-        m_buffer->setData(m_bytes);
-        m_buffer->open(QIODevice::ReadOnly);
-        m_pdf->load(m_buffer);
-    }
-    m_view->setDocument(m_pdf);
-    old->deleteLater();
-    oldBuffer->deleteLater();
 }

@@ -8,13 +8,10 @@
 #include <QWidget>
 
 class AppProvider;
-class QBuffer;
 class QButtonGroup;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPushButton;
-class QStackedWidget;
+class StatementPageStack;
 
 // The cost-centre page of the finance workspace: the vouchers of a period spread over
 // six fixed cost centres (by a centre code in a voucher's note, else by its accounts),
@@ -38,7 +35,7 @@ public:
     const QDateTime &periodEnd() const { return m_end; }
     Kind kind() const { return m_kind; }
     const CostCentersSheet &sheet() const { return m_sheet; }
-    const QByteArray &document() const { return m_bytes; }
+    const QByteArray &document() const;
     int documentPages() const;
     QString periodText() const;
     bool isLoading() const;
@@ -56,7 +53,6 @@ protected:
 
 private:
     void renderDocument();
-    void replacePdf();
     void showDocument(QByteArray bytes);
     void showFailure(const QString &message);
 
@@ -67,7 +63,6 @@ private:
     Kind m_kind = Kind::Summary;
     CostCentersSheet m_sheet;
     bool m_haveSheet = false;
-    QByteArray m_bytes;
 
     QLabel *m_title;
     QPushButton *m_rangeButton;
@@ -75,10 +70,5 @@ private:
     QLabel *m_period;
     QButtonGroup *m_kinds;
     QPushButton *m_kindButtons[3];
-    QStackedWidget *m_stack;
-    QLabel *m_empty;
-    QWidget *m_loading;
-    QPdfDocument *m_pdf;
-    QBuffer *m_buffer;
-    QPdfView *m_view;
+    StatementPageStack *m_body;
 };
