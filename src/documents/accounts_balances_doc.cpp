@@ -1,10 +1,11 @@
 // The account-balance documents: the chart of accounts with its figures, the trial
-// balance and the summary, A4, Arabic, right to left. Blocks are measured and packed
-// onto pages; a table cut between pages repeats its header row.
+// balance and the summary, A4, Arabic, right to left, flowing onto as many pages as
+// they need.
 
 #include "documents/accounts_balances_doc.h"
 
 #include "documents/doc_builders.h"
+#include "documents/doc_flow.h"
 #include "documents/doc_format.h"
 #include "documents/pdf_document.h"
 
@@ -27,65 +28,15 @@ DocNodePtr cell(const QString &value, bool bold = false, double indentRight = 0,
                {.padding = QMarginsF(8, 8, 8 + indentRight, 8), .fillWidth = true});
 }
 
-// One row of a table as a table of its own, so that rows can be packed onto pages.
-DocNodePtr tableRow(const std::vector<double> &weights, std::vector<DocNodePtr> cells, const QColor &background = {})
+// The document's title and period, then its blocks and tables flowing onto A4 pages.
+DocFlow balancesFlow(const QString &title, const DocNodePtr &period)
 {
-    auto table = std::make_shared<DocTable>(
-        weights, DocTableStyle{.outer = solid(0.5), .horizontal = solid(0.5), .vertical = solid(0.5)});
-    table->addRow(std::move(cells));
-    if (!background.isValid())
-        return table;
-    return box(table, {.background = background, .fillWidth = true});
-}
-
-// A block of a document: its node and, for a table's row, the header to repeat when
-// the row opens a page.
-struct SheetBlock
-{
-    DocNodePtr node;
-    DocNodePtr repeatHeader;
-};
-
-QByteArray packPages(const QString &title, const DocNodePtr &period, const std::vector<SheetBlock> &blocks)
-{
-    const double width = PdfDocument::a4Width - 2 * kMargin;
-    const double room = PdfDocument::a4Height - 2 * kMargin;
-    auto opening = [&](bool first) {
-        std::vector<DocNodePtr> nodes;
-        if (first) {
-            nodes.push_back(text(title, {.size = 24, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl}));
-            nodes.push_back(space(10));
-            nodes.push_back(period);
-            nodes.push_back(space(30));
-        }
-        return nodes;
-    };
-
-    PdfDocument document(title);
-    std::vector<DocNodePtr> page = opening(true);
-    double used = 0;
-    for (const DocNodePtr &n : page)
-        used += n->measure(width).height();
-    bool pageHasBlocks = false;
-    for (const SheetBlock &b : blocks) {
-        const double h = b.node->measure(width).height();
-        if (pageHasBlocks && used + h > room) {
-            document.addPage(DocPageFormat::a4(all(kMargin)),
-                             column(page, {.cross = Cross::Stretch}));
-            page.clear();
-            used = 0;
-            pageHasBlocks = false;
-            if (b.repeatHeader) {
-                page.push_back(b.repeatHeader);
-                used += b.repeatHeader->measure(width).height();
-            }
-        }
-        page.push_back(b.node);
-        used += h;
-        pageHasBlocks = true;
-    }
-    document.addPage(DocPageFormat::a4(all(kMargin)), column(page, {.cross = Cross::Stretch}));
-    return document.render();
+    DocFlow flow(DocPageFormat::a4(all(kMargin)));
+    flow.add(text(title, {.size = 24, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl}));
+    flow.add(space(10));
+    flow.add(period);
+    flow.add(space(30));
+    return flow;
 }
 
 // "للفترة من " + start + " إلى " + end, each date a text of its own so that it keeps
@@ -104,53 +55,51 @@ const std::vector<double> kTrialWeights = {2, 2, 4, 2};
 
 QByteArray chart(const AccountsBalancesSheet &s)
 {
-    std::vector<SheetBlock> blocks;
+    DocFlow flow = balancesFlow(ar("دليل الحسابات والأرصدة"), periodLine(s));
     for (const auto &c : s.categories) {
-        blocks.push_back({text(c.label, {.size = 18, .bold = true, .color = kDarkBlue, .align = Qt::AlignRight,
-                                         .dir = Dir::Rtl}),
-                          {}});
-        blocks.push_back({space(10), {}});
+        flow.add(text(c.label, {.size = 18, .bold = true, .color = kDarkBlue, .align = Qt::AlignRight,
+                                .dir = Dir::Rtl}));
+        flow.add(space(10));
         auto header = tableRow(kChartWeights,
                                {cell(ar("النوع"), true), cell(ar("الرصيد"), true), cell(ar("اسم الحساب"), true),
                                 cell(ar("رقم الحساب"), true)},
                                kHeaderGrey);
-        blocks.push_back({header, {}});
+        flow.beginTable(header);
         for (const auto &r : c.rows) {
             const double indent = 10.0 * r.accountNo.size(); // after the cell's own 8 points
-            blocks.push_back({tableRow(kChartWeights,
-                                       {cell(r.debtor ? ar("مدين") : ar("دائن")),
-                                        cell(r.figure, r.primary, 0, true), cell(r.name, r.primary, indent),
-                                        cell(r.accountNo, r.primary, 0, true)},
-                                       r.primary ? kPrimaryBlue : QColor(Qt::white)),
-                              header});
+            flow.addRow(tableRow(kChartWeights,
+                                 {cell(r.debtor ? ar("مدين") : ar("دائن")), cell(r.figure, r.primary, 0, true),
+                                  cell(r.name, r.primary, indent), cell(r.accountNo, r.primary, 0, true)},
+                                 r.primary ? kPrimaryBlue : QColor(Qt::white)));
         }
-        blocks.push_back({space(20), {}});
+        flow.endTable();
+        flow.add(space(20));
     }
-    return packPages(ar("دليل الحسابات والأرصدة"), periodLine(s), blocks);
+    return flow.render(ar("دليل الحسابات والأرصدة"));
 }
 
 QByteArray trial(const AccountsBalancesSheet &s)
 {
-    std::vector<SheetBlock> blocks;
+    DocFlow flow = balancesFlow(ar("ميزان المراجعة"), periodLine(s));
     auto header = tableRow(kTrialWeights,
                            {cell(ar("دائن"), true), cell(ar("مدين"), true), cell(ar("اسم الحساب"), true),
                             cell(ar("رقم الحساب"), true)},
                            kHeaderGrey);
-    blocks.push_back({header, {}});
+    flow.beginTable(header);
     for (const auto &r : s.trial)
-        blocks.push_back({tableRow(kTrialWeights, {cell(r.credit, false, 0, true), cell(r.debit, false, 0, true),
-                                                   cell(r.name), cell(r.accountNo, false, 0, true)}),
-                          header});
-    blocks.push_back({tableRow({2, 2, 6}, {cell(s.trialCredit, true, 0, true), cell(s.trialDebit, true, 0, true),
-                                           cell(ar("الإجمالي"), true)},
-                               kHeaderGrey),
-                      header});
-    return packPages(ar("ميزان المراجعة"), periodLine(s), blocks);
+        flow.addRow(tableRow(kTrialWeights, {cell(r.credit, false, 0, true), cell(r.debit, false, 0, true),
+                                             cell(r.name), cell(r.accountNo, false, 0, true)}));
+    flow.addRow(tableRow({2, 2, 6},
+                         {cell(s.trialCredit, true, 0, true), cell(s.trialDebit, true, 0, true),
+                          cell(ar("الإجمالي"), true)},
+                         kHeaderGrey));
+    flow.endTable();
+    return flow.render(ar("ميزان المراجعة"));
 }
 
 QByteArray summary(const AccountsBalancesSheet &s)
 {
-    std::vector<SheetBlock> blocks;
+    DocFlow flow = balancesFlow(ar("ملخص أرصدة الحسابات"), periodLine(s));
     for (const auto &c : s.categories) {
         std::vector<DocNodePtr> lines;
         lines.push_back(box(row({text(DocFormat::ltr(c.figure), {.size = 16, .bold = true, .dir = Dir::Ltr}),
@@ -164,13 +113,12 @@ QByteArray summary(const AccountsBalancesSheet &s)
                                 {.padding = all(8),
                                  .border = {solid(0.5, QColor(0xdd, 0xdd, 0xdd)), 0, false, false, false, true},
                                  .fillWidth = true}));
-        blocks.push_back({box(column(lines, {.cross = Cross::Stretch}),
-                              {.padding = all(0.5), .border = frame(solid(0.5, QColor(0x99, 0x99, 0x99)), 8),
-                               .fillWidth = true}),
-                          {}});
-        blocks.push_back({space(20), {}});
+        flow.add(box(column(lines, {.cross = Cross::Stretch}),
+                     {.padding = all(0.5), .border = frame(solid(0.5, QColor(0x99, 0x99, 0x99)), 8),
+                      .fillWidth = true}));
+        flow.add(space(20));
     }
-    return packPages(ar("ملخص أرصدة الحسابات"), periodLine(s), blocks);
+    return flow.render(ar("ملخص أرصدة الحسابات"));
 }
 
 } // namespace

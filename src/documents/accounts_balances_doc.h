@@ -41,9 +41,8 @@ struct AccountsBalancesSheet
 };
 
 // The three A4 documents of the account balances, in Arabic, right to left, as PDF
-// bytes. The chart runs onto as many pages as its rows need (a fixed number of rows a
-// page); the trial balance does likewise with its totals on the last page; the summary
-// is one page. Failures throw DocumentError.
+// bytes. Each flows onto as many pages as it needs, cut between table rows with the
+// header row repeated; the trial balance has its totals on the last page. Failures throw DocumentError.
 namespace AccountsBalancesDoc {
 
 enum class Kind { Chart, Trial, Summary };

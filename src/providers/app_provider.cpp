@@ -6,6 +6,7 @@
 #include "models/sell.h"
 #include "services/database_service.h"
 #include "services/print_runner.h"
+#include "services/store_reader.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
 #include "documents/invoice_80.h"
@@ -38,6 +39,14 @@ QString freshDocumentFile()
 AppProvider::AppProvider(QObject *parent) : QObject(parent), m_printRunner(new PrintRunner(this)) {}
 
 AppProvider::~AppProvider() = default;
+
+StoreReader &AppProvider::storeReader()
+{
+    Database &db = m_databaseService->database();
+    if (!m_storeReader || &m_storeReader->database() != &db)
+        m_storeReader = std::make_unique<StoreReader>(db);
+    return *m_storeReader;
+}
 
 AppProvider &AppProvider::init(DatabaseService &databaseService, LocalShared &settings)
 {

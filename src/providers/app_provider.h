@@ -10,9 +10,11 @@
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class DatabaseService;
+class StoreReader;
 class LocalShared;
 class PrintRunner;
 struct Sell;
@@ -80,6 +82,9 @@ public:
     bool printBarcodeFile(const QString &file, const QString &printerAddress);
 
     PrintRunner &printRunner() const { return *m_printRunner; }
+    // The program's one reader for long reads of the store on a thread of its own (made
+    // on first use; made again when the store was reopened).
+    StoreReader &storeReader();
 
 Q_SIGNALS:
     void changed();
@@ -102,4 +107,5 @@ private:
     QStringList m_quicks;
     std::optional<QString> m_pendingImportFile;
     PrintRunner *m_printRunner;
+    std::unique_ptr<StoreReader> m_storeReader;
 };

@@ -316,6 +316,28 @@ std::unique_ptr<Database> Database::open(const QString &path)
     return out;
 }
 
+std::unique_ptr<Database> Database::openReadOnly(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + reason, rc);
+    }
+    std::unique_ptr<Database> out(new Database(db, path));
+    sqlite3_busy_timeout(db, 5000);
+    try {
+        out->exec("PRAGMA query_only=ON; PRAGMA cache_size=-32768;");
+        out->scalar("SELECT count(*) FROM sqlite_master");
+    } catch (const DatabaseError &e) {
+        throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + sqlite3_errmsg(db),
+                            e.code());
+    }
+    return out;
+}
+
 Database::~Database()
 {
     if (m_checkpointer) {

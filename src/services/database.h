@@ -109,6 +109,9 @@ public:
     // Opens (creating when missing) the file; throws DatabaseError naming the file
     // and SQLite's reason. ":memory:" opens a private in-memory store.
     static std::unique_ptr<Database> open(const QString &path);
+    // A connection that only reads an existing store file (never creates or changes it);
+    // throws DatabaseError naming the file and SQLite's reason.
+    static std::unique_ptr<Database> openReadOnly(const QString &path);
     ~Database();
 
     QString path() const { return m_path; }

@@ -7,62 +7,32 @@
 #include "screens/finance/accounts_balances_page.h"
 #include "screens/finance_screen.h"
 #include "services/database_service.h"
-#include "services/helpers/bond_helper.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
 class AccountsBalancesTest : public FinanceScreensTest
 {
 protected:
-    // The seeded chart plus a customer and a rent account, and eight vouchers of
-    // 10-17 February 2025 at 10:00; one more at 1 March 00:00, outside February.
-    void postFebruaryWeek()
-    {
-        addAccount(QStringLiteral("12501"), QStringLiteral("عميل"), QStringLiteral("125"));
-        addAccount(QStringLiteral("512001"), QStringLiteral("إيجار المحل"), QStringLiteral("512"));
-        struct V
-        {
-            double price;
-            const char *from, *to;
-        };
-        const V vouchers[] = {{2000, "31", "12101"},   {1000, "421", "12101"},   {100, "12101", "422"},
-                              {500, "12101", "541"},   {200, "12101", "512001"}, {300, "421", "12501"},
-                              {120, "12501", "12101"}, {400, "12101", "12201"}};
-        int day = 10;
-        for (const V &v : vouchers)
-            ASSERT_TRUE(post(v.from, v.to, v.price, QDateTime(QDate(2025, 2, day++), QTime(10, 0))));
-        ASSERT_TRUE(post("31", "12101", 999, QDateTime(QDate(2025, 3, 1), QTime(0, 0))));
-    }
-    bool post(const char *from, const char *to, double price, const QDateTime &when)
-    {
-        const Account *f = account(QString::fromLatin1(from));
-        const Account *t = account(QString::fromLatin1(to));
-        if (!f || !t)
-            return false;
-        Bond b;
-        b.serialNo = m_service->getCurrentBondNo();
-        b.fromAccount = *f->id;
-        b.fromName = f->name;
-        b.toAccount = *t->id;
-        b.toName = t->name;
-        b.user = QStringLiteral("u1");
-        b.userName = QStringLiteral("Admin");
-        b.type = QStringLiteral("transfer");
-        b.price = price;
-        b.createdAt = when;
-        return m_service->bondHelper().createBond(b).has_value();
-    }
     AccountsBalancesPage *openPage()
     {
         FinanceScreen *screen = openFinance();
         if (!screen)
             return nullptr;
         screen->setCurrentIndex(FinanceScreen::AccountsBalancesTab);
-        return qobject_cast<AccountsBalancesPage *>(screen->currentPage());
+        auto *page = qobject_cast<AccountsBalancesPage *>(screen->currentPage());
+        if (page)
+            settle(page);
+        return page;
+    }
+    // Waits until the page has its figures and document.
+    static void settle(AccountsBalancesPage *page)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, 20000));
     }
     PdfContent shown(AccountsBalancesPage *page)
     {
@@ -109,6 +79,7 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
     EXPECT_EQ(page->sheet().trialDebit, QStringLiteral("4299.00"));
 
     page->setPeriod({QDate(2025, 2, 1), QDate(2025, 2, 28)});
+    settle(page);
     EXPECT_EQ(page->periodText().remove(QRegularExpression(QStringLiteral("[\\x{200F}\\x{202A}\\x{202C}]"))),
               QStringLiteral("من 2025-02-01 إلى 2025-02-28"));
     const AccountsBalancesSheet &s = page->sheet();
@@ -155,6 +126,7 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
     shoot(QStringLiteral("balances_chart_en"));
 
     page->setKind(AccountsBalancesDoc::Kind::Trial);
+    settle(page);
     const PdfContent trialPdf = shown(page);
     ASSERT_EQ(trialPdf.pages, 1);
     for (const char *figure : {"1920.00", "400.00", "180.00", "2000.00", "1300.00", "100.00", "200.00", "500.00"})
@@ -166,11 +138,13 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
     setLanguage(QStringLiteral("ar"));
     shoot(QStringLiteral("balances_trial_ar"));
     page->setKind(AccountsBalancesDoc::Kind::Summary);
+    settle(page);
     const PdfContent summaryPdf = shown(page);
     EXPECT_GE(summaryPdf.pages, 1);
     EXPECT_TRUE(summaryPdf.pageHasFigure(0, QStringLiteral("1200.00")));
     shoot(QStringLiteral("balances_summary_ar"));
     page->setKind(AccountsBalancesDoc::Kind::Chart);
+    settle(page);
     shoot(QStringLiteral("balances_chart_ar"));
 }
 

@@ -4,6 +4,8 @@
 #include "screens/finance_screens.h"
 #include "screens/shell_screens.h"
 #include "services/alert_stack.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
 #include "services/enhanced_sales_extension.h"
 #include "widgets/floating_message.h"
 
@@ -71,4 +73,42 @@ QString FinanceScreensTest::floatingText(QWidget *near) const
 {
     const FloatingMessage *message = FloatingMessage::current(near ? near : m_window.get());
     return message ? message->text() : QString();
+}
+
+void FinanceScreensTest::postFebruaryWeek()
+{
+    addAccount(QStringLiteral("12501"), QStringLiteral("عميل"), QStringLiteral("125"));
+    addAccount(QStringLiteral("512001"), QStringLiteral("إيجار المحل"), QStringLiteral("512"));
+    struct V
+    {
+        double price;
+        const char *from, *to;
+    };
+    const V vouchers[] = {{2000, "31", "12101"},   {1000, "421", "12101"},   {100, "12101", "422"},
+                          {500, "12101", "541"},   {200, "12101", "512001"}, {300, "421", "12501"},
+                          {120, "12501", "12101"}, {400, "12101", "12201"}};
+    int day = 10;
+    for (const V &v : vouchers)
+        ASSERT_TRUE(post(v.from, v.to, v.price, QDateTime(QDate(2025, 2, day++), QTime(10, 0))));
+    ASSERT_TRUE(post("31", "12101", 999, QDateTime(QDate(2025, 3, 1), QTime(0, 0))));
+}
+
+bool FinanceScreensTest::post(const char *fromNo, const char *toNo, double price, const QDateTime &when)
+{
+    const Account *f = account(QString::fromLatin1(fromNo));
+    const Account *t = account(QString::fromLatin1(toNo));
+    if (!f || !t)
+        return false;
+    Bond b;
+    b.serialNo = m_service->getCurrentBondNo();
+    b.fromAccount = *f->id;
+    b.fromName = f->name;
+    b.toAccount = *t->id;
+    b.toName = t->name;
+    b.user = QStringLiteral("u1");
+    b.userName = QStringLiteral("Admin");
+    b.type = QStringLiteral("transfer");
+    b.price = price;
+    b.createdAt = when;
+    return m_service->bondHelper().createBond(b).has_value();
 }

@@ -7,6 +7,8 @@
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
+#include "services/store_reader.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
 #include <QBuffer>
@@ -40,6 +42,7 @@ AccountsBalancesPage::AccountsBalancesPage(AppProvider &app, QWidget *parent)
     , m_kinds(new QButtonGroup(this))
     , m_stack(new QStackedWidget(this))
     , m_empty(new QLabel(this))
+    , m_loading(new QWidget(this))
     , m_pdf(new QPdfDocument(this))
     , m_buffer(new QBuffer(this))
     , m_view(new QPdfView(this))
@@ -95,8 +98,14 @@ AccountsBalancesPage::AccountsBalancesPage(AppProvider &app, QWidget *parent)
     m_view->setDocument(m_pdf);
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_loading->setObjectName(QStringLiteral("balancesLoading"));
+    auto *loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new Spinner(Theme::shade(Theme::Swatch::Blue, 700), 32, m_loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_view);
+    m_stack->addWidget(m_loading);
     layout->addWidget(m_stack, 1);
 
     connect(m_rangeButton, &QPushButton::clicked, this, &AccountsBalancesPage::selectDateRange);
@@ -144,16 +153,47 @@ void AccountsBalancesPage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+bool AccountsBalancesPage::isLoading() const
+{
+    return m_app.storeReader().busy(const_cast<AccountsBalancesPage *>(this));
+}
+
 void AccountsBalancesPage::loadData()
 {
-    try {
-        const BalanceEngine engine(m_app.databaseService().database(), m_app.databaseService().accounts());
-        m_sheet = AccountsBalances::sheet(engine, m_end, pageDateText(m_start.date()), m_endText);
-        m_haveSheet = true;
-        showDocument();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error loading accounts data: " + QString::fromUtf8(e.what());
-    }
+    // The figures and the document are made by the store reader from a copy of the chart;
+    // a newer load or a closed page drops the result.
+    std::vector<Account> chart = m_app.databaseService().accounts();
+    const QDateTime end = m_end;
+    const QString startText = pageDateText(m_start.date());
+    const QString endText = m_endText;
+    const Kind kind = m_kind;
+    struct Loaded
+    {
+        AccountsBalancesSheet sheet;
+        QByteArray bytes;
+    };
+    m_stack->setCurrentWidget(m_loading);
+    m_app.storeReader().run<Loaded>(
+        this,
+        [chart = std::move(chart), end, startText, endText, kind](Database &db) {
+            const BalanceEngine engine(db, chart);
+            Loaded out;
+            out.sheet = AccountsBalances::sheet(engine, end, startText, endText);
+            out.bytes = AccountsBalancesDoc::render(out.sheet, kind);
+            return out;
+        },
+        [this, kind](Loaded loaded) {
+            m_sheet = std::move(loaded.sheet);
+            m_haveSheet = true;
+            if (kind == m_kind)
+                showDocument(std::move(loaded.bytes));
+            else
+                renderDocument();
+        },
+        [this](const QString &message) {
+            qWarning().noquote() << "Error loading accounts data: " + message;
+            m_stack->setCurrentWidget(m_bytes.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
+        });
     m_period->setText(periodText());
 }
 
@@ -171,13 +211,20 @@ void AccountsBalancesPage::setKind(AccountsBalancesDoc::Kind kind)
     const Kind kinds[3] = {Kind::Chart, Kind::Trial, Kind::Summary};
     for (int i = 0; i < 3; ++i)
         m_kindButtons[i]->setChecked(kinds[i] == kind);
-    if (!m_haveSheet)
-        return;
-    try {
-        showDocument();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Error loading accounts data: " + QString::fromUtf8(e.what());
-    }
+    if (m_haveSheet)
+        renderDocument();
+}
+
+void AccountsBalancesPage::renderDocument()
+{
+    m_stack->setCurrentWidget(m_loading);
+    m_app.storeReader().run<QByteArray>(
+        this, [sheet = m_sheet, kind = m_kind](Database &) { return AccountsBalancesDoc::render(sheet, kind); },
+        [this](QByteArray bytes) { showDocument(std::move(bytes)); },
+        [this](const QString &message) {
+            qWarning().noquote() << "Error loading accounts data: " + message;
+            m_stack->setCurrentWidget(m_bytes.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
+        });
 }
 
 DateRangePicker *AccountsBalancesPage::selectDateRange()
@@ -188,9 +235,8 @@ DateRangePicker *AccountsBalancesPage::selectDateRange()
     return picker;
 }
 
-void AccountsBalancesPage::showDocument()
+void AccountsBalancesPage::showDocument(QByteArray bytes)
 {
-    QByteArray bytes = AccountsBalancesDoc::render(m_sheet, m_kind);
     m_pdf->close();
     m_buffer->close();
     m_bytes = std::move(bytes);

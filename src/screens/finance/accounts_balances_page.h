@@ -23,7 +23,8 @@ class QStackedWidget;
 // engine. The default period runs from 1 January of the year of the moment 91 days
 // before the page opened (that time of day) to the moment of opening, inclusive; a
 // picked range runs from its first day at 00:00 to the day after its last day at 00:00.
-// Loading runs on the interface thread.
+// The figures and documents are made by the program's store reader (a thread of its own)
+// while the page shows its progress indicator.
 class AccountsBalancesPage : public QWidget
 {
     Q_OBJECT
@@ -45,10 +46,12 @@ public:
     const QByteArray &document() const { return m_bytes; }
     int documentPages() const;
     QString periodText() const;
+    // The figures or a document are being made.
+    bool isLoading() const;
 
 public Q_SLOTS:
     void retranslate();
-    // Recomputes the figures and rebuilds the document.
+    // Recomputes the figures and rebuilds the document (the result arrives later).
     void loadData();
     // The range becomes the period and the page reloads.
     void setPeriod(const DateRange &range);
@@ -60,7 +63,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void showDocument();
+    void renderDocument();
+    void showDocument(QByteArray bytes);
 
     AppProvider &m_app;
     QDateTime m_start;
@@ -79,6 +83,7 @@ private:
     QPushButton *m_kindButtons[3];
     QStackedWidget *m_stack;
     QLabel *m_empty;
+    QWidget *m_loading;
     QPdfDocument *m_pdf;
     QBuffer *m_buffer;
     QPdfView *m_view;

@@ -1,0 +1,148 @@
+#include "services/store_reader.h"
+
+#include "documents/doc_fonts.h"
+#include "services/database.h"
+
+#include <QDebug>
+
+#include <exception>
+
+StoreReader::StoreReader(Database &db, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_inline(db.path().isEmpty() || db.path() == QLatin1String(":memory:"))
+{
+    // Documents made by the jobs measure text with the document fonts: register them
+    // here, on the interface thread, before any job runs.
+    try {
+        DocFonts::ensureLoaded();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Document fonts unavailable:" << e.what();
+    }
+    if (!m_inline)
+        m_thread = std::thread([this] { loop(); });
+}
+
+StoreReader::~StoreReader()
+{
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+}
+
+void StoreReader::submit(QObject *context, std::function<void(Database &)> work, std::function<void()> done,
+                         std::function<void(const QString &)> failed)
+{
+    auto job = std::make_shared<Job>();
+    job->key = context;
+    job->context = context;
+    job->ticket = ++m_nextTicket;
+    job->work = std::move(work);
+    job->done = std::move(done);
+    job->failed = std::move(failed);
+    m_latest.insert(context, job->ticket);
+    ++m_pending;
+
+    if (m_inline) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, job] {
+                // A job dropped before it starts is not run at all.
+                std::optional<QString> error;
+                if (job->context && m_latest.value(job->key) == job->ticket)
+                    error = execute(*job, m_db);
+                deliver(job, error);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(job);
+    }
+    m_wake.notify_one();
+}
+
+std::optional<QString> StoreReader::execute(Job &job, Database &db)
+{
+    bool open = false;
+    try {
+        if (!db.inTransaction()) {
+            db.exec("BEGIN");
+            open = true;
+        }
+        job.work(db);
+        if (open)
+            db.exec("COMMIT");
+        return std::nullopt;
+    } catch (const std::exception &e) {
+        if (open) {
+            try {
+                db.exec("ROLLBACK");
+            } catch (const std::exception &) {
+                // the transaction is gone already
+            }
+        }
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        if (open) {
+            try {
+                db.exec("ROLLBACK");
+            } catch (...) {
+            }
+        }
+        return QStringLiteral("unknown error");
+    }
+}
+
+void StoreReader::loop()
+{
+    std::unique_ptr<Database> own;
+    std::optional<QString> openError;
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_stop)
+                return;
+            job = m_queue.front();
+            m_queue.pop_front();
+        }
+        std::optional<QString> error;
+        if (!own) {
+            try {
+                own = Database::openReadOnly(m_db.path());
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        if (own)
+            error = execute(*job, *own);
+        QMetaObject::invokeMethod(this, [this, job, error] { deliver(job, error); }, Qt::QueuedConnection);
+    }
+}
+
+void StoreReader::deliver(const std::shared_ptr<Job> &job, const std::optional<QString> &error)
+{
+    --m_pending;
+    const bool latest = m_latest.value(job->key) == job->ticket;
+    if (latest)
+        m_latest.remove(job->key);
+    if (latest && job->context) {
+        if (!error)
+            job->done();
+        else if (job->failed)
+            job->failed(*error);
+        else
+            qWarning().noquote() << "Store read failed:" << *error;
+    }
+    if (m_pending == 0)
+        Q_EMIT idle();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class Database;
+
+// Long reads of the store (statements, reports) on a thread of their own, through a
+// read-only connection of their own to the store's file, so that the interface keeps
+// turning while they run. In write-ahead-log mode the reader sees the last committed
+// state while the interface thread goes on writing: each job runs inside one read
+// transaction, so all it reads belongs to one snapshot. A store in memory has no file
+// to share: its jobs run on the store's own connection at the next event-loop turn.
+//
+// Jobs run one at a time, in the order given. A job must not touch widgets, the
+// program's caches or the interface thread's connection: it gets what it needs by value.
+class StoreReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StoreReader(Database &db, QObject *parent = nullptr);
+    // Waits for the running job; jobs not yet started are dropped.
+    ~StoreReader() override;
+
+    const Database &database() const { return m_db; }
+
+    // Runs job(db) with the reader's connection, then calls done(result) on this
+    // object's thread, or failed(message) when the job threw. Neither is called when
+    // `context` was destroyed in the meantime, or when a newer run() was started for
+    // the same context (the newer load wins).
+    template <typename R>
+    void run(QObject *context, std::function<R(Database &)> job, std::function<void(R)> done,
+             std::function<void(const QString &)> failed = {})
+    {
+        auto result = std::make_shared<std::optional<R>>();
+        submit(
+            context, [job = std::move(job), result](Database &db) { result->emplace(job(db)); },
+            [done = std::move(done), result] {
+                if (done)
+                    done(std::move(**result));
+            },
+            std::move(failed));
+    }
+
+    // A run of this context has not delivered yet.
+    bool busy(QObject *context) const { return m_latest.contains(context); }
+    // Runs started and not yet delivered or dropped, of every context.
+    int pending() const { return m_pending; }
+
+Q_SIGNALS:
+    // Every run started has delivered or been dropped.
+    void idle();
+
+private:
+    struct Job
+    {
+        QObject *key = nullptr;
+        QPointer<QObject> context;
+        quint64 ticket = 0;
+        std::function<void(Database &)> work;
+        std::function<void()> done;
+        std::function<void(const QString &)> failed;
+    };
+
+    void submit(QObject *context, std::function<void(Database &)> work, std::function<void()> done,
+                std::function<void(const QString &)> failed);
+    // Runs the job's work on `db` inside one read transaction; the error's message, or none.
+    static std::optional<QString> execute(Job &job, Database &db);
+    void deliver(const std::shared_ptr<Job> &job, const std::optional<QString> &error);
+    void loop();
+
+    Database &m_db;
+    const bool m_inline; // a store in memory
+    quint64 m_nextTicket = 0;
+    QHash<QObject *, quint64> m_latest; // the last ticket of each context not yet delivered
+    int m_pending = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Job>> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
+};
