@@ -1,4 +1,5 @@
-// The A4 account statement: 14 entries a page with the running balance, in the
+// The A4 account statement: 14 rows a page, the balance brought forward first and then
+// the entries, each amount in the column of its side with the running balance, in the
 // interface language.
 
 #include "documents/invoice_a4.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace Doc;
 
-constexpr int kEntriesPerPage = 14;
+constexpr int kRowsPerPage = 14;
 
 QString amount(double value)
 {
@@ -34,12 +35,11 @@ DocNodePtr idText(const QString &id)
                {.padding = sym(2, 2), .fillWidth = true, .align = Qt::AlignCenter});
 }
 
-DocNodePtr entryTable(const Texts &t, const QList<Segment> &segments, int first, int count)
+// Rows [first, first + count) of the statement: row 0 is the balance brought forward,
+// row r > 0 the entry r - 1.
+DocNodePtr entryTable(const Texts &t, const StatementUtils &statement, const QDateTime &start, int first, int count)
 {
-    // Entry cells are declared wider than every heading, so with entries the five
-    // columns come out equal; a page without entries keeps the headings' 42 : 31.5.
-    std::vector<double> weights = count > 0 ? std::vector<double>{1, 1, 1, 1, 1}
-                                            : std::vector<double>{42, 31.5, 31.5, 31.5, 31.5};
+    const std::vector<double> weights{1, 1, 1, 1, 1};
     auto table = std::make_shared<DocTable>(
         weights, DocTableStyle{.outer = solid(2), .horizontal = solid(2), .vertical = solid(2)});
     auto bondDate = column({cellText(t, t.pick("Bond", "سند"), 12), cellText(t, t.pick("Date", "التاريخ"), 12)},
@@ -49,16 +49,23 @@ DocNodePtr entryTable(const Texts &t, const QList<Segment> &segments, int first,
                   50);
 
     const QString none = QStringLiteral("--");
-    for (int i = first; i < first + count; ++i) {
-        const Segment &s = segments.at(i);
+    for (int row = first; row < first + count; ++row) {
+        if (row == 0) {
+            table->addRow({box(cellText(t, t.pick("Opening balance", "رصيد افتتاحي"), 11), {.padding = {0, 0, 8, 0}, .fillWidth = true}),
+                           box(cellText(t, DocFormat::ltr(A4Sheet::dateText(start)), 10, true), {.padding = {0, 0, 8, 0}, .fillWidth = true}),
+                           cellText(t, none, 12), cellText(t, none, 12), cellText(t, amount(statement.opening), 12)},
+                          45);
+            continue;
+        }
+        const Segment &s = statement.segments.at(row - 1);
         auto info = box(cellText(t, none, 12), {.padding = {0, 0, 8, 0}, .fillWidth = true});
         auto reference = box(column({idText(s.bond.id.value_or(QString())),
                                      rule(2, dashed(1, 3)),
                                      cellText(t, DocFormat::ltr(A4Sheet::dateText(s.bond.createdAt)), 10, true)},
                                     {.main = Main::Center, .cross = Cross::Stretch}),
                              {.padding = {0, 0, 8, 0}, .fillWidth = true});
-        table->addRow({info, reference, cellText(t, s.isIncrease ? amount(s.bond.price) : none, 12),
-                       cellText(t, s.isIncrease ? none : amount(s.bond.price), 12),
+        table->addRow({info, reference, cellText(t, s.isDebit ? amount(s.bond.price) : none, 12),
+                       cellText(t, s.isCredit ? amount(s.bond.price) : none, 12),
                        cellText(t, amount(s.balance), 12)},
                       45);
     }
@@ -73,7 +80,8 @@ QString InvoiceA4::createAccountStatement(const Device &device, const QDateTime 
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("sheet_1.pdf")) : outputPath;
     const Texts t{Language::isArabic()};
-    const auto pages = groups(int(statement.segments.size()), kEntriesPerPage);
+    // The balance brought forward is the first row.
+    const auto pages = groups(int(statement.segments.size()) + 1, kRowsPerPage);
     const QString accountNo = statement.account ? statement.account->accountNo : QString();
     const QString accountName = statement.account ? statement.account->name : QString();
 
@@ -87,7 +95,7 @@ QString InvoiceA4::createAccountStatement(const Device &device, const QDateTime 
                  labelValue(t, t.pick("Account", "الحساب"), accountName)}});
         document.addPage(DocPageFormat::a4(all(margin)),
                          A4Sheet::page(t, device.shopName, header,
-                                       entryTable(t, statement.segments, pages[p].first, pages[p].second)));
+                                       entryTable(t, statement, start, pages[p].first, pages[p].second)));
     }
     document.write(path);
     return path;

@@ -1,4 +1,5 @@
 #include "screens/document_report_page.h"
+#include "screens/report_period_card.h"
 
 #include "documents/document_error.h"
 #include "documents/invoice_a4.h"
@@ -7,6 +8,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
+#include "models/device.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
@@ -14,7 +16,6 @@
 #include "services/helpers/account_helper.h"
 #include "services/helpers/user_helper.h"
 #include "widgets/account_picker.h"
-#include "widgets/date_picker_dialog.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/invoice_preview.h"
 #include "widgets/theme.h"
@@ -33,21 +34,11 @@ using Theme::Swatch;
 
 namespace {
 
-// Seven years of 365 days back from today.
-constexpr int kReportDaysBack = 2555;
-
 QDateTime reportDayStart(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0));
 }
 
-void requireReportContext(AppProvider &app)
-{
-    if (!app.device())
-        throw DocumentError("No device record");
-    if (!app.user())
-        throw DocumentError("No signed-in user");
-}
 
 template <typename Document> QStringList reportDocumentIds(const std::vector<Document> &documents)
 {
@@ -60,10 +51,6 @@ template <typename Document> QStringList reportDocumentIds(const std::vector<Doc
     return ids;
 }
 
-QString reportFieldText(const std::optional<QDate> &day)
-{
-    return day ? QLocale::c().toString(*day, QStringLiteral("yyyy-MM-dd")) : QString();
-}
 
 } // namespace
 
@@ -88,67 +75,14 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     : QWidget(parent)
     , m_app(app)
     , m_kind(std::move(kind))
-    , m_periodTitle(new QLabel)
-    , m_startLabel(new QLabel)
-    , m_endLabel(new QLabel)
-    , m_startField(new QPushButton)
-    , m_endField(new QPushButton)
-    , m_startMessage(new QLabel)
-    , m_endMessage(new QLabel)
-    , m_spanMessage(new QLabel)
-    , m_arrow(new QLabel)
+    , m_period(new ReportPeriodCard({"Report Period", "فترة التقرير"}))
     , m_filtersTitle(new QLabel)
     , m_userPicker(nullptr)
     , m_accountPicker(nullptr)
     , m_generate(new QPushButton)
 {
     setObjectName(QStringLiteral("documentReportPage"));
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("reportPeriodCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#reportPeriodCard { background: white; border-radius: 14px; border: 1px solid %1; }")
-                            .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    m_periodTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1; border: none;")
-                                     .arg(Theme::cssColor(Theme::primaryDark)));
-    const QString labelCss = QStringLiteral("font-size: 14px; color: %1; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700)));
-    const QString messageCss = QStringLiteral("font-size: 13px; color: %1; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700)));
-    for (QLabel *label : {m_startLabel, m_endLabel})
-        label->setStyleSheet(labelCss);
-    for (QLabel *label : {m_startMessage, m_endMessage, m_spanMessage}) {
-        label->setStyleSheet(messageCss);
-        label->setWordWrap(true);
-        label->hide();
-    }
-    m_startField->setObjectName(QStringLiteral("reportStart"));
-    m_endField->setObjectName(QStringLiteral("reportEnd"));
-    m_startMessage->setObjectName(QStringLiteral("reportStartMessage"));
-    m_endMessage->setObjectName(QStringLiteral("reportEndMessage"));
-    m_spanMessage->setObjectName(QStringLiteral("reportSpanMessage"));
-    for (QPushButton *field : {m_startField, m_endField}) {
-        field->setMinimumHeight(48);
-        field->setCursor(Qt::PointingHandCursor);
-    }
-    connect(m_startField, &QPushButton::clicked, this, [this] { pickDay(true); });
-    connect(m_endField, &QPushButton::clicked, this, [this] { pickDay(false); });
-
-    m_arrow->setStyleSheet(QStringLiteral("font-size: 22px; border: none; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(m_startLabel, 0, 0);
-    grid->addWidget(m_endLabel, 0, 2);
-    grid->addWidget(m_startField, 1, 0);
-    grid->addWidget(m_arrow, 1, 1);
-    grid->addWidget(m_endField, 1, 2);
-    grid->addWidget(m_startMessage, 2, 0);
-    grid->addWidget(m_endMessage, 2, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-    auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(20, 16, 20, 16);
-    cardLayout->setSpacing(12);
-    cardLayout->addWidget(m_periodTitle);
-    cardLayout->addLayout(grid);
-    cardLayout->addWidget(m_spanMessage);
+    connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
 
     // The filters: one user and one account of the group, both optional.
     AppProvider *provider = &m_app;
@@ -201,7 +135,8 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     filters->setObjectName(QStringLiteral("reportFiltersCard"));
     filters->setStyleSheet(QStringLiteral("QFrame#reportFiltersCard { background: white; border-radius: 14px; border: 1px solid %1; }")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    m_filtersTitle->setStyleSheet(m_periodTitle->styleSheet());
+    m_filtersTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1; border: none;")
+                                      .arg(Theme::cssColor(Theme::primaryDark)));
     auto *filtersLayout = new QVBoxLayout(filters);
     filtersLayout->setContentsMargins(20, 16, 20, 16);
     filtersLayout->setSpacing(12);
@@ -217,7 +152,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(16);
-    layout->addWidget(card);
+    layout->addWidget(m_period);
     layout->addWidget(filters);
     layout->addWidget(m_generate);
     layout->addStretch(1);
@@ -230,57 +165,54 @@ DocumentReportPage::~DocumentReportPage()
     delete m_preview.data();
 }
 
+std::optional<QDate> DocumentReportPage::start() const
+{
+    return m_period->start();
+}
+
+std::optional<QDate> DocumentReportPage::end() const
+{
+    return m_period->end();
+}
+
+QPushButton *DocumentReportPage::startField() const
+{
+    return m_period->startField();
+}
+
+QPushButton *DocumentReportPage::endField() const
+{
+    return m_period->endField();
+}
+
 QString DocumentReportPage::startError() const
 {
-    return m_startMessage->isHidden() ? QString() : m_startMessage->text();
+    return m_period->startError();
 }
 
 QString DocumentReportPage::endError() const
 {
-    return m_endMessage->isHidden() ? QString() : m_endMessage->text();
+    return m_period->endError();
 }
 
 QString DocumentReportPage::spanError() const
 {
-    return m_spanMessage->isHidden() ? QString() : m_spanMessage->text();
+    return m_period->spanError();
 }
 
 void DocumentReportPage::setStart(const std::optional<QDate> &day)
 {
-    m_start = day;
-    m_spanRefused = false;
-    refresh();
+    m_period->setStart(day);
 }
 
 void DocumentReportPage::setEnd(const std::optional<QDate> &day)
 {
-    m_end = day;
-    m_spanRefused = false;
-    refresh();
-}
-
-void DocumentReportPage::pickDay(bool forStart)
-{
-    const QDate today = QDate::currentDate();
-    const std::optional<QDate> current = forStart ? m_start : m_end;
-    auto *dialog = new DatePickerDialog(current.value_or(today), today.addDays(-kReportDaysBack), today, window());
-    QPointer<DocumentReportPage> self(this);
-    connect(dialog, &DatePickerDialog::picked, this, [self, forStart](const QDate &day) {
-        if (!self)
-            return;
-        if (forStart)
-            self->setStart(day);
-        else
-            self->setEnd(day);
-    });
-    dialog->open();
+    m_period->setEnd(day);
 }
 
 void DocumentReportPage::retranslate()
 {
-    m_periodTitle->setText(S::t("Report Period", "فترة التقرير"));
-    m_startLabel->setText(S::t("Start Time", "وقت البدء"));
-    m_endLabel->setText(S::t("Finish Time", "وقت الانتهاء"));
+    m_period->retranslate();
     m_filtersTitle->setText(S::t("Report Filters", "مرشحات التقرير"));
     m_userPicker->retranslate();
     m_accountPicker->retranslate();
@@ -289,31 +221,11 @@ void DocumentReportPage::retranslate()
 
 void DocumentReportPage::refresh()
 {
-    const QString required = S::t("Field is required", "الحقل مطلوب");
-    m_startMessage->setText(required);
-    m_endMessage->setText(required);
-    m_startMessage->setVisible(m_checked && !m_start);
-    m_endMessage->setVisible(m_checked && !m_end);
-    m_spanMessage->setText(S::t("The start date must be on or before the end date",
-                                "يجب أن يكون تاريخ البدء قبل تاريخ الانتهاء أو مساوياً له"));
-    m_spanMessage->setVisible(m_spanRefused);
-
-    const QString green = Theme::cssColor(Theme::shade(Swatch::Green, 700));
-    const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 500));
-    const QString pick = S::t("Choose a day", "اختر يوماً");
-    for (auto [field, day] : {std::pair{m_startField, m_start}, std::pair{m_endField, m_end}}) {
-        field->setText(day ? reportFieldText(day) : pick);
-        field->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 14px; font-size: 16px; color: %1;"
-                                            " background: %2; border: 1px solid %1; border-radius: 10px; }")
-                                 .arg(day ? green : grey, Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
-    }
-
-    // From the start to the finish, whichever side the start is on.
-    m_arrow->setText(QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→"));
-
-    const bool ready = m_start && m_end;
-    m_generate->setEnabled(ready);
-    m_generate->setText(ready ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
+    const bool ready = m_period->isComplete();
+    const bool generating = m_job.running();
+    m_generate->setEnabled(ready && !generating);
+    m_generate->setText(generating ? S::t("Generating ...", "جارٍ الإنشاء...")
+                        : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
                                      QStringLiteral("إنشاء تقرير ") + QString::fromUtf8(m_kind.arabic))
                               : S::t("Select Date Range First", "اختر نطاق التاريخ أولاً"));
     m_generate->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 17px; font-weight: 700;"
@@ -325,68 +237,81 @@ void DocumentReportPage::refresh()
 
 bool DocumentReportPage::create()
 {
-    m_checked = true;
-    m_spanRefused = m_start && m_end && *m_start > *m_end;
-    refresh();
-    if (!m_start || !m_end || m_spanRefused)
+    if (!m_period->check() || m_job.running())
         return false;
+    if (!m_app.device() || !m_app.user()) {
+        InvoicePreview::failed(this, QStringLiteral("No device record or signed-in user"));
+        return false;
+    }
 
     // The report before goes now, and its file with it.
     delete m_preview.data();
 
-    m_generate->setEnabled(false);
-    m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));
-    AppProvider *app = &m_app;
-    const DocumentReportKind &kind = m_kind;
-    const QDate first = *m_start;
-    const QDate last = *m_end;
+    const Device device = *m_app.device();
+    DatabaseService *service = &m_app.databaseService();
+    const auto write = m_kind.write;
+    const QDate first = *m_period->start();
+    const QDate last = *m_period->end();
     const std::optional<User> user = m_userPicker->selected();
     const std::optional<Account> account = m_accountPicker->selected();
     const Filter filter = spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
-                                     account ? account->id.value_or(QString()) : QString(), kind.accountColumn);
-    m_preview = InvoicePreview::open(m_app, this, [app, &kind, filter, first, last, user, account](const QString &path) {
-        return kind.write(*app, filter, first, last, user, account, path);
-    });
+                                     account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
+    m_job.start(
+        m_app, this,
+        [write, service, device, filter, first, last, user, account](Database &db, const QString &path) {
+            return write(db, *service, device, filter, first, last, user, account, path);
+        },
+        [this](const QString &file) {
+            m_preview = InvoicePreview::present(m_app, this, file);
+            refresh();
+        },
+        [this](const QString &reason) {
+            InvoicePreview::failed(this, reason);
+            refresh();
+        });
     refresh();
-    return m_preview != nullptr;
+    return true;
+}
+
+QString SalesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+                                 const QDate &first, const QDate &last, const std::optional<User> &user,
+                                 const std::optional<Account> &account, const QString &path)
+{
+    const SalesHelper helper(db, service);
+    const auto documents = helper.findSaleDocuments(filter);
+    SalesUtils summary;
+    summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
+    summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
+    return InvoiceA4::createSalesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
+}
+
+QString PurchasesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+                                     const QDate &first, const QDate &last, const std::optional<User> &user,
+                                     const std::optional<Account> &account, const QString &path)
+{
+    const PurchaseHelper helper(db, service);
+    const auto documents = helper.findPurchaseDocuments(filter);
+    PurchasesUtils summary;
+    summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
+    summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
+    return InvoiceA4::createPurchasesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
 }
 
 SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
-    : DocumentReportPage(
-          app,
-          {"Sales", "مبيعات", "customer", "Customers", "العملاء", [](AppProvider &a) { return a.customers(); },
-           Theme::shade(Swatch::Green, 600),
-           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const std::optional<User> &user,
-              const std::optional<Account> &account, const QString &path) {
-               requireReportContext(a);
-               const SalesHelper &helper = a.databaseService().salesHelper();
-               const auto documents = helper.findSaleDocuments(filter);
-               SalesUtils summary;
-               summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
-               summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
-               return InvoiceA4::createSalesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
-           }},
-          parent)
+    : DocumentReportPage(app,
+                         {"Sales", "مبيعات", "customer", "Customers", "العملاء",
+                          [](AppProvider &a) { return a.customers(); }, Theme::shade(Swatch::Green, 600), &SalesReportScreen::write},
+                         parent)
 {
     setObjectName(QStringLiteral("salesReportScreen"));
 }
 
 PurchasesReportScreen::PurchasesReportScreen(AppProvider &app, QWidget *parent)
-    : DocumentReportPage(
-          app,
-          {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين", [](AppProvider &a) { return a.suppliers(); },
-           Theme::shade(Swatch::Blue, 700),
-           [](AppProvider &a, const Filter &filter, const QDate &first, const QDate &last, const std::optional<User> &user,
-              const std::optional<Account> &account, const QString &path) {
-               requireReportContext(a);
-               const PurchaseHelper &helper = a.databaseService().purchaseHelper();
-               const auto documents = helper.findPurchaseDocuments(filter);
-               PurchasesUtils summary;
-               summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
-               summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
-               return InvoiceA4::createPurchasesReport(*a.device(), reportDayStart(first), reportDayStart(last), summary, path);
-           }},
-          parent)
+    : DocumentReportPage(app,
+                         {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين",
+                          [](AppProvider &a) { return a.suppliers(); }, Theme::shade(Swatch::Blue, 700),
+                          &PurchasesReportScreen::write},
+                         parent)
 {
     setObjectName(QStringLiteral("purchasesReportScreen"));
 }

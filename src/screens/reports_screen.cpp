@@ -1,7 +1,9 @@
 #include "screens/reports_screen.h"
 
 #include "providers/app_provider.h"
+#include "screens/account_statement_report_screen.h"
 #include "screens/document_report_page.h"
+#include "screens/sessions_screen.h"
 #include "screens/finance_screen.h"
 #include "screens/shell_icons.h"
 
@@ -38,6 +40,10 @@ ReportsScreen::ReportsScreen(AppProvider &app, Router &router, QWidget *parent)
 QWidget *ReportsScreen::createPage(int index)
 {
     switch (index) {
+    case ShiftsTab:
+        return new SessionsScreen(m_app);
+    case AccountStatementTab:
+        return new AccountStatementReportScreen(m_app);
     case SalesTab:
         return new SalesReportScreen(m_app);
     case PurchasesTab:

@@ -188,6 +188,45 @@ BalanceEngine::Movements BalanceEngine::movement(const QDateTime &from, const QD
     return m;
 }
 
+BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
+{
+    // own(a, t) = s x stored balance - the vouchers of everything below a (all time)
+    //             - a's own vouchers dated at or after t.
+    const std::string at = DateTimes::toIsoUtf8(t);
+    auto net = [&](int i, bool fromT) {
+        const Account &a = m_chart[size_t(i)];
+        if (!a.id)
+            return Cents(0);
+        const std::string id = a.id->toStdString();
+        Cents sum = 0;
+        for (const char *column : {"toAccount", "fromAccount"}) {
+            auto st = m_db.prepare(std::string("SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column
+                                   + " = ?1" + (fromT ? " AND createdAt >= ?2" : ""));
+            st.bind(1, std::string_view(id));
+            if (fromT)
+                st.bind(2, std::string_view(at));
+            const Cents side = st.step() && !st.isNull(0) ? st.integer(0) : 0;
+            sum += column[0] == 't' ? side : -side;
+        }
+        return sum;
+    };
+    Cents figure = m_sign[size_t(index)] * toCents(m_chart[size_t(index)].balance) - net(index, true);
+    // Every account below, each once even where the parent links loop.
+    std::vector<int> seen{index};
+    std::vector<int> pending(m_children[size_t(index)]);
+    while (!pending.empty()) {
+        const int i = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), i) != seen.end())
+            continue;
+        seen.push_back(i);
+        figure -= net(i, false);
+        const auto &below = m_children[size_t(i)];
+        pending.insert(pending.end(), below.begin(), below.end());
+    }
+    return figure;
+}
+
 BalanceEngine::Cents BalanceEngine::toCents(double amount)
 {
     if (!std::isfinite(amount))

@@ -75,6 +75,9 @@ public:
     Figures asAt(const QDateTime &t) const;
     // The debits and credits of the vouchers dated in [from, to).
     Movements movement(const QDateTime &from, const QDateTime &to) const;
+    // own(a, t) of one account, the same figure as asAt(t).own[index], reading only the
+    // vouchers of that account and of the accounts below it.
+    Cents ownAsAt(int index, const QDateTime &t) const;
 
     // Adds each account's own figure into every account above it (along `parentNo`,
     // each account at most once): own figures in, rolled figures out.

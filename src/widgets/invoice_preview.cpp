@@ -24,12 +24,22 @@ ViewInvoice *InvoicePreview::open(AppProvider &app, QWidget *near, const Writer 
     try {
         file = writer(path);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error generating the preview:" << error.what();
-        QFile::remove(path);
-        FloatingMessage::show(near, S::t("Error generating", "خطأ في إنشاء البيانات"), FloatingMessage::Kind::Error);
+        failed(near, QString::fromUtf8(error.what()), path);
         return nullptr;
     }
+    return present(app, near, file);
+}
 
+void InvoicePreview::failed(QWidget *near, const QString &reason, const QString &path)
+{
+    qWarning().noquote() << "Error generating the preview:" << reason;
+    if (!path.isEmpty())
+        QFile::remove(path);
+    FloatingMessage::show(near, S::t("Error generating", "خطأ في إنشاء البيانات"), FloatingMessage::Kind::Error);
+}
+
+ViewInvoice *InvoicePreview::present(AppProvider &app, QWidget *near, const QString &file)
+{
     // Whether "Print" took the file over; otherwise it goes with the dialog.
     auto handedOver = std::make_shared<bool>(false);
     AppProvider *provider = &app;

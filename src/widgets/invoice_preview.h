@@ -25,4 +25,12 @@ QString freshFile();
 // "Error generating" message, removes what was written and answers null.
 ViewInvoice *open(AppProvider &app, QWidget *near, const Writer &writer);
 
+// Opens the preview of a file already written (by a job off the interface thread,
+// say); the file goes with the preview as above.
+ViewInvoice *present(AppProvider &app, QWidget *near, const QString &file);
+
+// The red "Error generating" message over the window of `near`; removes `path` when
+// given (what a failed writer may have left).
+void failed(QWidget *near, const QString &reason, const QString &path = QString());
+
 } // namespace InvoicePreview

@@ -300,6 +300,9 @@ TEST(BalanceEngine, RandomHistoryBalancesAndMatchesStoredBalances)
         for (Cents c : f.own)
             (c > 0 ? debits : credits) += c > 0 ? c : -c;
         EXPECT_EQ(debits, credits) << end.toString(Qt::ISODate).toStdString();
+        // One account's figure alone is the same, groups included.
+        for (int i = 0; i < int(f.own.size()); ++i)
+            EXPECT_EQ(engine.ownAsAt(i, end), f.own[size_t(i)]) << engine.chart()[size_t(i)].accountNo.toStdString();
         // A period's movements: debits and credits of the whole chart agree too.
         const auto m = engine.movement(origin, end);
         Cents d = 0, c = 0;

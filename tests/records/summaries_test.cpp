@@ -145,36 +145,51 @@ TEST(SessionUtils, RefundsComeOutOfTheDrawer)
     }
 }
 
-TEST(StatementUtils, RunningBalanceBySideOfTheAccount)
+TEST(StatementUtils, RunningBalanceOnTheNormalSideFromTheBalanceBroughtForward)
 {
     struct Case
     {
         const char *name;
         Account account;
+        double opening;
         QList<Bond> vouchers;
         std::vector<double> balances;
         std::vector<bool> increases;
+        std::vector<bool> debits;  // the account is the voucher's toAccount
+        std::vector<bool> credits; // ... its fromAccount
     };
     const std::vector<Case> cases = {
-        {"debtor: 100 in, 30 out", account("acc", "debtor"), {voucher("x", "acc", 100), voucher("acc", "y", 30)},
-         {100, 70}, {true, false}},
-        {"creditor: the same vouchers", account("acc", "creditor"), {voucher("x", "acc", 100), voucher("acc", "y", 30)},
-         {-100, -70}, {false, true}},
-        {"any other type counts as debtor", account("acc", "owner"), {voucher("x", "acc", 40), voucher("x", "acc", 2.5)},
-         {40, 42.5}, {true, true}},
-        {"matched by id, not number", account("acc", "debtor"), {voucher("x", "12101", 10)}, {-10}, {false}},
-        {"no vouchers", account("acc", "debtor"), {}, {}, {}},
+        {"debtor: 100 in, 30 out", account("acc", "debtor"), 0, {voucher("x", "acc", 100), voucher("acc", "y", 30)},
+         {100, 70}, {true, false}, {true, false}, {false, true}},
+        {"creditor: the same vouchers", account("acc", "creditor"), 0, {voucher("x", "acc", 100), voucher("acc", "y", 30)},
+         {-100, -70}, {false, true}, {true, false}, {false, true}},
+        {"supplier: bought on credit 300, paid 120", account("sup", "creditor"), 0,
+         {voucher("sup", "stock", 300), voucher("cash", "sup", 120)}, {300, 180}, {true, false}, {false, true},
+         {true, false}},
+        {"customer owing 1,000 before the span", account("cus", "debtor"), 1000,
+         {voucher("sales", "cus", 100), voucher("cus", "cash", 40)}, {1100, 1060}, {true, false}, {true, false},
+         {false, true}},
+        {"any other type counts as debtor", account("acc", "owner"), 0, {voucher("x", "acc", 40), voucher("x", "acc", 2.5)},
+         {40, 42.5}, {true, true}, {true, true}, {false, false}},
+        {"from the account to itself moves nothing", account("acc", "debtor"), 5, {voucher("acc", "acc", 70)}, {5},
+         {true}, {true}, {true}},
+        {"cents stay exact", account("acc", "debtor"), 0.1, {voucher("x", "acc", 0.2), voucher("x", "acc", 0.7)},
+         {0.3, 1.0}, {true, true}, {true, true}, {false, false}},
+        {"no vouchers", account("acc", "debtor"), -40, {}, {}, {}, {}, {}},
     };
     StatementUtils statement;
-    statement.generateData({voucher("a", "b", 5)}, account("b", "debtor"));
+    statement.generateData({voucher("a", "b", 5)}, account("b", "debtor"), 9);
     for (const auto &c : cases) {
-        statement.generateData(c.vouchers, c.account);
+        statement.generateData(c.vouchers, c.account, c.opening);
         ASSERT_TRUE(statement.account) << c.name;
         EXPECT_EQ(statement.account->id, c.account.id) << c.name;
+        EXPECT_EQ(statement.opening, c.opening) << c.name;
         ASSERT_EQ(statement.segments.size(), static_cast<qsizetype>(c.balances.size())) << c.name;
         for (size_t i = 0; i < c.balances.size(); ++i) {
-            EXPECT_DOUBLE_EQ(statement.segments[i].balance, c.balances[i]) << c.name << " row " << i;
+            EXPECT_EQ(statement.segments[i].balance, c.balances[i]) << c.name << " row " << i;
             EXPECT_EQ(statement.segments[i].isIncrease, c.increases[i]) << c.name << " row " << i;
+            EXPECT_EQ(statement.segments[i].isDebit, c.debits[i]) << c.name << " row " << i;
+            EXPECT_EQ(statement.segments[i].isCredit, c.credits[i]) << c.name << " row " << i;
             EXPECT_EQ(statement.segments[i].bond, c.vouchers[i]) << c.name;
         }
     }

@@ -93,13 +93,13 @@ protected:
 
 } // namespace
 
-TEST_P(A4Sheets, StatementHasFourteenEntriesAPage)
+TEST_P(A4Sheets, StatementHasFourteenRowsAPageTheBalanceBroughtForwardFirst)
 {
     const struct
     {
         int entries;
-        QList<int> rows; // per page
-    } cases[] = {{0, {0}}, {14, {14}}, {15, {14, 1}}, {28, {14, 14}}, {29, {14, 14, 1}}};
+        QList<int> rows; // entries per page; the first page also holds the balance brought forward
+    } cases[] = {{0, {0}}, {13, {13}}, {14, {13, 1}}, {27, {13, 14}}, {28, {13, 14, 1}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entries);
         const PdfContent pdf = readPdf(writeStatement(c.entries));
@@ -114,8 +114,10 @@ TEST_P(A4Sheets, StatementHasFourteenEntriesAPage)
             EXPECT_TRUE(pdf.pageHasFigure(p, QStringLiteral("2025-03-01")));
             EXPECT_TRUE(pdf.pageHasFigure(p, QStringLiteral("2025-03-31")));
             EXPECT_TRUE(pdf.pageHas(p, pick("To", "إلي")));
-            // Each entry row starts with "--" and holds one more "--" in the side it does not use.
-            EXPECT_EQ(pdf.count(p, QStringLiteral("--")), 2 * c.rows[p]) << pdf.texts[p].toStdString();
+            // Each entry row starts with "--" and holds one more "--" in the side it does not
+            // use; the balance brought forward has "--" on both sides.
+            EXPECT_EQ(pdf.count(p, QStringLiteral("--")), 2 * (c.rows[p] + (p == 0 ? 1 : 0))) << pdf.texts[p].toStdString();
+            EXPECT_EQ(pdf.pageHas(p, pick("Opening balance", "افتتاحي")), p == 0);
             for (int r = 0; r < c.rows[p]; ++r)
                 EXPECT_TRUE(pdf.pageHas(p, QStringLiteral("b%1 ").arg(first + r))) << first + r;
             first += c.rows[p];

@@ -9,6 +9,7 @@
 #include "screens/report_screens.h"
 #include "screens/reports_screen.h"
 #include "screens/router.h"
+#include "screens/sessions_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/app_paths.h"
@@ -184,7 +185,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     ReportsScreen *screen = openReports();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->currentIndex(), ReportsScreen::ShiftsTab);
-    EXPECT_TRUE(qobject_cast<FinancePlaceholderPage *>(screen->currentPage()));
+    EXPECT_TRUE(qobject_cast<SessionsScreen *>(screen->currentPage()));
     EXPECT_EQ(screen->findChild<TitleBar *>()->name(), QStringLiteral("Reports"));
     QTest::mouseClick(screen->navEntry(ReportsScreen::SalesTab), Qt::LeftButton);
     EXPECT_EQ(screen->headerText(), QStringLiteral("Sales"));
@@ -195,6 +196,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     page->setStart(QDate::currentDate());
     page->setEnd(QDate::currentDate());
     ASSERT_TRUE(page->create());
+    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
     const QString first = page->preview()->file();
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_NE(QFileInfo(first).fileName(), QStringLiteral("sheet_1.pdf"));
@@ -203,6 +205,9 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
 
     // The next report replaces the preview and removes the file before.
     ASSERT_TRUE(page->create());
+    EXPECT_FALSE(page->preview());
+    EXPECT_FALSE(QFile::exists(first));
+    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
     const QString second = page->preview()->file();
     EXPECT_NE(second, first);
     EXPECT_FALSE(QFile::exists(first));
@@ -243,6 +248,7 @@ TEST_F(ReportPagesTest, TheUserFilterNarrowsTheReportAndNamesTheUser)
     dialog->pick(0);
     ASSERT_TRUE(page.userPicker()->selected());
     ASSERT_TRUE(page.create());
+    ASSERT_TRUE(eventually([&page] { return page.preview() != nullptr; }));
     const PdfContent pdf = readPdf(page.preview()->file());
     EXPECT_TRUE(pdf.has(QStringLiteral("Reporter")));
     EXPECT_TRUE(pdf.has(QStringLiteral("20.00")));
@@ -264,6 +270,7 @@ TEST_F(ReportPagesTest, Screenshots)
     ASSERT_TRUE(sales);
     sales->setStart(QDate::currentDate().addDays(-3));
     sales->create();
+    QTest::qWait(200);
     shootReport(QStringLiteral("reports_sales_en"));
     screen->setCurrentIndex(ReportsScreen::PurchasesTab);
     flushDeletes();
@@ -274,6 +281,7 @@ TEST_F(ReportPagesTest, Screenshots)
     purchases->setEnd(QDate::currentDate());
     shootReport(QStringLiteral("reports_purchases_ar"));
     ASSERT_TRUE(purchases->create());
+    ASSERT_TRUE(eventually([purchases] { return purchases->preview() != nullptr; }));
     shootReport(QStringLiteral("reports_purchases_preview_ar"));
     closeOverlayDialogs();
     flushDeletes();

@@ -1,0 +1,460 @@
+#include "pdf_reader_fixture.h"
+#include "screens_fixture.h"
+#include "test_support.h"
+
+#include "models/bond.h"
+#include "models/sell.h"
+#include "models/session.h"
+#include "screens/account_statement_report_screen.h"
+#include "screens/report_period_card.h"
+#include "screens/report_screens.h"
+#include "screens/reports_screen.h"
+#include "screens/sessions_screen.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+#include "widgets/document_viewer_dialog.h"
+#include "widgets/searchable_picker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class StatementAndShiftsTest : public ScreensTest
+{
+protected:
+    void registerScreens() override
+    {
+        ScreensTest::registerScreens();
+        registerReportScreens(*m_router, *m_app);
+    }
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        open();
+        m_app->setUser(addUser(QStringLiteral("Reporter"), QStringLiteral("reporter"), QStringLiteral("secret1"),
+                               {QStringLiteral("reports")}));
+        // The shifts each test makes are the store's only ones.
+        m_service->database().execute("DELETE FROM sessions");
+    }
+
+    Account addStatementAccount(const QString &no, const QString &name, const QString &parent, const QString &type)
+    {
+        Account a;
+        a.id = QStringLiteral("acc-") + no;
+        a.accountNo = no;
+        a.name = name;
+        a.type = type;
+        a.subType = QStringLiteral("budget");
+        if (!parent.isEmpty())
+            a.parentNo = parent;
+        m_service->database().insert("accounts", a.toMap());
+        m_service->reloadAccounts();
+        return a;
+    }
+    // The account of that number, made a plain account when the store has none.
+    QString idOfNo(const char *no)
+    {
+        const QString number = QString::fromLatin1(no);
+        if (!m_service->accountByNo(number))
+            addStatementAccount(number, number, QString(), number.startsWith(QLatin1Char('1')) || number.startsWith(QLatin1Char('5'))
+                                                               ? QStringLiteral("debtor") : QStringLiteral("creditor"));
+        return *m_service->accountByNo(number)->id;
+    }
+    void postStatementVoucher(const QString &id, const QString &from, const QString &to, double price, const QDateTime &at)
+    {
+        Bond b;
+        b.id = id;
+        b.serialNo = m_service->getCurrentBondNo();
+        b.fromAccount = from;
+        b.fromName = QStringLiteral("from");
+        b.toAccount = to;
+        b.toName = QStringLiteral("to");
+        b.user = QStringLiteral("u1");
+        b.userName = QStringLiteral("Reporter");
+        b.type = QStringLiteral("transfer");
+        b.price = price;
+        b.createdAt = at;
+        ASSERT_TRUE(m_service->bondHelper().createBond(b));
+    }
+    // The account as stored now (balances moved by the vouchers).
+    Account storedAccount(const QString &no) const
+    {
+        m_service->reloadAccounts();
+        return *m_service->accountByNo(no);
+    }
+    void addShift(const QString &id, const QString &user, const QDateTime &started, std::optional<QDateTime> finished)
+    {
+        Session s;
+        s.id = id;
+        s.user = QStringLiteral("u-") + user;
+        s.userName = user;
+        s.started = started;
+        s.finished = finished;
+        m_service->database().insert("sessions", s.toMap());
+    }
+    void addShiftSale(const QString &no, const QString &user, double cash, const QDateTime &at)
+    {
+        Sell sale;
+        sale.id = QStringLiteral("shift-sale-") + no;
+        sale.invoiceNo = no;
+        sale.user = QStringLiteral("u-") + user;
+        sale.userName = user;
+        sale.type = QStringLiteral("Cash");
+        sale.total = cash;
+        sale.cash = cash;
+        sale.createdAt = at;
+        m_service->database().insert("sales", sale.toMap());
+    }
+    static QStringList supportPdfs()
+    {
+        return QDir(QFileInfo(AppPaths::supportFile(QStringLiteral("x"))).absolutePath())
+            .entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+    void shootStatementPage(const QString &name)
+    {
+        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(700); // opening animations
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    // The text of the statement row of voucher `id`: from its reference to the next row.
+    static QString statementRow(const QString &page, const QString &id)
+    {
+        const auto at = page.indexOf(id + QLatin1Char(' '));
+        if (at < 0)
+            return QString();
+        const auto next = page.indexOf(QStringLiteral(" -- "), page.indexOf(QStringLiteral(" -- "), at) + 4);
+        return page.mid(at, next < 0 ? -1 : next - at + 30);
+    }
+    ReportsScreen *openReportsAt(int tab)
+    {
+        EXPECT_TRUE(m_router->push(QStringLiteral("/reports")));
+        auto *screen = qobject_cast<ReportsScreen *>(m_router->top());
+        EXPECT_TRUE(screen && eventually([screen] { return screen->isVisible(); }));
+        if (screen)
+            screen->setCurrentIndex(tab);
+        flushDeletes();
+        return screen;
+    }
+};
+
+} // namespace
+
+TEST_F(StatementAndShiftsTest, StatementPutsEachAmountUnderItsSideFromTheBalanceBroughtForward)
+{
+    const Account customer = addStatementAccount(QStringLiteral("1259001"), QStringLiteral("Khalid"), QStringLiteral("125"),
+                                                 QStringLiteral("debtor"));
+    const Account supplier = addStatementAccount(QStringLiteral("2119001"), QStringLiteral("Nour Supplies"),
+                                                 QStringLiteral("211"), QStringLiteral("creditor"));
+    const QDate first(2025, 3, 1);
+    const QDate last(2025, 3, 31);
+    const QString sales = idOfNo("421");
+    const QString cash = idOfNo("12101");
+    // The customer owed 1,000 before the span; bought 100 and paid 40 in it, and
+    // bought 5 more after it.
+    postStatementVoucher(QStringLiteral("c0"), sales, *customer.id, 1000, QDateTime(first.addDays(-1), QTime(23, 59, 59, 500)));
+    postStatementVoucher(QStringLiteral("c1"), sales, *customer.id, 100, QDateTime(first, QTime(0, 0)));
+    postStatementVoucher(QStringLiteral("c2"), *customer.id, cash, 40, QDateTime(last, QTime(23, 59, 59, 500)));
+    postStatementVoucher(QStringLiteral("c3"), sales, *customer.id, 5, QDateTime(last.addDays(1), QTime(0, 0)));
+    // The supplier: bought from on credit 300, paid 120.
+    postStatementVoucher(QStringLiteral("s1"), *supplier.id, idOfNo("5"), 300, QDateTime(QDate(2025, 3, 4), QTime(10, 0)));
+    postStatementVoucher(QStringLiteral("s2"), cash, *supplier.id, 120, QDateTime(QDate(2025, 3, 9), QTime(10, 0)));
+
+    struct Case
+    {
+        QString accountNo;
+        QString opening;
+        QStringList ids;
+        QStringList rows; // debtor, creditor and balance of each row
+    };
+    const Case cases[] = {
+        {customer.accountNo, QStringLiteral("1,000.00"), {QStringLiteral("c1"), QStringLiteral("c2")},
+         {QStringLiteral("100.00 -- 1,100.00"), QStringLiteral("-- 40.00 1,060.00")}},
+        {supplier.accountNo, QStringLiteral("0.00"), {QStringLiteral("s1"), QStringLiteral("s2")},
+         {QStringLiteral("-- 300.00 300.00"), QStringLiteral("120.00 -- 180.00")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.accountNo.toStdString());
+        const Account account = storedAccount(c.accountNo);
+        AccountStatementReportScreen page(*m_app);
+        page.period()->setStart(first);
+        page.period()->setEnd(last);
+        page.setAccount(account);
+        ASSERT_TRUE(page.create());
+        ASSERT_TRUE(eventually([&] { return page.preview() != nullptr; }));
+        const PdfContent pdf = readPdf(page.preview()->file());
+        ASSERT_EQ(pdf.pages, 1);
+        const QString &text = pdf.texts[0];
+        EXPECT_TRUE(text.contains(QStringLiteral("Opening balance 2025-03-01 -- -- ") + c.opening)) << text.toStdString();
+        for (int i = 0; i < c.ids.size(); ++i)
+            EXPECT_TRUE(statementRow(text, c.ids[i]).contains(c.rows[i])) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("c0 ")));
+        EXPECT_FALSE(text.contains(QStringLiteral("c3 ")));
+        closeOverlayDialogs();
+        flushDeletes();
+    }
+
+    // The last running balance is the account's balance as at the span's end.
+    const StatementUtils statement =
+        AccountStatementReportScreen::buildStatement(m_service->database(), storedAccount(customer.accountNo), first, last);
+    ASSERT_EQ(statement.segments.size(), 2);
+    EXPECT_EQ(statement.segments.last().balance, 1060.0);
+    EXPECT_EQ(storedAccount(customer.accountNo).balance, 1065.0);
+}
+
+TEST_F(StatementAndShiftsTest, StatementButtonBadgeAndAccountList)
+{
+    const Account owing = addStatementAccount(QStringLiteral("1259002"), QStringLiteral("Owing"), QStringLiteral("125"),
+                                              QStringLiteral("debtor"));
+    AccountStatementReportScreen page(*m_app);
+    page.loadData();
+    EXPECT_FALSE(page.generateButton()->isEnabled());
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("Select Account First"));
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.period()->startError(), QStringLiteral("Field is required"));
+
+    // Every account but the main ones; the chip counts them.
+    ASSERT_FALSE(page.accounts().empty());
+    for (const Account &a : page.accounts())
+        EXPECT_FALSE(a.isPrimary) << a.accountNo.toStdString();
+    EXPECT_EQ(page.countChipText(), QStringLiteral("%1 Accounts").arg(page.accounts().size()));
+
+    SearchablePickerDialog *dialog = page.accountPicker()->openDialog();
+    ASSERT_TRUE(dialog);
+    dialog->searchField()->setText(QStringLiteral("9002"));
+    ASSERT_EQ(dialog->entryCount(), 1);
+    dialog->pick(0);
+    ASSERT_TRUE(page.accountPicker()->selected());
+    EXPECT_EQ(page.details(), (QStringList{QStringLiteral("Owing"), QStringLiteral("Account No: 1259002"),
+                                           QStringLiteral("0.00")}));
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("Complete Configuration"));
+    EXPECT_FALSE(page.generateButton()->isEnabled());
+    page.period()->setStart(QDate(2025, 3, 5));
+    page.period()->setEnd(QDate(2025, 3, 4));
+    EXPECT_TRUE(page.generateButton()->isEnabled());
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("Generate Account Statement Report"));
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.period()->spanError(), QStringLiteral("The start date must be on or before the end date"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("إنشاء تقرير كشف الحساب"));
+    EXPECT_EQ(page.period()->spanError(), QStringLiteral("يجب أن يكون تاريخ البدء قبل تاريخ الانتهاء أو مساوياً له"));
+    page.accountPicker()->clearButton()->click();
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("اختر الحساب أولاً"));
+    EXPECT_TRUE(page.details().isEmpty());
+
+    // The badge: the side the stored balance lies on.
+    struct BadgeCase
+    {
+        const char *type;
+        double balance;
+        bool debit;
+    };
+    for (const BadgeCase &c : {BadgeCase{"debtor", 0, true}, BadgeCase{"debtor", 50, true}, BadgeCase{"debtor", -1, false},
+                               BadgeCase{"creditor", 0, false}, BadgeCase{"creditor", 80, false},
+                               BadgeCase{"creditor", -0.5, true}}) {
+        Account a = owing;
+        a.type = QString::fromLatin1(c.type);
+        a.balance = c.balance;
+        EXPECT_EQ(AccountStatementReportScreen::balanceOnDebitSide(a), c.debit) << c.type << " " << c.balance;
+    }
+}
+
+TEST_F(StatementAndShiftsTest, StatementFileGoesWithThePageEvenWhileItIsWritten)
+{
+    const Account customer = addStatementAccount(QStringLiteral("1259003"), QStringLiteral("Huda"), QStringLiteral("125"),
+                                                 QStringLiteral("debtor"));
+    const QStringList before = supportPdfs();
+    ReportsScreen *screen = openReportsAt(ReportsScreen::AccountStatementTab);
+    ASSERT_TRUE(screen);
+    auto *page = qobject_cast<AccountStatementReportScreen *>(screen->currentPage());
+    ASSERT_TRUE(page);
+    page->period()->setStart(QDate::currentDate());
+    page->period()->setEnd(QDate::currentDate());
+    page->setAccount(customer);
+    ASSERT_TRUE(page->create());
+    EXPECT_TRUE(page->isGenerating());
+    EXPECT_EQ(page->generateButton()->text(), QStringLiteral("Generating ..."));
+    // Left before the statement is shown: nothing opens and nothing stays behind.
+    screen->setCurrentIndex(ReportsScreen::SalesTab);
+    flushDeletes();
+    QTest::qWait(300);
+    EXPECT_TRUE(openOverlayDialogs().isEmpty());
+    EXPECT_EQ(supportPdfs(), before);
+
+    screen->setCurrentIndex(ReportsScreen::AccountStatementTab);
+    page = qobject_cast<AccountStatementReportScreen *>(screen->currentPage());
+    ASSERT_TRUE(page);
+    page->period()->setStart(QDate::currentDate());
+    page->period()->setEnd(QDate::currentDate());
+    page->setAccount(customer);
+    ASSERT_TRUE(page->create());
+    ASSERT_TRUE(eventually([&] { return page->preview() != nullptr; }));
+    const QString file = page->preview()->file();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_NE(QFileInfo(file).fileName(), QStringLiteral("sheet_1.pdf"));
+    screen->setCurrentIndex(ReportsScreen::ShiftsTab);
+    flushDeletes();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(supportPdfs(), before);
+}
+
+TEST_F(StatementAndShiftsTest, ShiftPagerCountersAndNotices)
+{
+    SessionsScreen empty(*m_app);
+    empty.loadData();
+    EXPECT_EQ(empty.counters(), (QList<int>{0, 0, 0, 1}));
+    EXPECT_EQ(empty.emptyNotice(), (QStringList{QStringLiteral("No work sessions yet"),
+                                                QStringLiteral("Sessions will appear here when users start working")}));
+    EXPECT_FALSE(empty.pagerShown());
+
+    struct PagerCase
+    {
+        int page;
+        int total;
+        const char *text;
+    };
+    for (const PagerCase &c : {PagerCase{1, 13, "Showing 1-12 of 13 sessions"}, PagerCase{2, 13, "Showing 13-13 of 13 sessions"},
+                               PagerCase{2, 30, "Showing 13-24 of 30 sessions"}, PagerCase{3, 30, "Showing 25-30 of 30 sessions"}})
+        EXPECT_EQ(SessionsScreen::pagerText(c.page, c.total), QString::fromLatin1(c.text));
+    struct ElapsedCase
+    {
+        qint64 seconds;
+        const char *text;
+    };
+    const QDateTime start(QDate(2025, 3, 5), QTime(8, 0));
+    for (const ElapsedCase &c : {ElapsedCase{2 * 3600 + 5 * 60 + 59, "2h 5m"}, ElapsedCase{42 * 60, "0h 42m"},
+                                 ElapsedCase{27 * 3600, "27h 0m"}})
+        EXPECT_EQ(SessionsScreen::elapsedText(start, start.addSecs(c.seconds)), QString::fromLatin1(c.text));
+
+    // 80 shifts, the newest two open: seven pages, numbered buttons 1 to 5.
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0));
+    for (int i = 1; i <= 80; ++i)
+        addShift(QStringLiteral("shift%1").arg(i, 3, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("ann") : QStringLiteral("Bob"),
+                 base.addDays(i), i > 78 ? std::nullopt : std::optional<QDateTime>(base.addDays(i).addSecs(8 * 3600)));
+    SessionsScreen page(*m_app);
+    page.loadData();
+    EXPECT_EQ(page.counters(), (QList<int>{80, 2, 10, 1}));
+    EXPECT_EQ(page.sessions().front().id, QStringLiteral("shift080"));
+    EXPECT_EQ(page.pagerLabel(), QStringLiteral("Showing 1-12 of 80 sessions"));
+    QStringList numbers;
+    for (QPushButton *b : page.pageButtons())
+        if (!b->isHidden())
+            numbers << b->text();
+    EXPECT_EQ(numbers, (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_FALSE(page.previousButton()->isEnabled());
+    page.pageButtons()[4]->click();
+    page.nextButton()->click();
+    page.nextButton()->click();
+    EXPECT_EQ(page.currentPage(), 7);
+    EXPECT_FALSE(page.nextButton()->isEnabled());
+    EXPECT_EQ(page.pagerLabel(), QStringLiteral("Showing 73-80 of 80 sessions"));
+    EXPECT_EQ(page.counters(), (QList<int>{80, 0, 8, 7}));
+    EXPECT_EQ(page.viewButtons().size(), 8);
+
+    // A search loads once typing pauses, from page 1; a name matching nothing.
+    page.searchField()->setText(QStringLiteral("A"));
+    page.searchField()->setText(QStringLiteral("AN"));
+    EXPECT_EQ(page.currentPage(), 7);
+    ASSERT_TRUE(eventually([&] { return page.currentPage() == 1; }));
+    EXPECT_EQ(page.counters(), (QList<int>{40, 1, 11, 1}));
+    page.searchField()->setText(QStringLiteral("zed"));
+    ASSERT_TRUE(eventually([&] { return page.total() == 0; }));
+    EXPECT_EQ(page.emptyNotice(), (QStringList{QStringLiteral("No sessions found"),
+                                               QStringLiteral("Try adjusting your search criteria")}));
+}
+
+TEST_F(StatementAndShiftsTest, ShiftSummaryCountsEverySaleOfItsSpan)
+{
+    const QDateTime started(QDate(2025, 3, 5), QTime(8, 0));
+    const QDateTime finished(QDate(2025, 3, 5), QTime(16, 0));
+    addShift(QStringLiteral("s1"), QStringLiteral("Ann"), started, finished);
+    addShiftSale(QStringLiteral("1"), QStringLiteral("Ann"), 10, started);
+    addShiftSale(QStringLiteral("2"), QStringLiteral("Bob"), 20, finished);
+    addShiftSale(QStringLiteral("3"), QStringLiteral("Ann"), 40, finished.addMSecs(1));
+    addShiftSale(QStringLiteral("4"), QStringLiteral("Ann"), 80, started.addMSecs(-1));
+    const QStringList before = supportPdfs();
+    {
+        SessionsScreen page(*m_app);
+        page.loadData();
+        ASSERT_EQ(page.viewButtons().size(), 1);
+        page.viewButtons().front()->click();
+        EXPECT_TRUE(page.isGenerating());
+        EXPECT_FALSE(page.viewButtons().front()->isEnabled());
+        ASSERT_TRUE(eventually([&] { return page.preview() != nullptr; }));
+        EXPECT_TRUE(page.viewButtons().front()->isEnabled());
+        EXPECT_EQ(page.summary().total, 30);
+        ASSERT_EQ(page.summary().users.size(), 2);
+        EXPECT_EQ(page.summary().users[1].userName, QStringLiteral("Bob"));
+        const PdfContent pdf = readPdf(page.preview()->file());
+        EXPECT_TRUE(pdf.has(QStringLiteral("Bob")));
+        EXPECT_TRUE(pdf.has(QStringLiteral("30.00"))) << pdf.texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(pdf.has(QStringLiteral("70.00")));
+    }
+    flushDeletes();
+    EXPECT_EQ(supportPdfs(), before);
+}
+
+// Pictures for looking at the pages (SARVO_SCREENSHOTS=folder); without the variable it
+// only walks them in both languages.
+TEST_F(StatementAndShiftsTest, Screenshots)
+{
+    const Account customer = addStatementAccount(QStringLiteral("1259004"), QStringLiteral("Khalid Stores"),
+                                                 QStringLiteral("125"), QStringLiteral("debtor"));
+    m_service->database().execute("UPDATE accounts SET phone = '0551234567', taxNo = '300012345600003' WHERE id = ?",
+                                  Json::array({ss(*customer.id)}));
+    const QDate today = QDate::currentDate();
+    postStatementVoucher(QStringLiteral("v1"), idOfNo("421"), *customer.id, 1250, QDateTime(today.addDays(-20), QTime(9, 0)));
+    postStatementVoucher(QStringLiteral("v2"), idOfNo("421"), *customer.id, 300, QDateTime(today.addDays(-2), QTime(9, 0)));
+    postStatementVoucher(QStringLiteral("v3"), *customer.id, idOfNo("12101"), 450.5, QDateTime(today.addDays(-1), QTime(9, 0)));
+    const QDateTime now = DateTimes::now();
+    addShift(QStringLiteral("sh1"), QStringLiteral("Mona"), now.addDays(-1).addSecs(-3600), now.addDays(-1).addSecs(6 * 3600));
+    addShift(QStringLiteral("sh2"), QStringLiteral("Ahmad"), now.addSecs(-(2 * 3600 + 5 * 60)), std::nullopt);
+    addShiftSale(QStringLiteral("21"), QStringLiteral("Ahmad"), 57.5, now.addSecs(-600));
+    addShiftSale(QStringLiteral("22"), QStringLiteral("Mona"), 120, now.addSecs(-300));
+
+    for (const char *language : {"en", "ar"}) {
+        const QString lang = QString::fromLatin1(language);
+        setLanguage(lang);
+        ReportsScreen *screen = openReportsAt(ReportsScreen::ShiftsTab);
+        ASSERT_TRUE(screen);
+        auto *shifts = qobject_cast<SessionsScreen *>(screen->currentPage());
+        ASSERT_TRUE(shifts);
+        ASSERT_TRUE(eventually([&] { return !shifts->isLoading() && shifts->viewButtons().size() == 2; }));
+        shootStatementPage(QStringLiteral("reports_shifts_") + lang);
+        shifts->viewButtons().front()->click();
+        ASSERT_TRUE(eventually([&] { return shifts->preview() != nullptr; }));
+        shootStatementPage(QStringLiteral("reports_shift_preview_") + lang);
+        closeOverlayDialogs();
+
+        screen->setCurrentIndex(ReportsScreen::AccountStatementTab);
+        flushDeletes();
+        auto *statement = qobject_cast<AccountStatementReportScreen *>(screen->currentPage());
+        ASSERT_TRUE(statement);
+        statement->period()->setStart(today.addDays(-7));
+        statement->period()->setEnd(today);
+        statement->setAccount(storedAccount(customer.accountNo));
+        shootStatementPage(QStringLiteral("reports_statement_") + lang);
+        SearchablePickerDialog *picker = statement->accountPicker()->openDialog();
+        ASSERT_TRUE(picker);
+        picker->searchField()->setText(QStringLiteral("125"));
+        shootStatementPage(QStringLiteral("reports_statement_picker_") + lang);
+        closeOverlayDialogs();
+        ASSERT_TRUE(statement->create());
+        ASSERT_TRUE(eventually([&] { return statement->preview() != nullptr; }));
+        shootStatementPage(QStringLiteral("reports_statement_preview_") + lang);
+        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        if (!folder.isEmpty())
+            QFile::copy(statement->preview()->file(), QDir(folder).filePath(QStringLiteral("statement_") + lang + QStringLiteral(".pdf")));
+        closeOverlayDialogs();
+        m_router->pop();
+        flushDeletes();
+    }
+}
