@@ -1,0 +1,209 @@
+// The report pages on the full-size sales store (bench_support's BenchStore: 200,000
+// past cash sales of 5 lines, 50,000 items, 2,000 accounts).
+//
+//   bench_reports [store]   builds the store first when the file does not exist (kept
+//                           when a path is given; BENCH_REPORTS_DB names one too)
+//
+// Figures: a month's sales report (the documents, their line counts, the summary and
+// the A4 document); one customer's statement of a month (the balance brought forward,
+// the month's vouchers and the A4 document); the longest stall of the interface thread
+// while the sales report page makes that month's report and opens its preview.
+#include "bench_support.h"
+
+#include "models/account.h"
+#include "models/device.h"
+#include "models/user.h"
+#include "providers/app_provider.h"
+#include "screens/account_statement_report_screen.h"
+#include "screens/document_report_page.h"
+#include "screens/report_period_card.h"
+#include "services/database.h"
+#include "services/database_service.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+#include "utils/local_shared.h"
+#include "widgets/document_viewer_dialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// July 2024: the store's sales run from June 2024, one every 150 seconds.
+const QDate kReportFirst(2024, 7, 1);
+const QDate kReportLast(2024, 7, 31);
+constexpr int kRuns = 3;
+
+void measureSalesReport(DatabaseService &service, const Device &device, const QString &folder)
+{
+    std::vector<double> runs;
+    const QString path = folder + QStringLiteral("/bench_sales_report.pdf");
+    const Filter filter = DocumentReportPage::spanFilter(kReportFirst, kReportLast);
+    const qint64 documents =
+        service.database().scalar(Query::count("sales", filter), filter.args).get<qint64>();
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Bench::Clock::now();
+        SalesReportScreen::write(service.database(), service, device, filter, kReportFirst, kReportLast, std::nullopt,
+                                 std::nullopt, path);
+        runs.push_back(Bench::msSince(start));
+    }
+    QFile::remove(path);
+    Bench::figure(QStringLiteral("sales report of a month (%1 sales): documents, line counts, summary, A4 document")
+                      .arg(documents),
+                  Bench::median(runs), QStringLiteral("ms"));
+}
+
+// The longest time the interface thread went without turning its event loop while
+// the sales report page made the month's report on the store reader and opened its
+// preview, and for half a second after.
+void measureStall(AppProvider &app)
+{
+    SalesReportScreen page(app);
+    page.resize(1000, 760);
+    page.show();
+    page.setStart(kReportFirst);
+    page.setEnd(kReportLast);
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    ticker.start();
+    const qint64 started = clock.nsecsElapsed();
+    // The click's own work counts as a stall too.
+    page.create();
+    longest = std::max(longest, clock.nsecsElapsed() - started);
+    last = clock.nsecsElapsed();
+    qint64 shownAt = -1;
+    qint64 longestBefore = 0;
+    while (shownAt < 0 || clock.nsecsElapsed() - shownAt < 500'000'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (shownAt < 0 && page.preview()) {
+            shownAt = clock.nsecsElapsed();
+            longestBefore = longest;
+        }
+        if (clock.nsecsElapsed() > 60'000'000'000LL)
+            break;
+    }
+    ticker.stop();
+    const bool shown = page.preview() && page.preview()->documentLoaded();
+    Bench::figure(QStringLiteral("month's sales report previewed after"), double(shownAt) / 1e6, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the month's sales report is made, before its preview"),
+                  double(longestBefore) / 1e6, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the month's sales report is made and previewed%1")
+                      .arg(shown ? QString() : QStringLiteral(" (no preview!)")),
+                  double(longest) / 1e6, QStringLiteral("ms"));
+    delete page.preview();
+}
+
+// One customer's month: vouchers for the customer across the store's year, about 200 of
+// them in the month, added inside a savepoint that is rolled back afterwards.
+void measureAccountStatement(DatabaseService &service, const Device &device, const QString &folder)
+{
+    Database &db = service.database();
+    const QString customerId = QStringLiteral("acc-1250001");
+    const QString salesId = *service.accountByNo(QStringLiteral("421"))->id;
+    const QString cashId = *service.accountByNo(QStringLiteral("12101"))->id;
+    db.execute("SAVEPOINT bench_reports_statement");
+    int inMonth = 0;
+    {
+        auto insert = db.prepare("INSERT INTO bonds (id, serialNo, fromAccount, fromName, toAccount, toName, user, userName, "
+                                 "type, price, note, createdAt, syncStatus, lastModified) VALUES (?, ?, ?, 'from', ?, 'to', "
+                                 "'u1', 'Admin', 'transfer', ?, '', ?, 1, ?)");
+        const QDateTime origin(QDate(2024, 6, 1), QTime(9, 0));
+        for (int i = 0; i < 2400; ++i) {
+            const QDateTime at = origin.addSecs(qint64(i) * 13000);
+            const bool sale = i % 3 != 2;
+            const std::string when = DateTimes::toIsoUtf8(at);
+            const std::string id = "bench-statement-" + std::to_string(i);
+            insert.bind(1, std::string_view(id))
+                .bind(2, std::string_view(id))
+                .bind(3, std::string_view((sale ? salesId : customerId).toStdString()))
+                .bind(4, std::string_view((sale ? customerId : cashId).toStdString()))
+                .bind(5, sale ? 115.0 : 200.0)
+                .bind(6, std::string_view(when))
+                .bind(7, std::string_view(when));
+            insert.run();
+            if (at.date() >= kReportFirst && at.date() <= kReportLast)
+                ++inMonth;
+        }
+    }
+    Account customer = *service.accountByNo(QStringLiteral("1250001"));
+    const QString path = folder + QStringLiteral("/bench_statement.pdf");
+    std::vector<double> runs, rowsOnly;
+    for (int i = 0; i < 5; ++i) {
+        auto start = Bench::Clock::now();
+        const StatementUtils statement = AccountStatementReportScreen::buildStatement(db, customer, kReportFirst, kReportLast);
+        rowsOnly.push_back(Bench::msSince(start));
+        if (statement.segments.size() != inMonth)
+            std::fprintf(stderr, "statement rows: %d, expected %d\n", int(statement.segments.size()), inMonth);
+        start = Bench::Clock::now();
+        AccountStatementReportScreen::writeStatement(db, device, customer, kReportFirst, kReportLast, QStringLiteral("Admin"),
+                                                     path);
+        runs.push_back(Bench::msSince(start));
+    }
+    db.execute("ROLLBACK TO bench_reports_statement");
+    db.execute("RELEASE bench_reports_statement");
+    QFile::remove(path);
+    Bench::figure(QStringLiteral("account statement of a month (%1 vouchers): balance brought forward and rows").arg(inMonth),
+                  Bench::median(rowsOnly), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("account statement of a month (%1 vouchers) with its A4 document").arg(inMonth),
+                  Bench::median(runs), QStringLiteral("ms"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DateTimes::cacheLocalTimeZone();
+    QApplication application(argc, argv);
+    try {
+        QTemporaryDir tmp;
+        QString path = qEnvironmentVariable("BENCH_REPORTS_DB");
+        if (argc == 2)
+            path = QString::fromLocal8Bit(argv[1]);
+        if (path.isEmpty())
+            path = tmp.filePath(QStringLiteral("sarvo.db"));
+        path = QFileInfo(path).absoluteFilePath();
+        if (!QFileInfo::exists(path)) {
+            std::fprintf(stderr, "building the store at %s\n", qPrintable(path));
+            BenchStore::build(path);
+        }
+        // The documents go to a folder of their own, next to nothing else.
+        AppPaths::setSupportDir(tmp.path());
+        auto settings = LocalShared::getInstance(tmp.path());
+        auto service = DatabaseService::open(settings.get(), path);
+        const User admin = BenchStore::cashier(service->database(), false);
+        service->setUser(admin);
+        AppProvider app;
+        app.init(*service, *settings);
+        app.setUser(admin);
+        if (!app.device())
+            throw std::runtime_error("the store has no device record");
+        const Device device = *app.device();
+
+        measureSalesReport(*service, device, tmp.path());
+        measureStall(app);
+        measureAccountStatement(*service, device, tmp.path());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_reports: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
