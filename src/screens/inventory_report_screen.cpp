@@ -151,7 +151,10 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     auto *optional = new QLabel(QStringLiteral("Optional"));
     optional->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; border: none;")
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    const QString comboCss = QStringLiteral("QComboBox { font-size: 15px; padding: 8px 12px; min-height: 30px; }");
+    const QString comboCss = QStringLiteral("QComboBox { font-size: 15px; padding: 8px 12px; min-height: 30px; background: white;"
+                                            " border: 1px solid %1; border-radius: 10px; }"
+                                            " QComboBox::drop-down { border: none; width: 28px; }")
+                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
     m_categoryBox->setObjectName(QStringLiteral("inventoryCategory"));
     m_categoryBox->setStyleSheet(comboCss);
     m_categoryBox->setPlaceholderText(QStringLiteral("Select Category"));
@@ -242,7 +245,8 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    content->setObjectName(QStringLiteral("inventoryContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#inventoryContent { background: transparent; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

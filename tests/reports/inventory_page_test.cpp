@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -256,6 +258,10 @@ TEST_F(InventoryPageTest, Screenshots)
     Q_EMIT page->categoryBox()->activated(1);
     ASSERT_TRUE(eventually([page] { return !page->isLoadingItems(); }));
     shoot(QStringLiteral("inventory_page_en"));
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    shoot(QStringLiteral("inventory_page_bottom_en"));
     setLanguage(QStringLiteral("ar"));
     page->setFormat(QStringLiteral("80mm"));
     shoot(QStringLiteral("inventory_page_ar"));

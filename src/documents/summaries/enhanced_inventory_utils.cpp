@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <QSet>
 
+#include <limits>
+
 namespace {
 
 const QString kUnit = QStringLiteral("Unit");
@@ -23,7 +25,8 @@ struct InventoryLine
 };
 
 // The period's sale or purchase lines, indexed once by item id, name and English name,
-// so that each item finds its lines without scanning the documents.
+// so that each item finds its lines without scanning the documents. Each index maps a
+// key to its last line, and each line links to the line before it with that key.
 class InventoryLineIndex
 {
 public:
@@ -31,7 +34,15 @@ public:
     void build(const std::vector<const Document *> &documents, bool negateReturns,
                const EnhancedInventoryUtils::UnitFactors &factors)
     {
+        size_t lines = 0;
+        for (const Document *d : documents)
+            lines += size_t(d->items.size());
+        m_lines.reserve(lines);
         m_counts.reserve(documents.size());
+        for (Key &k : m_keys) {
+            k.head.reserve(qsizetype(lines));
+            k.next.reserve(lines);
+        }
         for (const Document *d : documents) {
             const int document = int(m_counts.size());
             const bool isReturn = d->type == QLatin1String("Return");
@@ -41,10 +52,9 @@ public:
                 const int index = int(m_lines.size());
                 const double qty = sign * line.qty;
                 m_lines.push_back({document, qty * factors.value(line.unit, 1.0), qty * line.price});
-                m_byId[line.item].push_back(index);
-                m_byName[line.name].push_back(index);
-                if (inventoryPresent(line.nameEn))
-                    m_byNameEn[*line.nameEn].push_back(index);
+                m_keys[0].add(line.item, index);
+                m_keys[1].add(line.name, index);
+                m_keys[2].add(inventoryPresent(line.nameEn) ? *line.nameEn : QString(), index);
             }
         }
         m_seenBy.assign(m_lines.size(), -1);
@@ -55,11 +65,8 @@ public:
     const std::vector<int> &linesOf(const Item &item, int stamp)
     {
         m_found.clear();
-        auto take = [&](const QHash<QString, std::vector<int>> &index, const QString &key) {
-            const auto it = index.constFind(key);
-            if (it == index.cend())
-                return;
-            for (const int line : *it) {
+        auto take = [&](const Key &index, const QString &key) {
+            for (int line = index.first(key); line >= 0; line = index.next[size_t(line)]) {
                 if (m_seenBy[size_t(line)] != stamp) {
                     m_seenBy[size_t(line)] = stamp;
                     m_found.push_back(line);
@@ -67,13 +74,14 @@ public:
             }
         };
         if (item.id)
-            take(m_byId, *item.id);
-        take(m_byName, item.name);
+            take(m_keys[0], *item.id);
+        take(m_keys[1], item.name);
         if (inventoryPresent(item.nameEn)) {
-            take(m_byNameEn, *item.nameEn);
-            take(m_byName, *item.nameEn);
+            take(m_keys[2], *item.nameEn);
+            take(m_keys[1], *item.nameEn);
         }
-        take(m_byNameEn, item.name);
+        if (!item.name.isEmpty())
+            take(m_keys[2], item.name); // lines without an English name sit under ""
         std::sort(m_found.begin(), m_found.end());
         return m_found;
     }
@@ -82,11 +90,23 @@ public:
     bool countsAsDocument(int document) const { return m_counts[size_t(document)]; }
 
 private:
+    struct Key
+    {
+        QHash<QString, int> head; // the last line with the key
+        std::vector<int> next;    // per line: the line before it with the same key, or -1
+
+        void add(const QString &key, int line)
+        {
+            int &last = head[key];
+            next.push_back(last != 0 ? last - 1 : -1);
+            last = line + 1; // 0: none yet
+        }
+        int first(const QString &key) const { return head.value(key, 0) - 1; }
+    };
+
     std::vector<InventoryLine> m_lines;
     std::vector<bool> m_counts;
-    QHash<QString, std::vector<int>> m_byId;
-    QHash<QString, std::vector<int>> m_byName;
-    QHash<QString, std::vector<int>> m_byNameEn;
+    Key m_keys[3]; // item id, name, English name
     std::vector<int> m_seenBy;
     std::vector<int> m_found;
 };
@@ -196,20 +216,27 @@ InventoryItemReport inventoryItemReport(const Item &item, const InventorySide &s
     return r;
 }
 
+// A local time as one comparable number: its day and its milliseconds into the day
+// (no time-zone conversion per document).
+qint64 inventoryStamp(const QDateTime &t)
+{
+    return t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay();
+}
+
 template <typename Document>
 std::vector<const Document *> inventoryInPeriod(const std::vector<Document> &documents, const QDateTime &after,
                                                 const QDateTime &before)
 {
+    const qint64 from = after.isValid() ? inventoryStamp(after) : std::numeric_limits<qint64>::min();
+    const qint64 to = before.isValid() ? inventoryStamp(before) : std::numeric_limits<qint64>::max();
     std::vector<const Document *> out;
     out.reserve(documents.size());
     for (const Document &d : documents) {
         if (d.type == QLatin1String("CreditNote") || d.type == QLatin1String("DebitNote"))
             continue;
-        if (after.isValid() && !(d.createdAt > after))
-            continue;
-        if (before.isValid() && !(d.createdAt < before))
-            continue;
-        out.push_back(&d);
+        const qint64 at = inventoryStamp(d.createdAt);
+        if (at > from && at < to)
+            out.push_back(&d);
     }
     return out;
 }
