@@ -152,8 +152,7 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     optional->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; border: none;")
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     const QString comboCss = QStringLiteral("QComboBox { font-size: 15px; padding: 8px 12px; min-height: 30px; background: white;"
-                                            " border: 1px solid %1; border-radius: 10px; }"
-                                            " QComboBox::drop-down { border: none; width: 28px; }")
+                                            " border: 1px solid %1; border-radius: 10px; }")
                                  .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
     m_categoryBox->setObjectName(QStringLiteral("inventoryCategory"));
     m_categoryBox->setStyleSheet(comboCss);

@@ -199,6 +199,13 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     EXPECT_TRUE(roll.has(QStringLiteral("by Reporter")));
     shoot(QStringLiteral("inventory_preview_80mm_en"));
 
+    // "All Categories" hides the item list and forgets the item.
+    EXPECT_TRUE(page->itemBox()->isVisibleTo(page));
+    page->categoryBox()->setCurrentIndex(0);
+    Q_EMIT page->categoryBox()->activated(0);
+    EXPECT_FALSE(page->itemBox()->isVisibleTo(page));
+    EXPECT_EQ(page->itemBox()->count(), 0);
+
     // Leaving the tab removes the last file.
     auto *screen = qobject_cast<ReportsScreen *>(m_router->top());
     screen->setCurrentIndex(ReportsScreen::SalesTab);
