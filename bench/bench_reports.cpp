@@ -7,8 +7,13 @@
 // Figures: a month's sales report (the documents, their line counts, the summary and
 // the A4 document); one customer's statement of a month (the balance brought forward,
 // the month's vouchers and the A4 document); the longest stall of the interface thread
-// while the sales report page makes that month's report and opens its preview.
+// while the sales report page makes that month's report and opens its preview; the
+// inventory analysis of every item over the month (reading the documents and the items,
+// without the document), and the A4 inventory document of 1,000 items.
 #include "bench_support.h"
+
+#include "documents/inventory_pdf_generator.h"
+#include "screens/inventory_report_screen.h"
 
 #include "models/account.h"
 #include "models/device.h"
@@ -165,6 +170,49 @@ void measureAccountStatement(DatabaseService &service, const Device &device, con
                   Bench::median(runs), QStringLiteral("ms"));
 }
 
+// Every item's figures over the month, as the inventory page reads and analyses them
+// on the store reader's thread, without the document.
+InventoryReportData measureInventoryAnalysis(DatabaseService &service)
+{
+    InventoryReportScreen::Request request;
+    request.first = kReportFirst;
+    request.last = kReportLast;
+    request.format = QStringLiteral("A4");
+    std::vector<double> runs;
+    InventoryReportData data;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Bench::Clock::now();
+        data = InventoryReportScreen::analyse(service.database(), service, request);
+        runs.push_back(Bench::msSince(start));
+    }
+    int sales = 0;
+    for (const InventoryItemReport &r : data.itemReports)
+        sales += r.salesCount;
+    Bench::figure(QStringLiteral("inventory analysis of %1 items over a month (%2 item sales): documents, items, figures")
+                      .arg(data.itemReports.size())
+                      .arg(sales),
+                  Bench::median(runs), QStringLiteral("ms"));
+    return data;
+}
+
+// The A4 inventory document of the month's first 1,000 items.
+void measureInventoryDocument(const InventoryReportData &month, const Device &device, const QString &folder)
+{
+    InventoryReportData data = month;
+    data.itemReports.resize(std::min<size_t>(data.itemReports.size(), 1000));
+    data.totals = EnhancedInventoryUtils::calculateEnhancedTotals(data.itemReports, data.categorySummaries);
+    const QString path = folder + QStringLiteral("/bench_inventory.pdf");
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Bench::Clock::now();
+        InventoryPdfGenerator::generate(device, QStringLiteral("A4"), data, QStringLiteral("Admin"), path);
+        runs.push_back(Bench::msSince(start));
+    }
+    QFile::remove(path);
+    Bench::figure(QStringLiteral("A4 inventory document of %1 items").arg(data.itemReports.size()), Bench::median(runs),
+                  QStringLiteral("ms"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,6 +249,8 @@ int main(int argc, char **argv)
         measureSalesReport(*service, device, tmp.path());
         measureStall(app);
         measureAccountStatement(*service, device, tmp.path());
+        const InventoryReportData month = measureInventoryAnalysis(*service);
+        measureInventoryDocument(month, device, tmp.path());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_reports: %s\n", e.what());
         return 1;

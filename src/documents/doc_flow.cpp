@@ -67,15 +67,23 @@ void DocFlow::newPage()
 
 void DocFlow::addTo(PdfDocument &doc)
 {
+    for (DocNodePtr &page : takePages())
+        doc.addPage(m_format, std::move(page));
+}
+
+std::vector<DocNodePtr> DocFlow::takePages()
+{
+    std::vector<DocNodePtr> pages;
     for (auto &nodes : m_pages) {
         if (nodes.empty())
             continue;
-        doc.addPage(m_format, Doc::column(std::move(nodes), {.cross = Doc::Cross::Stretch}));
+        pages.push_back(Doc::column(std::move(nodes), {.cross = Doc::Cross::Stretch}));
     }
     m_pages.assign(1, {});
     m_used = 0;
     m_pageHasBlocks = false;
     m_header.reset();
+    return pages;
 }
 
 QByteArray DocFlow::render(const QString &title)

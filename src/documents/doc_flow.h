@@ -30,6 +30,10 @@ public:
 
     // Appends the pages to the document; the flow is empty afterwards.
     void addTo(PdfDocument &doc);
+    // The pages' bodies, one column each, for a caller that frames every page itself
+    // (a header and a footer in the room the format's margins leave); the flow is
+    // empty afterwards.
+    std::vector<DocNodePtr> takePages();
     // A document of just these pages, as PDF bytes. Throws DocumentError.
     QByteArray render(const QString &title);
 

@@ -5,6 +5,7 @@
 #include "screens/document_report_page.h"
 #include "screens/sessions_screen.h"
 #include "screens/finance_screen.h"
+#include "screens/inventory_report_screen.h"
 #include "screens/shell_icons.h"
 
 namespace {
@@ -48,6 +49,8 @@ QWidget *ReportsScreen::createPage(int index)
         return new SalesReportScreen(m_app);
     case PurchasesTab:
         return new PurchasesReportScreen(m_app);
+    case InventoryTab:
+        return new InventoryReportScreen(m_app);
     default:
         return new FinancePlaceholderPage(tabText(index).english, tabText(index).arabic);
     }

@@ -376,7 +376,17 @@ std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions
     // The lines of every listed document at once; each document's lines come in
     // the order its own "invoiceId = ?" query would give.
     forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        for (const Json &row : m_db.query("SELECT * FROM sales_items WHERE invoiceId IN (" + marks + ")", args)) {
+        const auto rows = m_db.query("SELECT * FROM sales_items WHERE invoiceId IN (" + marks + ")", args);
+        // Each document's lines are counted first, so that its list grows once.
+        QHash<size_t, qsizetype> counts;
+        for (const Json &row : rows) {
+            const auto it = byId.constFind(textOf(row["invoiceId"]));
+            if (it != byId.cend())
+                ++counts[*it];
+        }
+        for (auto c = counts.cbegin(); c != counts.cend(); ++c)
+            sales[c.key()].items.reserve(sales[c.key()].items.size() + c.value());
+        for (const Json &row : rows) {
             const auto it = byId.constFind(textOf(row["invoiceId"]));
             if (it == byId.cend())
                 continue;

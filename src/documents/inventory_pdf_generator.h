@@ -1,0 +1,35 @@
+#pragma once
+
+#include "documents/summaries/inventory_report_data.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct Device;
+
+// The inventory report document: A4 pages (header and footer on every page, the
+// summary box, the category table and the items table flowing over as many pages as
+// they need) or one 80 mm roll page (the summary and the first 20 items). Labels carry
+// their English and Arabic wording in one text ("English / عربي") whatever the
+// interface language; text runs right to left.
+namespace InventoryPdfGenerator {
+
+constexpr int kRollItems = 20;
+
+// "A4" exactly gives the A4 layout; any other format the 80 mm roll.
+bool isA4(const QString &format);
+
+// The file name of a report written now: "inventory_report_<ms>.pdf" or
+// "inventory_report_80mm_<ms>.pdf", ms the milliseconds since the epoch.
+QString fileName(const QString &format);
+
+// The document's PDF bytes. Throws DocumentError.
+QByteArray render(const Device &device, const QString &format, const InventoryReportData &data,
+                  const QString &userName);
+
+// Writes the document to `path` (replacing a file there) and answers the path.
+// Throws DocumentError.
+QString generate(const Device &device, const QString &format, const InventoryReportData &data,
+                 const QString &userName, const QString &path);
+
+} // namespace InventoryPdfGenerator

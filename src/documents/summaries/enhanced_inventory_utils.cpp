@@ -1,0 +1,627 @@
+#include "documents/summaries/enhanced_inventory_utils.h"
+
+#include "utils/date_time.h"
+
+#include <algorithm>
+#include <QSet>
+
+#include <limits>
+
+namespace {
+
+const QString kUnit = QStringLiteral("Unit");
+
+bool inventoryPresent(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+// One line of the period's documents as the analysis counts it.
+struct InventoryLine
+{
+    int document = 0;
+    double qty = 0;   // in the primary unit, returns negative
+    double value = 0; // qty x price as written, returns negative
+};
+
+// The period's sale or purchase lines, indexed once by item id, name and English name,
+// so that each item finds its lines without scanning the documents. Each index maps a
+// key to its last line, and each line links to the line before it with that key.
+class InventoryLineIndex
+{
+public:
+    template <typename Document>
+    void build(const std::vector<const Document *> &documents, bool negateReturns,
+               const EnhancedInventoryUtils::UnitFactors &factors)
+    {
+        size_t lines = 0;
+        for (const Document *d : documents)
+            lines += size_t(d->items.size());
+        m_lines.reserve(lines);
+        m_counts.reserve(documents.size());
+        for (Key &k : m_keys) {
+            k.head.reserve(qsizetype(lines));
+            k.next.reserve(lines);
+        }
+        for (const Document *d : documents) {
+            const int document = int(m_counts.size());
+            const bool isReturn = d->type == QLatin1String("Return");
+            m_counts.push_back(!isReturn);
+            const double sign = isReturn && negateReturns ? -1.0 : 1.0;
+            for (const auto &line : d->items) {
+                const int index = int(m_lines.size());
+                const double qty = sign * line.qty;
+                m_lines.push_back({document, qty * factors.value(line.unit, 1.0), qty * line.price});
+                m_keys[0].add(line.item, index);
+                m_keys[1].add(line.name, index);
+                m_keys[2].add(inventoryPresent(line.nameEn) ? *line.nameEn : QString(), index);
+            }
+        }
+        m_seenBy.assign(m_lines.size(), -1);
+    }
+
+    // The item's lines in document order, each once (the rules of isMatchingItem).
+    // `stamp` tells items apart and must differ between calls.
+    const std::vector<int> &linesOf(const Item &item, int stamp)
+    {
+        m_found.clear();
+        auto take = [&](const Key &index, const QString &key) {
+            for (int line = index.first(key); line >= 0; line = index.next[size_t(line)]) {
+                if (m_seenBy[size_t(line)] != stamp) {
+                    m_seenBy[size_t(line)] = stamp;
+                    m_found.push_back(line);
+                }
+            }
+        };
+        if (item.id)
+            take(m_keys[0], *item.id);
+        take(m_keys[1], item.name);
+        if (inventoryPresent(item.nameEn)) {
+            take(m_keys[2], *item.nameEn);
+            take(m_keys[1], *item.nameEn);
+        }
+        if (!item.name.isEmpty())
+            take(m_keys[2], item.name); // lines without an English name sit under ""
+        std::sort(m_found.begin(), m_found.end());
+        return m_found;
+    }
+
+    const InventoryLine &line(int index) const { return m_lines[size_t(index)]; }
+    bool countsAsDocument(int document) const { return m_counts[size_t(document)]; }
+
+private:
+    struct Key
+    {
+        QHash<QString, int> head; // the last line with the key
+        std::vector<int> next;    // per line: the line before it with the same key, or -1
+
+        void add(const QString &key, int line)
+        {
+            int &last = head[key];
+            next.push_back(last != 0 ? last - 1 : -1);
+            last = line + 1; // 0: none yet
+        }
+        int first(const QString &key) const { return head.value(key, 0) - 1; }
+    };
+
+    std::vector<InventoryLine> m_lines;
+    std::vector<bool> m_counts;
+    Key m_keys[3]; // item id, name, English name
+    std::vector<int> m_seenBy;
+    std::vector<int> m_found;
+};
+
+// What one side (sales or purchases) adds up to for one item.
+struct InventorySide
+{
+    int count = 0;
+    double qty = 0;
+    double value = 0;
+    double maxPrice = 0;
+    double minPrice = 0;
+    bool anyLine = false;
+    double lineQty = 0;   // over every line, in line order (the unit cost)
+    double lineValue = 0;
+};
+
+InventorySide inventorySideOf(const InventoryLineIndex &index, const std::vector<int> &lines)
+{
+    InventorySide side;
+    bool anyPrice = false;
+    size_t i = 0;
+    while (i < lines.size()) {
+        const int document = index.line(lines[i]).document;
+        double docQty = 0;
+        double docValue = 0;
+        for (; i < lines.size() && index.line(lines[i]).document == document; ++i) {
+            const InventoryLine &l = index.line(lines[i]);
+            docQty += l.qty;
+            docValue += l.value;
+            side.lineQty += l.qty;
+            side.lineValue += l.value;
+            side.anyLine = true;
+        }
+        if (index.countsAsDocument(document))
+            ++side.count;
+        side.qty += docQty;
+        side.value += docValue;
+        const double average = docQty > 0 ? docValue / docQty : 0;
+        if (average > 0) {
+            side.maxPrice = anyPrice ? std::max(side.maxPrice, average) : average;
+            side.minPrice = anyPrice ? std::min(side.minPrice, average) : average;
+            anyPrice = true;
+        }
+    }
+    return side;
+}
+
+const ItemUnit *inventoryPrimaryUnit(const Item &item)
+{
+    for (const ItemUnit &u : item.units)
+        if (u.id && *u.id == item.unit)
+            return &u;
+    return item.units.empty() ? nullptr : &item.units.front();
+}
+
+InventoryItemReport inventoryItemReport(const Item &item, const InventorySide &sold, const InventorySide &bought,
+                                        int days)
+{
+    InventoryItemReport r;
+    r.itemId = item.id.value_or(QString());
+    r.itemName = item.name;
+    r.itemNameEn = item.nameEn.value_or(QString());
+    r.bilingualItemName = inventoryPresent(item.nameEn) ? item.name + QStringLiteral(" / ") + *item.nameEn : item.name;
+    r.categoryId = inventoryPresent(item.category) ? *item.category : QStringLiteral("unknown");
+    r.categoryName = inventoryPresent(item.categoryName) ? *item.categoryName : QStringLiteral("Unknown");
+    r.categoryNameEn = QString();
+    r.bilingualCategoryName = r.categoryName;
+    r.primaryUnit = kUnit;
+    if (const ItemUnit *primary = inventoryPrimaryUnit(item))
+        r.primaryUnitEn = primary->nameEn ? *primary->nameEn : primary->name;
+    else
+        r.primaryUnitEn = kUnit;
+    r.bilingualPrimaryUnit = r.primaryUnitEn.isEmpty() ? kUnit : kUnit + QStringLiteral(" / ") + r.primaryUnitEn;
+
+    r.currentQty = item.qty;
+    const double price = item.price.value_or(0);
+    if (!bought.anyLine)
+        r.unitCost = price;
+    else
+        r.unitCost = bought.lineQty > 0 ? bought.lineValue / bought.lineQty : price;
+    r.currentValue = (item.price ? *item.price : r.unitCost) * r.currentQty;
+
+    r.salesCount = sold.count;
+    r.totalSalesQty = sold.qty;
+    r.totalSalesPrice = sold.value;
+    r.averageSalePrice = sold.count > 0 ? sold.value / sold.count : 0;
+    r.maxSalePrice = sold.maxPrice;
+    r.minSalePrice = sold.minPrice;
+    r.purchasesCount = bought.count;
+    r.totalPurchaseQty = bought.qty;
+    r.totalPurchasePrice = bought.value;
+    r.averagePurchasePrice = bought.count > 0 ? bought.value / bought.count : 0;
+    r.maxPurchasePrice = bought.maxPrice;
+    r.minPurchasePrice = bought.minPrice;
+
+    r.stockValue = r.currentQty * r.unitCost;
+    r.turnoverRate = r.stockValue > 0 ? r.totalSalesPrice / r.stockValue : 0;
+    r.grossMargin = r.totalSalesPrice > 0 ? (r.totalSalesPrice - r.totalPurchasePrice) / r.totalSalesPrice * 100 : 0;
+    r.grossMarginAmount = r.totalSalesPrice - r.totalPurchasePrice;
+    const double dailyRate = days >= 1 ? r.totalSalesQty / days : 0;
+    r.stockDays = dailyRate > 0 ? r.currentQty / dailyRate : EnhancedInventoryUtils::kNoSales;
+    r.performanceRating =
+        EnhancedInventoryUtils::calculateItemPerformanceRating(r.turnoverRate, r.grossMargin, r.stockDays);
+    r.recommendations =
+        EnhancedInventoryUtils::generateItemRecommendations(r.turnoverRate, r.grossMargin, r.stockDays, r.currentQty);
+    return r;
+}
+
+// A local time as one comparable number: its day and its milliseconds into the day
+// (no time-zone conversion per document).
+qint64 inventoryStamp(const QDateTime &t)
+{
+    return t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay();
+}
+
+template <typename Document>
+std::vector<const Document *> inventoryInPeriod(const std::vector<Document> &documents, const QDateTime &after,
+                                                const QDateTime &before)
+{
+    const qint64 from = after.isValid() ? inventoryStamp(after) : std::numeric_limits<qint64>::min();
+    const qint64 to = before.isValid() ? inventoryStamp(before) : std::numeric_limits<qint64>::max();
+    std::vector<const Document *> out;
+    out.reserve(documents.size());
+    for (const Document &d : documents) {
+        if (d.type == QLatin1String("CreditNote") || d.type == QLatin1String("DebitNote"))
+            continue;
+        const qint64 at = inventoryStamp(d.createdAt);
+        if (at > from && at < to)
+            out.push_back(&d);
+    }
+    return out;
+}
+
+template <typename Document> std::vector<const Document *> inventoryAll(const std::vector<Document> &documents)
+{
+    return inventoryInPeriod(documents, QDateTime(), QDateTime());
+}
+
+EnhancedInventoryUtils::UnitFactors inventoryFactors(const std::vector<Item> &items,
+                                                     const EnhancedInventoryUtils::UnitFactors &otherUnits)
+{
+    EnhancedInventoryUtils::UnitFactors factors = otherUnits;
+    const auto own = EnhancedInventoryUtils::unitFactors(items);
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        factors.insert(it.key(), it.value());
+    return factors;
+}
+
+// The first `limit` reports of those `keep` takes, ordered by `before` (ties keep the
+// items' order).
+template <typename Keep, typename Before>
+std::vector<InventoryItemReport> inventoryRanked(const std::vector<InventoryItemReport> &reports, Keep keep,
+                                                 Before before, size_t limit = 10)
+{
+    std::vector<size_t> order;
+    for (size_t i = 0; i < reports.size(); ++i)
+        if (keep(reports[i]))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return before(reports[a], reports[b]); });
+    std::vector<InventoryItemReport> out;
+    for (size_t i = 0; i < order.size() && i < limit; ++i)
+        out.push_back(reports[order[i]]);
+    return out;
+}
+
+} // namespace
+
+bool EnhancedInventoryUtils::isMatchingItem(const Item &item, const QString &lineItemId, const QString &lineName,
+                                            const std::optional<QString> &lineNameEn)
+{
+    if (item.id && lineItemId == *item.id)
+        return true;
+    if (lineName == item.name)
+        return true;
+    if (inventoryPresent(lineNameEn) && inventoryPresent(item.nameEn) && *lineNameEn == *item.nameEn)
+        return true;
+    if (inventoryPresent(item.nameEn) && *item.nameEn == lineName)
+        return true;
+    return inventoryPresent(lineNameEn) && *lineNameEn == item.name;
+}
+
+int EnhancedInventoryUtils::periodDays(const QDateTime &startDate, const QDateTime &endDate)
+{
+    const qint64 days = startDate.date().daysTo(endDate.date()) + 1;
+    return days > 0 ? int(days) : 0;
+}
+
+EnhancedInventoryUtils::UnitFactors EnhancedInventoryUtils::unitFactors(const std::vector<Item> &items)
+{
+    UnitFactors factors;
+    for (const Item &item : items)
+        for (const ItemUnit &u : item.units)
+            if (u.id)
+                factors.insert(*u.id, *u.id == item.unit ? 1.0 : u.qty);
+    return factors;
+}
+
+int EnhancedInventoryUtils::itemRatingPoints(double turnoverRate, double grossMargin, double stockDays)
+{
+    int points = 0;
+    if (turnoverRate >= 2)
+        points += 40;
+    else if (turnoverRate >= 1)
+        points += 30;
+    else if (turnoverRate >= 0.5)
+        points += 20;
+    else if (turnoverRate >= 0.1)
+        points += 10;
+
+    if (grossMargin >= 50)
+        points += 35;
+    else if (grossMargin >= 30)
+        points += 28;
+    else if (grossMargin >= 20)
+        points += 21;
+    else if (grossMargin >= 10)
+        points += 14;
+    else if (grossMargin >= 0)
+        points += 7;
+
+    if (stockDays <= 30)
+        points += 25;
+    else if (stockDays <= 60)
+        points += 20;
+    else if (stockDays <= 90)
+        points += 15;
+    else if (stockDays <= 180)
+        points += 10;
+    else if (stockDays <= 365)
+        points += 5;
+    return points;
+}
+
+QString EnhancedInventoryUtils::calculateItemPerformanceRating(double turnoverRate, double grossMargin,
+                                                               double stockDays)
+{
+    const int points = itemRatingPoints(turnoverRate, grossMargin, stockDays);
+    if (points >= 85)
+        return QStringLiteral("Excellent");
+    if (points >= 70)
+        return QStringLiteral("Good");
+    if (points >= 50)
+        return QStringLiteral("Average");
+    if (points >= 30)
+        return QStringLiteral("Poor");
+    return QStringLiteral("Critical");
+}
+
+QStringList EnhancedInventoryUtils::generateItemRecommendations(double turnoverRate, double grossMargin,
+                                                                double stockDays, double currentQty)
+{
+    QStringList advice;
+    if (turnoverRate < 0.1)
+        advice << QStringLiteral("Low turnover rate - Consider promotional activities");
+    if (grossMargin < 10)
+        advice << QStringLiteral("Low profit margin - Review pricing strategy");
+    if (stockDays > 180)
+        advice << QStringLiteral("Overstocked - Reduce inventory levels");
+    else if (stockDays < 7)
+        advice << QStringLiteral("Low stock - Consider reordering");
+    if (currentQty == 0)
+        advice << QStringLiteral("Out of stock - Immediate reorder required");
+    if (advice.isEmpty())
+        advice << QStringLiteral("Performance is satisfactory");
+    return advice;
+}
+
+int EnhancedInventoryUtils::categoryRatingPoints(double turnover, double margin, double marketShare)
+{
+    int points = 0;
+    if (turnover >= 1.5)
+        points += 35;
+    else if (turnover >= 1)
+        points += 25;
+    else if (turnover >= 0.5)
+        points += 15;
+
+    if (margin >= 30)
+        points += 35;
+    else if (margin >= 20)
+        points += 25;
+    else if (margin >= 10)
+        points += 15;
+
+    if (marketShare >= 20)
+        points += 30;
+    else if (marketShare >= 10)
+        points += 20;
+    else if (marketShare >= 5)
+        points += 10;
+    return points;
+}
+
+QString EnhancedInventoryUtils::categoryPerformanceRating(double turnover, double margin, double marketShare)
+{
+    const int points = categoryRatingPoints(turnover, margin, marketShare);
+    if (points >= 80)
+        return QStringLiteral("Leading");
+    if (points >= 60)
+        return QStringLiteral("Strong");
+    if (points >= 40)
+        return QStringLiteral("Moderate");
+    if (points >= 20)
+        return QStringLiteral("Weak");
+    return QStringLiteral("Critical");
+}
+
+InventoryItemReport EnhancedInventoryUtils::generateEnhancedItemReport(const QDateTime &endDate, const Item &item,
+                                                                       const std::vector<Buy> &purchases,
+                                                                       const std::vector<Sell> &sales,
+                                                                       const QDateTime &startDate,
+                                                                       const UnitFactors &otherUnits) const
+{
+    const UnitFactors factors = inventoryFactors({item}, otherUnits);
+    InventoryLineIndex sold;
+    sold.build(inventoryAll(sales), false, factors);
+    InventoryLineIndex bought;
+    bought.build(inventoryAll(purchases), true, factors);
+    return inventoryItemReport(item, inventorySideOf(sold, sold.linesOf(item, 0)),
+                               inventorySideOf(bought, bought.linesOf(item, 0)), periodDays(startDate, endDate));
+}
+
+InventoryTotals EnhancedInventoryUtils::calculateEnhancedTotals(const std::vector<InventoryItemReport> &itemReports,
+                                                                const std::vector<CategorySummary> &categorySummaries)
+{
+    InventoryTotals t;
+    t.totalItems = int(itemReports.size());
+    t.totalCategories = int(categorySummaries.size());
+    double stockDays = 0;
+    for (const InventoryItemReport &r : itemReports) {
+        t.totalCurrentValue += r.stockValue;
+        t.totalSalesAmount += r.totalSalesPrice;
+        t.totalPurchaseAmount += r.totalPurchasePrice;
+        stockDays += r.stockDays;
+    }
+    t.totalGrossMarginAmount = t.totalSalesAmount - t.totalPurchaseAmount;
+    t.totalGrossMargin = t.totalSalesAmount > 0 ? t.totalGrossMarginAmount / t.totalSalesAmount * 100 : 0;
+    t.overallTurnoverRate = t.totalCurrentValue > 0 ? t.totalSalesAmount / t.totalCurrentValue : 0;
+    t.averageStockDays = itemReports.empty() ? 0 : stockDays / double(itemReports.size());
+    t.inventoryToSalesRatio = t.totalSalesAmount > 0 ? t.totalCurrentValue / t.totalSalesAmount : 0;
+    return t;
+}
+
+InventoryHealthScore
+EnhancedInventoryUtils::calculateInventoryHealthScore(const std::vector<InventoryItemReport> &itemReports,
+                                                      const InventoryTotals &totals)
+{
+    InventoryHealthScore h;
+    h.turnoverScore = std::min(totals.overallTurnoverRate * 50, 100.0);
+    h.marginScore = std::min(totals.totalGrossMargin * 2, 100.0);
+    if (!itemReports.empty()) {
+        int balanced = 0;
+        QSet<QString> categories;
+        for (const InventoryItemReport &r : itemReports) {
+            if (r.stockDays >= 7 && r.stockDays <= 180 && r.currentQty > 0)
+                ++balanced;
+            categories.insert(r.categoryId);
+        }
+        h.stockLevelScore = double(balanced) / double(itemReports.size()) * 100;
+        h.diversificationScore = std::min<double>(categories.size(), 10) / 10 * 100;
+    }
+    h.overallScore =
+        0.3 * h.turnoverScore + 0.3 * h.marginScore + 0.25 * h.stockLevelScore + 0.15 * h.diversificationScore;
+    if (h.overallScore >= 85)
+        h.healthRating = QStringLiteral("Excellent");
+    else if (h.overallScore >= 70)
+        h.healthRating = QStringLiteral("Good");
+    else if (h.overallScore >= 55)
+        h.healthRating = QStringLiteral("Fair");
+    else if (h.overallScore >= 40)
+        h.healthRating = QStringLiteral("Poor");
+    else
+        h.healthRating = QStringLiteral("Critical");
+
+    struct Part
+    {
+        double score;
+        const char *strength;
+        const char *weakness;
+        const char *advice;
+    };
+    const Part parts[] = {
+        {h.turnoverScore, "High inventory turnover", "Low inventory turnover",
+         "Focus on fast-moving products and promotional activities"},
+        {h.marginScore, "Strong profit margins", "Poor profit margins", "Review pricing strategy and cost optimization"},
+        {h.stockLevelScore, "Well-balanced stock levels", "Imbalanced stock levels",
+         "Implement better demand forecasting and inventory planning"},
+        {h.diversificationScore, "Good product diversification", "Limited product range",
+         "Consider expanding product categories strategically"},
+    };
+    for (const Part &p : parts) {
+        if (p.score >= 70)
+            h.strengths << QString::fromLatin1(p.strength);
+        if (p.score < 50) {
+            h.weaknesses << QString::fromLatin1(p.weakness);
+            h.recommendations << QString::fromLatin1(p.advice);
+        }
+    }
+    if (h.recommendations.isEmpty())
+        h.recommendations << QStringLiteral("Maintain current inventory management practices");
+    return h;
+}
+
+InventoryAnalytics
+EnhancedInventoryUtils::generateInventoryAnalytics(const std::vector<InventoryItemReport> &itemReports,
+                                                   const std::vector<CategorySummary> &categorySummaries,
+                                                   const InventoryTotals &totals)
+{
+    using R = InventoryItemReport;
+    InventoryAnalytics a;
+    a.topSellingItems = inventoryRanked(
+        itemReports, [](const R &) { return true; },
+        [](const R &x, const R &y) { return x.totalSalesPrice > y.totalSalesPrice; });
+    a.slowMovingItems = inventoryRanked(
+        itemReports, [](const R &r) { return r.turnoverRate < 0.1; },
+        [](const R &x, const R &y) { return x.turnoverRate < y.turnoverRate; });
+    a.highMarginItems = inventoryRanked(
+        itemReports, [](const R &r) { return r.grossMargin > 30; },
+        [](const R &x, const R &y) { return x.grossMargin > y.grossMargin; });
+    a.lowStockItems = inventoryRanked(
+        itemReports, [](const R &r) { return r.stockDays < 7 && r.currentQty > 0; },
+        [](const R &x, const R &y) { return x.stockDays < y.stockDays; });
+    a.overstockedItems = inventoryRanked(
+        itemReports, [](const R &r) { return r.stockDays > 180; },
+        [](const R &x, const R &y) { return x.stockDays > y.stockDays; });
+
+    for (const CategorySummary &s : categorySummaries)
+        a.categoryPerformance.push_back(
+            {s.categoryId, s.categoryName, 0, s.categoryMargin, s.categoryTurnover, 1, QStringLiteral("Stable")});
+
+    const QDateTime now = DateTimes::now();
+    for (const R &r : itemReports) {
+        if (r.currentQty == 0)
+            a.alerts.push_back({QStringLiteral("OUT_OF_STOCK"), QStringLiteral("HIGH"), r.itemId, r.itemName,
+                                QStringLiteral("Item is out of stock"), QStringLiteral("Immediate reorder required"),
+                                0, now});
+    }
+    for (const R &r : a.lowStockItems)
+        a.alerts.push_back({QStringLiteral("LOW_STOCK"), QStringLiteral("MEDIUM"), r.itemId, r.itemName,
+                            QStringLiteral("Stock level is low (") + QString::number(r.stockDays, 'f', 1)
+                                + QStringLiteral(" days remaining)"),
+                            QStringLiteral("Consider reordering soon"), r.stockDays, now});
+    for (const R &r : a.overstockedItems)
+        a.alerts.push_back({QStringLiteral("OVERSTOCK"), QStringLiteral("LOW"), r.itemId, r.itemName,
+                            QStringLiteral("Item appears to be overstocked (") + QString::number(r.stockDays, 'f', 0)
+                                + QStringLiteral(" days of inventory)"),
+                            QStringLiteral("Consider promotional activities or reduce ordering"), r.stockDays, now});
+
+    a.healthScore = calculateInventoryHealthScore(itemReports, totals);
+    return a;
+}
+
+InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
+    const QDateTime &endDate, const std::vector<Item> &items, const std::vector<Buy> &purchases,
+    const std::vector<Sell> &sales, const std::optional<Category> &selectedCategory,
+    const std::optional<Item> &selectedItem, const QDateTime &startDate, const UnitFactors &otherUnits) const
+{
+    InventoryReportData data;
+    data.startDate = startDate;
+    data.endDate = endDate;
+    data.selectedCategory = selectedCategory;
+    data.selectedItem = selectedItem;
+
+    // Both bounds are taken to the second.
+    const QDateTime after = startDate.addSecs(-1);
+    const QDateTime before = endDate.addSecs(1);
+    const UnitFactors factors = inventoryFactors(items, otherUnits);
+    InventoryLineIndex sold;
+    sold.build(inventoryInPeriod(sales, after, before), false, factors);
+    InventoryLineIndex bought;
+    bought.build(inventoryInPeriod(purchases, after, before), true, factors);
+    const int days = periodDays(startDate, endDate);
+
+    QHash<QString, size_t> summaryOf;
+    data.itemReports.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i)));
+        const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i)));
+        data.itemReports.push_back(inventoryItemReport(item, s, b, days));
+        const InventoryItemReport &r = data.itemReports.back();
+
+        auto it = summaryOf.constFind(r.categoryId);
+        if (it == summaryOf.cend()) {
+            it = summaryOf.insert(r.categoryId, data.categorySummaries.size());
+            data.categorySummaries.push_back({});
+            data.categorySummaries.back().categoryId = r.categoryId;
+        }
+        CategorySummary &c = data.categorySummaries[*it];
+        c.itemCount += 1;
+        c.totalCurrentQty += r.currentQty;
+        c.totalCurrentValue += r.stockValue;
+        c.totalSalesAmount += r.totalSalesPrice;
+        c.totalPurchaseAmount += r.totalPurchasePrice;
+        c.categoryName = inventoryPresent(item.categoryName) ? *item.categoryName : QStringLiteral("Unknown Category");
+    }
+
+    double allSales = 0;
+    for (const CategorySummary &c : data.categorySummaries)
+        allSales += c.totalSalesAmount;
+    for (CategorySummary &c : data.categorySummaries) {
+        c.categoryNameEn = QString();
+        c.bilingualCategoryName = c.categoryName;
+        c.categoryTurnover = c.totalCurrentValue > 0 ? c.totalSalesAmount / c.totalCurrentValue : 0;
+        c.categoryMargin = c.totalSalesAmount > 0
+                               ? (c.totalSalesAmount - c.totalPurchaseAmount) / c.totalSalesAmount * 100
+                               : 0;
+        c.marketShare = allSales > 0 ? c.totalSalesAmount / allSales * 100 : 0;
+        c.performanceRating = categoryPerformanceRating(c.categoryTurnover, c.categoryMargin, c.marketShare);
+    }
+
+    data.totals = calculateEnhancedTotals(data.itemReports, data.categorySummaries);
+    data.generatedAt = DateTimes::now();
+    data.analytics = generateInventoryAnalytics(data.itemReports, data.categorySummaries, data.totals);
+    return data;
+}

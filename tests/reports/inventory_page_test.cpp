@@ -1,0 +1,285 @@
+#include "pdf_reader_fixture.h"
+#include "screens_fixture.h"
+#include "test_support.h"
+
+#include "models/buy.h"
+#include "models/category.h"
+#include "models/item.h"
+#include "models/sell.h"
+#include "screens/inventory_report_screen.h"
+#include "screens/report_period_card.h"
+#include "screens/report_screens.h"
+#include "screens/reports_screen.h"
+#include "screens/router.h"
+#include "services/database_service.h"
+#include "utils/app_paths.h"
+#include "widgets/document_viewer_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class InventoryPageTest : public ScreensTest
+{
+protected:
+    void registerScreens() override
+    {
+        ScreensTest::registerScreens();
+        registerReportScreens(*m_router, *m_app);
+    }
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        open();
+        m_app->setUser(addUser(QStringLiteral("Reporter"), QStringLiteral("reporter"), QStringLiteral("secret1"),
+                               {QStringLiteral("reports")}));
+    }
+
+    // Today's shop: water sold by the bottle and by the 12-bottle box, a box returned, a
+    // credit note, 10 boxes bought and 2 returned; yesterday's sale stays out.
+    void addShop()
+    {
+        Database &db = m_service->database();
+        Category drinks;
+        drinks.id = QStringLiteral("drinks");
+        drinks.name = QStringLiteral("Drinks");
+        drinks.type = QStringLiteral("sellAndPurchase");
+        db.insert("categories", drinks.toMap());
+        Item water;
+        water.id = QStringLiteral("water");
+        water.name = QStringLiteral("Water");
+        water.type = QStringLiteral("item");
+        water.unit = QStringLiteral("water-bottle");
+        water.qty = 100;
+        water.category = QStringLiteral("drinks");
+        water.categoryName = QStringLiteral("Drinks");
+        db.insert("items", water.toMap());
+        for (const auto &[id, factor] : {std::pair{"water-bottle", 1.0}, std::pair{"water-box", 12.0}}) {
+            ItemUnit u;
+            u.id = QString::fromLatin1(id);
+            u.item = QStringLiteral("water");
+            u.name = *u.id;
+            u.qty = factor;
+            db.insert("item_units", u.toMap());
+        }
+        const QDate today = QDate::currentDate();
+        addSale("s1", "Cash", QDateTime(today, QTime(9, 0)), {{"water-box", 2, 60}, {"water-bottle", 3, 5.5}});
+        addSale("s2", "Cash", QDateTime(today, QTime(10, 0)), {{"water-bottle", 6, 6}});
+        addSale("r1", "Return", QDateTime(today, QTime(11, 0)), {{"water-box", -1, 60}});
+        addSale("c1", "CreditNote", QDateTime(today, QTime(12, 0)), {{"water-bottle", 1, 2}});
+        addSale("old", "Cash", QDateTime(today.addDays(-1), QTime(12, 0)), {{"water-bottle", 50, 1}});
+        addPurchase("p1", "Cash", QDateTime(today, QTime(8, 0)), 10);
+        addPurchase("p2", "Return", QDateTime(today, QTime(13, 0)), 2);
+    }
+    struct Line
+    {
+        const char *unit;
+        double qty, price;
+    };
+    void addSale(const char *id, const char *type, const QDateTime &at, std::initializer_list<Line> lines)
+    {
+        Sell sale;
+        sale.id = QString::fromLatin1(id);
+        sale.invoiceNo = *sale.id;
+        sale.type = QString::fromLatin1(type);
+        sale.createdAt = at;
+        m_service->database().insert("sales", sale.toMap());
+        int n = 0;
+        for (const Line &l : lines) {
+            SellItem line;
+            line.id = sale.id.value() + QString::number(n++);
+            line.item = QStringLiteral("water");
+            line.name = QStringLiteral("Water");
+            line.unit = QString::fromLatin1(l.unit);
+            line.qty = l.qty;
+            line.price = l.price;
+            m_service->database().insert("sales_items", line.toMap(*sale.id));
+        }
+    }
+    void addPurchase(const char *id, const char *type, const QDateTime &at, double boxes)
+    {
+        Buy buy;
+        buy.id = QString::fromLatin1(id);
+        buy.invoiceNo = *buy.id;
+        buy.type = QString::fromLatin1(type);
+        buy.createdAt = at;
+        m_service->database().insert("purchases", buy.toMap());
+        BuyItem line;
+        line.id = *buy.id + QStringLiteral("l");
+        line.item = QStringLiteral("water");
+        line.name = QStringLiteral("Water");
+        line.unit = QStringLiteral("water-box");
+        line.qty = boxes;
+        line.price = 48;
+        m_service->database().insert("purchases_items", line.toMap(*buy.id));
+    }
+    static QStringList reportFiles()
+    {
+        return QDir(QFileInfo(AppPaths::supportFile(QStringLiteral("x"))).absolutePath())
+            .entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+    void shoot(const QString &name)
+    {
+        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(700); // opening animations
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    InventoryReportScreen *openInventory()
+    {
+        EXPECT_TRUE(m_router->push(QStringLiteral("/reports")));
+        auto *screen = qobject_cast<ReportsScreen *>(m_router->top());
+        if (!screen || !eventually([screen] { return screen->isVisible(); }))
+            return nullptr;
+        screen->setCurrentIndex(ReportsScreen::InventoryTab);
+        flushDeletes();
+        return qobject_cast<InventoryReportScreen *>(screen->currentPage());
+    }
+};
+
+} // namespace
+
+// The report of the hand-computed shop for today, through the page: the category and
+// its item chosen, the A4 document, then the 80 mm one.
+TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
+{
+    addShop();
+    InventoryReportScreen *page = openInventory();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(eventually([page] { return page->categoryBox()->count() == 2; }));
+    EXPECT_EQ(page->categoryBox()->itemText(0), QStringLiteral("All Categories"));
+    EXPECT_FALSE(page->generateButton()->isEnabled());
+    EXPECT_EQ(page->generateButton()->text(), QStringLiteral("Select Date Range First"));
+
+    page->period()->setStart(QDate::currentDate());
+    page->period()->setEnd(QDate::currentDate());
+    EXPECT_EQ(page->generateButton()->text(), QStringLiteral("Generate A4 Report"));
+    page->categoryBox()->setCurrentIndex(1);
+    Q_EMIT page->categoryBox()->activated(1);
+    ASSERT_TRUE(eventually([page] { return !page->isLoadingItems() && page->itemBox()->count() == 2; }));
+    EXPECT_EQ(page->itemBox()->itemText(1), QStringLiteral("Water"));
+    page->itemBox()->setCurrentIndex(1);
+
+    const QStringList before = reportFiles();
+    ASSERT_TRUE(page->create());
+    EXPECT_FALSE(page->generateButton()->isEnabled());
+    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    const QString a4 = page->preview()->file();
+    const PdfContent pdf = readPdf(a4);
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.sizes[0].height(), 842, 1);
+    // 27 + 6 - 12 bottles sold for 112.50 in two sales; 120 - 24 bought for 384.00.
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("112.50")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("384.00")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("100.0")));      // in stock
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("400.00")));     // 100 at 4.00
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("-241.3%")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("0.28")));       // turnover
+    EXPECT_FALSE(pdf.pageHasFigure(0, QStringLiteral("162.50")));    // yesterday's sale
+    EXPECT_TRUE(pdf.has(QStringLiteral("Drinks")));
+    shoot(QStringLiteral("inventory_preview_a4_en"));
+
+    // The 80 mm roll replaces the preview and its file.
+    page->setFormat(QStringLiteral("80mm"));
+    EXPECT_EQ(page->generateButton()->text(), QStringLiteral("Generate 80mm Report"));
+    ASSERT_TRUE(page->create());
+    EXPECT_FALSE(QFile::exists(a4));
+    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    const PdfContent roll = readPdf(page->preview()->file());
+    EXPECT_NEAR(roll.sizes[0].width(), 227, 1);
+    EXPECT_TRUE(roll.has(QStringLiteral("INVENTORY REPORT")));
+    EXPECT_TRUE(roll.has(QStringLiteral("by Reporter")));
+    shoot(QStringLiteral("inventory_preview_80mm_en"));
+
+    // "All Categories" hides the item list and forgets the item.
+    EXPECT_TRUE(page->itemBox()->isVisibleTo(page));
+    page->categoryBox()->setCurrentIndex(0);
+    Q_EMIT page->categoryBox()->activated(0);
+    EXPECT_FALSE(page->itemBox()->isVisibleTo(page));
+    EXPECT_EQ(page->itemBox()->count(), 0);
+
+    // Leaving the tab removes the last file.
+    auto *screen = qobject_cast<ReportsScreen *>(m_router->top());
+    screen->setCurrentIndex(ReportsScreen::SalesTab);
+    flushDeletes();
+    EXPECT_EQ(reportFiles(), before);
+}
+
+TEST_F(InventoryPageTest, RefusesMissingDaysAndAStartAfterTheEnd)
+{
+    InventoryReportScreen page(*m_app);
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.period()->startError(), QStringLiteral("Field is required"));
+    EXPECT_EQ(page.period()->endError(), QStringLiteral("Field is required"));
+    page.period()->setStart(QDate(2025, 3, 5));
+    page.period()->setEnd(QDate(2025, 3, 4));
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.period()->spanError(), QStringLiteral("The start date must be on or before the end date"));
+    EXPECT_FALSE(page.isGenerating());
+    setLanguage(QStringLiteral("ar"));
+    page.period()->setStart(std::nullopt);
+    EXPECT_FALSE(page.create());
+    EXPECT_EQ(page.period()->startError(), QStringLiteral("الحقل مطلوب"));
+    EXPECT_EQ(page.generateButton()->text(), QStringLiteral("اختر نطاق التاريخ أولاً"));
+}
+
+// A page closed while its report is being written leaves no file behind.
+TEST_F(InventoryPageTest, AClosedPageLeavesNoFile)
+{
+    addShop();
+    const QStringList before = reportFiles();
+    {
+        InventoryReportScreen page(*m_app);
+        page.period()->setStart(QDate::currentDate());
+        page.period()->setEnd(QDate::currentDate());
+        ASSERT_TRUE(page.create());
+        EXPECT_TRUE(page.isGenerating());
+    }
+    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    flushDeletes();
+    EXPECT_EQ(reportFiles(), before);
+    EXPECT_TRUE(openOverlayDialogs().isEmpty());
+}
+
+// Pictures for looking at the page (SARVO_SCREENSHOTS=folder); without the variable it
+// only walks it in both languages.
+TEST_F(InventoryPageTest, Screenshots)
+{
+    addShop();
+    InventoryReportScreen *page = openInventory();
+    ASSERT_TRUE(page);
+    shoot(QStringLiteral("inventory_page_empty_en"));
+    page->period()->setStart(QDate::currentDate().addDays(-6));
+    page->period()->setEnd(QDate::currentDate());
+    ASSERT_TRUE(eventually([page] { return page->categoryBox()->count() == 2; }));
+    page->categoryBox()->setCurrentIndex(1);
+    Q_EMIT page->categoryBox()->activated(1);
+    ASSERT_TRUE(eventually([page] { return !page->isLoadingItems(); }));
+    shoot(QStringLiteral("inventory_page_en"));
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    shoot(QStringLiteral("inventory_page_bottom_en"));
+    setLanguage(QStringLiteral("ar"));
+    page->setFormat(QStringLiteral("80mm"));
+    shoot(QStringLiteral("inventory_page_ar"));
+    ASSERT_TRUE(page->create());
+    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    shoot(QStringLiteral("inventory_preview_80mm_ar"));
+    closeOverlayDialogs();
+    page->setFormat(QStringLiteral("A4"));
+    ASSERT_TRUE(page->create());
+    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    shoot(QStringLiteral("inventory_preview_a4_ar"));
+    closeOverlayDialogs();
+    flushDeletes();
+}
