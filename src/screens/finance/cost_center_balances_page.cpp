@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/accounts_balances_page.h"
+#include "screens/finance/statement_page_stack.h"
 #include "screens/shell_icons.h"
 #include "services/cost_centers.h"
 #include "services/database_service.h"
