@@ -392,6 +392,9 @@ int main(int argc, char **argv)
     if (!reuse)
         buildStatementStore(*db, first, last);
     std::fprintf(stderr, "store built in %.0f ms\n", Bench::msSince(built));
+    // The statements are read as the program reads them: through the store reader's own
+    // read-only connection.
+    const std::unique_ptr<Database> reader = Database::openReadOnly(path);
 
     // The trial balance as at several ends: the figures and the rows with a figure.
     std::vector<double> trial;
@@ -399,7 +402,7 @@ int main(int argc, char **argv)
     for (int k = 0; k < 7; ++k) {
         const QDateTime end = first.addDays(200 + k * 250);
         const auto start = Bench::Clock::now();
-        const BalanceEngine engine(*db);
+        const BalanceEngine engine(*reader);
         const auto figures = engine.asAt(end);
         std::vector<int> rows;
         BalanceEngine::Cents debit = 0, credit = 0;
@@ -425,7 +428,7 @@ int main(int argc, char **argv)
     for (int k = 0; k < 7; ++k) {
         const QDateTime start = first.addMonths(3 + k * 8);
         const auto t0 = Bench::Clock::now();
-        const BalanceEngine engine(*db);
+        const BalanceEngine engine(*reader);
         const auto opening = engine.asAt(start);
         const auto moves = engine.movement(start, start.addMonths(1));
         month.push_back(Bench::msSince(t0));
@@ -433,7 +436,7 @@ int main(int argc, char **argv)
     }
     // As at now every rolled figure is the stored balance.
     {
-        const BalanceEngine engine(*db);
+        const BalanceEngine engine(*reader);
         const auto now = engine.asAt(last.addDays(1));
         for (size_t i = 0; i < now.rolled.size(); ++i) {
             if (engine.normal(int(i), now.rolled[i]) != BalanceEngine::toCents(engine.chart()[i].balance)) {
@@ -453,9 +456,9 @@ int main(int argc, char **argv)
     Bench::figure(QStringLiteral("ledger figures of every account for a month"), Bench::median(month),
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("longest interface stall while the balances load"), stall, QStringLiteral("ms"));
-    if (benchIncomeAndCashFlow(*db, first) != 0)
+    if (benchIncomeAndCashFlow(*reader, first) != 0)
         return 1;
-    benchGeneralLedger(*db, first);
+    benchGeneralLedger(*reader, first);
     if (benchClosingAPeriod(*db, path) + benchPreviousPeriodsList(*db, path))
         return 1;
     return 0;
