@@ -4,6 +4,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/finance_icons.h"
+#include "screens/finance/statement_page_parts.h"
 #include "screens/finance/statement_page_stack.h"
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
@@ -11,82 +12,41 @@
 #include "services/store_reader.h"
 #include "widgets/theme.h"
 
-#include <QButtonGroup>
 #include <QDebug>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
-QString pageDateText(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+const AccountsBalancesDoc::Kind kBalancesKinds[3] = {AccountsBalancesDoc::Kind::Chart, AccountsBalancesDoc::Kind::Trial,
+                                             AccountsBalancesDoc::Kind::Summary};
 
 } // namespace
 
 AccountsBalancesPage::AccountsBalancesPage(AppProvider &app, QWidget *parent)
     : QWidget(parent)
     , m_app(app)
-    , m_title(new QLabel(this))
-    , m_rangeButton(new QPushButton(this))
-    , m_refresh(new QPushButton(this))
-    , m_period(new QLabel(this))
-    , m_kinds(new QButtonGroup(this))
+    , m_period(StatementPeriod::openedAt(QDateTime::currentDateTime()))
     , m_body(new StatementPageStack(new QWidget, QStringLiteral("balances"), this))
 {
     setObjectName(QStringLiteral("accountsBalancesPage"));
-    const QDateTime now = QDateTime::currentDateTime();
-    m_start = defaultStart(now);
-    m_end = now.addMSecs(1);
-    m_endText = pageDateText(now.date());
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
-
-    auto *line1 = new QHBoxLayout;
-    auto *treeIcon = new QLabel(this);
-    treeIcon->setPixmap(FinanceIcons::pixmap(FinanceIcon::AccountTree, Theme::shade(Theme::Swatch::Blue, 700), 24));
-    m_title->setObjectName(QStringLiteral("balancesTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    m_rangeButton->setObjectName(QStringLiteral("balancesRange"));
-    m_rangeButton->setIcon(FinanceIcons::icon(FinanceIcon::Filter, Theme::shade(Theme::Swatch::Blue, 700)));
-    m_refresh->setObjectName(QStringLiteral("balancesRefresh"));
-    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    line1->addWidget(treeIcon);
-    line1->addWidget(m_title);
-    line1->addStretch(1);
-    line1->addWidget(m_rangeButton);
-    line1->addWidget(m_refresh);
-    layout->addLayout(line1);
-
-    auto *line2 = new QHBoxLayout;
-    m_period->setObjectName(QStringLiteral("balancesPeriod"));
-    line2->addWidget(m_period);
-    line2->addStretch(1);
-    const Kind kinds[3] = {Kind::Chart, Kind::Trial, Kind::Summary};
-    const char *names[3] = {"balancesChart", "balancesTrial", "balancesSummary"};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(names[i]));
-        b->setCheckable(true);
-        b->setChecked(kinds[i] == m_kind);
-        m_kinds->addButton(b, i);
-        line2->addWidget(b);
-        m_kindButtons[i] = b;
-        connect(b, &QPushButton::clicked, this, [this, kind = kinds[i]] { setKind(kind); });
-    }
-    m_kinds->setExclusive(true);
-    layout->addLayout(line2);
-
+    const QColor blue = Theme::shade(Theme::Swatch::Blue, 700);
+    m_header = StatementPageHeader::build(
+        this, layout, QStringLiteral("balances"), FinanceIcons::pixmap(FinanceIcon::AccountTree, blue, 24),
+        FinanceIcons::icon(FinanceIcon::Filter, blue), false,
+        {QStringLiteral("Chart"), QStringLiteral("Trial"), QStringLiteral("Summary")}, 0,
+        [this](int i) { setKind(kBalancesKinds[i]); });
     layout->addWidget(m_body, 1);
 
-    connect(m_rangeButton, &QPushButton::clicked, this, &AccountsBalancesPage::selectDateRange);
-    connect(m_refresh, &QPushButton::clicked, this, &AccountsBalancesPage::loadData);
+    connect(m_header.rangeButton, &QPushButton::clicked, this, &AccountsBalancesPage::selectDateRange);
+    connect(m_header.refresh, &QPushButton::clicked, this, &AccountsBalancesPage::loadData);
     connect(&app, &AppProvider::localeChanged, this, &AccountsBalancesPage::retranslate);
     retranslate();
     loadData();
@@ -94,8 +54,7 @@ AccountsBalancesPage::AccountsBalancesPage(AppProvider &app, QWidget *parent)
 
 QDateTime AccountsBalancesPage::defaultStart(const QDateTime &now)
 {
-    const QDateTime back = now.addDays(-91);
-    return QDateTime(QDate(back.date().year(), 1, 1), back.time());
+    return StatementPeriod::defaultStart(now);
 }
 
 const QByteArray &AccountsBalancesPage::document() const
@@ -110,21 +69,15 @@ int AccountsBalancesPage::documentPages() const
 
 QString AccountsBalancesPage::periodText() const
 {
-    // A right-to-left line whatever the interface's direction, each date embedded left to right.
-    const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
-    return rlm + QStringLiteral("من ") + lre + pageDateText(m_start.date()) + pdf + QStringLiteral(" إلى ") + lre +
-           m_endText + pdf;
+    return m_period.text();
 }
 
 void AccountsBalancesPage::retranslate()
 {
-    m_title->setText(QStringLiteral("دليل الحسابات والأرصدة"));
-    m_rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
-    m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_period->setText(periodText());
-    m_kindButtons[0]->setText(S::t("Accounts Guide", "دليل الحسابات"));
-    m_kindButtons[1]->setText(S::t("Trial Balance", "ميزان المراجعة"));
-    m_kindButtons[2]->setText(S::t("Summary", "الملخص"));
+    m_header.retranslate(QStringLiteral("دليل الحسابات والأرصدة"),
+                         {S::t("Accounts Guide", "دليل الحسابات"), S::t("Trial Balance", "ميزان المراجعة"),
+                          S::t("Summary", "الملخص")},
+                         periodText());
 }
 
 void AccountsBalancesPage::changeEvent(QEvent *event)
@@ -144,9 +97,9 @@ void AccountsBalancesPage::loadData()
     // The figures and the document are made by the store reader from a copy of the chart;
     // a newer load or a closed page drops the result.
     std::vector<Account> chart = m_app.databaseService().accounts();
-    const QDateTime end = m_end;
-    const QString startText = pageDateText(m_start.date());
-    const QString endText = m_endText;
+    const QDateTime end = m_period.end;
+    const QString startText = m_period.startText();
+    const QString endText = m_period.endText;
     const Kind kind = m_kind;
     struct Loaded
     {
@@ -175,23 +128,19 @@ void AccountsBalancesPage::loadData()
             qWarning().noquote() << "Error loading accounts data: " + message;
             m_body->setBusy(false);
         });
-    m_period->setText(periodText());
+    m_header.period->setText(periodText());
 }
 
 void AccountsBalancesPage::setPeriod(const DateRange &range)
 {
-    m_start = QDateTime(range.first, QTime(0, 0));
-    m_end = QDateTime(range.last.addDays(1), QTime(0, 0));
-    m_endText = pageDateText(range.last);
+    m_period.pick(range);
     loadData();
 }
 
 void AccountsBalancesPage::setKind(AccountsBalancesDoc::Kind kind)
 {
     m_kind = kind;
-    const Kind kinds[3] = {Kind::Chart, Kind::Trial, Kind::Summary};
-    for (int i = 0; i < 3; ++i)
-        m_kindButtons[i]->setChecked(kinds[i] == kind);
+    m_header.check(int(std::find(std::begin(kBalancesKinds), std::end(kBalancesKinds), kind) - std::begin(kBalancesKinds)));
     if (m_haveSheet)
         renderDocument();
 }
@@ -210,7 +159,7 @@ void AccountsBalancesPage::renderDocument()
 
 DateRangePicker *AccountsBalancesPage::selectDateRange()
 {
-    auto *picker = new DateRangePicker(DateRange{m_start.date(), m_end.addMSecs(-1).date()}, window());
+    auto *picker = new DateRangePicker(m_period.range(), window());
     connect(picker, &DateRangePicker::chosen, this, &AccountsBalancesPage::setPeriod);
     picker->open();
     return picker;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/accounts_balances_doc.h"
+#include "screens/finance/statement_page_parts.h"
 #include "widgets/date_range_picker.h"
 
 #include <QByteArray>
@@ -9,9 +10,6 @@
 
 class AppProvider;
 class DateRangePicker;
-class QButtonGroup;
-class QLabel;
-class QPushButton;
 class StatementPageStack;
 
 // The account balances page of the finance workspace: for a period, the chart of
@@ -34,9 +32,9 @@ public:
     // The default period's start for a page opened at `now`.
     static QDateTime defaultStart(const QDateTime &now);
 
-    const QDateTime &periodStart() const { return m_start; }
+    const QDateTime &periodStart() const { return m_period.start; }
     // The end of the period, excluded.
-    const QDateTime &periodEnd() const { return m_end; }
+    const QDateTime &periodEnd() const { return m_period.end; }
     Kind kind() const { return m_kind; }
     const AccountsBalancesSheet &sheet() const { return m_sheet; }
     // The shown document's PDF bytes; empty while there is none.
@@ -64,18 +62,11 @@ private:
     void showDocument(QByteArray bytes);
 
     AppProvider &m_app;
-    QDateTime m_start;
-    QDateTime m_end;
-    QString m_endText;
+    StatementPeriod m_period;
     Kind m_kind = Kind::Chart;
     AccountsBalancesSheet m_sheet;
     bool m_haveSheet = false;
 
-    QLabel *m_title;
-    QPushButton *m_rangeButton;
-    QPushButton *m_refresh;
-    QLabel *m_period;
-    QButtonGroup *m_kinds;
-    QPushButton *m_kindButtons[3];
+    StatementPageHeader m_header;
     StatementPageStack *m_body;
 };

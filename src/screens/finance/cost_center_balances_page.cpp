@@ -2,7 +2,7 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/finance/accounts_balances_page.h"
+#include "screens/finance/statement_page_parts.h"
 #include "screens/finance/statement_page_stack.h"
 #include "screens/shell_icons.h"
 #include "services/cost_centers.h"
@@ -11,84 +11,40 @@
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
-#include <QButtonGroup>
 #include <QDebug>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-QString centresPageDate(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+const CostCentersDoc::Kind kCentresKinds[3] = {CostCentersDoc::Kind::Summary, CostCentersDoc::Kind::Detailed,
+                                               CostCentersDoc::Kind::Performance};
 
 } // namespace
 
 CostCenterBalancesPage::CostCenterBalancesPage(AppProvider &app, QWidget *parent)
     : QWidget(parent)
     , m_app(app)
-    , m_title(new QLabel(this))
-    , m_rangeButton(new QPushButton(this))
-    , m_refresh(new QPushButton(this))
-    , m_period(new QLabel(this))
-    , m_kinds(new QButtonGroup(this))
+    , m_period(StatementPeriod::openedAt(QDateTime::currentDateTime()))
     , m_body(new StatementPageStack(new QWidget, QStringLiteral("centres"), this))
 {
     setObjectName(QStringLiteral("costCenterBalancesPage"));
-    const QDateTime now = QDateTime::currentDateTime();
-    m_start = AccountsBalancesPage::defaultStart(now);
-    m_end = now.addMSecs(1);
-    m_endText = centresPageDate(now.date());
-    const QColor blue = Theme::shade(Theme::Swatch::Blue, 700);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
-
-    auto *line1 = new QHBoxLayout;
-    auto *icon = new QLabel(this);
-    icon->setPixmap(ShellIcons::pixmap(ShellIcon::Analytics, blue, 24, true));
-    m_title->setObjectName(QStringLiteral("centresTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    m_rangeButton->setObjectName(QStringLiteral("centresRange"));
-    m_rangeButton->setIcon(LineIcons::icon(LineIcon::Calendar, blue));
-    m_refresh->setObjectName(QStringLiteral("centresRefresh"));
-    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    line1->addWidget(icon);
-    line1->addWidget(m_title);
-    line1->addStretch(1);
-    line1->addWidget(m_rangeButton);
-    line1->addWidget(m_refresh);
-    layout->addLayout(line1);
-
-    auto *line2 = new QHBoxLayout;
-    auto *calendarIcon = new QLabel(this);
-    calendarIcon->setPixmap(LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Grey, 700), 18));
-    m_period->setObjectName(QStringLiteral("centresPeriod"));
-    line2->addWidget(calendarIcon);
-    line2->addWidget(m_period);
-    line2->addStretch(1);
-    const Kind kinds[3] = {Kind::Summary, Kind::Detailed, Kind::Performance};
-    const char *names[3] = {"centresSummary", "centresDetailed", "centresPerformance"};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(names[i]));
-        b->setCheckable(true);
-        b->setChecked(kinds[i] == m_kind);
-        m_kinds->addButton(b, i);
-        line2->addWidget(b);
-        m_kindButtons[i] = b;
-        connect(b, &QPushButton::clicked, this, [this, kind = kinds[i]] { setKind(kind); });
-    }
-    m_kinds->setExclusive(true);
-    layout->addLayout(line2);
-
+    const QColor blue = Theme::shade(Theme::Swatch::Blue, 700);
+    m_header = StatementPageHeader::build(
+        this, layout, QStringLiteral("centres"), ShellIcons::pixmap(ShellIcon::Analytics, blue, 24, true),
+        LineIcons::icon(LineIcon::Calendar, blue), true,
+        {QStringLiteral("Summary"), QStringLiteral("Detailed"), QStringLiteral("Performance")}, 0,
+        [this](int i) { setKind(kCentresKinds[i]); });
     layout->addWidget(m_body, 1);
 
-    connect(m_rangeButton, &QPushButton::clicked, this, &CostCenterBalancesPage::selectDateRange);
-    connect(m_refresh, &QPushButton::clicked, this, &CostCenterBalancesPage::loadData);
+    connect(m_header.rangeButton, &QPushButton::clicked, this, &CostCenterBalancesPage::selectDateRange);
+    connect(m_header.refresh, &QPushButton::clicked, this, &CostCenterBalancesPage::loadData);
     connect(&app, &AppProvider::localeChanged, this, &CostCenterBalancesPage::retranslate);
     retranslate();
     loadData();
@@ -106,9 +62,7 @@ int CostCenterBalancesPage::documentPages() const
 
 QString CostCenterBalancesPage::periodText() const
 {
-    const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
-    return rlm + QStringLiteral("من ") + lre + centresPageDate(m_start.date()) + pdf + QStringLiteral(" إلى ") + lre +
-           m_endText + pdf;
+    return m_period.text();
 }
 
 bool CostCenterBalancesPage::isLoading() const
@@ -118,13 +72,9 @@ bool CostCenterBalancesPage::isLoading() const
 
 void CostCenterBalancesPage::retranslate()
 {
-    m_title->setText(QStringLiteral("أرصدة مراكز التكلفة"));
-    m_rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
-    m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_period->setText(periodText());
-    m_kindButtons[0]->setText(S::t("Summary", "الملخص"));
-    m_kindButtons[1]->setText(S::t("Detailed", "تفصيلي"));
-    m_kindButtons[2]->setText(S::t("Performance", "الأداء"));
+    m_header.retranslate(QStringLiteral("أرصدة مراكز التكلفة"),
+                         {S::t("Summary", "الملخص"), S::t("Detailed", "تفصيلي"), S::t("Performance", "الأداء")},
+                         periodText());
 }
 
 void CostCenterBalancesPage::changeEvent(QEvent *event)
@@ -137,8 +87,8 @@ void CostCenterBalancesPage::changeEvent(QEvent *event)
 void CostCenterBalancesPage::loadData()
 {
     std::vector<Account> chart = m_app.databaseService().accounts();
-    const QDateTime start = m_start, end = m_end;
-    const QString startText = centresPageDate(m_start.date()), endText = m_endText;
+    const QDateTime start = m_period.start, end = m_period.end;
+    const QString startText = m_period.startText(), endText = m_period.endText;
     const Kind kind = m_kind;
     struct Loaded
     {
@@ -163,23 +113,19 @@ void CostCenterBalancesPage::loadData()
                 renderDocument();
         },
         [this](const QString &message) { showFailure(message); });
-    m_period->setText(periodText());
+    m_header.period->setText(periodText());
 }
 
 void CostCenterBalancesPage::setPeriod(const DateRange &range)
 {
-    m_start = QDateTime(range.first, QTime(0, 0));
-    m_end = QDateTime(range.last.addDays(1), QTime(0, 0));
-    m_endText = centresPageDate(range.last);
+    m_period.pick(range);
     loadData();
 }
 
 void CostCenterBalancesPage::setKind(CostCentersDoc::Kind kind)
 {
     m_kind = kind;
-    const Kind kinds[3] = {Kind::Summary, Kind::Detailed, Kind::Performance};
-    for (int i = 0; i < 3; ++i)
-        m_kindButtons[i]->setChecked(kinds[i] == kind);
+    m_header.check(int(std::find(std::begin(kCentresKinds), std::end(kCentresKinds), kind) - std::begin(kCentresKinds)));
     if (m_haveSheet)
         renderDocument();
 }
@@ -207,7 +153,7 @@ void CostCenterBalancesPage::showFailure(const QString &message)
 
 DateRangePicker *CostCenterBalancesPage::selectDateRange()
 {
-    auto *picker = new DateRangePicker(DateRange{m_start.date(), m_end.addMSecs(-1).date()}, window());
+    auto *picker = new DateRangePicker(m_period.range(), window());
     connect(picker, &DateRangePicker::chosen, this, &CostCenterBalancesPage::setPeriod);
     picker->open();
     return picker;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/cost_centers_doc.h"
+#include "screens/finance/statement_page_parts.h"
 #include "widgets/date_range_picker.h"
 
 #include <QByteArray>
@@ -8,9 +9,6 @@
 #include <QWidget>
 
 class AppProvider;
-class QButtonGroup;
-class QLabel;
-class QPushButton;
 class StatementPageStack;
 
 // The cost-centre page of the finance workspace: the vouchers of a period spread over
@@ -30,9 +28,9 @@ public:
 
     explicit CostCenterBalancesPage(AppProvider &app, QWidget *parent = nullptr);
 
-    const QDateTime &periodStart() const { return m_start; }
+    const QDateTime &periodStart() const { return m_period.start; }
     // The end of the period, excluded.
-    const QDateTime &periodEnd() const { return m_end; }
+    const QDateTime &periodEnd() const { return m_period.end; }
     Kind kind() const { return m_kind; }
     const CostCentersSheet &sheet() const { return m_sheet; }
     const QByteArray &document() const;
@@ -57,18 +55,11 @@ private:
     void showFailure(const QString &message);
 
     AppProvider &m_app;
-    QDateTime m_start;
-    QDateTime m_end;
-    QString m_endText;
+    StatementPeriod m_period;
     Kind m_kind = Kind::Summary;
     CostCentersSheet m_sheet;
     bool m_haveSheet = false;
 
-    QLabel *m_title;
-    QPushButton *m_rangeButton;
-    QPushButton *m_refresh;
-    QLabel *m_period;
-    QButtonGroup *m_kinds;
-    QPushButton *m_kindButtons[3];
+    StatementPageHeader m_header;
     StatementPageStack *m_body;
 };
