@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "screens/entrance_effect.h"
+#include "screens/list_page_parts.h"
 #include "screens/router.h"
 #include "screens/title_bar_links.h"
 #include "widgets/floating_message.h"
@@ -92,15 +93,8 @@ CatalogListScreen::CatalogListScreen(AppProvider &app, Router &router, const QSt
     scroll->setWidget(m_rows);
     m_scroll = scroll;
 
-    m_loadingBox = new QWidget;
-    m_loadingBox->setObjectName(QStringLiteral("loadingIndicator"));
-    auto *loadingLayout = new QVBoxLayout(m_loadingBox);
     m_loadingText = new QLabel;
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new Spinner(Theme::primary, 36), 0, Qt::AlignHCenter);
-    loadingLayout->addWidget(m_loadingText, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_loadingBox->hide();
+    m_loadingBox = ListPageParts::loadingBox(Theme::primary, m_loadingText);
 
     m_placeholder = buildPlaceholder();
     m_placeholder->hide();
@@ -134,42 +128,19 @@ CatalogListScreen::CatalogListScreen(AppProvider &app, Router &router, const QSt
 QWidget *CatalogListScreen::buildToolRow()
 {
     auto *row = new QWidget;
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("searchField"));
-    m_search->addAction(LineIcons::icon(LineIcon::Search, Theme::shade(Swatch::Grey, 600), 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " padding: 9px 10px; font-size: 14px; }"
-                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)), Theme::cssColor(Theme::primary)));
+    m_search = ListPageParts::searchField(Theme::primary);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_currentPage = 1;
         loadData();
     });
 
-    m_sort = new QComboBox;
-    m_sort->setObjectName(QStringLiteral("sortChoice"));
-    m_sort->setMinimumHeight(40);
-    m_sort->setMinimumWidth(170);
-    for (const SortOption &option : sortOptions())
-        m_sort->addItem(LineIcons::icon(LineIcon::Sort, Theme::shade(Swatch::Grey, 600), 18), QString(),
-                        QString::fromLatin1(option.clause));
+    m_sort = ListPageParts::sortChoice(ListPageParts::clausesOf(sortOptions()), 170);
     connect(m_sort, &QComboBox::activated, this, [this](int index) { setSortIndex(index); });
 
-    m_totalLabel = new QLabel;
-    m_totalLabel->setObjectName(QStringLiteral("totalLabel"));
-    m_totalLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 9px 14px;"
-                                               " font-weight: 700; }")
-                                    .arg(Theme::cssColor(Theme::shade(Swatch::Blue, 50)), Theme::cssColor(Theme::primaryDark)));
+    m_totalLabel = ListPageParts::totalBadge(Theme::shade(Swatch::Blue, 50), Theme::primaryDark);
 
-    m_add = new QPushButton;
-    m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setIcon(LineIcons::icon(LineIcon::Add, Qt::white, 20));
-    m_add->setMinimumHeight(40);
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                        " padding: 6px 16px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:disabled { background: %2; }")
-                             .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryLight)));
+    m_add = ListPageParts::addButton(QStringLiteral("addButton"), LineIcons::icon(LineIcon::Add, Qt::white, 20),
+                                     Theme::primary, "disabled", Theme::primaryLight);
     connect(m_add, &QPushButton::clicked, this, [this] { openAddForm(); });
 
     auto *layout = new QHBoxLayout(row);

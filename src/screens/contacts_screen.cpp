@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/contact_row.h"
 #include "screens/entrance_effect.h"
+#include "screens/list_page_parts.h"
 #include "screens/router.h"
 #include "screens/shell_icons.h"
 #include "screens/title_bar_links.h"
@@ -142,16 +143,9 @@ ContactsScreen::ContactsScreen(const ContactKind &kind, AppProvider &app, Router
     scroll->setWidget(rows);
     m_scroll = scroll;
 
-    m_loadingBox = new QWidget;
-    m_loadingBox->setObjectName(QStringLiteral("loadingIndicator"));
-    auto *loadingLayout = new QVBoxLayout(m_loadingBox);
     m_loadingText = new QLabel;
     m_loadingText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new Spinner(m_kind.accent, 36), 0, Qt::AlignHCenter);
-    loadingLayout->addWidget(m_loadingText, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_loadingBox->hide();
+    m_loadingBox = ListPageParts::loadingBox(m_kind.accent, m_loadingText);
 
     auto *tableLayout = new QVBoxLayout(table);
     tableLayout->setContentsMargins(1, 1, 1, 1);
@@ -183,46 +177,23 @@ ContactsScreen::ContactsScreen(const ContactKind &kind, AppProvider &app, Router
 QWidget *ContactsScreen::buildToolRow()
 {
     auto *row = new QWidget;
-    const QColor iconColour = Theme::shade(Swatch::Grey, 600);
-    const QString tool = QStringLiteral("background: white; border: 1px solid %1; border-radius: 10px; font-size: 14px;")
-                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)));
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("searchField"));
-    m_search->addAction(LineIcons::icon(LineIcon::Search, iconColour, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { %1 padding: 9px 10px; }"
-                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
-                                .arg(tool, Theme::cssColor(m_kind.accent)));
+    m_search = ListPageParts::searchField(m_kind.accent);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_currentPage = 1;
         loadData();
     });
 
-    m_sort = new QComboBox;
-    m_sort->setObjectName(QStringLiteral("sortChoice"));
-    m_sort->setMinimumHeight(40);
-    m_sort->setMinimumWidth(170);
-    for (const SortOption &option : sortOptions())
-        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), QString::fromLatin1(option.clause));
+    m_sort = ListPageParts::sortChoice(ListPageParts::clausesOf(sortOptions()), 170);
     connect(m_sort, &QComboBox::activated, this, &ContactsScreen::setSortIndex);
 
-    m_totalLabel = new QLabel;
-    m_totalLabel->setObjectName(QStringLiteral("totalLabel"));
-    m_totalLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 9px 14px;"
-                                               " font-weight: 700; }")
-                                    .arg(Theme::cssColor(m_kind.hoverTint), Theme::cssColor(m_kind.accentDark)));
+    m_totalLabel = ListPageParts::totalBadge(m_kind.hoverTint, m_kind.accentDark);
 
-    m_add = new QPushButton;
-    m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setIcon(m_kind.addIsBriefcase ? LineIcons::icon(LineIcon::Briefcase, Qt::white, 20)
-                                         : LineIcons::icon(LineIcon::PersonAdd, Qt::white, 20));
-    m_add->setMinimumHeight(40);
+    m_add = ListPageParts::addButton(QStringLiteral("addButton"),
+                                     m_kind.addIsBriefcase ? LineIcons::icon(LineIcon::Briefcase, Qt::white, 20)
+                                                           : LineIcons::icon(LineIcon::PersonAdd, Qt::white, 20),
+                                     m_kind.accent, "hover", m_kind.accentDark);
     // Fusion draws an icon and a text right to left flush to one side.
     m_add->setLayoutDirection(Qt::LeftToRight);
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                        " padding: 6px 16px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: %2; }")
-                             .arg(Theme::cssColor(m_kind.accent), Theme::cssColor(m_kind.accentDark)));
     connect(m_add, &QPushButton::clicked, this, [this] { openForm(); });
 
     auto *layout = new QHBoxLayout(row);

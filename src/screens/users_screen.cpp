@@ -1,5 +1,6 @@
 #include "screens/users_screen.h"
 
+#include "screens/list_page_parts.h"
 #include "screens/router.h"
 #include "widgets/theme.h"
 #include "l10n/s.h"
@@ -88,15 +89,8 @@ UsersScreen::UsersScreen(AppProvider &app, Router &router, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_rows);
 
-    m_loadingBox = new QWidget;
-    m_loadingBox->setObjectName(QStringLiteral("loadingIndicator"));
-    auto *loadingLayout = new QVBoxLayout(m_loadingBox);
     m_loadingText = new QLabel;
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new Spinner(Theme::primary, 36), 0, Qt::AlignHCenter);
-    loadingLayout->addWidget(m_loadingText, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_loadingBox->hide();
+    m_loadingBox = ListPageParts::loadingBox(Theme::primary, m_loadingText);
 
     m_denied = new QLabel;
     m_denied->setObjectName(QStringLiteral("accessDenied"));
@@ -136,42 +130,19 @@ UsersScreen::UsersScreen(AppProvider &app, Router &router, QWidget *parent)
 QWidget *UsersScreen::buildToolRow()
 {
     auto *row = new QWidget;
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("searchField"));
-    m_search->addAction(LineIcons::icon(LineIcon::Search, Theme::shade(Swatch::Grey, 600), 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " padding: 9px 10px; font-size: 14px; }"
-                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)), Theme::cssColor(Theme::primary)));
+    m_search = ListPageParts::searchField(Theme::primary);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_currentPage = 1;
         loadData();
     });
 
-    m_sort = new QComboBox;
-    m_sort->setObjectName(QStringLiteral("sortChoice"));
-    m_sort->setMinimumHeight(40);
-    m_sort->setMinimumWidth(170);
-    for (const SortOption &option : sortOptions())
-        m_sort->addItem(LineIcons::icon(LineIcon::Sort, Theme::shade(Swatch::Grey, 600), 18), QString(),
-                        QString::fromLatin1(option.clause));
+    m_sort = ListPageParts::sortChoice(ListPageParts::clausesOf(sortOptions()), 170);
     connect(m_sort, &QComboBox::activated, this, [this](int index) { setSortIndex(index); });
 
-    m_totalLabel = new QLabel;
-    m_totalLabel->setObjectName(QStringLiteral("totalLabel"));
-    m_totalLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 9px 14px;"
-                                               " font-weight: 700; }")
-                                    .arg(Theme::cssColor(Theme::shade(Swatch::Blue, 50)), Theme::cssColor(Theme::primaryDark)));
+    m_totalLabel = ListPageParts::totalBadge(Theme::shade(Swatch::Blue, 50), Theme::primaryDark);
 
-    m_add = new QPushButton;
-    m_add->setObjectName(QStringLiteral("addUserButton"));
-    m_add->setIcon(LineIcons::icon(LineIcon::PersonAdd, Qt::white, 20));
-    m_add->setMinimumHeight(40);
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                        " padding: 6px 16px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:disabled { background: %2; }")
-                             .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryLight)));
+    m_add = ListPageParts::addButton(QStringLiteral("addUserButton"), LineIcons::icon(LineIcon::PersonAdd, Qt::white, 20),
+                                     Theme::primary, "disabled", Theme::primaryLight);
     connect(m_add, &QPushButton::clicked, this, [this] { openForm(); });
 
     auto *layout = new QHBoxLayout(row);

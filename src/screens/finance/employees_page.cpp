@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/entrance_effect.h"
 #include "screens/finance/employee_row.h"
+#include "screens/list_page_parts.h"
 #include "screens/shell_icons.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
@@ -26,24 +27,6 @@
 #include <QVBoxLayout>
 
 using Theme::Swatch;
-
-namespace {
-
-QPushButton *employeesAddButton(const QString &objectName)
-{
-    auto *button = new QPushButton;
-    button->setObjectName(objectName);
-    button->setIcon(LineIcons::icon(LineIcon::PersonAdd, Qt::white, 20));
-    button->setMinimumHeight(40);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                         " padding: 6px 16px; font-weight: 700; font-size: 14px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark)));
-    return button;
-}
-
-} // namespace
 
 const std::vector<EmployeesPage::SortOption> &EmployeesPage::sortOptions()
 {
@@ -92,15 +75,8 @@ EmployeesPage::EmployeesPage(AppProvider &app, QWidget *parent) : QWidget(parent
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(rows);
 
-    m_loadingBox = new QWidget;
-    m_loadingBox->setObjectName(QStringLiteral("loadingIndicator"));
-    auto *loadingLayout = new QVBoxLayout(m_loadingBox);
     m_loadingText = new QLabel;
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new Spinner(Theme::primary, 36), 0, Qt::AlignHCenter);
-    loadingLayout->addWidget(m_loadingText, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_loadingBox->hide();
+    m_loadingBox = ListPageParts::loadingBox(Theme::primary, m_loadingText);
 
     auto *tableLayout = new QVBoxLayout(table);
     tableLayout->setContentsMargins(1, 1, 1, 1);
@@ -132,31 +108,17 @@ QWidget *EmployeesPage::buildToolRow()
     row->setObjectName(QStringLiteral("employeesToolbar"));
     row->setStyleSheet(QStringLiteral("QFrame#employeesToolbar { background: white; border-radius: 12px; border: 1px solid %1; }")
                            .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("searchField"));
-    m_search->addAction(LineIcons::icon(LineIcon::Search, Theme::shade(Swatch::Grey, 600), 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " padding: 8px 10px; font-size: 14px; }"
-                                           "QLineEdit:focus { border: 2px solid %2; padding: 7px 9px; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)), Theme::cssColor(Theme::primary)));
+    m_search = ListPageParts::searchField(Theme::primary);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_currentPage = 1;
         loadData();
     });
-    m_sort = new QComboBox;
-    m_sort->setObjectName(QStringLiteral("sortChoice"));
-    m_sort->setMinimumHeight(40);
-    m_sort->setMinimumWidth(200);
-    for (const SortOption &option : sortOptions())
-        m_sort->addItem(LineIcons::icon(LineIcon::Sort, Theme::shade(Swatch::Grey, 600), 18), QString(),
-                        QString::fromLatin1(option.clause));
+    m_sort = ListPageParts::sortChoice(ListPageParts::clausesOf(sortOptions()), 200);
     connect(m_sort, &QComboBox::activated, this, &EmployeesPage::setSortIndex);
-    m_totalLabel = new QLabel;
-    m_totalLabel->setObjectName(QStringLiteral("totalLabel"));
-    m_totalLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 9px 14px;"
-                                               " font-weight: 700; border: none; }")
-                                    .arg(Theme::cssColor(Theme::shade(Swatch::Blue, 50)), Theme::cssColor(Theme::primaryDark)));
-    m_add = employeesAddButton(QStringLiteral("addEmployeeButton"));
+    m_totalLabel = ListPageParts::totalBadge(Theme::shade(Swatch::Blue, 50), Theme::primaryDark);
+    m_add = ListPageParts::addButton(QStringLiteral("addEmployeeButton"),
+                                     LineIcons::icon(LineIcon::PersonAdd, Qt::white, 20), Theme::primary, "hover",
+                                     Theme::primaryDark);
     connect(m_add, &QPushButton::clicked, this, [this] { openForm(); });
 
     auto *layout = new QHBoxLayout(row);
@@ -206,7 +168,9 @@ QWidget *EmployeesPage::buildEmptyNotice()
     m_emptyLine = new QLabel;
     m_emptyLine->setObjectName(QStringLiteral("noEmployeesLine"));
     m_emptyLine->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    m_emptyAdd = employeesAddButton(QStringLiteral("emptyAddEmployeeButton"));
+    m_emptyAdd = ListPageParts::addButton(QStringLiteral("emptyAddEmployeeButton"),
+                                          LineIcons::icon(LineIcon::PersonAdd, Qt::white, 20), Theme::primary,
+                                          "hover", Theme::primaryDark);
     connect(m_emptyAdd, &QPushButton::clicked, this, [this] { openForm(); });
     auto *layout = new QVBoxLayout(m_empty);
     layout->setSpacing(10);
