@@ -25,10 +25,22 @@ QString BsonId::generate()
 
 QString BsonId::generateAt(qint64 msecsSinceEpoch)
 {
+    // Ids made by one thread within one millisecond follow each other: the random part
+    // of the first is counted up, so that "newest first" (the ids in descending order)
+    // keeps the order in which they were made.
+    struct Last
+    {
+        qint64 msecs = -1;
+        quint64 random = 0;
+    };
+    thread_local Last last;
+    constexpr quint64 mask = (quint64(1) << 52) - 1; // 13 hexadecimal digits
+    const quint64 r = msecsSinceEpoch == last.msecs ? ((last.random + 1) & mask) : (generator()() & mask);
+    last = {msecsSinceEpoch, r};
+
     static const char digits[] = "0123456789abcdef";
     QString id = QString::number(msecsSinceEpoch, 16);
-    const quint64 r = generator()();
-    for (int i = 0; i < 13; ++i)
+    for (int i = 12; i >= 0; --i)
         id.append(QLatin1Char(digits[(r >> (4 * i)) & 0xF]));
     return id;
 }

@@ -26,6 +26,18 @@ TEST(BsonId, TightLoopGivesDistinctIds)
     EXPECT_EQ(seen.size(), 100000u);
 }
 
+// "Newest first" lists order by id: ids of one millisecond keep the order they were made in.
+TEST(BsonId, IdsOfOneMillisecondAscend)
+{
+    QString before = BsonId::generateAt(1700000000000LL);
+    for (int i = 0; i < 1000; ++i) {
+        const QString next = BsonId::generateAt(1700000000000LL);
+        ASSERT_LT(before, next);
+        before = next;
+    }
+    EXPECT_LT(before, BsonId::generateAt(1700000000001LL));
+}
+
 TEST(BsonId, ThreadsMakingIdsAtOnceNeverShareOne)
 {
     constexpr int kThreads = 4;
