@@ -32,14 +32,6 @@ using Theme::Swatch;
 
 namespace {
 QString trimmedOrEmpty(const QString &text) { return text.trimmed(); }
-
-QLabel *fieldCaption()
-{
-    auto *label = new QLabel;
-    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    return label;
-}
 } // namespace
 
 AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::optional<Account> account,
@@ -52,16 +44,16 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     , m_title(new QLabel)
     , m_parentCaption(new QLabel)
     , m_parentName(new QLabel)
-    , m_nameLabel(fieldCaption())
+    , m_nameLabel(FormParts::caption())
     , m_name(new QLineEdit)
     , m_nameError(FormParts::errorLabel(QStringLiteral("nameError")))
-    , m_phoneLabel(fieldCaption())
+    , m_phoneLabel(FormParts::caption())
     , m_phone(new QLineEdit)
-    , m_taxNoLabel(fieldCaption())
+    , m_taxNoLabel(FormParts::caption())
     , m_taxNo(new QLineEdit)
-    , m_addressLabel(fieldCaption())
+    , m_addressLabel(FormParts::caption())
     , m_address(new QPlainTextEdit)
-    , m_creditLabel(fieldCaption())
+    , m_creditLabel(FormParts::caption())
     , m_creditLimit(new QLineEdit)
     , m_creditError(FormParts::errorLabel(QStringLiteral("creditLimitError")))
     , m_cancel(new QPushButton)

@@ -32,43 +32,6 @@ using Theme::Swatch;
 
 namespace {
 
-QLabel *addAccountCaption()
-{
-    auto *label = new QLabel;
-    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    return label;
-}
-
-QLabel *addAccountSectionTitle(const QString &objectName)
-{
-    auto *label = new QLabel;
-    label->setObjectName(objectName);
-    label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::primaryDark)));
-    return label;
-}
-
-// A caption over a field over its error line.
-QVBoxLayout *addAccountFieldColumn(QLabel *caption, QWidget *field, QWidget *below = nullptr, QLabel *error = nullptr)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(caption);
-    if (below) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(field, 1);
-        row->addWidget(below);
-        column->addLayout(row);
-    } else {
-        column->addWidget(field);
-    }
-    if (error)
-        column->addWidget(error);
-    column->addStretch(1);
-    return column;
-}
-
 QFrame *addAccountSection(QLabel *title, QLayout *content)
 {
     auto *section = new QFrame;
@@ -93,33 +56,33 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     , m_accounts(accountList)
     , m_title(new QLabel)
     , m_parentName(new QLabel)
-    , m_basicTitle(addAccountSectionTitle(QStringLiteral("basicInfoTitle")))
-    , m_nameLabel(addAccountCaption())
+    , m_basicTitle(FormParts::sectionTitle(QStringLiteral("basicInfoTitle")))
+    , m_nameLabel(FormParts::caption())
     , m_name(new QLineEdit)
     , m_nameError(FormParts::errorLabel(QStringLiteral("nameError")))
-    , m_numberLabel(addAccountCaption())
+    , m_numberLabel(FormParts::caption())
     , m_number(new QLineEdit)
     , m_numberError(FormParts::errorLabel(QStringLiteral("numberError")))
     , m_primary(new QCheckBox)
     , m_primaryLine(new QLabel)
     , m_financial(nullptr)
-    , m_financialTitle(addAccountSectionTitle(QStringLiteral("financialTitle")))
-    , m_openingLabel(addAccountCaption())
+    , m_financialTitle(FormParts::sectionTitle(QStringLiteral("financialTitle")))
+    , m_openingLabel(FormParts::caption())
     , m_opening(new QLineEdit)
     , m_openingError(FormParts::errorLabel(QStringLiteral("openingBalanceError")))
-    , m_secondLabel(addAccountCaption())
+    , m_secondLabel(FormParts::caption())
     , m_second(new QLineEdit)
     , m_secondError(FormParts::errorLabel(QStringLiteral("secondAmountError")))
     , m_additional(nullptr)
-    , m_additionalTitle(addAccountSectionTitle(QStringLiteral("additionalTitle")))
+    , m_additionalTitle(FormParts::sectionTitle(QStringLiteral("additionalTitle")))
     , m_contactRow(new QWidget)
-    , m_phoneLabel(addAccountCaption())
+    , m_phoneLabel(FormParts::caption())
     , m_phone(new QLineEdit)
-    , m_taxNoLabel(addAccountCaption())
+    , m_taxNoLabel(FormParts::caption())
     , m_taxNo(new QLineEdit)
     , m_related(AccountPicker::create([this](const QString &search) { return relatedEntries(search); }))
     , m_addressBox(new QWidget)
-    , m_addressLabel(addAccountCaption())
+    , m_addressLabel(FormParts::caption())
     , m_address(new QPlainTextEdit)
     , m_cancel(new QPushButton)
     , m_save(new QPushButton)
@@ -209,8 +172,8 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     basic->setSpacing(8);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(12);
-    nameRow->addLayout(addAccountFieldColumn(m_nameLabel, m_name, nullptr, m_nameError), 2);
-    nameRow->addLayout(addAccountFieldColumn(m_numberLabel, m_number, nullptr, m_numberError), 1);
+    nameRow->addLayout(FormParts::fieldColumn(m_nameLabel, m_name, m_nameError), 2);
+    nameRow->addLayout(FormParts::fieldColumn(m_numberLabel, m_number, m_numberError), 1);
     basic->addLayout(nameRow);
     auto *switchBox = new QVBoxLayout;
     switchBox->setSpacing(2);
@@ -222,13 +185,11 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     // Financial information.
     auto *money = new QHBoxLayout;
     money->setSpacing(12);
-    money->addLayout(addAccountFieldColumn(m_openingLabel, m_opening,
-                                           CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18),
-                                           m_openingError),
+    money->addLayout(FormParts::fieldColumn(m_openingLabel, m_opening, m_openingError,
+                                            CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
                      1);
-    money->addLayout(addAccountFieldColumn(m_secondLabel, m_second,
-                                           CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18),
-                                           m_secondError),
+    money->addLayout(FormParts::fieldColumn(m_secondLabel, m_second, m_secondError,
+                                            CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
                      1);
     m_financial = addAccountSection(m_financialTitle, money);
     m_financial->setObjectName(QStringLiteral("financialSection"));
@@ -238,8 +199,8 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     auto *contact = new QHBoxLayout(m_contactRow);
     contact->setContentsMargins(0, 0, 0, 0);
     contact->setSpacing(12);
-    contact->addLayout(addAccountFieldColumn(m_phoneLabel, m_phone), 1);
-    contact->addLayout(addAccountFieldColumn(m_taxNoLabel, m_taxNo), 1);
+    contact->addLayout(FormParts::fieldColumn(m_phoneLabel, m_phone), 1);
+    contact->addLayout(FormParts::fieldColumn(m_taxNoLabel, m_taxNo), 1);
     auto *addressLayout = new QVBoxLayout(m_addressBox);
     addressLayout->setContentsMargins(0, 0, 0, 0);
     addressLayout->setSpacing(4);

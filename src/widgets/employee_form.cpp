@@ -33,41 +33,6 @@ const QString EmployeeForm::kExpensePrefix = QStringLiteral("نثريات ");
 
 namespace {
 
-QLabel *employeeCaption()
-{
-    auto *label = new QLabel;
-    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    return label;
-}
-
-QVBoxLayout *employeeField(QLabel *caption, QWidget *field, QLabel *error = nullptr, QWidget *after = nullptr)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(caption);
-    if (after) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(field, 1);
-        row->addWidget(after);
-        column->addLayout(row);
-    } else {
-        column->addWidget(field);
-    }
-    if (error)
-        column->addWidget(error);
-    column->addStretch(1);
-    return column;
-}
-
-QLabel *employeeSectionTitle()
-{
-    auto *label = new QLabel;
-    label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::primaryDark)));
-    return label;
-}
-
 std::optional<QString> employeeText(const QLineEdit *field)
 {
     const QString text = field->text().trimmed();
@@ -81,22 +46,22 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
     , m_app(app)
     , m_employee(std::move(employee))
     , m_title(new QLabel)
-    , m_basicTitle(employeeSectionTitle())
-    , m_salaryTitle(employeeSectionTitle())
-    , m_nameLabel(employeeCaption())
+    , m_basicTitle(FormParts::sectionTitle())
+    , m_salaryTitle(FormParts::sectionTitle())
+    , m_nameLabel(FormParts::caption())
     , m_name(new QLineEdit)
     , m_nameError(FormParts::errorLabel(QStringLiteral("nameError")))
-    , m_idCardLabel(employeeCaption())
+    , m_idCardLabel(FormParts::caption())
     , m_idCard(new QLineEdit)
     , m_idCardError(FormParts::errorLabel(QStringLiteral("idCardError")))
-    , m_phoneLabel(employeeCaption())
+    , m_phoneLabel(FormParts::caption())
     , m_phone(new QLineEdit)
-    , m_addressLabel(employeeCaption())
+    , m_addressLabel(FormParts::caption())
     , m_address(new QLineEdit)
-    , m_salaryLabel(employeeCaption())
+    , m_salaryLabel(FormParts::caption())
     , m_salary(new QLineEdit)
     , m_salaryError(FormParts::errorLabel(QStringLiteral("salaryError")))
-    , m_advanceLabel(employeeCaption())
+    , m_advanceLabel(FormParts::caption())
     , m_advanceLimit(new QLineEdit)
     , m_advanceError(FormParts::errorLabel(QStringLiteral("advanceLimitError")))
     , m_cancel(new QPushButton)
@@ -166,18 +131,18 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
 
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(12);
-    nameRow->addLayout(employeeField(m_nameLabel, m_name, m_nameError), 2);
-    nameRow->addLayout(employeeField(m_idCardLabel, m_idCard, m_idCardError), 1);
+    nameRow->addLayout(FormParts::fieldColumn(m_nameLabel, m_name, m_nameError), 2);
+    nameRow->addLayout(FormParts::fieldColumn(m_idCardLabel, m_idCard, m_idCardError), 1);
     auto *contactRow = new QHBoxLayout;
     contactRow->setSpacing(12);
-    contactRow->addLayout(employeeField(m_phoneLabel, m_phone), 1);
-    contactRow->addLayout(employeeField(m_addressLabel, m_address), 1);
+    contactRow->addLayout(FormParts::fieldColumn(m_phoneLabel, m_phone), 1);
+    contactRow->addLayout(FormParts::fieldColumn(m_addressLabel, m_address), 1);
     auto *moneyRow = new QHBoxLayout;
     moneyRow->setSpacing(12);
-    moneyRow->addLayout(employeeField(m_salaryLabel, m_salary, m_salaryError,
+    moneyRow->addLayout(FormParts::fieldColumn(m_salaryLabel, m_salary, m_salaryError,
                                       CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
                         1);
-    moneyRow->addLayout(employeeField(m_advanceLabel, m_advanceLimit, m_advanceError,
+    moneyRow->addLayout(FormParts::fieldColumn(m_advanceLabel, m_advanceLimit, m_advanceError,
                                       CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
                         1);
 

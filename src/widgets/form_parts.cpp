@@ -2,8 +2,10 @@
 
 #include "widgets/theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using Theme::Swatch;
 
@@ -47,3 +49,41 @@ void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyl
 }
 
 } // namespace FormParts
+
+QLabel *FormParts::caption()
+{
+    auto *label = new QLabel;
+    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
+                             .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 800))));
+    return label;
+}
+
+QLabel *FormParts::sectionTitle(const QString &objectName)
+{
+    auto *label = new QLabel;
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    label->setStyleSheet(
+        QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::primaryDark)));
+    return label;
+}
+
+QVBoxLayout *FormParts::fieldColumn(QLabel *caption, QWidget *field, QLabel *error, QWidget *after)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(caption);
+    if (after) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(field, 1);
+        row->addWidget(after);
+        column->addLayout(row);
+    } else {
+        column->addWidget(field);
+    }
+    if (error)
+        column->addWidget(error);
+    column->addStretch(1);
+    return column;
+}
