@@ -2,6 +2,8 @@
 
 #include "widgets/theme.h"
 #include "l10n/language.h"
+#include "models/item.h"
+#include "models/item_unit.h"
 #include "screens/shell_screens.h"
 #include "services/helpers/user_helper.h"
 #include "widgets/retranslate.h"
@@ -128,4 +130,37 @@ void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseSer
     dir.reset();
     Language::setCurrent(QStringLiteral("en"));
     QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void ScreensTest::addWaterAndJuice(double stock)
+{
+    Database &db = m_service->database();
+    const auto addItem = [&db, stock](const QString &id, const QString &name, const QString &nameEn,
+                                      const QString &unit) {
+        Item item;
+        item.id = id;
+        item.name = name;
+        item.nameEn = nameEn;
+        item.type = QStringLiteral("item");
+        item.unit = unit;
+        item.taxPerc = 15;
+        item.qty = stock;
+        db.insert("items", item.toMap());
+    };
+    const auto addUnit = [&db](const QString &id, const QString &item, const QString &name, double factor) {
+        ItemUnit unit;
+        unit.id = id;
+        unit.item = item;
+        unit.unitId = QStringLiteral("unit-") + name;
+        unit.name = name;
+        unit.nameEn = name;
+        unit.serialNo = QStringLiteral("serial-") + id;
+        unit.qty = factor;
+        db.insert("item_units", unit.toMap());
+    };
+    addItem(QStringLiteral("water"), QStringLiteral("مياه"), QStringLiteral("Water"), QStringLiteral("u-bottle"));
+    addUnit(QStringLiteral("u-bottle"), QStringLiteral("water"), QStringLiteral("Bottle"), 1);
+    addUnit(QStringLiteral("u-box"), QStringLiteral("water"), QStringLiteral("Box"), 12);
+    addItem(QStringLiteral("juice"), QStringLiteral("عصير"), QStringLiteral("Juice"), QStringLiteral("u-can"));
+    addUnit(QStringLiteral("u-can"), QStringLiteral("juice"), QStringLiteral("Can"), 1);
 }

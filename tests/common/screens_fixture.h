@@ -44,6 +44,9 @@ protected:
     // Registers the router's screens: the shell's.
     virtual void registerScreens();
     User addUser(const QString &name, const QString &username, const QString &password, const QStringList &roles);
+    // Two items of 15 % tax with English names: "water" ("u-bottle" Bottle, factor 1, and
+    // "u-box" Box, 12) and "juice" ("u-can" Can), `stock` of each in primary units.
+    void addWaterAndJuice(double stock);
     // The 17 permission keys, or the first `count` of them.
     static QStringList keys(int count = 17);
 

@@ -1,8 +1,6 @@
 #include "sales_screens_fixture.h"
 
 #include "models/account.h"
-#include "models/item.h"
-#include "models/item_unit.h"
 #include "models/sell_item_list.h"
 #include "screens/sales_screen.h"
 #include "screens/sales_screens.h"
@@ -33,33 +31,7 @@ void SalesScreensTest::openStore()
     m_alertOverlay = std::make_unique<QObject>();
     m_service->alertStack().setOverlay(m_alertOverlay.get());
     Database &db = m_service->database();
-    const auto addItem = [&db](const QString &id, const QString &name, const QString &nameEn, const QString &unit) {
-        Item item;
-        item.id = id;
-        item.name = name;
-        item.nameEn = nameEn;
-        item.type = QStringLiteral("item");
-        item.unit = unit;
-        item.taxPerc = 15;
-        item.qty = 100;
-        db.insert("items", item.toMap());
-    };
-    const auto addUnit = [&db](const QString &id, const QString &item, const QString &name, double factor) {
-        ItemUnit unit;
-        unit.id = id;
-        unit.item = item;
-        unit.unitId = QStringLiteral("unit-") + name;
-        unit.name = name;
-        unit.nameEn = name;
-        unit.serialNo = QStringLiteral("serial-") + id;
-        unit.qty = factor;
-        db.insert("item_units", unit.toMap());
-    };
-    addItem(QStringLiteral("water"), QStringLiteral("مياه"), QStringLiteral("Water"), QStringLiteral("u-bottle"));
-    addUnit(QStringLiteral("u-bottle"), QStringLiteral("water"), QStringLiteral("Bottle"), 1);
-    addUnit(QStringLiteral("u-box"), QStringLiteral("water"), QStringLiteral("Box"), 12);
-    addItem(QStringLiteral("juice"), QStringLiteral("عصير"), QStringLiteral("Juice"), QStringLiteral("u-can"));
-    addUnit(QStringLiteral("u-can"), QStringLiteral("juice"), QStringLiteral("Can"), 1);
+    addWaterAndJuice(100);
 
     const auto addAccount = [&db](const QString &no, const QString &name, const QString &parent, const QString &type) {
         Account account;
