@@ -6,7 +6,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/bond_row.h"
-#include "screens/entrance_effect.h"
+#include "screens/document_list_screen.h"
 #include "screens/shell_icons.h"
 #include "screens/title_bar_links.h"
 #include "services/database_service.h"
@@ -16,7 +16,6 @@
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
 
-#include <QVBoxLayout>
 
 using Theme::Swatch;
 
@@ -99,16 +98,7 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
         return new BondRow(bond, index, [this, bond] { viewBond(bond); });
     };
     m_list = new DocumentList(std::move(setup), this);
-    m_list->setAutoFillBackground(true);
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Window, Theme::shade(Swatch::Grey, 100));
-    m_list->setPalette(palette);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
-    layout->addWidget(m_list, 1);
+    DocumentListScreen::place(this, m_titleBar, m_list);
     retranslate();
 }
 
@@ -124,12 +114,7 @@ void BondsScreen::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    EntranceEffect::Motion fade;
-    fade.durationMs = 600;
-    fade.curve = QEasingCurve::InOutCubic;
-    fade.opacity = 0.0;
-    EntranceEffect::play(m_list, fade);
-    m_list->loadData();
+    DocumentListScreen::enter(m_list);
 }
 
 QString BondsScreen::writeBond(AppProvider &app, const Bond &bond, const QString &path)

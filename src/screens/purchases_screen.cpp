@@ -6,7 +6,7 @@
 #include "documents/tlv_util.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/entrance_effect.h"
+#include "screens/document_list_screen.h"
 #include "screens/purchase_row.h"
 #include "screens/shell_icons.h"
 #include "screens/title_bar_links.h"
@@ -19,7 +19,6 @@
 #include "widgets/title_bar.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 using Theme::Swatch;
 
@@ -71,16 +70,7 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
             purchase, index, [this, purchase] { openReturn(purchase); }, [this, purchase] { viewInvoice(purchase); });
     };
     m_list = new DocumentList(std::move(setup), this);
-    m_list->setAutoFillBackground(true);
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Window, Theme::shade(Swatch::Grey, 100));
-    m_list->setPalette(palette);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
-    layout->addWidget(m_list, 1);
+    DocumentListScreen::place(this, m_titleBar, m_list);
     retranslate();
 }
 
@@ -96,12 +86,7 @@ void PurchasesScreen::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    EntranceEffect::Motion fade;
-    fade.durationMs = 600;
-    fade.curve = QEasingCurve::InOutCubic;
-    fade.opacity = 0.0;
-    EntranceEffect::play(m_list, fade);
-    m_list->loadData();
+    DocumentListScreen::enter(m_list);
 }
 
 QString PurchasesScreen::writeInvoice(AppProvider &app, const Buy &purchase, const QString &path)

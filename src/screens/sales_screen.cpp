@@ -6,7 +6,7 @@
 #include "documents/tlv_util.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/entrance_effect.h"
+#include "screens/document_list_screen.h"
 #include "screens/sale_row.h"
 #include "screens/title_bar_links.h"
 #include "services/database_service.h"
@@ -21,7 +21,6 @@
 #include "widgets/title_bar.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 using Theme::Swatch;
 
@@ -77,16 +76,7 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
             sale, index, [this, sale] { viewOptions(sale); }, [this, sale] { viewInvoice(sale); });
     };
     m_list = new DocumentList(std::move(setup), this);
-    m_list->setAutoFillBackground(true);
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Window, Theme::shade(Swatch::Grey, 100));
-    m_list->setPalette(palette);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
-    layout->addWidget(m_list, 1);
+    DocumentListScreen::place(this, m_titleBar, m_list);
     retranslate();
 }
 
@@ -102,12 +92,7 @@ void SalesScreen::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    EntranceEffect::Motion fade;
-    fade.durationMs = 600;
-    fade.curve = QEasingCurve::InOutCubic;
-    fade.opacity = 0.0;
-    EntranceEffect::play(m_list, fade);
-    m_list->loadData();
+    DocumentListScreen::enter(m_list);
 }
 
 QString SalesScreen::writeInvoice(AppProvider &app, const Sell &sale, const QString &path)
