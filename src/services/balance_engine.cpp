@@ -216,41 +216,43 @@ BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
 {
     // As asAt() does, for one account: its opening part (the stored balance less the
     // stored amounts of its vouchers and of everything below it, all time, to the cent)
-    // plus its own vouchers dated before t, each to the cent.
-    const std::string at = DateTimes::toIsoUtf8(t);
-    auto net = [&](int i, const char *sum, const char *condition) {
-        const Account &a = m_chart[size_t(i)];
-        if (!a.id)
-            return 0.0;
-        const std::string id = a.id->toStdString();
+    // plus its own vouchers dated before t, each to the cent. One statement per side
+    // for the account and everything below it, one for its own vouchers before t.
+    Json below = Json::array();
+    std::vector<char> seen(m_chart.size(), 0);
+    std::vector<int> pending{index};
+    while (!pending.empty()) {
+        const int i = pending.back();
+        pending.pop_back();
+        if (seen[size_t(i)])
+            continue; // the parent links loop: each account once
+        seen[size_t(i)] = 1;
+        if (const auto &id = m_chart[size_t(i)].id)
+            below.push_back(ss(*id));
+        const auto &children = m_children[size_t(i)];
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    const std::string ids = below.dump();
+    auto net = [&](const std::string &sum, const std::string &where, const std::string &value) {
         double total = 0;
         for (const char *column : {"toAccount", "fromAccount"}) {
-            auto st = m_db.prepare(std::string("SELECT ") + sum + " FROM bonds WHERE " + column + " = ?1" + condition);
-            st.bind(1, std::string_view(id));
-            if (*condition)
-                st.bind(2, std::string_view(at));
+            auto st = m_db.prepare("SELECT " + sum + " FROM bonds WHERE " + column + where);
+            st.bind(1, std::string_view(value));
+            if (where.find("?2") != std::string::npos)
+                st.bind(2, std::string_view(DateTimes::toIsoUtf8(t)));
             const double side = st.step() && !st.isNull(0) ? st.real(0) : 0.0;
             total += column[0] == 't' ? side : -side;
         }
         return total;
     };
-    const std::string cents = std::string("SUM(") + kBalanceEngineCents + ")";
-    double stored = net(index, "TOTAL(price)", "");
-    // Every account below, each once even where the parent links loop.
-    std::vector<int> seen{index};
-    std::vector<int> pending(m_children[size_t(index)]);
-    while (!pending.empty()) {
-        const int i = pending.back();
-        pending.pop_back();
-        if (std::find(seen.begin(), seen.end(), i) != seen.end())
-            continue;
-        seen.push_back(i);
-        stored += net(i, "TOTAL(price)", "");
-        const auto &below = m_children[size_t(i)];
-        pending.insert(pending.end(), below.begin(), below.end());
-    }
+    const double stored = net("TOTAL(price)", " IN (SELECT value FROM json_each(?1))", ids);
     const Cents opening = toCents(m_sign[size_t(index)] * m_chart[size_t(index)].balance - stored);
-    return opening + Cents(std::llround(net(index, cents.c_str(), " AND createdAt < ?2")));
+    const auto &own = m_chart[size_t(index)].id;
+    if (!own)
+        return opening;
+    const double before = net(std::string("SUM(") + kBalanceEngineCents + ")", " = ?1 AND createdAt < ?2",
+                              own->toStdString());
+    return opening + Cents(std::llround(before));
 }
 
 BalanceEngine::Cents BalanceEngine::toCents(double amount)
