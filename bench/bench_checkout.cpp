@@ -16,14 +16,14 @@
 #include "models/sell_tab.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
-#include "screens/sell_layouts/checkout_flow.h"
+#include "screens/selling/checkout_flow.h"
+#include "screens/selling/price_preview_list_dialog.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
 #include "services/print_runner.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
-#include "widgets/price_preview_list_dialog.h"
 #include "widgets/theme.h"
 
 #include <QApplication>

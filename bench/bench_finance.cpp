@@ -14,9 +14,10 @@
 
 #include "models/user.h"
 #include "providers/app_provider.h"
-#include "screens/bond_screen.h"
-#include "screens/bonds_screen.h"
 #include "screens/finance/accounts_tree_page.h"
+#include "screens/finance/bond_screen.h"
+#include "screens/finance/bonds_screen.h"
+#include "screens/finance/employee_form.h"
 #include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
@@ -24,7 +25,6 @@
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
 #include "widgets/document_list.h"
-#include "widgets/employee_form.h"
 #include "widgets/theme.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 // read once); a customers page with a search.
 #include "bench_support.h"
 
-#include "screens/contacts_screen.h"
+#include "screens/contacts/contacts_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/sales_helper.h"

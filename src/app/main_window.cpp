@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 
-#include "screens/router.h"
+#include "app/alert_overlay.h"
+#include "app/retranslate.h"
 #include "l10n/language.h"
 #include "providers/app_provider.h"
+#include "screens/router.h"
 #include "services/database_service.h"
-#include "widgets/alert_overlay.h"
 #include "widgets/placeholder_page.h"
-#include "widgets/retranslate.h"
 #include "widgets/title_bar.h"
 
 #include <QApplication>

@@ -1,27 +1,16 @@
 #include "screens_fixture.h"
 
-#include "widgets/theme.h"
+#include "app/retranslate.h"
 #include "l10n/language.h"
 #include "models/item.h"
 #include "models/item_unit.h"
-#include "screens/shell_screens.h"
+#include "screens/shell/shell_screens.h"
 #include "services/helpers/user_helper.h"
-#include "widgets/retranslate.h"
+#include "widgets/theme.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-bool eventually(const std::function<bool()> &condition, int timeoutMs)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 void ScreensTest::SetUp()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/router.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
+#include "screens/router.h"
 #include "services/database_service.h"
 #include "test_support.h"
 #include "utils/local_shared.h"
@@ -16,11 +16,6 @@
 #include <functional>
 #include <memory>
 
-// Waits, processing events, until the condition holds.
-bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
-
-// Runs posted deletions so that deleteLater() has taken effect.
-void flushDeletes();
 // Ends a test's store once its screens are gone: the provider, the service, the settings
 // and the folder, in the order their links need; the language goes back to English.
 void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseService> &service,

@@ -4,10 +4,22 @@
 #include "utils/app_paths.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+
+bool eventually(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
 
 TempSupportDir::TempSupportDir()
 {

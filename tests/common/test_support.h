@@ -4,8 +4,14 @@
 #include "widgets/overlay_dialog.h"
 
 #include <QList>
+#include <functional>
 #include <QTemporaryDir>
 #include <memory>
+
+// Waits, processing events, until the condition holds (at most five seconds).
+bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
+// Runs posted deletions so that deleteLater() has taken effect.
+void flushDeletes();
 
 // A private application-support folder for one test; removed afterwards.
 class TempSupportDir

@@ -5,7 +5,7 @@
 
 #include "pdf_reader_fixture.h"
 #include "screens/finance/accounts_balances_page.h"
-#include "screens/finance_screen.h"
+#include "screens/finance/finance_screen.h"
 #include "services/database_service.h"
 
 #include <QDir>

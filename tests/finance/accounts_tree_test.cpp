@@ -1,9 +1,9 @@
 #include "finance_fixture.h"
 
 #include "screens/finance/accounts_tree_page.h"
-#include "screens/finance_screen.h"
+#include "screens/finance/add_account_dialog.h"
+#include "screens/finance/finance_screen.h"
 #include "services/database_service.h"
-#include "widgets/add_account_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "finance_fixture.h"
 
+#include "screens/finance/add_account_dialog.h"
 #include "services/database_service.h"
-#include "widgets/add_account_dialog.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/floating_message.h"
 

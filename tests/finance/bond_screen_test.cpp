@@ -1,7 +1,7 @@
 #include "finance_fixture.h"
 
-#include "screens/bond_preview_card.h"
-#include "screens/bond_screen.h"
+#include "screens/finance/bond_preview_card.h"
+#include "screens/finance/bond_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "services/print_runner.h"

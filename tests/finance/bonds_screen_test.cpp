@@ -1,7 +1,7 @@
 #include "finance_fixture.h"
 
-#include "screens/bond_row.h"
-#include "screens/bonds_screen.h"
+#include "screens/finance/bond_row.h"
+#include "screens/finance/bonds_screen.h"
 #include "services/database_service.h"
 #include "widgets/document_list.h"
 #include "widgets/document_viewer_dialog.h"

@@ -1,12 +1,12 @@
 #include "finance_fixture.h"
 
+#include "screens/finance/employee_form.h"
 #include "screens/finance/employee_row.h"
 #include "screens/finance/employees_page.h"
-#include "screens/finance_screen.h"
+#include "screens/finance/finance_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
-#include "widgets/employee_form.h"
 #include "widgets/page_bar.h"
 
 #include <QComboBox>

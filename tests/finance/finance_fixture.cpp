@@ -1,12 +1,12 @@
 #include "finance_fixture.h"
 
-#include "screens/finance_screen.h"
-#include "screens/finance_screens.h"
-#include "screens/shell_screens.h"
+#include "screens/finance/finance_screen.h"
+#include "screens/finance/finance_screens.h"
+#include "screens/shell/shell_screens.h"
 #include "services/alert_stack.h"
 #include "services/database_service.h"
-#include "services/helpers/bond_helper.h"
 #include "services/enhanced_sales_extension.h"
+#include "services/helpers/bond_helper.h"
 #include "widgets/floating_message.h"
 
 void FinanceScreensTest::TearDown()

@@ -2,9 +2,9 @@
 
 #include "screens/finance/accounts_tree_page.h"
 #include "screens/finance/close_financial_period_page.h"
-#include "screens/finance/finance_nav_entry.h"
+#include "screens/finance/finance_screen.h"
 #include "screens/finance/general_ledger_page.h"
-#include "screens/finance_screen.h"
+#include "widgets/finance_nav_entry.h"
 #include "widgets/title_bar.h"
 
 #include <QTest>

@@ -1,15 +1,15 @@
 #include "finance_fixture.h"
 
-#include "screens/bond_screen.h"
-#include "screens/bonds_screen.h"
 #include "screens/finance/accounts_tree_page.h"
+#include "screens/finance/add_account_dialog.h"
+#include "screens/finance/bond_screen.h"
+#include "screens/finance/bonds_screen.h"
+#include "screens/finance/employee_form.h"
 #include "screens/finance/employees_page.h"
-#include "widgets/employee_form.h"
+#include "screens/finance/finance_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "widgets/document_list.h"
-#include "screens/finance_screen.h"
-#include "widgets/add_account_dialog.h"
 
 #include <QDir>
 #include <QLineEdit>

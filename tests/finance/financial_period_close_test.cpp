@@ -7,7 +7,7 @@
 
 #include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/close_period_confirm_dialog.h"
-#include "screens/finance_screen.h"
+#include "screens/finance/finance_screen.h"
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/helpers/financial_period_database.h"

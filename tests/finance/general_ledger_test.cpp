@@ -6,8 +6,8 @@
 
 #include "pdf_reader_fixture.h"
 #include "screens/finance/cost_center_balances_page.h"
+#include "screens/finance/finance_screen.h"
 #include "screens/finance/general_ledger_page.h"
-#include "screens/finance_screen.h"
 #include "services/cost_centers.h"
 #include "services/database.h"
 #include "services/database_service.h"

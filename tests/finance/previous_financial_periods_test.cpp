@@ -6,10 +6,10 @@
 
 #include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/close_period_confirm_dialog.h"
+#include "screens/finance/finance_screen.h"
 #include "screens/finance/financial_period_details_sheet.h"
 #include "screens/finance/financial_period_parts.h"
 #include "screens/finance/previous_financial_periods_page.h"
-#include "screens/finance_screen.h"
 #include "services/helpers/financial_period_database.h"
 #include "services/helpers/financial_period_helper.h"
 

@@ -5,8 +5,8 @@
 
 #include "pdf_reader_fixture.h"
 #include "screens/finance/cash_flow_statement_page.h"
+#include "screens/finance/finance_screen.h"
 #include "screens/finance/income_statement_page.h"
-#include "screens/finance_screen.h"
 
 #include <QDir>
 #include <QFile>

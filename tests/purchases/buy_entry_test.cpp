@@ -1,4 +1,4 @@
-#include "screens/buy_entry.h"
+#include "screens/purchases/buy_entry.h"
 
 #include "models/user.h"
 

@@ -1,9 +1,9 @@
 #include "purchase_screens_fixture.h"
 
+#include "screens/purchases/purchase_return_dialog.h"
 #include "services/database_service.h"
 #include "services/helpers/purchase_helper.h"
 #include "widgets/floating_message.h"
-#include "widgets/purchase_return_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

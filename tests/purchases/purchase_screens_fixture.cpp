@@ -1,8 +1,8 @@
 #include "purchase_screens_fixture.h"
 
 #include "models/account.h"
-#include "screens/purchase_screens.h"
-#include "screens/shell_screens.h"
+#include "screens/purchases/purchase_screens.h"
+#include "screens/shell/shell_screens.h"
 #include "services/alert_stack.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/purchase_helper.h"

@@ -3,7 +3,7 @@
 #include "screens_fixture.h"
 
 #include "models/buy.h"
-#include "screens/purchases_screen.h"
+#include "screens/purchases/purchases_screen.h"
 
 #include <QDateTime>
 

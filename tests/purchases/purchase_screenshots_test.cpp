@@ -1,8 +1,8 @@
 #include "purchase_screens_fixture.h"
 
+#include "screens/purchases/purchase_return_dialog.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/document_list.h"
-#include "widgets/purchase_return_dialog.h"
 
 #include <QDir>
 

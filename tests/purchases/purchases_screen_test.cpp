@@ -1,13 +1,13 @@
 #include "purchase_screens_fixture.h"
 
-#include "screens/purchase_row.h"
+#include "screens/purchases/purchase_return_dialog.h"
+#include "screens/purchases/purchase_row.h"
 #include "services/database_service.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/document_list.h"
 #include "widgets/document_type_badge.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/page_bar.h"
-#include "widgets/purchase_return_dialog.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,15 +1,16 @@
 #include "reports_fixture.h"
 #include "screens_fixture.h"
 
-#include "screens/router.h"
+#include "app/retranslate.h"
 #include "l10n/language.h"
 #include "models/pos_printer.h"
 #include "models/sell.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
-#include "screens/action_card.h"
-#include "screens/home_screen.h"
-#include "screens/shift_closing.h"
+#include "screens/router.h"
+#include "screens/shell/action_card.h"
+#include "screens/shell/home_screen.h"
+#include "screens/shell/shift_closing.h"
 #include "services/database_service.h"
 #include "services/helpers/pos_printer_helper.h"
 #include "services/helpers/session_helper.h"
@@ -20,7 +21,6 @@
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
 #include "widgets/document_viewer_dialog.h"
-#include "widgets/retranslate.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 
 #include "l10n/language.h"
 #include "models/expiry_alert.h"
-#include "screens/home_screen.h"
-#include "screens/user_screens.h"
+#include "screens/purchases/expiry_inventory_alert.h"
+#include "screens/shell/home_screen.h"
+#include "screens/users/expiry_alerts_dialog.h"
+#include "screens/users/user_screens.h"
 #include "services/database.h"
 #include "services/expiry_alert_service.h"
 #include "services/expiry_alert_utils.h"
 #include "services/notification_service.h"
-#include "widgets/expiry_alerts_dialog.h"
-#include "widgets/expiry_inventory_alert.h"
 
 #include <QLabel>
 #include <QPushButton>

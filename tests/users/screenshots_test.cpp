@@ -1,9 +1,9 @@
 #include "users_fixture.h"
 
 #include "models/account.h"
-#include "screens/user_form.h"
+#include "screens/users/expiry_alerts_dialog.h"
+#include "screens/users/user_form.h"
 #include "services/helpers/user_helper.h"
-#include "widgets/expiry_alerts_dialog.h"
 #include "widgets/image_crop_dialog.h"
 #include "widgets/searchable_dropdown.h"
 

@@ -1,6 +1,6 @@
 #include "users_fixture.h"
 
-#include "screens/user_form.h"
+#include "screens/users/user_form.h"
 #include "widgets/card_effect.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "widgets/floating_message.h"
 #include "users_fixture.h"
+#include "widgets/floating_message.h"
 
-#include "screens/user_form.h"
+#include "screens/users/user_form.h"
 #include "services/helpers/user_helper.h"
 #include "utils/password_hash.h"
 

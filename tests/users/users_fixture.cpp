@@ -1,7 +1,7 @@
 #include "users_fixture.h"
 
-#include "screens/shell_screens.h"
-#include "screens/user_screens.h"
+#include "screens/shell/shell_screens.h"
+#include "screens/users/user_screens.h"
 
 void UsersTest::registerScreens()
 {

@@ -1,9 +1,9 @@
 #include "users_fixture.h"
 
-#include "screens/points_of_sales_screen.h"
-#include "screens/user_form.h"
-#include "screens/user_row.h"
-#include "screens/users_screen.h"
+#include "screens/users/points_of_sales_screen.h"
+#include "screens/users/user_form.h"
+#include "screens/users/user_row.h"
+#include "screens/users/users_screen.h"
 #include "services/helpers/user_helper.h"
 #include "widgets/delete_alert.h"
 #include "widgets/page_bar.h"

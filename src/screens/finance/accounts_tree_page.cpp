@@ -2,14 +2,14 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "screens/finance/add_account_dialog.h"
 #include "screens/finance/finance_icons.h"
-#include "screens/shell_icons.h"
 #include "services/database_service.h"
 #include "utils/double_actions.h"
-#include "widgets/add_account_dialog.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
+#include "widgets/shell_icons.h"
 #include "widgets/theme.h"
 
 #include <QEvent>

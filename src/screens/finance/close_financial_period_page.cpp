@@ -5,7 +5,6 @@
 #include "screens/finance/close_period_confirm_dialog.h"
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/financial_period_parts.h"
-#include "screens/shell_icons.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
@@ -15,6 +14,7 @@
 #include "widgets/currency_label.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
+#include "widgets/shell_icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 

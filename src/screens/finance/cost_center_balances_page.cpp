@@ -4,11 +4,11 @@
 #include "providers/app_provider.h"
 #include "screens/finance/statement_page_parts.h"
 #include "screens/finance/statement_page_stack.h"
-#include "screens/shell_icons.h"
 #include "services/cost_centers.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
 #include "widgets/line_icons.h"
+#include "widgets/shell_icons.h"
 #include "widgets/theme.h"
 
 #include <QDebug>

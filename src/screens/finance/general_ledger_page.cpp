@@ -3,11 +3,11 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/accounts_balances_page.h"
-#include "screens/shell_icons.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
 #include "widgets/line_icons.h"
+#include "widgets/shell_icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 

@@ -5,12 +5,12 @@
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/financial_period_details_sheet.h"
 #include "screens/finance/financial_period_parts.h"
-#include "screens/shell_icons.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
+#include "widgets/shell_icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 

@@ -1,0 +1,122 @@
+#include "app/alert_overlay.h"
+
+#include "app/custom_snackbar_content.h"
+#include "services/alert_stack.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+AlertOverlay::AlertOverlay(AlertStack &stack, QWidget *host)
+    : QObject(host)
+    , m_stack(stack)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("alertOverlay"));
+    m_stack.setOverlay(this);
+    host->installEventFilter(this);
+    for (QObject *child : host->children()) {
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    connect(&m_stack, &AlertStack::alertShown, this, &AlertOverlay::addToast);
+    connect(&m_stack, &AlertStack::alertRemoved, this, &AlertOverlay::removeToast);
+    connect(&m_stack, &AlertStack::positionsChanged, this, &AlertOverlay::placeToasts);
+    // Alerts shown before the overlay existed were never recorded; nothing to draw.
+}
+
+AlertOverlay::~AlertOverlay()
+{
+    m_stack.setOverlay(nullptr);
+    for (CustomSnackbarContent *toast : std::as_const(m_toasts))
+        toast->deleteLater();
+}
+
+void AlertOverlay::addToast(const QString &id)
+{
+    if (!m_host)
+        return;
+    const MessageData message = m_stack.message(id);
+    auto *toast = new CustomSnackbarContent(message.title, message.message, m_stack.isError(id), m_host);
+    toast->setProperty("alertId", id);
+    m_toasts.insert(id, toast);
+    connect(toast, &CustomSnackbarContent::dismissed, this, [this, id] { m_stack.removeAlert(id); });
+    // Word-wrapped texts: the height that the fixed width needs.
+    const int height = toast->heightForWidth(toast->width());
+    toast->resize(toast->width(), height > 0 ? height : toast->sizeHint().height());
+    placeToasts();
+    toast->show();
+    toast->raise();
+}
+
+void AlertOverlay::removeToast(const QString &id)
+{
+    // The three-second removal takes the toast away at once, without its exit animation.
+    if (CustomSnackbarContent *toast = m_toasts.take(id)) {
+        toast->hide();
+        toast->deleteLater();
+    }
+}
+
+void AlertOverlay::placeToasts()
+{
+    if (!m_host)
+        return;
+    for (auto it = m_toasts.cbegin(); it != m_toasts.cend(); ++it) {
+        CustomSnackbarContent *toast = it.value();
+        const int bottom = m_stack.bottomOffsetOf(it.key());
+        if (bottom < 0)
+            continue;
+        const int x = m_host->width() - AlertStack::kRightMargin - toast->width();
+        const int y = m_host->height() - bottom - toast->height();
+        toast->move(x, y);
+    }
+    raiseToasts();
+}
+
+void AlertOverlay::raiseToasts()
+{
+    for (const QString &id : m_stack.ids()) {
+        if (CustomSnackbarContent *toast = m_toasts.value(id))
+            toast->raise();
+    }
+}
+
+bool AlertOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host) {
+        if (event->type() == QEvent::Resize) {
+            placeToasts();
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A screen, dialog or control added to the host later must not cover the
+            // toasts, nor may one raised or shown later (an overlay dialog opening).
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+                child->installEventFilter(this);
+            scheduleRaise();
+        }
+    } else if ((event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) && watched->parent() == m_host
+               && !isToast(watched)) {
+        scheduleRaise();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool AlertOverlay::isToast(const QObject *object) const
+{
+    for (const CustomSnackbarContent *toast : m_toasts) {
+        if (toast == object)
+            return true;
+    }
+    return false;
+}
+
+void AlertOverlay::scheduleRaise()
+{
+    if (m_raisePending || m_toasts.isEmpty())
+        return;
+    m_raisePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_raisePending = false;
+        raiseToasts();
+    });
+}

@@ -1,0 +1,323 @@
+#include "screens/catalog/catalog_lists.h"
+
+#include "documents/doc_format.h"
+#include "l10n/s.h"
+#include "providers/app_provider.h"
+#include "screens/catalog/catalog_forms.h"
+#include "services/database_service.h"
+#include "services/helpers/category_helper.h"
+#include "services/helpers/unit_helper.h"
+#include "utils/double_actions.h"
+#include "widgets/delete_alert.h"
+#include "widgets/theme.h"
+
+#include <QComboBox>
+#include <QFuture>
+#include <QHBoxLayout>
+#include <QLabel>
+
+using Theme::Swatch;
+
+namespace {
+
+// Entries of one category, with a search over both names and the category name.
+Filter categoryEntriesFilter(const QString &categoryId, const QString &search)
+{
+    if (search.isEmpty())
+        return {"category = ?", Json::array({ss(categoryId)})};
+    const std::string pattern = ss(CatalogListScreen::likePattern(search));
+    return {"category = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)",
+            Json::array({ss(categoryId), pattern, pattern, pattern})};
+}
+
+Filter namesFilter(const QString &search)
+{
+    if (search.isEmpty())
+        return {};
+    const std::string pattern = ss(CatalogListScreen::likePattern(search));
+    return {"name LIKE ? OR nameEn LIKE ?", Json::array({pattern, pattern})};
+}
+
+QColor categoryTypeColour(const QString &type)
+{
+    if (type == QLatin1String("sellOnly"))
+        return Theme::main(Swatch::Green);
+    if (type == QLatin1String("purchaseOnly"))
+        return Theme::main(Swatch::Blue);
+    if (type == QLatin1String("sellAndPurchase"))
+        return QColor(0x8E, 0x24, 0xAA);
+    return Theme::shade(Swatch::Grey, 600);
+}
+
+} // namespace
+
+// --- ServicesScreen ----------------------------------------------------------------------
+
+ServicesScreen::ServicesScreen(AppProvider &app, Router &router, QWidget *parent)
+    : ItemListScreen(app, router, QStringLiteral("services"), kPageSize,
+                     {{"Services", "الخدمات"}, {"Add Service", "إضافة خدمة"}, {"Services", "الخدمات"}, CatalogIcon::Inventory},
+                     {{{"Image", "الصورة"}, 1, Qt::AlignHCenter},
+                      {{"Name", "الإسم"}, 3, Qt::AlignLeading},
+                      {{"English Name", "الإسم الإنجليزي"}, 2, Qt::AlignLeading},
+                      {{"Tax %", "الضريبة %"}, 1, Qt::AlignHCenter},
+                      {{"Actions", "الخيارات"}, 2, Qt::AlignHCenter}},
+                     parent)
+{
+}
+
+Filter ServicesScreen::filterFor(const QString &categoryId, const QString &search)
+{
+    return categoryEntriesFilter(categoryId, search);
+}
+
+Filter ServicesScreen::filter() const
+{
+    return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText());
+}
+
+bool ServicesScreen::prepare()
+{
+    m_category = app().databaseService().categoryHelper().getServiceCategory();
+    return true;
+}
+
+std::vector<QWidget *> ServicesScreen::cells(int index)
+{
+    const Item item = m_items[size_t(index)];
+    std::vector<QWidget *> out = nameCells(item);
+    out.push_back(CatalogCells::aligned(
+        CatalogCells::text(QStringLiteral("taxCell"), DocFormat::shortest(item.taxPerc) + QStringLiteral("%"), Qt::AlignHCenter),
+        Qt::AlignVCenter));
+    out.push_back(CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Service"), [this, item] { openForm(item); },
+                                                              QStringLiteral("Delete Service"),
+                                                              [this, item] { confirmDelete(item); }),
+                                        Qt::AlignCenter));
+    return out;
+}
+
+void ServicesScreen::openForm(const std::optional<Item> &item)
+{
+    if (!m_category)
+        return; // the category is read before the first load
+    auto *form = new ServiceForm(app(), *m_category, item, window());
+    reloadWhenClosed(form, true);
+    form->open();
+}
+
+// --- AddsScreen --------------------------------------------------------------------------
+
+AddsScreen::AddsScreen(AppProvider &app, Router &router, QWidget *parent)
+    : ItemListScreen(app, router, QStringLiteral("adds"), kPageSize,
+                     {{"Adds", "الإضافات"}, {"Add", "إضافة"}, {"Adds", "الإضافات"}, CatalogIcon::Inventory},
+                     {{{"Image", "الصورة"}, 1, Qt::AlignHCenter},
+                      {{"Name", "الإسم"}, 3, Qt::AlignLeading},
+                      {{"English Name", "الإسم الإنجليزي"}, 2, Qt::AlignLeading},
+                      {{"Price", "السعر"}, 1, Qt::AlignHCenter},
+                      {{"Actions", "الخيارات"}, 2, Qt::AlignHCenter}},
+                     parent)
+{
+}
+
+Filter AddsScreen::filter() const
+{
+    return categoryEntriesFilter(m_category ? m_category->id.value_or(QString()) : QString(), searchText());
+}
+
+bool AddsScreen::prepare()
+{
+    m_category = app().databaseService().categoryHelper().getAddsCategory();
+    return true;
+}
+
+std::vector<QWidget *> AddsScreen::cells(int index)
+{
+    const Item item = m_items[size_t(index)];
+    std::vector<QWidget *> out = nameCells(item);
+    out.push_back(CatalogCells::aligned(CatalogCells::text(QStringLiteral("priceCell"),
+                                                           DoubleActions::formatCurrency(item.price.value_or(0)),
+                                                           Qt::AlignHCenter),
+                                        Qt::AlignVCenter));
+    out.push_back(CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Service"), [this, item] { openForm(item); },
+                                                              QStringLiteral("Delete Service"),
+                                                              [this, item] { confirmDelete(item); }),
+                                        Qt::AlignCenter));
+    return out;
+}
+
+void AddsScreen::openForm(const std::optional<Item> &item)
+{
+    if (!m_category)
+        return;
+    auto *form = new AddForm(app(), *m_category, item, window());
+    reloadWhenClosed(form, true);
+    form->open();
+}
+
+// --- CategoriesScreen --------------------------------------------------------------------
+
+CategoriesScreen::CategoriesScreen(AppProvider &app, Router &router, QWidget *parent)
+    : CatalogListScreen(app, router, QStringLiteral("categories"), kPageSize,
+                        {{"Categories", "الفئات"}, {"Add Category", "إضافة فئة"}, {"Categories", "الفئات"}, CatalogIcon::Category},
+                        {{{"*", "*"}, 1, Qt::AlignHCenter},
+                         {{"Name", "الإسم"}, 3, Qt::AlignLeading},
+                         {{"English Name", "الإسم الإنجليزي"}, 2, Qt::AlignHCenter},
+                         {{"Type", "نوع"}, 2, Qt::AlignHCenter},
+                         {{"Actions", "الخيارات"}, 2, Qt::AlignHCenter}},
+                        parent)
+{
+    m_typeChoice = new QComboBox;
+    m_typeChoice->setObjectName(QStringLiteral("typeFilter"));
+    m_typeChoice->setMinimumHeight(40);
+    m_typeChoice->setMinimumWidth(160);
+    for (const QString &type : typeFilters())
+        m_typeChoice->addItem(CatalogCells::icon(CatalogIcon::Category, categoryTypeColour(type), 18), QString(), type);
+    connect(m_typeChoice, &QComboBox::activated, this,
+            [this](int index) { setTypeFilter(m_typeChoice->itemData(index).toString()); });
+    insertTool(m_typeChoice, 1);
+}
+
+const QStringList &CategoriesScreen::typeFilters()
+{
+    static const QStringList filters = {QStringLiteral("all"), QStringLiteral("sellOnly"), QStringLiteral("purchaseOnly"),
+                                        QStringLiteral("sellAndPurchase")};
+    return filters;
+}
+
+Filter CategoriesScreen::filterFor(const QString &search, const QString &type)
+{
+    Filter filter = namesFilter(search);
+    if (type == QLatin1String("all"))
+        return filter;
+    if (filter.empty())
+        return {"type = ?", Json::array({ss(type)})};
+    filter.clause = "(" + filter.clause + ") AND type = ?";
+    filter.args.push_back(ss(type));
+    return filter;
+}
+
+void CategoriesScreen::retranslate()
+{
+    CatalogListScreen::retranslate();
+    for (int i = 0; i < m_typeChoice->count(); ++i)
+        m_typeChoice->setItemText(i, CategoryForm::typeLabel(typeFilters()[i]));
+}
+
+void CategoriesScreen::setTypeFilter(const QString &type)
+{
+    if (!typeFilters().contains(type))
+        return;
+    m_type = type;
+    m_typeChoice->setCurrentIndex(int(typeFilters().indexOf(type)));
+    setPage(1);
+}
+
+int CategoriesScreen::fetch(const Filter &filter, const ListOptions &options)
+{
+    m_categories = app().databaseService().categoryHelper().findCategories(filter, options);
+    return int(m_categories.size());
+}
+
+int CategoriesScreen::count(const Filter &filter)
+{
+    return app().databaseService().categoryHelper().countCategories(filter);
+}
+
+std::vector<QWidget *> CategoriesScreen::cells(int index)
+{
+    const Category category = m_categories[size_t(index)];
+    const QColor colour = categoryTypeColour(category.type);
+    QColor fill = colour;
+    fill.setAlpha(30);
+    return {CatalogCells::aligned(CatalogCells::picture(category.image, CatalogIcon::Category, 36), Qt::AlignCenter),
+            CatalogCells::aligned(CatalogCells::text(QStringLiteral("nameCell"), category.name, Qt::AlignLeading, true),
+                                  Qt::AlignLeading),
+            CatalogCells::aligned(CatalogCells::text(QStringLiteral("englishNameCell"),
+                                                     category.nameEn.value_or(QStringLiteral("-")), Qt::AlignHCenter),
+                                  Qt::AlignVCenter),
+            CatalogCells::aligned(CatalogCells::chip(QStringLiteral("typeCell"), CategoryForm::typeLabel(category.type), fill,
+                                                     colour),
+                                  Qt::AlignCenter),
+            CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Category"), [this, category] { openForm(category); },
+                                                        QStringLiteral("Delete Category"),
+                                                        [this, category] { confirmDelete(category); }),
+                                  Qt::AlignCenter)};
+}
+
+void CategoriesScreen::openForm(const std::optional<Category> &category)
+{
+    auto *form = new CategoryForm(app(), category, CategoryType::defaultType, window());
+    reloadWhenClosed(form, false);
+    form->open();
+}
+
+void CategoriesScreen::confirmDelete(const Category &category)
+{
+    AppProvider *provider = &app();
+    auto *alert = new DeleteAlert(
+        category.name,
+        [provider, category]() -> QFuture<bool> {
+            return QtFuture::makeReadyFuture(provider->databaseService().categoryHelper().deleteCategory(category) > 0);
+        },
+        window());
+    reloadWhenClosed(alert, false);
+    alert->open();
+}
+
+// --- UnitsScreen -------------------------------------------------------------------------
+
+UnitsScreen::UnitsScreen(AppProvider &app, Router &router, QWidget *parent)
+    : CatalogListScreen(app, router, QStringLiteral("units"), kPageSize,
+                        {{"Units", "الوحدات"}, {"Add Unit", "إضافة وحدة"}, {"Units", "الوحدات"}, CatalogIcon::Ruler},
+                        {{{"Name", "الإسم"}, 3, Qt::AlignLeading},
+                         {{"English Name", "الإسم الإنجليزي"}, 3, Qt::AlignLeading},
+                         {{"Usage", "الإستخدام"}, 2, Qt::AlignLeading},
+                         {{"Actions", "الخيارات"}, 2, Qt::AlignLeading}},
+                        parent)
+{
+}
+
+Filter UnitsScreen::filterFor(const QString &search)
+{
+    return namesFilter(search);
+}
+
+int UnitsScreen::fetch(const Filter &filter, const ListOptions &options)
+{
+    m_units = app().databaseService().unitHelper().findUnits(filter, options);
+    return int(m_units.size());
+}
+
+int UnitsScreen::count(const Filter &filter)
+{
+    return app().databaseService().unitHelper().countUnits(filter);
+}
+
+std::vector<QWidget *> UnitsScreen::cells(int index)
+{
+    const Unit unit = m_units[size_t(index)];
+    auto *nameBox = new QWidget;
+    auto *nameLayout = new QHBoxLayout(nameBox);
+    nameLayout->setContentsMargins(4, 0, 4, 0);
+    nameLayout->setSpacing(8);
+    auto *ruler = new QLabel;
+    ruler->setPixmap(CatalogCells::icon(CatalogIcon::Ruler, Theme::primary, 20));
+    nameLayout->addWidget(ruler);
+    nameLayout->addWidget(CatalogCells::text(QStringLiteral("nameCell"), unit.name, Qt::AlignLeading, true), 1);
+    return {nameBox,
+            CatalogCells::aligned(CatalogCells::text(QStringLiteral("englishNameCell"), unit.nameEn.value_or(QStringLiteral("-")),
+                                                     Qt::AlignLeading),
+                                  Qt::AlignLeading),
+            CatalogCells::aligned(CatalogCells::chip(QStringLiteral("usageCell"), S::t("In Use", "قيد الاستخدام"),
+                                                     Theme::shade(Swatch::Green, 50), Theme::shade(Swatch::Green, 800)),
+                                  Qt::AlignLeading | Qt::AlignVCenter),
+            CatalogCells::aligned(CatalogCells::actions(S::t("Update Unit", "تعديل الوحده"), [this, unit] { openForm(unit); },
+                                                        QString(), {}),
+                                  Qt::AlignLeading | Qt::AlignVCenter)};
+}
+
+void UnitsScreen::openForm(const std::optional<Unit> &unit)
+{
+    auto *form = new UnitForm(app(), unit, window());
+    reloadWhenClosed(form, false);
+    form->open();
+}

@@ -1,0 +1,46 @@
+#include "screens/catalog/item_list_screen.h"
+
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "services/helpers/item_helper.h"
+#include "widgets/delete_alert.h"
+
+#include <QFuture>
+
+int ItemListScreen::fetch(const Filter &filter, const ListOptions &options)
+{
+    m_items = app().databaseService().itemHelper().findItems(filter, options);
+    return int(m_items.size());
+}
+
+int ItemListScreen::count(const Filter &filter)
+{
+    return app().databaseService().itemHelper().countItems(filter);
+}
+
+QString ItemListScreen::englishName(const Item &item)
+{
+    return item.nameEn ? *item.nameEn : QStringLiteral("-");
+}
+
+std::vector<QWidget *> ItemListScreen::nameCells(const Item &item) const
+{
+    return {CatalogCells::aligned(CatalogCells::picture(item.image, CatalogIcon::Inventory), Qt::AlignCenter),
+            CatalogCells::aligned(CatalogCells::text(QStringLiteral("nameCell"), item.name, Qt::AlignLeading, true),
+                                  Qt::AlignLeading),
+            CatalogCells::aligned(CatalogCells::text(QStringLiteral("englishNameCell"), englishName(item), Qt::AlignLeading),
+                                  Qt::AlignLeading)};
+}
+
+void ItemListScreen::confirmDelete(const Item &item)
+{
+    AppProvider *provider = &app();
+    auto *alert = new DeleteAlert(
+        item.name,
+        [provider, item]() -> QFuture<bool> {
+            return QtFuture::makeReadyFuture(provider->databaseService().itemHelper().deleteItem(item) > 0);
+        },
+        window());
+    reloadWhenClosed(alert, false);
+    alert->open();
+}

@@ -1,0 +1,132 @@
+#include "screens/catalog/products_screen.h"
+
+#include "documents/doc_format.h"
+#include "l10n/s.h"
+#include "screens/catalog/barcode_print_dialog.h"
+#include "screens/catalog/item_form.h"
+#include "widgets/floating_message.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+using Theme::Swatch;
+
+namespace {
+
+// The units cell: the first unit's barcode with the number of units over it when there
+// are several, or "NONE"; a click anywhere asks for the labels.
+class ProductUnitsCell : public QWidget
+{
+public:
+    ProductUnitsCell(const Item &item, std::function<void()> onClick) : m_onClick(std::move(onClick))
+    {
+        setObjectName(QStringLiteral("unitsCell"));
+        setCursor(Qt::PointingHandCursor);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 0, 4, 0);
+        layout->setSpacing(4);
+        if (item.units.empty()) {
+            auto *none = new QLabel(QStringLiteral("NONE"));
+            none->setObjectName(QStringLiteral("noUnits"));
+            none->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px; background: transparent;")
+                                    .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+            layout->addWidget(none, 0, Qt::AlignCenter);
+            return;
+        }
+        auto *code = new BarcodeView(item.units.front().serialNo);
+        code->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(code, 1);
+        if (item.units.size() >= 2) {
+            auto *badge = new QLabel(QString::number(item.units.size()));
+            badge->setObjectName(QStringLiteral("unitCount"));
+            badge->setAlignment(Qt::AlignCenter);
+            badge->setFixedSize(22, 22);
+            badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 11px;"
+                                                " font-size: 11px; font-weight: 700; }")
+                                     .arg(Theme::cssColor(Theme::primary)));
+            layout->addWidget(badge, 0, Qt::AlignTop);
+        }
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+} // namespace
+
+ProductsScreen::ProductsScreen(AppProvider &app, Router &router, QWidget *parent)
+    : ItemListScreen(app, router, QStringLiteral("products"), kPageSize,
+                     {{"Products", "المنتجات"}, {"Add Item", "أضف منتج"}, {"Products", "المنتجات"}, CatalogIcon::Inventory},
+                     {{{"Image", "الصورة"}, 1, Qt::AlignHCenter},
+                      {{"Name", "الإسم"}, 3, Qt::AlignLeading},
+                      {{"English Name", "الإسم الإنجليزي"}, 2, Qt::AlignLeading},
+                      {{"Category", "الفئه"}, 2, Qt::AlignHCenter},
+                      {{"Units", "الوحدات"}, 2, Qt::AlignHCenter},
+                      {{"Stock", "الكمية"}, 1, Qt::AlignHCenter},
+                      {{"Tax %", "الضريبة %"}, 1, Qt::AlignHCenter},
+                      {{"Actions", "الخيارات"}, 2, Qt::AlignHCenter}},
+                     parent)
+{
+}
+
+Filter ProductsScreen::filterFor(const QString &search)
+{
+    if (search.isEmpty())
+        return {"type = ?", Json::array({"item"})};
+    const std::string pattern = ss(likePattern(search));
+    return {"type = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)",
+            Json::array({"item", pattern, pattern, pattern})};
+}
+
+std::vector<QWidget *> ProductsScreen::cells(int index)
+{
+    const Item item = m_items[size_t(index)];
+    std::vector<QWidget *> out = nameCells(item);
+    const QString category = item.categoryName ? *item.categoryName : QStringLiteral("-");
+    out.push_back(CatalogCells::aligned(CatalogCells::text(QStringLiteral("categoryCell"), category, Qt::AlignHCenter),
+                                        Qt::AlignVCenter));
+    out.push_back(new ProductUnitsCell(item, [this, item] { showBarcodePrintDialog(item); }));
+    const bool inStock = item.qty > 0;
+    out.push_back(CatalogCells::aligned(
+        CatalogCells::chip(QStringLiteral("stockCell"), DocFormat::shortest(item.qty),
+                           inStock ? Theme::shade(Swatch::Green, 50) : Theme::shade(Swatch::Red, 50),
+                           inStock ? Theme::shade(Swatch::Green, 800) : Theme::shade(Swatch::Red, 700)),
+        Qt::AlignCenter));
+    out.push_back(CatalogCells::aligned(
+        CatalogCells::text(QStringLiteral("taxCell"), DocFormat::shortest(item.taxPerc) + QStringLiteral("%"),
+                           Qt::AlignHCenter),
+        Qt::AlignVCenter));
+    out.push_back(CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Product"), [this, item] { openForm(item); },
+                                                              QStringLiteral("Delete Product"),
+                                                              [this, item] { confirmDelete(item); }),
+                                        Qt::AlignCenter));
+    return out;
+}
+
+void ProductsScreen::openForm(const std::optional<Item> &item)
+{
+    auto *form = new ItemForm(app(), item, window());
+    reloadWhenClosed(form, true);
+    form->open();
+}
+
+void ProductsScreen::showBarcodePrintDialog(const Item &item)
+{
+    if (item.units.empty()) {
+        FloatingMessage::show(this, S::t("No units available for this item", "لا توجد وحدات متاحة لهذا العنصر"),
+                              FloatingMessage::Kind::Warning);
+        return;
+    }
+    auto *dialog = new BarcodePrintDialog(app(), item.units, item.name, window());
+    dialog->open();
+}

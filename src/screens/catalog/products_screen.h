@@ -1,0 +1,28 @@
+#pragma once
+
+#include "screens/catalog/item_list_screen.h"
+
+// The screen of route "/products": the stock items twelve to a page, with a search over
+// their names and category, a sort choice and the total; add and edit through the item
+// form, delete through the delete confirmation, and the barcode labels of an item.
+class ProductsScreen : public ItemListScreen
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPageSize = 12;
+
+    ProductsScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
+
+    // type = "item", and with a search text its match in either name or the category name.
+    static Filter filterFor(const QString &search);
+    Filter filter() const override { return filterFor(searchText()); }
+
+public Q_SLOTS:
+    void openForm(const std::optional<Item> &item) override;
+    // Opens the label dialog for the item's units, or says that it has none.
+    void showBarcodePrintDialog(const Item &item);
+
+protected:
+    std::vector<QWidget *> cells(int index) override;
+};

@@ -1,0 +1,447 @@
+#include "screens/finance/add_account_dialog.h"
+
+#include "l10n/s.h"
+#include "models/account_numbers.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "utils/amount_text.h"
+#include "widgets/currency_input_formatter.h"
+#include "widgets/currency_label.h"
+#include "widgets/floating_message.h"
+#include "widgets/form_parts.h"
+#include "widgets/line_icons.h"
+#include "widgets/printing_icons.h"
+#include "widgets/theme.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using Theme::Swatch;
+
+namespace {
+
+QFrame *addAccountSection(QLabel *title, QLayout *content)
+{
+    auto *section = new QFrame;
+    section->setObjectName(QStringLiteral("accountSection"));
+    section->setStyleSheet(QStringLiteral("QFrame#accountSection { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 50)), Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(16, 12, 16, 14);
+    layout->setSpacing(10);
+    layout->addWidget(title);
+    layout->addLayout(content);
+    return section;
+}
+
+} // namespace
+
+AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccount, const std::vector<Account> &accountList,
+                                   QWidget *parent)
+    : OverlayDialog(parent)
+    , m_app(app)
+    , m_parent(parentAccount)
+    , m_accounts(accountList)
+    , m_title(new QLabel)
+    , m_parentName(new QLabel)
+    , m_basicTitle(FormParts::sectionTitle(QStringLiteral("basicInfoTitle")))
+    , m_nameLabel(FormParts::caption())
+    , m_name(new QLineEdit)
+    , m_nameError(FormParts::errorLabel(QStringLiteral("nameError")))
+    , m_numberLabel(FormParts::caption())
+    , m_number(new QLineEdit)
+    , m_numberError(FormParts::errorLabel(QStringLiteral("numberError")))
+    , m_primary(new QCheckBox)
+    , m_primaryLine(new QLabel)
+    , m_financial(nullptr)
+    , m_financialTitle(FormParts::sectionTitle(QStringLiteral("financialTitle")))
+    , m_openingLabel(FormParts::caption())
+    , m_opening(new QLineEdit)
+    , m_openingError(FormParts::errorLabel(QStringLiteral("openingBalanceError")))
+    , m_secondLabel(FormParts::caption())
+    , m_second(new QLineEdit)
+    , m_secondError(FormParts::errorLabel(QStringLiteral("secondAmountError")))
+    , m_additional(nullptr)
+    , m_additionalTitle(FormParts::sectionTitle(QStringLiteral("additionalTitle")))
+    , m_contactRow(new QWidget)
+    , m_phoneLabel(FormParts::caption())
+    , m_phone(new QLineEdit)
+    , m_taxNoLabel(FormParts::caption())
+    , m_taxNo(new QLineEdit)
+    , m_related(AccountPicker::create([this](const QString &search) { return relatedEntries(search); }))
+    , m_addressBox(new QWidget)
+    , m_addressLabel(FormParts::caption())
+    , m_address(new QPlainTextEdit)
+    , m_cancel(new QPushButton)
+    , m_save(new QPushButton)
+{
+    setObjectName(QStringLiteral("addAccountDialog"));
+    setOpeningAnimation(300, QEasingCurve::OutCubic, 0.95, 300, QEasingCurve::OutCubic);
+    card()->setMaximumHeight(kMaxHeight);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+
+    // Header: the title over the parent's name, and the close mark.
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("addAccountHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#addAccountHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::accent)));
+    auto *headerIcon = new QLabel;
+    headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    headerIcon->setPixmap(LineIcons::pixmap(LineIcon::Add, Qt::white, 26));
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
+    m_parentName->setObjectName(QStringLiteral("parentName"));
+    m_parentName->setTextFormat(Qt::PlainText);
+    m_parentName->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 13px; background: transparent;"));
+    m_parentName->setText(m_parent.name);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_parentName);
+    auto *close = new QPushButton(QStringLiteral("×"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFixedSize(32, 32);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
+                                        " border-radius: 16px; font-size: 20px; padding: 0 0 3px 0; }"
+                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(20, 12, 14, 12);
+    headerLayout->setSpacing(12);
+    headerLayout->addWidget(headerIcon);
+    headerLayout->addLayout(titles, 1);
+    headerLayout->addWidget(close, 0, Qt::AlignTop);
+
+    // Fields.
+    const QString editorCss = QStringLiteral("QLineEdit, QPlainTextEdit { %1 } QLineEdit { min-height: 30px; }"
+                                             "QLineEdit:read-only { background: %2; color: %3; }")
+                                  .arg(FormParts::outlinedEditorCss(), Theme::cssColor(Theme::shade(Swatch::Grey, 100)),
+                                       Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_number->setObjectName(QStringLiteral("accountNoField"));
+    m_number->setReadOnly(true);
+    m_number->setLayoutDirection(Qt::LeftToRight);
+    m_number->setText(nextAccountNo(m_parent.accountNo, m_accounts));
+    m_primary->setObjectName(QStringLiteral("primarySwitch"));
+    m_primary->setCursor(Qt::PointingHandCursor);
+    m_primary->setStyleSheet(QStringLiteral("QCheckBox { font-size: 14px; font-weight: 600; spacing: 10px; }"
+                                            "QCheckBox::indicator { width: 38px; height: 20px; border-radius: 10px;"
+                                            " background: %1; border: none; }"
+                                            "QCheckBox::indicator:checked { background: %2; }")
+                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::primary)));
+    m_primaryLine->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    m_opening->setObjectName(QStringLiteral("openingBalanceField"));
+    m_second->setObjectName(QStringLiteral("secondAmountField"));
+    for (QLineEdit *amount : {m_opening, m_second}) {
+        amount->setLayoutDirection(Qt::LeftToRight);
+        amount->setText(QStringLiteral("0.00"));
+        amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    }
+    // The opening balance keeps its sign; a limit or a salary is never negative.
+    CurrencyInputFormatter::attach(m_opening, CurrencyInputFormatter::Sign::Allowed);
+    CurrencyInputFormatter::attach(m_second);
+    m_phone->setObjectName(QStringLiteral("phoneField"));
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_taxNo->setObjectName(QStringLiteral("taxNoField"));
+    m_address->setObjectName(QStringLiteral("addressField"));
+    m_address->setTabChangesFocus(true);
+    m_address->setFixedHeight(58);
+    m_related->setObjectName(QStringLiteral("relatedAccountPicker"));
+    m_related->setCaption([] { return S::t("Accounts", "الحسابات"); });
+    m_related->setHint([] { return S::t("Account", "الحساب"); });
+    m_related->setDialogTitle([] { return S::t("Account", "الحساب"); });
+    for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_number, m_opening, m_second, m_phone, m_taxNo, m_address})
+        w->setStyleSheet(editorCss);
+
+    // Basic information.
+    auto *basic = new QVBoxLayout;
+    basic->setSpacing(8);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(12);
+    nameRow->addLayout(FormParts::fieldColumn(m_nameLabel, m_name, m_nameError), 2);
+    nameRow->addLayout(FormParts::fieldColumn(m_numberLabel, m_number, m_numberError), 1);
+    basic->addLayout(nameRow);
+    auto *switchBox = new QVBoxLayout;
+    switchBox->setSpacing(2);
+    switchBox->addWidget(m_primary);
+    switchBox->addWidget(m_primaryLine);
+    basic->addLayout(switchBox);
+    QFrame *basicSection = addAccountSection(m_basicTitle, basic);
+
+    // Financial information.
+    auto *money = new QHBoxLayout;
+    money->setSpacing(12);
+    money->addLayout(FormParts::fieldColumn(m_openingLabel, m_opening, m_openingError,
+                                            CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
+                     1);
+    money->addLayout(FormParts::fieldColumn(m_secondLabel, m_second, m_secondError,
+                                            CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
+                     1);
+    m_financial = addAccountSection(m_financialTitle, money);
+    m_financial->setObjectName(QStringLiteral("financialSection"));
+    m_financial->setStyleSheet(m_financial->styleSheet().replace(QStringLiteral("#accountSection"), QStringLiteral("#financialSection")));
+
+    // Additional information.
+    auto *contact = new QHBoxLayout(m_contactRow);
+    contact->setContentsMargins(0, 0, 0, 0);
+    contact->setSpacing(12);
+    contact->addLayout(FormParts::fieldColumn(m_phoneLabel, m_phone), 1);
+    contact->addLayout(FormParts::fieldColumn(m_taxNoLabel, m_taxNo), 1);
+    auto *addressLayout = new QVBoxLayout(m_addressBox);
+    addressLayout->setContentsMargins(0, 0, 0, 0);
+    addressLayout->setSpacing(4);
+    addressLayout->addWidget(m_addressLabel);
+    addressLayout->addWidget(m_address);
+    auto *more = new QVBoxLayout;
+    more->setSpacing(10);
+    more->addWidget(m_contactRow);
+    more->addWidget(m_related);
+    more->addWidget(m_addressBox);
+    m_additional = addAccountSection(m_additionalTitle, more);
+    m_additional->setObjectName(QStringLiteral("additionalSection"));
+    m_additional->setStyleSheet(m_additional->styleSheet().replace(QStringLiteral("#accountSection"), QStringLiteral("#additionalSection")));
+    const bool contacts = isShowingTaxNo() || isShowingIdNo();
+    m_contactRow->setVisible(contacts);
+    m_addressBox->setVisible(contacts);
+
+    auto *sections = new QWidget;
+    sections->setObjectName(QStringLiteral("accountSections"));
+    sections->setStyleSheet(QStringLiteral("QWidget#accountSections { background: white; }"));
+    auto *sectionsLayout = new QVBoxLayout(sections);
+    sectionsLayout->setContentsMargins(20, 16, 20, 16);
+    sectionsLayout->setSpacing(14);
+    sectionsLayout->addWidget(basicSection);
+    sectionsLayout->addWidget(m_financial);
+    sectionsLayout->addWidget(m_additional);
+    sectionsLayout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("accountScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(sections);
+
+    // Buttons.
+    m_save->setIcon(PrintingIcons::icon(PrintingIcon::Save, Qt::white, 18));
+    FormParts::styleFooterButtons(m_cancel, m_save, FormParts::FooterStyle{.saveDisabled = Theme::shade(Swatch::Grey, 400)});
+    // Fusion draws an icon and a text right to left flush to one side.
+    m_save->setLayoutDirection(Qt::LeftToRight);
+    for (QPushButton *button : {m_cancel, m_save})
+        button->setAutoDefault(false);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 10, 20, 16);
+    footer->setSpacing(12);
+    footer->addWidget(m_cancel, 1);
+    footer->addWidget(m_save, 1);
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(footer);
+
+    connect(close, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_save, &QPushButton::clicked, this, &AddAccountDialog::save);
+    connect(m_primary, &QCheckBox::toggled, this, [this] { showSections(); });
+    showSections();
+    retranslate();
+}
+
+QString AddAccountDialog::nextAccountNo(const QString &parentNo, const std::vector<Account> &accounts)
+{
+    return AccountNumbers::nextSubAccountNo(parentNo, accounts);
+}
+
+bool AddAccountDialog::isShowingTaxNo() const
+{
+    return m_parent.accountNo == QLatin1String("125") || m_parent.accountNo == QLatin1String("211");
+}
+
+bool AddAccountDialog::isShowingIdNo() const
+{
+    return m_parent.accountNo == QLatin1String("511");
+}
+
+int AddAccountDialog::cardWidthFor(int availableWidth) const
+{
+    return qMax(320, int(availableWidth * 0.9));
+}
+
+std::vector<Account> AddAccountDialog::relatedEntries(const QString &search) const
+{
+    std::vector<Account> out;
+    for (const Account &a : m_app.databaseService().accounts()) {
+        if (!a.id || a.isPrimary)
+            continue;
+        if (search.isEmpty() || a.name.contains(search, Qt::CaseInsensitive))
+            out.push_back(a);
+    }
+    return out;
+}
+
+void AddAccountDialog::showSections()
+{
+    const bool primary = m_primary->isChecked();
+    m_financial->setVisible(!primary);
+    m_additional->setVisible(!primary);
+}
+
+Account AddAccountDialog::built() const
+{
+    const std::optional<double> opening = AmountText::readSigned(m_opening->text());
+    const std::optional<double> second = AmountText::read(m_second->text());
+    if (!opening || !second)
+        throw std::invalid_argument("An amount is not a number");
+    const QString address = m_address->toPlainText().trimmed();
+    Account a;
+    a.accountNo = m_number->text();
+    a.name = m_name->text().trimmed();
+    a.isGeneral = false;
+    a.isPrimary = m_primary->isChecked();
+    a.type = m_parent.type;
+    a.subType = m_parent.subType;
+    a.balance = *opening;
+    a.creditLimit = *second;
+    a.phone = m_phone->text().trimmed();
+    a.taxNo = m_taxNo->text().trimmed();
+    a.address = address.isEmpty() ? std::nullopt : std::optional<QString>(address);
+    a.parentNo = m_parent.accountNo;
+    a.relatedTo = m_related->selected() ? m_related->selected()->id : std::nullopt;
+    a.syncStatus = 0;
+    return a;
+}
+
+bool AddAccountDialog::runChecks()
+{
+    m_checked = true;
+    const auto showError = [](QLabel *label, const QString &text) {
+        label->setText(text);
+        label->setVisible(!text.isEmpty());
+    };
+    const QString required = S::t("Field is required", "الحقل مطلوب");
+    const QString invalidAmount = S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
+    bool failed = false;
+    const auto check = [&](QLabel *label, const QString &message) {
+        showError(label, message);
+        failed = failed || !message.isEmpty();
+    };
+    check(m_nameError, m_name->text().trimmed().isEmpty() ? required : QString());
+    QString numberMessage;
+    if (m_number->text().isEmpty()) {
+        numberMessage = S::t("Account number is required", "رقم الحساب مطلوب");
+    } else {
+        for (const Account &a : m_accounts) {
+            if (a.accountNo == m_number->text()) {
+                numberMessage = S::t("Account number already exists", "رقم الحساب موجود بالفعل");
+                break;
+            }
+        }
+    }
+    check(m_numberError, numberMessage);
+    if (!m_primary->isChecked()) {
+        const auto amountMessage = [&](const QLineEdit *field, bool withSign) {
+            if (field->text().isEmpty())
+                return required;
+            const bool reads = withSign ? AmountText::readSigned(field->text()).has_value() : AmountText::read(field->text()).has_value();
+            return reads ? QString() : invalidAmount;
+        };
+        check(m_openingError, amountMessage(m_opening, true));
+        check(m_secondError, amountMessage(m_second, false));
+    } else {
+        showError(m_openingError, QString());
+        showError(m_secondError, QString());
+    }
+    return !failed;
+}
+
+void AddAccountDialog::save()
+{
+    if (m_saving || isClosed())
+        return;
+    if (!runChecks())
+        return;
+
+    setSaving(true);
+    QPointer<AddAccountDialog> alive(this);
+    std::optional<Account> stored;
+    bool error = false;
+    try {
+        stored = m_app.databaseService().accountHelper().createAccount(built());
+    } catch (const std::exception &) {
+        error = true;
+    }
+    if (!alive)
+        return;
+    if (!isClosed()) {
+        if (error) {
+            FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
+        } else if (stored) {
+            QWidget *host = opener() ? opener() : parentWidget();
+            if (host)
+                FloatingMessage::show(host, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
+            Q_EMIT saved(*stored);
+            done(True);
+            return;
+        }
+    }
+    setSaving(false);
+}
+
+void AddAccountDialog::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setEnabled(!saving);
+    retranslate();
+}
+
+void AddAccountDialog::retranslate()
+{
+    m_title->setText(S::t("Add New Account", "إضافة حساب جديد"));
+    m_parentName->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                               | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    m_basicTitle->setText(S::t("Basic Info", "المعلومات الأساسية"));
+    m_nameLabel->setText(S::t("Account Name", "اسم الحساب"));
+    m_name->setPlaceholderText(S::t("Enter account name", "أدخل اسم الحساب"));
+    m_numberLabel->setText(S::t("Account No", "رقم الحساب"));
+    m_number->setPlaceholderText(QStringLiteral("Auto-generated based on type"));
+    m_primary->setText(S::t("Primary Account", "الحساب الأساسي"));
+    m_primaryLine->setText(S::t("Main account in category", "الحساب الرئيسي في الفئة"));
+    m_financialTitle->setText(S::t("Financial Information", "المعلومات المالية"));
+    m_openingLabel->setText(S::t("Opening Balance", "الرصيد الافتتاحي"));
+    m_secondLabel->setText(isShowingIdNo() ? S::t("Salary", "الراتب") : S::t("Credit Limit", "حد الائتمان"));
+    for (QLineEdit *amount : {m_opening, m_second})
+        amount->setPlaceholderText(QStringLiteral("0.00"));
+    m_additionalTitle->setText(S::t("Additional Information", "معلومات إضافية"));
+    m_phoneLabel->setText(S::t("Phone", "هاتف"));
+    m_phone->setPlaceholderText(S::t("Contact phone number", "رقم الهاتف للتواصل"));
+    if (isShowingIdNo()) {
+        m_taxNoLabel->setText(S::t("ID Card Number", "رقم بطاقة الهوية"));
+        m_taxNo->setPlaceholderText(S::t("Enter ID Card Number", "أدخل رقم بطاقة الهوية"));
+    } else {
+        m_taxNoLabel->setText(S::t("Tax No", "رقم الضريبة"));
+        m_taxNo->setPlaceholderText(S::t("Tax identification number", "الرقم الضريبي"));
+    }
+    m_addressLabel->setText(S::t("Address", "العنوان"));
+    m_address->setPlaceholderText(S::t("Address", "العنوان"));
+    m_related->retranslate();
+    if (m_checked && !m_saving)
+        runChecks(); // the messages shown, in the new language
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    m_save->setText(m_saving ? S::t("Saving...", "جارِ الحفظ...") : S::t("Save", "حفظ"));
+}

@@ -1,0 +1,133 @@
+#include "screens/finance/bonds_screen.h"
+
+#include "documents/document_error.h"
+#include "documents/invoice_a4.h"
+#include "documents/tlv_util.h"
+#include "l10n/s.h"
+#include "providers/app_provider.h"
+#include "screens/finance/bond_row.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
+#include "widgets/document_list.h"
+#include "widgets/document_list_screen.h"
+#include "widgets/invoice_preview.h"
+#include "widgets/shell_icons.h"
+#include "widgets/theme.h"
+#include "widgets/title_bar.h"
+#include "widgets/title_bar_links.h"
+
+
+using Theme::Swatch;
+
+namespace {
+
+DocumentList::Setup bondsListSetup()
+{
+    DocumentList::Setup setup;
+    setup.objectPrefix = QStringLiteral("bonds");
+    setup.searchColumns = BondsScreen::searchColumns();
+    setup.searchColumnsFor = &BondsScreen::searchColumnsFor;
+    setup.types = {
+        {"all", "All Types", "جميع الأنواع", nullptr},
+        {"incoming", "Receipt voucher", "سند قبض", "incoming"},
+        {"outgoing", "Bill of exchange", "سند صرف", "outgoing"},
+        {"transfer", "Transfer", "تحويل", "transfer"},
+    };
+    setup.columns = {
+        {"Bond", "سند", BondRow::kWeights[0]},
+        {"Transfer", "تحويل", BondRow::kWeights[1]},
+        {"User", "المستخدم", BondRow::kWeights[2]},
+        {"Amount", "المبلغ", BondRow::kWeights[3]},
+        {"Actions", "الخيارات", BondRow::kWeights[4]},
+    };
+    setup.nounEnglish = "Bonds";
+    setup.nounArabic = "السندات";
+    setup.emptySymbol = ShellIcons::pixmap(ShellIcon::ReceiptLong, Theme::shade(Swatch::Grey, 400), 64);
+    setup.amountColumn = QStringLiteral("price");
+    setup.failureEnglish = "Error loading data";
+    setup.failureArabic = "خطأ في تحميل البيانات";
+    return setup;
+}
+
+} // namespace
+
+const QStringList &BondsScreen::searchColumns()
+{
+    // The serial number is what the rows show, so it is searched beside the record id.
+    static const QStringList columns = {QStringLiteral("id"), QStringLiteral("serialNo"), QStringLiteral("fromName"),
+                                        QStringLiteral("toName"), QStringLiteral("userName")};
+    return columns;
+}
+
+QStringList BondsScreen::searchColumnsFor(const QString &search)
+{
+    // A voucher list search reads every voucher: a column the text cannot occur in is
+    // not compared at all (the same vouchers match, sooner).
+    bool hex = true;
+    bool decimal = true;
+    for (const QChar c : search) {
+        const char16_t u = c.unicode();
+        const bool wildcard = u == u'%' || u == u'_';
+        const bool digit = u >= u'0' && u <= u'9';
+        decimal = decimal && (digit || wildcard);
+        hex = hex && (digit || wildcard || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
+    }
+    QStringList columns;
+    for (const QString &column : searchColumns()) {
+        if ((column == QLatin1String("id") && !hex) || (column == QLatin1String("serialNo") && !decimal))
+            continue;
+        columns << column;
+    }
+    return columns;
+}
+
+BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
+    : QWidget(parent), m_app(app), m_titleBar(new TitleBar(QString(), true, false, true, this))
+{
+    setObjectName(QStringLiteral("bondsScreen"));
+    TitleBarLinks::attach(*m_titleBar, app, router);
+
+    DocumentList::Setup setup = bondsListSetup();
+    setup.readPage = [this](const Filter &filter, const ListOptions &options) {
+        m_bonds = m_app.databaseService().bondHelper().findBonds(filter, options);
+        return int(m_bonds.size());
+    };
+    setup.count = [this](const Filter &filter) { return m_app.databaseService().bondHelper().countBonds(filter); };
+    setup.row = [this](int index) -> QWidget * {
+        const Bond bond = m_bonds[size_t(index)];
+        return new BondRow(bond, index, [this, bond] { viewBond(bond); });
+    };
+    m_list = new DocumentList(std::move(setup), this);
+    DocumentListScreen::place(this, m_titleBar, m_list);
+    retranslate();
+}
+
+void BondsScreen::retranslate()
+{
+    m_titleBar->setName(S::t("Bonds", "السندات"));
+    m_list->retranslate();
+}
+
+void BondsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    DocumentListScreen::enter(m_list);
+}
+
+QString BondsScreen::writeBond(AppProvider &app, const Bond &bond, const QString &path)
+{
+    const auto &device = app.device();
+    if (!device)
+        throw DocumentError("No device record");
+    const QString qr = TlvUtil::generate(device->shopName, bond.createdAt, device->taxNo, 0.0, bond.price);
+    return InvoiceA4::createBond(bond, *device, bond.fromName, app.logo(), qr, bond.toName, path);
+}
+
+ViewInvoice *BondsScreen::viewBond(const Bond &bond)
+{
+    AppProvider *app = &m_app;
+    return InvoicePreview::open(m_app, this, [app, bond](const QString &path) { return writeBond(*app, bond, path); });
+}

@@ -1,0 +1,363 @@
+#include "screens/finance/employee_form.h"
+
+#include "l10n/s.h"
+#include "models/account_numbers.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "utils/amount_text.h"
+#include "utils/double_actions.h"
+#include "widgets/currency_input_formatter.h"
+#include "widgets/currency_label.h"
+#include "widgets/floating_message.h"
+#include "widgets/form_parts.h"
+#include "widgets/line_icons.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using Theme::Swatch;
+
+const QString EmployeeForm::kAdvancePrefix = QStringLiteral("مسحوبات ");
+const QString EmployeeForm::kExpensePrefix = QStringLiteral("نثريات ");
+
+namespace {
+
+std::optional<QString> employeeText(const QLineEdit *field)
+{
+    const QString text = field->text().trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, QWidget *parent)
+    : OverlayDialog(parent)
+    , m_app(app)
+    , m_employee(std::move(employee))
+    , m_title(new QLabel)
+    , m_basicTitle(FormParts::sectionTitle())
+    , m_salaryTitle(FormParts::sectionTitle())
+    , m_nameLabel(FormParts::caption())
+    , m_name(new QLineEdit)
+    , m_nameError(FormParts::errorLabel(QStringLiteral("nameError")))
+    , m_idCardLabel(FormParts::caption())
+    , m_idCard(new QLineEdit)
+    , m_idCardError(FormParts::errorLabel(QStringLiteral("idCardError")))
+    , m_phoneLabel(FormParts::caption())
+    , m_phone(new QLineEdit)
+    , m_addressLabel(FormParts::caption())
+    , m_address(new QLineEdit)
+    , m_salaryLabel(FormParts::caption())
+    , m_salary(new QLineEdit)
+    , m_salaryError(FormParts::errorLabel(QStringLiteral("salaryError")))
+    , m_advanceLabel(FormParts::caption())
+    , m_advanceLimit(new QLineEdit)
+    , m_advanceError(FormParts::errorLabel(QStringLiteral("advanceLimitError")))
+    , m_cancel(new QPushButton)
+    , m_save(new QPushButton)
+    , m_saveText(new QLabel)
+    , m_spinner(new Spinner(Qt::white, 18))
+{
+    setObjectName(QStringLiteral("employeeForm"));
+    setOpeningAnimation(300, QEasingCurve::OutCubic, 0.95, 300, QEasingCurve::OutCubic);
+    card()->setMaximumHeight(kMaxHeight);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+
+    // Header.
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("employeeHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#employeeHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::accent)));
+    auto *headerIcon = new QLabel;
+    headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    headerIcon->setPixmap(LineIcons::pixmap(LineIcon::PersonAdd, Qt::white, 26));
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
+    auto *close = new QPushButton(QStringLiteral("×"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFixedSize(32, 32);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
+                                        " border-radius: 16px; font-size: 20px; padding: 0 0 3px 0; }"
+                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(20, 14, 14, 14);
+    headerLayout->setSpacing(12);
+    headerLayout->addWidget(headerIcon);
+    headerLayout->addWidget(m_title, 1);
+    headerLayout->addWidget(close);
+
+    // Fields.
+    const QString editorCss = QStringLiteral("QLineEdit { %1 min-height: 30px; }").arg(FormParts::outlinedEditorCss());
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_idCard->setObjectName(QStringLiteral("idCardField"));
+    m_phone->setObjectName(QStringLiteral("phoneField"));
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_address->setObjectName(QStringLiteral("addressField"));
+    m_salary->setObjectName(QStringLiteral("salaryField"));
+    m_advanceLimit->setObjectName(QStringLiteral("advanceLimitField"));
+    for (QLineEdit *amount : {m_salary, m_advanceLimit}) {
+        amount->setLayoutDirection(Qt::LeftToRight);
+        amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        amount->setText(QStringLiteral("0.00"));
+        // A salary or a limit is never negative: the minus sign is refused as it is typed.
+        CurrencyInputFormatter::attach(amount);
+    }
+    for (QLineEdit *field : {m_name, m_idCard, m_phone, m_address, m_salary, m_advanceLimit})
+        field->setStyleSheet(editorCss);
+    if (m_employee) {
+        const Account &salary = m_employee->account;
+        m_name->setText(salary.name);
+        m_idCard->setText(salary.taxNo.value_or(QString()));
+        m_phone->setText(salary.phone.value_or(QString()));
+        m_address->setText(salary.address.value_or(QString()));
+        m_salary->setText(DoubleActions::formatCurrency(salary.creditLimit));
+        if (m_employee->advanceAccount)
+            m_advanceLimit->setText(DoubleActions::formatCurrency(m_employee->advanceAccount->creditLimit));
+    }
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(12);
+    nameRow->addLayout(FormParts::fieldColumn(m_nameLabel, m_name, m_nameError), 2);
+    nameRow->addLayout(FormParts::fieldColumn(m_idCardLabel, m_idCard, m_idCardError), 1);
+    auto *contactRow = new QHBoxLayout;
+    contactRow->setSpacing(12);
+    contactRow->addLayout(FormParts::fieldColumn(m_phoneLabel, m_phone), 1);
+    contactRow->addLayout(FormParts::fieldColumn(m_addressLabel, m_address), 1);
+    auto *moneyRow = new QHBoxLayout;
+    moneyRow->setSpacing(12);
+    moneyRow->addLayout(FormParts::fieldColumn(m_salaryLabel, m_salary, m_salaryError,
+                                      CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
+                        1);
+    moneyRow->addLayout(FormParts::fieldColumn(m_advanceLabel, m_advanceLimit, m_advanceError,
+                                      CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
+                        1);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("employeeBody"));
+    body->setStyleSheet(QStringLiteral("QWidget#employeeBody { background: white; }"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(22, 16, 22, 12);
+    bodyLayout->setSpacing(10);
+    bodyLayout->addWidget(m_basicTitle);
+    bodyLayout->addLayout(nameRow);
+    bodyLayout->addLayout(contactRow);
+    bodyLayout->addSpacing(6);
+    bodyLayout->addWidget(m_salaryTitle);
+    bodyLayout->addLayout(moneyRow);
+    bodyLayout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+
+    // Footer: the primary button shows a turning arc in place of its label while saving.
+    FormParts::styleFooterButtons(m_cancel, m_save, FormParts::FooterStyle{.saveDisabled = Theme::shade(Swatch::Grey, 400)});
+    m_saveText->setObjectName(QStringLiteral("saveText"));
+    m_saveText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_saveText->setStyleSheet(QStringLiteral("background: transparent; color: white; font-size: 15px; font-weight: 700;"));
+    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_spinner->hide();
+    auto *saveLayout = new QHBoxLayout(m_save);
+    saveLayout->setContentsMargins(12, 0, 12, 0);
+    saveLayout->addStretch(1);
+    saveLayout->addWidget(m_spinner);
+    saveLayout->addWidget(m_saveText);
+    saveLayout->addStretch(1);
+    for (QPushButton *button : {m_cancel, m_save})
+        button->setAutoDefault(false);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(22, 10, 22, 18);
+    footer->setSpacing(12);
+    footer->addWidget(m_cancel, 1);
+    footer->addWidget(m_save, 2);
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(footer);
+
+    connect(close, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_save, &QPushButton::clicked, this, &EmployeeForm::save);
+    retranslate();
+}
+
+int EmployeeForm::cardWidthFor(int availableWidth) const
+{
+    return qMax(320, int(availableWidth * 0.9));
+}
+
+QString EmployeeForm::fieldError(const QString &field) const
+{
+    const QLabel *label = field == QLatin1String("name")       ? m_nameError
+                          : field == QLatin1String("idCard")   ? m_idCardError
+                          : field == QLatin1String("salary")   ? m_salaryError
+                          : field == QLatin1String("advanceLimit") ? m_advanceError
+                                                                   : nullptr;
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
+bool EmployeeForm::runChecks()
+{
+    m_checked = true;
+    const QString required = S::t("Field is required", "الحقل مطلوب");
+    const QString invalid = S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
+    bool failed = false;
+    const auto check = [&failed](QLabel *label, const QString &message) {
+        label->setText(message);
+        label->setVisible(!message.isEmpty());
+        failed = failed || !message.isEmpty();
+    };
+    // A text of blanks is as empty as no text: it would store a nameless employee.
+    check(m_nameError, m_name->text().trimmed().isEmpty() ? required : QString());
+    check(m_idCardError, m_idCard->text().trimmed().isEmpty() ? required : QString());
+    const auto amountMessage = [&](const QLineEdit *field) {
+        if (field->text().isEmpty())
+            return required;
+        return AmountText::read(field->text()) ? QString() : invalid;
+    };
+    check(m_salaryError, amountMessage(m_salary));
+    check(m_advanceError, amountMessage(m_advanceLimit));
+    return !failed;
+}
+
+void EmployeeForm::save()
+{
+    if (m_saving || isClosed())
+        return;
+    if (!runChecks())
+        return;
+
+    setSaving(true);
+    QPointer<EmployeeForm> alive(this);
+    std::optional<Employee> stored;
+    try {
+        stored = store();
+    } catch (const std::exception &) {
+        stored.reset();
+    }
+    if (!alive)
+        return;
+    if (!isClosed()) {
+        if (!stored) {
+            FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
+        } else {
+            QWidget *host = opener() ? opener() : parentWidget();
+            if (host)
+                FloatingMessage::show(host, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
+            Q_EMIT saved(*stored);
+            done(True);
+            return;
+        }
+    }
+    setSaving(false);
+}
+
+Employee EmployeeForm::store()
+{
+    DatabaseService &service = m_app.databaseService();
+    AccountHelper &helper = service.accountHelper();
+    const std::optional<double> salary = AmountText::read(m_salary->text());
+    const std::optional<double> advanceLimit = AmountText::read(m_advanceLimit->text());
+    if (!salary || !advanceLimit)
+        throw std::invalid_argument("An amount is not a number");
+    const QString name = m_name->text().trimmed();
+
+    // One of the three accounts: a new one numbered under its parent, or the stored one
+    // keeping its number, id and present balance.
+    const auto write = [&](const char *parentNo, const QString &accountName, double limit,
+                           const std::optional<QString> &relatedTo, const std::optional<Account> &existing) {
+        const Account *parent = service.accountByNo(QString::fromLatin1(parentNo));
+        if (!parent)
+            throw std::runtime_error(std::string("No parent account ") + parentNo);
+        Account a;
+        a.parentNo = parent->accountNo;
+        a.type = parent->type;
+        a.subType = parent->subType;
+        a.name = accountName;
+        a.creditLimit = limit;
+        a.relatedTo = relatedTo;
+        a.taxNo = employeeText(m_idCard);
+        a.phone = employeeText(m_phone);
+        a.address = employeeText(m_address);
+        a.isGeneral = false;
+        a.isPrimary = false;
+        const bool update = existing && existing->id;
+        if (update) {
+            a.id = existing->id;
+            a.accountNo = existing->accountNo;
+            const Account *cached = service.accountById(*existing->id);
+            a.balance = cached ? cached->balance : existing->balance;
+        } else {
+            a.accountNo = AccountNumbers::nextSubAccountNo(parent->accountNo, service.accounts());
+            a.balance = 0;
+        }
+        std::optional<Account> written = update ? helper.updateAccount(a) : helper.createAccount(a);
+        if (!written)
+            throw std::runtime_error("Failed to save the account");
+        return *written;
+    };
+
+    Employee employee;
+    // All three or none: a second save after a failure never makes a second salary account.
+    service.atomically([&] {
+        employee.account = write("511", name, *salary, std::nullopt,
+                                 m_employee ? std::optional<Account>(m_employee->account) : std::nullopt);
+        const std::optional<QString> salaryId = employee.account.id;
+        employee.advanceAccount = write("12801", kAdvancePrefix + name, *advanceLimit, salaryId,
+                                        m_employee ? m_employee->advanceAccount : std::nullopt);
+        employee.expenseAccount = write("518", kExpensePrefix + name, 0, salaryId,
+                                        m_employee ? m_employee->expenseAccount : std::nullopt);
+    });
+    return employee;
+}
+
+void EmployeeForm::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_save->setEnabled(!saving);
+    m_spinner->setVisible(saving);
+    m_saveText->setVisible(!saving);
+}
+
+void EmployeeForm::retranslate()
+{
+    const QString title = isEditing() ? S::t("Update Employee", "تحديث بيانات الموظف") : S::t("Add Employee", "إضافة موظف");
+    m_title->setText(title);
+    m_saveText->setText(title);
+    m_save->setAccessibleName(title);
+    m_basicTitle->setText(S::t("Basic Info", "المعلومات الأساسية"));
+    m_salaryTitle->setText(S::t("Salary", "الراتب"));
+    m_nameLabel->setText(S::t("Name", "الإسم"));
+    m_name->setPlaceholderText(S::t("Enter account name", "أدخل اسم الحساب"));
+    m_idCardLabel->setText(S::t("ID Card Number", "رقم بطاقة الهوية"));
+    m_idCard->setPlaceholderText(S::t("ID Card Number", "رقم بطاقة الهوية"));
+    m_phoneLabel->setText(S::t("Phone", "هاتف"));
+    m_phone->setPlaceholderText(S::t("Contact phone number", "رقم الهاتف للتواصل"));
+    m_addressLabel->setText(S::t("Address", "العنوان"));
+    m_address->setPlaceholderText(S::t("Address", "العنوان"));
+    m_salaryLabel->setText(S::t("Salary", "الراتب"));
+    m_advanceLabel->setText(S::t("Advance Limit", "حد السلفة"));
+    for (QLineEdit *amount : {m_salary, m_advanceLimit})
+        amount->setPlaceholderText(QStringLiteral("0.00"));
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    if (m_checked && !m_saving)
+        runChecks(); // the messages shown, in the new language
+}

@@ -1,0 +1,237 @@
+#include "screens/purchases/buy_entry.h"
+
+#include "models/item_unit.h"
+#include "models/user.h"
+#include "screens/selling/sell_screen.h"
+#include "utils/date_time.h"
+#include "utils/rounding.h"
+#include "utils/string_actions.h"
+
+#include <cmath>
+
+QString BuyEntry::lineKey(const QString &itemId, const QString &unitId)
+{
+    return itemId + QLatin1Char('_') + unitId;
+}
+
+double BuyEntry::cashAmount(const QString &type, double total)
+{
+    if (type == QLatin1String("Cash"))
+        return total;
+    if (type == QLatin1String("Dual"))
+        return Rounding::halfAwayFromZero(total / 2, 2);
+    return 0;
+}
+
+double BuyEntry::ePaymentAmount(const QString &type, double total)
+{
+    if (type == QLatin1String("E-Payment"))
+        return total;
+    if (type == QLatin1String("Dual"))
+        return total - cashAmount(type, total);
+    return 0;
+}
+
+const Item *BuyEntry::itemOf(const BuyItem &line) const
+{
+    const auto it = m_itemsByKey.constFind(lineKey(line.item, line.unit));
+    return it == m_itemsByKey.cend() ? nullptr : &*it;
+}
+
+int BuyEntry::indexOfKey(const QString &key) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (keyOf(m_lines[i]) == key)
+            return i;
+    return -1;
+}
+
+int BuyEntry::addItem(const Item &item, const ItemUnit &unit)
+{
+    const QString itemId = item.id.value_or(QString());
+    const QString unitId = unit.id.value_or(QString());
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].item == itemId && m_lines[i].unit == unitId) {
+            m_lines[i].qty += 1;
+            return i;
+        }
+    }
+    m_itemsByKey.insert(lineKey(itemId, unitId), item);
+    BuyItem line;
+    line.item = itemId;
+    line.name = item.name;
+    line.nameEn = item.nameEn;
+    line.unit = unitId;
+    line.unitName = unit.name;
+    line.unitNameEn = unit.nameEn;
+    line.qty = 1.0;
+    const auto [price, tax] = SellScreen::splitTaxInclusive(unit.purchasePrice, item.taxPerc);
+    line.price = price;
+    line.tax = tax;
+    line.lastModified = DateTimes::now();
+    m_lines.prepend(line);
+    return 0;
+}
+
+bool BuyEntry::changePrice(int index, double price)
+{
+    if (index < 0 || index >= m_lines.size() || !(price >= 0))
+        return false;
+    BuyItem &line = m_lines[index];
+    double rate = line.tax * 100 / line.price;
+    // A line priced 0 has lost its rate: its item's rate holds, as on the selling screen.
+    if (!(line.price > 0)) {
+        const Item *item = itemOf(line);
+        rate = item ? item->taxPerc : 0;
+    }
+    line.tax = rate > 0 ? price * (rate / 100) : 0;
+    line.price = price;
+    return true;
+}
+
+bool BuyEntry::changeQuantity(int index, double qty)
+{
+    if (index < 0 || index >= m_lines.size() || !(qty > 0))
+        return false;
+    m_lines[index].qty = qty;
+    return true;
+}
+
+void BuyEntry::setExpiryDate(int index, const std::optional<QDateTime> &date)
+{
+    if (index >= 0 && index < m_lines.size())
+        m_lines[index].expiryDate = date;
+}
+
+bool BuyEntry::removeLine(int index)
+{
+    if (index < 0 || index >= m_lines.size())
+        return false;
+    m_lines.removeAt(index);
+    return true;
+}
+
+double BuyEntry::netPrice() const
+{
+    double sum = 0;
+    for (const BuyItem &line : m_lines)
+        sum += line.price * line.qty;
+    return sum;
+}
+
+double BuyEntry::rawTax() const
+{
+    double sum = 0;
+    for (const BuyItem &line : m_lines)
+        sum += line.tax * line.qty;
+    return sum;
+}
+
+bool BuyEntry::discountApplies() const
+{
+    return !m_discountText.isEmpty() && m_discountText != QLatin1String("0.00");
+}
+
+double BuyEntry::taxAmount() const
+{
+    const double tax = rawTax();
+    if (!discountApplies())
+        return tax;
+    const double net = netPrice();
+    double rate = tax * 100 / net;
+    if (std::isnan(rate))
+        rate = 0;
+    const double discount = StringActions::unFormatCurrency(m_discountText).toDouble();
+    return rate > 0 ? (net - discount) * (rate / 100) : 0;
+}
+
+double BuyEntry::discountAmount() const
+{
+    const QString text = m_discountText.trimmed();
+    if (text.isEmpty() || text == QLatin1String("0.00"))
+        return 0;
+    QString digits = text;
+    digits.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok ? value : 0;
+}
+
+double BuyEntry::totalPrice() const
+{
+    if (!discountApplies())
+        return netPrice() + taxAmount();
+    return netPrice() - StringActions::unFormatCurrency(m_discountText).toDouble() + taxAmount();
+}
+
+bool BuyEntry::discountTextIsValid(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    if (text.contains(QLatin1Char('-')))
+        return false;
+    const QString digits = StringActions::unFormatCurrency(text);
+    bool ok = false;
+    digits.toDouble(&ok);
+    return StringActions::isDouble(digits) && ok;
+}
+
+QStringList BuyEntry::validationErrors() const
+{
+    QStringList out;
+    if (m_lines.isEmpty())
+        out << QStringLiteral("No items in cart");
+    if (!m_supplier)
+        out << QStringLiteral("Please select a supplier");
+    if (!(totalPrice() > 0))
+        out << QStringLiteral("Total price must be greater than zero");
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString item = QStringLiteral("Item ") + QString::number(i + 1);
+        if (!(m_lines[i].qty > 0))
+            out << item + QStringLiteral(": Quantity must be greater than zero");
+        if (m_lines[i].price < 0)
+            out << item + QStringLiteral(": Price cannot be negative");
+    }
+    return out;
+}
+
+bool BuyEntry::isValidForTransaction() const
+{
+    if (m_lines.isEmpty() || !m_supplier || !(totalPrice() > 0))
+        return false;
+    for (const BuyItem &line : m_lines)
+        if (!(line.qty > 0) || !(line.price >= 0))
+            return false;
+    return true;
+}
+
+Buy BuyEntry::buildPurchase(const QString &type, const User &user, const QDateTime &now) const
+{
+    Buy purchase;
+    purchase.createdAt = now;
+    purchase.lastModified = now;
+    if (m_supplier) {
+        purchase.supplier = m_supplier->id.value_or(QString());
+        purchase.supplierName = m_supplier->name;
+        purchase.supplierTaxNo = m_supplier->taxNo;
+    }
+    purchase.user = user.id.value_or(QString());
+    purchase.userName = user.name;
+    purchase.type = type;
+    const double total = totalPrice();
+    purchase.cash = cashAmount(type, total);
+    purchase.ePayment = ePaymentAmount(type, total);
+    purchase.tax = taxAmount();
+    purchase.discount = discountAmount();
+    purchase.total = total;
+    purchase.items = m_lines;
+    return purchase;
+}
+
+void BuyEntry::reset()
+{
+    m_lines.clear();
+    m_supplier.reset();
+    m_discountText = QStringLiteral("0.00");
+    m_itemsByKey.clear();
+}

@@ -1,0 +1,725 @@
+#include "screens/purchases/buy_screen.h"
+
+#include "l10n/s.h"
+#include "models/user.h"
+#include "providers/app_provider.h"
+#include "screens/purchases/buy_action_bar.h"
+#include "screens/purchases/buy_lines_table.h"
+#include "screens/purchases/expiry_inventory_alert.h"
+#include "screens/router.h"
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "utils/date_time.h"
+#include "utils/double_actions.h"
+#include "widgets/account_form.h"
+#include "widgets/barcode_scanner_listener.h"
+#include "widgets/change_quantity.h"
+#include "widgets/currency_input_formatter.h"
+#include "widgets/currency_label.h"
+#include "widgets/date_picker_dialog.h"
+#include "widgets/entrance_effect.h"
+#include "widgets/floating_message.h"
+#include "widgets/line_icons.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/search_item_dialog.h"
+#include "widgets/searchable_dropdown.h"
+#include "widgets/theme.h"
+#include "widgets/title_bar.h"
+#include "widgets/title_bar_links.h"
+#include "widgets/unit_selection_dialog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <stdexcept>
+
+using Theme::Swatch;
+
+namespace {
+
+const QString kBuyPriceEdit = QStringLiteral("sellEdit");
+constexpr int kBuyExpiryDaysAhead = 1825;
+constexpr int kBuyExpiryDefaultDays = 30;
+
+// What the screen writes to the console (refusals, printing and expiry-check failures).
+void buyConsole(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// The purchase is entered over the shop's logo, tiled faintly.
+class BuyContentPage : public QWidget
+{
+public:
+    BuyContentPage() : m_logo(QStringLiteral(":/assets/logo.jpg"))
+    {
+        setObjectName(QStringLiteral("buyContent"));
+        if (!m_logo.isNull())
+            m_logo = m_logo.scaledToWidth(160, Qt::SmoothTransformation);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Theme::shade(Swatch::Grey, 50));
+        if (m_logo.isNull())
+            return;
+        p.setOpacity(0.02);
+        p.drawTiledPixmap(rect(), m_logo);
+    }
+
+private:
+    QPixmap m_logo;
+};
+
+// Whether an overlay dialog (a child of the window) or another modal window is open.
+bool buyDialogOpenOver(const QWidget *screen)
+{
+    if (QApplication::activeModalWidget())
+        return true;
+    for (const OverlayDialog *dialog : screen->window()->findChildren<OverlayDialog *>()) {
+        if (dialog->isVisible() && !dialog->isClosed())
+            return true;
+    }
+    return false;
+}
+
+QFrame *buyDivider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    return line;
+}
+
+// An entry of the supplier picker, on one line to fit the picker's rows: number, name,
+// phone (or tax number) in grey, and the balance at the end.
+QWidget *buySupplierRow(const Account &account, const QByteArray &currency)
+{
+    auto *row = new QWidget;
+    auto *number = new QLabel(account.accountNo);
+    number->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: %1; background: %2;"
+                                         " border-radius: 6px; padding: 1px 6px;")
+                              .arg(Theme::cssColor(Theme::primaryDark), Theme::cssColor(Theme::primaryLight)));
+    auto *name = new QLabel(account.name);
+    name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
+    const QString second = account.phone && !account.phone->isEmpty() ? *account.phone : account.taxNo.value_or(QString());
+    auto *sub = new QLabel(second);
+    sub->setObjectName(QStringLiteral("supplierSubtitle"));
+    sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    auto *balance = new QLabel(DoubleActions::formatCurrency(account.balance));
+    balance->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    // The picker's rows are 48 pixels high with 12 above and below.
+    row->setFixedHeight(24);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(number);
+    layout->addWidget(name);
+    layout->addWidget(sub);
+    layout->addStretch(1);
+    layout->addWidget(balance);
+    layout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget *w : row->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return row;
+}
+
+} // namespace
+
+BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_router(router)
+    , m_titleBar(new TitleBar(QString(), true, false, true, this))
+    , m_content(new BuyContentPage)
+    , m_table(new BuyLinesTable)
+    , m_summary(new QFrame)
+    , m_supplierField(nullptr)
+    , m_addSupplier(new QPushButton)
+    , m_netLabel(new QLabel)
+    , m_netValue(new QLabel)
+    , m_discountLabel(new QLabel)
+    , m_discountField(new QLineEdit)
+    , m_taxLabel(new QLabel)
+    , m_taxValue(new QLabel)
+    , m_totalLabel(new QLabel)
+    , m_totalValue(new QLabel)
+    , m_actions(new BuyActionBar)
+    , m_scanner(new BarcodeScannerListener(this))
+{
+    setObjectName(QStringLiteral("buyScreen"));
+    TitleBarLinks::attach(*m_titleBar, app, router);
+
+    // Supplier section.
+    m_supplierField = new DynamicSearchableDropdown<Account>({}, &BuyScreen::filterSuppliers,
+                                                             [](const Account &a) { return a.name; });
+    m_supplierField->setObjectName(QStringLiteral("supplierPicker"));
+    QColor fill = Theme::primary;
+    fill.setAlpha(26);
+    m_supplierField->setFieldStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px;"
+                                                       " padding: 6px 10px; font-size: 14px; }")
+                                            .arg(Theme::cssColor(fill), Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    m_supplierField->setItemBuilder([this](const Account &a) { return buySupplierRow(a, m_app.currency()); });
+    m_supplierField->setOnChanged([this](const Account &a) { updateSupplier(a); });
+    m_supplierField->setOnClear([this] { updateSupplier(std::nullopt); });
+    m_addSupplier->setObjectName(QStringLiteral("addSupplierButton"));
+    m_addSupplier->setFixedHeight(40);
+    m_addSupplier->setCursor(Qt::PointingHandCursor);
+    m_addSupplier->setFocusPolicy(Qt::NoFocus);
+    m_addSupplier->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                                                " padding: 4px 14px; }"
+                                                "QPushButton:disabled { background: %2; }")
+                                     .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
+    auto *supplierLayout = new QHBoxLayout;
+    supplierLayout->setSpacing(8);
+    supplierLayout->addWidget(m_supplierField, 1);
+    supplierLayout->addWidget(m_addSupplier);
+
+    // Summary.
+    m_summary->setObjectName(QStringLiteral("buySummary"));
+    m_summary->setStyleSheet(QStringLiteral("QFrame#buySummary { background: white; border: 1px solid %1; border-radius: 12px; }")
+                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    const QByteArray &currency = app.currency();
+    const auto amountRow = [&](QLabel *label, QLabel *value, const char *name, bool large) {
+        value->setObjectName(QString::fromLatin1(name));
+        const QColor colour = large ? Theme::primary : Theme::shade(Swatch::Grey, 900);
+        label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent; border: none;")
+                                 .arg(large ? 18 : 14)
+                                 .arg(large ? 700 : 500)
+                                 .arg(Theme::cssColor(large ? Theme::primary : Theme::shade(Swatch::Grey, 800))));
+        value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2; background: transparent; border: none;")
+                                 .arg(large ? 20 : 14)
+                                 .arg(Theme::cssColor(colour)));
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(label);
+        row->addStretch(1);
+        row->addWidget(value);
+        row->addWidget(CurrencyLabel::make(currency, colour, large ? 18 : 14));
+        return row;
+    };
+    m_discountField->setObjectName(QStringLiteral("discountField"));
+    m_discountField->setFixedSize(150, 36);
+    m_discountField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_discountField->setLayoutDirection(Qt::LeftToRight);
+    m_discountField->setText(m_entry.discountText());
+    m_discountField->installEventFilter(this);
+    CurrencyInputFormatter::attach(m_discountField);
+    m_discountLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; background: transparent; border: none;"));
+    auto *discountRow = new QHBoxLayout;
+    discountRow->setSpacing(6);
+    discountRow->addWidget(m_discountLabel);
+    discountRow->addStretch(1);
+    discountRow->addWidget(m_discountField);
+    discountRow->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
+    setDiscountLook(true);
+    auto *summaryLayout = new QVBoxLayout(m_summary);
+    summaryLayout->setContentsMargins(16, 8, 16, 8);
+    summaryLayout->setSpacing(4);
+    summaryLayout->addLayout(amountRow(m_netLabel, m_netValue, "netValue", false));
+    summaryLayout->addLayout(discountRow);
+    summaryLayout->addLayout(amountRow(m_taxLabel, m_taxValue, "taxValue", false));
+    summaryLayout->addWidget(buyDivider());
+    summaryLayout->addLayout(amountRow(m_totalLabel, m_totalValue, "totalValue", true));
+
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(10, 10, 10, 4);
+    contentLayout->setSpacing(8);
+    contentLayout->addWidget(m_table, 1);
+    contentLayout->addWidget(buyDivider());
+    contentLayout->addLayout(supplierLayout);
+    contentLayout->addWidget(buyDivider());
+    contentLayout->addWidget(m_summary);
+    contentLayout->addWidget(buyDivider());
+    contentLayout->addWidget(m_actions);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_content, 1);
+
+    connect(m_table, &BuyLinesTable::quantityChangeRequested, this, &BuyScreen::changeItemQuantity);
+    connect(m_table, &BuyLinesTable::priceChangeRequested, this, &BuyScreen::changeItemPrice);
+    connect(m_table, &BuyLinesTable::expiryChangeRequested, this, &BuyScreen::changeItemExpiryDate);
+    connect(m_table, &BuyLinesTable::removeRequested, this, &BuyScreen::removeItem);
+    connect(m_table, &BuyLinesTable::addItemRequested, this, &BuyScreen::searchAndAddItem);
+    connect(m_addSupplier, &QPushButton::clicked, this, [this] { addSupplier(); });
+    connect(m_discountField, &QLineEdit::textEdited, this, [this] { onDiscountEdited(); });
+    connect(m_actions, &BuyActionBar::findItemRequested, this, &BuyScreen::searchAndAddItem);
+    connect(m_actions, &BuyActionBar::paymentRequested, this, &BuyScreen::processTransaction);
+    connect(m_actions, &BuyActionBar::resetRequested, this, &BuyScreen::resetScreen);
+
+    // Scanned codes; the screen has no keys of its own.
+    m_scanner->setActiveCheck([this] { return isListening(); });
+    connect(m_scanner, &BarcodeScannerListener::scanned, this, &BuyScreen::handleBarcodeScanned);
+    connect(m_scanner, &BarcodeScannerListener::fieldSubmitted, this, &BuyScreen::focusActionBar);
+
+    retranslate();
+    redraw();
+}
+
+BuyScreen::~BuyScreen() = default;
+
+bool BuyScreen::isListening() const
+{
+    return m_router.isOnTop(this) && !buyDialogOpenOver(this);
+}
+
+std::vector<Account> BuyScreen::filterSuppliers(const QString &query, const std::vector<Account> &accounts)
+{
+    std::vector<Account> out;
+    for (const Account &a : accounts) {
+        if (a.name.contains(query) || a.accountNo.contains(query) || a.phone.value_or(QString()).contains(query)
+            || a.taxNo.value_or(QString()).contains(query))
+            out.push_back(a);
+    }
+    return out;
+}
+
+void BuyScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    EntranceEffect::Motion down;
+    down.durationMs = 300;
+    down.curve = QEasingCurve::InOutQuad;
+    down.offset = QPointF(0, -20);
+    down.opacity = 0.0;
+    EntranceEffect::play(m_table, down);
+    EntranceEffect::Motion up = down;
+    up.offset = QPointF(0, 20);
+    EntranceEffect::play(m_summary, up);
+    // After the first frame, so the empty screen shows while the suppliers are read.
+    QPointer<BuyScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->initializeScreen();
+    });
+}
+
+void BuyScreen::initializeScreen()
+{
+    try {
+        loadSuppliers();
+        // The search dialog's index is made once per store, before the first search.
+        m_app.databaseService().itemHelper().ensureSearchIndex();
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to initialize screen"), QString::fromUtf8(e.what()));
+    }
+    focusActionBar();
+}
+
+void BuyScreen::focusActionBar()
+{
+    if (m_actions->isVisible())
+        m_actions->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Messages ------------------------------------------------------------------------
+
+void BuyScreen::showError(const QString &message)
+{
+    if (isVisible())
+        FloatingMessage::show(this, message, FloatingMessage::Kind::Error);
+}
+
+void BuyScreen::handleError(const QString &message, const QString &error)
+{
+    buyConsole(message + QStringLiteral(": ") + error);
+    showError(message);
+}
+
+// --- Drawing -------------------------------------------------------------------------
+
+void BuyScreen::redraw()
+{
+    const QList<BuyItem> &lines = m_entry.lines();
+    QList<bool> offered;
+    offered.reserve(lines.size());
+    for (const BuyItem &line : lines) {
+        const Item *item = m_entry.itemOf(line);
+        offered.append(item && item->expiryReminderEnabled);
+    }
+    m_table->setLines(lines, offered);
+
+    const std::optional<Account> &supplier = m_entry.supplier();
+    const std::optional<Account> &shown = m_supplierField->selectedItem();
+    if (supplier.has_value() != shown.has_value() || (supplier && supplier->id != shown->id))
+        m_supplierField->setSelectedItem(supplier);
+    m_addSupplier->setEnabled(m_app.suppliers().has_value());
+    refreshSummary();
+
+    BuyActionBar::State state;
+    state.valid = m_entry.isValidForTransaction();
+    state.hasSupplier = supplier.has_value();
+    state.hasChanges = !m_entry.isEmpty() || supplier.has_value();
+    state.processing = m_isProcessing;
+    const QStringList errors = m_entry.validationErrors();
+    state.firstError = errors.isEmpty() ? QString() : errors.first();
+    m_actions->setState(state);
+}
+
+void BuyScreen::refreshSummary()
+{
+    m_netValue->setText(DoubleActions::formatCurrency(m_entry.netPrice()));
+    m_taxValue->setText(DoubleActions::formatCurrency(m_entry.taxAmount()));
+    m_totalValue->setText(DoubleActions::formatCurrency(m_entry.totalPrice()));
+    m_discountField->setCursorPosition(int(m_discountField->text().size()));
+}
+
+void BuyScreen::setDiscountLook(bool valid)
+{
+    m_discountField->setProperty("invalid", !valid);
+    m_discountField->setStyleSheet(QStringLiteral("QLineEdit { border: %1px solid %2; border-radius: 8px; padding: 4px 8px;"
+                                                  " font-size: 15px; font-weight: 700; background: white; }")
+                                       .arg(valid ? 1 : 2)
+                                       .arg(Theme::cssColor(valid ? Theme::shade(Swatch::Grey, 400) : Theme::shade(Swatch::Red, 700))));
+}
+
+bool BuyScreen::validateDiscount()
+{
+    const bool valid = BuyEntry::discountTextIsValid(m_discountField->text());
+    setDiscountLook(valid);
+    return valid;
+}
+
+void BuyScreen::onDiscountEdited()
+{
+    // The formatter has rewritten the text by now.
+    m_entry.setDiscountText(m_discountField->text());
+    validateDiscount();
+    redraw();
+}
+
+bool BuyScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_discountField && event->type() == QEvent::FocusOut) {
+        m_entry.setDiscountText(m_discountField->text());
+        redraw();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Item entry ----------------------------------------------------------------------
+
+void BuyScreen::handleBarcodeScanned(const QString &code)
+{
+    if (code.isEmpty())
+        return;
+    try {
+        const std::optional<Item> item = m_app.databaseService().itemHelper().findItemBySerial(code);
+        if (!item) {
+            showError(QStringLiteral("Item not found for barcode: ") + code);
+            return;
+        }
+        addItemToBuy(*item);
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to process barcode"), QString::fromUtf8(e.what()));
+    }
+}
+
+void BuyScreen::searchAndAddItem()
+{
+    try {
+        auto *dialog = new SearchItemDialog(m_app, window());
+        connect(dialog, &SearchItemDialog::itemChosen, this, [this](const Item &item) {
+            // Once the search has closed, so that a unit dialog can open.
+            QTimer::singleShot(0, this, [this, item] { addItemToBuy(item); });
+        });
+        dialog->open();
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to search item"), QString::fromUtf8(e.what()));
+    }
+}
+
+void BuyScreen::addItemToBuy(const Item &item)
+{
+    if (item.units.empty()) {
+        showError(S::t("Item has no units configured", "العنصر لا يحتوي على وحدات مهيأة"));
+        return;
+    }
+    if (item.units.size() == 1) {
+        addWithUnit(item, item.units.front());
+        return;
+    }
+    try {
+        auto *dialog = new UnitSelectionDialog(item, window());
+        QPointer<BuyScreen> self(this);
+        connect(dialog, &UnitSelectionDialog::unitChosen, this, [self, item](const ItemUnit &unit) {
+            if (self)
+                self->addWithUnit(item, unit);
+        });
+        dialog->open();
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to add item"), QString::fromUtf8(e.what()));
+    }
+}
+
+void BuyScreen::addWithUnit(const Item &item, const ItemUnit &unit)
+{
+    try {
+        if (!item.id || !unit.id)
+            throw std::invalid_argument("item or unit without id");
+        const int at = m_entry.addItem(item, unit);
+        redraw();
+        m_table->scrollTo(m_table->model()->index(at, BuyLinesModel::Name));
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to add item"), QString::fromUtf8(e.what()));
+    }
+}
+
+// --- Line edits ----------------------------------------------------------------------
+
+QString BuyScreen::keyAt(int index) const
+{
+    if (index < 0 || index >= m_entry.lineCount())
+        return QString();
+    return BuyEntry::keyOf(m_entry.lines()[index]);
+}
+
+void BuyScreen::changeItemQuantity(int index)
+{
+    const QString key = keyAt(index);
+    if (key.isEmpty())
+        return;
+    try {
+        auto *dialog = new ChangeQuantity(S::t("Quantity", "كمية"), m_entry.lines()[index].qty, false, window());
+        connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
+            if (m_entry.changeQuantity(m_entry.indexOfKey(key), value))
+                redraw();
+        });
+        dialog->open();
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to change quantity"), QString::fromUtf8(e.what()));
+    }
+}
+
+void BuyScreen::changeItemPrice(int index)
+{
+    const QString key = keyAt(index);
+    if (key.isEmpty())
+        return;
+    const std::optional<User> &user = m_app.user();
+    if (!user || !user->hasPermission(kBuyPriceEdit)) {
+        showError(S::t("Insufficient permissions to edit prices", "صلاحيات غير كافية لتعديل الأسعار"));
+        return;
+    }
+    try {
+        auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), m_entry.lines()[index].price, true, window());
+        connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
+            if (m_entry.changePrice(m_entry.indexOfKey(key), value))
+                redraw();
+        });
+        dialog->open();
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to change price"), QString::fromUtf8(e.what()));
+    }
+}
+
+void BuyScreen::changeItemExpiryDate(int index)
+{
+    const QString key = keyAt(index);
+    if (key.isEmpty())
+        return;
+    const BuyItem &line = m_entry.lines()[index];
+    const Item *item = m_entry.itemOf(line);
+    if (!item || !item->expiryReminderEnabled)
+        return;
+    try {
+        const QDate today = QDate::currentDate();
+        const QDate initial = line.expiryDate ? line.expiryDate->date() : today.addDays(kBuyExpiryDefaultDays);
+        auto *dialog = new DatePickerDialog(initial, today, today.addDays(kBuyExpiryDaysAhead), window());
+        QPointer<BuyScreen> self(this);
+        connect(dialog, &DatePickerDialog::picked, this, [self, key](const QDate &day) {
+            // After the picker has closed, so that the expiry warning can open.
+            QTimer::singleShot(0, self, [self, key, day] {
+                if (self)
+                    self->validateAndSetExpiryDate(key, QDateTime(day, QTime(0, 0)));
+            });
+        });
+        dialog->open();
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to change expiry date"), QString::fromUtf8(e.what()));
+    }
+}
+
+void BuyScreen::validateAndSetExpiryDate(const QString &lineKey, const QDateTime &date)
+{
+    const int at = m_entry.indexOfKey(lineKey);
+    if (at < 0)
+        return;
+    const BuyItem line = m_entry.lines()[at];
+    const Item *found = m_entry.itemOf(line);
+    const auto setDate = [this, lineKey, date] {
+        m_entry.setExpiryDate(m_entry.indexOfKey(lineKey), date);
+        redraw();
+    };
+    if (!found || found->units.empty()) {
+        setDate();
+        return;
+    }
+    const Item item = *found;
+    const auto same = std::find_if(item.units.begin(), item.units.end(),
+                                   [&](const ItemUnit &u) { return u.id == std::optional<QString>(line.unit); });
+    const ItemUnit unit = same != item.units.end() ? *same : item.units.front();
+    QPointer<BuyScreen> self(this);
+    try {
+        ExpiryInventoryAlert::validateBuyItemExpiry(window(), line, date, item, unit, [self, setDate](bool confirmed) {
+            if (self && confirmed)
+                setDate();
+        });
+    } catch (const std::exception &e) {
+        buyConsole(QStringLiteral("Error validating expiry date: ") + QString::fromUtf8(e.what()));
+        setDate();
+    }
+}
+
+void BuyScreen::removeItem(int index)
+{
+    if (m_entry.removeLine(index))
+        redraw();
+}
+
+// --- Supplier ------------------------------------------------------------------------
+
+void BuyScreen::loadSuppliers()
+{
+    if (m_isLoadingSuppliers)
+        return;
+    m_isLoadingSuppliers = true;
+    try {
+        // Without the suppliers group the filter value is none, and no account matches.
+        const std::optional<Account> group = m_app.suppliers();
+        const Json parentNo = group ? Json(ss(group->accountNo)) : Json(nullptr);
+        ListOptions options;
+        options.orderBy = "id DESC";
+        m_suppliers = m_app.databaseService().accountHelper().findAccounts(Filter("parentNo = ?", Json::array({parentNo})),
+                                                                          options);
+        m_supplierField->setItems(m_suppliers);
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Failed to load suppliers"), QString::fromUtf8(e.what()));
+    }
+    m_isLoadingSuppliers = false;
+    redraw();
+}
+
+void BuyScreen::updateSupplier(const std::optional<Account> &supplier)
+{
+    m_entry.setSupplier(supplier);
+    redraw();
+    // The picker gives up the focus once a supplier is chosen: the bar takes it back, so
+    // that the next scanned code reaches the screen.
+    QPointer<BuyScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || buyDialogOpenOver(self))
+            return;
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || !self->isAncestorOf(focus))
+            self->focusActionBar();
+    });
+}
+
+AccountForm *BuyScreen::addSupplier()
+{
+    const std::optional<Account> group = m_app.suppliers();
+    if (!group)
+        return nullptr;
+    auto *form = new AccountForm(m_app, *group, std::nullopt, this);
+    connect(form, &AccountForm::saved, this, [this](const Account &account) {
+        updateSupplier(account);
+        loadSuppliers();
+    });
+    form->open();
+    return form;
+}
+
+// --- Saving --------------------------------------------------------------------------
+
+void BuyScreen::processTransaction(const QString &type)
+{
+    if (m_isProcessing)
+        return;
+    m_entry.setDiscountText(m_discountField->text());
+    if (!validateDiscount()) {
+        showError(QStringLiteral("Please fix form errors"));
+        return;
+    }
+    if (!m_entry.isValidForTransaction()) {
+        const QStringList errors = m_entry.validationErrors();
+        showError(errors.isEmpty() ? QStringLiteral("Invalid transaction") : errors.first());
+        return;
+    }
+    m_isProcessing = true;
+    redraw();
+    try {
+        const User user = m_app.user().value_or(User());
+        const Buy purchase = m_entry.buildPurchase(type, user, DateTimes::now());
+        // A refusal is printed by the purchase helper; the purchase stays as entered.
+        if (const std::optional<Buy> stored = m_app.databaseService().purchaseHelper().createPurchase(purchase)) {
+            handleSuccessfulTransaction(*stored);
+            resetScreen();
+        }
+    } catch (const std::exception &e) {
+        handleError(QStringLiteral("Transaction failed"), QString::fromUtf8(e.what()));
+    }
+    m_isProcessing = false;
+    redraw();
+}
+
+void BuyScreen::handleSuccessfulTransaction(const Buy &purchase)
+{
+    if (m_app.primaryPrinter()) {
+        try {
+            if (!m_app.printPurchases(purchase))
+                buyConsole(QStringLiteral("Printing failed: no device record"));
+        } catch (const std::exception &e) {
+            buyConsole(QStringLiteral("Printing failed: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (isVisible())
+        FloatingMessage::show(this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
+}
+
+void BuyScreen::resetScreen()
+{
+    m_entry.reset();
+    m_discountField->setText(m_entry.discountText());
+    setDiscountLook(true);
+    redraw();
+}
+
+void BuyScreen::retranslate()
+{
+    m_titleBar->setName(S::t("Buy", "شراء"));
+    m_supplierField->setHintText(S::t("Suppliers", "الموردين"));
+    m_supplierField->retranslate();
+    BuyActionBar::setButtonContent(m_addSupplier, LineIcons::icon(LineIcon::Add, Qt::white, 18),
+                                   S::t("Add Supplier", "إضافة مورد"));
+    m_addSupplier->setMinimumWidth(m_addSupplier->layout()->minimumSize().width() + 12);
+    m_netLabel->setText(S::t("Total Net", "مجموع صافي"));
+    m_discountLabel->setText(S::t("Discount", "تخفيض"));
+    m_taxLabel->setText(S::t("Tax", "الضريبة"));
+    m_totalLabel->setText(S::t("Total Price", "إجمالي الفاتورة"));
+    m_table->retranslate();
+    m_actions->retranslate();
+    redraw();
+}

@@ -1,0 +1,587 @@
+#include "screens/purchases/purchase_return_dialog.h"
+
+#include "l10n/s.h"
+#include "services/database_service.h"
+#include "services/helpers/purchase_helper.h"
+#include "widgets/button_spinner.h"
+#include "widgets/dialog_header.h"
+#include "widgets/document_type_badge.h"
+#include "widgets/floating_message.h"
+#include "widgets/glyphs.h"
+#include "widgets/theme.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+using Theme::Swatch;
+
+namespace {
+
+const QColor kReturnAccent = Theme::shade(Swatch::Orange, 700);
+
+// Latin texts (names, numbers) in a right-to-left dialog still start at its leading side.
+void alignReturnDialogLabel(QLabel *label)
+{
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QString returnQuantityText(double value) { return QString::number(value, 'f', 1); }
+
+QString returnStepButtonCss()
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 16px;"
+                          " font-size: 18px; font-weight: 700; padding: 0px; }"
+                          "QPushButton:disabled { background: %2; }")
+        .arg(Theme::cssColor(kReturnAccent), Theme::cssColor(Theme::shade(Swatch::Grey, 300)));
+}
+
+QString returnOptionCardCss(bool selected)
+{
+    return QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 12px; color: %3;"
+                          " font-size: 15px; font-weight: 700; padding: 14px; }")
+        .arg(Theme::cssColor(selected ? Theme::shade(Swatch::Orange, 50) : QColor(Qt::white)),
+             Theme::cssColor(selected ? kReturnAccent : Theme::shade(Swatch::Grey, 300)),
+             Theme::cssColor(selected ? kReturnAccent : Theme::shade(Swatch::Grey, 700)));
+}
+
+} // namespace
+
+QString PurchaseReturnDialog::getTypeLabel(const QString &type)
+{
+    if (type == QLatin1String("E-Payment"))
+        return S::t("Deposit", "دفع إلكتروني");
+    if (type == QLatin1String("Return"))
+        return S::t("Return", "مرتجع");
+    if (type == QLatin1String("Dual"))
+        return S::t("Dual", "مزدوج");
+    if (type == QLatin1String("Delayed"))
+        return S::t("Delayed", "مؤجل");
+    return S::t("Cash", "نقدي");
+}
+
+QString PurchaseReturnDialog::sar(double amount)
+{
+    // No negative zero on screen.
+    return QString::number(amount == 0 ? 0.0 : amount, 'f', 2) + QStringLiteral(" SAR");
+}
+
+PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService &service,
+                                           std::function<void()> onReturned, QWidget *parent)
+    : OverlayDialog(parent)
+    , m_purchase(purchase)
+    , m_service(service)
+    , m_onReturned(std::move(onReturned))
+    , m_headerIcon(new QLabel)
+    , m_title(new QLabel)
+    , m_invoiceNo(new QLabel)
+    , m_close(new QPushButton)
+{
+    setObjectName(QStringLiteral("purchaseReturnDialog"));
+    setCardWidthRange(520, kMaxWidth);
+    card()->setMaximumHeight(kMaxHeight);
+    setOpeningAnimation(500, QEasingCurve::InOutCubic, 0.7, 500, QEasingCurve::OutElastic);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+
+    // What is left to return of each unit variation: bought less what earlier returns
+    // of this purchase took, counted as the purchase helper counts them.
+    QHash<QString, double> bought;
+    for (const BuyItem &line : m_purchase.items)
+        bought[line.unit] += line.qty;
+    QHash<QString, double> returned;
+    if (m_purchase.id) {
+        try {
+            for (const Buy &document : m_service.purchaseHelper().getTransactionsByOriginalPurchase(*m_purchase.id)) {
+                if (document.type != QLatin1String("Return"))
+                    continue;
+                for (const BuyItem &line : document.items)
+                    returned[line.unit] += std::abs(line.qty);
+            }
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Error reading earlier returns:" << error.what();
+        }
+    }
+    QStringList seen;
+    for (int i = 0; i < m_purchase.items.size(); ++i) {
+        const QString &unit = m_purchase.items[i].unit;
+        if (seen.contains(unit))
+            continue;
+        seen.append(unit);
+        Entry entry;
+        entry.line = i;
+        entry.available = std::max(0.0, bought.value(unit) - returned.value(unit));
+        m_entries.push_back(entry);
+    }
+
+    m_title->setObjectName(QStringLiteral("headerTitle"));
+    m_invoiceNo->setObjectName(QStringLiteral("invoiceNoText"));
+    m_invoiceNo->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 13px; background: transparent;"));
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 16px;"
+                                          " background: rgba(255, 255, 255, 40); }"
+                                          "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
+    QFrame *header = DialogHeader::build(QStringLiteral("returnHeader"), Theme::shade(Swatch::Orange, 800),
+                                         Theme::shade(Swatch::Orange, 500), m_headerIcon, m_title, m_close, 12);
+    if (auto *row = qobject_cast<QHBoxLayout *>(header->layout())) {
+        // The title and the invoice number stacked in the title's place.
+        const int at = row->indexOf(m_title);
+        if (at >= 0) {
+            row->removeWidget(m_title);
+            auto *stack = new QVBoxLayout;
+            stack->setSpacing(2);
+            stack->addWidget(m_title);
+            stack->addWidget(m_invoiceNo);
+            row->insertLayout(at, stack, 1);
+        }
+    }
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 16, 20, 18);
+    body->setSpacing(12);
+    body->addWidget(buildInfo());
+    body->addWidget(buildOptions());
+    body->addWidget(buildList());
+    body->addWidget(buildSummary());
+    body->addWidget(buildButtons());
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addLayout(body);
+
+    connect(m_close, &QPushButton::clicked, this, [this] { done(NoValue); });
+    retranslate();
+}
+
+QLabel *PurchaseReturnDialog::infoValue(const QString &objectName)
+{
+    auto *value = new QLabel;
+    value->setObjectName(objectName);
+    value->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 700;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    return value;
+}
+
+QWidget *PurchaseReturnDialog::buildInfo()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("purchaseInfo"));
+    box->setStyleSheet(QStringLiteral("QFrame#purchaseInfo { background: %1; border-radius: 10px; }")
+                           .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(14, 10, 14, 10);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(8);
+    const char *names[4] = {"supplierValue", "dateValue", "totalPriceValue", "paymentMethodValue"};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel;
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
+        QLabel *value = infoValue(QString::fromLatin1(names[i]));
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(4);
+        pair->addWidget(label);
+        pair->addWidget(value, 1);
+        grid->addLayout(pair, i / 2, i % 2);
+        m_infoLabels.append(label);
+        m_infoValues.append(value);
+    }
+    m_infoValues[0]->setText(m_purchase.supplierName);
+    m_infoValues[1]->setText(m_purchase.createdAt.toString(QStringLiteral("yyyy-MM-dd")));
+    m_infoValues[2]->setText(sar(m_purchase.total));
+    return box;
+}
+
+QWidget *PurchaseReturnDialog::buildOptions()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_fullCard = new QPushButton;
+    m_fullCard->setObjectName(QStringLiteral("fullReturnCard"));
+    m_partialCard = new QPushButton;
+    m_partialCard->setObjectName(QStringLiteral("partialReturnCard"));
+    for (QPushButton *card : {m_fullCard, m_partialCard}) {
+        card->setCursor(Qt::PointingHandCursor);
+        card->setMinimumHeight(64);
+        card->setIconSize(QSize(24, 24));
+        layout->addWidget(card, 1);
+    }
+    connect(m_fullCard, &QPushButton::clicked, this, [this] { setFullReturn(true); });
+    connect(m_partialCard, &QPushButton::clicked, this, [this] { setFullReturn(false); });
+    return row;
+}
+
+QWidget *PurchaseReturnDialog::buildList()
+{
+    m_listBox = new QWidget;
+    m_listBox->setObjectName(QStringLiteral("returnLines"));
+    auto *layout = new QVBoxLayout(m_listBox);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    m_listHeading = new QLabel;
+    m_listHeading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    layout->addWidget(m_listHeading);
+
+    auto *tiles = new QWidget;
+    tiles->setObjectName(QStringLiteral("returnTiles"));
+    tiles->setStyleSheet(QStringLiteral("QWidget#returnTiles { background: white; }"));
+    auto *tilesLayout = new QVBoxLayout(tiles);
+    tilesLayout->setContentsMargins(0, 0, 6, 0);
+    tilesLayout->setSpacing(8);
+    auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*\\.?\\d*$")), this);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        const int index = int(i);
+        entry.tile = new QFrame;
+        entry.tile->setObjectName(QStringLiteral("returnTile_%1").arg(i));
+        entry.position = new QLabel(QString::number(i + 1));
+        entry.position->setFixedSize(30, 30);
+        entry.position->setAlignment(Qt::AlignCenter);
+        entry.position->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 15px; font-weight: 700;")
+                                          .arg(Theme::cssColor(kReturnAccent)));
+        entry.name = new QLabel;
+        entry.name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; background: transparent;"));
+        entry.unitPrice = new QLabel;
+        entry.unitPrice->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
+        entry.availableLabel = new QLabel;
+        entry.availableLabel->setObjectName(QStringLiteral("availableLabel_%1").arg(i));
+        entry.availableLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 700))));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(entry.name);
+        texts->addWidget(entry.unitPrice);
+        texts->addWidget(entry.availableLabel);
+
+        entry.minus = new QPushButton(QStringLiteral("−"));
+        entry.minus->setObjectName(QStringLiteral("minusButton_%1").arg(i));
+        entry.plus = new QPushButton(QStringLiteral("+"));
+        entry.plus->setObjectName(QStringLiteral("plusButton_%1").arg(i));
+        for (QPushButton *b : {entry.minus, entry.plus}) {
+            b->setFixedSize(32, 32);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setStyleSheet(returnStepButtonCss());
+        }
+        entry.field = new QLineEdit(QStringLiteral("0"));
+        entry.field->setObjectName(QStringLiteral("quantityField_%1").arg(i));
+        entry.field->setAlignment(Qt::AlignCenter);
+        entry.field->setFixedWidth(70);
+        entry.field->setValidator(validator);
+        entry.field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 4px; font-weight: 700; }")
+                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
+        connect(entry.minus, &QPushButton::clicked, this, [this, index] { updateQuantity(index, m_entries[size_t(index)].qty - 1); });
+        connect(entry.plus, &QPushButton::clicked, this, [this, index] { updateQuantity(index, m_entries[size_t(index)].qty + 1); });
+        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) {
+            bool ok = false;
+            const double value = text.toDouble(&ok);
+            updateQuantity(index, ok ? value : 0.0);
+        });
+
+        auto *tileLayout = new QHBoxLayout(entry.tile);
+        tileLayout->setContentsMargins(12, 8, 12, 8);
+        tileLayout->setSpacing(10);
+        tileLayout->addWidget(entry.position);
+        tileLayout->addLayout(texts, 1);
+        tileLayout->addWidget(entry.minus);
+        tileLayout->addWidget(entry.field);
+        tileLayout->addWidget(entry.plus);
+        tilesLayout->addWidget(entry.tile);
+    }
+    tilesLayout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(tiles);
+    scroll->setFixedHeight(kListHeight);
+    layout->addWidget(scroll);
+    return m_listBox;
+}
+
+QWidget *PurchaseReturnDialog::buildSummary()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("returnSummary"));
+    box->setStyleSheet(QStringLiteral("QFrame#returnSummary { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                           .arg(Theme::cssColor(Theme::shade(Swatch::Orange, 50)), Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(6);
+    m_summaryTitle = new QLabel;
+    m_summaryTitle->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(kReturnAccent)));
+    layout->addWidget(m_summaryTitle);
+    const auto addRow = [&](QLabel *&value, const QString &name, bool emphasised) {
+        auto *label = new QLabel;
+        value = new QLabel;
+        value->setObjectName(name);
+        const QString css = emphasised ? QStringLiteral("font-size: 16px; font-weight: 800; color: %1; background: transparent;").arg(Theme::cssColor(kReturnAccent))
+                                       : QStringLiteral("font-size: 14px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
+        label->setStyleSheet(css);
+        value->setStyleSheet(css);
+        auto *row = new QHBoxLayout;
+        row->addWidget(label);
+        row->addStretch(1);
+        row->addWidget(value);
+        layout->addLayout(row);
+        m_summaryLabels.append(label);
+    };
+    addRow(m_subtotal, QStringLiteral("subtotalValue"), false);
+    addRow(m_tax, QStringLiteral("taxValue"), false);
+    addRow(m_discount, QStringLiteral("discountValue"), false);
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
+    layout->addWidget(divider);
+    addRow(m_total, QStringLiteral("totalValue"), true);
+    return box;
+}
+
+QWidget *PurchaseReturnDialog::buildButtons()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(12);
+    m_cancel = new QPushButton;
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_process = new QPushButton;
+    m_process->setObjectName(QStringLiteral("processButton"));
+    for (QPushButton *b : {m_cancel, m_process}) {
+        b->setMinimumHeight(46);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
+                                           " color: %2; font-size: 15px; font-weight: 600; padding: 6px 14px; }"
+                                           "QPushButton:disabled { color: %1; }")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_process->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
+                                            " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
+                                            "QPushButton:disabled { background: %2; }")
+                                 .arg(Theme::cssColor(kReturnAccent), Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
+    m_spinner = new ButtonSpinner(m_process, this);
+    layout->addWidget(m_cancel, 1);
+    layout->addWidget(m_process, 2);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (!m_busy)
+            done(NoValue);
+    });
+    connect(m_process, &QPushButton::clicked, this, &PurchaseReturnDialog::processReturn);
+    return row;
+}
+
+void PurchaseReturnDialog::changeEvent(QEvent *event)
+{
+    OverlayDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void PurchaseReturnDialog::retranslate()
+{
+    m_title->setText(S::t("Process Return", "معالجة الإرجاع"));
+    m_invoiceNo->setText(S::t("Invoice No", "رقم الفاتورة") + QStringLiteral(": ") + m_purchase.invoiceNo);
+    m_headerIcon->setPixmap(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, Qt::white, 26));
+    m_close->setIcon(Glyphs::icon(Glyph::Close, Qt::white, 18));
+    const QString labels[4] = {S::t("Supplier", "المورد"), S::t("Date", "التاريخ"),
+                               S::t("Total Price", "إجمالي الفاتورة"), S::t("Payment Method", "طريقة الدفع")};
+    for (int i = 0; i < 4; ++i)
+        m_infoLabels[i]->setText(labels[i] + QStringLiteral(" : "));
+    m_infoValues[3]->setText(getTypeLabel(m_purchase.type));
+    for (QLabel *value : m_infoValues)
+        alignReturnDialogLabel(value);
+    m_fullCard->setText(S::t("Full Return", "إرجاع كامل"));
+    m_partialCard->setText(S::t("Partial Return", "إرجاع جزئي"));
+    m_listHeading->setText(S::t("Select Items to Return", "اختر العناصر المراد إرجاعها"));
+    for (Entry &entry : m_entries) {
+        const BuyItem &line = m_purchase.items[entry.line];
+        entry.name->setText(line.displayName());
+        entry.unitPrice->setText(line.unitDisplayName() + QStringLiteral(" • ") + sar(line.price));
+        entry.availableLabel->setText(S::t("Available", "متاح") + QStringLiteral(": ") + returnQuantityText(entry.available));
+        for (QLabel *label : {entry.name, entry.unitPrice, entry.availableLabel})
+            alignReturnDialogLabel(label);
+    }
+    m_summaryTitle->setText(S::t("Return Summary", "ملخص الإرجاع"));
+    const QString summary[4] = {S::t("Subtotal", "المجموع الفرعي"), S::t("Tax", "الضريبة"), S::t("Discount", "تخفيض"),
+                                S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")};
+    for (int i = 0; i < 4; ++i)
+        m_summaryLabels[i]->setText(summary[i]);
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    refresh();
+}
+
+QList<BuyItem> PurchaseReturnDialog::returnLines() const
+{
+    QList<BuyItem> lines;
+    for (const Entry &entry : m_entries) {
+        if (!(entry.qty > 0))
+            continue;
+        const BuyItem &bought = m_purchase.items[entry.line];
+        BuyItem line;
+        line.item = bought.item;
+        line.name = bought.name;
+        line.nameEn = bought.nameEn;
+        line.unit = bought.unit;
+        line.unitName = bought.unitName;
+        line.unitNameEn = bought.unitNameEn;
+        line.price = bought.price;
+        line.tax = bought.tax; // per unit, as bought
+        line.qty = entry.qty;
+        lines.append(line);
+    }
+    return lines;
+}
+
+double PurchaseReturnDialog::calculateReturnSubtotal() const
+{
+    if (m_full)
+        return m_purchase.total - m_purchase.tax + m_purchase.discount;
+    return PurchaseHelper::calculateSubtotal(returnLines());
+}
+
+double PurchaseReturnDialog::calculateReturnTax() const
+{
+    return PurchaseHelper::returnAmounts(m_purchase, returnLines(), m_full).tax;
+}
+
+double PurchaseReturnDialog::calculateReturnDiscount() const
+{
+    return PurchaseHelper::returnAmounts(m_purchase, returnLines(), m_full).discount;
+}
+
+double PurchaseReturnDialog::calculateReturnTotal() const
+{
+    return calculateReturnSubtotal() + calculateReturnTax() - calculateReturnDiscount();
+}
+
+void PurchaseReturnDialog::setFullReturn(bool full)
+{
+    m_full = full;
+    refresh();
+}
+
+void PurchaseReturnDialog::updateQuantity(int index, double value)
+{
+    if (index < 0 || index >= int(m_entries.size()))
+        return;
+    Entry &entry = m_entries[size_t(index)];
+    entry.qty = std::clamp(std::isfinite(value) ? value : 0.0, 0.0, entry.available);
+    entry.field->setText(returnQuantityText(entry.qty));
+    entry.field->setCursorPosition(entry.field->text().size());
+    refresh();
+}
+
+void PurchaseReturnDialog::refresh()
+{
+    m_fullCard->setStyleSheet(returnOptionCardCss(m_full));
+    m_partialCard->setStyleSheet(returnOptionCardCss(!m_full));
+    m_fullCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, m_full ? kReturnAccent : Theme::shade(Swatch::Grey, 600), 24)));
+    m_partialCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Receipt, !m_full ? kReturnAccent : Theme::shade(Swatch::Grey, 600), 24)));
+    m_listBox->setVisible(!m_full);
+    for (Entry &entry : m_entries) {
+        const bool chosen = entry.qty > 0;
+        entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                                      .arg(entry.tile->objectName(),
+                                           Theme::cssColor(chosen ? Theme::shade(Swatch::Orange, 50) : QColor(Qt::white)),
+                                           Theme::cssColor(chosen ? kReturnAccent : Theme::shade(Swatch::Grey, 300))));
+        entry.minus->setEnabled(entry.qty > 0);
+        entry.plus->setEnabled(entry.qty < entry.available);
+    }
+    const double tax = calculateReturnTax();
+    const double discount = calculateReturnDiscount();
+    const double subtotal = calculateReturnSubtotal();
+    const double total = subtotal + tax - discount;
+    m_subtotal->setText(sar(subtotal));
+    m_tax->setText(sar(tax));
+    m_discount->setText(QStringLiteral("-") + sar(discount));
+    m_total->setText(sar(total));
+    m_process->setEnabled(!m_busy && total > 0);
+    m_cancel->setEnabled(!m_busy);
+    m_process->setText(m_busy ? S::t("Processing...", "جارٍ المعالجة...") : S::t("Process Return", "معالجة الإرجاع"));
+}
+
+void PurchaseReturnDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy) {
+        m_spinner->start();
+    } else {
+        m_spinner->stop();
+        m_process->setIcon(QIcon());
+    }
+    refresh();
+}
+
+bool PurchaseReturnDialog::validateReturn()
+{
+    if (m_full)
+        return true;
+    for (const Entry &entry : m_entries)
+        if (entry.qty > 0)
+            return true;
+    return false;
+}
+
+void PurchaseReturnDialog::processReturn()
+{
+    if (m_busy || isClosed())
+        return;
+    if (!validateReturn()) {
+        FloatingMessage::show(this, S::t("Please fill in all required fields", "يرجى تعبئة جميع الحقول المطلوبة"),
+                              FloatingMessage::Kind::Error);
+        return;
+    }
+    setBusy(true);
+    const QList<BuyItem> lines = m_full ? QList<BuyItem>() : returnLines();
+    QString reason;
+    std::optional<Buy> stored;
+    PurchaseHelper &helper = m_service.purchaseHelper();
+    try {
+        const auto &user = m_service.user();
+        if (!user || !m_purchase.id) {
+            reason = QString();
+        } else if (!m_full && lines.isEmpty()) {
+            reason = QString();
+        } else {
+            stored = helper.processReturn(m_full, *m_purchase.id, kReason.trimmed(), lines, user->id.value_or(QString()),
+                                          user->name);
+            if (!stored) {
+                // The helper prints its refusal; the first reason is shown too.
+                if (const auto original = helper.findPurchase(*m_purchase.id)) {
+                    const QStringList reasons = helper.validateReturn(
+                        *original, lines, m_full, helper.getTransactionsByOriginalPurchase(*m_purchase.id));
+                    if (!reasons.isEmpty())
+                        reason = reasons.first();
+                }
+            }
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error processing the return:" << error.what();
+        stored.reset();
+    }
+    setBusy(false);
+    if (!stored) {
+        QString text = S::t("Error saving data", "خطأ في حفظ البيانات");
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
+        return;
+    }
+    QWidget *beneath = opener() ? opener() : parentWidget();
+    if (beneath)
+        FloatingMessage::show(beneath, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
+    const std::function<void()> onReturned = m_onReturned;
+    done(NoValue);
+    if (onReturned)
+        onReturned();
+}

@@ -1,0 +1,119 @@
+#include "screens/purchases/purchases_screen.h"
+
+#include "documents/document_error.h"
+#include "documents/invoice_80.h"
+#include "documents/invoice_a4.h"
+#include "documents/tlv_util.h"
+#include "l10n/s.h"
+#include "providers/app_provider.h"
+#include "screens/purchases/purchase_return_dialog.h"
+#include "screens/purchases/purchase_row.h"
+#include "services/database_service.h"
+#include "services/helpers/purchase_helper.h"
+#include "widgets/document_list.h"
+#include "widgets/document_list_screen.h"
+#include "widgets/invoice_preview.h"
+#include "widgets/shell_icons.h"
+#include "widgets/theme.h"
+#include "widgets/title_bar.h"
+#include "widgets/title_bar_links.h"
+
+#include <QPointer>
+
+using Theme::Swatch;
+
+namespace {
+
+DocumentList::Setup purchasesListSetup()
+{
+    DocumentList::Setup setup;
+    setup.objectPrefix = QStringLiteral("purchases");
+    setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"), QStringLiteral("userName")};
+    setup.types = {
+        {"all", "All Types", "جميع الأنواع", nullptr},
+        {"cash", "Cash", "نقدي", "Cash"},
+        {"ePayment", "Deposit", "دفع إلكتروني", "E-Payment"},
+        {"delayed", "Delayed", "مؤجل", "Delayed"},
+        {"return", "Return", "مرتجع", "Return"},
+        {"dual", "Dual", "مزدوج", "Dual"},
+    };
+    setup.columns = {
+        {"Invoice No", "رقم الفاتورة", PurchaseRow::kWeights[0]},
+        {"Supplier", "المورد", PurchaseRow::kWeights[1]},
+        {"Payment Method", "طريقة الدفع", PurchaseRow::kWeights[2]},
+        {"Financial", "مالي", PurchaseRow::kWeights[3]},
+        {"Actions", "الخيارات", PurchaseRow::kWeights[4]},
+    };
+    setup.nounEnglish = "Purchases";
+    setup.nounArabic = "مشتريات";
+    setup.emptySymbol = ShellIcons::pixmap(ShellIcon::ShoppingCart, Theme::shade(Swatch::Grey, 400), 64);
+    return setup;
+}
+
+} // namespace
+
+PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *parent)
+    : QWidget(parent), m_app(app), m_titleBar(new TitleBar(QString(), true, false, true, this))
+{
+    setObjectName(QStringLiteral("purchasesScreen"));
+    TitleBarLinks::attach(*m_titleBar, app, router);
+
+    DocumentList::Setup setup = purchasesListSetup();
+    setup.readPage = [this](const Filter &filter, const ListOptions &options) {
+        m_documents = m_app.databaseService().purchaseHelper().findPurchases(filter, options);
+        return int(m_documents.size());
+    };
+    setup.count = [this](const Filter &filter) { return m_app.databaseService().purchaseHelper().countPurchases(filter); };
+    setup.row = [this](int index) -> QWidget * {
+        const Buy purchase = m_documents[size_t(index)];
+        return new PurchaseRow(
+            purchase, index, [this, purchase] { openReturn(purchase); }, [this, purchase] { viewInvoice(purchase); });
+    };
+    m_list = new DocumentList(std::move(setup), this);
+    DocumentListScreen::place(this, m_titleBar, m_list);
+    retranslate();
+}
+
+void PurchasesScreen::retranslate()
+{
+    m_titleBar->setName(S::t("Purchases", "مشتريات"));
+    m_list->retranslate();
+}
+
+void PurchasesScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    DocumentListScreen::enter(m_list);
+}
+
+QString PurchasesScreen::writeInvoice(AppProvider &app, const Buy &purchase, const QString &path)
+{
+    const auto &device = app.device();
+    if (!device)
+        throw DocumentError("No device record");
+    const QString qr = TlvUtil::generate(device->shopName, purchase.createdAt, device->taxNo, purchase.tax, purchase.total);
+    const auto printer = app.primaryPrinter();
+    if (printer && printer->type == QLatin1String("A4"))
+        return InvoiceA4::createBuy(purchase, *device, app.logo(), qr, path);
+    return Invoice80::createBuy(purchase, app.currency(), *device, app.logo(), qr, path);
+}
+
+ViewInvoice *PurchasesScreen::viewInvoice(const Buy &purchase)
+{
+    AppProvider *app = &m_app;
+    return InvoicePreview::open(m_app, this, [app, purchase](const QString &path) { return writeInvoice(*app, purchase, path); });
+}
+
+PurchaseReturnDialog *PurchasesScreen::openReturn(const Buy &purchase)
+{
+    QPointer<DocumentList> list = m_list;
+    auto *dialog = new PurchaseReturnDialog(purchase, m_app.databaseService(), [list] {
+        if (list)
+            list->loadData();
+    }, window());
+    dialog->open();
+    return dialog;
+}

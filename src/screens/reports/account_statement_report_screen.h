@@ -1,0 +1,100 @@
+#pragma once
+
+#include "documents/summaries/statement_utils.h"
+#include "models/account.h"
+#include "screens/reports/report_job.h"
+#include "services/helpers/filter.h"
+#include "widgets/searchable_picker.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class AppProvider;
+class Database;
+class QFrame;
+class QLabel;
+class QPushButton;
+class ReportPeriodCard;
+class ViewInvoice;
+struct Device;
+
+// The reports workspace's "Account Statement" page: a span of whole days and one
+// account (any account that is not a main account of the chart), the account's details,
+// and the A4 statement previewed with "Print". The statement starts from the balance
+// brought forward to the span's first moment and lists the span's vouchers of the
+// account, each amount under its side, with the running balance on the account's normal
+// side. It is written off the interface thread into a file of the page's own, which goes
+// with its preview (printing hands it over to the print job) and with the page.
+class AccountStatementReportScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AccountStatementReportScreen(AppProvider &app, QWidget *parent = nullptr);
+    ~AccountStatementReportScreen() override;
+
+    // The accounts that are not main accounts, matching the search text as typed in
+    // their number, name, phone or tax number.
+    static Filter accountFilter(const QString &search);
+    // The account's vouchers from the first day's 00:00 up to, not including, the 00:00
+    // after the last day, oldest first.
+    static Filter voucherFilter(const QString &accountId, const QDate &first, const QDate &last);
+    // "Debit" when the stored balance lies on the debit side (a "debtor" account at 0
+    // or more, any other account below 0), else "Credit".
+    static bool balanceOnDebitSide(const Account &account);
+    // The statement of the account for the span, read through `db`: the balance brought
+    // forward to the first day's 00:00, then the span's vouchers.
+    static StatementUtils buildStatement(Database &db, const Account &account, const QDate &first, const QDate &last);
+    // Builds the statement and writes its document into `path`.
+    static QString writeStatement(Database &db, const Device &device, const Account &account, const QDate &first,
+                                  const QDate &last, const QString &userName, const QString &path);
+
+    ReportPeriodCard *period() const { return m_period; }
+    SearchablePicker<Account> *accountPicker() const { return m_picker; }
+    QPushButton *generateButton() const { return m_generate; }
+    const std::vector<Account> &accounts() const { return m_accounts; }
+    QString countChipText() const;
+    // The details card's lines while it shows (name, number, balance, info), else empty.
+    QStringList details() const;
+    bool isGenerating() const { return m_job.running(); }
+    ViewInvoice *preview() const { return m_preview; }
+
+public Q_SLOTS:
+    void retranslate();
+    void loadData();
+    void setAccount(const std::optional<Account> &account);
+    // Checks the form and, when it holds, starts writing the statement; its preview opens
+    // when it is written. Answers whether it started.
+    bool create();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    std::vector<Account> findAccounts(const QString &search);
+
+    AppProvider &m_app;
+    std::vector<Account> m_accounts;
+    bool m_shownOnce = false;
+    ReportJob m_job;
+    QPointer<ViewInvoice> m_preview;
+
+    QWidget *m_content;
+    ReportPeriodCard *m_period;
+    QLabel *m_selectionTitle;
+    QLabel *m_countChip;
+    SearchablePicker<Account> *m_picker;
+    QWidget *m_detailsCard;
+    QLabel *m_detailName;
+    QLabel *m_detailNumber;
+    QFrame *m_balanceChip;
+    QLabel *m_detailBalance;
+    QLabel *m_balanceSymbol;
+    QLabel *m_detailInfo;
+    QPushButton *m_generate;
+};

@@ -1,0 +1,317 @@
+#include "screens/reports/document_report_page.h"
+#include "screens/reports/report_period_card.h"
+
+#include "documents/document_error.h"
+#include "documents/invoice_a4.h"
+#include "documents/summaries/purchases_utils.h"
+#include "documents/summaries/sales_utils.h"
+#include "l10n/s.h"
+#include "models/device.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "services/helpers/account_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "services/helpers/user_helper.h"
+#include "utils/date_time.h"
+#include "utils/json.h"
+#include "widgets/account_picker.h"
+#include "widgets/document_viewer_dialog.h"
+#include "widgets/invoice_preview.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using Theme::Swatch;
+
+namespace {
+
+QDateTime reportDayStart(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+
+template <typename Document> QStringList reportDocumentIds(const std::vector<Document> &documents)
+{
+    QStringList ids;
+    ids.reserve(qsizetype(documents.size()));
+    for (const Document &d : documents) {
+        if (d.id)
+            ids.append(*d.id);
+    }
+    return ids;
+}
+
+
+} // namespace
+
+Filter DocumentReportPage::spanFilter(const QDate &first, const QDate &last, const QString &userId,
+                                      const QString &accountId, const char *accountColumn)
+{
+    std::string clause = "createdAt >= ? AND createdAt < ?";
+    Json args = Json::array({ss(DateTimes::toIso(reportDayStart(first))),
+                             ss(DateTimes::toIso(reportDayStart(last.addDays(1))))});
+    if (!userId.isEmpty()) {
+        clause += " AND user = ?";
+        args.push_back(ss(userId));
+    }
+    if (!accountId.isEmpty()) {
+        clause += std::string(" AND ") + accountColumn + " = ?";
+        args.push_back(ss(accountId));
+    }
+    return Filter(clause, args);
+}
+
+DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_kind(std::move(kind))
+    , m_period(new ReportPeriodCard({"Report Period", "فترة التقرير"}))
+    , m_filtersTitle(new QLabel)
+    , m_userPicker(nullptr)
+    , m_accountPicker(nullptr)
+    , m_generate(new QPushButton)
+{
+    setObjectName(QStringLiteral("documentReportPage"));
+    connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
+
+    // The filters: one user and one account of the group, both optional.
+    AppProvider *provider = &m_app;
+    m_userPicker = new SearchablePicker<User>(
+        [provider](const QString &search) {
+            const Filter filter = search.isEmpty() ? Filter() : Filter("name LIKE ?", Json::array({ss(QStringLiteral("%") + search + QStringLiteral("%"))}));
+            return provider->databaseService().userHelper().findUsers(filter, {std::nullopt, std::nullopt, "id DESC"});
+        },
+        [](const User &u) { return u.name; }, [](const User &a, const User &b) { return a.name == b.name; },
+        [](QPainter &painter, const QRect &rect, const User &user, const PickerEntryState &state) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (state.chosen || state.hovered)
+                painter.fillRect(rect, Theme::shade(Swatch::Grey, 100));
+            const int size = 36;
+            const bool rtl = state.direction == Qt::RightToLeft;
+            const QRect avatar(rtl ? rect.right() - 16 - size : rect.left() + 16, rect.center().y() - size / 2, size, size);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::shade(Swatch::Orange, 100));
+            painter.drawEllipse(avatar);
+            painter.setPen(Theme::shade(Swatch::Orange, 800));
+            painter.drawText(avatar, Qt::AlignCenter, user.name.left(1).toUpper());
+            painter.setPen(Theme::shade(Swatch::Grey, 900));
+            const QRect text = rtl ? QRect(rect.left() + 16, rect.top(), avatar.left() - rect.left() - 28, rect.height())
+                                   : QRect(avatar.right() + 12, rect.top(), rect.right() - avatar.right() - 28, rect.height());
+            painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), user.name);
+            painter.restore();
+        });
+    m_userPicker->setObjectName(QStringLiteral("reportUser"));
+    m_userPicker->setCaption([] { return S::t("User", "المستخدم"); });
+    m_userPicker->setDialogTitle([] { return S::t("Users", "المستخدمين"); });
+    m_userPicker->setHint([] { return S::t("User", "المستخدم"); });
+    const DocumentReportKind *kindData = &m_kind;
+    m_accountPicker = AccountPicker::create([provider, kindData](const QString &search) {
+        const std::optional<Account> group = kindData->group(*provider);
+        std::string clause = "parentNo = ?";
+        Json args = Json::array({group ? Json(ss(group->accountNo)) : Json()});
+        if (!search.isEmpty()) {
+            clause += " and (accountNo LIKE ? or name LIKE ? or phone LIKE ? or taxNo LIKE ?)";
+            const std::string like = ss(QStringLiteral("%") + search + QStringLiteral("%"));
+            for (int i = 0; i < 4; ++i)
+                args.push_back(like);
+        }
+        return provider->databaseService().accountHelper().findAccounts(Filter(clause, args), {std::nullopt, std::nullopt, "id DESC"});
+    });
+    m_accountPicker->setObjectName(QStringLiteral("reportAccount"));
+    m_accountPicker->setCaption([kindData] { return S::t(kindData->accountEnglish, kindData->accountArabic); });
+    m_accountPicker->setHint([kindData] { return S::t(kindData->accountEnglish, kindData->accountArabic); });
+    auto *filters = new QFrame;
+    filters->setObjectName(QStringLiteral("reportFiltersCard"));
+    filters->setStyleSheet(QStringLiteral("QFrame#reportFiltersCard { background: white; border-radius: 14px; border: 1px solid %1; }")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    m_filtersTitle->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1; border: none;")
+                                      .arg(Theme::cssColor(Theme::primaryDark)));
+    auto *filtersLayout = new QVBoxLayout(filters);
+    filtersLayout->setContentsMargins(20, 16, 20, 16);
+    filtersLayout->setSpacing(12);
+    filtersLayout->addWidget(m_filtersTitle);
+    filtersLayout->addWidget(m_userPicker);
+    filtersLayout->addWidget(m_accountPicker);
+
+    m_generate->setObjectName(QStringLiteral("reportGenerate"));
+    m_generate->setFixedHeight(56);
+    m_generate->setCursor(Qt::PointingHandCursor);
+    connect(m_generate, &QPushButton::clicked, this, [this] { create(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(16);
+    layout->addWidget(m_period);
+    layout->addWidget(filters);
+    layout->addWidget(m_generate);
+    layout->addStretch(1);
+    retranslate();
+}
+
+DocumentReportPage::~DocumentReportPage()
+{
+    // The open preview goes with the page, and its file with it.
+    delete m_preview.data();
+}
+
+std::optional<QDate> DocumentReportPage::start() const
+{
+    return m_period->start();
+}
+
+std::optional<QDate> DocumentReportPage::end() const
+{
+    return m_period->end();
+}
+
+QPushButton *DocumentReportPage::startField() const
+{
+    return m_period->startField();
+}
+
+QPushButton *DocumentReportPage::endField() const
+{
+    return m_period->endField();
+}
+
+QString DocumentReportPage::startError() const
+{
+    return m_period->startError();
+}
+
+QString DocumentReportPage::endError() const
+{
+    return m_period->endError();
+}
+
+QString DocumentReportPage::spanError() const
+{
+    return m_period->spanError();
+}
+
+void DocumentReportPage::setStart(const std::optional<QDate> &day)
+{
+    m_period->setStart(day);
+}
+
+void DocumentReportPage::setEnd(const std::optional<QDate> &day)
+{
+    m_period->setEnd(day);
+}
+
+void DocumentReportPage::retranslate()
+{
+    m_period->retranslate();
+    m_filtersTitle->setText(S::t("Report Filters", "مرشحات التقرير"));
+    m_userPicker->retranslate();
+    m_accountPicker->retranslate();
+    refresh();
+}
+
+void DocumentReportPage::refresh()
+{
+    const bool ready = m_period->isComplete();
+    const bool generating = m_job.running();
+    m_generate->setEnabled(ready && !generating);
+    m_generate->setText(generating ? S::t("Generating ...", "جارٍ الإنشاء...")
+                        : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
+                                     QStringLiteral("إنشاء تقرير ") + QString::fromUtf8(m_kind.arabic))
+                              : S::t("Select Date Range First", "اختر نطاق التاريخ أولاً"));
+    m_generate->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 17px; font-weight: 700;"
+                                             " border: none; border-radius: 12px; }"
+                                             " QPushButton:disabled { background: %2; color: %3; }")
+                                  .arg(Theme::cssColor(m_kind.colour), Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
+                                       Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+}
+
+bool DocumentReportPage::create()
+{
+    if (!m_period->check() || m_job.running())
+        return false;
+    if (!m_app.device() || !m_app.user()) {
+        InvoicePreview::failed(this, QStringLiteral("No device record or signed-in user"));
+        return false;
+    }
+
+    // The report before goes now, and its file with it.
+    delete m_preview.data();
+
+    const Device device = *m_app.device();
+    DatabaseService *service = &m_app.databaseService();
+    const auto write = m_kind.write;
+    const QDate first = *m_period->start();
+    const QDate last = *m_period->end();
+    const std::optional<User> user = m_userPicker->selected();
+    const std::optional<Account> account = m_accountPicker->selected();
+    const Filter filter = spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
+                                     account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
+    m_job.start(
+        m_app, this,
+        [write, service, device, filter, first, last, user, account](Database &db, const QString &path) {
+            return write(db, *service, device, filter, first, last, user, account, path);
+        },
+        [this](const QString &file) {
+            m_preview = InvoicePreview::present(m_app, this, file);
+            refresh();
+        },
+        [this](const QString &reason) {
+            InvoicePreview::failed(this, reason);
+            refresh();
+        });
+    refresh();
+    return true;
+}
+
+QString SalesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+                                 const QDate &first, const QDate &last, const std::optional<User> &user,
+                                 const std::optional<Account> &account, const QString &path)
+{
+    const SalesHelper helper(db, service);
+    const auto documents = helper.findSaleDocuments(filter);
+    SalesUtils summary;
+    summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
+    summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
+    return InvoiceA4::createSalesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
+}
+
+QString PurchasesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+                                     const QDate &first, const QDate &last, const std::optional<User> &user,
+                                     const std::optional<Account> &account, const QString &path)
+{
+    const PurchaseHelper helper(db, service);
+    const auto documents = helper.findPurchaseDocuments(filter);
+    PurchasesUtils summary;
+    summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
+    summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
+    return InvoiceA4::createPurchasesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
+}
+
+SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
+    : DocumentReportPage(app,
+                         {"Sales", "مبيعات", "customer", "Customers", "العملاء",
+                          [](AppProvider &a) { return a.customers(); }, Theme::shade(Swatch::Green, 600), &SalesReportScreen::write},
+                         parent)
+{
+    setObjectName(QStringLiteral("salesReportScreen"));
+}
+
+PurchasesReportScreen::PurchasesReportScreen(AppProvider &app, QWidget *parent)
+    : DocumentReportPage(app,
+                         {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين",
+                          [](AppProvider &a) { return a.suppliers(); }, Theme::shade(Swatch::Blue, 700),
+                          &PurchasesReportScreen::write},
+                         parent)
+{
+    setObjectName(QStringLiteral("purchasesReportScreen"));
+}

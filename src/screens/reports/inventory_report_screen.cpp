@@ -1,0 +1,419 @@
+#include "screens/reports/inventory_report_screen.h"
+
+#include "documents/inventory_pdf_generator.h"
+#include "l10n/s.h"
+#include "models/device.h"
+#include "providers/app_provider.h"
+#include "screens/reports/document_report_page.h"
+#include "screens/reports/report_period_card.h"
+#include "services/database_service.h"
+#include "services/helpers/category_helper.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "services/store_reader.h"
+#include "utils/json.h"
+#include "widgets/document_viewer_dialog.h"
+#include "widgets/floating_message.h"
+#include "widgets/invoice_preview.h"
+#include "widgets/shell_icons.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using Theme::Swatch;
+
+namespace {
+
+const QColor kInventoryPurple(0x7b, 0x1f, 0xa2);
+
+QFrame *inventoryCard(const QString &name)
+{
+    auto *card = new QFrame;
+    card->setObjectName(name);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: 14px; border: 1px solid %2; }")
+                            .arg(name, Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    return card;
+}
+
+QLabel *inventoryHeading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1; border: none;")
+                             .arg(Theme::cssColor(Theme::primaryDark)));
+    return label;
+}
+
+QHBoxLayout *inventoryHeadingRow(ShellIcon icon, QLabel *title, QLabel *trailing = nullptr)
+{
+    auto *row = new QHBoxLayout;
+    auto *iconLabel = new QLabel;
+    iconLabel->setStyleSheet(QStringLiteral("border: none;"));
+    iconLabel->setPixmap(ShellIcons::pixmap(icon, Theme::primaryDark, 22));
+    row->addWidget(iconLabel);
+    row->addWidget(title);
+    row->addStretch(1);
+    if (trailing)
+        row->addWidget(trailing);
+    return row;
+}
+
+// The line units no analysed item holds, with their factors to their own item's primary
+// unit (1 for a primary unit, as the stock writers count it; unknown units are absent).
+EnhancedInventoryUtils::UnitFactors inventoryOtherUnits(const ItemHelper &items, const std::vector<Item> &analysed,
+                                                        const std::vector<Sell> &sales, const std::vector<Buy> &purchases)
+{
+    const auto known = EnhancedInventoryUtils::unitFactors(analysed);
+    QStringList units;
+    QStringList lineItems;
+    QSet<QString> seenUnits;
+    QSet<QString> seenItems;
+    QHash<QString, QString> itemOfUnit;
+    const auto note = [&](const QString &item, const QString &unit) {
+        if (known.contains(unit) || seenUnits.contains(unit))
+            return;
+        seenUnits.insert(unit);
+        units.append(unit);
+        itemOfUnit.insert(unit, item);
+        if (!seenItems.contains(item)) {
+            seenItems.insert(item);
+            lineItems.append(item);
+        }
+    };
+    for (const Sell &s : sales)
+        for (const SellItem &l : s.items)
+            note(l.item, l.unit);
+    for (const Buy &b : purchases)
+        for (const BuyItem &l : b.items)
+            note(l.item, l.unit);
+    if (units.isEmpty())
+        return {};
+    const QHash<QString, QString> primary = items.primaryUnitIds(lineItems);
+    EnhancedInventoryUtils::UnitFactors factors = items.unitConversionFactors(units);
+    for (const QString &unit : units)
+        if (primary.value(itemOfUnit.value(unit)) == unit)
+            factors.insert(unit, 1.0);
+    return factors;
+}
+
+} // namespace
+
+InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService &service, const Request &request)
+{
+    // The helpers read through the reader's connection; they touch nothing else here.
+    const Filter span = DocumentReportPage::spanFilter(request.first, request.last);
+    const std::vector<Buy> purchases = PurchaseHelper(db, service).findPurchases(span);
+    const std::vector<Sell> sales = SalesHelper(db, service).findSales(span);
+    const ItemHelper itemHelper(db, service);
+    Filter itemFilter;
+    if (request.item && request.item->id)
+        itemFilter = Filter("id = ?", Json::array({ss(*request.item->id)}));
+    else if (request.category && request.category->id)
+        itemFilter = Filter("category = ?", Json::array({ss(*request.category->id)}));
+    const std::vector<Item> items = itemHelper.findItems(itemFilter);
+    const auto otherUnits = inventoryOtherUnits(itemHelper, items, sales, purchases);
+    // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
+    const QDateTime start(request.first, QTime(0, 0));
+    const QDateTime end = QDateTime(request.last, QTime(0, 0)).addSecs(86399);
+    return EnhancedInventoryUtils().generateEnhancedReportData(end, items, purchases, sales, request.category,
+                                                               request.item, start, otherUnits);
+}
+
+InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_itemsContext(new QObject(this))
+    , m_period(new ReportPeriodCard({"Report Period", "فترة التقرير"}))
+    , m_categoryBox(new QComboBox)
+    , m_itemStack(new QStackedWidget)
+    , m_itemBox(new QComboBox)
+    , m_formatA4(new QPushButton)
+    , m_format80(new QPushButton)
+    , m_generate(new QPushButton)
+{
+    setObjectName(QStringLiteral("inventoryReportScreen"));
+    connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
+
+    // Filters: a category and one of its items, both optional (English only).
+    auto *filters = inventoryCard(QStringLiteral("inventoryFiltersCard"));
+    auto *optional = new QLabel(QStringLiteral("Optional"));
+    optional->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; border: none;")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    const QString comboCss = QStringLiteral("QComboBox { font-size: 15px; padding: 8px 12px; min-height: 30px; background: white;"
+                                            " border: 1px solid %1; border-radius: 10px; }")
+                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
+    m_categoryBox->setObjectName(QStringLiteral("inventoryCategory"));
+    m_categoryBox->setStyleSheet(comboCss);
+    m_categoryBox->setPlaceholderText(QStringLiteral("Select Category"));
+    m_categoryBox->setToolTip(QStringLiteral("Select Category"));
+    m_itemBox->setObjectName(QStringLiteral("inventoryItem"));
+    m_itemBox->setStyleSheet(comboCss);
+    m_itemBox->setToolTip(QStringLiteral("Select Item"));
+    auto *itemsLoading = new QWidget;
+    auto *loadingLayout = new QHBoxLayout(itemsLoading);
+    loadingLayout->addWidget(new Spinner(kInventoryPurple, 24, itemsLoading), 0, Qt::AlignCenter);
+    m_itemStack->addWidget(m_itemBox);
+    m_itemStack->addWidget(itemsLoading);
+    m_itemStack->hide();
+    auto *categoryCaption = new QLabel(QStringLiteral("Select Category"));
+    auto *itemCaption = new QLabel(QStringLiteral("Select Item"));
+    for (QLabel *caption : {categoryCaption, itemCaption})
+        caption->setStyleSheet(QStringLiteral("font-size: 14px; color: %1; border: none;")
+                                   .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
+    itemCaption->setObjectName(QStringLiteral("inventoryItemCaption"));
+    auto *filtersLayout = new QVBoxLayout(filters);
+    filtersLayout->setContentsMargins(20, 16, 20, 16);
+    filtersLayout->setSpacing(8);
+    filtersLayout->addLayout(inventoryHeadingRow(ShellIcon::Category, inventoryHeading(QStringLiteral("Report Filters")), optional));
+    filtersLayout->addWidget(categoryCaption);
+    filtersLayout->addWidget(m_categoryBox);
+    filtersLayout->addSpacing(8);
+    filtersLayout->addWidget(itemCaption);
+    filtersLayout->addWidget(m_itemStack);
+    itemCaption->setVisible(false);
+    connect(m_categoryBox, &QComboBox::activated, this, [this](int index) { chooseCategory(index); });
+
+    // Format: A4 or the 80 mm roll.
+    auto *formats = inventoryCard(QStringLiteral("inventoryFormatCard"));
+    auto *formatsLayout = new QVBoxLayout(formats);
+    formatsLayout->setContentsMargins(20, 16, 20, 16);
+    formatsLayout->setSpacing(12);
+    formatsLayout->addLayout(inventoryHeadingRow(ShellIcon::ReceiptLong, inventoryHeading(QStringLiteral("Report Format"))));
+    auto *options = new QHBoxLayout;
+    options->setSpacing(12);
+    m_formatA4->setObjectName(QStringLiteral("inventoryFormatA4"));
+    m_format80->setObjectName(QStringLiteral("inventoryFormat80"));
+    m_formatA4->setText(QStringLiteral("A4\nStandard A4 Format"));
+    m_format80->setText(QStringLiteral("80mm\nReceipt Format"));
+    for (QPushButton *option : {m_formatA4, m_format80}) {
+        option->setMinimumHeight(72);
+        option->setCursor(Qt::PointingHandCursor);
+        options->addWidget(option, 1);
+    }
+    connect(m_formatA4, &QPushButton::clicked, this, [this] { setFormat(QStringLiteral("A4")); });
+    connect(m_format80, &QPushButton::clicked, this, [this] { setFormat(QStringLiteral("80mm")); });
+    formatsLayout->addLayout(options);
+
+    // What the report holds (English only; no figures).
+    auto *previewRow = new QHBoxLayout;
+    previewRow->setSpacing(12);
+    const std::pair<const char *, const char *> previews[] = {{"Current Stock", "By Primary Unit"},
+                                                              {"Sales Analysis", "Count & Total"},
+                                                              {"Purchase Analysis", "Count & Total"},
+                                                              {"Category Summary", "Totals by Category"}};
+    for (const auto &[title, line] : previews) {
+        auto *card = new QLabel(QStringLiteral("<b>%1</b><br><span style='font-size:12px'>%2</span>")
+                                    .arg(QString::fromLatin1(title), QString::fromLatin1(line).toHtmlEscaped()));
+        card->setAlignment(Qt::AlignCenter);
+        card->setMinimumHeight(70);
+        card->setWordWrap(true);
+        m_previewCards.push_back(card);
+        previewRow->addWidget(card, 1);
+    }
+
+    m_generate->setObjectName(QStringLiteral("reportGenerate"));
+    m_generate->setFixedHeight(56);
+    m_generate->setCursor(Qt::PointingHandCursor);
+    connect(m_generate, &QPushButton::clicked, this, [this] { create(); });
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+    column->addWidget(m_period);
+    column->addWidget(filters);
+    column->addWidget(formats);
+    column->addLayout(previewRow);
+    column->addSpacing(4);
+    column->addWidget(m_generate);
+    column->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    content->setObjectName(QStringLiteral("inventoryContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#inventoryContent { background: transparent; }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    m_categoryBox->addItem(QStringLiteral("All Categories"));
+    retranslate();
+    QTimer::singleShot(0, this, [this] { loadCategories(); });
+}
+
+InventoryReportScreen::~InventoryReportScreen()
+{
+    // The open preview goes with the page, and its file with it; a report still being
+    // written is removed once written (the job's own doing).
+    delete m_preview.data();
+}
+
+void InventoryReportScreen::loadCategories()
+{
+    try {
+        m_categories = m_app.databaseService().categoryHelper().findCategories();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Error loading categories:" << e.what();
+        m_categories.clear();
+    }
+    m_categoryBox->clear();
+    m_categoryBox->addItem(QStringLiteral("All Categories"));
+    for (const Category &c : m_categories)
+        m_categoryBox->addItem(c.name);
+    m_categoryBox->setCurrentIndex(0);
+}
+
+void InventoryReportScreen::chooseCategory(int index)
+{
+    m_categoryItems.clear();
+    m_itemBox->clear();
+    QLabel *caption = findChild<QLabel *>(QStringLiteral("inventoryItemCaption"));
+    const bool chosen = index > 0 && size_t(index - 1) < m_categories.size();
+    m_itemStack->setVisible(chosen);
+    caption->setVisible(chosen);
+    if (!chosen) {
+        m_loadingItems = false;
+        // A load still running delivers to nobody.
+        delete m_itemsContext;
+        m_itemsContext = new QObject(this);
+        return;
+    }
+    const QString categoryId = m_categories[size_t(index - 1)].id.value_or(QString());
+    m_loadingItems = true;
+    m_itemStack->setCurrentIndex(1);
+    DatabaseService *service = &m_app.databaseService();
+    m_app.storeReader().run<std::vector<Item>>(
+        m_itemsContext,
+        [service, categoryId](Database &db) { return ItemHelper(db, *service).getItemsByCategory(categoryId); },
+        [this](std::vector<Item> items) {
+            m_categoryItems = std::move(items);
+            m_itemBox->clear();
+            m_itemBox->addItem(QStringLiteral("All Items in Category"));
+            for (const Item &item : m_categoryItems)
+                m_itemBox->addItem(item.name);
+            m_itemBox->setCurrentIndex(0);
+            m_loadingItems = false;
+            m_itemStack->setCurrentIndex(0);
+        },
+        [this](const QString &message) {
+            m_loadingItems = false;
+            m_itemBox->clear();
+            m_itemBox->addItem(QStringLiteral("All Items in Category"));
+            m_itemStack->setCurrentIndex(0);
+            FloatingMessage::show(this, QStringLiteral("Error loading items: ") + message, FloatingMessage::Kind::Error);
+        });
+}
+
+void InventoryReportScreen::setFormat(const QString &format)
+{
+    m_format = format;
+    refresh();
+}
+
+void InventoryReportScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void InventoryReportScreen::retranslate()
+{
+    m_period->retranslate();
+    refresh();
+}
+
+void InventoryReportScreen::refresh()
+{
+    const bool ready = m_period->isComplete();
+    const bool generating = m_job.running();
+
+    const QString purple = Theme::cssColor(kInventoryPurple);
+    const QString blue = Theme::cssColor(Theme::shade(Swatch::Blue, 700));
+    const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 500));
+    for (QPushButton *option : {m_formatA4, m_format80}) {
+        const bool chosen = (option == m_formatA4) == InventoryPdfGenerator::isA4(m_format);
+        option->setStyleSheet(QStringLiteral("QPushButton { font-size: 15px; font-weight: 600; color: %1; background: %2;"
+                                             " border: %3px solid %1; border-radius: 12px; padding: 6px 14px; }")
+                                  .arg(chosen ? blue : grey,
+                                       chosen ? Theme::cssColor(Theme::shade(Swatch::Blue, 50)) : QStringLiteral("white"),
+                                       chosen ? QStringLiteral("2") : QStringLiteral("1")));
+    }
+    for (size_t i = 0; i < m_previewCards.size(); ++i) {
+        const QString colour = !ready ? grey : i == 0 ? purple : blue;
+        m_previewCards[i]->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: white; border: 1px solid %1; border-radius: 12px; padding: 8px; font-size: 14px; }")
+                .arg(colour));
+    }
+
+    m_generate->setEnabled(ready && !generating);
+    if (generating)
+        m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));
+    else if (ready)
+        m_generate->setText(QStringLiteral("Generate ") + m_format + QStringLiteral(" Report"));
+    else
+        m_generate->setText(S::t("Select Date Range First", "اختر نطاق التاريخ أولاً"));
+    m_generate->setIcon(ShellIcons::pixmap(ready ? ShellIcon::Analytics : ShellIcon::Lock, Qt::white, 22));
+    m_generate->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; font-weight: 700;"
+                                             " border: none; border-radius: 12px; padding: 0 14px; }"
+                                             " QPushButton:disabled { background: %2; color: %3; }")
+                                  .arg(purple, generating ? purple : Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
+                                       generating ? QStringLiteral("white") : Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+}
+
+bool InventoryReportScreen::create()
+{
+    if (!m_period->check() || m_job.running())
+        return false;
+    if (!m_app.device() || !m_app.user()) {
+        InvoicePreview::failed(this, QStringLiteral("No device record or signed-in user"));
+        return false;
+    }
+
+    // The report before goes now, and its file with it.
+    delete m_preview.data();
+
+    Request request;
+    request.first = *m_period->start();
+    request.last = *m_period->end();
+    const int category = m_categoryBox->currentIndex();
+    if (category > 0 && size_t(category - 1) < m_categories.size())
+        request.category = m_categories[size_t(category - 1)];
+    const int item = m_itemBox->currentIndex();
+    if (request.category && item > 0 && size_t(item - 1) < m_categoryItems.size())
+        request.item = m_categoryItems[size_t(item - 1)];
+    request.format = m_format;
+    const Device device = *m_app.device();
+    const QString userName = m_app.user()->name;
+    DatabaseService *service = &m_app.databaseService();
+    m_job.start(
+        m_app, this,
+        [service, request, device, userName](Database &db, const QString &path) {
+            const InventoryReportData data = analyse(db, *service, request);
+            return InventoryPdfGenerator::generate(device, request.format, data, userName, path);
+        },
+        [this](const QString &file) {
+            m_preview = InvoicePreview::present(m_app, this, file);
+            refresh();
+        },
+        [this](const QString &reason) {
+            InvoicePreview::failed(this, reason);
+            refresh();
+        });
+    refresh();
+    return true;
+}

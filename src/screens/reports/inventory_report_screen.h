@@ -1,0 +1,90 @@
+#pragma once
+
+#include "documents/summaries/enhanced_inventory_utils.h"
+#include "models/category.h"
+#include "models/item.h"
+#include "screens/reports/report_job.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class AppProvider;
+class Database;
+class DatabaseService;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class ReportPeriodCard;
+class ViewInvoice;
+
+// The reports workspace's "Inventory" page: a period, optionally a category and one of
+// its items, and a document format (A4 or 80 mm); the report is read and analysed and
+// its document written on the store reader's thread, then previewed with "Print". The
+// document is a file of its own that goes with its preview: the page closes the
+// preview, and so removes the file, when it writes the next report or is discarded.
+class InventoryReportScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit InventoryReportScreen(AppProvider &app, QWidget *parent = nullptr);
+    ~InventoryReportScreen() override;
+
+    // What a report is made of, read and computed off the interface thread.
+    struct Request
+    {
+        QDate first;
+        QDate last;
+        std::optional<Category> category;
+        std::optional<Item> item;
+        QString format; // "A4" or "80mm"
+    };
+    // Reads the period's documents and the items, analyses them. Throws on store errors.
+    static InventoryReportData analyse(Database &db, DatabaseService &service, const Request &request);
+
+    ReportPeriodCard *period() const { return m_period; }
+    QComboBox *categoryBox() const { return m_categoryBox; }
+    QComboBox *itemBox() const { return m_itemBox; }
+    QPushButton *generateButton() const { return m_generate; }
+    QString format() const { return m_format; }
+    void setFormat(const QString &format);
+    bool isLoadingItems() const { return m_loadingItems; }
+    bool isGenerating() const { return m_job.running(); }
+    ViewInvoice *preview() const { return m_preview; }
+
+public Q_SLOTS:
+    void retranslate();
+    // Checks the form and, when it holds, starts the report. Answers whether it started.
+    bool create();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void loadCategories();
+    void chooseCategory(int index);
+    void refresh();
+
+    AppProvider &m_app;
+    ReportJob m_job;
+    QObject *m_itemsContext; // the item loads, apart from the report's run
+    std::vector<Category> m_categories;
+    std::vector<Item> m_categoryItems;
+    bool m_loadingItems = false;
+    QString m_format = QStringLiteral("A4");
+
+    ReportPeriodCard *m_period;
+    QComboBox *m_categoryBox;
+    QStackedWidget *m_itemStack;
+    QComboBox *m_itemBox;
+    QPushButton *m_formatA4;
+    QPushButton *m_format80;
+    std::vector<QWidget *> m_previewCards;
+    QPushButton *m_generate;
+    QPointer<ViewInvoice> m_preview;
+};

@@ -1,0 +1,586 @@
+#include "screens/sales/price_adjustment_dialog.h"
+
+#include "l10n/s.h"
+#include "services/database_service.h"
+#include "services/enhanced_sales_extension.h"
+#include "services/helpers/document_support.h"
+#include "services/helpers/sales_helper.h"
+#include "utils/double_actions.h"
+#include "widgets/currency_symbol.h"
+#include "widgets/floating_message.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+using Theme::Swatch;
+
+namespace {
+
+// What tells the two notes apart.
+struct PriceNoteLook
+{
+    const char *nounEnglish;
+    const char *nounArabic;
+    const char *instruction;
+    const char *fieldError;
+    const char *badge;
+    const char *summaryTitle;
+    const char *totalLabel;
+    const char *reasonLabel;
+    const char *defaultReason;
+    const char *noAdjustment;
+    const char *failed;
+    const char *success;
+    QColor accent;
+    QColor tint;
+};
+
+const PriceNoteLook &priceNoteLook(PriceAdjustmentDialog::Kind kind)
+{
+    static const PriceNoteLook credit{"Credit Note", "إشعار دائن",
+                                      "Adjust item prices (credit for price reductions):", "Must be less than original",
+                                      "Credit: ", "Credit Summary:", "Total Credit:", "Reason for Credit Note",
+                                      "Customer requested refund", "Please adjust item prices to create a credit",
+                                      "Failed to create credit note", "Credit note created successfully. Total: ",
+                                      QColor(0x5E, 0x35, 0xB1), QColor(0xED, 0xE7, 0xF6)};
+    static const PriceNoteLook debit{"Debit Note", "إشعار مدين",
+                                     "Adjust item prices (debit for price increases):", "Must be more than original",
+                                     "Debit: ", "Debit Summary:", "Total Additional:", "Reason for Price Adjustment",
+                                     "Price adjustment", "Please adjust item prices to create a debit",
+                                     "Failed to create debit note", "Debit note created successfully. Additional amount: ",
+                                     QColor(0x00, 0x89, 0x7B), QColor(0xE0, 0xF2, 0xF1)};
+    return kind == PriceAdjustmentDialog::Kind::Credit ? credit : debit;
+}
+
+QLabel *priceNoteText(const QString &css, const QString &objectName = QString())
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+} // namespace
+
+PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, DatabaseService &service, QWidget *parent)
+    : OverlayDialog(parent), m_kind(kind), m_sale(sale), m_service(service)
+{
+    setObjectName(kind == Kind::Credit ? QStringLiteral("creditNoteDialog") : QStringLiteral("debitNoteDialog"));
+    setCardWidthRange(kMinWidth, kMaxWidth);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+
+    // A note adjusts what the customer kept: sold less what came back.
+    const SaleAdjustment::Remains remains =
+        SaleAdjustment::remainsOf(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
+    QList<SaleAdjustment::LineKey> seen;
+    for (int i = 0; i < m_sale.items.size(); ++i) {
+        const SaleAdjustment::LineKey key = SaleAdjustment::keyOf(m_sale.items[i]);
+        if (seen.contains(key))
+            continue;
+        seen.append(key);
+        Entry entry;
+        entry.line = i;
+        entry.kept = remains.left(key);
+        m_entries.push_back(entry);
+    }
+
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    m_title = priceNoteText(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent)),
+                            QStringLiteral("titleText"));
+    m_instruction = priceNoteText(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_instruction->setWordWrap(true);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("noteBody"));
+    body->setStyleSheet(QStringLiteral("QWidget#noteBody { background: white; }"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 8, 0);
+    bodyLayout->setSpacing(12);
+    bodyLayout->addWidget(buildInfo());
+    bodyLayout->addWidget(m_instruction);
+    bodyLayout->addWidget(buildCards());
+    bodyLayout->addWidget(buildSummary());
+    bodyLayout->addWidget(buildReason());
+    bodyLayout->addStretch(1);
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(body);
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(22, 18, 22, 18);
+    layout->setSpacing(14);
+    m_buttons = buildButtons();
+    layout->addWidget(m_title);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_buttons);
+
+    m_reason->setPlainText(QString::fromUtf8(look.defaultReason));
+    retranslate();
+}
+
+QWidget *PriceAdjustmentDialog::buildInfo()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("saleInfo"));
+    box->setStyleSheet(QStringLiteral("QFrame#saleInfo { background: %1; border-radius: 10px; }")
+                           .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(4);
+    const QString css = QStringLiteral("font-size: 14px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
+    const QString values[3] = {m_sale.invoiceNo, DoubleActions::formatCurrency(m_sale.total),
+                               DoubleActions::formatCurrency(m_sale.tax)};
+    const char *names[3] = {"invoiceNoValue", "saleTotalValue", "saleTaxValue"};
+    for (int i = 0; i < 3; ++i) {
+        auto *label = priceNoteText(css);
+        auto *value = priceNoteText(css + (i == 0 ? QStringLiteral(" font-weight: 700;") : QString()), QString::fromLatin1(names[i]));
+        value->setText(values[i]);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(label);
+        row->addWidget(value);
+        row->addStretch(1);
+        layout->addLayout(row);
+        m_infoLabels.append(label);
+    }
+    return box;
+}
+
+QWidget *PriceAdjustmentDialog::buildCards()
+{
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const QString small = QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700)));
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        const int index = int(i);
+        const SellItem &line = m_sale.items[entry.line];
+        entry.tile = new QFrame;
+        entry.tile->setObjectName(QStringLiteral("priceCard_%1").arg(i));
+        entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 10px; }")
+                                      .arg(entry.tile->objectName(), Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+        entry.name = priceNoteText(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+        entry.quantity = priceNoteText(small, QStringLiteral("quantityText_%1").arg(i));
+        entry.priceCaption = priceNoteText(small);
+        QWidget *price = SaleAdjustment::amountRow(entry.priceValue, QStringLiteral("originalPrice_%1").arg(i),
+                                                   Theme::shade(Swatch::Grey, 700), 12, false, true);
+        entry.priceValue->setText(DoubleActions::formatCurrency(line.price));
+        auto *priceLine = new QHBoxLayout;
+        priceLine->setSpacing(2);
+        priceLine->addWidget(entry.priceCaption);
+        priceLine->addWidget(price);
+        priceLine->addStretch(1);
+        auto *left = new QVBoxLayout;
+        left->setSpacing(3);
+        left->addWidget(entry.name);
+        left->addWidget(entry.quantity);
+        left->addLayout(priceLine);
+
+        entry.fieldCaption = priceNoteText(small);
+        entry.field = new QLineEdit;
+        entry.field->setObjectName(QStringLiteral("priceField_%1").arg(i));
+        entry.field->setFixedWidth(150);
+        entry.field->setPlaceholderText(DoubleActions::formatCurrency(line.price));
+        entry.field->addAction(QIcon(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700))), QLineEdit::LeadingPosition);
+        entry.field->setEnabled(entry.kept > 0);
+        entry.field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 5px; background: white; }"
+                                                  "QLineEdit:focus { border: 2px solid %2; padding: 4px; }"
+                                                  "QLineEdit:disabled { background: %3; }")
+                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(look.accent),
+                                            Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterPrice(index, text); });
+        entry.error = priceNoteText(QStringLiteral("font-size: 11px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))),
+                                    QStringLiteral("priceError_%1").arg(i));
+        entry.badge = new QFrame;
+        entry.badge->setObjectName(QStringLiteral("badge_%1").arg(i));
+        entry.badge->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 6px; }")
+                                       .arg(entry.badge->objectName(), Theme::cssColor(look.tint)));
+        entry.badgeCaption = priceNoteText(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(look.accent)));
+        QWidget *badgeAmount = SaleAdjustment::amountRow(entry.badgeValue, QStringLiteral("badgeValue_%1").arg(i), look.accent, 12, true, true);
+        auto *badgeLayout = new QHBoxLayout(entry.badge);
+        badgeLayout->setContentsMargins(8, 3, 8, 3);
+        badgeLayout->setSpacing(2);
+        badgeLayout->addWidget(entry.badgeCaption);
+        badgeLayout->addWidget(badgeAmount);
+        auto *right = new QVBoxLayout;
+        right->setSpacing(3);
+        right->addWidget(entry.fieldCaption);
+        right->addWidget(entry.field);
+        right->addWidget(entry.error);
+        right->addWidget(entry.badge, 0, Qt::AlignLeading);
+
+        auto *tileLayout = new QHBoxLayout(entry.tile);
+        tileLayout->setContentsMargins(14, 10, 14, 10);
+        tileLayout->setSpacing(12);
+        tileLayout->addLayout(left, 1);
+        tileLayout->addLayout(right);
+        layout->addWidget(entry.tile);
+    }
+    return box;
+}
+
+QWidget *PriceAdjustmentDialog::buildSummary()
+{
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    m_summary = new QFrame;
+    m_summary->setObjectName(QStringLiteral("noteSummary"));
+    m_summary->setStyleSheet(QStringLiteral("QFrame#noteSummary { background: %1; border-radius: 10px; }").arg(Theme::cssColor(look.tint)));
+    auto *layout = new QVBoxLayout(m_summary);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(6);
+    m_summaryTitle = priceNoteText(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent)));
+    layout->addWidget(m_summaryTitle);
+    const QColor ink = Theme::shade(Swatch::Grey, 800);
+    const QColor green = Theme::shade(Swatch::Green, 700);
+    const bool debit = m_kind == Kind::Debit;
+    const auto addRow = [&](QLabel *&value, const QString &name, const QColor &textColour, const QColor &symbolColour,
+                            bool bold) -> QWidget * {
+        auto *row = new QWidget;
+        auto *label = priceNoteText(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(textColour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
+        QWidget *amount = SaleAdjustment::amountRow(value, name, symbolColour, 14, bold, true);
+        // The amount in the text's colour, its symbol in its own.
+        value->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;%2 background: transparent;")
+                                 .arg(Theme::cssColor(textColour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(label);
+        rowLayout->addStretch(1);
+        rowLayout->addWidget(amount);
+        layout->addWidget(row);
+        m_summaryLabels.append(label);
+        return row;
+    };
+    addRow(m_subtotal, QStringLiteral("subtotalValue"), ink, ink, false);
+    addRow(m_tax, QStringLiteral("taxValue"), ink, ink, false);
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    layout->addWidget(divider);
+    if (debit) {
+        addRow(m_total, QStringLiteral("totalValue"), ink, Theme::shade(Swatch::Orange, 800), true);
+        m_newTotalRow = addRow(m_newTotal, QStringLiteral("newTotalValue"), green, green, true);
+    } else {
+        addRow(m_total, QStringLiteral("totalValue"), green, green, true);
+    }
+    return m_summary;
+}
+
+QWidget *PriceAdjustmentDialog::buildReason()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_reasonLabel = priceNoteText(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_reason = new QPlainTextEdit;
+    m_reason->setObjectName(QStringLiteral("reasonField"));
+    m_reason->setTabChangesFocus(true);
+    m_reason->setFixedHeight(m_reason->fontMetrics().lineSpacing() * 2 + 20);
+    m_reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 4px; background: white; }")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
+    layout->addWidget(m_reasonLabel);
+    layout->addWidget(m_reason);
+    return box;
+}
+
+QWidget *PriceAdjustmentDialog::buildButtons()
+{
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    m_cancel = new QPushButton;
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_create = new QPushButton;
+    m_create->setObjectName(QStringLiteral("createButton"));
+    for (QPushButton *b : {m_cancel, m_create}) {
+        b->setMinimumHeight(42);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    m_create->setMinimumWidth(200);
+    m_create->setIconSize(QSize(20, 20));
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
+                                           " color: %2; font-size: 14px; font-weight: 600; padding: 6px 18px; }"
+                                           "QPushButton:disabled { color: %1; }")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_create->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
+                                           " font-size: 14px; font-weight: 700; padding: 6px 18px; }"
+                                           "QPushButton:disabled { background: %2; }")
+                                .arg(Theme::cssColor(look.accent), Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    layout->addWidget(m_cancel);
+    layout->addWidget(m_create);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_create, &QPushButton::clicked, this, &PriceAdjustmentDialog::process);
+    return row;
+}
+
+void PriceAdjustmentDialog::showEvent(QShowEvent *event)
+{
+    OverlayDialog::showEvent(event);
+    fitScroll();
+}
+
+void PriceAdjustmentDialog::resizeEvent(QResizeEvent *event)
+{
+    OverlayDialog::resizeEvent(event);
+    fitScroll();
+}
+
+void PriceAdjustmentDialog::fitScroll()
+{
+    // As tall as its content, within the window.
+    const int room = height() - 40 - 36 - 28 - m_title->sizeHint().height() - m_buttons->sizeHint().height();
+    m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
+}
+
+QString PriceAdjustmentDialog::titleText() const
+{
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    return S::t("Create ", "إنشاء ") + S::t(look.nounEnglish, look.nounArabic);
+}
+
+void PriceAdjustmentDialog::retranslate()
+{
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    m_title->setText(titleText());
+    const QString info[3] = {S::t("Original Amount", "المبلغ الأصلي"), S::t("Total", "الإجمالي"), S::t("Tax", "الضريبة")};
+    for (int i = 0; i < 3; ++i)
+        m_infoLabels[i]->setText(info[i] + QStringLiteral(": "));
+    m_instruction->setText(QString::fromUtf8(look.instruction));
+    for (Entry &entry : m_entries) {
+        const SellItem &line = m_sale.items[entry.line];
+        entry.name->setText(line.displayName());
+        entry.quantity->setText(S::t("Quantity", "كمية") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.kept)
+                                + QLatin1Char(' ') + line.unitDisplayName());
+        entry.priceCaption->setText(m_kind == Kind::Credit ? QStringLiteral("Original Price: ")
+                                                           : S::t("Original Amount", "المبلغ الأصلي") + QStringLiteral(": "));
+        entry.fieldCaption->setText(QStringLiteral("New Price"));
+        entry.badgeCaption->setText(QString::fromUtf8(look.badge));
+    }
+    m_summaryTitle->setText(QString::fromUtf8(look.summaryTitle));
+    m_summaryLabels[0]->setText(S::t("Subtotal", "المجموع الفرعي") + QStringLiteral(":"));
+    m_summaryLabels[1]->setText(S::t("Tax", "الضريبة") + QStringLiteral(":"));
+    m_summaryLabels[2]->setText(QString::fromUtf8(look.totalLabel));
+    if (m_summaryLabels.size() > 3)
+        m_summaryLabels[3]->setText(QStringLiteral("New Total:"));
+    m_reasonLabel->setText(QString::fromUtf8(look.reasonLabel));
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    refresh();
+}
+
+double PriceAdjustmentDialog::newPrice(int index) const
+{
+    const Entry &entry = m_entries[size_t(index)];
+    return entry.price.value_or(m_sale.items[entry.line].price);
+}
+
+double PriceAdjustmentDialog::difference(const Entry &entry) const
+{
+    if (!(entry.kept > 0))
+        return 0;
+    const double price = m_sale.items[entry.line].price;
+    const double next = entry.price.value_or(price);
+    const double delta = m_kind == Kind::Credit ? price - next : next - price;
+    return delta > 0 ? delta : 0;
+}
+
+QString PriceAdjustmentDialog::fieldError(int index) const
+{
+    const Entry &entry = m_entries[size_t(index)];
+    if (!(entry.kept > 0))
+        return QString();
+    if (entry.price && *entry.price < 0)
+        return QStringLiteral("Price cannot be negative");
+    if (difference(entry) > 0)
+        return QString();
+    return QString::fromUtf8(priceNoteLook(m_kind).fieldError);
+}
+
+SellItem PriceAdjustmentDialog::noteLine(const Entry &entry) const
+{
+    const SellItem &sold = m_sale.items[entry.line];
+    const double delta = difference(entry);
+    const double price = sold.price;
+    SellItem line;
+    line.item = sold.item;
+    line.category = sold.category;
+    line.unit = sold.unit;
+    line.unitName = sold.unitName;
+    line.unitNameEn = sold.unitNameEn;
+    line.name = sold.name + QStringLiteral(" (Price Adjustment)");
+    line.nameEn = sold.nameEn.value_or(sold.name) + QStringLiteral(" (Price Adjustment)");
+    line.qty = entry.kept;
+    line.price = delta;
+    line.tax = delta * sold.taxPerc() / 100;
+    line.discount = 0;
+    line.extras = {QStringLiteral("Original price: ") + DoubleActions::formatCurrency(price) + QStringLiteral(", New price: ")
+                   + DoubleActions::formatCurrency(entry.price.value_or(price))};
+    line.lastModified = DateTimes::now();
+    return line;
+}
+
+QList<SellItem> PriceAdjustmentDialog::adjustmentLines() const
+{
+    QList<SellItem> lines;
+    for (const Entry &entry : m_entries)
+        if (difference(entry) > 0)
+            lines.append(noteLine(entry));
+    return lines;
+}
+
+double PriceAdjustmentDialog::calculateSubtotal() const
+{
+    return SalesHelper::calculateSubtotal(adjustmentLines());
+}
+
+double PriceAdjustmentDialog::calculateTax() const
+{
+    return SalesHelper::calculateTotalTax(adjustmentLines());
+}
+
+double PriceAdjustmentDialog::calculateTotal() const
+{
+    return SalesHelper::calculateTotalWithTax(adjustmentLines());
+}
+
+void PriceAdjustmentDialog::enterPrice(int index, const QString &text)
+{
+    if (index < 0 || index >= int(m_entries.size()) || m_busy)
+        return;
+    Entry &entry = m_entries[size_t(index)];
+    if (entry.field->text() != text)
+        entry.field->setText(text);
+    entry.price = SaleAdjustment::readNumber(text);
+    refresh();
+}
+
+void PriceAdjustmentDialog::refresh()
+{
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        const QString error = fieldError(int(i));
+        entry.error->setText(error);
+        entry.error->setVisible(!error.isEmpty());
+        const double delta = difference(entry);
+        entry.badge->setVisible(delta > 0);
+        if (delta > 0)
+            entry.badgeValue->setText(DoubleActions::formatCurrency(delta * entry.kept));
+        entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                                      .arg(entry.tile->objectName(), Theme::cssColor(delta > 0 ? look.tint : QColor(Qt::white)),
+                                           Theme::cssColor(delta > 0 ? look.accent : Theme::shade(Swatch::Grey, 300))));
+        entry.field->setEnabled(entry.kept > 0 && !m_busy);
+    }
+    const double total = calculateTotal();
+    m_summary->setVisible(total > 0);
+    m_subtotal->setText(DoubleActions::formatCurrency(calculateSubtotal()));
+    m_tax->setText(DoubleActions::formatCurrency(calculateTax()));
+    m_total->setText(DoubleActions::formatCurrency(total));
+    if (m_newTotal)
+        m_newTotal->setText(DoubleActions::formatCurrency(m_sale.total + total));
+    m_reason->setReadOnly(m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_create->setEnabled(!m_busy && total > 0);
+    m_create->setText(m_busy ? QString() : titleText());
+    if (!m_busy)
+        m_create->setIcon(QIcon());
+    fitScroll();
+}
+
+void PriceAdjustmentDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy)
+        m_create->setIcon(QIcon(Spinner::frame(Qt::white, 20, 0)));
+    refresh();
+}
+
+void PriceAdjustmentDialog::done(int outcome)
+{
+    if (m_busy)
+        return;
+    OverlayDialog::done(outcome);
+}
+
+void PriceAdjustmentDialog::process()
+{
+    if (m_busy || isClosed())
+        return;
+    const PriceNoteLook &look = priceNoteLook(m_kind);
+    const bool credit = m_kind == Kind::Credit;
+    setBusy(true);
+    QString error;
+    std::optional<Sell> note;
+    const double total = calculateTotal();
+    bool negative = false;
+    for (const Entry &entry : m_entries)
+        negative = negative || (entry.kept > 0 && entry.price && *entry.price < 0);
+    const auto &user = m_service.user();
+    const QString noAdjustment = QString::fromUtf8(look.noAdjustment);
+    // The debit note asks for an adjustment before it asks for the user.
+    if (!credit && !(total > 0) && !negative) {
+        error = noAdjustment;
+    } else if (!user) {
+        error = QStringLiteral("User not found");
+    } else if (!SaleAdjustment::mayAdjust(m_service)) {
+        error = SaleAdjustment::permissionText();
+    } else if (negative) {
+        error = QStringLiteral("Price cannot be negative");
+    } else if (credit && (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_sale.total))) {
+        error = QStringLiteral("Credit amount cannot exceed original sale total");
+    } else if (!(total > 0)) {
+        error = noAdjustment;
+    } else {
+        const QList<SellItem> lines = adjustmentLines();
+        const QString saleId = m_sale.id.value_or(QString());
+        const QString reason = m_reason->toPlainText();
+        try {
+            SalesHelper &helper = m_service.salesHelper();
+            QStringList refusals;
+            if (const auto original = helper.findSale(saleId))
+                refusals = credit ? helper.validateCreditNote(*original, lines, helper.getTransactionsByOriginalSale(saleId))
+                                  : helper.validateDebitNote(*original, lines);
+            if (!refusals.isEmpty()) {
+                error = refusals.join(QLatin1Char('\n'));
+            } else {
+                const QString userId = user->id.value_or(QString());
+                note = credit ? EnhancedSalesExtension::createCreditNote(m_service, lines, saleId, reason, userId, user->name)
+                                : EnhancedSalesExtension::createDebitNote(m_service, lines, saleId, reason, userId, user->name);
+                if (!note)
+                    error = QString::fromUtf8(look.failed);
+            }
+        } catch (const std::exception &failure) {
+            note.reset();
+            error = QStringLiteral("Error: ") + QString::fromUtf8(failure.what());
+        }
+    }
+    setBusy(false);
+    if (!note) {
+        FloatingMessage::show(this, error, FloatingMessage::Kind::Error);
+        return;
+    }
+    QWidget *beneath = opener() ? opener() : parentWidget();
+    done(True);
+    if (beneath)
+        FloatingMessage::show(beneath, QString::fromUtf8(look.success) + DoubleActions::formatCurrency(note->total),
+                              FloatingMessage::Kind::Success);
+    Q_EMIT stored(*note);
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "models/sell.h"
+#include "screens/sales/sale_adjustment_parts.h"
+#include "widgets/overlay_dialog.h"
+
+#include <optional>
+#include <vector>
+
+class DatabaseService;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+
+// A credit note (lowered prices) or a debit note (raised prices) on one stored sale,
+// stored through EnhancedSalesExtension::createCreditNote / createDebitNote. Each unit
+// variation sold is one card with a new-price field; the note adjusts only the quantity
+// still kept (sold less earlier returns). A note line carries that quantity, the price
+// difference δ, the tax δ × the sold line's rate a unit and no discount, so the summary
+// shows what the stored note carries. A refusal shows its reason in the red bar and
+// keeps everything entered; a stored note is reported through stored() and the dialog
+// closes. While it stores, the dialog cannot be closed.
+class PriceAdjustmentDialog : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Credit, Debit };
+    static constexpr int kMinWidth = 540;
+    static constexpr int kMaxWidth = 680;
+
+    PriceAdjustmentDialog(Kind kind, const Sell &sale, DatabaseService &service, QWidget *parent);
+
+    Kind kind() const { return m_kind; }
+    bool isBusy() const { return m_busy; }
+    int entryCount() const { return int(m_entries.size()); }
+    // The quantity a card adjusts: sold less returned.
+    double keptQuantity(int entry) const { return m_entries[size_t(entry)].kept; }
+    // The new price entered, or the line's own price.
+    double newPrice(int entry) const;
+    QLineEdit *priceField(int entry) const { return m_entries[size_t(entry)].field; }
+    // The error shown under a card's field, or empty.
+    QString fieldError(int entry) const;
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *createButton() const { return m_create; }
+    QPlainTextEdit *reasonField() const { return m_reason; }
+
+    // The note's lines: one per card whose price moved the note's way.
+    QList<SellItem> adjustmentLines() const;
+    double calculateSubtotal() const;
+    double calculateTax() const;
+    double calculateTotal() const;
+
+    // Refused while the note is being stored.
+    void done(int outcome) override;
+
+public Q_SLOTS:
+    void retranslate();
+    // A new price as typed: any number is kept (a negative one is refused when
+    // storing); text that is not a number stands for the line's own price.
+    void enterPrice(int entry, const QString &text);
+    // The create button.
+    void process();
+
+Q_SIGNALS:
+    void stored(const Sell &note);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Entry
+    {
+        int line = 0; // the first sold line of this unit variation
+        double kept = 0;
+        std::optional<double> price; // entered
+        QFrame *tile = nullptr;
+        QLabel *name = nullptr;
+        QLabel *quantity = nullptr;
+        QLabel *priceCaption = nullptr;
+        QLabel *priceValue = nullptr;
+        QLabel *fieldCaption = nullptr;
+        QLineEdit *field = nullptr;
+        QLabel *error = nullptr;
+        QWidget *badge = nullptr;
+        QLabel *badgeCaption = nullptr;
+        QLabel *badgeValue = nullptr;
+    };
+
+    QWidget *buildInfo();
+    QWidget *buildCards();
+    QWidget *buildSummary();
+    QWidget *buildReason();
+    QWidget *buildButtons();
+    // δ of a card, above 0 when its price moved the note's way; 0 otherwise.
+    double difference(const Entry &entry) const;
+    SellItem noteLine(const Entry &entry) const;
+    void refresh();
+    void setBusy(bool busy);
+    void fitScroll();
+    QString titleText() const;
+
+    Kind m_kind;
+    Sell m_sale;
+    DatabaseService &m_service;
+    std::vector<Entry> m_entries;
+    bool m_busy = false;
+
+    QLabel *m_title = nullptr;
+    QList<QLabel *> m_infoLabels;
+    QLabel *m_invoiceNo = nullptr;
+    QLabel *m_instruction = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QFrame *m_summary = nullptr;
+    QLabel *m_summaryTitle = nullptr;
+    QList<QLabel *> m_summaryLabels;
+    QLabel *m_subtotal = nullptr;
+    QLabel *m_tax = nullptr;
+    QLabel *m_total = nullptr;
+    QWidget *m_newTotalRow = nullptr;
+    QLabel *m_newTotal = nullptr;
+    QLabel *m_reasonLabel = nullptr;
+    QPlainTextEdit *m_reason = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_create = nullptr;
+    QWidget *m_buttons = nullptr;
+};
+
+// Lowers prices of a sale: "Create Credit Note".
+class CreditNoteDialog : public PriceAdjustmentDialog
+{
+    Q_OBJECT
+
+public:
+    CreditNoteDialog(const Sell &sale, DatabaseService &service, QWidget *parent)
+        : PriceAdjustmentDialog(Kind::Credit, sale, service, parent)
+    {
+    }
+};
+
+// Raises prices of a sale: "Create Debit Note".
+class DebitNoteDialog : public PriceAdjustmentDialog
+{
+    Q_OBJECT
+
+public:
+    DebitNoteDialog(const Sell &sale, DatabaseService &service, QWidget *parent)
+        : PriceAdjustmentDialog(Kind::Debit, sale, service, parent)
+    {
+    }
+};

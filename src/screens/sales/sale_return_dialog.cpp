@@ -1,0 +1,751 @@
+#include "screens/sales/sale_return_dialog.h"
+
+#include "l10n/s.h"
+#include "services/database_service.h"
+#include "services/enhanced_sales_extension.h"
+#include "services/helpers/document_support.h"
+#include "services/helpers/sales_helper.h"
+#include "utils/double_actions.h"
+#include "widgets/currency_symbol.h"
+#include "widgets/document_type_badge.h"
+#include "widgets/floating_message.h"
+#include "widgets/glyphs.h"
+#include "widgets/line_icons.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QAbstractButton>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+using Theme::Swatch;
+
+namespace {
+
+const QColor kSaleReturnAccent = Theme::shade(Swatch::Red, 600);
+constexpr double kSaleReturnTolerance = 1e-9;
+
+// The full-return switch: a rounded track with a round thumb, red when on.
+class SaleReturnSwitch : public QAbstractButton
+{
+public:
+    explicit SaleReturnSwitch(QWidget *parent = nullptr) : QAbstractButton(parent)
+    {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {46, 26}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
+        QColor trackColour = isChecked() ? kSaleReturnAccent : Theme::shade(Swatch::Grey, 400);
+        if (!isEnabled())
+            trackColour = Theme::shade(Swatch::Grey, 300);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(trackColour);
+        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        const bool atEnd = isChecked() != (layoutDirection() == Qt::RightToLeft);
+        const qreal d = height() - 4;
+        const QRectF thumb(atEnd ? width() - d - 2 : 2, 2, d, d);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(thumb);
+    }
+};
+
+QPixmap saleReturnCircle(bool ticked, const QColor &colour)
+{
+    if (ticked)
+        return Glyphs::pixmap(Glyph::CheckCircle, colour, 26);
+    QPixmap pixmap(QSize(52, 52));
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(2.0);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 2));
+    painter.drawEllipse(QRectF(3, 3, 20, 20));
+    return pixmap;
+}
+
+QLabel *saleReturnText(const QString &css, const QString &objectName = QString())
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+QString saleReturnCardCss(const QString &name, const QColor &fill, const QColor &border)
+{
+    return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+        .arg(name, Theme::cssColor(fill), Theme::cssColor(border));
+}
+
+} // namespace
+
+SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, QWidget *parent)
+    : OverlayDialog(parent), m_sale(sale), m_service(service)
+{
+    setObjectName(QStringLiteral("saleReturnDialog"));
+    setCardWidthRange(kMinWidth, kMaxWidth);
+    setOpeningAnimation(400, QEasingCurve::InOutCubic, 0.8, 400, QEasingCurve::OutElastic);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+
+    m_remains = SaleAdjustment::remainsOf(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
+    m_fullAvailable = !m_remains.returnedBefore
+                      && DocumentSupport::cents(m_remains.refundLeft) >= DocumentSupport::cents(m_sale.total);
+    QList<SaleAdjustment::LineKey> seen;
+    for (int i = 0; i < m_sale.items.size(); ++i) {
+        const SellItem &line = m_sale.items[i];
+        const SaleAdjustment::LineKey key = SaleAdjustment::keyOf(line);
+        if (seen.contains(key))
+            continue;
+        seen.append(key);
+        Entry entry;
+        entry.line = i;
+        entry.sold = m_remains.sold.value(key);
+        entry.left = m_remains.left(key);
+        entry.max = entry.left;
+        // Never more than the refund that remains: a unit brings back its price with tax.
+        SellItem one = line;
+        one.qty = 1;
+        const double unitTotal = one.totalPrice();
+        if (unitTotal > 0) {
+            const double byRefund = std::floor(m_remains.refundLeft / unitTotal * 1000 + 1e-6) / 1000;
+            entry.max = std::min(entry.max, byRefund);
+        }
+        entry.max = std::max(0.0, entry.max);
+        m_entries.push_back(entry);
+    }
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("returnBody"));
+    body->setStyleSheet(QStringLiteral("QWidget#returnBody { background: white; }"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(20, 16, 20, 16);
+    bodyLayout->setSpacing(14);
+    bodyLayout->addWidget(buildDetails());
+    bodyLayout->addWidget(buildFullReturn());
+    bodyLayout->addWidget(buildTiles());
+    bodyLayout->addWidget(buildSummary());
+    bodyLayout->addWidget(buildReason());
+    bodyLayout->addStretch(1);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("returnScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(body);
+
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = buildHeader();
+    m_buttons = buildButtons();
+    layout->addWidget(m_header);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_buttons);
+    retranslate();
+}
+
+void SaleReturnDialog::fitScroll()
+{
+    // As tall as its content, within the window.
+    const int room = height() - 40 - m_header->sizeHint().height() - m_buttons->sizeHint().height();
+    m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
+}
+
+QWidget *SaleReturnDialog::buildHeader()
+{
+    auto *header = new QFrame;
+    header->setObjectName(QStringLiteral("returnHeader"));
+    header->setStyleSheet(QStringLiteral("QFrame#returnHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px;"
+                                         " border-top-right-radius: 16px; }")
+                              .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700)), Theme::cssColor(Theme::shade(Swatch::Orange, 600))));
+    m_headerIcon = new QLabel;
+    m_headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_headerIcon->setPixmap(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, Qt::white, 30));
+    m_title = saleReturnText(QStringLiteral("color: white; font-size: 19px; font-weight: 700;"), QStringLiteral("headerTitle"));
+    m_invoiceNo = saleReturnText(QStringLiteral("color: rgba(255, 255, 255, 225); font-size: 13px;"), QStringLiteral("invoiceNoText"));
+    m_originalCaption = saleReturnText(QStringLiteral("color: rgba(255, 255, 255, 225); font-size: 13px;"));
+    QWidget *original = SaleAdjustment::amountRow(m_originalValue, QStringLiteral("originalAmountValue"), Qt::white, 13, true);
+    m_originalValue->setText(DoubleActions::formatCurrency(m_sale.total));
+    auto *originalLine = new QHBoxLayout;
+    originalLine->setSpacing(4);
+    originalLine->addWidget(m_originalCaption);
+    originalLine->addWidget(original);
+    originalLine->addStretch(1);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_invoiceNo);
+    texts->addLayout(originalLine);
+    m_headerSpinner = new Spinner(Qt::white, 22);
+    m_headerSpinner->setObjectName(QStringLiteral("busyIndicator"));
+    m_headerSpinner->hide();
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(20, 14, 20, 14);
+    layout->setSpacing(12);
+    layout->addWidget(m_headerIcon);
+    layout->addLayout(texts, 1);
+    layout->addWidget(m_headerSpinner);
+    return header;
+}
+
+QWidget *SaleReturnDialog::buildDetails()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("saleDetails"));
+    box->setStyleSheet(saleReturnCardCss(box->objectName(), Theme::shade(Swatch::Grey, 50), Theme::shade(Swatch::Grey, 300)));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(6);
+    m_detailsTitle = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    layout->addWidget(m_detailsTitle);
+    const QColor ink = Theme::shade(Swatch::Grey, 800);
+    const auto addRow = [&](const QString &name, double amount, bool bold, const QString &prefix) -> QWidget * {
+        auto *row = new QWidget;
+        auto *label = saleReturnText(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(ink), bold ? QStringLiteral(" font-weight: 700;") : QString()));
+        QLabel *value = nullptr;
+        QWidget *amountWidget = SaleAdjustment::amountRow(value, name, ink, 14, bold);
+        value->setText(prefix + DoubleActions::formatCurrency(amount));
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(label);
+        rowLayout->addStretch(1);
+        rowLayout->addWidget(amountWidget);
+        layout->addWidget(row);
+        m_detailLabels.append(label);
+        return row;
+    };
+    addRow(QStringLiteral("saleSubtotalValue"), m_sale.total - m_sale.tax + m_sale.discount, false, QString());
+    addRow(QStringLiteral("saleTaxValue"), m_sale.tax, false, QString());
+    m_discountRow = addRow(QStringLiteral("saleDiscountValue"), m_sale.discount, false, QStringLiteral("-"));
+    m_discountRow->setVisible(m_sale.discount > 0);
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    layout->addWidget(divider);
+    addRow(QStringLiteral("saleTotalValue"), m_sale.total, true, QString());
+    return box;
+}
+
+QWidget *SaleReturnDialog::buildFullReturn()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("fullReturnCard"));
+    m_fullIcon = new QLabel;
+    m_fullIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_fullTitle = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    m_fullText = saleReturnText(QString(), QStringLiteral("fullReturnText"));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_fullTitle);
+    texts->addWidget(m_fullText);
+    m_switch = new SaleReturnSwitch;
+    m_switch->setObjectName(QStringLiteral("fullReturnSwitch"));
+    m_switch->setEnabled(m_fullAvailable);
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { setFullReturn(on); });
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(12);
+    layout->addWidget(m_fullIcon);
+    layout->addLayout(texts, 1);
+    layout->addWidget(m_switch);
+    return box;
+}
+
+QWidget *SaleReturnDialog::buildTiles()
+{
+    m_tilesBox = new QWidget;
+    m_tilesBox->setObjectName(QStringLiteral("returnTiles"));
+    auto *layout = new QVBoxLayout(m_tilesBox);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    m_tilesHeading = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    layout->addWidget(m_tilesHeading);
+    const QString small = QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700)));
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        const int index = int(i);
+        const SellItem &line = m_sale.items[entry.line];
+        entry.tile = new QFrame;
+        entry.tile->setObjectName(QStringLiteral("returnTile_%1").arg(i));
+        entry.name = saleReturnText(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+        entry.unit = saleReturnText(small);
+        entry.soldText = saleReturnText(small, QStringLiteral("soldText_%1").arg(i));
+        entry.totalCaption = saleReturnText(small);
+        double linesTotal = 0;
+        for (const SellItem &sold : m_sale.items)
+            if (SaleAdjustment::keyOf(sold) == SaleAdjustment::keyOf(line))
+                linesTotal += sold.totalPrice();
+        QWidget *total = SaleAdjustment::amountRow(entry.totalValue, QStringLiteral("totalPriceValue_%1").arg(i),
+                                                   Theme::shade(Swatch::Grey, 800), 12, true);
+        entry.totalValue->setText(DoubleActions::formatCurrency(linesTotal));
+        auto *totalLine = new QHBoxLayout;
+        totalLine->setSpacing(4);
+        totalLine->addWidget(entry.totalCaption);
+        totalLine->addWidget(total);
+        totalLine->addStretch(1);
+        auto *left = new QVBoxLayout;
+        left->setSpacing(3);
+        left->addWidget(entry.name);
+        left->addWidget(entry.unit);
+        left->addWidget(entry.soldText);
+        left->addLayout(totalLine);
+
+        entry.qtyCaption = saleReturnText(small);
+        entry.field = new QLineEdit;
+        entry.field->setObjectName(QStringLiteral("quantityField_%1").arg(i));
+        entry.field->setAlignment(Qt::AlignCenter);
+        entry.field->setFixedWidth(96);
+        entry.field->setPlaceholderText(QStringLiteral("0"));
+        entry.field->setEnabled(entry.max > 0);
+        entry.field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 5px; font-weight: 700;"
+                                                  " background: white; }"
+                                                  "QLineEdit:focus { border: 2px solid %2; padding: 4px; }"
+                                                  "QLineEdit:disabled { background: %3; }")
+                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(kSaleReturnAccent),
+                                            Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterQuantity(index, text); });
+        entry.maxLabel = saleReturnText(QString(), QStringLiteral("maxLabel_%1").arg(i));
+        entry.returnCaption = saleReturnText(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(kSaleReturnAccent)));
+        QWidget *amount = SaleAdjustment::amountRow(entry.returnValue, QStringLiteral("returnValue_%1").arg(i), kSaleReturnAccent, 12, true);
+        entry.returnRow = new QWidget;
+        auto *returnLine = new QHBoxLayout(entry.returnRow);
+        returnLine->setContentsMargins(0, 0, 0, 0);
+        returnLine->setSpacing(4);
+        returnLine->addWidget(entry.returnCaption);
+        returnLine->addWidget(amount);
+        auto *right = new QVBoxLayout;
+        right->setSpacing(3);
+        right->addWidget(entry.qtyCaption, 0, Qt::AlignHCenter);
+        right->addWidget(entry.field, 0, Qt::AlignHCenter);
+        right->addWidget(entry.maxLabel, 0, Qt::AlignHCenter);
+        right->addWidget(entry.returnRow, 0, Qt::AlignHCenter);
+
+        auto *tileLayout = new QHBoxLayout(entry.tile);
+        tileLayout->setContentsMargins(14, 10, 14, 10);
+        tileLayout->setSpacing(12);
+        tileLayout->addLayout(left, 1);
+        tileLayout->addLayout(right);
+        layout->addWidget(entry.tile);
+    }
+    return m_tilesBox;
+}
+
+QWidget *SaleReturnDialog::buildSummary()
+{
+    m_summary = new QFrame;
+    m_summary->setObjectName(QStringLiteral("returnSummary"));
+    m_summary->setStyleSheet(saleReturnCardCss(m_summary->objectName(), Theme::shade(Swatch::Green, 50), Theme::shade(Swatch::Green, 200)));
+    auto *layout = new QVBoxLayout(m_summary);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(6);
+    m_summaryTitle = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 800))));
+    layout->addWidget(m_summaryTitle);
+    const QColor ink = Theme::shade(Swatch::Grey, 800);
+    const QColor green = Theme::shade(Swatch::Green, 700);
+    const auto addRow = [&](QLabel *&value, const QString &name, const QColor &colour, bool bold) -> QWidget * {
+        auto *row = new QWidget;
+        auto *label = saleReturnText(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(colour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
+        QWidget *amount = SaleAdjustment::amountRow(value, name, colour, bold ? 15 : 14, bold);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(label);
+        rowLayout->addStretch(1);
+        rowLayout->addWidget(amount);
+        layout->addWidget(row);
+        m_summaryLabels.append(label);
+        return row;
+    };
+    addRow(m_subtotal, QStringLiteral("subtotalValue"), ink, false);
+    addRow(m_tax, QStringLiteral("taxValue"), ink, false);
+    m_summaryDiscountRow = addRow(m_discount, QStringLiteral("discountValue"), ink, false);
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 200))));
+    layout->addWidget(divider);
+    addRow(m_total, QStringLiteral("totalValue"), green, true);
+
+    auto *refundIcon = new QLabel;
+    refundIcon->setPixmap(LineIcons::pixmap(LineIcon::Wallet, green, 20));
+    refundIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_refundCaption = saleReturnText(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(green)));
+    QWidget *refund = SaleAdjustment::amountRow(m_refund, QStringLiteral("refundValue"), green, 14, true);
+    auto *refundLine = new QHBoxLayout;
+    refundLine->setSpacing(6);
+    refundLine->addWidget(refundIcon);
+    refundLine->addWidget(m_refundCaption);
+    refundLine->addWidget(refund);
+    refundLine->addStretch(1);
+    layout->addLayout(refundLine);
+    return m_summary;
+}
+
+QWidget *SaleReturnDialog::buildReason()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    m_reasonHeading = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    m_reason = new QPlainTextEdit;
+    m_reason->setObjectName(QStringLiteral("reasonField"));
+    m_reason->setTabChangesFocus(true);
+    m_reason->setFixedHeight(m_reason->fontMetrics().lineSpacing() * 3 + 20);
+    m_reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px; padding: 4px; background: white; }"
+                                           "QPlainTextEdit:focus { border: 2px solid %2; }")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(kSaleReturnAccent)));
+    layout->addWidget(m_reasonHeading);
+    layout->addWidget(m_reason);
+    return box;
+}
+
+QWidget *SaleReturnDialog::buildButtons()
+{
+    auto *row = new QFrame;
+    row->setObjectName(QStringLiteral("returnButtons"));
+    row->setStyleSheet(QStringLiteral("QFrame#returnButtons { background: white; border-top: 1px solid %1;"
+                                      " border-bottom-left-radius: 16px; border-bottom-right-radius: 16px; }")
+                           .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(20, 12, 20, 16);
+    layout->setSpacing(12);
+    m_cancel = new QPushButton;
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_process = new QPushButton;
+    m_process->setObjectName(QStringLiteral("processButton"));
+    for (QPushButton *b : {m_cancel, m_process}) {
+        b->setMinimumHeight(46);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    // The button's face: symbol, text and, with an amount, the currency symbol and ")".
+    m_processIcon = new QLabel;
+    m_processText = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"), QStringLiteral("processText"));
+    m_processAmount = new AmountLabel;
+    m_processAmount->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
+    m_processSymbol = new QLabel;
+    m_processSymbol->setPixmap(CurrencySymbol::pixmap(15, Qt::white));
+    // Drawn left to right as they are: refresh() picks the glyph that faces the text.
+    m_processOpen = new AmountLabel;
+    m_processClose = new AmountLabel;
+    for (QLabel *bracket : {m_processOpen, m_processClose})
+        bracket->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
+    auto *face = new QHBoxLayout(m_process);
+    face->setContentsMargins(10, 0, 10, 0);
+    face->setSpacing(0);
+    face->addStretch(1);
+    for (QLabel *part : {m_processIcon, m_processText, m_processOpen, m_processAmount, m_processSymbol, m_processClose}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        part->setStyleSheet(part->styleSheet() + QStringLiteral(" background: transparent;"));
+        face->addWidget(part);
+        if (part == m_processIcon)
+            face->addSpacing(6);
+        if (part == m_processText)
+            face->addSpacing(4);
+        if (part == m_processAmount)
+            face->addSpacing(2);
+    }
+    face->addStretch(1);
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
+                                           " color: %2; font-size: 15px; font-weight: 600; padding: 6px 14px; }"
+                                           "QPushButton:disabled { color: %1; }")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_process->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
+                                            " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
+                                            "QPushButton:disabled { background: %2; }")
+                                 .arg(Theme::cssColor(kSaleReturnAccent), Theme::cssColor(Theme::shade(Swatch::Red, 200))));
+    layout->addWidget(m_cancel, 1);
+    layout->addWidget(m_process, 2);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_process, &QPushButton::clicked, this, &SaleReturnDialog::processReturn);
+    return row;
+}
+
+void SaleReturnDialog::showEvent(QShowEvent *event)
+{
+    OverlayDialog::showEvent(event);
+    fitScroll();
+    if (m_reasonFilled)
+        return;
+    m_reasonFilled = true;
+    // After the first frame, in the language active then.
+    QTimer::singleShot(0, this, [this] { m_reason->setPlainText(S::t("Customer return", "إرجاع من العميل")); });
+}
+
+void SaleReturnDialog::resizeEvent(QResizeEvent *event)
+{
+    OverlayDialog::resizeEvent(event);
+    fitScroll();
+}
+
+void SaleReturnDialog::retranslate()
+{
+    m_title->setText(S::t("Process Return", "معالجة الإرجاع"));
+    m_invoiceNo->setText(S::t("Invoice No", "رقم الفاتورة") + QStringLiteral(" #") + m_sale.invoiceNo);
+    m_originalCaption->setText(S::t("Original Amount", "المبلغ الأصلي") + QStringLiteral(": "));
+    m_detailsTitle->setText(S::t("Original Sale Details", "تفاصيل البيع الأصلي"));
+    const QString details[4] = {S::t("Subtotal", "المجموع الفرعي"), S::t("Tax", "الضريبة"), S::t("Discount", "تخفيض"),
+                                S::t("Total", "الإجمالي")};
+    for (int i = 0; i < 4; ++i)
+        m_detailLabels[i]->setText(details[i] + QStringLiteral(":"));
+    m_fullTitle->setText(S::t("Full Return", "إرجاع كامل"));
+    m_tilesHeading->setText(S::t("Select Items to Return", "اختر العناصر المراد إرجاعها"));
+    for (Entry &entry : m_entries) {
+        const SellItem &line = m_sale.items[entry.line];
+        entry.name->setText(line.displayName());
+        entry.unit->setText(S::t("Unit", "وحدة") + QStringLiteral(": ") + line.unitDisplayName());
+        entry.soldText->setText(S::t("Sold", "تم البيع") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.sold)
+                                + QStringLiteral(" @ ") + DoubleActions::formatCurrency(line.price));
+        entry.totalCaption->setText(S::t("Total Price", "إجمالي الفاتورة") + QStringLiteral(": "));
+        entry.qtyCaption->setText(S::t("Return Qty", "كمية الإرجاع"));
+        entry.maxLabel->setText(S::t("Max", "الحد الأقصى") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.max));
+        entry.returnCaption->setText(S::t("Return", "إرجاع") + QStringLiteral(": "));
+    }
+    m_summaryTitle->setText(S::t("Return Summary", "ملخص الإرجاع"));
+    const QString summary[4] = {S::t("Return Subtotal", "المجموع الفرعي للإرجاع"), S::t("Return Tax", "ضريبة الإرجاع"),
+                                S::t("Return Discount", "خصم الإرجاع"), S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")};
+    for (int i = 0; i < 4; ++i)
+        m_summaryLabels[i]->setText(summary[i] + QStringLiteral(":"));
+    m_refundCaption->setText(S::t("Customer Refund", "استرداد العميل") + QStringLiteral(": "));
+    m_reasonHeading->setText(S::t("Return Reason", "سبب الإرجاع"));
+    m_reason->setPlaceholderText(S::t("Enter reason for return...", "أدخل سبب الإرجاع..."));
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    refresh();
+}
+
+SellItem SaleReturnDialog::returnLine(const Entry &entry, double qty) const
+{
+    SellItem line = m_sale.items[entry.line];
+    line.id.reset();
+    line.invoiceId.clear();
+    line.extras.clear();
+    line.syncStatus = 0;
+    line.lastModified = DateTimes::now();
+    line.qty = qty;
+    return line;
+}
+
+QList<SellItem> SaleReturnDialog::returnLines() const
+{
+    QList<SellItem> lines;
+    for (const Entry &entry : m_entries)
+        if (entry.qty > 0)
+            lines.append(returnLine(entry, entry.qty));
+    return lines;
+}
+
+double SaleReturnDialog::calculateReturnSubtotal() const
+{
+    return m_full ? m_sale.total - m_sale.tax + m_sale.discount : SalesHelper::calculateSubtotal(returnLines());
+}
+
+double SaleReturnDialog::calculateReturnTax() const
+{
+    return m_full ? m_sale.tax : SalesHelper::calculateTotalTax(returnLines());
+}
+
+double SaleReturnDialog::calculateReturnDiscount() const
+{
+    return m_full ? m_sale.discount : SalesHelper::calculateTotalDiscount(returnLines());
+}
+
+double SaleReturnDialog::calculateReturnTotal() const
+{
+    return m_full ? m_sale.total : SalesHelper::calculateTotalWithTax(returnLines());
+}
+
+void SaleReturnDialog::setFullReturn(bool full)
+{
+    if (m_busy || (full && !m_fullAvailable))
+        full = false;
+    m_full = full;
+    if (m_switch->isChecked() != full) {
+        const QSignalBlocker block(m_switch);
+        m_switch->setChecked(full);
+    }
+    // Either way round the quantities start again from nothing.
+    for (Entry &entry : m_entries) {
+        entry.qty = 0;
+        entry.rejected = false;
+        entry.field->clear();
+    }
+    refresh();
+}
+
+void SaleReturnDialog::enterQuantity(int index, const QString &text)
+{
+    if (index < 0 || index >= int(m_entries.size()) || m_busy)
+        return;
+    Entry &entry = m_entries[size_t(index)];
+    if (entry.field->text() != text)
+        entry.field->setText(text);
+    const double value = SaleAdjustment::readNumber(text).value_or(0.0);
+    entry.rejected = value < 0 || value > entry.max + kSaleReturnTolerance;
+    if (!entry.rejected)
+        entry.qty = std::min(value, entry.max);
+    refresh();
+}
+
+void SaleReturnDialog::refresh()
+{
+    m_fullIcon->setPixmap(saleReturnCircle(m_full, m_full ? kSaleReturnAccent : Theme::shade(Swatch::Grey, 500)));
+    m_fullTitle->setEnabled(m_fullAvailable);
+    if (m_fullAvailable) {
+        m_fullText->setText(S::t("Return all items from this sale", "إرجاع جميع العناصر من هذه العملية"));
+        m_fullText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
+    } else {
+        // The helper's own reason, in English as its messages are.
+        m_fullText->setText(m_remains.returnedBefore ? QStringLiteral("Items already returned")
+                                                     : QStringLiteral("Refund exceeds what remains of the sale"));
+        m_fullText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
+    }
+    QFrame *fullCard = m_switch->parentWidget() ? qobject_cast<QFrame *>(m_switch->parentWidget()) : nullptr;
+    if (fullCard)
+        fullCard->setStyleSheet(saleReturnCardCss(fullCard->objectName(), m_full ? Theme::shade(Swatch::Red, 50) : QColor(Qt::white),
+                                                  m_full ? kSaleReturnAccent : Theme::shade(Swatch::Grey, 300)));
+    m_tilesBox->setVisible(!m_full);
+    for (Entry &entry : m_entries) {
+        const bool chosen = entry.qty > 0;
+        entry.tile->setStyleSheet(saleReturnCardCss(entry.tile->objectName(), chosen ? Theme::shade(Swatch::Red, 50) : QColor(Qt::white),
+                                                    chosen ? kSaleReturnAccent : Theme::shade(Swatch::Grey, 300)));
+        const QColor maxColour = entry.rejected ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Grey, 600);
+        entry.maxLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;%2 background: transparent;")
+                                          .arg(Theme::cssColor(maxColour), entry.rejected ? QStringLiteral(" font-weight: 700;") : QString()));
+        entry.maxLabel->setProperty("rejected", entry.rejected);
+        entry.returnRow->setVisible(chosen);
+        if (chosen)
+            entry.returnValue->setText(DoubleActions::formatCurrency(returnLine(entry, entry.qty).totalPrice()));
+        entry.field->setEnabled(entry.max > 0 && !m_busy);
+    }
+    const double subtotal = calculateReturnSubtotal();
+    const double tax = calculateReturnTax();
+    const double discount = calculateReturnDiscount();
+    const double total = calculateReturnTotal();
+    m_summary->setVisible(total > 0);
+    m_subtotal->setText(DoubleActions::formatCurrency(subtotal));
+    m_tax->setText(DoubleActions::formatCurrency(tax));
+    m_discount->setText(QStringLiteral("-") + DoubleActions::formatCurrency(discount));
+    m_summaryDiscountRow->setVisible(discount > 0);
+    m_total->setText(DoubleActions::formatCurrency(total));
+    m_refund->setText(DoubleActions::formatCurrency(total));
+
+    m_switch->setEnabled(m_fullAvailable && !m_busy);
+    m_reason->setReadOnly(m_busy);
+    m_cancel->setEnabled(!m_busy);
+    m_process->setEnabled(!m_busy && total > 0);
+    m_headerSpinner->setVisible(m_busy);
+    const bool withAmount = !m_busy && total > 0;
+    if (m_busy) {
+        m_processText->setText(S::t("Processing...", "جارٍ المعالجة..."));
+    } else {
+        m_processIcon->setPixmap(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, Qt::white, 20));
+        m_processText->setText(S::t("Process Return", "معالجة الإرجاع"));
+        // The brackets stand apart from the text, each drawn as it faces in the reading direction.
+        const bool rtl = S::layoutDirection() == Qt::RightToLeft;
+        m_processOpen->setText(rtl ? QStringLiteral(")") : QStringLiteral("("));
+        m_processClose->setText(rtl ? QStringLiteral("(") : QStringLiteral(")"));
+        m_processAmount->setText(DoubleActions::formatCurrency(total));
+    }
+    m_processOpen->setVisible(withAmount);
+    m_processAmount->setVisible(withAmount);
+    m_processSymbol->setVisible(withAmount);
+    m_processClose->setVisible(withAmount);
+    fitScroll();
+}
+
+void SaleReturnDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy)
+        m_processIcon->setPixmap(Spinner::frame(Qt::white, 20, 0));
+    refresh();
+}
+
+void SaleReturnDialog::done(int outcome)
+{
+    if (m_busy)
+        return;
+    OverlayDialog::done(outcome);
+}
+
+void SaleReturnDialog::showError(const QString &text)
+{
+    FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
+}
+
+void SaleReturnDialog::processReturn()
+{
+    if (m_busy || isClosed())
+        return;
+    setBusy(true);
+    QString error;
+    std::optional<Sell> stored;
+    const double total = calculateReturnTotal();
+    const auto &user = m_service.user();
+    if (!user) {
+        error = QStringLiteral("User not found");
+    } else if (!SaleAdjustment::mayAdjust(m_service)) {
+        error = SaleAdjustment::permissionText();
+    } else if (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_sale.total)) {
+        error = QStringLiteral("Return amount cannot exceed original sale total");
+    } else if (!m_full && !(total > 0)) {
+        error = QStringLiteral("Please select items to return");
+    } else {
+        const QList<SellItem> lines = m_full ? QList<SellItem>() : returnLines();
+        try {
+            SalesHelper &helper = m_service.salesHelper();
+            const QString saleId = m_sale.id.value_or(QString());
+            QStringList refusals;
+            if (const auto original = helper.findSale(saleId))
+                refusals = helper.validateReturn(*original, lines, m_full, helper.getTransactionsByOriginalSale(saleId));
+            if (!refusals.isEmpty()) {
+                error = refusals.join(QLatin1Char('\n'));
+            } else {
+                stored = EnhancedSalesExtension::processReturn(m_service, m_full, saleId, m_reason->toPlainText(), lines,
+                                                               user->id.value_or(QString()), user->name);
+                if (!stored)
+                    error = QStringLiteral("Failed to process return");
+            }
+        } catch (const std::exception &failure) {
+            stored.reset();
+            error = QStringLiteral("Error: ") + QString::fromUtf8(failure.what());
+        }
+    }
+    setBusy(false);
+    if (!stored) {
+        showError(error);
+        return;
+    }
+    // Stored: reported whatever happens to the dialog now.
+    QWidget *beneath = opener() ? opener() : parentWidget();
+    done(True);
+    if (beneath)
+        FloatingMessage::show(beneath, QStringLiteral("Return processed successfully. Refund amount: ") + DoubleActions::formatCurrency(total),
+                              FloatingMessage::Kind::Success);
+    Q_EMIT returned(*stored);
+}
+
+QString SaleReturnDialog::processText() const
+{
+    if (!m_processClose->isVisibleTo(m_process))
+        return m_processText->text();
+    return m_processText->text() + QStringLiteral(" (") + m_processAmount->text() + QStringLiteral(")");
+}

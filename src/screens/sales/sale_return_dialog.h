@@ -1,0 +1,164 @@
+#pragma once
+
+#include "models/sell.h"
+#include "screens/sales/sale_adjustment_parts.h"
+#include "widgets/overlay_dialog.h"
+
+#include <vector>
+
+class DatabaseService;
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class Spinner;
+
+// Takes goods of one stored sale back, all of it ("Full Return") or chosen quantities
+// of its unit variations, with a reason, through EnhancedSalesExtension::processReturn.
+// Each unit variation sold is one tile whose quantity runs from 0 to its "Max": what is
+// left of it after earlier returns, and never more than the refund that remains of the
+// sale after earlier returns and credit notes. A return line is the sold line with the
+// quantity returned, so the summary shows what the stored return carries. A refusal
+// shows its reason in the red bar and keeps everything entered; a stored return is
+// reported through returned() and the dialog closes. While it stores, the dialog
+// cannot be closed.
+class SaleReturnDialog : public OverlayDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinWidth = 560;
+    static constexpr int kMaxWidth = 720;
+
+    SaleReturnDialog(const Sell &sale, DatabaseService &service, QWidget *parent);
+
+    bool isFullReturn() const { return m_full; }
+    bool isBusy() const { return m_busy; }
+    // Whether the whole sale can still be returned (no return and no credit note yet).
+    bool fullReturnAvailable() const { return m_fullAvailable; }
+    int entryCount() const { return int(m_entries.size()); }
+    double quantity(int entry) const { return m_entries[size_t(entry)].qty; }
+    double maxQuantity(int entry) const { return m_entries[size_t(entry)].max; }
+    QLineEdit *quantityField(int entry) const { return m_entries[size_t(entry)].field; }
+    QAbstractButton *fullReturnSwitch() const { return m_switch; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *processButton() const { return m_process; }
+    // The main button's text (its face is drawn by labels).
+    QString processText() const;
+    QPlainTextEdit *reasonField() const { return m_reason; }
+
+    // The lines of a partial return: each sold line with its quantity to return.
+    QList<SellItem> returnLines() const;
+    double calculateReturnSubtotal() const;
+    double calculateReturnTax() const;
+    double calculateReturnDiscount() const;
+    double calculateReturnTotal() const;
+
+    // Refused while the return is being stored.
+    void done(int outcome) override;
+
+public Q_SLOTS:
+    void retranslate();
+    void setFullReturn(bool full);
+    // A quantity as typed into a tile's field: taken from 0 up to the tile's "Max";
+    // outside that it is not taken and "Max" turns red; text that is not a number
+    // counts as 0.
+    void enterQuantity(int entry, const QString &text);
+    // "Process Return".
+    void processReturn();
+
+Q_SIGNALS:
+    void returned(const Sell &stored);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Entry
+    {
+        int line = 0; // the first sold line of this unit variation
+        double sold = 0;
+        double left = 0; // sold less returned before
+        double max = 0;  // also within the refund that remains
+        double qty = 0;
+        bool rejected = false; // the last text typed was out of range
+        QFrame *tile = nullptr;
+        QLabel *name = nullptr;
+        QLabel *unit = nullptr;
+        QLabel *soldText = nullptr;
+        QLabel *totalCaption = nullptr;
+        QLabel *totalValue = nullptr;
+        QLabel *qtyCaption = nullptr;
+        QLineEdit *field = nullptr;
+        QLabel *maxLabel = nullptr;
+        QWidget *returnRow = nullptr;
+        QLabel *returnCaption = nullptr;
+        QLabel *returnValue = nullptr;
+    };
+
+    QWidget *buildHeader();
+    QWidget *buildDetails();
+    QWidget *buildFullReturn();
+    QWidget *buildTiles();
+    QWidget *buildSummary();
+    QWidget *buildReason();
+    QWidget *buildButtons();
+    void refresh();
+    void setBusy(bool busy);
+    void showError(const QString &text);
+    void fitScroll();
+    SellItem returnLine(const Entry &entry, double qty) const;
+
+    Sell m_sale;
+    DatabaseService &m_service;
+    SaleAdjustment::Remains m_remains;
+    std::vector<Entry> m_entries;
+    bool m_full = false;
+    bool m_fullAvailable = true;
+    bool m_busy = false;
+
+    QLabel *m_headerIcon = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_invoiceNo = nullptr;
+    QLabel *m_originalCaption = nullptr;
+    QLabel *m_originalValue = nullptr;
+    Spinner *m_headerSpinner = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_buttons = nullptr;
+    QLabel *m_detailsTitle = nullptr;
+    QList<QLabel *> m_detailLabels;
+    QWidget *m_discountRow = nullptr;
+    QLabel *m_fullIcon = nullptr;
+    QLabel *m_fullTitle = nullptr;
+    QLabel *m_fullText = nullptr;
+    QAbstractButton *m_switch = nullptr;
+    QWidget *m_tilesBox = nullptr;
+    QLabel *m_tilesHeading = nullptr;
+    QFrame *m_summary = nullptr;
+    QLabel *m_summaryTitle = nullptr;
+    QList<QLabel *> m_summaryLabels;
+    QLabel *m_subtotal = nullptr;
+    QLabel *m_tax = nullptr;
+    QLabel *m_discount = nullptr;
+    QWidget *m_summaryDiscountRow = nullptr;
+    QLabel *m_total = nullptr;
+    QLabel *m_refundCaption = nullptr;
+    QLabel *m_refund = nullptr;
+    QLabel *m_reasonHeading = nullptr;
+    QPlainTextEdit *m_reason = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_process = nullptr;
+    QLabel *m_processIcon = nullptr;
+    QLabel *m_processText = nullptr;
+    QLabel *m_processAmount = nullptr;
+    QLabel *m_processOpen = nullptr;
+    QLabel *m_processSymbol = nullptr;
+    QLabel *m_processClose = nullptr;
+    bool m_reasonFilled = false;
+};

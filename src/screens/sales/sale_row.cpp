@@ -1,0 +1,182 @@
+#include "screens/sales/sale_row.h"
+
+#include "l10n/s.h"
+#include "utils/double_actions.h"
+#include "widgets/amount_label.h"
+#include "widgets/catalog_cells.h"
+#include "widgets/currency_symbol.h"
+#include "widgets/document_type_badge.h"
+#include "widgets/line_icons.h"
+#include "widgets/list_row_parts.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using Theme::Swatch;
+
+bool SaleRow::offersOptions(const QString &type)
+{
+    return type != QLatin1String("Return") && type != QLatin1String("CreditNote") && type != QLatin1String("DebitNote");
+}
+
+QString SaleRow::timeText(const QDateTime &createdAt)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(createdAt, QStringLiteral("yyyy-MM-dd hh:mm AP"));
+}
+
+SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, std::function<void()> onView,
+                 QWidget *parent)
+    : QWidget(parent), m_sale(sale), m_index(index), m_onView(std::move(onView))
+{
+    setObjectName(QStringLiteral("saleRow_%1").arg(index));
+    setMinimumHeight(64);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+
+    const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 600));
+    auto *numberBox = new QVBoxLayout;
+    numberBox->setSpacing(2);
+    numberBox->addWidget(ListRowParts::label(QStringLiteral("#") + sale.invoiceNo, QStringLiteral("font-size: 14px; font-weight: 700;"),
+                                      QStringLiteral("invoiceNoText")));
+    numberBox->addWidget(ListRowParts::label(sale.userName, QStringLiteral("font-size: 12px; color: %1;").arg(grey)));
+
+    auto *customerBox = new QVBoxLayout;
+    customerBox->setSpacing(2);
+    m_customer = new ElidedText;
+    m_customer->setObjectName(QStringLiteral("customerText"));
+    m_customer->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; background: transparent;"));
+    m_customer->setMinimumWidth(40);
+    customerBox->addWidget(m_customer);
+    customerBox->addWidget(ListRowParts::label(timeText(sale.createdAt), QStringLiteral("font-size: 12px; color: %1;").arg(grey),
+                                        QStringLiteral("timeText")));
+
+    for (QLayout *box : {static_cast<QLayout *>(numberBox), static_cast<QLayout *>(customerBox)})
+        for (int i = 0; i < box->count(); ++i)
+            if (auto *label = qobject_cast<QLabel *>(box->itemAt(i)->widget()))
+                m_leadingLabels.append(label);
+
+    auto *badgeBox = new QHBoxLayout;
+    badgeBox->addWidget(new DocumentTypeBadge(sale.type));
+    badgeBox->addStretch(1);
+
+    const QColor green = Theme::shade(Swatch::Green, 700);
+    const QColor blueGrey(0x60, 0x7D, 0x8B);
+    const QColor orange = Theme::shade(Swatch::Orange, 800);
+    m_totalLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 13px; font-weight: 600;"));
+    auto *totalLine = new QHBoxLayout;
+    totalLine->setSpacing(4);
+    totalLine->addWidget(m_totalLabel);
+    // A return's minus stays in front right to left too.
+    auto *total = new AmountLabel(DoubleActions::formatCurrency(sale.total));
+    total->setObjectName(QStringLiteral("totalText"));
+    total->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(green)));
+    totalLine->addWidget(total);
+    totalLine->addWidget(ListRowParts::currencySymbol(green));
+    totalLine->addStretch(1);
+    m_taxLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),
+                              QStringLiteral("taxText"));
+    m_discountLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
+                                   QStringLiteral("discountText"));
+    m_discountLabel->setVisible(sale.discount > 0);
+    auto *taxLine = new QHBoxLayout;
+    taxLine->setSpacing(4);
+    taxLine->addWidget(m_taxLabel);
+    taxLine->addWidget(m_discountLabel);
+    taxLine->addStretch(1);
+    auto *money = new QVBoxLayout;
+    money->setSpacing(2);
+    money->addLayout(totalLine);
+    money->addLayout(taxLine);
+
+    m_options = ListRowParts::actionButton(QStringLiteral("optionsButton"), LineIcons::icon(LineIcon::OpenInNew, Theme::shade(Swatch::Orange, 800), 20),
+                              Theme::shade(Swatch::Orange, 800));
+    m_view = ListRowParts::actionButton(QStringLiteral("viewInvoiceButton"), LineIcons::icon(LineIcon::Eye, Theme::primary, 20), Theme::primary);
+    // Returns and notes are not adjusted again: the button's place stays empty.
+    QSizePolicy keep = m_options->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_options->setSizePolicy(keep);
+    m_options->setVisible(offersOptions(sale.type));
+    connect(m_options, &QPushButton::clicked, this, [onOptions] {
+        if (onOptions)
+            onOptions();
+    });
+    connect(m_view, &QPushButton::clicked, this, [this] {
+        if (m_onView)
+            m_onView();
+    });
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    actions->addStretch(1);
+    actions->addWidget(m_options);
+    actions->addWidget(m_view);
+    actions->addStretch(1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->setSpacing(8);
+    // Each column takes its share of the width whatever its content, as the header does.
+    QLayout *columns[5] = {numberBox, customerBox, badgeBox, money, actions};
+    for (int i = 0; i < 5; ++i) {
+        auto *cell = new QWidget;
+        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        columns[i]->setContentsMargins(0, 0, 0, 0);
+        cell->setLayout(columns[i]);
+        layout->addWidget(cell, kWeights[i]);
+    }
+    retranslate();
+}
+
+void SaleRow::retranslate()
+{
+    const QString customer = m_sale.customerName && !m_sale.customerName->isEmpty() ? *m_sale.customerName
+                                                                                   : S::t("Cash Customer", "عميل نقدي");
+    m_customer->setText(customer);
+    m_customer->setToolTip(customer);
+    m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(" : "));
+    m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(" : ") + DoubleActions::formatCurrency(m_sale.tax));
+    m_discountLabel->setText(QStringLiteral(" • ") + S::t("Discount", "تخفيض") + QStringLiteral(": ")
+                             + DoubleActions::formatCurrency(m_sale.discount));
+    for (QLabel *label : m_leadingLabels)
+        ListRowParts::alignLeading(label);
+    m_options->setToolTip(QStringLiteral("Invoice Options"));
+    m_view->setToolTip(S::t("View Invoice", "عرض الفاتورة"));
+    if (auto *badge = findChild<DocumentTypeBadge *>())
+        badge->retranslate();
+}
+
+void SaleRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor fill = m_index % 2 == 0 ? Theme::shade(Swatch::Grey, 50) : QColor(Qt::white);
+    if (m_hovered)
+        fill = Theme::shade(Swatch::Blue, 50);
+    painter.fillRect(rect(), fill);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::shade(Swatch::Grey, 200));
+}
+
+void SaleRow::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void SaleRow::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+void SaleRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onView)
+        m_onView();
+}

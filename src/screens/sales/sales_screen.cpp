@@ -1,0 +1,146 @@
+#include "screens/sales/sales_screen.h"
+
+#include "documents/document_error.h"
+#include "documents/invoice_80.h"
+#include "documents/invoice_a4.h"
+#include "documents/tlv_util.h"
+#include "l10n/s.h"
+#include "providers/app_provider.h"
+#include "screens/sales/credit_debit_return_option.h"
+#include "screens/sales/price_adjustment_dialog.h"
+#include "screens/sales/sale_return_dialog.h"
+#include "screens/sales/sale_row.h"
+#include "services/database_service.h"
+#include "services/helpers/sales_helper.h"
+#include "widgets/document_list.h"
+#include "widgets/document_list_screen.h"
+#include "widgets/document_type_badge.h"
+#include "widgets/invoice_preview.h"
+#include "widgets/theme.h"
+#include "widgets/title_bar.h"
+#include "widgets/title_bar_links.h"
+
+#include <QPointer>
+
+using Theme::Swatch;
+
+namespace {
+
+DocumentList::Setup salesListSetup()
+{
+    DocumentList::Setup setup;
+    setup.objectPrefix = QStringLiteral("sales");
+    setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    setup.types = {
+        {"all", "All Types", "جميع الأنواع", nullptr},
+        {"cash", "Cash", "نقدي", "Cash"},
+        {"ePayment", "Deposit", "دفع إلكتروني", "E-Payment"},
+        {"delayed", "Delayed", "مؤجل", "Delayed"},
+        {"return", "Return", "مرتجع", "Return"},
+        {"credit", "Credit Note", "إشعار دائن", "CreditNote"},
+        {"debit", "Debit Note", "إشعار مدين", "DebitNote"},
+        {"dual", "Dual", "مزدوج", "Dual"},
+    };
+    setup.columns = {
+        {"Invoice No", "رقم الفاتورة", SaleRow::kWeights[0]},
+        {"Customer", "عميل", SaleRow::kWeights[1]},
+        {"Payment Method", "طريقة الدفع", SaleRow::kWeights[2]},
+        {"Financial", "مالي", SaleRow::kWeights[3]},
+        {"Actions", "الخيارات", SaleRow::kWeights[4]},
+    };
+    setup.nounEnglish = "Sales";
+    setup.nounArabic = "مبيعات";
+    setup.emptySymbol = DocumentTypes::pixmap(DocumentTypes::Symbol::Receipt, Theme::shade(Swatch::Grey, 400), 64);
+    setup.failureEnglish = "Error loading data";
+    setup.failureArabic = "خطأ في تحميل البيانات";
+    return setup;
+}
+
+} // namespace
+
+SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
+    : QWidget(parent), m_app(app), m_titleBar(new TitleBar(QString(), true, false, true, this))
+{
+    setObjectName(QStringLiteral("salesScreen"));
+    TitleBarLinks::attach(*m_titleBar, app, router);
+
+    DocumentList::Setup setup = salesListSetup();
+    setup.readPage = [this](const Filter &filter, const ListOptions &options) {
+        m_documents = m_app.databaseService().salesHelper().findSales(filter, options);
+        return int(m_documents.size());
+    };
+    setup.count = [this](const Filter &filter) { return m_app.databaseService().salesHelper().countSales(filter); };
+    setup.row = [this](int index) -> QWidget * {
+        const Sell sale = m_documents[size_t(index)];
+        return new SaleRow(
+            sale, index, [this, sale] { viewOptions(sale); }, [this, sale] { viewInvoice(sale); });
+    };
+    m_list = new DocumentList(std::move(setup), this);
+    DocumentListScreen::place(this, m_titleBar, m_list);
+    retranslate();
+}
+
+void SalesScreen::retranslate()
+{
+    m_titleBar->setName(S::t("Sales", "مبيعات"));
+    m_list->retranslate();
+}
+
+void SalesScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    DocumentListScreen::enter(m_list);
+}
+
+QString SalesScreen::writeInvoice(AppProvider &app, const Sell &sale, const QString &path)
+{
+    const auto &device = app.device();
+    if (!device)
+        throw DocumentError("No device record");
+    const QString qr = TlvUtil::generate(device->shopName, sale.createdAt, device->taxNo, sale.tax, sale.total);
+    const auto printer = app.primaryPrinter();
+    if (printer && printer->type == QLatin1String("A4"))
+        return InvoiceA4::createSell(*device, app.logo(), qr, sale, std::nullopt, path);
+    return Invoice80::createSell(app.currency(), *device, app.logo(), qr, sale, std::nullopt, path);
+}
+
+ViewInvoice *SalesScreen::viewInvoice(const Sell &sale)
+{
+    AppProvider *app = &m_app;
+    return InvoicePreview::open(m_app, this, [app, sale](const QString &path) { return writeInvoice(*app, sale, path); });
+}
+
+CreditDebitReturnOption *SalesScreen::viewOptions(const Sell &sale)
+{
+    if (!SaleRow::offersOptions(sale.type))
+        return nullptr;
+    auto *chooser = new CreditDebitReturnOption(window());
+    QPointer<SalesScreen> screen = this;
+    connect(chooser, &CreditDebitReturnOption::chosen, this, [screen, sale](const QString &choice) {
+        if (screen)
+            screen->openAdjustment(sale, choice);
+    });
+    chooser->open();
+    return chooser;
+}
+
+void SalesScreen::openAdjustment(const Sell &sale, const QString &choice)
+{
+    DatabaseService &service = m_app.databaseService();
+    if (choice == QLatin1String("return")) {
+        auto *dialog = new SaleReturnDialog(sale, service, window());
+        QPointer<DocumentList> list = m_list;
+        connect(dialog, &SaleReturnDialog::returned, this, [list] {
+            if (list)
+                list->loadData();
+        });
+        dialog->open();
+    } else if (choice == QLatin1String("credit")) {
+        (new CreditNoteDialog(sale, service, window()))->open();
+    } else if (choice == QLatin1String("debit")) {
+        (new DebitNoteDialog(sale, service, window()))->open();
+    }
+}

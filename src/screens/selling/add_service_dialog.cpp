@@ -1,0 +1,413 @@
+#include "screens/selling/add_service_dialog.h"
+
+#include "l10n/s.h"
+#include "screens/selling/modern_keypad.h"
+#include "screens/selling/sell_dialog_parts.h"
+#include "utils/double_actions.h"
+#include "widgets/change_quantity.h"
+#include "widgets/currency_symbol.h"
+#include "widgets/glyphs.h"
+#include "widgets/theme.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using Theme::Swatch;
+
+namespace {
+QString serviceFieldCss()
+{
+    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 10px; font-size: 16px;"
+                          " min-height: 42px; } QLineEdit:focus { border: 2px solid %2; }")
+        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::main(Swatch::Indigo)));
+}
+std::optional<double> serviceNumber(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+bool AddServiceDialog::isOptionalService(const Item &service)
+{
+    return service.name == QStringLiteral("إختياري") && service.nameEn == QStringLiteral("Optional");
+}
+
+QString AddServiceDialog::filtered(const QString &text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\d+(\\.\\d{0,2})?"));
+    const auto match = leading.match(text);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
+AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
+    : OverlayDialog(parent)
+    , m_service(service)
+    , m_isOptionalService(isOptionalService(service))
+    , m_title(new QLabel)
+    , m_subtitle(new QLabel)
+    , m_serviceName(new QLabel)
+    , m_categoryName(new QLabel)
+    , m_badge(new QLabel)
+    , m_nameLabel(new QLabel)
+    , m_name(new QLineEdit)
+    , m_priceLabel(new QLabel)
+    , m_price(new QLineEdit)
+    , m_qtyLabel(new QLabel)
+    , m_qty(new QLineEdit)
+    , m_minus(new QPushButton(QStringLiteral("−")))
+    , m_plus(new QPushButton(QStringLiteral("+")))
+    , m_summaryTitle(new QLabel)
+    , m_unitPriceLabel(new QLabel)
+    , m_unitPrice(new QLabel)
+    , m_summaryQtyLabel(new QLabel)
+    , m_summaryQty(new QLabel)
+    , m_subtotalLabel(new QLabel)
+    , m_subtotal(new QLabel)
+    , m_taxLabel(new QLabel)
+    , m_tax(new QLabel)
+    , m_totalLabel(new QLabel)
+    , m_total(new QLabel)
+    , m_cancel(new QPushButton)
+    , m_add(new QPushButton)
+    , m_keypad(new ModernKeypad)
+    , m_keypadHide(new QTimer(this))
+{
+    setObjectName(QStringLiteral("addServiceDialog"));
+    setCardWidthRange(360, 550);
+    setOpeningAnimation(300, QEasingCurve::InOutCubic, 0.8, 300, QEasingCurve::OutBack);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+    const QColor indigo = Theme::main(Swatch::Indigo);
+
+    auto *icon = new QLabel;
+    icon->setPixmap(Glyphs::pixmap(Glyph::Receipt, Qt::white, 26));
+    auto *close = new QPushButton;
+    QFrame *header = SellDialogParts::header(QStringLiteral("serviceHeader"), indigo, icon, m_title, m_subtitle, close);
+    connect(close, &QPushButton::clicked, this, [this] { done(NoValue); });
+
+    // The service card.
+    auto *serviceCard = new QFrame;
+    serviceCard->setObjectName(QStringLiteral("serviceCard"));
+    serviceCard->setStyleSheet(QStringLiteral("QFrame#serviceCard { background: %1; border-radius: 12px; }")
+                                   .arg(Theme::cssColor(Theme::shade(Swatch::Indigo, 50))));
+    auto *serviceIcon = new QLabel;
+    serviceIcon->setPixmap(Glyphs::pixmap(Glyph::Receipt, indigo, 28));
+    m_serviceName->setObjectName(QStringLiteral("serviceName"));
+    m_serviceName->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; background: transparent;"));
+    m_categoryName->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;")
+                                      .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    m_badge->setObjectName(QStringLiteral("customizableBadge"));
+    m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
+                                          " font-weight: 600;")
+                               .arg(Theme::cssColor(Theme::main(Swatch::Orange))));
+    auto *serviceTexts = new QVBoxLayout;
+    serviceTexts->addWidget(m_serviceName);
+    serviceTexts->addWidget(m_categoryName);
+    auto *serviceRow = new QHBoxLayout(serviceCard);
+    serviceRow->addWidget(serviceIcon);
+    serviceRow->addLayout(serviceTexts, 1);
+    serviceRow->addWidget(m_badge);
+    m_badge->setVisible(m_isOptionalService);
+    m_categoryName->setVisible(service.categoryName && !service.categoryName->isEmpty());
+    m_categoryName->setText(service.categoryName.value_or(QString()));
+
+    // Fields.
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_price->setObjectName(QStringLiteral("priceField"));
+    m_qty->setObjectName(QStringLiteral("quantityField"));
+    for (QLineEdit *f : {m_name, m_price, m_qty})
+        f->setStyleSheet(serviceFieldCss());
+    m_price->setPlaceholderText(QStringLiteral("0.00"));
+    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_qty->setText(QStringLiteral("1"));
+    m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    if (!m_isOptionalService)
+        m_name->setText(service.name);
+    auto *nameBox = new QWidget;
+    auto *nameLayout = new QVBoxLayout(nameBox);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->addWidget(m_nameLabel);
+    nameLayout->addWidget(m_name);
+    nameBox->setVisible(m_isOptionalService);
+
+    auto *symbol = new QLabel;
+    symbol->setPixmap(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700)));
+    auto *priceRow = new QHBoxLayout;
+    priceRow->addWidget(m_price, 1);
+    priceRow->addWidget(symbol);
+    auto *priceBox = new QVBoxLayout;
+    priceBox->addWidget(m_priceLabel);
+    priceBox->addLayout(priceRow);
+    for (QPushButton *b : {m_minus, m_plus}) {
+        b->setFixedSize(36, 42);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; background: white; font-size: 18px; }"
+                                        "QPushButton:disabled { color: %1; }")
+                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
+    }
+    m_minus->setObjectName(QStringLiteral("minusButton"));
+    m_plus->setObjectName(QStringLiteral("plusButton"));
+    auto *qtyRow = new QHBoxLayout;
+    qtyRow->setSpacing(4);
+    qtyRow->addWidget(m_minus);
+    qtyRow->addWidget(m_qty, 1);
+    qtyRow->addWidget(m_plus);
+    auto *qtyBox = new QVBoxLayout;
+    qtyBox->addWidget(m_qtyLabel);
+    qtyBox->addLayout(qtyRow);
+    auto *fieldsRow = new QHBoxLayout;
+    fieldsRow->addLayout(priceBox, 2);
+    fieldsRow->addLayout(qtyBox, 1);
+
+    // Summary.
+    auto *summary = new QFrame;
+    summary->setObjectName(QStringLiteral("serviceSummary"));
+    summary->setStyleSheet(QStringLiteral("QFrame#serviceSummary { background: %1; border-radius: 12px; }")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+    m_unitPrice->setObjectName(QStringLiteral("summaryUnitPrice"));
+    m_summaryQty->setObjectName(QStringLiteral("summaryQuantity"));
+    m_subtotal->setObjectName(QStringLiteral("summarySubtotal"));
+    m_tax->setObjectName(QStringLiteral("summaryTax"));
+    m_total->setObjectName(QStringLiteral("summaryTotal"));
+    m_summaryTitle->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent;"));
+    m_total->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; background: transparent;"));
+    m_totalLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; background: transparent;"));
+    auto *grid = new QGridLayout(summary);
+    grid->addWidget(m_summaryTitle, 0, 0, 1, 2);
+    const QList<QPair<QLabel *, QLabel *>> rows = {{m_unitPriceLabel, m_unitPrice}, {m_summaryQtyLabel, m_summaryQty},
+                                                   {m_subtotalLabel, m_subtotal}, {m_taxLabel, m_tax}, {m_totalLabel, m_total}};
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(rows[i].first, i + 1, 0);
+        grid->addWidget(rows[i].second, i + 1, 1, Qt::AlignTrailing);
+    }
+
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_add->setObjectName(QStringLiteral("addButton"));
+    SellDialogParts::styleOutlined(m_cancel, indigo);
+    SellDialogParts::styleFilled(m_add, indigo);
+    m_cancel->setIcon(Glyphs::icon(Glyph::Close, indigo, 16));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_add, &QPushButton::clicked, this, &AddServiceDialog::addService);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_cancel, 1);
+    buttons->addWidget(m_add, 1);
+
+    m_keypad->setObjectName(QStringLiteral("serviceKeypad"));
+    m_keypad->hide();
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 16, 20, 20);
+    body->setSpacing(12);
+    body->addWidget(serviceCard);
+    body->addWidget(nameBox);
+    body->addLayout(fieldsRow);
+    body->addWidget(summary);
+    body->addLayout(buttons);
+    body->addWidget(m_keypad);
+    auto *layout = new QVBoxLayout(card());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addLayout(body);
+
+    connect(m_price, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString f = filtered(text);
+        if (f != text)
+            m_price->setText(f);
+        refresh();
+    });
+    connect(m_price, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(m_price, &QLineEdit::returnPressed, this, [this] {
+        m_price->clearFocus();
+        addService();
+    });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { m_price->setFocus(); });
+    connect(m_qty, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString f = filtered(text);
+        if (f != text)
+            m_qty->setText(f);
+        if (const auto v = serviceNumber(f); v && *v > 0)
+            m_quantity = *v;
+        refresh();
+    });
+    connect(m_minus, &QPushButton::clicked, this, &AddServiceDialog::decreaseQuantity);
+    connect(m_plus, &QPushButton::clicked, this, &AddServiceDialog::increaseQuantity);
+    connect(m_keypad, &ModernKeypad::numberPressed, this, &AddServiceDialog::onKeypadNumber);
+    connect(m_keypad, &ModernKeypad::decimalPressed, this, &AddServiceDialog::onKeypadDecimal);
+    connect(m_keypad, &ModernKeypad::clearPressed, this, &AddServiceDialog::onKeypadClear);
+    connect(m_keypad, &ModernKeypad::backspacePressed, this, &AddServiceDialog::onKeypadBackspace);
+    connect(m_keypad, &ModernKeypad::enterPressed, this, &AddServiceDialog::onKeypadEnter);
+    m_price->installEventFilter(this);
+    m_keypadHide->setSingleShot(true);
+    m_keypadHide->setInterval(2000);
+    connect(m_keypadHide, &QTimer::timeout, this, [this] {
+        if (!m_price->hasFocus())
+            setKeypadShown(false);
+    });
+    if (!m_isOptionalService)
+        QTimer::singleShot(0, m_price, [this] { m_price->setFocus(); });
+    retranslate();
+}
+
+bool AddServiceDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_price) {
+        if (event->type() == QEvent::FocusIn) {
+            m_keypadHide->stop();
+            setKeypadShown(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            m_keypadHide->start();
+        }
+    }
+    return OverlayDialog::eventFilter(watched, event);
+}
+
+void AddServiceDialog::setKeypadShown(bool shown)
+{
+    m_showKeypad = shown;
+    m_keypad->setVisible(shown);
+}
+
+std::optional<double> AddServiceDialog::readPrice() const
+{
+    return serviceNumber(m_price->text());
+}
+
+bool AddServiceDialog::canAddService() const
+{
+    const auto price = readPrice();
+    return !m_price->text().trimmed().isEmpty() && price && *price > 0 && !m_name->text().trimmed().isEmpty();
+}
+
+void AddServiceDialog::addService()
+{
+    if (!canAddService() || isClosed())
+        return;
+    if (!m_service.id || !m_service.category) {
+        qWarning("A service without an id or a category cannot be sold");
+        return;
+    }
+    const double p = *readPrice();
+    const double t = m_service.taxPerc;
+    SellItem line;
+    line.item = *m_service.id;
+    line.category = *m_service.category;
+    if (m_isOptionalService) {
+        line.name = m_name->text().trimmed();
+        line.nameEn = line.name;
+    } else {
+        line.name = m_service.name;
+        line.nameEn = m_service.nameEn;
+    }
+    line.qty = m_quantity;
+    line.price = t > 0 ? (100 / (t + 100)) * p : p;
+    line.tax = t > 0 ? p - p / (t / 100 + 1) : 0.0;
+    line.discount = 0;
+    Q_EMIT added(line);
+    done(True);
+}
+
+void AddServiceDialog::increaseQuantity()
+{
+    m_quantity += 1;
+    m_qty->setText(ChangeQuantity::initialText(m_quantity));
+    refresh();
+}
+
+void AddServiceDialog::decreaseQuantity()
+{
+    if (!(m_quantity > 1))
+        return;
+    m_quantity -= 1;
+    m_qty->setText(ChangeQuantity::initialText(m_quantity));
+    refresh();
+}
+
+void AddServiceDialog::onKeypadNumber(const QString &digit)
+{
+    m_price->setText(m_price->text() + digit);
+    m_price->setFocus();
+}
+
+void AddServiceDialog::onKeypadDecimal()
+{
+    if (m_price->text().contains(QLatin1Char('.')))
+        return;
+    m_price->setText(m_price->text() + QLatin1Char('.'));
+    m_price->setFocus();
+}
+
+void AddServiceDialog::onKeypadClear()
+{
+    m_price->clear();
+    m_price->setFocus();
+}
+
+void AddServiceDialog::onKeypadBackspace()
+{
+    if (m_price->text().isEmpty())
+        return;
+    m_price->setText(m_price->text().chopped(1));
+    m_price->setFocus();
+}
+
+void AddServiceDialog::onKeypadEnter()
+{
+    m_price->clearFocus();
+    m_keypadHide->stop();
+    setKeypadShown(false);
+}
+
+void AddServiceDialog::refresh()
+{
+    const double p = readPrice().value_or(0.0);
+    const double t = m_service.taxPerc;
+    const double net = t > 0 ? (100 / (t + 100)) * p : p;
+    const double tax = t > 0 ? p - p / (t / 100 + 1) : 0.0;
+    const double q = m_quantity;
+    m_unitPrice->setText(DoubleActions::formatCurrency(p));
+    m_summaryQty->setText(ChangeQuantity::initialText(q));
+    const bool taxed = tax > 0;
+    for (QLabel *l : {m_subtotalLabel, m_subtotal, m_taxLabel, m_tax})
+        l->setVisible(taxed);
+    m_subtotal->setText(DoubleActions::formatCurrency(net * q));
+    m_tax->setText(DoubleActions::formatCurrency(q * tax));
+    m_total->setText(DoubleActions::formatCurrency(net * q + q * tax));
+    m_minus->setEnabled(m_quantity > 1);
+    m_add->setEnabled(canAddService());
+}
+
+void AddServiceDialog::retranslate()
+{
+    m_title->setText(S::t("Add Service", "إضافة خدمة"));
+    m_subtitle->setText(S::t("Configure service price and details", "تهيئة سعر الخدمة والتفاصيل"));
+    m_serviceName->setText(m_service.displayName());
+    m_badge->setText(S::t("Customizable", "قابل للتخصيص"));
+    m_nameLabel->setText(S::t("Service Name", "اسم الخدمة"));
+    m_name->setPlaceholderText(S::t("Enter service name...", "أدخل اسم الخدمة..."));
+    m_priceLabel->setText(S::t("Service Price", "سعر الخدمة"));
+    m_qtyLabel->setText(S::t("Quantity", "كمية"));
+    m_summaryTitle->setText(S::t("Order Summary", "ملخص الطلب"));
+    m_unitPriceLabel->setText(S::t("Unit Price", "سعر الوحدة"));
+    m_summaryQtyLabel->setText(S::t("Quantity", "كمية"));
+    m_subtotalLabel->setText(S::t("Subtotal", "المجموع الفرعي"));
+    m_taxLabel->setText(S::t("Tax", "الضريبة"));
+    m_totalLabel->setText(S::t("Total", "الإجمالي"));
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    m_add->setText(S::t("Add to Order", "إضافة إلى الطلب"));
+    refresh();
+}

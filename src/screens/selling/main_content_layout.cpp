@@ -1,0 +1,303 @@
+#include "screens/selling/main_content_layout.h"
+
+#include "l10n/s.h"
+#include "models/invoice_discount.h"
+#include "models/sell_item_list.h"
+#include "models/sell_tab.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
+#include "utils/double_actions.h"
+#include "widgets/account_form.h"
+#include "widgets/currency_input_formatter.h"
+#include "widgets/currency_label.h"
+#include "widgets/line_icons.h"
+#include "widgets/searchable_dropdown.h"
+#include "widgets/theme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using Theme::Swatch;
+
+namespace {
+// An amount of the summary: without its sign, minus zero as zero.
+QString summaryAmount(double value)
+{
+    return DoubleActions::formatCurrency(std::fabs(value) + 0.0);
+}
+
+QFrame *thinDivider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    return line;
+}
+
+QWidget *customerRow(const Account &account, const QByteArray &currency)
+{
+    auto *row = new QWidget;
+    auto *name = new QLabel(account.name);
+    name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
+    const QString second = account.phone && !account.phone->isEmpty() ? *account.phone : account.taxNo.value_or(QString());
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(name);
+    if (!second.isEmpty()) {
+        auto *sub = new QLabel(second);
+        sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+        texts->addWidget(sub);
+    }
+    auto *balance = new QLabel(DoubleActions::formatCurrency(account.balance));
+    balance->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->addLayout(texts, 1);
+    layout->addWidget(balance);
+    layout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
+    for (QWidget *w : row->findChildren<QWidget *>())
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return row;
+}
+} // namespace
+
+MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Callbacks callbacks, QWidget *parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_callbacks(std::move(callbacks))
+    , m_linesTable(linesTable)
+    , m_customerField(nullptr)
+    , m_addCustomer(new QPushButton)
+    , m_subtotalLabel(new QLabel)
+    , m_subtotalValue(new QLabel)
+    , m_discountRow(new QWidget)
+    , m_discountLabel(new QLabel)
+    , m_discountField(new QLineEdit)
+    , m_taxLabel(new QLabel)
+    , m_taxValue(new QLabel)
+    , m_totalLabel(new QLabel)
+    , m_totalValue(new QLabel)
+{
+    setObjectName(QStringLiteral("mainContentLayout"));
+
+    // Customer row.
+    m_customerField = new DynamicSearchableDropdown<Account>(
+        customerChoices(app), &MainContentLayout::filterCustomers, [](const Account &a) { return a.name; });
+    m_customerField->setObjectName(QStringLiteral("customerPicker"));
+    QColor fill = Theme::primary;
+    fill.setAlpha(26);
+    m_customerField->setFieldStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px;"
+                                                       " padding: 6px 10px; font-size: 14px; }")
+                                            .arg(Theme::cssColor(fill), Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    m_customerField->setItemBuilder([this](const Account &a) { return customerRow(a, m_app.currency()); });
+    m_customerField->setOnChanged([this](const Account &a) {
+        if (m_callbacks.onCustomerChanged)
+            m_callbacks.onCustomerChanged(a);
+    });
+    m_customerField->setOnClear([this] {
+        if (m_callbacks.onCustomerChanged)
+            m_callbacks.onCustomerChanged(std::nullopt);
+    });
+    m_addCustomer->setObjectName(QStringLiteral("addCustomerButton"));
+    m_addCustomer->setIcon(LineIcons::icon(LineIcon::PersonAdd, Qt::white, 18));
+    m_addCustomer->setFixedHeight(40);
+    m_addCustomer->setCursor(Qt::PointingHandCursor);
+    m_addCustomer->setFocusPolicy(Qt::NoFocus);
+    m_addCustomer->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                                                " font-weight: 700; padding: 4px 14px; }"
+                                                "QPushButton:disabled { background: %2; }")
+                                     .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
+    auto *customerLayout = new QHBoxLayout;
+    customerLayout->setSpacing(8);
+    customerLayout->addWidget(m_customerField, 1);
+    customerLayout->addWidget(m_addCustomer);
+
+    // Summary box.
+    auto *summary = new QFrame;
+    summary->setObjectName(QStringLiteral("summaryBox"));
+    summary->setStyleSheet(QStringLiteral("QFrame#summaryBox { background: %1; border-radius: 12px; }")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 50))));
+    const QByteArray &currency = app.currency();
+    const auto amountRow = [&](QLabel *label, QLabel *value, const char *name, bool large) {
+        value->setObjectName(QString::fromLatin1(name));
+        const QColor colour = large ? Theme::primary : Theme::shade(Swatch::Grey, 900);
+        label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
+                                 .arg(large ? 18 : 14)
+                                 .arg(large ? 700 : 500)
+                                 .arg(Theme::cssColor(large ? Theme::primary : Theme::shade(Swatch::Grey, 800))));
+        value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2; background: transparent;")
+                                 .arg(large ? 20 : 14)
+                                 .arg(Theme::cssColor(colour)));
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(label);
+        row->addStretch(1);
+        row->addWidget(value);
+        row->addWidget(CurrencyLabel::make(currency, colour, large ? 18 : 14));
+        return row;
+    };
+    m_discountField->setObjectName(QStringLiteral("invoiceDiscountField"));
+    m_discountField->setFixedSize(150, 40);
+    m_discountField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_discountField->setLayoutDirection(Qt::LeftToRight);
+    m_discountField->installEventFilter(this);
+    CurrencyInputFormatter::attach(m_discountField);
+    auto *discountLayout = new QHBoxLayout(m_discountRow);
+    discountLayout->setContentsMargins(0, 0, 0, 0);
+    discountLayout->setSpacing(6);
+    m_discountLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; background: transparent;"));
+    discountLayout->addWidget(m_discountLabel);
+    discountLayout->addStretch(1);
+    discountLayout->addWidget(m_discountField);
+    discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
+    setDiscountLook(true);
+
+    auto *summaryLayout = new QVBoxLayout(summary);
+    summaryLayout->setContentsMargins(16, 10, 16, 10);
+    summaryLayout->setSpacing(6);
+    summaryLayout->addLayout(amountRow(m_subtotalLabel, m_subtotalValue, "subtotalValue", false));
+    summaryLayout->addWidget(m_discountRow);
+    summaryLayout->addLayout(amountRow(m_taxLabel, m_taxValue, "taxValue", false));
+    summaryLayout->addWidget(thinDivider());
+    summaryLayout->addLayout(amountRow(m_totalLabel, m_totalValue, "totalValue", true));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    if (m_linesTable)
+        layout->addWidget(m_linesTable, 1);
+    layout->addWidget(thinDivider());
+    layout->addLayout(customerLayout);
+    layout->addWidget(thinDivider());
+    layout->addWidget(summary);
+
+    connect(m_addCustomer, &QPushButton::clicked, this, &MainContentLayout::addCustomer);
+    connect(m_discountField, &QLineEdit::textEdited, this, &MainContentLayout::onDiscountEdited);
+    connect(&m_app.databaseService(), &DatabaseService::accountsChanged, this, [this] {
+        m_customerField->setItems(customerChoices(m_app));
+        m_addCustomer->setEnabled(m_app.customers().has_value());
+    });
+    retranslate();
+    showTab(nullptr);
+}
+
+std::vector<Account> MainContentLayout::customerChoices(const AppProvider &app)
+{
+    std::vector<Account> out;
+    const std::optional<Account> group = app.customers();
+    if (!group)
+        return out;
+    for (const Account &a : app.databaseService().accounts()) {
+        if (a.parentNo == group->accountNo)
+            out.push_back(a);
+    }
+    return out;
+}
+
+std::vector<Account> MainContentLayout::filterCustomers(const QString &query, const std::vector<Account> &accounts)
+{
+    std::vector<Account> out;
+    for (const Account &a : accounts) {
+        if (a.name.contains(query) || a.accountNo.contains(query) || a.phone.value_or(QString()).contains(query)
+            || a.taxNo.value_or(QString()).contains(query))
+            out.push_back(a);
+    }
+    return out;
+}
+
+void MainContentLayout::showTab(const SellTab *tab)
+{
+    m_tab = tab;
+    m_customerField->setItems(customerChoices(m_app));
+    m_customerField->setSelectedItem(tab ? tab->customer() : std::nullopt);
+    m_addCustomer->setEnabled(m_app.customers().has_value());
+    const QString text = tab ? tab->discountText() : QString();
+    if (m_discountField->text() != text)
+        m_discountField->setText(text);
+    m_discountField->setCursorPosition(int(m_discountField->text().size()));
+    if (!tab)
+        m_typed = false;
+    refreshSummary();
+    if (m_typed)
+        validate();
+}
+
+void MainContentLayout::refreshSummary()
+{
+    const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
+    m_subtotalValue->setText(summaryAmount(SellItemList::totalNet(lines)));
+    m_taxValue->setText(summaryAmount(SellItemList::totalTax(lines)));
+    m_totalValue->setText(summaryAmount(SellItemList::totalInvoice(lines)));
+    m_discountRow->setVisible(SellItemList::totalAllowedDisc(lines) > 0);
+}
+
+bool MainContentLayout::validate()
+{
+    const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
+    const bool valid = InvoiceDiscount::isValid(m_discountField->text(), SellItemList::totalAllowedDisc(lines));
+    setDiscountLook(valid);
+    return valid;
+}
+
+void MainContentLayout::setDiscountLook(bool valid)
+{
+    m_discountValid = valid;
+    m_discountField->setProperty("invalid", !valid);
+    m_discountField->setStyleSheet(QStringLiteral("QLineEdit { border: %1px solid %2; border-radius: 8px; padding: 4px 8px;"
+                                                  " font-size: 15px; font-weight: 700; background: white; }")
+                                       .arg(valid ? 1 : 2)
+                                       .arg(Theme::cssColor(valid ? Theme::shade(Swatch::Grey, 400) : Theme::shade(Swatch::Red, 700))));
+}
+
+void MainContentLayout::onDiscountEdited(const QString &)
+{
+    if (!m_tab)
+        return;
+    m_typed = true;
+    // The formatter has rewritten the text by now.
+    const QString text = m_discountField->text();
+    QList<SellItem> lines = m_tab->sellItems();
+    if (const std::optional<double> amount = InvoiceDiscount::read(text); amount && *amount >= 0)
+        lines = InvoiceDiscount::spread(lines, *amount);
+    validate();
+    if (m_callbacks.onInvoiceDiscount)
+        m_callbacks.onInvoiceDiscount(text, lines);
+}
+
+bool MainContentLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_discountField && event->type() == QEvent::FocusOut && m_callbacks.onDiscountUpdated)
+        m_callbacks.onDiscountUpdated();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainContentLayout::addCustomer()
+{
+    const std::optional<Account> group = m_app.customers();
+    if (!group)
+        return;
+    auto *form = new AccountForm(m_app, *group, std::nullopt, this);
+    connect(form, &AccountForm::saved, this, [this](const Account &account) {
+        if (m_callbacks.onCustomerChanged)
+            m_callbacks.onCustomerChanged(account);
+    });
+    form->open();
+}
+
+void MainContentLayout::retranslate()
+{
+    m_customerField->setHintText(S::t("Customer", "عميل"));
+    m_customerField->retranslate();
+    m_addCustomer->setText(S::t("Add Customer", "إضافة عميل"));
+    m_subtotalLabel->setText(S::t("Subtotal", "المجموع الفرعي"));
+    m_discountLabel->setText(S::t("Discount", "تخفيض"));
+    m_taxLabel->setText(S::t("Tax", "الضريبة"));
+    m_totalLabel->setText(S::t("Total Price", "إجمالي الفاتورة"));
+}

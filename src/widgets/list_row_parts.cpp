@@ -1,0 +1,52 @@
+#include "widgets/list_row_parts.h"
+
+#include "l10n/s.h"
+#include "widgets/currency_symbol.h"
+#include "widgets/theme.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace ListRowParts {
+
+QLabel *label(const QString &text, const QString &css, const QString &objectName)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+void alignLeading(QLabel *label)
+{
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                        | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+QLabel *currencySymbol(const QColor &colour)
+{
+    auto *symbol = new QLabel;
+    symbol->setPixmap(CurrencySymbol::pixmap(14, colour));
+    symbol->setStyleSheet(QStringLiteral("background: transparent;"));
+    return symbol;
+}
+
+QPushButton *actionButton(const QString &objectName, const QIcon &icon, const QColor &colour)
+{
+    auto *button = new QPushButton;
+    button->setObjectName(objectName);
+    button->setIcon(icon);
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(36, 36);
+    button->setCursor(Qt::PointingHandCursor);
+    QColor tint = colour;
+    tint.setAlpha(30);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
+                                         "QPushButton:hover { background: %2; }")
+                              .arg(Theme::cssColor(tint), Theme::cssColor(colour.lighter(170))));
+    return button;
+}
+
+} // namespace ListRowParts

@@ -1,0 +1,104 @@
+#include "catalog_screens_fixture.h"
+
+#include "screens/catalog/barcode_print_dialog.h"
+#include "screens/catalog/catalog_forms.h"
+#include "screens/catalog/item_form.h"
+#include "services/helpers/category_helper.h"
+#include "services/helpers/item_helper.h"
+
+#include <QImage>
+#include <QPainter>
+
+// Pictures of the catalog's lists and forms in both languages, for looking at; run with
+// --gtest_also_run_disabled_tests. Written to /tmp/catalog-*.png.
+class CatalogShots : public CatalogScreensTest
+{
+protected:
+    static void save(QWidget *widget, const QString &name)
+    {
+        QTest::qWait(700);
+        widget->grab().save(QStringLiteral("/tmp/catalog-%1.png").arg(name));
+    }
+};
+
+TEST_F(CatalogShots, DISABLED_AllPictures)
+{
+    openCatalog();
+    QImage picture(400, 300, QImage::Format_RGB32);
+    {
+        QPainter p(&picture);
+        QLinearGradient g(0, 0, 400, 300);
+        g.setColorAt(0, QColor(0x42, 0xA5, 0xF5));
+        g.setColorAt(1, QColor(0xFF, 0xB3, 0x00));
+        p.fillRect(picture.rect(), g);
+    }
+    const QString pictureFile = m_dir->file(QStringLiteral("pic.png"));
+    picture.save(pictureFile);
+    const Category drinks = addCategory(QStringLiteral("مشروبات"), QStringLiteral("sellOnly"));
+    addCategory(QStringLiteral("Raw"), QStringLiteral("purchaseOnly"));
+    addUnit(QStringLiteral("حبة"), QStringLiteral("Piece"));
+    addUnit(QStringLiteral("كرتون"), QStringLiteral("Box"));
+    Item first = addItem(QStringLiteral("قهوة عربية"), {QStringLiteral("10012345678"), QStringLiteral("2")}, 24, 15, drinks);
+    first.image = pictureFile;
+    first.nameEn = QStringLiteral("Arabic coffee");
+    m_service->itemHelper().updateItem(first);
+    addItem(QStringLiteral("Tea with a rather long name that does not fit"), {QStringLiteral("6281000000013")}, 0, 15, drinks);
+    addItem(QStringLiteral("Sugar"), {}, 0.5, 0);
+    const Category services = m_service->categoryHelper().getServiceCategory();
+    Item wash;
+    wash.name = QStringLiteral("غسيل");
+    wash.type = QStringLiteral("service");
+    wash.category = services.id;
+    wash.categoryName = services.name;
+    wash.taxPerc = 15;
+    m_service->itemHelper().createItem(wash);
+    const Category adds = m_service->categoryHelper().getAddsCategory();
+    Item cheese;
+    cheese.name = QStringLiteral("جبن");
+    cheese.nameEn = QStringLiteral("Cheese");
+    cheese.type = QStringLiteral("add");
+    cheese.price = 1234.5;
+    cheese.category = adds.id;
+    m_service->itemHelper().createItem(cheese);
+
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(lang);
+        for (const char *route : {"products", "services", "adds", "categories", "units"}) {
+            m_router->clearAndOpen(QStringLiteral("/home"));
+            m_router->push(QStringLiteral("/") + QString::fromLatin1(route));
+            QTest::qWait(700);
+            save(m_window.get(), QStringLiteral("%1-%2").arg(QString::fromLatin1(route), lang));
+        }
+        auto *add = new ItemForm(*m_app, std::nullopt, m_window.get());
+        add->open();
+        QTest::qWait(300);
+        add->addVariation();
+        add->save();
+        save(add, QStringLiteral("item-new-%1").arg(lang));
+        add->close();
+        auto *edit = new ItemForm(*m_app, m_service->itemHelper().findItemById(*first.id), m_window.get());
+        edit->open();
+        save(edit, QStringLiteral("item-edit-%1").arg(lang));
+        edit->close();
+        auto *labels = new BarcodePrintDialog(*m_app, m_service->itemHelper().findItemById(*first.id)->units, first.name,
+                                              m_window.get(), [] {
+                                                  return QList<SystemPrinter>{{QStringLiteral("PDF"), QStringLiteral("PDF")}};
+                                              });
+        labels->open();
+        labels->setShowDates(true);
+        save(m_window.get(), QStringLiteral("labels-%1").arg(lang));
+        labels->close();
+        const std::vector<CatalogForm *> forms = {
+            new CategoryForm(*m_app, std::nullopt, CategoryType::defaultType, m_window.get()),
+            new UnitForm(*m_app, std::nullopt, m_window.get()),
+            new ServiceForm(*m_app, services, std::nullopt, m_window.get()),
+            new AddForm(*m_app, adds, std::nullopt, m_window.get()),
+        };
+        for (CatalogForm *form : forms) {
+            form->open();
+            form->save();
+            save(m_window.get(), QStringLiteral("%1-%2").arg(form->objectName(), lang));
+            form->close();
+        }
+    }
+}

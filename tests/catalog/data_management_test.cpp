@@ -1,0 +1,189 @@
+#include "catalog_file_screens_fixture.h"
+
+#include "screens/catalog/data_export_dialog.h"
+#include "screens/catalog/data_management_page.h"
+#include "screens/catalog/show_in_folder.h"
+#include "screens/settings/settings_screen.h"
+#include "widgets/floating_message.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class DataManagement : public CatalogFileScreensTest
+{
+protected:
+    // The settings screen on its data management page, an administrator signed in.
+    DataManagementPage *openPage()
+    {
+        addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+        m_app->setUser(m_service->userHelper().findUsers()[0]);
+        m_router->clearAndOpen(QStringLiteral("/home"));
+        m_router->push(QStringLiteral("/settings"));
+        auto *settings = qobject_cast<SettingsScreen *>(m_router->top());
+        settings->setCurrentIndex(SettingsScreen::DataManagement);
+        return m_router->top()->findChild<DataManagementPage *>(QStringLiteral("dataManagementPage"));
+    }
+
+    DataExportDialog *openExport(DataManagementPage *page)
+    {
+        page->findChild<QPushButton *>(QStringLiteral("exportDataButton"))->click();
+        auto *dialog = openOverlayDialog<DataExportDialog>();
+        EXPECT_TRUE(dialog);
+        EXPECT_TRUE(eventually([&] { return !dialog->isLoading(); }));
+        return dialog;
+    }
+
+    void fillCatalog()
+    {
+        Database &db = m_service->database();
+        for (int c = 0; c < 3; ++c)
+            db.insert("categories", Json{{"id", "c" + std::to_string(c)}, {"name", "cat" + std::to_string(c)}, {"type", "item"}});
+        for (int i = 0; i < 40; ++i)
+            db.insert("items", Json{{"id", "i" + std::to_string(i)}, {"name", "item" + std::to_string(i)}, {"type", "item"},
+                                    {"unit", "u" + std::to_string(i)}, {"taxPerc", 15.0}, {"qty", 0.0}, {"price", nullptr},
+                                    {"category", "c0"}, {"categoryName", "cat0"}, {"lowStockThreshold", 10},
+                                    {"qtyReminderEnabled", 0}, {"expiryReminderEnabled", 0}, {"reorderIndex", 9999},
+                                    {"syncStatus", 0}, {"lastModified", "2026-12-01T10:00:00.000"}});
+        for (int u = 0; u < 55; ++u)
+            db.insert("item_units", Json{{"id", "u" + std::to_string(u)}, {"item", "i" + std::to_string(u % 45)},
+                                         {"unitId", "m0"}, {"name", "حبة"}, {"nameEn", nullptr},
+                                         {"serialNo", std::to_string(1000 + u)}, {"qty", 1.0}, {"price", 2.0},
+                                         {"purchasePrice", 1.0}, {"minSellPrice", 0.0}, {"syncStatus", 0},
+                                         {"lastModified", "2026-12-01T10:00:00.000"}});
+        for (int m = 0; m < 4; ++m)
+            db.insert("units", Json{{"id", "m" + std::to_string(m)}, {"name", "unit" + std::to_string(m)}});
+    }
+};
+
+TEST_F(DataManagement, TheExportShowsTheCountsAndWritesTheNamedFile)
+{
+    open(true);
+    fillCatalog();
+    QTemporaryDir folder;
+    DataExportDialog::setFolderChooser([&](QWidget *) { return folder.path(); });
+    QStringList shown;
+    ShowInFolder::setHook([&](const QString &path) { shown.append(path); });
+    DataManagementPage *page = openPage();
+    ASSERT_TRUE(page);
+
+    struct NameCase
+    {
+        QString typed;
+        QString written;
+    };
+    const NameCase cases[] = {
+        {QStringLiteral("a"), QStringLiteral("a.qpos")},
+        {QStringLiteral("x.QPOS"), QStringLiteral("x.QPOS.qpos")},
+        {QStringLiteral("ready.qpos"), QStringLiteral("ready.qpos")},
+    };
+    for (const NameCase &c : cases) {
+        DataExportDialog *dialog = openExport(page);
+        ASSERT_TRUE(dialog);
+        // Every row of the four tables, those of missing items too.
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("exportCategoriesCount"))->text(), QStringLiteral("3"));
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("exportItemsCount"))->text(), QStringLiteral("40"));
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("exportItemUnitsCount"))->text(), QStringLiteral("55"));
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("exportUnitsCount"))->text(), QStringLiteral("4"));
+        EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"))->text(),
+                  DataExportDialog::defaultFileName(QDate::currentDate()));
+        dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
+        EXPECT_EQ(dialog->folder(), folder.path());
+        dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"))->setText(c.typed);
+        dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+        EXPECT_TRUE(dialog->isExporting());
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->isEnabled());
+        ASSERT_TRUE(eventually([&] { return openOverlayDialog<DataExportDialog>() == nullptr; }))
+            << dialog->errorText().value_or(QString()).toStdString();
+        const QString written = QDir(folder.path()).filePath(c.written);
+        EXPECT_TRUE(QFileInfo::exists(written)) << c.written.toStdString();
+        EXPECT_EQ(page->shownExport(), written);
+        EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("exportSuccessText"))->text().startsWith(QStringLiteral("Export Successful\n")));
+        page->findChild<QPushButton *>(QStringLiteral("openFolderButton"))->click();
+        EXPECT_EQ(shown.last(), written);
+        flushDeletes();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(DataManagement, NamesAreCheckedBeforeAnythingIsWritten)
+{
+    open(true);
+    QTemporaryDir folder;
+    DataExportDialog::setFolderChooser([&](QWidget *) { return folder.path(); });
+    DataManagementPage *page = openPage();
+    DataExportDialog *dialog = openExport(page);
+    dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"));
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QStringLiteral("Please enter a file name")},
+        {QStringLiteral("../outside"), QStringLiteral("Please enter a valid file name")},
+        {QStringLiteral("sub/name"), QStringLiteral("Please enter a valid file name")},
+        {QStringLiteral("back\\slash"), QStringLiteral("Please enter a valid file name")},
+    };
+    for (const auto &[typed, message] : cases) {
+        name->setText(typed);
+        dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+        FloatingMessage *bar = FloatingMessage::current(dialog);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->kind(), FloatingMessage::Kind::Warning);
+        EXPECT_EQ(bar->text(), message);
+        EXPECT_FALSE(dialog->isExporting());
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(DataManagement, WithoutADeviceNothingIsExported)
+{
+    // No device at opening: the preview fails and offers no export.
+    open(false);
+    DataManagementPage *page = openPage();
+    DataExportDialog *dialog = openExport(page);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("dataExportErrorText"))->text(),
+              QStringLiteral("Exception: Failed to get export preview: Exception: Device information not available"));
+    EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->isEnabled());
+    closeOverlayDialogs();
+}
+
+TEST_F(DataManagement, ADeviceGoneBeforeTheExportFailsItAndWritesNoFile)
+{
+    open(true);
+    QTemporaryDir folder;
+    DataExportDialog::setFolderChooser([&](QWidget *) { return folder.path(); });
+    DataManagementPage *page = openPage();
+    DataExportDialog *dialog = openExport(page);
+    dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
+    m_service->database().exec("DELETE FROM device");
+    m_service->reloadDeviceRow();
+    dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+    ASSERT_TRUE(eventually([&] { return !dialog->isExporting(); }));
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Exception: Export failed: Exception: Device information not available"));
+    EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->isEnabled());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    closeOverlayDialogs();
+}
+
+TEST_F(DataManagement, APickedFileOpensTheImportOverTheSettings)
+{
+    open(true);
+    QString picked;
+    DataManagementPage::setFilePicker([&](QWidget *) { return picked; });
+    DataManagementPage *page = openPage();
+    auto *importButton = page->findChild<QPushButton *>(QStringLiteral("importDataButton"));
+    importButton->click();
+    EXPECT_FALSE(m_app->pendingImportFile().has_value());
+    EXPECT_EQ(m_router->currentRoute(), QStringLiteral("/settings"));
+
+    picked = writeCatalog();
+    importButton->click();
+    EXPECT_EQ(m_app->pendingImportFile(), picked);
+    EXPECT_EQ(stack().mid(stack().size() - 2), (QStringList{QStringLiteral("/settings"), QStringLiteral("/import")}));
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "catalog_file_screens_fixture.h"
+
+#include "screens/catalog/import_auth_screen.h"
+#include "screens/catalog/import_preview_screen.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class ImportScreens : public CatalogFileScreensTest
+{
+protected:
+    ImportAuthScreen *auth() const { return qobject_cast<ImportAuthScreen *>(m_router->top()); }
+    ImportPreviewScreen *preview() const { return qobject_cast<ImportPreviewScreen *>(m_router->top()); }
+    // Screens that were closed live on until their deletion: look in the top one.
+    template <typename T> T *inTop(const QString &name) const { return m_router->top()->findChild<T *>(name); }
+    QLabel *label(const char *name) const { return inTop<QLabel>(QLatin1String(name)); }
+    QPushButton *button(const char *name) const { return inTop<QPushButton>(QLatin1String(name)); }
+
+    // The authorisation screen over the splash, its header read.
+    void openAuth(const QString &path)
+    {
+        startWithFile(path);
+        ASSERT_TRUE(auth());
+        ASSERT_TRUE(eventually([&] { return !auth()->isLoading(); }));
+    }
+
+    void signInAsAdministrator()
+    {
+        typePassword(QStringLiteral("790358"));
+        ASSERT_TRUE(eventually([&] { return preview() != nullptr; }));
+        ASSERT_TRUE(eventually([&] { return !preview()->isLoading(); }));
+    }
+};
+
+TEST_F(ImportScreens, AWrongPasswordIsEmptiedAfterTheWaitAndTheUserStaysSelected)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    addUser(QStringLiteral("Sara"), QStringLiteral("sara"), QStringLiteral("1234"), keys());
+    openAuth(writeCatalog());
+    EXPECT_EQ(label("importAuthExportedFrom")->text(), QStringLiteral("Exported from: متجر النخيل"));
+    EXPECT_TRUE(label("importAuthExportedOn")->text().contains(QStringLiteral("2026-12-13 09:05")));
+    EXPECT_EQ(label("importAuthItems")->text(), QStringLiteral("2"));
+
+    inTop<QComboBox>(QStringLiteral("importUserSelector"))->setCurrentIndex(1);
+    QElapsedTimer clock;
+    clock.start();
+    typePassword(QStringLiteral("wrong"));
+    EXPECT_TRUE(auth()->isChecking());
+    EXPECT_FALSE(button("importAuthenticateButton")->isEnabled());
+    ASSERT_TRUE(eventually([&] { return !auth()->isChecking(); }));
+    EXPECT_GE(clock.elapsed(), ImportAuthScreen::kCheckDelayMs);
+    EXPECT_TRUE(inTop<QLineEdit>(QStringLiteral("importPasswordField"))->text().isEmpty());
+    EXPECT_TRUE(label("importPasswordError")->isVisible());
+    EXPECT_EQ(label("importPasswordError")->text(), QStringLiteral("Incorrect password"));
+    EXPECT_EQ(auth()->selectedUser()->username, QStringLiteral("sara"));
+    EXPECT_FALSE(m_app->user().has_value());
+}
+
+TEST_F(ImportScreens, OnlyAnAdministratorGoesOnAndTheRefusalStays)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    addUser(QStringLiteral("Clerk"), QStringLiteral("clerk"), QStringLiteral("1234"), keys(16));
+    openAuth(writeCatalog());
+    inTop<QComboBox>(QStringLiteral("importUserSelector"))->setCurrentIndex(1);
+    typePassword(QStringLiteral("1234"));
+    ASSERT_TRUE(eventually([&] { return auth()->errorText().has_value(); }));
+    EXPECT_EQ(label("importAuthErrorText")->text(), QStringLiteral("Only administrators can import data"));
+    EXPECT_FALSE(button("importAuthenticateButton")->isEnabled());
+    EXPECT_FALSE(m_app->user().has_value());
+
+    // Enter still checks: the administrator is signed in and led to the preview.
+    inTop<QComboBox>(QStringLiteral("importUserSelector"))->setCurrentIndex(0);
+    signInAsAdministrator();
+    EXPECT_EQ(stack(), (QStringList{QStringLiteral("/"), QStringLiteral("/import-preview")}));
+    EXPECT_EQ(m_app->user()->username, QStringLiteral("admin"));
+}
+
+TEST_F(ImportScreens, FormChecksAndAFileThatFailsVerificationStopTheCheck)
+{
+    open(true);
+    // No user at all: every attempt ends at "Please select a user".
+    openAuth(writeCatalog());
+    typePassword(QStringLiteral("x"));
+    EXPECT_TRUE(label("importUserError")->isVisible());
+    EXPECT_EQ(label("importUserError")->text(), QStringLiteral("Please select a user"));
+    EXPECT_FALSE(auth()->isChecking());
+
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    m_router->clearAndOpen(QStringLiteral("/"));
+    openAuth(writeCatalog());
+    ASSERT_TRUE(auth()->selectedUser().has_value());
+    typePassword(QString());
+    EXPECT_TRUE(label("importPasswordError")->isVisible());
+    EXPECT_EQ(label("importPasswordError")->text(), QStringLiteral("Password is required"));
+    EXPECT_FALSE(auth()->isChecking());
+    EXPECT_FALSE(m_app->user().has_value());
+
+    m_router->clearAndOpen(QStringLiteral("/"));
+    openAuth(writeCatalog(QStringLiteral("bad.qpos"), true));
+    EXPECT_EQ(label("importAuthErrorText")->text(), QStringLiteral("Exception: File corrupted: checksum mismatch"));
+    EXPECT_FALSE(button("importAuthenticateButton")->isEnabled());
+}
+
+TEST_F(ImportScreens, CancelEndsTheProgramOnlyWhenItStartedWithTheFile)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    openAuth(writeCatalog());
+    button("importCancelButton")->click();
+    EXPECT_EQ(m_exitCodes, QList<int>{0});
+    EXPECT_FALSE(m_app->pendingImportFile().has_value());
+
+    // Picked in the settings: back to the settings, the program goes on.
+    m_exitCodes.clear();
+    m_app->setUser(m_service->userHelper().findUsers()[0]);
+    m_router->clearAndOpen(QStringLiteral("/home"));
+    m_router->push(QStringLiteral("/settings"));
+    m_app->setPendingImportFile(writeCatalog());
+    m_router->push(QStringLiteral("/import"));
+    ASSERT_TRUE(auth());
+    button("importCancelButton")->click();
+    EXPECT_TRUE(m_exitCodes.isEmpty());
+    EXPECT_EQ(m_router->currentRoute(), QStringLiteral("/settings"));
+    EXPECT_FALSE(m_app->pendingImportFile().has_value());
+}
+
+TEST_F(ImportScreens, StartingWithTheFileLeadsThroughPreviewAndImportToTheResult)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    openAuth(writeCatalog());
+    signInAsAdministrator();
+    EXPECT_EQ(preview()->resolution(), ConflictResolution::skip);
+    EXPECT_EQ(label("itemUnitsCount")->text(), QStringLiteral("3"));
+    EXPECT_EQ(label("importPreviewExportedFrom")->text(), QStringLiteral("Exported from: متجر النخيل"));
+
+    QElapsedTimer clock;
+    clock.start();
+    button("startImportButton")->click();
+    EXPECT_TRUE(preview()->isImporting());
+    QTest::qWait(ImportPreviewScreen::kStepMs + 100);
+    EXPECT_EQ(preview()->statusText(), QStringLiteral("Reading file..."));
+    EXPECT_FALSE(preview()->result().has_value());
+    ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }));
+    EXPECT_GE(clock.elapsed(), 2 * ImportPreviewScreen::kStepMs);
+    EXPECT_EQ(*preview()->result(), ImportResult::success(1, 2, 3, 2, 0, {}));
+    EXPECT_EQ(label("importResultTitle")->text(), QStringLiteral("Import Successful"));
+    EXPECT_EQ(inTop<QLabel>(QStringLiteral("resultItemUnitsValue"))->text(), QStringLiteral("3"));
+    EXPECT_FALSE(m_app->pendingImportFile().has_value());
+    EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM item_units"), 3);
+    EXPECT_EQ(m_service->database().scalar("SELECT SUM(qty) FROM items"), 0.0);
+
+    button("importDoneButton")->click();
+    EXPECT_EQ(m_router->currentRoute(), QStringLiteral("/home"));
+}
+
+TEST_F(ImportScreens, FailuresAtTheImportShowImportFailedWithTheirText)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    // The file goes after the preview was shown.
+    const QString path = writeCatalog();
+    openAuth(path);
+    signInAsAdministrator();
+    QFile::remove(path);
+    button("startImportButton")->click();
+    ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }));
+    EXPECT_EQ(label("importResultTitle")->text(), QStringLiteral("Import Failed"));
+    EXPECT_EQ(label("importResultMessageText")->text(), QStringLiteral("Exception: File does not exist"));
+    EXPECT_FALSE(m_app->pendingImportFile().has_value());
+
+    // Every row fails: no row imported, and the texts are listed.
+    m_router->clearAndOpen(QStringLiteral("/"));
+    m_service->database().exec("CREATE TRIGGER refuse_items BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                               "CREATE TRIGGER refuse_units BEFORE INSERT ON units BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                               "CREATE TRIGGER refuse_categories BEFORE INSERT ON categories BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    m_app->setPendingImportFile(writeCatalog());
+    m_router->push(QStringLiteral("/import-preview"));
+    ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }));
+    button("startImportButton")->click();
+    ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }));
+    EXPECT_TRUE(preview()->result()->isSuccess);
+    EXPECT_EQ(label("importResultTitle")->text(), QStringLiteral("Import Failed"));
+    EXPECT_EQ(label("resultErrorCount")->text(), QStringLiteral("Errors: 5"));
+    EXPECT_TRUE(label("importResultErrors")->text().contains(QStringLiteral("Item Water: ")));
+    EXPECT_TRUE(label("importResultErrors")->text().contains(QStringLiteral("refused")));
+
+    // No file pending: the error view.
+    m_router->clearAndOpen(QStringLiteral("/"));
+    m_app->clearPendingImportFile();
+    m_router->push(QStringLiteral("/import-preview"));
+    ASSERT_TRUE(eventually([&] { return !preview()->isLoading(); }));
+    EXPECT_EQ(label("importErrorText")->text(), QStringLiteral("Exception: No import file specified"));
+    button("importCloseButton")->click();
+    EXPECT_EQ(m_router->currentRoute(), QStringLiteral("/home"));
+}
+
+} // namespace

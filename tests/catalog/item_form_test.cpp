@@ -1,0 +1,278 @@
+#include "catalog_screens_fixture.h"
+
+#include "screens/catalog/catalog_forms.h"
+#include "screens/catalog/item_form.h"
+#include "screens/catalog/unit_variation.h"
+#include "services/helpers/item_helper.h"
+#include "widgets/floating_message.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class ItemFormTest : public CatalogScreensTest
+{
+protected:
+    void TearDown() override
+    {
+        closeOverlayDialogs();
+        CatalogScreensTest::TearDown();
+    }
+    ItemForm *openForm(const std::optional<Item> &item = std::nullopt)
+    {
+        auto *form = new ItemForm(*m_app, item, m_window.get());
+        form->open();
+        EXPECT_TRUE(eventually([form] { return !form->isLoading(); }));
+        return form;
+    }
+    QLineEdit *field(ItemForm *form, const QString &name, int card = -1) const
+    {
+        QWidget *scope = form;
+        if (card >= 0)
+            scope = form->findChild<QWidget *>(QStringLiteral("variationCard_%1").arg(card));
+        return scope->findChild<QLineEdit *>(name);
+    }
+    // Types as the user does (the field's filter applies).
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        field->del();
+        QTest::keyClicks(field, text);
+    }
+    static QString errorOf(QWidget *field) { return field->property("error").toString(); }
+    void fillBasics(ItemForm *form, const QString &name)
+    {
+        type(field(form, QStringLiteral("nameField")), name);
+        form->selectCategory(m_category);
+    }
+
+    Category m_category;
+    Unit m_piece;
+};
+
+} // namespace
+
+TEST(ItemFormRulesTest, GeneratedSerialBounds)
+{
+    EXPECT_EQ(generateBarcode([] { return quint32(0); }), QStringLiteral("9999999999"));
+    EXPECT_EQ(generateBarcode([] { return quint32(999999999); }), QStringLiteral("10999999998"));
+    for (int i = 0; i < 20; ++i) {
+        const qulonglong value = generateBarcode().toULongLong();
+        EXPECT_GE(value, 9999999999ULL);
+        EXPECT_LE(value, 10999999998ULL);
+    }
+}
+
+TEST(ItemFormRulesTest, TextsAndChecks)
+{
+    const std::pair<double, const char *> factors[] = {{12, "12.00"}, {0.125, "0.125"}, {1, "1.00"}, {12.5, "12.50"}};
+    for (const auto &[value, text] : factors)
+        EXPECT_EQ(UnitVariationData::factorText(value), QString::fromLatin1(text));
+    const std::pair<const char *, const char *> typed[] = {
+        {"12.345", "12.34"}, {"1,250.00", "1250.00"}, {"abc", ""}, {"5.", "5."}, {"1.2.3", "1.2"}, {"-4", ""}};
+    for (const auto &[in, out] : typed)
+        EXPECT_EQ(ItemFormRules::filterNumber(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+
+    EXPECT_EQ(ItemFormRules::minPriceError(QStringLiteral("10.01"), QStringLiteral("10")), QStringLiteral("Cannot exceed sell price"));
+    EXPECT_EQ(ItemFormRules::minPriceError(QStringLiteral("10"), QStringLiteral("10")), QString());
+    EXPECT_EQ(ItemFormRules::conversionError(QStringLiteral("0")), QStringLiteral("Invalid"));
+    EXPECT_EQ(ItemFormRules::conversionError(QString()), QStringLiteral("Required"));
+    EXPECT_EQ(ItemFormRules::conversionError(QStringLiteral("0.5")), QString());
+    EXPECT_EQ(ItemFormRules::taxError(QString()), QStringLiteral("Tax % is required"));
+    EXPECT_EQ(ItemFormRules::taxError(QStringLiteral(".")), QStringLiteral("Invalid number"));
+    EXPECT_EQ(ItemFormRules::thresholdError(QString()), QString());
+    EXPECT_EQ(ItemFormRules::sellPriceError(QStringLiteral("1,250.00")), QString());
+}
+
+TEST_F(ItemFormTest, NewItemTaxComesFromTheDevice)
+{
+    for (const bool withDevice : {true, false}) {
+        openCatalog(withDevice);
+        auto *form = openForm();
+        EXPECT_EQ(field(form, QStringLiteral("taxField"))->text(), withDevice ? QStringLiteral("15.0") : QStringLiteral("0"));
+        ASSERT_EQ(form->variations().size(), 1u);
+        EXPECT_TRUE(form->variations().front().isPrim);
+        EXPECT_FALSE(form->variations().front().unit); // a store without units
+        closeOverlayDialogs();
+        flushDeletes();
+        m_router.reset();
+        m_window.reset();
+        releaseStore(m_app, m_service, m_settings, m_dir);
+    }
+}
+
+TEST_F(ItemFormTest, SavesAnItemWithVariationsAndMarksBadFields)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("حبة"), QStringLiteral("Piece"));
+    const Unit box = addUnit(QStringLiteral("كرتون"), QStringLiteral("Box"));
+    auto *form = openForm();
+    fillBasics(form, QStringLiteral("  Rice  "));
+    type(field(form, QStringLiteral("thresholdField")), QString());
+    form->addVariation();
+    form->setVariationUnit(1, box);
+    type(field(form, QStringLiteral("priceField"), 0), QStringLiteral("10"));
+    type(field(form, QStringLiteral("minPriceField"), 0), QStringLiteral("10.01"));
+    type(field(form, QStringLiteral("conversionField"), 1), QStringLiteral("0"));
+    type(field(form, QStringLiteral("priceField"), 1), QStringLiteral("12.345"));
+    EXPECT_EQ(field(form, QStringLiteral("priceField"), 1)->text(), QStringLiteral("12.34"));
+    form->save();
+    EXPECT_EQ(errorOf(field(form, QStringLiteral("minPriceField"), 0)), QStringLiteral("Cannot exceed sell price"));
+    EXPECT_EQ(errorOf(field(form, QStringLiteral("conversionField"), 1)), QStringLiteral("Invalid"));
+    EXPECT_EQ(itemCount(), 0);
+    EXPECT_FALSE(form->isClosed());
+
+    type(field(form, QStringLiteral("minPriceField"), 0), QStringLiteral("10"));
+    type(field(form, QStringLiteral("conversionField"), 1), QStringLiteral("12"));
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    ASSERT_TRUE(form->storedItem());
+    const Item stored = *m_service->itemHelper().findItemById(*form->storedItem()->id);
+    EXPECT_EQ(stored.name, QStringLiteral("Rice"));
+    EXPECT_EQ(stored.lowStockThreshold, 10); // an empty threshold
+    EXPECT_EQ(stored.taxPerc, 15);
+    ASSERT_EQ(stored.units.size(), 2u);
+    EXPECT_EQ(stored.unit, stored.units[0].id.value());
+    EXPECT_EQ(stored.units[0].name, QStringLiteral("حبة"));
+    EXPECT_EQ(stored.units[1].qty, 12);
+    EXPECT_EQ(stored.units[1].price, 12.34);
+}
+
+TEST_F(ItemFormTest, SerialClashesAreRefusedBeforeAnyWrite)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("Piece"));
+    addItem(QStringLiteral("Old"), {QStringLiteral("555")});
+    auto *form = openForm();
+    fillBasics(form, QStringLiteral("New"));
+    form->addVariation();
+    form->setVariationUnit(1, m_piece);
+    form->addVariation();
+    form->setVariationUnit(2, m_piece);
+
+    // Within the form, then against the store.
+    type(field(form, QStringLiteral("serialField"), 0), QStringLiteral("777"));
+    type(field(form, QStringLiteral("serialField"), 1), QStringLiteral("777"));
+    type(field(form, QStringLiteral("serialField"), 2), QStringLiteral("555"));
+    form->save();
+    EXPECT_EQ(errorOf(field(form, QStringLiteral("serialField"), 0)), QString());
+    EXPECT_EQ(errorOf(field(form, QStringLiteral("serialField"), 1)), QStringLiteral("Serial number already exists"));
+    EXPECT_EQ(errorOf(field(form, QStringLiteral("serialField"), 2)), QStringLiteral("Serial number already exists"));
+    auto *clash = form->findChild<QWidget *>(QStringLiteral("variationCard_1"))->findChild<QLabel *>(QStringLiteral("serialError"));
+    EXPECT_FALSE(clash->isHidden());
+    EXPECT_EQ(clash->text(), QStringLiteral("Serial number already exists"));
+    EXPECT_EQ(itemCount(), 1);
+
+    // Empty serials mean "no barcode" and may repeat, here and in another item.
+    addItem(QStringLiteral("No barcode"), {QString()});
+    for (int i = 1; i <= 2; ++i)
+        type(field(form, QStringLiteral("serialField"), i), QString());
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    EXPECT_EQ(itemCount(), 3);
+    EXPECT_EQ(m_service->itemHelper().findItemById(*form->storedItem()->id)->units.size(), 3u);
+}
+
+TEST_F(ItemFormTest, AFailureMidwayStoresNothingAndARetryWorks)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("Piece"));
+    m_service->database().execute("CREATE TRIGGER failing BEFORE INSERT ON item_units WHEN NEW.serialNo = 'boom'"
+                                  " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    auto *form = openForm();
+    fillBasics(form, QStringLiteral("Tea"));
+    form->addVariation();
+    form->setVariationUnit(1, m_piece);
+    type(field(form, QStringLiteral("serialField"), 1), QStringLiteral("boom"));
+    form->save();
+    EXPECT_FALSE(form->isClosed());
+    EXPECT_FALSE(form->isSaving());
+    auto *message = FloatingMessage::current(form);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("Error: "))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QStringLiteral("disk is full"))) << message->text().toStdString();
+    EXPECT_EQ(itemCount(), 0);
+    EXPECT_EQ(unitRowCount(), 0);
+
+    type(field(form, QStringLiteral("serialField"), 1), QStringLiteral("fine"));
+    form->save();
+    EXPECT_TRUE(form->isClosed());
+    EXPECT_EQ(itemCount(), 1);
+    EXPECT_EQ(unitRowCount(), 2);
+}
+
+TEST_F(ItemFormTest, EditingKeepsUnchangedValuesAndAdoptsAPrimary)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    Item item = addItem(QStringLiteral("Oil"), {QStringLiteral("1"), QStringLiteral("2")}, 5, 15, m_category);
+    const QString firstId = item.units[0].id.value();
+    ItemUnit second = item.units[1];
+    second.qty = 0.125;
+    second.price = 1250;
+    second.purchasePrice = 1.005;
+    m_service->itemHelper().updateItemUnit(second);
+    item.unit = QStringLiteral("gone"); // matches none of its rows
+    item = *m_service->itemHelper().updateItem(item);
+
+    auto *form = openForm(item);
+    EXPECT_EQ(form->selectedCategory()->id, m_category.id);
+    EXPECT_EQ(field(form, QStringLiteral("stockField"))->text(), QStringLiteral("5.0"));
+    ASSERT_EQ(form->variations().size(), 2u);
+    EXPECT_TRUE(form->variations()[0].isPrim);
+    EXPECT_EQ(field(form, QStringLiteral("conversionField"), 1)->text(), QStringLiteral("0.125"));
+    EXPECT_EQ(field(form, QStringLiteral("priceField"), 1)->text(), QStringLiteral("1,250.00"));
+    EXPECT_EQ(form->findChild<QPushButton *>(QStringLiteral("saveButton"))->text(), QStringLiteral("Update"));
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("multiEntrySwitch")), nullptr);
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    const Item stored = *m_service->itemHelper().findItemById(*item.id);
+    EXPECT_EQ(stored.unit, firstId);
+    EXPECT_EQ(stored.units[1].qty, 0.125);
+    EXPECT_EQ(stored.units[1].price, 1250);
+    EXPECT_EQ(stored.units[1].purchasePrice, 1.005); // shown as 1.01, saved unchanged
+}
+
+TEST_F(ItemFormTest, RemovedVariationsGoOnlyWithASaveAndMultiEntryKeepsCategoryTaxAndImage)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("Piece"));
+    Item item = addItem(QStringLiteral("Oil"), {QStringLiteral("1"), QStringLiteral("2")}, 5, 15, m_category);
+    auto *edit = openForm(item);
+    edit->removeVariation(1);
+    EXPECT_EQ(edit->findChild<QLabel *>(QStringLiteral("variationsBadge"))->text(), QStringLiteral("1 variations"));
+    closeOverlayDialogs();
+    EXPECT_EQ(unitRowCount(), 2); // left without saving
+    edit = openForm(item);
+    edit->removeVariation(1);
+    edit->save();
+    EXPECT_EQ(unitRowCount(), 1);
+
+    auto *form = openForm();
+    form->setMultiEntry(true);
+    fillBasics(form, QStringLiteral("First"));
+    type(field(form, QStringLiteral("taxField")), QStringLiteral("5"));
+    form->setImage(m_dir->file(QStringLiteral("pic.png")));
+    form->save();
+    EXPECT_FALSE(form->isClosed());
+    EXPECT_EQ(itemCount(), 2);
+    EXPECT_EQ(field(form, QStringLiteral("nameField"))->text(), QString());
+    EXPECT_EQ(field(form, QStringLiteral("taxField"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(form->selectedCategory()->id, m_category.id);
+    EXPECT_EQ(form->image(), m_dir->file(QStringLiteral("pic.png")));
+    ASSERT_EQ(form->variations().size(), 1u);
+    EXPECT_EQ(form->variations()[0].unit->id, m_piece.id);
+
+    // A taken name: a red message, nothing stored, the form stays.
+    type(field(form, QStringLiteral("nameField")), QStringLiteral("First"));
+    form->save();
+    EXPECT_EQ(FloatingMessage::current(form)->text(), QStringLiteral("This name already exists"));
+    EXPECT_EQ(itemCount(), 2);
+}

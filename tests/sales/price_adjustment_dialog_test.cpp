@@ -1,0 +1,222 @@
+#include "sales_screens_fixture.h"
+
+#include "screens/sales/price_adjustment_dialog.h"
+#include "services/database_service.h"
+#include "services/helpers/sales_helper.h"
+#include "services/listeners/database_listener.h"
+#include "widgets/floating_message.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class PriceAdjustmentDialogTest : public SalesScreensTest
+{
+protected:
+    template<typename T>
+    T *openNote(const Sell &sale)
+    {
+        auto *dialog = new T(sale, *m_service, m_window.get());
+        m_note.reset();
+        QObject::connect(dialog, &PriceAdjustmentDialog::stored, m_window.get(), [this](const Sell &note) { m_note = note; });
+        dialog->open();
+        return dialog;
+    }
+    static QString labelOf(PriceAdjustmentDialog *dialog, const QString &name)
+    {
+        return dialog->findChild<QLabel *>(name)->text();
+    }
+    static QString messageOf(PriceAdjustmentDialog *dialog)
+    {
+        const FloatingMessage *message = FloatingMessage::current(dialog);
+        return message ? message->text() : QString();
+    }
+
+    std::optional<Sell> m_note;
+};
+
+} // namespace
+
+// 2 sold at 50 with 7.50 tax a unit, lowered to 40: a credit of 23.00 stored as qty 2,
+// price 10, tax 1.50 a unit; raised to 60 the same as a debit, the new total 138.00.
+TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 3, 4)});
+    ASSERT_DOUBLE_EQ(sale.total, 127);
+    struct Case
+    {
+        bool credit;
+        QString typed;
+    };
+    for (const Case &c : {Case{true, QStringLiteral("40")}, Case{false, QStringLiteral("60")}}) {
+        PriceAdjustmentDialog *dialog = c.credit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
+                                                 : openNote<DebitNoteDialog>(sale);
+        const QString untouched = c.credit ? QStringLiteral("Must be less than original") : QStringLiteral("Must be more than original");
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("titleText")), c.credit ? QStringLiteral("Create Credit Note") : QStringLiteral("Create Debit Note"));
+        EXPECT_EQ(dialog->fieldError(0), untouched);
+        EXPECT_EQ(dialog->fieldError(1), untouched);
+        EXPECT_FALSE(dialog->createButton()->isEnabled());
+        QTest::keyClicks(dialog->priceField(0), c.typed);
+        EXPECT_EQ(dialog->fieldError(0), QString());
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("badgeValue_0")), QStringLiteral("20.00"));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("20.00"));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("taxValue")), QStringLiteral("3.00"));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("totalValue")), QStringLiteral("23.00"));
+        if (!c.credit)
+            EXPECT_EQ(labelOf(dialog, QStringLiteral("newTotalValue")), QStringLiteral("150.00"));
+        const QList<SellItem> lines = dialog->adjustmentLines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_DOUBLE_EQ(lines[0].qty, 2);
+        EXPECT_DOUBLE_EQ(lines[0].price, 10);
+        EXPECT_DOUBLE_EQ(lines[0].tax, 1.5);
+        EXPECT_DOUBLE_EQ(lines[0].discount, 0);
+        EXPECT_EQ(lines[0].name, QStringLiteral("مياه (Price Adjustment)"));
+        EXPECT_EQ(lines[0].nameEn, QStringLiteral("Water (Price Adjustment)"));
+
+        dialog->createButton()->click();
+        ASSERT_TRUE(m_note);
+        EXPECT_TRUE(dialog->isClosed());
+        EXPECT_EQ(m_note->type, c.credit ? QStringLiteral("CreditNote") : QStringLiteral("DebitNote"));
+        EXPECT_DOUBLE_EQ(m_note->total, 23);
+        EXPECT_DOUBLE_EQ(m_note->tax, 3);
+        ASSERT_EQ(m_note->items.size(), 1);
+        EXPECT_EQ(m_note->items[0].extras,
+                  QStringList{c.credit ? QStringLiteral("Customer requested refund") : QStringLiteral("Price adjustment")});
+        EXPECT_EQ(floatingText(), c.credit ? QStringLiteral("Credit note created successfully. Total: 23.00")
+                                           : QStringLiteral("Debit note created successfully. Additional amount: 23.00"));
+    }
+}
+
+// Typing the price itself, the wrong way or clearing the field takes the card out of the
+// sums; a negative price is refused with its reason.
+TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrAreNegative)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
+    auto *credit = openNote<CreditNoteDialog>(sale);
+    struct Step
+    {
+        QString typed;
+        double price;
+        QString error;
+    };
+    const std::vector<Step> steps = {{"50", 50, "Must be less than original"}, {"55", 55, "Must be less than original"},
+                                     {"45.5", 45.5, ""},                      {"abc", 50, "Must be less than original"},
+                                     {"", 50, "Must be less than original"},  {"-5", -5, "Price cannot be negative"}};
+    for (const Step &step : steps) {
+        credit->enterPrice(0, step.typed);
+        EXPECT_DOUBLE_EQ(credit->newPrice(0), step.price) << step.typed.toStdString();
+        EXPECT_EQ(credit->fieldError(0), step.error) << step.typed.toStdString();
+    }
+    credit->process();
+    EXPECT_EQ(messageOf(credit), QStringLiteral("Price cannot be negative"));
+    EXPECT_FALSE(credit->isClosed());
+    credit->enterPrice(0, QStringLiteral("-500"));
+    credit->process();
+    EXPECT_EQ(messageOf(credit), QStringLiteral("Price cannot be negative"));
+    closeOverlayDialogs();
+
+    auto *debit = openNote<DebitNoteDialog>(sale);
+    debit->process();
+    EXPECT_EQ(messageOf(debit), QStringLiteral("Please adjust item prices to create a debit"));
+    debit->enterPrice(0, QStringLiteral("40"));
+    EXPECT_EQ(debit->fieldError(0), QStringLiteral("Must be more than original"));
+    EXPECT_TRUE(debit->adjustmentLines().isEmpty());
+    closeOverlayDialogs();
+    EXPECT_TRUE(documentsOf(sale).empty());
+}
+
+// Credits and returns together never refund more than the sale: a credit larger than
+// the sale, then a credit after a credit, are refused with their reasons.
+TEST_F(PriceAdjustmentDialogTest, CreditsStayWithinTheSale)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
+    auto *credit = openNote<CreditNoteDialog>(sale);
+    credit->enterPrice(0, QStringLiteral("-20"));
+    EXPECT_EQ(credit->fieldError(0), QStringLiteral("Price cannot be negative"));
+    closeOverlayDialogs();
+
+    credit = openNote<CreditNoteDialog>(sale);
+    credit->enterPrice(0, QStringLiteral("10"));
+    credit->process();
+    ASSERT_TRUE(m_note);
+    EXPECT_DOUBLE_EQ(m_note->total, 92);
+
+    // 23.00 is left: lowering 50 to 30 would refund 46.00.
+    credit = openNote<CreditNoteDialog>(sale);
+    credit->enterPrice(0, QStringLiteral("30"));
+    credit->process();
+    EXPECT_FALSE(m_note);
+    EXPECT_EQ(messageOf(credit), QStringLiteral("Refund exceeds what remains of the sale"));
+    credit->enterPrice(0, QStringLiteral("40"));
+    credit->process();
+    ASSERT_TRUE(m_note);
+    EXPECT_DOUBLE_EQ(m_note->total, 23);
+    EXPECT_EQ(documentsOf(sale).size(), 2u);
+}
+
+// After part of the sale came back, a note adjusts only what the customer kept.
+TEST_F(PriceAdjustmentDialogTest, NotesAdjustOnlyTheQuantityKept)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 10, 1.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 1, 8)});
+    SalesHelper &helper = m_service->salesHelper();
+    ASSERT_TRUE(helper.processReturn(false, *sale.id, QString(),
+                                     {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 10, 1.5),
+                                      line(QStringLiteral("juice"), QStringLiteral("u-can"), 1, 8)},
+                                     QStringLiteral("u"), QStringLiteral("Clerk")));
+    auto *debit = openNote<DebitNoteDialog>(sale);
+    EXPECT_DOUBLE_EQ(debit->keptQuantity(0), 3);
+    EXPECT_DOUBLE_EQ(debit->keptQuantity(1), 0);
+    EXPECT_FALSE(debit->priceField(1)->isEnabled());
+    EXPECT_EQ(labelOf(debit, QStringLiteral("quantityText_0")), QStringLiteral("Quantity: 3.0 Bottle"));
+    debit->enterPrice(0, QStringLiteral("12"));
+    EXPECT_EQ(debit->adjustmentLines().value(0).qty, 3);
+    debit->process();
+    ASSERT_TRUE(m_note);
+    EXPECT_DOUBLE_EQ(m_note->total, 6.9);
+}
+
+// No user, no "sales": the message and nothing stored; while storing, Cancel is disabled
+// and nothing closes the dialog.
+TEST_F(PriceAdjustmentDialogTest, RefusedWithoutTheRightAndFirmWhileStoring)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
+    auto *credit = openNote<CreditNoteDialog>(sale);
+    credit->enterPrice(0, QStringLiteral("45"));
+    const std::optional<User> clerk = m_app->user();
+    m_app->setUser(std::nullopt);
+    credit->process();
+    EXPECT_EQ(messageOf(credit), QStringLiteral("User not found"));
+    m_app->setUser(addUser(QStringLiteral("Cashier"), QStringLiteral("cashier"), QStringLiteral("secret2"), {QStringLiteral("sell")}));
+    credit->process();
+    EXPECT_EQ(messageOf(credit), QStringLiteral("You do not have permission to do this"));
+    EXPECT_TRUE(documentsOf(sale).empty());
+
+    m_app->setUser(clerk);
+    bool cancelEnabled = true, closedDuring = false;
+    DatabaseListener &listener = m_service->listener();
+    const auto queueSale = listener.onSaleCreated;
+    listener.onSaleCreated = [&, queueSale](const Sell &stored) {
+        cancelEnabled = credit->cancelButton()->isEnabled();
+        QTest::keyClick(credit, Qt::Key_Escape);
+        QTest::mouseClick(credit, Qt::LeftButton, {}, QPoint(3, 3));
+        closedDuring = credit->isClosed();
+        queueSale(stored);
+    };
+    credit->createButton()->click();
+    listener.onSaleCreated = queueSale;
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_FALSE(closedDuring);
+    EXPECT_TRUE(credit->isClosed());
+    ASSERT_TRUE(m_note);
+    EXPECT_DOUBLE_EQ(m_note->total, 11.5);
+}

@@ -1,0 +1,284 @@
+#include "sales_screens_fixture.h"
+
+#include "screens/sales/sale_return_dialog.h"
+#include "services/database_service.h"
+#include "services/helpers/sales_helper.h"
+#include "services/listeners/database_listener.h"
+#include "utils/double_actions.h"
+#include "widgets/floating_message.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class SaleReturnDialogTest : public SalesScreensTest
+{
+protected:
+    SaleReturnDialog *openReturn(const Sell &sale)
+    {
+        auto *dialog = new SaleReturnDialog(sale, *m_service, m_window.get());
+        m_returned.reset();
+        QObject::connect(dialog, &SaleReturnDialog::returned, m_window.get(), [this](const Sell &stored) { m_returned = stored; });
+        dialog->open();
+        QTest::qWait(10);
+        return dialog;
+    }
+    static QString labelText(SaleReturnDialog *dialog, const QString &name)
+    {
+        return dialog->findChild<QLabel *>(name)->text();
+    }
+    QString dialogMessage(SaleReturnDialog *dialog) const
+    {
+        const FloatingMessage *message = FloatingMessage::current(dialog);
+        return message ? message->text() : QString();
+    }
+
+    std::optional<Sell> m_returned;
+};
+
+} // namespace
+
+// Per-unit lines: a return line is the sold line with the quantity returned, so the
+// summary is qty x price, qty x tax after discount, qty x discount and the lines' totals,
+// and the stored return carries exactly the dialog's total.
+TEST_F(SaleReturnDialogTest, PerUnitAmountsMatchTheStoredReturn)
+{
+    openStore();
+    struct Case
+    {
+        double sold, price, tax, discount, back;
+        QString subtotal, taxText, discountText, total;
+    };
+    const std::vector<Case> cases = {
+        {4, 10, 1.5, 0, 1, "10.00", "1.50", "", "11.50"},
+        {4, 10, 1.5, 0, 4, "40.00", "6.00", "", "46.00"},
+        {3, 20, 2.7, 2, 2, "40.00", "4.86", "-4.00", "40.86"},
+        {2, 50, 7.5, 0, 0.5, "25.00", "3.75", "", "28.75"},
+    };
+    for (const Case &c : cases) {
+        const Sell sale = storeSale(QStringLiteral("Cash"),
+                                    {line(QStringLiteral("water"), QStringLiteral("u-bottle"), c.sold, c.price, c.tax, c.discount)});
+        SaleReturnDialog *dialog = openReturn(sale);
+        EXPECT_EQ(dialog->quantityField(0)->text(), QString());
+        EXPECT_EQ(labelText(dialog, QStringLiteral("maxLabel_0")), QStringLiteral("Max: ") + SaleAdjustment::quantityText(c.sold));
+        QTest::keyClicks(dialog->quantityField(0), SaleAdjustment::quantityText(c.back));
+        EXPECT_DOUBLE_EQ(dialog->quantity(0), c.back);
+        EXPECT_EQ(labelText(dialog, QStringLiteral("subtotalValue")), c.subtotal);
+        EXPECT_EQ(labelText(dialog, QStringLiteral("taxValue")), c.taxText);
+        if (!c.discountText.isEmpty())
+            EXPECT_EQ(labelText(dialog, QStringLiteral("discountValue")), c.discountText);
+        EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), c.total);
+        EXPECT_EQ(labelText(dialog, QStringLiteral("returnValue_0")), c.total);
+        const double shown = dialog->calculateReturnTotal();
+        dialog->processButton()->click();
+        ASSERT_TRUE(m_returned) << c.total.toStdString();
+        EXPECT_TRUE(dialog->isClosed());
+        EXPECT_NEAR(m_returned->total, -shown, 1e-9);
+        EXPECT_EQ(DoubleActions::formatCurrency(-m_returned->total), c.total);
+        ASSERT_EQ(m_returned->items.size(), 1);
+        EXPECT_DOUBLE_EQ(m_returned->items[0].price, c.price);
+        EXPECT_DOUBLE_EQ(m_returned->items[0].tax, c.tax);
+        EXPECT_EQ(m_returned->items[0].extras, QStringList{QStringLiteral("Customer return")});
+    }
+}
+
+// A quantity outside 0..Max is not taken and turns "Max" red; text that is not a number
+// counts as 0; a cleared field takes the line out of the summary.
+TEST_F(SaleReturnDialogTest, QuantitiesOutsideTheirRangeAreNotTaken)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 3, 10, 1.5)});
+    SaleReturnDialog *dialog = openReturn(sale);
+    EXPECT_FALSE(dialog->processButton()->isEnabled());
+    EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return"));
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("returnSummary"))->isVisibleTo(dialog));
+    struct Step
+    {
+        QString typed;
+        double stored;
+        bool red;
+    };
+    const std::vector<Step> steps = {{"3", 3, false}, {"3.5", 3, true}, {"-1", 3, true}, {"1.5", 1.5, false},
+                                     {"abc", 0, false}, {"2", 2, false}, {"", 0, false}, {" 1e0 ", 1, false}};
+    for (const Step &step : steps) {
+        dialog->enterQuantity(0, step.typed);
+        EXPECT_EQ(dialog->quantityField(0)->text(), step.typed);
+        EXPECT_DOUBLE_EQ(dialog->quantity(0), step.stored) << step.typed.toStdString();
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("rejected").toBool(), step.red)
+            << step.typed.toStdString();
+    }
+    EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return (11.50)"));
+
+    // Full return shows the sale's own figures and drops what was entered, both ways.
+    dialog->fullReturnSwitch()->click();
+    EXPECT_TRUE(dialog->isFullReturn());
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("returnTiles"))->isVisibleTo(dialog));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("34.50"));
+    dialog->fullReturnSwitch()->click();
+    EXPECT_DOUBLE_EQ(dialog->quantity(0), 0);
+    EXPECT_EQ(dialog->quantityField(0)->text(), QString());
+    closeOverlayDialogs();
+    EXPECT_TRUE(documentsOf(sale).empty());
+}
+
+// A whole return of a discounted sale carries the sale's own figures; its reason is
+// what the field holds after the first frame.
+TEST_F(SaleReturnDialogTest, FullReturnOfADiscountedSale)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 25, 3.375, 2.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 5)});
+    SaleReturnDialog *dialog = openReturn(sale);
+    ASSERT_TRUE(eventually([&] { return !dialog->reasonField()->toPlainText().isEmpty(); }));
+    EXPECT_EQ(dialog->reasonField()->toPlainText(), QStringLiteral("Customer return"));
+    dialog->reasonField()->setPlainText(QStringLiteral("Damaged"));
+    dialog->setFullReturn(true);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("discountValue")), QStringLiteral("-10.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), DoubleActions::formatCurrency(sale.total));
+    dialog->processButton()->click();
+    ASSERT_TRUE(m_returned);
+    EXPECT_DOUBLE_EQ(m_returned->total, -sale.total);
+    EXPECT_DOUBLE_EQ(m_returned->discount, -10);
+    EXPECT_EQ(m_returned->items.size(), 2);
+    EXPECT_EQ(m_returned->items[0].extras, QStringList{QStringLiteral("Damaged")});
+    EXPECT_EQ(floatingText(), QStringLiteral("Return processed successfully. Refund amount: ") + DoubleActions::formatCurrency(sale.total));
+}
+
+// Part of a sale, then its rest: "Full Return" is gone after the first return, each
+// "Max" is what is left, and a tile with nothing left is disabled.
+TEST_F(SaleReturnDialogTest, PartialThenRestWithinWhatIsLeft)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 10, 1.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 5)});
+    SaleReturnDialog *dialog = openReturn(sale);
+    EXPECT_TRUE(dialog->fullReturnAvailable());
+    dialog->enterQuantity(0, QStringLiteral("1"));
+    dialog->enterQuantity(1, QStringLiteral("2"));
+    dialog->processReturn();
+    ASSERT_TRUE(m_returned);
+
+    dialog = openReturn(sale);
+    EXPECT_FALSE(dialog->fullReturnAvailable());
+    EXPECT_FALSE(dialog->fullReturnSwitch()->isEnabled());
+    EXPECT_EQ(labelText(dialog, QStringLiteral("fullReturnText")), QStringLiteral("Items already returned"));
+    dialog->setFullReturn(true);
+    EXPECT_FALSE(dialog->isFullReturn());
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 3);
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(1), 0);
+    EXPECT_FALSE(dialog->quantityField(1)->isEnabled());
+    dialog->enterQuantity(0, QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(dialog->quantity(0), 0);
+    dialog->enterQuantity(0, QStringLiteral("3"));
+    dialog->processReturn();
+    ASSERT_TRUE(m_returned);
+    EXPECT_DOUBLE_EQ(m_returned->total, -34.5);
+
+    dialog = openReturn(sale);
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 0);
+    EXPECT_FALSE(dialog->processButton()->isEnabled());
+    closeOverlayDialogs();
+    EXPECT_EQ(documentsOf(sale).size(), 2u);
+}
+
+// After a credit note the returns may only refund what remains of the sale: "Max" stays
+// within it, and the helper's refusal reaches the red bar with nothing stored.
+TEST_F(SaleReturnDialogTest, ReturnAfterCreditStaysWithinTheRefundLeft)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 1, 40, 6)});
+    // 161.00 sold; a credit of 23.00 leaves 138.00 to refund.
+    ASSERT_TRUE(m_service->salesHelper().createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)},
+                                                          *sale.id, QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+    SaleReturnDialog *dialog = openReturn(sale);
+    EXPECT_FALSE(dialog->fullReturnAvailable());
+    EXPECT_EQ(labelText(dialog, QStringLiteral("fullReturnText")), QStringLiteral("Refund exceeds what remains of the sale"));
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 2);
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(1), 1);
+    // Each tile alone fits, both together do not: 115.00 + 46.00 > 138.00.
+    dialog->enterQuantity(0, QStringLiteral("2"));
+    dialog->enterQuantity(1, QStringLiteral("1"));
+    dialog->processReturn();
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(m_returned);
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("Refund exceeds what remains of the sale"));
+    EXPECT_EQ(documentsOf(sale).size(), 1u);
+    EXPECT_DOUBLE_EQ(dialog->quantity(0), 2);
+    dialog->enterQuantity(1, QStringLiteral("0"));
+    dialog->processReturn();
+    ASSERT_TRUE(m_returned);
+
+    // 23.00 is left: a juice can (46.00) now offers half of one at most.
+    dialog = openReturn(sale);
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(1), 0.5);
+    closeOverlayDialogs();
+}
+
+// No user, a user without "sales", a return period gone by: the message, nothing stored.
+TEST_F(SaleReturnDialogTest, RefusalsShowTheirMessageAndStoreNothing)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10)});
+    const Sell old = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10)},
+                               QDateTime::currentDateTime().addDays(-31));
+    SaleReturnDialog *dialog = openReturn(sale);
+    dialog->enterQuantity(0, QStringLiteral("1"));
+    const std::optional<User> clerk = m_app->user();
+    m_app->setUser(std::nullopt);
+    dialog->processReturn();
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("User not found"));
+    User cashier = addUser(QStringLiteral("Cashier"), QStringLiteral("cashier"), QStringLiteral("secret2"), {QStringLiteral("sell")});
+    m_app->setUser(cashier);
+    dialog->processReturn();
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("You do not have permission to do this"));
+    setLanguage(QStringLiteral("ar"));
+    dialog->processReturn();
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("ليس لديك صلاحية للقيام بهذا"));
+    EXPECT_TRUE(documentsOf(sale).empty());
+    EXPECT_FALSE(dialog->isClosed());
+    closeOverlayDialogs();
+    setLanguage(QStringLiteral("en"));
+
+    m_app->setUser(clerk);
+    dialog = openReturn(old);
+    dialog->enterQuantity(0, QStringLiteral("1"));
+    dialog->processReturn();
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("Return period expired (30 days limit)"));
+    EXPECT_TRUE(documentsOf(old).empty());
+    closeOverlayDialogs();
+}
+
+// While the return is stored nothing closes the dialog: Cancel is disabled, Escape and
+// a tap outside are ignored; afterwards it closes with the stored return.
+TEST_F(SaleReturnDialogTest, CannotBeClosedWhileItStores)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10)});
+    SaleReturnDialog *dialog = openReturn(sale);
+    dialog->enterQuantity(0, QStringLiteral("2"));
+    bool cancelEnabled = true, processEnabled = true, closedDuring = false;
+    DatabaseListener &listener = m_service->listener();
+    const auto queueSale = listener.onSaleCreated;
+    listener.onSaleCreated = [&, queueSale](const Sell &stored) {
+        cancelEnabled = dialog->cancelButton()->isEnabled();
+        processEnabled = dialog->processButton()->isEnabled();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->reject();
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+        closedDuring = dialog->isClosed();
+        queueSale(stored);
+    };
+    dialog->processButton()->click();
+    listener.onSaleCreated = queueSale;
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_FALSE(processEnabled);
+    EXPECT_FALSE(closedDuring);
+    EXPECT_TRUE(dialog->isClosed());
+    ASSERT_TRUE(m_returned);
+    EXPECT_EQ(queued(QStringLiteral("sales"), QStringLiteral("CREATE")), 2);
+}

@@ -1,0 +1,148 @@
+#include "sales_screens_fixture.h"
+
+#include "screens/contacts/contacts_screen.h"
+#include "screens/sales/credit_debit_return_option.h"
+#include "screens/sales/price_adjustment_dialog.h"
+#include "screens/sales/sale_return_dialog.h"
+#include "screens/sales/sales_screen.h"
+#include "screens/settings/contact_line_dialog.h"
+#include "services/database_service.h"
+#include "services/helpers/sales_helper.h"
+#include "widgets/document_list.h"
+
+#include <QDir>
+
+namespace {
+class SalesScreenshotsTest : public SalesScreensTest
+{
+protected:
+    void shoot(const QString &name)
+    {
+        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(800); // opening animations
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    void storeSales()
+    {
+        const QStringList types = {"Cash", "E-Payment", "Dual", "Delayed"};
+        for (int i = 0; i < 8; ++i) {
+            QList<SellItem> lines = {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2 + i, 50, 7.5, i % 4 == 1 ? 2.5 : 0)};
+            if (i % 3 == 0)
+                lines.append(line(QStringLiteral("juice"), QStringLiteral("u-can"), 4, 5, 0.75));
+            m_sales.push_back(storeSale(types[i % 4], lines, QDateTime::currentDateTime().addDays(-i)));
+        }
+        SalesHelper &helper = m_service->salesHelper();
+        const Sell &first = m_sales[0];
+        helper.processReturn(false, *first.id, QStringLiteral("Broken"),
+                             {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 50, 7.5)}, QStringLiteral("u"),
+                             QStringLiteral("Clerk"));
+        helper.createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 5, 0.75)}, *first.id, QString(),
+                                QStringLiteral("u"), QStringLiteral("Clerk"));
+        helper.createDebitNote({line(QStringLiteral("juice"), QStringLiteral("u-can"), 4, 1, 0.15)}, *first.id, QString(),
+                               QStringLiteral("u"), QStringLiteral("Clerk"));
+    }
+    std::vector<Sell> m_sales;
+};
+} // namespace
+
+// Pictures for looking at the screens (SARVO_SCREENSHOTS=folder); without the variable
+// it only walks them in both languages.
+TEST_F(SalesScreenshotsTest, SalesListChooserAndDialogsInBothLanguages)
+{
+    openStore();
+    storeSales();
+    openSales();
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        shoot(QStringLiteral("sales_") + language);
+        salesScreen()->viewOptions(m_sales[3]);
+        shoot(QStringLiteral("chooser_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[0], QStringLiteral("return"));
+        auto *dialog = openOverlayDialog<SaleReturnDialog>();
+        ASSERT_TRUE(dialog);
+        dialog->enterQuantity(0, QStringLiteral("1"));
+        dialog->enterQuantity(1, QStringLiteral("9"));
+        shoot(QStringLiteral("sale_return_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[1], QStringLiteral("return"));
+        openOverlayDialog<SaleReturnDialog>()->setFullReturn(true);
+        shoot(QStringLiteral("sale_return_full_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[3], QStringLiteral("credit"));
+        auto *credit = openOverlayDialog<CreditNoteDialog>();
+        ASSERT_TRUE(credit);
+        credit->enterPrice(0, QStringLiteral("45"));
+        shoot(QStringLiteral("credit_note_") + language);
+        closeOverlayDialogs();
+
+        salesScreen()->openAdjustment(m_sales[3], QStringLiteral("debit"));
+        auto *debit = openOverlayDialog<DebitNoteDialog>();
+        ASSERT_TRUE(debit);
+        debit->enterPrice(1, QStringLiteral("6"));
+        shoot(QStringLiteral("debit_note_") + language);
+        closeOverlayDialogs();
+    }
+    list()->searchField()->setText(QStringLiteral("nothing"));
+    shoot(QStringLiteral("sales_empty_ar"));
+    EXPECT_EQ(list()->total(), 0);
+}
+
+TEST_F(SalesScreenshotsTest, ContactListsAndContactDialogInBothLanguages)
+{
+    openStore();
+    Database &db = m_service->database();
+    const char *names[] = {"Omar Bakery", "Zaid Market", "Al Noor Pharmacy", "Hessa Flowers", "Riyadh Catering Company Limited"};
+    for (int i = 0; i < 5; ++i) {
+        for (const char *group : {"125", "211"}) {
+            Account account;
+            account.id = QStringLiteral("acc-%1%2").arg(QString::fromLatin1(group)).arg(i + 2, 3, 10, QLatin1Char('0'));
+            account.accountNo = QStringLiteral("%1%2").arg(QString::fromLatin1(group)).arg(i + 2, 3, 10, QLatin1Char('0'));
+            account.name = QString::fromLatin1(names[i]);
+            account.type = QStringLiteral("debtor");
+            account.subType = QStringLiteral("budget");
+            account.parentNo = QString::fromLatin1(group);
+            if (i % 2 == 0)
+                account.phone = QStringLiteral("05512345%1").arg(i);
+            if (i != 1)
+                account.taxNo = QStringLiteral("30011122%1").arg(i);
+            account.address = i == 4 ? QStringLiteral("King Fahd Road, Olaya District, Building 12, Floor 3, Riyadh 12211")
+                                     : QStringLiteral("Riyadh");
+            account.balance = (i - 2) * 125.5;
+            account.creditLimit = 1000 * i;
+            db.insert("accounts", account.toMap());
+        }
+    }
+    m_service->reloadAccounts();
+    for (const QString &route : {QStringLiteral("/customers"), QStringLiteral("/suppliers")}) {
+        ASSERT_TRUE(m_router->push(route));
+        auto *screen = qobject_cast<ContactsScreen *>(m_router->top());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(eventually([screen] { return !screen->isLoading() && screen->isVisible(); }));
+        const QString name = route.mid(1);
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            setLanguage(language);
+            shoot(name + QStringLiteral("_") + language);
+        }
+        screen->confirmDelete(screen->accounts().front());
+        shoot(name + QStringLiteral("_refused_ar"));
+        setLanguage(QStringLiteral("en"));
+        screen->searchField()->setText(QStringLiteral("nobody"));
+        shoot(name + QStringLiteral("_empty_en"));
+        m_router->pop();
+    }
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        auto *dialog = new ContactLineDialog(m_window.get());
+        dialog->open();
+        QTest::keyClicks(dialog->field(), QStringLiteral("0551234567"));
+        shoot(QStringLiteral("contact_line_") + language);
+        closeOverlayDialogs();
+    }
+}

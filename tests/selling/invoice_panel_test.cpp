@@ -1,0 +1,139 @@
+#include "checkout_fixture.h"
+
+#include "models/sell_item_list.h"
+#include "screens/selling/main_content_layout.h"
+#include "services/database_service.h"
+#include "test_support.h"
+#include "utils/double_actions.h"
+#include "widgets/account_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class InvoicePanelTest : public CheckoutTest
+{
+protected:
+    void SetUp() override
+    {
+        CheckoutTest::SetUp();
+        MainContentLayout::Callbacks callbacks;
+        callbacks.onCustomerChanged = [this](const std::optional<Account> &customer) {
+            m_tab.setCustomer(customer);
+            m_panel->showTab(&m_tab);
+        };
+        // As the tabs provider does: the lines and the typed text, then a redraw.
+        callbacks.onInvoiceDiscount = [this](const QString &text, const QList<SellItem> &lines) {
+            m_tab.replaceAllItems(lines);
+            m_tab.setDiscountText(text);
+            m_panel->showTab(&m_tab);
+        };
+        callbacks.onDiscountUpdated = [this] { ++m_discountUpdates; };
+        m_panel = new MainContentLayout(*m_app, new QWidget, callbacks, m_window.get());
+        m_panel->resize(600, 700);
+        m_panel->show();
+    }
+    QLineEdit *discountField() const { return m_panel->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField")); }
+    QString value(const char *name) const { return m_panel->findChild<QLabel *>(QString::fromLatin1(name))->text(); }
+    void typeDiscount(const QString &keys)
+    {
+        discountField()->setFocus();
+        discountField()->setCursorPosition(int(discountField()->text().size()));
+        QTest::keyClicks(discountField(), keys);
+    }
+
+    MainContentLayout *m_panel = nullptr;
+    int m_discountUpdates = 0;
+};
+
+TEST_F(InvoicePanelTest, TypedDiscountIsSpreadAndCheckedAgainstTheMaximum)
+{
+    m_tab.addItem(waterLine(2, 115, 15, 92));
+    m_panel->showTab(&m_tab);
+    EXPECT_TRUE(m_panel->findChild<QWidget *>(QStringLiteral("invoiceDiscountField"))->isVisible());
+    EXPECT_EQ(value("subtotalValue"), QStringLiteral("200.00"));
+    EXPECT_EQ(value("taxValue"), QStringLiteral("30.00"));
+    EXPECT_EQ(value("totalValue"), QStringLiteral("230.00"));
+
+    discountField()->clear();
+    typeDiscount(QStringLiteral("2300"));
+    EXPECT_EQ(discountField()->text(), QStringLiteral("23.00"));
+    EXPECT_EQ(m_tab.discountText(), QStringLiteral("23.00"));
+    EXPECT_NEAR(m_tab.sellItems()[0].discount, 10, 1e-9);
+    EXPECT_EQ(value("totalValue"), QStringLiteral("207.00"));
+    EXPECT_TRUE(m_panel->validate());
+
+    // Above the maximum of 46: spread all the same, the field marked, the form invalid.
+    discountField()->clear();
+    typeDiscount(QStringLiteral("4700"));
+    EXPECT_FALSE(m_panel->discountIsValid());
+    EXPECT_FALSE(m_panel->validate());
+    EXPECT_NEAR(SellItemList::totalDiscTaxInclusive(m_tab.sellItems()), 47, 1e-9);
+    QTest::keyClick(discountField(), Qt::Key_Backspace);
+    QTest::keyClicks(discountField(), QStringLiteral("0"));
+    EXPECT_EQ(discountField()->text(), QStringLiteral("47.00"));
+    discountField()->clear();
+    typeDiscount(QStringLiteral("4600"));
+    EXPECT_TRUE(m_panel->validate());
+
+    // A minus is refused; emptying the field keeps the last amount's discounts.
+    typeDiscount(QStringLiteral("-"));
+    EXPECT_EQ(discountField()->text(), QStringLiteral("46.00"));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(discountField(), Qt::Key_Backspace);
+    EXPECT_EQ(discountField()->text(), QString());
+    EXPECT_GT(m_tab.sellItems()[0].discount, 0);
+
+    // Leaving the field reports it.
+    m_panel->findChild<QWidget *>(QStringLiteral("customerPicker"))->setFocus();
+    EXPECT_GE(m_discountUpdates, 1);
+}
+
+TEST_F(InvoicePanelTest, NoDiscountRowWithoutAMinimumPrice)
+{
+    m_tab.addItem(waterLine(1, 50, 15, -1));
+    m_panel->showTab(&m_tab);
+    EXPECT_FALSE(discountField()->isVisible());
+    EXPECT_EQ(value("totalValue"), QStringLiteral("50.00"));
+    // An empty tab shows zeros without a sign.
+    m_tab.clearItems();
+    m_panel->showTab(&m_tab);
+    EXPECT_EQ(value("totalValue"), QStringLiteral("0.00"));
+}
+
+TEST_F(InvoicePanelTest, CustomerPickerAndAddCustomer)
+{
+    addAccount(QStringLiteral("125002"), QStringLiteral("Huda"), QStringLiteral("125"), QStringLiteral("debtor"));
+    db().execute("UPDATE accounts SET phone = '0505' WHERE accountNo = '125002'");
+    m_svc->reloadAccounts();
+    const std::vector<Account> customers = MainContentLayout::customerChoices(*m_app);
+    ASSERT_EQ(customers.size(), 2u);
+    struct Case
+    {
+        const char *query;
+        int matches;
+    };
+    const Case cases[] = {{"05", 1}, {"Huda", 1}, {"huda", 0}, {"12500", 2}, {"", 2}};
+    for (const Case &c : cases)
+        EXPECT_EQ(int(MainContentLayout::filterCustomers(QString::fromLatin1(c.query), customers).size()), c.matches) << c.query;
+
+    // "Add Customer" makes the new customer the tab's at once.
+    m_panel->showTab(&m_tab);
+    auto *add = m_panel->findChild<QPushButton *>(QStringLiteral("addCustomerButton"));
+    ASSERT_TRUE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    auto *form = openOverlayDialog<AccountForm>();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Nour"));
+    form->save();
+    ASSERT_TRUE(m_tab.customer().has_value());
+    EXPECT_EQ(m_tab.customer()->name, QStringLiteral("Nour"));
+    EXPECT_EQ(m_panel->findChild<QWidget *>(QStringLiteral("customerPicker"))->findChild<QLineEdit *>()->text(),
+              QStringLiteral("Nour"));
+
+    // Without the customers group the button is disabled.
+    removeAccount(QStringLiteral("125"));
+    m_panel->showTab(&m_tab);
+    EXPECT_FALSE(add->isEnabled());
+}

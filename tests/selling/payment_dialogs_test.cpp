@@ -1,0 +1,200 @@
+#include "checkout_fixture.h"
+
+#include "screens/selling/sell_action_dialog.h"
+#include "screens/selling/sell_print_action_dialog.h"
+#include "test_support.h"
+#include "widgets/key_pad.h"
+#include "widgets/theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+struct Outcome
+{
+    std::optional<TransactionResult> result;
+    int closes = 0;
+};
+
+template<typename Dialog>
+Dialog *watch(Dialog *dialog, Outcome &outcome)
+{
+    QObject::connect(dialog, &Dialog::completed, dialog, [&outcome](const TransactionResult &r) { outcome.result = r; });
+    QObject::connect(dialog, &OverlayDialog::closedWith, dialog, [&outcome](std::optional<bool>) { ++outcome.closes; });
+    dialog->open();
+    return dialog;
+}
+
+void click(QObject *parent, const char *name)
+{
+    auto *button = parent->findChild<QPushButton *>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Keypad keys given as text: digits, "." and "C".
+void pressKeys(QObject *dialog, const QString &keys)
+{
+    for (QChar c : keys) {
+        if (c == QLatin1Char('.'))
+            click(dialog, "keyDecimal");
+        else if (c == QLatin1Char('C'))
+            click(dialog, "keyClear");
+        else
+            click(dialog, QStringLiteral("key%1").arg(c).toLatin1().constData());
+    }
+}
+} // namespace
+
+TEST_F(CheckoutTest, PaymentDialogTyping)
+{
+    struct Case
+    {
+        const char *type;
+        double total;
+        const char *keys; // keypad, after the field was set to `start`
+        const char *start;
+        const char *shown;
+        const char *row; // the value under the field, "" when none
+        const char *message; // after "Save"; "" when it closes
+        double cash;
+    };
+    const Case cases[] = {
+        {"Cash", 1234.5, "", nullptr, "1,234.50", "0.00", "", 1234.5},
+        {"Cash", 100, "C8000", nullptr, "80.00", "-20.00", "", 80},
+        {"Cash", 200, "3", "12.50", "125.03", "-74.97", "", 125.03},
+        {"Cash", 200, "C7", nullptr, "0.07", "-199.93", "", 0.07},
+        {"Cash", 200, "C", nullptr, "", "", "Field is required", 0},
+        {"Cash", 200, "C.", nullptr, ".", "", "Field is required", 0},
+        {"Dual", 230, "", nullptr, "230.00", "0.00", "Incorrect Amount", 0},
+        {"Dual", 230, "C10000", nullptr, "100.00", "130.00", "", 100},
+        {"Dual", 230, "C0", nullptr, "0.00", "230.00", "", 0},
+        {"Dual", 230, "C", nullptr, "", "", "Field is required", 0},
+        {"Dual", 230, "C23001", nullptr, "230.01", "-0.01", "Incorrect Amount", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.keys);
+        Outcome outcome;
+        auto *dialog = watch(new SellActionDialog(QString::fromLatin1(c.type), c.total, *m_app, m_window.get()), outcome);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("amountField"));
+        ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+        if (c.start)
+            field->setText(QString::fromLatin1(c.start));
+        pressKeys(dialog, QString::fromLatin1(c.keys));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("remainingValue"))->text(), QString::fromLatin1(c.row));
+        click(dialog, "saveButton");
+        auto *error = dialog->findChild<QLabel *>(QStringLiteral("amountError"));
+        if (*c.message) {
+            EXPECT_EQ(outcome.closes, 0);
+            EXPECT_TRUE(error->isVisible());
+            EXPECT_EQ(error->text(), QString::fromLatin1(c.message));
+            dialog->done(OverlayDialog::NoValue);
+            EXPECT_FALSE(outcome.result.has_value());
+            continue;
+        }
+        ASSERT_TRUE(outcome.result.has_value());
+        EXPECT_EQ(outcome.closes, 1);
+        EXPECT_EQ(outcome.result->paidAmount, c.total);
+        EXPECT_NEAR(outcome.result->cashAmount.value_or(-1), c.cash, 1e-9);
+        EXPECT_FALSE(outcome.result->shouldPrint);
+    }
+}
+
+TEST_F(CheckoutTest, PaymentDialogClosingWays)
+{
+    // "Print" prints, Enter saves without printing, a minus is refused.
+    Outcome printed;
+    auto *dialog = watch(new SellActionDialog(QStringLiteral("Cash"), 50, *m_app, m_window.get()), printed);
+    click(dialog, "printButton");
+    ASSERT_TRUE(printed.result.has_value());
+    EXPECT_TRUE(printed.result->shouldPrint);
+
+    Outcome entered;
+    dialog = watch(new SellActionDialog(QStringLiteral("Dual"), 50, *m_app, m_window.get()), entered);
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("amountField"));
+    ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("-2000"));
+    EXPECT_EQ(field->text(), QStringLiteral("20.00"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(entered.result.has_value());
+    EXPECT_FALSE(entered.result->shouldPrint);
+    EXPECT_EQ(entered.result->cashAmount, 20);
+
+    // Escape and the close mark close without a result.
+    for (const bool escape : {true, false}) {
+        Outcome none;
+        dialog = watch(new SellActionDialog(QStringLiteral("Cash"), 50, *m_app, m_window.get()), none);
+        ASSERT_TRUE(eventually([&] { return dialog->findChild<QLineEdit *>(QStringLiteral("amountField"))->hasFocus(); }));
+        if (escape)
+            QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("amountField")), Qt::Key_Escape);
+        else
+            click(dialog, "closeButton");
+        EXPECT_EQ(none.closes, 1);
+        EXPECT_FALSE(none.result.has_value());
+    }
+}
+
+TEST_F(CheckoutTest, PaymentDialogQuickAmountsReplaceTheField)
+{
+    Outcome outcome;
+    auto *dialog = watch(new SellActionDialog(QStringLiteral("Cash"), 30, *m_app, m_window.get()), outcome);
+    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("quickAmounts"))->isVisible());
+    m_app->addQuick(QStringLiteral("100"));
+    m_app->addQuick(QStringLiteral("50"));
+    ASSERT_TRUE(eventually([&] { return dialog->findChild<QWidget *>(QStringLiteral("quickAmounts"))->isVisible(); }));
+    click(dialog, "quick_100");
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("amountField"));
+    EXPECT_EQ(field->text(), QStringLiteral("100.00"));
+    click(dialog, "quick_50");
+    EXPECT_EQ(field->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("remainingValue"))->text(), QStringLiteral("20.00"));
+}
+
+TEST_F(CheckoutTest, PrintChoiceDialog)
+{
+    // Enter at once: "Save & Print".
+    Outcome first;
+    auto *dialog = watch(new SellPrintActionDialog(*m_app, m_window.get()), first);
+    ASSERT_TRUE(eventually([&] { return dialog->hasFocus(); }));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_TRUE(first.result.has_value());
+    EXPECT_EQ(*first.result, (TransactionResult{.paidAmount = 0, .cashAmount = 0.0, .shouldPrint = true}));
+
+    // Each option: the confirm button's text and colour, and whether it prints.
+    struct Case
+    {
+        const char *option;
+        const char *confirm;
+        QColor colour;
+        bool prints;
+    };
+    const Case cases[] = {
+        {"option_saveOnly", "Save", Theme::main(Theme::Swatch::Blue), false},
+        {"option_printOnly", "Print", Theme::main(Theme::Swatch::Orange), true},
+        {"option_saveAndPrint", "Save & Print", Theme::main(Theme::Swatch::Green), true},
+    };
+    for (const Case &c : cases) {
+        Outcome outcome;
+        dialog = watch(new SellPrintActionDialog(*m_app, m_window.get()), outcome);
+        click(dialog, c.option);
+        auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("confirmButton"));
+        EXPECT_EQ(confirm->text(), QString::fromLatin1(c.confirm));
+        EXPECT_EQ(confirm->property("colour").value<QColor>(), c.colour);
+        click(dialog, "confirmButton");
+        ASSERT_TRUE(outcome.result.has_value()) << c.option;
+        EXPECT_EQ(outcome.result->shouldPrint, c.prints) << c.option;
+        EXPECT_EQ(outcome.result->paidAmount, 0);
+    }
+
+    // Without a primary printer the line says so; "Cancel" gives nothing.
+    Outcome cancelled;
+    dialog = watch(new SellPrintActionDialog(*m_app, m_window.get()), cancelled);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("printerText"))->text(), QStringLiteral("No printer configured"));
+    click(dialog, "cancelButton");
+    EXPECT_EQ(cancelled.closes, 1);
+    EXPECT_FALSE(cancelled.result.has_value());
+}

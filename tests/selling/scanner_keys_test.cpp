@@ -1,0 +1,91 @@
+#include "sell_fixture.h"
+
+#include "screens/selling/action_buttons_layout.h"
+#include "test_support.h"
+#include "widgets/barcode_scanner_listener.h"
+#include "widgets/change_quantity.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+class ScannerKeysTest : public SellTest
+{
+protected:
+    ActionButtonsLayout *bar() const { return screen()->actionButtons(); }
+};
+} // namespace
+
+TEST_F(ScannerKeysTest, SlowKeysStartOverAndFocusedFieldsKeepTheirKeys)
+{
+    openSell();
+    // A pause longer than the buffer time discards what came before it.
+    QTest::keyClick(bar(), '2');
+    QTest::qWait(BarcodeScannerListener::kBufferMs + 80);
+    QTest::keyClicks(bar(), QStringLiteral("11"));
+    QTest::keyClick(bar(), Qt::Key_Return);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(alertTexts().contains(QStringLiteral("Item not found for barcode: 11")));
+
+    // A text field of the screen keeps what is typed into it; Enter there hands the
+    // focus back to the checkout bar.
+    auto *field = new QLineEdit(screen()->invoiceArea()->parentWidget());
+    field->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    field->setFocus();
+    ASSERT_TRUE(eventually([field] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("111"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text(), QStringLiteral("111"));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(eventually([this] { return bar()->hasFocus(); }));
+    scan(QStringLiteral("111"));
+    EXPECT_EQ(lines().size(), 1);
+}
+
+TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
+{
+    openSell();
+    QSignalSpy checkout(screen(), &SellScreen::checkoutRequested);
+    QSignalSpy quotation(screen(), &SellScreen::quotationRequested);
+    QSignalSpy services(bar(), &ActionButtonsLayout::addServiceRequested);
+
+    // An empty tab: checkout keys do nothing; F6 and S always act.
+    QTest::keyClick(bar(), Qt::Key_F7);
+    EXPECT_EQ(checkout.count(), 0);
+    QTest::keyClick(bar(), Qt::Key_F6);
+    EXPECT_EQ(quotation.count(), 1);
+    closeOverlayDialogs();
+    flushDeletes();
+    QTest::keyClick(bar(), Qt::Key_S);
+    EXPECT_TRUE(eventually([&] { return services.count() == 1; }));
+    closeOverlayDialogs(); // the service search it opened
+    flushDeletes();
+
+    scan(QStringLiteral("111"));
+    QTest::keyClick(bar(), Qt::Key_F7);
+    QTest::keyClick(bar(), Qt::Key_F10); // no customer
+    ASSERT_EQ(checkout.count(), 1);
+    EXPECT_EQ(checkout.front().front().toString(), QStringLiteral("Cash"));
+
+    // With a dialog open neither keys nor codes reach the screen.
+    screen()->changeItemQuantity(lines().front().lineKey);
+    ASSERT_NE(openOverlayDialog<ChangeQuantity>(), nullptr);
+    QTest::keyClick(bar(), Qt::Key_F8);
+    QTest::keyClick(bar(), Qt::Key_Escape);
+    scan(QStringLiteral("333"));
+    EXPECT_EQ(checkout.count(), 1);
+    EXPECT_EQ(lines().size(), 1);
+    closeOverlayDialogs();
+    flushDeletes();
+
+    // Escape resets a tab with changes; a code holding R or S is a code, not a key.
+    m_service->database().exec("UPDATE item_units SET serialNo = 'RS1' WHERE id = 'u-can'");
+    scan(QStringLiteral("RS1"));
+    EXPECT_EQ(lines().size(), 2);
+    QTest::qWait(BarcodeScannerListener::kBufferMs + 80);
+    EXPECT_EQ(services.count(), 1);
+    QTest::keyClick(bar(), Qt::Key_Escape);
+    EXPECT_TRUE(lines().isEmpty());
+}

@@ -1,0 +1,371 @@
+#include "sell_fixture.h"
+
+#include "screens/selling/add_service_dialog.h"
+#include "screens/selling/categorized_layout.h"
+#include "screens/selling/item_discount_dialog.h"
+#include "screens/selling/modern_keypad.h"
+#include "screens/selling/select_item_adds.h"
+#include "services/helpers/item_helper.h"
+#include "test_support.h"
+#include "widgets/search_item_dialog.h"
+#include "widgets/unit_selection_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class SellDialogsTest : public SellTest
+{
+};
+
+SellItem discountLine(double price, double tax, double discount, double qty)
+{
+    SellItem line;
+    line.item = QStringLiteral("water");
+    line.name = QStringLiteral("مياه");
+    line.unit = QStringLiteral("u-bottle");
+    line.price = price;
+    line.tax = tax;
+    line.discount = discount;
+    line.qty = qty;
+    return line;
+}
+
+ItemUnit minimumUnit(double minSellPrice)
+{
+    ItemUnit unit;
+    unit.id = QStringLiteral("u-bottle");
+    unit.minSellPrice = minSellPrice;
+    return unit;
+}
+
+} // namespace
+
+TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
+{
+    open();
+    QWidget *host = m_window.get();
+    auto *dialog = new ItemDiscountDialog(discountLine(10, 1.5, 0, 2), minimumUnit(10), host);
+    dialog->open();
+    QSignalSpy applied(dialog, &ItemDiscountDialog::applied);
+    EXPECT_NEAR(dialog->maxDiscount(), 1.5, 1e-12);
+    EXPECT_TRUE(dialog->errorMessage().isEmpty());
+
+    dialog->applyQuick(std::nullopt); // Max
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("1.50"));
+    EXPECT_EQ(dialog->percentField()->text(), QStringLiteral("13.04"));
+    EXPECT_TRUE(dialog->errorMessage().isEmpty());
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QStringLiteral("20.00 Currency"));
+    // Percentage mode after Max: still no message.
+    dialog->setPercentageMode(true);
+    dialog->applyQuick(std::nullopt);
+    EXPECT_TRUE(dialog->errorMessage().isEmpty());
+    dialog->setPercentageMode(false);
+
+    dialog->applyQuick(20.0); // 2.30 is above the maximum
+    EXPECT_NEAR(dialog->currentDiscount(), 1.5, 1e-12);
+
+    dialog->amountField()->setText(QStringLiteral("2"));
+    EXPECT_EQ(dialog->errorMessage(), QStringLiteral("Discount Exceeds Maximum"));
+    dialog->apply();
+    EXPECT_FALSE(dialog->isClosed());
+    dialog->amountField()->setText(QStringLiteral("-1"));
+    EXPECT_EQ(dialog->errorMessage(), QStringLiteral("Invalid Discount Amount"));
+    dialog->apply();
+    EXPECT_EQ(applied.count(), 0);
+
+    dialog->amountField()->setText(QStringLiteral("1"));
+    dialog->apply();
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_EQ(applied.front().front().toDouble(), 1.0);
+    EXPECT_TRUE(dialog->isClosed());
+}
+
+TEST_F(SellDialogsTest, NoMinimumOrNoUnitAllowsNoDiscount)
+{
+    open();
+    const std::optional<ItemUnit> units[] = {std::nullopt, minimumUnit(0), minimumUnit(11.5), minimumUnit(20)};
+    for (const auto &unit : units) {
+        auto *dialog = new ItemDiscountDialog(discountLine(10, 1.5, 0, 1), unit, m_window.get());
+        dialog->open();
+        EXPECT_EQ(dialog->maxDiscount(), 0.0);
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("applyButton"))->isEnabled());
+        EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("noDiscountNotice"))->isHidden());
+        closeOverlayDialogs();
+        flushDeletes();
+    }
+}
+
+TEST_F(SellDialogsTest, LineDiscountThroughTheScreenIsStoredNet)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+    scan(QStringLiteral("111"));
+    screen()->changeItemDiscount(lines().front().lineKey);
+    auto *dialog = openOverlayDialog<ItemDiscountDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->amountField()->setText(QStringLiteral("11.5"));
+    dialog->apply();
+    EXPECT_NEAR(lines().front().discount, 10.0, 1e-9);
+    EXPECT_EQ(tab().discountText(), QStringLiteral("23.00"));
+    flushDeletes();
+
+    // Reopened, it shows the discount with tax and hands it back unchanged.
+    screen()->changeItemDiscount(lines().front().lineKey);
+    dialog = openOverlayDialog<ItemDiscountDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("11.50"));
+    dialog->apply();
+    EXPECT_NEAR(lines().front().discount, 10.0, 1e-9);
+}
+
+TEST_F(SellDialogsTest, ServiceEntryBuildsTheLineAndRefusesWithoutAPrice)
+{
+    openSell();
+    const auto services = m_service->itemHelper().findItems(Filter("type = ?", Json::array({"service"})));
+    const Item wash = *std::find_if(services.begin(), services.end(), [](const Item &i) { return *i.id == "wash"; });
+    const Item optional = *std::find_if(services.begin(), services.end(), [](const Item &i) { return *i.id == "optional"; });
+
+    screen()->addService(wash);
+    auto *dialog = openOverlayDialog<AddServiceDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto *add = dialog->findChild<QPushButton *>(QStringLiteral("addButton"));
+    EXPECT_FALSE(add->isEnabled());
+    dialog->priceField()->setText(QStringLiteral("0"));
+    EXPECT_FALSE(add->isEnabled());
+    // The keypad writes the price: 1 . 5, a second point ignored, backspace, clear.
+    dialog->priceField()->clear();
+    Q_EMIT dialog->keypad()->numberPressed(QStringLiteral("1"));
+    Q_EMIT dialog->keypad()->decimalPressed();
+    Q_EMIT dialog->keypad()->numberPressed(QStringLiteral("5"));
+    Q_EMIT dialog->keypad()->decimalPressed();
+    EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("1.5"));
+    Q_EMIT dialog->keypad()->backspacePressed();
+    EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("1."));
+    Q_EMIT dialog->keypad()->clearPressed();
+    EXPECT_TRUE(dialog->priceField()->text().isEmpty());
+
+    EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("minusButton"))->isEnabled());
+    dialog->increaseQuantity();
+    EXPECT_EQ(dialog->quantityField()->text(), QStringLiteral("2.0"));
+    dialog->priceField()->setText(QStringLiteral("115"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("summarySubtotal"))->text(), QStringLiteral("200.00"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("summaryTax"))->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("summaryTotal"))->text(), QStringLiteral("230.00"));
+    EXPECT_TRUE(add->isEnabled());
+    add->click();
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_NEAR(lines().front().price, 100, 1e-9);
+    EXPECT_NEAR(lines().front().tax, 15, 1e-9);
+    EXPECT_EQ(lines().front().qty, 2.0);
+    EXPECT_EQ(lines().front().unit, QString());
+    flushDeletes();
+
+    // The open service needs a name; its line carries the typed name twice.
+    screen()->addService(optional);
+    dialog = openOverlayDialog<AddServiceDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isOptional());
+    EXPECT_TRUE(dialog->nameField()->text().isEmpty());
+    dialog->priceField()->setText(QStringLiteral("10"));
+    EXPECT_FALSE(dialog->canAddService());
+    dialog->nameField()->setText(QStringLiteral("  Ironing  "));
+    dialog->addService();
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_EQ(lines().front().name, QStringLiteral("Ironing"));
+    EXPECT_EQ(lines().front().nameEn, QStringLiteral("Ironing"));
+    EXPECT_NEAR(lines().front().price, 10 * 100 / 115.0, 1e-9);
+    flushDeletes();
+
+    // The same service twice: two lines.
+    for (int i = 0; i < 2; ++i) {
+        screen()->addService(wash);
+        dialog = openOverlayDialog<AddServiceDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->priceField()->setText(QStringLiteral("11.5"));
+        dialog->addService();
+        flushDeletes();
+    }
+    ASSERT_EQ(lines().size(), 4);
+    EXPECT_EQ(lines()[0].item, lines()[1].item);
+    EXPECT_EQ(lines()[0].price, lines()[1].price);
+    EXPECT_NE(lines()[0].lineKey, lines()[1].lineKey);
+    EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("12.345")), QStringLiteral("12.34"));
+    EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("a12")), QString());
+}
+
+TEST_F(SellDialogsTest, UnitChoiceAddsTheChosenUnitOrNothing)
+{
+    openSell();
+    const Item water = *m_service->itemHelper().findItemById(QStringLiteral("water"));
+    screen()->addItemToActiveTab(water);
+    auto *dialog = openOverlayDialog<UnitSelectionDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->selectedUnit()->id, QStringLiteral("u-bottle"));
+    dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    EXPECT_TRUE(lines().isEmpty());
+    flushDeletes();
+
+    screen()->addItemToActiveTab(water);
+    dialog = openOverlayDialog<UnitSelectionDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectUnit(1);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("summaryUnit"))->text(), QStringLiteral("Box"));
+    dialog->confirmSelection();
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines().front().unit, QStringLiteral("u-box"));
+    EXPECT_NEAR(lines().front().price + lines().front().tax, 1150, 1e-9);
+}
+
+TEST_F(SellDialogsTest, SearchFindsGoodsByNameOrCategoryAndMarksTheName)
+{
+    openSell();
+    using Marks = QList<QPair<int, int>>;
+    EXPECT_EQ(CatalogSearchDialog::marks(QStringLiteral("aaa"), QStringLiteral("aa")), (Marks{{0, 2}}));
+    EXPECT_EQ(CatalogSearchDialog::marks(QStringLiteral("abcab"), QStringLiteral("ab")), (Marks{{0, 2}, {3, 2}}));
+    EXPECT_EQ(CatalogSearchDialog::marks(QStringLiteral("Water"), QStringLiteral("WAT")), (Marks{{0, 3}}));
+    EXPECT_TRUE(CatalogSearchDialog::marks(QStringLiteral("Water"), QString()).isEmpty());
+
+    screen()->searchAndAddItem();
+    auto *dialog = openOverlayDialog<SearchItemDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // The newest goods first; services and add-ons never.
+    ASSERT_EQ(dialog->shownItems().size(), 2u);
+    EXPECT_EQ(dialog->shownItems()[0].id, QStringLiteral("water"));
+
+    struct Case
+    {
+        QString text;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {QStringLiteral("DRINK"), {QStringLiteral("juice"), QStringLiteral("water")}}, // category, any case
+        {QStringLiteral("مياه"), {QStringLiteral("water")}},
+        {QStringLiteral("%"), {QStringLiteral("juice"), QStringLiteral("water")}},
+        {QStringLiteral("Water"), {}}, // the English name is not searched
+        {QStringLiteral("wash"), {}},  // a service
+    };
+    for (const Case &c : cases) {
+        dialog->searchField()->setText(c.text);
+        Q_EMIT dialog->searchField()->textEdited(c.text);
+        dialog->performSearch();
+        QStringList ids;
+        for (const Item &i : dialog->shownItems())
+            ids << *i.id;
+        EXPECT_EQ(ids, c.ids) << c.text.toStdString();
+    }
+    // Spaces alone search nothing: the list stays.
+    dialog->searchField()->setText(QStringLiteral("   "));
+    Q_EMIT dialog->searchField()->textEdited(QStringLiteral("   "));
+    dialog->performSearch();
+    EXPECT_TRUE(dialog->shownItems().empty());
+    dialog->clearSearch();
+    EXPECT_EQ(dialog->shownItems().size(), 2u);
+    EXPECT_FALSE(dialog->hasSearched());
+
+    dialog->selectItem(1); // juice, one unit: added at once
+    EXPECT_TRUE(eventually([this] { return lines().size() == 1; }));
+    EXPECT_EQ(lines().front().item, QStringLiteral("juice"));
+}
+
+TEST_F(SellDialogsTest, TheSearchIndexFollowsTheCatalog)
+{
+    openSell();
+    // Rare texts go through the trigram index, frequent and short ones through the scan;
+    // both must agree with LIKE as items come, change and go.
+    ItemHelper &items = m_service->itemHelper();
+    addItem(QStringLiteral("tea"), QStringLiteral("شاي أخضر"), QStringLiteral("Green Tea"), QStringLiteral("item"), 15,
+            QStringLiteral("drinks"));
+    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أخضر"), "id ASC", 100).size(), 1u);
+    m_service->database().exec("UPDATE items SET name = 'شاي أحمر' WHERE id = 'tea'");
+    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أخضر"), "id ASC", 100).empty());
+    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أحمر"), "id ASC", 100).size(), 1u);
+    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("dRiNkS"), "id ASC", 100).size(), 3u);
+    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("d_inks"), "id ASC", 100).size(), 3u);
+    m_service->database().exec("DELETE FROM items WHERE id = 'tea'");
+    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أحمر"), "id ASC", 100).empty());
+    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("service"), QStringLiteral("ERVICE"), "name ASC", 100).size(), 2u);
+}
+
+TEST_F(SellDialogsTest, AddonSheetReportsEveryToggle)
+{
+    openSell();
+    scan(QStringLiteral("111"));
+    SellItem line = lines().front();
+    line.extras = {QStringLiteral("gone"), QStringLiteral("cheese")};
+    auto *sheet = new SelectItemAdds(line, screen()->additiveItems(), m_window.get());
+    sheet->open();
+    QSignalSpy added(sheet, &SelectItemAdds::addRequested);
+    QSignalSpy removed(sheet, &SelectItemAdds::removeRequested);
+    EXPECT_EQ(sheet->selectedAdds().size(), 2);
+    EXPECT_EQ(sheet->additionalCost(), 23.0);
+    ASSERT_EQ(sheet->filteredAdds().size(), 2u);
+    EXPECT_EQ(sheet->filteredAdds()[0].id, QStringLiteral("cheese")); // by display name
+    sheet->toggleSelection(QStringLiteral("cheese"));
+    sheet->toggleSelection(QStringLiteral("cheese"));
+    sheet->toggleSelection(QStringLiteral("sauce"));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(added.count(), 2);
+    sheet->setSearchShown(true);
+    sheet->setSearchText(QStringLiteral("SAU"));
+    ASSERT_EQ(sheet->filteredAdds().size(), 1u);
+    sheet->setSearchText(QStringLiteral("xyz"));
+    EXPECT_TRUE(sheet->filteredAdds().empty());
+    sheet->clearSearchKeepingBar();
+    EXPECT_EQ(sheet->filteredAdds().size(), 2u);
+    EXPECT_TRUE(sheet->showsSearch());
+    removed.clear();
+    sheet->clearAllSelections();
+    QStringList order;
+    for (const auto &args : removed)
+        order << args.front().toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("gone"), QStringLiteral("cheese"), QStringLiteral("sauce")}));
+    EXPECT_TRUE(sheet->findChild<QPushButton *>(QStringLiteral("clearAllButton"))->isHidden());
+
+    // Through the screen: each toggle changes the line at once.
+    closeOverlayDialogs();
+    flushDeletes();
+    screen()->manageItemAdditives(lines().front().lineKey);
+    sheet = openOverlayDialog<SelectItemAdds>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->toggleSelection(QStringLiteral("cheese"));
+    EXPECT_NEAR(lines().front().price, 120, 1e-9);
+    sheet->findChild<QPushButton *>(QStringLiteral("doneButton"))->click();
+    EXPECT_NEAR(lines().front().price, 120, 1e-9);
+}
+
+TEST_F(SellDialogsTest, GridShowsTheChosenCategorySortedAndAddsByTap)
+{
+    openSell();
+    m_app->setIsCategorized(true);
+    CategorizedLayout *grid = screen()->categorizedLayout();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->chips().size(), 2); // neither add-ons nor services
+    EXPECT_TRUE(eventually([grid] { return grid->areaState() == QStringLiteral("items"); }));
+    ASSERT_EQ(grid->shownItems().size(), 2u);
+    EXPECT_EQ(grid->shownItems()[0].id, QStringLiteral("juice")); // Juice before Water
+    grid->toggleDisplayMode();
+    EXPECT_EQ(grid->shownItems().size(), 2u);
+    grid->chips()[1]->click(); // food: empty
+    EXPECT_TRUE(eventually([grid] { return grid->areaState() == QStringLiteral("empty"); }));
+    EXPECT_EQ(screen()->selectedCategory()->id, QStringLiteral("food"));
+    grid->chips()[0]->click();
+    EXPECT_TRUE(eventually([grid] { return grid->shownItems().size() == 2u; }));
+    Q_EMIT grid->itemsView()->clicked(grid->itemsView()->model()->index(0, 0));
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines().front().item, QStringLiteral("juice"));
+    m_app->setIsCategorized(false);
+    EXPECT_EQ(screen()->categorizedLayout(), nullptr);
+
+    std::vector<Item> names(3);
+    names[0].name = QStringLiteral("apple");
+    names[1].name = QStringLiteral("Zucchini");
+    names[2].name = QStringLiteral("Mango");
+    CategorizedLayout::sortByDisplayName(names);
+    EXPECT_EQ(names[0].name, QStringLiteral("Mango"));
+    EXPECT_EQ(names[2].name, QStringLiteral("apple"));
+}

@@ -1,0 +1,173 @@
+#include "ui_fixture.h"
+
+#include "app/alert_overlay.h"
+#include "app/custom_snackbar_content.h"
+#include "services/alert_stack.h"
+#include "widgets/card_effect.h"
+#include "widgets/logout_alert.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// A screen of one solid colour with a field and a button on it, filling the window.
+class OverlayDialogTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        m_screen = new QFrame(m_window.get());
+        m_screen->setObjectName(QStringLiteral("screen"));
+        m_screen->setStyleSheet(QStringLiteral("QFrame#screen { background: rgb(40, 200, 60); }"));
+        m_field = new QLineEdit(m_screen);
+        m_field->setObjectName(QStringLiteral("screenField"));
+        m_button = new QPushButton(QStringLiteral("Beneath"), m_screen);
+        auto *layout = new QVBoxLayout(m_screen);
+        layout->addWidget(m_field);
+        layout->addWidget(m_button);
+        layout->addStretch(1);
+        auto *windowLayout = new QVBoxLayout(m_window.get());
+        windowLayout->setContentsMargins(0, 0, 0, 0);
+        windowLayout->addWidget(m_screen);
+        m_screen->show();
+        m_field->setFocus();
+        EXPECT_TRUE(eventually([this] { return m_field->hasFocus(); }));
+    }
+
+    LogoutAlert *openAlert(QWidget *opener)
+    {
+        auto *alert = new LogoutAlert(opener);
+        alert->open();
+        EXPECT_TRUE(eventually([alert] { return alert->cardEffect()->opacity() == 1.0 && alert->cardEffect()->scale() == 1.0; }));
+        return alert;
+    }
+
+    // What the window shows: its own backing store, painted as the program paints it.
+    QImage windowPicture() const { return m_window->screen()->grabWindow(m_window->winId()).toImage(); }
+
+    static bool isUnder(QWidget *dialog, QWidget *widget) { return widget && (widget == dialog || dialog->isAncestorOf(widget)); }
+
+    QFrame *m_screen = nullptr;
+    QLineEdit *m_field = nullptr;
+    QPushButton *m_button = nullptr;
+};
+
+TEST_F(OverlayDialogTest, LivesInTheWindowCoveringItAndShowsTheScreenBehind)
+{
+    LogoutAlert *alert = openAlert(m_button);
+    EXPECT_FALSE(alert->isWindow());
+    EXPECT_EQ(alert->parentWidget(), m_window.get());
+    EXPECT_EQ(alert->opener(), m_button);
+    EXPECT_EQ(alert->geometry(), m_window->rect());
+    EXPECT_EQ(m_window->children().last(), alert) << "raised over the screens";
+    EXPECT_EQ(openOverlayDialogs(), QList<OverlayDialog *>{alert});
+
+    // A corner of the window lies outside the card: the green screen dimmed, never black.
+    const QPoint corner(8, 8);
+    ASSERT_FALSE(alert->card()->geometry().contains(corner));
+    for (const QImage &picture : {windowPicture(), m_window->grab().toImage()}) {
+        const QColor seen = picture.pixelColor(corner * picture.devicePixelRatio());
+        EXPECT_GT(seen.green(), 40) << qPrintable(seen.name());
+        EXPECT_GT(seen.green(), seen.red() + 20) << qPrintable(seen.name());
+        EXPECT_LT(seen.green(), 200) << "dimmed: " << qPrintable(seen.name());
+    }
+
+    m_window->resize(900, 700);
+    EXPECT_TRUE(eventually([&] { return alert->geometry() == m_window->rect(); }));
+    alert->close();
+}
+
+TEST_F(OverlayDialogTest, KeepsTheKeyboardAndTheClicksFromWhatLiesBeneath)
+{
+    LogoutAlert *alert = openAlert(m_screen);
+    alert->setBarrierDismissible(false);
+    EXPECT_TRUE(isUnder(alert, QApplication::focusWidget())) << "the focus moves into the dialog";
+
+    // Tab and Backtab come round inside the dialog, never reaching the field beneath.
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(isUnder(alert, QApplication::focusWidget())) << "Tab " << i;
+    }
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_TRUE(isUnder(alert, QApplication::focusWidget())) << "Backtab " << i;
+    }
+    // The screen beneath taking the focus by itself gives it straight back.
+    m_field->setFocus();
+    EXPECT_TRUE(isUnder(alert, QApplication::focusWidget()));
+
+    // A click where the button beneath is seen goes to the barrier, not to the button.
+    QSignalSpy clicked(m_button, &QPushButton::clicked);
+    const QPoint onButton = m_button->mapTo(m_window.get(), m_button->rect().center());
+    ASSERT_FALSE(alert->card()->geometry().contains(onButton));
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, onButton);
+    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_FALSE(alert->isClosed());
+
+    // Escape closes it with no value, and the focus goes back where it was.
+    QSignalSpy closed(alert, &OverlayDialog::closedWith);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_FALSE(closed.at(0).at(0).value<std::optional<bool>>().has_value());
+    EXPECT_TRUE(m_field->hasFocus());
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, onButton);
+    EXPECT_EQ(clicked.count(), 1) << "with the dialog closed the button is reached again";
+}
+
+TEST_F(OverlayDialogTest, ADialogOpenedFromADialogLiesAboveItAndGoesWithIt)
+{
+    LogoutAlert *first = openAlert(m_screen);
+    auto *opener = first->findChild<QPushButton *>(QStringLiteral("yesButton"));
+    LogoutAlert *second = openAlert(opener);
+    EXPECT_EQ(second->parentWidget(), m_window.get());
+    EXPECT_EQ(second->geometry(), m_window->rect());
+    const QObjectList &layers = m_window->children();
+    EXPECT_GT(layers.indexOf(second), layers.indexOf(first));
+    EXPECT_EQ(openOverlayDialogs(), (QList<OverlayDialog *>{first, second}));
+    EXPECT_EQ(openOverlayDialog<LogoutAlert>(), second);
+    EXPECT_TRUE(isUnder(second, QApplication::focusWidget()));
+
+    // Closing the upper one hands the focus back to the lower one.
+    second->close();
+    EXPECT_TRUE(isUnder(first, QApplication::focusWidget()));
+
+    // A dialog goes with the widget that opened it, as it did when it was its child.
+    QPointer<LogoutAlert> third = openAlert(opener);
+    delete first;
+    ASSERT_FALSE(third.isNull());
+    EXPECT_FALSE(third->isVisible()) << "it leaves at once";
+    flushDeletes();
+    EXPECT_TRUE(third.isNull());
+}
+
+TEST_F(OverlayDialogTest, ToastsStayAboveDialogsOpenedAfterThem)
+{
+    AlertStack stack;
+    auto *overlay = new AlertOverlay(stack, m_window.get());
+    const QString id = stack.showAlert(MessageData{QStringLiteral("Sales"), QStringLiteral("Not enough stock")}, true);
+    CustomSnackbarContent *toast = overlay->toast(id);
+    ASSERT_NE(toast, nullptr);
+    LogoutAlert *alert = openAlert(m_screen);
+    EXPECT_TRUE(eventually([&] { return m_window->children().indexOf(toast) > m_window->children().indexOf(alert); }));
+    alert->close();
+    delete overlay;
+}
+
+TEST_F(OverlayDialogTest, WithoutAParentItIsAWindowOfItsOwn)
+{
+    auto *alert = new LogoutAlert(nullptr);
+    alert->open();
+    EXPECT_TRUE(alert->isWindow());
+    EXPECT_TRUE(openOverlayDialogs().contains(alert));
+    alert->close();
+}
+
+} // namespace
