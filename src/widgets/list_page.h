@@ -1,0 +1,236 @@
+#pragma once
+
+#include "services/helpers/filter.h"
+#include "widgets/theme.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QMargins>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class AppProvider;
+class DeleteAlert;
+class PageBar;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class Router;
+class TitleBar;
+
+// A paged list page: an optional title bar over the page's body, which holds a tool row
+// (the search field "searchField", the sort choice "sortChoice", any tool of the list's own,
+// the total badge "totalLabel" and the add button), the table (a header row of column
+// titles "column_<n>", the rows in a scroll area, the loading box "loadingIndicator", the
+// placeholder of an empty list or the line of a list the user may not see) and the page
+// bar. The page fades in and loads at its first showing, goes back to page 1 on a new
+// search or sort, steps back to the new last page when a deletion empties the last one,
+// and asks before deleting a record. A list says what it reads (filter, fetch, count),
+// how a row looks, its texts and how its page looks where it differs.
+class ListPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // An English/Arabic pair; a null pair is "none".
+    struct Text
+    {
+        const char *english = nullptr;
+        const char *arabic = nullptr;
+        bool given() const { return english != nullptr; }
+        QString shown() const;
+    };
+    struct Column
+    {
+        Text title;
+        int weight;
+        Qt::Alignment alignment; // horizontal; the title is centred vertically
+        int indent = 0;
+    };
+    struct SortOption
+    {
+        Text label;
+        const char *clause;
+    };
+    // "Newest First" (id DESC: ids grow with the time of creation), "Oldest First" (id ASC),
+    // "Name A-Z", "Name Z-A".
+    static const std::vector<SortOption> &standardSorts();
+    static int pageCount(int total, int pageSize = 12);
+    // "%" + text + "%": the LIKE pattern of a search text, used as typed.
+    static QString likePattern(const QString &text);
+    // The total a page tells by itself: a page that is not full ends the list (unless it
+    // is an empty page after the first); -1 when the count must be read.
+    static int totalFromPage(int offset, int shown, int pageSize);
+
+    // The order of a load's two questions. PageFirst reads the page and counts only when
+    // the page does not tell the total; CountFirst counts first and reads a page only
+    // where there are rows, for lists whose page reader answers a failure with no rows.
+    enum class Reading { PageFirst, CountFirst };
+
+    struct Texts
+    {
+        Text title;      // the title bar's name
+        Text add;        // the add button's text
+        Text word;       // the list's word in the placeholder: "No <word> found"
+        Text emptyAdd{}; // the placeholder's button, where it differs from `add`
+        Text denied{};   // the line shown in place of the list when the user may not see it
+        Text failure{};  // the message of a failed load; none: the error's own text
+    };
+
+    // The placeholder of an empty list: a symbol, a title, a line and an add button.
+    struct Placeholder
+    {
+        bool shown = true; // else an empty list shows its empty table
+        QString name = QStringLiteral("emptyPlaceholder");
+        QString title = QStringLiteral("emptyTitle");
+        QString text = QStringLiteral("emptyText");
+        QString button = QStringLiteral("emptyAddButton");
+        QPixmap symbol;
+        int titleSize = 18;
+        int spacing = 10;
+        int gap = 6; // over the button
+        // The add button's twin by default; the small one has an 18 px plus, is 38 px high
+        // and keeps its colour when hovered.
+        bool smallButton = false;
+    };
+
+    // How the page looks where the lists differ.
+    struct Look
+    {
+        // Names the parts for style sheets and tests: <parts>Body, Table, Rows, Scroll,
+        // Header (and Toolbar for a tool row on a card).
+        QString parts;
+        QColor body = Theme::shade(Theme::Swatch::Grey, 100); // invalid: the page paints its own
+        QMargins margins{20, 16, 20, 12};
+        bool toolCard = false;  // the tool row on a white card, 12 by 10 px inside
+        bool wideSearch = true; // the search and the sort share the row 3 : 1; else the search takes the room left
+        int sortWidth = 170;
+        QColor accent = Theme::primary; // the search field's focus, the spinner and the add buttons
+        QColor badgeFill = Theme::shade(Theme::Swatch::Blue, 50);
+        QColor badgeText = Theme::primaryDark;
+        QString addName = QStringLiteral("addButton");
+        QIcon addIcon; // none: a white plus
+        const char *addState = "disabled"; // the add button's state that takes addStateColour
+        QColor addStateColour = Theme::primaryLight;
+        bool buttonsLeftToRight = false; // the add buttons keep their icon left of the text
+        QString headerFill;              // the header's CSS background; none: the accent
+        int headerSide = 8;              // room left and right of the column titles
+        int headerSpacing = 0;
+        bool headerTitlesShrink = true; // the titles take their column's share whatever their text
+        bool greyLoadingText = false;
+        Placeholder placeholder;
+    };
+
+    struct Setup
+    {
+        QString objectName;
+        int pageSize = 12;
+        Reading reading = Reading::PageFirst;
+        bool stepsBack = true;           // see loadData()
+        bool keepsLastOnFailure = false; // a failed load keeps the last total and records
+        std::vector<SortOption> sorts = standardSorts();
+        std::vector<Column> columns;
+        Texts texts;
+        Look look;
+    };
+
+    int pageSize() const { return m_setup.pageSize; }
+    int currentPage() const { return m_currentPage; }
+    int total() const { return m_total; }
+    QString orderBy() const { return m_orderBy; }
+    QString searchText() const;
+    bool isLoading() const { return m_loading; }
+    bool showsEmptyNotice() const;
+    QLineEdit *searchField() const { return m_search; }
+    QComboBox *sortChoice() const { return m_sort; }
+    QLabel *totalLabel() const { return m_totalLabel; }
+    QPushButton *addButton() const { return m_add; }
+    QPushButton *emptyAddButton() const { return m_emptyAdd; }
+    PageBar *pageBar() const { return m_pageBar; }
+    QList<QWidget *> rows() const;
+    // The condition and arguments of the next load.
+    virtual Filter filter() const = 0;
+
+public Q_SLOTS:
+    virtual void retranslate();
+    // Reads the current page and the total; a deletion that emptied the last page steps
+    // back to the page that now is the last (for a list that steps back).
+    void loadData();
+    void setPage(int page);
+    void setSortIndex(int index);
+    // Opens the add form.
+    virtual void openAddForm() = 0;
+
+protected:
+    // Without a router the page has no title bar.
+    ListPage(AppProvider &app, Router *router, Setup setup, QWidget *parent);
+
+    AppProvider &app() const { return m_app; }
+    // Places an extra tool after the search field.
+    void insertTool(QWidget *tool, int stretch);
+    // Reloads whenever an overlay dialog closes (only with true when `onlyWithValue`).
+    void reloadWhenClosed(QObject *dialog, bool onlyWithValue);
+    // Asks before deleting the record called `name`; `remove` deletes it and answers
+    // whether it did. The page reloads when the confirmation closes.
+    DeleteAlert *confirmDeletion(const QString &name, std::function<bool()> remove);
+
+    // Runs once before the first load (may throw); false keeps the list from loading.
+    virtual bool prepare() { return true; }
+    // Whether the signed-in user may see the list; else the page shows its refusal line
+    // and no rows, and its tools are disabled.
+    virtual bool mayList() const { return true; }
+    // Whether the list offers its add buttons.
+    virtual bool mayAdd() const { return true; }
+    // Reads a page into the list's records (may throw); gives the number read.
+    virtual int fetch(const Filter &filter, const ListOptions &options) = 0;
+    virtual int count(const Filter &filter) = 0;
+    // Forgets the records (a list that may not be seen, a failed load, no page to read).
+    virtual void clearRecords() {}
+    // The row of the record at this position of the page.
+    virtual QWidget *row(int index) = 0;
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildToolRow();
+    QWidget *buildHeaderRow();
+    QWidget *buildPlaceholder();
+    QPushButton *buildAddButton(const QString &objectName, const QIcon &icon);
+    void showRows(int count);
+    void setLoading(bool loading);
+    void showTotal();
+
+    AppProvider &m_app;
+    Setup m_setup;
+    int m_currentPage = 1;
+    int m_total = 0;
+    bool m_loading = false;
+    bool m_shownOnce = false;
+    bool m_ready = false;
+    QString m_orderBy = QStringLiteral("id DESC");
+
+    TitleBar *m_titleBar = nullptr;
+    QWidget *m_content = nullptr;
+    QHBoxLayout *m_toolLayout = nullptr;
+    QLineEdit *m_search = nullptr;
+    QComboBox *m_sort = nullptr;
+    QLabel *m_totalLabel = nullptr;
+    QPushButton *m_add = nullptr;
+    QList<QLabel *> m_headers;
+    QWidget *m_scroll = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_loadingBox = nullptr;
+    QLabel *m_loadingText = nullptr;
+    QWidget *m_placeholder = nullptr;
+    QLabel *m_placeholderTitle = nullptr;
+    QLabel *m_placeholderText = nullptr;
+    QPushButton *m_emptyAdd = nullptr;
+    QLabel *m_denied = nullptr;
+    PageBar *m_pageBar = nullptr;
+};
