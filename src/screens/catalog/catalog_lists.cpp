@@ -8,11 +8,9 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "utils/double_actions.h"
-#include "widgets/delete_alert.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
-#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -253,14 +251,9 @@ void CategoriesScreen::openForm(const std::optional<Category> &category)
 void CategoriesScreen::confirmDelete(const Category &category)
 {
     AppProvider *provider = &app();
-    auto *alert = new DeleteAlert(
-        category.name,
-        [provider, category]() -> QFuture<bool> {
-            return QtFuture::makeReadyFuture(provider->databaseService().categoryHelper().deleteCategory(category) > 0);
-        },
-        window());
-    reloadWhenClosed(alert, false);
-    alert->open();
+    confirmDeletion(category.name, [provider, category] {
+        return provider->databaseService().categoryHelper().deleteCategory(category) > 0;
+    });
 }
 
 // --- UnitsScreen -------------------------------------------------------------------------

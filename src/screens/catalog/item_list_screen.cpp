@@ -3,9 +3,6 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
-#include "widgets/delete_alert.h"
-
-#include <QFuture>
 
 int ItemListScreen::fetch(const Filter &filter, const ListOptions &options)
 {
@@ -35,12 +32,5 @@ std::vector<QWidget *> ItemListScreen::nameCells(const Item &item) const
 void ItemListScreen::confirmDelete(const Item &item)
 {
     AppProvider *provider = &app();
-    auto *alert = new DeleteAlert(
-        item.name,
-        [provider, item]() -> QFuture<bool> {
-            return QtFuture::makeReadyFuture(provider->databaseService().itemHelper().deleteItem(item) > 0);
-        },
-        window());
-    reloadWhenClosed(alert, false);
-    alert->open();
+    confirmDeletion(item.name, [provider, item] { return provider->databaseService().itemHelper().deleteItem(item) > 0; });
 }
