@@ -18,21 +18,11 @@ using Theme::Swatch;
 
 namespace {
 
-// Entries of one category, with a search over both names and the category name.
-Filter categoryEntriesFilter(const QString &categoryId, const QString &search)
-{
-    if (search.isEmpty())
-        return {"category = ?", Json::array({ss(categoryId)})};
-    const std::string pattern = ss(CatalogListScreen::likePattern(search));
-    return {"category = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)",
-            Json::array({ss(categoryId), pattern, pattern, pattern})};
-}
-
 Filter namesFilter(const QString &search)
 {
     if (search.isEmpty())
         return {};
-    const std::string pattern = ss(CatalogListScreen::likePattern(search));
+    const std::string pattern = ss(ListPage::likePattern(search));
     return {"name LIKE ? OR nameEn LIKE ?", Json::array({pattern, pattern})};
 }
 
@@ -49,43 +39,45 @@ QColor categoryTypeColour(const QString &type)
 
 } // namespace
 
-// --- ServicesScreen ----------------------------------------------------------------------
+// --- CategoryEntriesScreen ---------------------------------------------------------------
 
-ServicesScreen::ServicesScreen(AppProvider &app, Router &router, QWidget *parent)
-    : ItemListScreen(app, router, QStringLiteral("services"), kPageSize,
-                     {{"Services", "الخدمات"}, {"Add Service", "إضافة خدمة"}, {"Services", "الخدمات"}, CatalogIcon::Inventory},
+CategoryEntriesScreen::CategoryEntriesScreen(AppProvider &app, Router &router, const QString &name, Texts texts,
+                                             Column figure, QWidget *parent)
+    : ItemListScreen(app, router, name, kPageSize, texts,
                      {{{"Image", "الصورة"}, 1, Qt::AlignHCenter},
                       {{"Name", "الإسم"}, 3, Qt::AlignLeading},
                       {{"English Name", "الإسم الإنجليزي"}, 2, Qt::AlignLeading},
-                      {{"Tax %", "الضريبة %"}, 1, Qt::AlignHCenter},
+                      figure,
                       {{"Actions", "الخيارات"}, 2, Qt::AlignHCenter}},
                      parent)
 {
 }
 
-Filter ServicesScreen::filterFor(const QString &categoryId, const QString &search)
+Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search)
 {
-    return categoryEntriesFilter(categoryId, search);
+    if (search.isEmpty())
+        return {"category = ?", Json::array({ss(categoryId)})};
+    const std::string pattern = ss(likePattern(search));
+    return {"category = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)",
+            Json::array({ss(categoryId), pattern, pattern, pattern})};
 }
 
-Filter ServicesScreen::filter() const
+Filter CategoryEntriesScreen::filter() const
 {
     return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText());
 }
 
-bool ServicesScreen::prepare()
+bool CategoryEntriesScreen::prepare()
 {
-    m_category = app().databaseService().categoryHelper().getServiceCategory();
+    m_category = readCategory();
     return true;
 }
 
-std::vector<QWidget *> ServicesScreen::cells(int index)
+std::vector<QWidget *> CategoryEntriesScreen::cells(int index)
 {
     const Item item = m_items[size_t(index)];
     std::vector<QWidget *> out = nameCells(item);
-    out.push_back(CatalogCells::aligned(
-        CatalogCells::text(QStringLiteral("taxCell"), DocFormat::shortest(item.taxPerc) + QStringLiteral("%"), Qt::AlignHCenter),
-        Qt::AlignVCenter));
+    out.push_back(CatalogCells::aligned(figureCell(item), Qt::AlignVCenter));
     out.push_back(CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Service"), [this, item] { openForm(item); },
                                                               QStringLiteral("Delete Service"),
                                                               [this, item] { confirmDelete(item); }),
@@ -93,62 +85,63 @@ std::vector<QWidget *> ServicesScreen::cells(int index)
     return out;
 }
 
-void ServicesScreen::openForm(const std::optional<Item> &item)
+void CategoryEntriesScreen::openForm(const std::optional<Item> &item)
 {
     if (!m_category)
         return; // the category is read before the first load
-    auto *form = new ServiceForm(app(), *m_category, item, window());
+    CatalogForm *form = makeForm(*m_category, item);
     reloadWhenClosed(form, true);
     form->open();
+}
+
+// --- ServicesScreen ----------------------------------------------------------------------
+
+ServicesScreen::ServicesScreen(AppProvider &app, Router &router, QWidget *parent)
+    : CategoryEntriesScreen(app, router, QStringLiteral("services"),
+                            {{"Services", "الخدمات"}, {"Add Service", "إضافة خدمة"}, {"Services", "الخدمات"}, CatalogIcon::Inventory},
+                            {{"Tax %", "الضريبة %"}, 1, Qt::AlignHCenter}, parent)
+{
+}
+
+Category ServicesScreen::readCategory()
+{
+    return app().databaseService().categoryHelper().getServiceCategory();
+}
+
+CatalogForm *ServicesScreen::makeForm(const Category &category, const std::optional<Item> &item)
+{
+    return new ServiceForm(app(), category, item, window());
+}
+
+QWidget *ServicesScreen::figureCell(const Item &item) const
+{
+    return CatalogCells::text(QStringLiteral("taxCell"), DocFormat::shortest(item.taxPerc) + QStringLiteral("%"),
+                              Qt::AlignHCenter);
 }
 
 // --- AddsScreen --------------------------------------------------------------------------
 
 AddsScreen::AddsScreen(AppProvider &app, Router &router, QWidget *parent)
-    : ItemListScreen(app, router, QStringLiteral("adds"), kPageSize,
-                     {{"Adds", "الإضافات"}, {"Add", "إضافة"}, {"Adds", "الإضافات"}, CatalogIcon::Inventory},
-                     {{{"Image", "الصورة"}, 1, Qt::AlignHCenter},
-                      {{"Name", "الإسم"}, 3, Qt::AlignLeading},
-                      {{"English Name", "الإسم الإنجليزي"}, 2, Qt::AlignLeading},
-                      {{"Price", "السعر"}, 1, Qt::AlignHCenter},
-                      {{"Actions", "الخيارات"}, 2, Qt::AlignHCenter}},
-                     parent)
+    : CategoryEntriesScreen(app, router, QStringLiteral("adds"),
+                            {{"Adds", "الإضافات"}, {"Add", "إضافة"}, {"Adds", "الإضافات"}, CatalogIcon::Inventory},
+                            {{"Price", "السعر"}, 1, Qt::AlignHCenter}, parent)
 {
 }
 
-Filter AddsScreen::filter() const
+Category AddsScreen::readCategory()
 {
-    return categoryEntriesFilter(m_category ? m_category->id.value_or(QString()) : QString(), searchText());
+    return app().databaseService().categoryHelper().getAddsCategory();
 }
 
-bool AddsScreen::prepare()
+CatalogForm *AddsScreen::makeForm(const Category &category, const std::optional<Item> &item)
 {
-    m_category = app().databaseService().categoryHelper().getAddsCategory();
-    return true;
+    return new AddForm(app(), category, item, window());
 }
 
-std::vector<QWidget *> AddsScreen::cells(int index)
+QWidget *AddsScreen::figureCell(const Item &item) const
 {
-    const Item item = m_items[size_t(index)];
-    std::vector<QWidget *> out = nameCells(item);
-    out.push_back(CatalogCells::aligned(CatalogCells::text(QStringLiteral("priceCell"),
-                                                           DoubleActions::formatCurrency(item.price.value_or(0)),
-                                                           Qt::AlignHCenter),
-                                        Qt::AlignVCenter));
-    out.push_back(CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Service"), [this, item] { openForm(item); },
-                                                              QStringLiteral("Delete Service"),
-                                                              [this, item] { confirmDelete(item); }),
-                                        Qt::AlignCenter));
-    return out;
-}
-
-void AddsScreen::openForm(const std::optional<Item> &item)
-{
-    if (!m_category)
-        return;
-    auto *form = new AddForm(app(), *m_category, item, window());
-    reloadWhenClosed(form, true);
-    form->open();
+    return CatalogCells::text(QStringLiteral("priceCell"), DoubleActions::formatCurrency(item.price.value_or(0)),
+                              Qt::AlignHCenter);
 }
 
 // --- CategoriesScreen --------------------------------------------------------------------

@@ -4,16 +4,18 @@
 #include "models/unit.h"
 #include "screens/catalog/item_list_screen.h"
 
+class CatalogForm;
 class QComboBox;
 
-// The screen of route "/services": the entries of the services category.
-class ServicesScreen : public ItemListScreen
+// A list of the entries of one fixed category (the services or the add-ons): the
+// category is read before the first load, the search runs over both names and the
+// category name, and the fourth column shows one figure of the entry.
+class CategoryEntriesScreen : public ItemListScreen
 {
     Q_OBJECT
 
 public:
     static constexpr int kPageSize = 12;
-    ServicesScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
     static Filter filterFor(const QString &categoryId, const QString &search);
     Filter filter() const override;
 
@@ -21,6 +23,13 @@ public Q_SLOTS:
     void openForm(const std::optional<Item> &item) override;
 
 protected:
+    CategoryEntriesScreen(AppProvider &app, Router &router, const QString &name, Texts texts, Column figure,
+                          QWidget *parent);
+
+    virtual Category readCategory() = 0;
+    virtual CatalogForm *makeForm(const Category &category, const std::optional<Item> &item) = 0;
+    // The fourth column's cell.
+    virtual QWidget *figureCell(const Item &item) const = 0;
     bool prepare() override;
     std::vector<QWidget *> cells(int index) override;
 
@@ -28,25 +37,32 @@ private:
     std::optional<Category> m_category;
 };
 
-// The screen of route "/adds": the entries of the add-ons category.
-class AddsScreen : public ItemListScreen
+// The screen of route "/services": the entries of the services category, with their tax.
+class ServicesScreen : public CategoryEntriesScreen
 {
     Q_OBJECT
 
 public:
-    static constexpr int kPageSize = 12;
-    AddsScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
-    Filter filter() const override;
-
-public Q_SLOTS:
-    void openForm(const std::optional<Item> &item) override;
+    ServicesScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
 
 protected:
-    bool prepare() override;
-    std::vector<QWidget *> cells(int index) override;
+    Category readCategory() override;
+    CatalogForm *makeForm(const Category &category, const std::optional<Item> &item) override;
+    QWidget *figureCell(const Item &item) const override;
+};
 
-private:
-    std::optional<Category> m_category;
+// The screen of route "/adds": the entries of the add-ons category, with their price.
+class AddsScreen : public CategoryEntriesScreen
+{
+    Q_OBJECT
+
+public:
+    AddsScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
+
+protected:
+    Category readCategory() override;
+    CatalogForm *makeForm(const Category &category, const std::optional<Item> &item) override;
+    QWidget *figureCell(const Item &item) const override;
 };
 
 // The screen of route "/categories": every category, with a filter by type.
