@@ -2,7 +2,6 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/finance/accounts_balances_page.h"
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/statement_page_stack.h"
 #include "services/cash_flow.h"
@@ -13,17 +12,14 @@
 
 #include <QDebug>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
 
-QString cashFlowPageDate(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+namespace {
 
 constexpr CashFlowDoc::Kind kCashFlowKinds[3] = {CashFlowDoc::Kind::Statement, CashFlowDoc::Kind::Detailed,
                                                  CashFlowDoc::Kind::Analysis};
@@ -58,65 +54,26 @@ struct CashFlowLoad
 } // namespace
 
 CashFlowStatementPage::CashFlowStatementPage(AppProvider &app, QWidget *parent)
-    : QWidget(parent)
-    , m_app(app)
-    , m_title(new QLabel)
-    , m_rangeButton(new QPushButton)
-    , m_refresh(new QPushButton)
-    , m_period(new QLabel)
+    : QWidget(parent), m_app(app), m_period(StatementPeriod::openedAt(QDateTime::currentDateTime()))
 {
     setObjectName(QStringLiteral("cashFlowPage"));
-    const QDateTime now = QDateTime::currentDateTime();
-    m_start = AccountsBalancesPage::defaultStart(now);
-    m_end = now.addMSecs(1);
-    m_endText = cashFlowPageDate(now.date());
-
     const QColor blue = Theme::shade(Theme::Swatch::Blue, 700);
     auto *header = new QWidget;
     auto *lines = new QVBoxLayout(header);
     lines->setContentsMargins(0, 0, 0, 0);
-    auto *line1 = new QHBoxLayout;
-    auto *drop = new QLabel(header);
-    drop->setPixmap(cashFlowDrop(blue, 24));
-    m_title->setObjectName(QStringLiteral("cashFlowTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    m_rangeButton->setObjectName(QStringLiteral("cashFlowRange"));
-    m_rangeButton->setIcon(FinanceIcons::icon(FinanceIcon::Filter, blue));
-    m_refresh->setObjectName(QStringLiteral("cashFlowRefresh"));
-    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    line1->addWidget(drop);
-    line1->addWidget(m_title);
-    line1->addStretch(1);
-    line1->addWidget(m_rangeButton);
-    line1->addWidget(m_refresh);
-    lines->addLayout(line1);
-
-    auto *line2 = new QHBoxLayout;
-    auto *calendar = new QLabel(header);
-    calendar->setPixmap(LineIcons::pixmap(LineIcon::Calendar, blue, 20));
-    m_period->setObjectName(QStringLiteral("cashFlowPeriod"));
-    line2->addWidget(calendar);
-    line2->addWidget(m_period);
-    line2->addStretch(1);
-    const char *names[3] = {"cashFlowStatement", "cashFlowDetailed", "cashFlowAnalysis"};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(header);
-        b->setObjectName(QString::fromLatin1(names[i]));
-        b->setCheckable(true);
-        b->setChecked(kCashFlowKinds[i] == m_kind);
-        line2->addWidget(b);
-        m_kindButtons[i] = b;
-        connect(b, &QPushButton::clicked, this, [this, kind = kCashFlowKinds[i]] { setKind(kind); });
-    }
-    lines->addLayout(line2);
+    m_header = StatementPageHeader::build(
+        header, lines, QStringLiteral("cashFlow"), cashFlowDrop(blue, 24), FinanceIcons::icon(FinanceIcon::Filter, blue),
+        LineIcons::pixmap(LineIcon::Calendar, blue, 20),
+        {QStringLiteral("Statement"), QStringLiteral("Detailed"), QStringLiteral("Analysis")}, 0,
+        [this](int i) { setKind(kCashFlowKinds[i]); });
 
     m_stack = new StatementPageStack(header, QStringLiteral("cashFlow"), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(m_stack);
 
-    connect(m_rangeButton, &QPushButton::clicked, this, &CashFlowStatementPage::selectDateRange);
-    connect(m_refresh, &QPushButton::clicked, this, &CashFlowStatementPage::loadData);
+    connect(m_header.rangeButton, &QPushButton::clicked, this, &CashFlowStatementPage::selectDateRange);
+    connect(m_header.refresh, &QPushButton::clicked, this, &CashFlowStatementPage::loadData);
     connect(&app, &AppProvider::localeChanged, this, &CashFlowStatementPage::retranslate);
     retranslate();
     loadData();
@@ -139,20 +96,13 @@ bool CashFlowStatementPage::isLoading() const
 
 QString CashFlowStatementPage::periodText() const
 {
-    const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
-    return rlm + QStringLiteral("من ") + lre + cashFlowPageDate(m_start.date()) + pdf + QStringLiteral(" إلى ") + lre
-           + m_endText + pdf;
+    return m_period.text();
 }
 
 void CashFlowStatementPage::retranslate()
 {
-    m_title->setText(QStringLiteral("قائمة التدفقات النقدية"));
-    m_rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
-    m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_period->setText(periodText());
-    m_kindButtons[0]->setText(S::t("List", "قائمة"));
-    m_kindButtons[1]->setText(S::t("Detailed", "تفصيلي"));
-    m_kindButtons[2]->setText(S::t("Analysis", "تحليل"));
+    m_header.retranslate(QStringLiteral("قائمة التدفقات النقدية"),
+                         {S::t("List", "قائمة"), S::t("Detailed", "تفصيلي"), S::t("Analysis", "تحليل")}, periodText());
     m_stack->retranslate();
 }
 
@@ -165,12 +115,12 @@ void CashFlowStatementPage::changeEvent(QEvent *event)
 
 void CashFlowStatementPage::loadData()
 {
-    m_period->setText(periodText());
+    m_header.period->setText(periodText());
     std::vector<Account> chart = m_app.databaseService().accounts();
-    const QDateTime from = m_start;
-    const QDateTime to = m_end;
-    const QString startText = cashFlowPageDate(m_start.date());
-    const QString endText = m_endText;
+    const QDateTime from = m_period.start;
+    const QDateTime to = m_period.end;
+    const QString startText = m_period.startText();
+    const QString endText = m_period.endText;
     const Kind kind = m_kind;
     m_loadPending = true;
     m_stack->setBusy(true);
@@ -201,17 +151,14 @@ void CashFlowStatementPage::loadData()
 
 void CashFlowStatementPage::setPeriod(const DateRange &range)
 {
-    m_start = QDateTime(range.first, QTime(0, 0));
-    m_end = QDateTime(range.last.addDays(1), QTime(0, 0));
-    m_endText = cashFlowPageDate(range.last);
+    m_period.pick(range);
     loadData();
 }
 
 void CashFlowStatementPage::setKind(CashFlowDoc::Kind kind)
 {
     m_kind = kind;
-    for (int i = 0; i < 3; ++i)
-        m_kindButtons[i]->setChecked(kCashFlowKinds[i] == kind);
+    m_header.check(int(std::find(std::begin(kCashFlowKinds), std::end(kCashFlowKinds), kind) - std::begin(kCashFlowKinds)));
     // During a load the load's own result follows the new kind when it arrives.
     if (m_haveSheet && !m_loadPending)
         render();
@@ -230,8 +177,5 @@ void CashFlowStatementPage::render()
 
 DateRangePicker *CashFlowStatementPage::selectDateRange()
 {
-    auto *picker = new DateRangePicker(DateRange{m_start.date(), m_end.addMSecs(-1).date()}, window());
-    connect(picker, &DateRangePicker::chosen, this, &CashFlowStatementPage::setPeriod);
-    picker->open();
-    return picker;
+    return pickStatementPeriod(this, m_period, [this](const DateRange &range) { setPeriod(range); });
 }

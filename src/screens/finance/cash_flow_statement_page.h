@@ -1,15 +1,13 @@
 #pragma once
 
 #include "documents/cash_flow_doc.h"
-#include "widgets/date_range_picker.h"
+#include "screens/finance/statement_page_parts.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QWidget>
 
 class AppProvider;
-class QLabel;
-class QPushButton;
 class StatementPageStack;
 
 // The cash-flow page of the finance workspace: how the cash and bank accounts moved
@@ -27,9 +25,9 @@ public:
 
     explicit CashFlowStatementPage(AppProvider &app, QWidget *parent = nullptr);
 
-    const QDateTime &periodStart() const { return m_start; }
+    const QDateTime &periodStart() const { return m_period.start; }
     // The end of the period, excluded.
-    const QDateTime &periodEnd() const { return m_end; }
+    const QDateTime &periodEnd() const { return m_period.end; }
     Kind kind() const { return m_kind; }
     const CashFlowSheet &sheet() const { return m_sheet; }
     const QByteArray &document() const;
@@ -51,18 +49,12 @@ private:
     void render();
 
     AppProvider &m_app;
-    QDateTime m_start;
-    QDateTime m_end;
-    QString m_endText;
+    StatementPeriod m_period;
     Kind m_kind = Kind::Statement;
     CashFlowSheet m_sheet;
     bool m_haveSheet = false;
     bool m_loadPending = false; // a load has not delivered: its result follows the kind
 
-    QLabel *m_title;
-    QPushButton *m_rangeButton;
-    QPushButton *m_refresh;
-    QLabel *m_period;
-    QPushButton *m_kindButtons[3];
+    StatementPageHeader m_header;
     StatementPageStack *m_stack;
 };

@@ -2,7 +2,7 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/finance/accounts_balances_page.h"
+#include "screens/finance/statement_page_stack.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
@@ -24,13 +24,12 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+#include <algorithm>
 
-QString ledgerPageDate(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+namespace {
 
 QWidget *ledgerSpinnerPanel(QWidget *parent, const char *name)
 {
@@ -58,28 +57,12 @@ struct LedgerLoaded
 GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     : QWidget(parent)
     , m_app(app)
+    , m_period(StatementPeriod::openedAt(QDateTime::currentDateTime()))
     , m_pageStack(new QStackedWidget(this))
-    , m_title(new QLabel(this))
-    , m_rangeButton(new QPushButton(this))
-    , m_refresh(new QPushButton(this))
-    , m_period(new QLabel(this))
     , m_kinds(new QButtonGroup(this))
-    , m_search(new QLineEdit(this))
-    , m_class(new QComboBox(this))
-    , m_moved(new QCheckBox(this))
     , m_searchDelay(new QTimer(this))
-    , m_stack(new QStackedWidget(this))
-    , m_empty(new QLabel(this))
-    , m_rebuilding(ledgerSpinnerPanel(this, "ledgerRebuilding"))
-    , m_pdf(new QPdfDocument(this))
-    , m_buffer(new QBuffer(this))
-    , m_view(new QPdfView(this))
 {
     setObjectName(QStringLiteral("generalLedgerPage"));
-    const QDateTime now = QDateTime::currentDateTime();
-    m_start = AccountsBalancesPage::defaultStart(now);
-    m_end = now.addMSecs(1);
-    m_endText = ledgerPageDate(now.date());
     const QColor blue = Theme::shade(Theme::Swatch::Blue, 700);
 
     auto *outer = new QVBoxLayout(this);
@@ -90,44 +73,19 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
 
-    auto *line1 = new QHBoxLayout;
-    auto *bookIcon = new QLabel(content);
-    bookIcon->setPixmap(ShellIcons::pixmap(ShellIcon::ReceiptLong, blue, 24, true));
-    m_title->setObjectName(QStringLiteral("ledgerTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    m_rangeButton->setObjectName(QStringLiteral("ledgerRange"));
-    m_rangeButton->setIcon(LineIcons::icon(LineIcon::Calendar, blue));
-    m_refresh->setObjectName(QStringLiteral("ledgerRefresh"));
-    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    line1->addWidget(bookIcon);
-    line1->addWidget(m_title);
-    line1->addStretch(1);
-    line1->addWidget(m_rangeButton);
-    line1->addWidget(m_refresh);
-    layout->addLayout(line1);
-
-    auto *line2 = new QHBoxLayout;
-    auto *calendarIcon = new QLabel(content);
-    calendarIcon->setPixmap(LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Grey, 700), 18));
-    m_period->setObjectName(QStringLiteral("ledgerPeriod"));
-    line2->addWidget(calendarIcon);
-    line2->addWidget(m_period);
-    line2->addStretch(1);
     const Kind kinds[3] = {Kind::Detailed, Kind::Summary, Kind::Trial};
-    const char *names[3] = {"ledgerDetailed", "ledgerSummary", "ledgerTrial"};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(content);
-        b->setObjectName(QString::fromLatin1(names[i]));
-        b->setCheckable(true);
-        b->setChecked(kinds[i] == m_kind);
-        m_kinds->addButton(b, i);
-        line2->addWidget(b);
-        m_kindButtons[i] = b;
-        connect(b, &QPushButton::clicked, this, [this, kind = kinds[i]] { setKind(kind); });
-    }
+    m_header = StatementPageHeader::build(
+        content, layout, QStringLiteral("ledger"), ShellIcons::pixmap(ShellIcon::ReceiptLong, blue, 24, true),
+        LineIcons::icon(LineIcon::Calendar, blue), LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Grey, 700), 18),
+        {QStringLiteral("Detailed"), QStringLiteral("Summary"), QStringLiteral("Trial")}, 0,
+        [this, kinds](int i) { setKind(kinds[i]); });
+    for (int i = 0; i < 3; ++i)
+        m_kinds->addButton(m_header.kindButtons[size_t(i)], i);
     m_kinds->setExclusive(true);
-    layout->addLayout(line2);
 
+    m_search = new QLineEdit(this);
+    m_class = new QComboBox(this);
+    m_moved = new QCheckBox(this);
     auto *line3 = new QHBoxLayout;
     m_search->setObjectName(QStringLiteral("ledgerSearch"));
     m_search->addAction(LineIcons::icon(LineIcon::Search, Theme::shade(Theme::Swatch::Grey, 600)),
@@ -142,6 +100,12 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     line3->addWidget(m_moved);
     layout->addLayout(line3);
 
+    m_stack = new QStackedWidget(this);
+    m_empty = new QLabel(this);
+    m_rebuilding = ledgerSpinnerPanel(this, "ledgerRebuilding");
+    m_pdf = new QPdfDocument(this);
+    m_buffer = new QBuffer(this);
+    m_view = new QPdfView(this);
     m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_view->setObjectName(QStringLiteral("ledgerView"));
@@ -163,8 +127,8 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     connect(m_class, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { setAccountClass(m_class->itemData(index).toString()); });
     connect(m_moved, &QCheckBox::toggled, this, &GeneralLedgerPage::setMovementsOnly);
-    connect(m_rangeButton, &QPushButton::clicked, this, &GeneralLedgerPage::selectDateRange);
-    connect(m_refresh, &QPushButton::clicked, this, &GeneralLedgerPage::loadData);
+    connect(m_header.rangeButton, &QPushButton::clicked, this, &GeneralLedgerPage::selectDateRange);
+    connect(m_header.refresh, &QPushButton::clicked, this, &GeneralLedgerPage::loadData);
     connect(&app, &AppProvider::localeChanged, this, &GeneralLedgerPage::retranslate);
     retranslate();
     loadData();
@@ -177,9 +141,7 @@ int GeneralLedgerPage::documentPages() const
 
 QString GeneralLedgerPage::periodText() const
 {
-    const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
-    return rlm + QStringLiteral("من ") + lre + ledgerPageDate(m_start.date()) + pdf + QStringLiteral(" إلى ") + lre +
-           m_endText + pdf;
+    return m_period.text();
 }
 
 bool GeneralLedgerPage::isLoading() const
@@ -189,13 +151,8 @@ bool GeneralLedgerPage::isLoading() const
 
 void GeneralLedgerPage::retranslate()
 {
-    m_title->setText(QStringLiteral("دفتر الأستاذ العام"));
-    m_rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
-    m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_period->setText(periodText());
-    m_kindButtons[0]->setText(S::t("Detailed", "تفصيلي"));
-    m_kindButtons[1]->setText(S::t("Summary", "الملخص"));
-    m_kindButtons[2]->setText(S::t("Trial", "تجريبي"));
+    m_header.retranslate(QStringLiteral("دفتر الأستاذ العام"),
+                         {S::t("Detailed", "تفصيلي"), S::t("Summary", "الملخص"), S::t("Trial", "تجريبي")}, periodText());
     m_search->setPlaceholderText(QStringLiteral("البحث في الحسابات..."));
     const std::pair<const char *, const char *> classes[6] = {
         {"All Accounts", "جميع الحسابات"}, {"Assets", "الأصول"},     {"Liabilities", "الالتزامات"},
@@ -218,8 +175,8 @@ void GeneralLedgerPage::loadData()
     // Every account's figures from aggregates over a copy of the chart, then the
     // document of the listing; a newer load or a closed page drops the result.
     m_chart = m_app.databaseService().accounts();
-    const QDateTime start = m_start, end = m_end;
-    const QString startText = ledgerPageDate(m_start.date()), endText = m_endText;
+    const QDateTime start = m_period.start, end = m_period.end;
+    const QString startText = m_period.startText(), endText = m_period.endText;
     const QString search = m_searchText, accountClass = m_accountClass;
     const bool movedOnly = m_movedOnly;
     const Kind kind = m_kind;
@@ -242,15 +199,15 @@ void GeneralLedgerPage::loadData()
             showResult(std::move(loaded.sheet), std::move(loaded.bytes));
         },
         [this](const QString &message) { showFailure(message); });
-    m_period->setText(periodText());
+    m_header.period->setText(periodText());
 }
 
 void GeneralLedgerPage::renderDocument()
 {
     if (!m_haveFigures)
         return;
-    const QDateTime start = m_start, end = m_end;
-    const QString startText = ledgerPageDate(m_start.date()), endText = m_endText;
+    const QDateTime start = m_period.start, end = m_period.end;
+    const QString startText = m_period.startText(), endText = m_period.endText;
     const QString search = m_searchText, accountClass = m_accountClass;
     const bool movedOnly = m_movedOnly;
     const Kind kind = m_kind;
@@ -291,9 +248,7 @@ void GeneralLedgerPage::showFailure(const QString &message)
 
 void GeneralLedgerPage::setPeriod(const DateRange &range)
 {
-    m_start = QDateTime(range.first, QTime(0, 0));
-    m_end = QDateTime(range.last.addDays(1), QTime(0, 0));
-    m_endText = ledgerPageDate(range.last);
+    m_period.pick(range);
     loadData();
 }
 
@@ -301,8 +256,7 @@ void GeneralLedgerPage::setKind(GeneralLedgerDoc::Kind kind)
 {
     m_kind = kind;
     const Kind kinds[3] = {Kind::Detailed, Kind::Summary, Kind::Trial};
-    for (int i = 0; i < 3; ++i)
-        m_kindButtons[i]->setChecked(kinds[i] == kind);
+    m_header.check(int(std::find(std::begin(kinds), std::end(kinds), kind) - std::begin(kinds)));
     renderDocument();
 }
 
@@ -340,26 +294,10 @@ void GeneralLedgerPage::setMovementsOnly(bool on)
 
 DateRangePicker *GeneralLedgerPage::selectDateRange()
 {
-    auto *picker = new DateRangePicker(DateRange{m_start.date(), m_end.addMSecs(-1).date()}, window());
-    connect(picker, &DateRangePicker::chosen, this, &GeneralLedgerPage::setPeriod);
-    picker->open();
-    return picker;
+    return pickStatementPeriod(this, m_period, [this](const DateRange &range) { setPeriod(range); });
 }
 
 void GeneralLedgerPage::replacePdf()
 {
-    // A new document for each: the view renders pages on a thread of its own and could
-    // otherwise keep showing pages of the document loaded before.
-    QPdfDocument *old = m_pdf;
-    QBuffer *oldBuffer = m_buffer;
-    m_pdf = new QPdfDocument(this);
-    m_buffer = new QBuffer(this);
-    if (!m_bytes.isEmpty()) {
-        m_buffer->setData(m_bytes);
-        m_buffer->open(QIODevice::ReadOnly);
-        m_pdf->load(m_buffer);
-    }
-    m_view->setDocument(m_pdf);
-    old->deleteLater();
-    oldBuffer->deleteLater();
+    StatementPageStack::replaceDocument(this, m_view, m_pdf, m_buffer, m_bytes);
 }

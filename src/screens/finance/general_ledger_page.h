@@ -2,8 +2,8 @@
 
 #include "documents/general_ledger_doc.h"
 #include "models/account.h"
+#include "screens/finance/statement_page_parts.h"
 #include "services/general_ledger.h"
-#include "widgets/date_range_picker.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPdfDocument;
 class QPdfView;
-class QPushButton;
 class QStackedWidget;
 class QTimer;
 
@@ -43,9 +42,9 @@ public:
 
     explicit GeneralLedgerPage(AppProvider &app, QWidget *parent = nullptr);
 
-    const QDateTime &periodStart() const { return m_start; }
+    const QDateTime &periodStart() const { return m_period.start; }
     // The end of the period, excluded.
-    const QDateTime &periodEnd() const { return m_end; }
+    const QDateTime &periodEnd() const { return m_period.end; }
     Kind kind() const { return m_kind; }
     const GeneralLedgerSheet &sheet() const { return m_sheet; }
     // The shown document's PDF bytes; empty while there is none.
@@ -81,9 +80,7 @@ private:
     void showFailure(const QString &message);
 
     AppProvider &m_app;
-    QDateTime m_start;
-    QDateTime m_end;
-    QString m_endText;
+    StatementPeriod m_period;
     Kind m_kind = Kind::Detailed;
     QString m_accountClass = QStringLiteral("all");
     QString m_searchText;
@@ -96,20 +93,16 @@ private:
     QByteArray m_bytes;
 
     QStackedWidget *m_pageStack; // the page, or the progress indicator of a load
-    QLabel *m_title;
-    QPushButton *m_rangeButton;
-    QPushButton *m_refresh;
-    QLabel *m_period;
+    StatementPageHeader m_header;
     QButtonGroup *m_kinds;
-    QPushButton *m_kindButtons[3];
-    QLineEdit *m_search;
-    QComboBox *m_class;
-    QCheckBox *m_moved;
     QTimer *m_searchDelay;
-    QStackedWidget *m_stack;
-    QLabel *m_empty;
-    QWidget *m_rebuilding;
-    QPdfDocument *m_pdf;
-    QBuffer *m_buffer;
-    QPdfView *m_view;
+    QLineEdit *m_search = nullptr;
+    QComboBox *m_class = nullptr;
+    QCheckBox *m_moved = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_empty = nullptr;
+    QWidget *m_rebuilding = nullptr;
+    QPdfDocument *m_pdf = nullptr;
+    QBuffer *m_buffer = nullptr;
+    QPdfView *m_view = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "screens/finance/income_statement_page.h"
 
 #include "providers/app_provider.h"
-#include "screens/finance/accounts_balances_page.h"
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/statement_page_stack.h"
 #include "services/balance_engine.h"
@@ -21,8 +20,6 @@
 
 namespace {
 
-QString incomePageDate(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
-
 struct IncomeStatementLoad
 {
     IncomeStatementSheet sheet;
@@ -34,29 +31,25 @@ struct IncomeStatementLoad
 IncomeStatementPage::IncomeStatementPage(AppProvider &app, QWidget *parent)
     : QWidget(parent)
     , m_app(app)
-    , m_period(new QLabel)
+    , m_period(StatementPeriod::openedAt(QDateTime::currentDateTime()))
+    , m_periodLabel(new QLabel)
     , m_rangeButton(new QPushButton)
     , m_refresh(new QPushButton)
 {
     setObjectName(QStringLiteral("incomeStatementPage"));
-    const QDateTime now = QDateTime::currentDateTime();
-    m_start = AccountsBalancesPage::defaultStart(now);
-    m_end = now.addMSecs(1);
-    m_endText = incomePageDate(now.date());
-
     auto *header = new QWidget;
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(0, 0, 0, 0);
     auto *calendar = new QLabel(header);
     calendar->setPixmap(LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Blue, 700), 22));
-    m_period->setObjectName(QStringLiteral("incomePeriod"));
-    m_period->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    m_periodLabel->setObjectName(QStringLiteral("incomePeriod"));
+    m_periodLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
     m_rangeButton->setObjectName(QStringLiteral("incomeRange"));
     m_rangeButton->setIcon(FinanceIcons::icon(FinanceIcon::Filter, Theme::shade(Theme::Swatch::Blue, 700)));
     m_refresh->setObjectName(QStringLiteral("incomeRefresh"));
     m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     line->addWidget(calendar);
-    line->addWidget(m_period);
+    line->addWidget(m_periodLabel);
     line->addStretch(1);
     line->addWidget(m_rangeButton);
     line->addWidget(m_refresh);
@@ -90,17 +83,14 @@ bool IncomeStatementPage::isLoading() const
 
 QString IncomeStatementPage::periodText() const
 {
-    // A right-to-left line whatever the interface's direction, each date embedded left to right.
-    const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
-    return rlm + QStringLiteral("من ") + lre + incomePageDate(m_start.date()) + pdf + QStringLiteral(" إلى ") + lre
-           + m_endText + pdf;
+    return m_period.text();
 }
 
 void IncomeStatementPage::retranslate()
 {
     m_rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
     m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_period->setText(periodText());
+    m_periodLabel->setText(periodText());
     m_stack->retranslate();
 }
 
@@ -113,13 +103,13 @@ void IncomeStatementPage::changeEvent(QEvent *event)
 
 void IncomeStatementPage::loadData()
 {
-    m_period->setText(periodText());
+    m_periodLabel->setText(periodText());
     // The job gets copies: the chart, the period and its texts.
     std::vector<Account> chart = m_app.databaseService().accounts();
-    const QDateTime from = m_start;
-    const QDateTime to = m_end;
-    const QString startText = incomePageDate(m_start.date());
-    const QString endText = m_endText;
+    const QDateTime from = m_period.start;
+    const QDateTime to = m_period.end;
+    const QString startText = m_period.startText();
+    const QString endText = m_period.endText;
     m_stack->setBusy(true);
     m_app.storeReader().run<IncomeStatementLoad>(
         this,
@@ -143,16 +133,11 @@ void IncomeStatementPage::loadData()
 
 void IncomeStatementPage::setPeriod(const DateRange &range)
 {
-    m_start = QDateTime(range.first, QTime(0, 0));
-    m_end = QDateTime(range.last.addDays(1), QTime(0, 0));
-    m_endText = incomePageDate(range.last);
+    m_period.pick(range);
     loadData();
 }
 
 DateRangePicker *IncomeStatementPage::selectDateRange()
 {
-    auto *picker = new DateRangePicker(DateRange{m_start.date(), m_end.addMSecs(-1).date()}, window());
-    connect(picker, &DateRangePicker::chosen, this, &IncomeStatementPage::setPeriod);
-    picker->open();
-    return picker;
+    return pickStatementPeriod(this, m_period, [this](const DateRange &range) { setPeriod(range); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/income_statement_doc.h"
-#include "widgets/date_range_picker.h"
+#include "screens/finance/statement_page_parts.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -26,9 +26,9 @@ class IncomeStatementPage : public QWidget
 public:
     explicit IncomeStatementPage(AppProvider &app, QWidget *parent = nullptr);
 
-    const QDateTime &periodStart() const { return m_start; }
+    const QDateTime &periodStart() const { return m_period.start; }
     // The end of the period, excluded.
-    const QDateTime &periodEnd() const { return m_end; }
+    const QDateTime &periodEnd() const { return m_period.end; }
     const IncomeStatementSheet &sheet() const { return m_sheet; }
     // The shown document's PDF bytes; empty while there is none.
     const QByteArray &document() const;
@@ -49,12 +49,10 @@ protected:
 
 private:
     AppProvider &m_app;
-    QDateTime m_start;
-    QDateTime m_end;
-    QString m_endText;
+    StatementPeriod m_period;
     IncomeStatementSheet m_sheet;
 
-    QLabel *m_period;
+    QLabel *m_periodLabel;
     QPushButton *m_rangeButton;
     QPushButton *m_refresh;
     StatementPageStack *m_stack;

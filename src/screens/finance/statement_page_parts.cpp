@@ -1,7 +1,5 @@
 #include "screens/finance/statement_page_parts.h"
 
-#include "widgets/line_icons.h"
-#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -45,8 +43,17 @@ QString StatementPeriod::text() const
     return rlm + QStringLiteral("من ") + lre + startText() + pdf + QStringLiteral(" إلى ") + lre + endText + pdf;
 }
 
+DateRangePicker *pickStatementPeriod(QWidget *page, const StatementPeriod &period,
+                                     const std::function<void(const DateRange &)> &chosen)
+{
+    auto *picker = new DateRangePicker(period.range(), page->window());
+    QObject::connect(picker, &DateRangePicker::chosen, page, chosen);
+    picker->open();
+    return picker;
+}
+
 StatementPageHeader StatementPageHeader::build(QWidget *page, QVBoxLayout *layout, const QString &prefix,
-                                               const QPixmap &icon, const QIcon &rangeIcon, bool calendarMark,
+                                               const QPixmap &icon, const QIcon &rangeIcon, const QPixmap &calendar,
                                                const QStringList &kindNames, int checked,
                                                const std::function<void(int)> &chosen)
 {
@@ -71,10 +78,10 @@ StatementPageHeader StatementPageHeader::build(QWidget *page, QVBoxLayout *layou
     layout->addLayout(line1);
 
     auto *line2 = new QHBoxLayout;
-    if (calendarMark) {
-        auto *calendar = new QLabel(page);
-        calendar->setPixmap(LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Grey, 700), 18));
-        line2->addWidget(calendar);
+    if (!calendar.isNull()) {
+        auto *mark = new QLabel(page);
+        mark->setPixmap(calendar);
+        line2->addWidget(mark);
     }
     h.period = new QLabel(page);
     h.period->setObjectName(prefix + QStringLiteral("Period"));

@@ -36,9 +36,13 @@ struct StatementPeriod
     QString text() const;
 };
 
+// Opens the range picker on the period; `chosen` gets the range picked (on `page`).
+DateRangePicker *pickStatementPeriod(QWidget *page, const StatementPeriod &period,
+                                     const std::function<void(const DateRange &)> &chosen);
+
 // The two lines over a statement page's document: its icon and title with the range and
-// refresh buttons, then the period (after an optional calendar mark) and the buttons of
-// the document kinds, one checked at a time. Object names are the prefix plus "Title",
+// refresh buttons, then the period (after the calendar mark, when there is one) and the
+// buttons of the document kinds, one checked at a time. Object names are the prefix plus "Title",
 // "Range", "Refresh", "Period" and each kind's name.
 struct StatementPageHeader
 {
@@ -49,7 +53,7 @@ struct StatementPageHeader
     std::vector<QPushButton *> kindButtons;
 
     static StatementPageHeader build(QWidget *page, QVBoxLayout *layout, const QString &prefix, const QPixmap &icon,
-                                     const QIcon &rangeIcon, bool calendarMark, const QStringList &kindNames,
+                                     const QIcon &rangeIcon, const QPixmap &calendar, const QStringList &kindNames,
                                      int checked, const std::function<void(int)> &chosen);
     void check(int index);
     void retranslate(const QString &titleText, const QStringList &kindTexts, const QString &periodText);

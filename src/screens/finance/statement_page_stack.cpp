@@ -58,19 +58,8 @@ void StatementPageStack::setBusy(bool busy)
 
 void StatementPageStack::setDocument(QByteArray bytes)
 {
-    // A new document for each: the view renders pages on a thread of its own and could
-    // otherwise keep showing pages of the document loaded before.
-    QPdfDocument *old = m_pdf;
-    QBuffer *oldBuffer = m_buffer;
-    m_pdf = new QPdfDocument(this);
-    m_buffer = new QBuffer(this);
     m_bytes = std::move(bytes);
-    m_buffer->setData(m_bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_pdf->load(m_buffer);
-    m_view->setDocument(m_pdf);
-    old->deleteLater();
-    oldBuffer->deleteLater();
+    replaceDocument(this, m_view, m_pdf, m_buffer, m_bytes);
     showCurrent();
     if (m_faded || pageCount() == 0 || m_busy)
         return;
@@ -86,6 +75,23 @@ void StatementPageStack::setDocument(QByteArray bytes)
     // Painting through the effect costs on every frame: it goes once the fade is over.
     connect(fade, &QPropertyAnimation::finished, m_content, [this] { m_content->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void StatementPageStack::replaceDocument(QObject *owner, QPdfView *view, QPdfDocument *&document, QBuffer *&buffer,
+                                         const QByteArray &bytes)
+{
+    QPdfDocument *old = document;
+    QBuffer *oldBuffer = buffer;
+    document = new QPdfDocument(owner);
+    buffer = new QBuffer(owner);
+    if (!bytes.isEmpty()) {
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        document->load(buffer);
+    }
+    view->setDocument(document);
+    old->deleteLater();
+    oldBuffer->deleteLater();
 }
 
 int StatementPageStack::pageCount() const

@@ -29,6 +29,12 @@ public:
     int pageCount() const;
     QPdfView *view() const { return m_view; }
 
+    // Shows `bytes` in `view` through a new document and buffer, children of `owner` (none
+    // loaded for no bytes): the view renders pages on a thread of its own and could
+    // otherwise keep showing pages of the document loaded before. The old ones go later.
+    static void replaceDocument(QObject *owner, QPdfView *view, QPdfDocument *&document, QBuffer *&buffer,
+                                const QByteArray &bytes);
+
 public Q_SLOTS:
     void retranslate();
 
