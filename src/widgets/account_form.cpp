@@ -7,8 +7,7 @@
 #include "services/helpers/account_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_input_formatter.h"
-#include "widgets/currency_label.h"
-#include "widgets/floating_message.h"
+#include "widgets/dialog_header.h"
 #include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
@@ -67,13 +66,7 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     const QColor colour = kindColour();
 
     // Header.
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("accountHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#accountHeader { background: %1; border-top-left-radius: 16px;"
-                                         " border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(colour)));
     auto *headerIcon = new QLabel;
-    headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     const auto kindPixmap = [this](const QColor &c, int size) {
         switch (m_kind) {
         case Kind::Customer:
@@ -87,21 +80,9 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     };
     headerIcon->setPixmap(isEditing() ? LineIcons::pixmap(LineIcon::Edit, Qt::white, 24) : kindPixmap(Qt::white, 24));
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    auto *close = new QPushButton(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(32, 32);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
-                                        " border-radius: 16px; font-size: 20px; padding: 0 0 3px 0; }"
-                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 14, 14, 14);
-    headerLayout->setSpacing(10);
-    headerLayout->addWidget(headerIcon);
-    headerLayout->addWidget(m_title, 1);
-    headerLayout->addWidget(close);
+    auto *close = new QPushButton;
+    QFrame *header = DialogHeader::build(QStringLiteral("accountHeader"), colour, colour, headerIcon, m_title, close,
+                                         {.roundCloseMark = true, .flat = true});
 
     // The parent account.
     auto *parentBox = new QFrame;
@@ -126,8 +107,6 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     parentLayout->addLayout(parentTexts, 1);
 
     // Fields.
-    const QString editorCss = QStringLiteral("QLineEdit, QPlainTextEdit { %1 } QLineEdit { min-height: 30px; }")
-                                  .arg(FormParts::outlinedEditorCss());
     m_name->setObjectName(QStringLiteral("nameField"));
     m_phone->setObjectName(QStringLiteral("phoneField"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -141,7 +120,7 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     m_creditLimit->setFixedWidth(250);
     CurrencyInputFormatter::attach(m_creditLimit);
     for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_phone, m_taxNo, m_address, m_creditLimit})
-        w->setStyleSheet(editorCss);
+        w->setStyleSheet(FormParts::fieldsCss());
 
     if (m_account) {
         m_name->setText(m_account->name);
@@ -164,7 +143,7 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     auto *creditRow = new QHBoxLayout;
     creditRow->setSpacing(8);
     creditRow->addWidget(m_creditLimit);
-    creditRow->addWidget(CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18));
+    creditRow->addWidget(FormParts::currencyMark(app.currency()));
     creditRow->addStretch(1);
 
     m_cancel->setIcon(QIcon());
@@ -307,12 +286,7 @@ void AccountForm::save()
     }
     if (!alive || isClosed())
         return;
-    if (failed) {
-        FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
-    } else if (stored) {
-        QWidget *host = opener() ? opener() : parentWidget();
-        if (host)
-            FloatingMessage::show(host, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
+    if (FormParts::announceSave(this, failed, stored.has_value())) {
         Q_EMIT saved(*stored);
         done(True);
         return;

@@ -15,10 +15,12 @@ QFrame *build(const QString &objectName, const QColor &from, const QColor &to, Q
 {
     auto *header = new QFrame;
     header->setObjectName(objectName);
-    header->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %2, stop:1 %3); border-top-left-radius: %4px;"
-                                         " border-top-right-radius: %4px; }")
-                              .arg(objectName, Theme::cssColor(from), Theme::cssColor(to))
+    const QString fill = look.flat ? Theme::cssColor(from)
+                                   : QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
+                                         .arg(Theme::cssColor(from), Theme::cssColor(to));
+    header->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-top-left-radius: %3px;"
+                                         " border-top-right-radius: %3px; }")
+                              .arg(objectName, fill)
                               .arg(look.cornerRadius));
     if (look.iconTile > 0) {
         icon->setFixedSize(look.iconTile, look.iconTile);
@@ -46,9 +48,9 @@ QFrame *build(const QString &objectName, const QColor &from, const QColor &to, Q
     layout->setSpacing(look.spacing);
     layout->addWidget(icon);
     if (look.subtitle) {
-        look.subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
-        look.subtitle->setStyleSheet(
-            QStringLiteral("color: rgba(255, 255, 255, 210); font-size: 13px; background: transparent;"));
+        look.subtitle->setObjectName(QString::fromLatin1(look.subtitleName));
+        look.subtitle->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1); font-size: 13px; background: transparent;")
+                                         .arg(look.subtitleAlpha));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(title);

@@ -1,9 +1,15 @@
 #include "widgets/form_parts.h"
 
+#include "l10n/s.h"
+#include "utils/amount_text.h"
+#include "widgets/currency_label.h"
+#include "widgets/floating_message.h"
+#include "widgets/overlay_dialog.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +23,28 @@ QString outlinedEditorCss()
         .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
 }
 
+QString fieldsCss()
+{
+    return QStringLiteral("QLineEdit, QPlainTextEdit { %1 } QLineEdit { min-height: 30px; }").arg(outlinedEditorCss());
+}
+
+QLineEdit *amountField(const QString &objectName, CurrencyInputFormatter::Sign sign)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setText(QStringLiteral("0.00"));
+    field->setPlaceholderText(QStringLiteral("0.00"));
+    CurrencyInputFormatter::attach(field, sign);
+    return field;
+}
+
+QLabel *currencyMark(const QByteArray &currency)
+{
+    return CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 700), 18);
+}
+
 QLabel *errorLabel(const QString &objectName)
 {
     auto *label = new QLabel;
@@ -24,6 +52,35 @@ QLabel *errorLabel(const QString &objectName)
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     label->hide();
     return label;
+}
+
+bool showError(QLabel *errorLabel, const QString &message)
+{
+    errorLabel->setText(message);
+    errorLabel->setVisible(!message.isEmpty());
+    return !message.isEmpty();
+}
+
+QString amountError(const QString &text, bool withSign)
+{
+    if (text.isEmpty())
+        return S::t("Field is required", "الحقل مطلوب");
+    const bool reads = withSign ? AmountText::readSigned(text).has_value() : AmountText::read(text).has_value();
+    return reads ? QString() : S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
+}
+
+bool announceSave(OverlayDialog *dialog, bool failed, bool stored)
+{
+    if (failed) {
+        FloatingMessage::show(dialog, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
+        return false;
+    }
+    if (!stored)
+        return false;
+    QWidget *host = dialog->opener() ? dialog->opener() : dialog->parentWidget();
+    if (host)
+        FloatingMessage::show(host, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
+    return true;
 }
 
 void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyle &style)

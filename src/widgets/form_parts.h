@@ -1,20 +1,34 @@
 #pragma once
 
+#include "widgets/currency_input_formatter.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
+class OverlayDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// Pieces the program's forms share: the outlined editor, the red line under a field,
-// and the cancel and save buttons at the foot.
+// Pieces the program's forms share: the outlined editor, the amount field and its
+// currency mark, the red line under a field and its messages, the cancel and save
+// buttons at the foot and what a save says.
 namespace FormParts {
 
 // The body of an editor's style sheet (to wrap in its type's selector): a grey outline
 // with rounded corners on white.
 QString outlinedEditorCss();
+// The style sheet of a form's text fields: outlined, a line field at least 30 px high.
+QString fieldsCss();
+// An amount field (named `objectName`) showing "0.00", its digits left to right, fed
+// through the currency input formatter.
+QLineEdit *amountField(const QString &objectName,
+                       CurrencyInputFormatter::Sign sign = CurrencyInputFormatter::Sign::Refused);
+// The currency symbol after an amount field: 18 px, dark grey.
+QLabel *currencyMark(const QByteArray &currency);
 
 // The caption over a field: 13 px, semi-bold, dark grey.
 QLabel *caption();
@@ -26,6 +40,11 @@ QVBoxLayout *fieldColumn(QLabel *caption, QWidget *field, QLabel *error = nullpt
 
 // A hidden red line for a field's error, named for tests.
 QLabel *errorLabel(const QString &objectName);
+// Shows the message on the error line, or hides the line for none; true for a message.
+bool showError(QLabel *errorLabel, const QString &message);
+// What is wrong with an amount field's text: "Field is required" when empty, "Enter valid
+// amount" when it does not read (with a sign where `withSign`), else nothing.
+QString amountError(const QString &text, bool withSign = false);
 
 struct FooterStyle
 {
@@ -36,5 +55,10 @@ struct FooterStyle
 
 // The outlined "cancel" and filled "save" buttons, named cancelButton and saveButton.
 void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyle &style);
+
+// What a form's save says: "Error saving data" on the dialog when it failed, else
+// "Saved successfully" on the screen that opened it when a record was stored. True for a
+// stored record: the form reports it and closes.
+bool announceSave(OverlayDialog *dialog, bool failed, bool stored);
 
 } // namespace FormParts

@@ -6,9 +6,7 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "utils/amount_text.h"
-#include "widgets/currency_input_formatter.h"
-#include "widgets/currency_label.h"
-#include "widgets/floating_message.h"
+#include "widgets/dialog_header.h"
 #include "widgets/form_parts.h"
 #include "widgets/line_icons.h"
 #include "widgets/printing_icons.h"
@@ -68,10 +66,11 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     , m_financial(nullptr)
     , m_financialTitle(FormParts::sectionTitle(QStringLiteral("financialTitle")))
     , m_openingLabel(FormParts::caption())
-    , m_opening(new QLineEdit)
+    // The opening balance keeps its sign; a limit or a salary is never negative.
+    , m_opening(FormParts::amountField(QStringLiteral("openingBalanceField"), CurrencyInputFormatter::Sign::Allowed))
     , m_openingError(FormParts::errorLabel(QStringLiteral("openingBalanceError")))
     , m_secondLabel(FormParts::caption())
-    , m_second(new QLineEdit)
+    , m_second(FormParts::amountField(QStringLiteral("secondAmountField")))
     , m_secondError(FormParts::errorLabel(QStringLiteral("secondAmountError")))
     , m_additional(nullptr)
     , m_additionalTitle(FormParts::sectionTitle(QStringLiteral("additionalTitle")))
@@ -93,44 +92,26 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // Header: the title over the parent's name, and the close mark.
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("addAccountHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#addAccountHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px; border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::accent)));
     auto *headerIcon = new QLabel;
-    headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     headerIcon->setPixmap(LineIcons::pixmap(LineIcon::Add, Qt::white, 26));
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    m_parentName->setObjectName(QStringLiteral("parentName"));
     m_parentName->setTextFormat(Qt::PlainText);
-    m_parentName->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 220); font-size: 13px; background: transparent;"));
     m_parentName->setText(m_parent.name);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(m_title);
-    titles->addWidget(m_parentName);
-    auto *close = new QPushButton(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(32, 32);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
-                                        " border-radius: 16px; font-size: 20px; padding: 0 0 3px 0; }"
-                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 12, 14, 12);
-    headerLayout->setSpacing(12);
-    headerLayout->addWidget(headerIcon);
-    headerLayout->addLayout(titles, 1);
-    headerLayout->addWidget(close, 0, Qt::AlignTop);
+    auto *close = new QPushButton;
+    QFrame *header = DialogHeader::build(QStringLiteral("addAccountHeader"), Theme::primary, Theme::accent, headerIcon, m_title,
+                                         close,
+                                         {.subtitle = m_parentName,
+                                          .subtitleName = "parentName",
+                                          .subtitleAlpha = 220,
+                                          .verticalMargin = 12,
+                                          .spacing = 12,
+                                          .roundCloseMark = true});
 
     // Fields.
-    const QString editorCss = QStringLiteral("QLineEdit, QPlainTextEdit { %1 } QLineEdit { min-height: 30px; }"
-                                             "QLineEdit:read-only { background: %2; color: %3; }")
-                                  .arg(FormParts::outlinedEditorCss(), Theme::cssColor(Theme::shade(Swatch::Grey, 100)),
-                                       Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
+    const QString editorCss = FormParts::fieldsCss()
+                              + QStringLiteral("QLineEdit:read-only { background: %1; color: %2; }")
+                                    .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 100)),
+                                         Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
     m_name->setObjectName(QStringLiteral("nameField"));
     m_number->setObjectName(QStringLiteral("accountNoField"));
     m_number->setReadOnly(true);
@@ -144,16 +125,6 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
                                             "QCheckBox::indicator:checked { background: %2; }")
                                  .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::primary)));
     m_primaryLine->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    m_opening->setObjectName(QStringLiteral("openingBalanceField"));
-    m_second->setObjectName(QStringLiteral("secondAmountField"));
-    for (QLineEdit *amount : {m_opening, m_second}) {
-        amount->setLayoutDirection(Qt::LeftToRight);
-        amount->setText(QStringLiteral("0.00"));
-        amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    }
-    // The opening balance keeps its sign; a limit or a salary is never negative.
-    CurrencyInputFormatter::attach(m_opening, CurrencyInputFormatter::Sign::Allowed);
-    CurrencyInputFormatter::attach(m_second);
     m_phone->setObjectName(QStringLiteral("phoneField"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_taxNo->setObjectName(QStringLiteral("taxNoField"));
@@ -185,11 +156,9 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     // Financial information.
     auto *money = new QHBoxLayout;
     money->setSpacing(12);
-    money->addLayout(FormParts::fieldColumn(m_openingLabel, m_opening, m_openingError,
-                                            CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
-                     1);
-    money->addLayout(FormParts::fieldColumn(m_secondLabel, m_second, m_secondError,
-                                            CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
+    money->addLayout(
+        FormParts::fieldColumn(m_openingLabel, m_opening, m_openingError, FormParts::currencyMark(app.currency())), 1);
+    money->addLayout(FormParts::fieldColumn(m_secondLabel, m_second, m_secondError, FormParts::currencyMark(app.currency())),
                      1);
     m_financial = addAccountSection(m_financialTitle, money);
     m_financial->setObjectName(QStringLiteral("financialSection"));
@@ -330,18 +299,9 @@ Account AddAccountDialog::built() const
 bool AddAccountDialog::runChecks()
 {
     m_checked = true;
-    const auto showError = [](QLabel *label, const QString &text) {
-        label->setText(text);
-        label->setVisible(!text.isEmpty());
-    };
-    const QString required = S::t("Field is required", "الحقل مطلوب");
-    const QString invalidAmount = S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
     bool failed = false;
-    const auto check = [&](QLabel *label, const QString &message) {
-        showError(label, message);
-        failed = failed || !message.isEmpty();
-    };
-    check(m_nameError, m_name->text().trimmed().isEmpty() ? required : QString());
+    failed |= FormParts::showError(m_nameError,
+                                   m_name->text().trimmed().isEmpty() ? S::t("Field is required", "الحقل مطلوب") : QString());
     QString numberMessage;
     if (m_number->text().isEmpty()) {
         numberMessage = S::t("Account number is required", "رقم الحساب مطلوب");
@@ -353,20 +313,10 @@ bool AddAccountDialog::runChecks()
             }
         }
     }
-    check(m_numberError, numberMessage);
-    if (!m_primary->isChecked()) {
-        const auto amountMessage = [&](const QLineEdit *field, bool withSign) {
-            if (field->text().isEmpty())
-                return required;
-            const bool reads = withSign ? AmountText::readSigned(field->text()).has_value() : AmountText::read(field->text()).has_value();
-            return reads ? QString() : invalidAmount;
-        };
-        check(m_openingError, amountMessage(m_opening, true));
-        check(m_secondError, amountMessage(m_second, false));
-    } else {
-        showError(m_openingError, QString());
-        showError(m_secondError, QString());
-    }
+    failed |= FormParts::showError(m_numberError, numberMessage);
+    const bool primary = m_primary->isChecked(); // a primary account has no amounts
+    failed |= FormParts::showError(m_openingError, primary ? QString() : FormParts::amountError(m_opening->text(), true));
+    failed |= FormParts::showError(m_secondError, primary ? QString() : FormParts::amountError(m_second->text()));
     return !failed;
 }
 
@@ -388,17 +338,10 @@ void AddAccountDialog::save()
     }
     if (!alive)
         return;
-    if (!isClosed()) {
-        if (error) {
-            FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
-        } else if (stored) {
-            QWidget *host = opener() ? opener() : parentWidget();
-            if (host)
-                FloatingMessage::show(host, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
-            Q_EMIT saved(*stored);
-            done(True);
-            return;
-        }
+    if (!isClosed() && FormParts::announceSave(this, error, stored.has_value())) {
+        Q_EMIT saved(*stored);
+        done(True);
+        return;
     }
     setSaving(false);
 }
@@ -425,8 +368,6 @@ void AddAccountDialog::retranslate()
     m_financialTitle->setText(S::t("Financial Information", "المعلومات المالية"));
     m_openingLabel->setText(S::t("Opening Balance", "الرصيد الافتتاحي"));
     m_secondLabel->setText(isShowingIdNo() ? S::t("Salary", "الراتب") : S::t("Credit Limit", "حد الائتمان"));
-    for (QLineEdit *amount : {m_opening, m_second})
-        amount->setPlaceholderText(QStringLiteral("0.00"));
     m_additionalTitle->setText(S::t("Additional Information", "معلومات إضافية"));
     m_phoneLabel->setText(S::t("Phone", "هاتف"));
     m_phone->setPlaceholderText(S::t("Contact phone number", "رقم الهاتف للتواصل"));

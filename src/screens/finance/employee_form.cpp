@@ -7,9 +7,7 @@
 #include "services/helpers/account_helper.h"
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
-#include "widgets/currency_input_formatter.h"
-#include "widgets/currency_label.h"
-#include "widgets/floating_message.h"
+#include "widgets/dialog_header.h"
 #include "widgets/form_parts.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -59,10 +57,10 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
     , m_addressLabel(FormParts::caption())
     , m_address(new QLineEdit)
     , m_salaryLabel(FormParts::caption())
-    , m_salary(new QLineEdit)
+    , m_salary(FormParts::amountField(QStringLiteral("salaryField")))
     , m_salaryError(FormParts::errorLabel(QStringLiteral("salaryError")))
     , m_advanceLabel(FormParts::caption())
-    , m_advanceLimit(new QLineEdit)
+    , m_advanceLimit(FormParts::amountField(QStringLiteral("advanceLimitField")))
     , m_advanceError(FormParts::errorLabel(QStringLiteral("advanceLimitError")))
     , m_cancel(new QPushButton)
     , m_save(new QPushButton)
@@ -75,49 +73,22 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // Header.
-    auto *header = new QFrame;
-    header->setObjectName(QStringLiteral("employeeHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#employeeHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-top-left-radius: 16px; border-top-right-radius: 16px; }")
-                              .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::accent)));
     auto *headerIcon = new QLabel;
-    headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     headerIcon->setPixmap(LineIcons::pixmap(LineIcon::PersonAdd, Qt::white, 26));
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 700; background: transparent;"));
-    auto *close = new QPushButton(QStringLiteral("×"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(32, 32);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
-                                        " border-radius: 16px; font-size: 20px; padding: 0 0 3px 0; }"
-                                        "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(20, 14, 14, 14);
-    headerLayout->setSpacing(12);
-    headerLayout->addWidget(headerIcon);
-    headerLayout->addWidget(m_title, 1);
-    headerLayout->addWidget(close);
+    auto *close = new QPushButton;
+    QFrame *header = DialogHeader::build(QStringLiteral("employeeHeader"), Theme::primary, Theme::accent, headerIcon, m_title,
+                                         close, {.spacing = 12, .roundCloseMark = true});
 
     // Fields.
-    const QString editorCss = QStringLiteral("QLineEdit { %1 min-height: 30px; }").arg(FormParts::outlinedEditorCss());
     m_name->setObjectName(QStringLiteral("nameField"));
     m_idCard->setObjectName(QStringLiteral("idCardField"));
     m_phone->setObjectName(QStringLiteral("phoneField"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_address->setObjectName(QStringLiteral("addressField"));
-    m_salary->setObjectName(QStringLiteral("salaryField"));
-    m_advanceLimit->setObjectName(QStringLiteral("advanceLimitField"));
-    for (QLineEdit *amount : {m_salary, m_advanceLimit}) {
-        amount->setLayoutDirection(Qt::LeftToRight);
-        amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        amount->setText(QStringLiteral("0.00"));
-        // A salary or a limit is never negative: the minus sign is refused as it is typed.
-        CurrencyInputFormatter::attach(amount);
-    }
+    // A salary or a limit is never negative: their fields refuse the minus sign as it is typed.
     for (QLineEdit *field : {m_name, m_idCard, m_phone, m_address, m_salary, m_advanceLimit})
-        field->setStyleSheet(editorCss);
+        field->setStyleSheet(FormParts::fieldsCss());
     if (m_employee) {
         const Account &salary = m_employee->account;
         m_name->setText(salary.name);
@@ -139,12 +110,10 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
     contactRow->addLayout(FormParts::fieldColumn(m_addressLabel, m_address), 1);
     auto *moneyRow = new QHBoxLayout;
     moneyRow->setSpacing(12);
-    moneyRow->addLayout(FormParts::fieldColumn(m_salaryLabel, m_salary, m_salaryError,
-                                      CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
+    moneyRow->addLayout(FormParts::fieldColumn(m_salaryLabel, m_salary, m_salaryError, FormParts::currencyMark(app.currency())),
                         1);
-    moneyRow->addLayout(FormParts::fieldColumn(m_advanceLabel, m_advanceLimit, m_advanceError,
-                                      CurrencyLabel::make(app.currency(), Theme::shade(Swatch::Grey, 700), 18)),
-                        1);
+    moneyRow->addLayout(
+        FormParts::fieldColumn(m_advanceLabel, m_advanceLimit, m_advanceError, FormParts::currencyMark(app.currency())), 1);
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("employeeBody"));
@@ -218,23 +187,12 @@ bool EmployeeForm::runChecks()
 {
     m_checked = true;
     const QString required = S::t("Field is required", "الحقل مطلوب");
-    const QString invalid = S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
     bool failed = false;
-    const auto check = [&failed](QLabel *label, const QString &message) {
-        label->setText(message);
-        label->setVisible(!message.isEmpty());
-        failed = failed || !message.isEmpty();
-    };
     // A text of blanks is as empty as no text: it would store a nameless employee.
-    check(m_nameError, m_name->text().trimmed().isEmpty() ? required : QString());
-    check(m_idCardError, m_idCard->text().trimmed().isEmpty() ? required : QString());
-    const auto amountMessage = [&](const QLineEdit *field) {
-        if (field->text().isEmpty())
-            return required;
-        return AmountText::read(field->text()) ? QString() : invalid;
-    };
-    check(m_salaryError, amountMessage(m_salary));
-    check(m_advanceError, amountMessage(m_advanceLimit));
+    failed |= FormParts::showError(m_nameError, m_name->text().trimmed().isEmpty() ? required : QString());
+    failed |= FormParts::showError(m_idCardError, m_idCard->text().trimmed().isEmpty() ? required : QString());
+    failed |= FormParts::showError(m_salaryError, FormParts::amountError(m_salary->text()));
+    failed |= FormParts::showError(m_advanceError, FormParts::amountError(m_advanceLimit->text()));
     return !failed;
 }
 
@@ -255,17 +213,10 @@ void EmployeeForm::save()
     }
     if (!alive)
         return;
-    if (!isClosed()) {
-        if (!stored) {
-            FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
-        } else {
-            QWidget *host = opener() ? opener() : parentWidget();
-            if (host)
-                FloatingMessage::show(host, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
-            Q_EMIT saved(*stored);
-            done(True);
-            return;
-        }
+    if (!isClosed() && FormParts::announceSave(this, !stored, stored.has_value())) {
+        Q_EMIT saved(*stored);
+        done(True);
+        return;
     }
     setSaving(false);
 }
@@ -355,8 +306,6 @@ void EmployeeForm::retranslate()
     m_address->setPlaceholderText(S::t("Address", "العنوان"));
     m_salaryLabel->setText(S::t("Salary", "الراتب"));
     m_advanceLabel->setText(S::t("Advance Limit", "حد السلفة"));
-    for (QLineEdit *amount : {m_salary, m_advanceLimit})
-        amount->setPlaceholderText(QStringLiteral("0.00"));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     if (m_checked && !m_saving)
         runChecks(); // the messages shown, in the new language
