@@ -25,6 +25,7 @@ public:
     // Same rules as the constructor's name.
     void setName(const QString &name);
 
+    // A copy: take a line out of it by value, as a reference into it dies with the copy.
     QList<SellItem> sellItems() const { return m_lines; }
     qsizetype itemCount() const { return m_lines.size(); }
 

@@ -47,7 +47,8 @@ OverlayDialog::OverlayDialog(QWidget *parent)
             deleteLater();
         });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { keepFocusInside(now); });
     // While the card fades in it is painted from a picture of it; after the last frame the
     // widgets inside it (a scroll area's page, say) stayed unpainted until something
     // repainted them: repaint them all.
@@ -55,6 +56,13 @@ OverlayDialog::OverlayDialog(QWidget *parent)
         for (QWidget *widget : m_card->findChildren<QWidget *>())
             widget->update();
     });
+}
+
+OverlayDialog::~OverlayDialog()
+{
+    // ~QWidget takes the focus from the widgets inside, after this object's members and
+    // those of the classes above it are gone: the focus is no longer this dialog's to keep.
+    disconnect(m_focusWatch);
 }
 
 void OverlayDialog::attachToWindow()

@@ -28,6 +28,7 @@ public:
     enum Outcome { NoValue = QDialog::Rejected, True = QDialog::Accepted, False = 2 };
 
     explicit OverlayDialog(QWidget *parent);
+    ~OverlayDialog() override;
 
     // The widget the dialog was opened from (the parent it was given), or null.
     QWidget *opener() const { return m_opener; }
@@ -77,6 +78,7 @@ private:
     QPointer<QWidget> m_opener;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_focusBefore;
+    QMetaObject::Connection m_focusWatch;
     QFrame *m_card;
     CardEffect *m_effect;
     QParallelAnimationGroup *m_opening;

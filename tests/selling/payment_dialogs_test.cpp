@@ -16,13 +16,18 @@ struct Outcome
 {
     std::optional<TransactionResult> result;
     int closes = 0;
+    // The context of the connections that write here: a dialog still open when the
+    // outcome goes (closed by the fixture's tear-down) writes nowhere.
+    QObject receiver;
 };
 
 template<typename Dialog>
 Dialog *watch(Dialog *dialog, Outcome &outcome)
 {
-    QObject::connect(dialog, &Dialog::completed, dialog, [&outcome](const TransactionResult &r) { outcome.result = r; });
-    QObject::connect(dialog, &OverlayDialog::closedWith, dialog, [&outcome](std::optional<bool>) { ++outcome.closes; });
+    QObject::connect(dialog, &Dialog::completed, &outcome.receiver,
+                     [&outcome](const TransactionResult &r) { outcome.result = r; });
+    QObject::connect(dialog, &OverlayDialog::closedWith, &outcome.receiver,
+                     [&outcome](std::optional<bool>) { ++outcome.closes; });
     dialog->open();
     return dialog;
 }

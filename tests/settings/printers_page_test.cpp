@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -266,9 +267,11 @@ TEST_F(PrintersPageTest, AMessageOverTheFormsButtonsLetsTheirClicksThrough)
     QWidget *hit = m_window->childAt(onCancel);
     EXPECT_TRUE(hit == cancel || cancel->isAncestorOf(hit)) << (hit ? qPrintable(hit->objectName()) : "nothing");
 
-    // The click goes through the real window, found by position as a user's would be.
+    // The click goes through the real window, found by position as a user's would be. It
+    // runs the event loop, so the form, deleted once closed, may be gone after it.
+    QSignalSpy closed(form, &OverlayDialog::closedWith);
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, onCancel);
-    EXPECT_TRUE(form->isClosed());
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST_F(PrintersPageTest, TestPrintReportsWhatThePrintingProgramAnswered)

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 class SettingsScreenTest : public ScreensTest
@@ -164,11 +165,12 @@ TEST_F(SettingsScreenTest, AmountsShowInNumericOrderAndDeletingTheLastShowsTheEm
         auto *tile = screen->findChild<QAbstractButton *>(QStringLiteral("quickTile_") + QLatin1String(amount));
         ASSERT_NE(tile, nullptr) << amount;
         tile->click();
-        auto *alert = dialog<DeleteAlert>("quickAmountDeleteAlert");
-        ASSERT_NE(alert, nullptr);
+        // Guarded: the alert deletes itself once it has closed.
+        QPointer<DeleteAlert> alert = dialog<DeleteAlert>("quickAmountDeleteAlert");
+        ASSERT_TRUE(alert);
         alert->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
         ASSERT_TRUE(eventually([&] { return !m_app->quicks().contains(QLatin1String(amount)); }));
-        ASSERT_TRUE(eventually([&] { return !alert->isVisible(); }, 5000));
+        ASSERT_TRUE(eventually([&] { return !alert || !alert->isVisible(); }, 5000));
         flushDeletes();
     }
     EXPECT_TRUE(m_app->quicks().isEmpty());

@@ -526,7 +526,7 @@ void SellScreen::changeItemPrice(quint64 key)
         return;
     const auto [tab, index] = *found;
     try {
-        const SellItem &line = tab->sellItems()[index];
+        const SellItem line = tab->sellItems()[index];
         const double t = line.taxPerc();
         const double shown = t > 0 ? line.price + (t / 100) * line.price : line.price;
         auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), shown, true, window());
@@ -537,7 +537,7 @@ void SellScreen::changeItemPrice(quint64 key)
             if (!found)
                 return;
             const auto [current, at] = *found;
-            const SellItem &old = current->sellItems()[at];
+            const SellItem old = current->sellItems()[at];
             double rate = old.taxPerc();
             // A line whose price is 0 has lost its rate: its item's rate holds.
             if (!(old.price > 0)) {
@@ -582,7 +582,7 @@ void SellScreen::changeItemDiscount(quint64 key)
             if (!found)
                 return;
             const auto [current, at] = *found;
-            const SellItem &old = current->sellItems()[at];
+            const SellItem old = current->sellItems()[at];
             const double t = old.taxPerc();
             const double taxPart = t > 0 ? withTax - withTax / (t / 100 + 1) : 0.0;
             try {
