@@ -23,7 +23,7 @@ MainWindow::MainWindow(AppProvider &app, Router &router, QWidget *parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Sarvo Kassor"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/icon.ico")));
-    setMinimumSize(1000, 800);
+    setMinimumSize(minimumWindowSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router.host());
@@ -71,6 +71,12 @@ void MainWindow::showMaximisedCentred()
     // Without a window manager showMaximized() changes nothing: fill the screen's free
     // area ourselves; a window manager then maximises the window as usual.
     if (QScreen *screen = QApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+        fitInto(screen->availableGeometry());
     showMaximized();
+}
+
+void MainWindow::fitInto(const QRect &available)
+{
+    setMinimumSize(minimumWindowSize.boundedTo(available.size()));
+    setGeometry(available);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <memory>
 
@@ -18,7 +20,14 @@ public:
     MainWindow(AppProvider &app, Router &router, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Minimum 1000 x 800, filling its screen's free area, maximised, shown.
+    // The smallest window every screen is laid out for: a 1024 x 768 screen less a task
+    // bar or a panel holds it.
+    static constexpr QSize minimumWindowSize{1000, 680};
+
+    // Fills a screen's free area; the window's minimum size is kept inside that area, so
+    // that a smaller screen never pushes the window's edges off it.
+    void fitInto(const QRect &available);
+    // Fits the window into its screen's free area, maximised, shown.
     void showMaximisedCentred();
 
 private:

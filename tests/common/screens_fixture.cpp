@@ -22,17 +22,7 @@ void ScreensTest::SetUp()
 
 void ScreensTest::open(bool withDevice)
 {
-    m_dir = std::make_unique<TempSupportDir>();
-    const QString path = m_dir->file(QStringLiteral("sarvo.db"));
-    if (withDevice)
-        openMigratedStore(path)->insert("device", deviceRow());
-    m_settings = LocalShared::getInstance(m_dir->path());
-    m_service = openService(path);
-    m_app = std::make_unique<AppProvider>();
-    m_app->init(*m_service, *m_settings);
-    m_app->setLocale(QStringLiteral("en"));
-    Retranslate::all();
-
+    openStore(withDevice);
     m_router = std::make_unique<Router>();
     Router::setInstance(m_router.get());
     m_router->setPermissionCheck([this](const QString &key) {
@@ -49,6 +39,20 @@ void ScreensTest::open(bool withDevice)
     m_window->resize(1280, 800);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void ScreensTest::openStore(bool withDevice)
+{
+    m_dir = std::make_unique<TempSupportDir>();
+    const QString path = m_dir->file(QStringLiteral("sarvo.db"));
+    if (withDevice)
+        openMigratedStore(path)->insert("device", deviceRow());
+    m_settings = LocalShared::getInstance(m_dir->path());
+    m_service = openService(path);
+    m_app = std::make_unique<AppProvider>();
+    m_app->init(*m_service, *m_settings);
+    m_app->setLocale(QStringLiteral("en"));
+    Retranslate::all();
 }
 
 Json ScreensTest::deviceRow() const

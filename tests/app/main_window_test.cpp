@@ -1,0 +1,61 @@
+#include "screens_fixture.h"
+
+#include "app/main_window.h"
+#include "app/program.h"
+
+namespace {
+
+// The whole program over a store with a signed-in owner, its window fitted into a screen's
+// free area of the test's choosing.
+class MainWindowTest : public ScreensTest
+{
+protected:
+    void TearDown() override
+    {
+        closeOverlayDialogs();
+        m_program.reset();
+        flushDeletes();
+        ScreensTest::TearDown();
+    }
+
+    void openProgram()
+    {
+        openStore();
+        addWaterAndJuice(50);
+        m_app->setUser(addUser(QStringLiteral("Owner"), QStringLiteral("owner"), QStringLiteral("secret1"), keys()));
+        m_program = std::make_unique<Program>(*m_app);
+        m_program->router().start(QStringLiteral("/home"));
+    }
+
+    MainWindow &window() const { return m_program->window(); }
+
+    void fitAndShow(const QRect &available)
+    {
+        window().fitInto(available);
+        window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<Program> m_program;
+};
+
+const QRect kScreens[] = {QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 768),
+                          // 1024 x 768 less a 40 px task bar at the top
+                          QRect(0, 40, 1024, 728)};
+
+TEST_F(MainWindowTest, FillsTheFreeAreaOfAShopScreen)
+{
+    openProgram();
+    EXPECT_LE(window().minimumHeight(), 700);
+    EXPECT_LE(window().minimumWidth(), 1024);
+    for (const QRect &screen : kScreens) {
+        fitAndShow(screen);
+        EXPECT_EQ(window().geometry(), screen);
+    }
+    // A screen smaller than the smallest window still holds it whole.
+    fitAndShow(QRect(0, 0, 800, 600));
+    EXPECT_EQ(window().geometry(), QRect(0, 0, 800, 600));
+}
+
+} // namespace
