@@ -1,7 +1,11 @@
 #include "screens_fixture.h"
+#include "window_fit.h"
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "screens/selling/sell_screen.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -56,6 +60,24 @@ TEST_F(MainWindowTest, FillsTheFreeAreaOfAShopScreen)
     // A screen smaller than the smallest window still holds it whole.
     fitAndShow(QRect(0, 0, 800, 600));
     EXPECT_EQ(window().geometry(), QRect(0, 0, 800, 600));
+}
+
+TEST_F(MainWindowTest, TheSellingScreenKeepsItsButtonsInsideTheWindow)
+{
+    openProgram();
+    ASSERT_TRUE(m_program->router().push(QStringLiteral("/sell")));
+    auto *sell = qobject_cast<SellScreen *>(m_program->router().top());
+    ASSERT_NE(sell, nullptr);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QRect &screen : kScreens) {
+            fitAndShow(screen);
+            ASSERT_TRUE(eventually([&] { return !sell->isLoadingCategories(); }));
+            saveScreenshot(&window(), QStringLiteral("window_sell_%1_%2").arg(language).arg(screen.width()));
+            EXPECT_THAT(primaryButtonsOutsideWindow(&window()), ::testing::IsEmpty())
+                << language.toStdString() << " " << screen.width() << "x" << screen.height();
+        }
+    }
 }
 
 } // namespace

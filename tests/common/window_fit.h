@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+// The visible buttons of `root` (a screen, a dialog, a whole window) that cannot be seen
+// and pressed whole: a part of them lies outside the window or is cut off by a widget
+// around them, or the layout squeezed them to nothing. Buttons inside scrolling content
+// (a list's or a table's rows, a scroll area's page) are left out: they scroll into view.
+// Each entry names the button by its object name and text, with where it lies in the
+// window, so that a failing expectation reads as what is cut:
+//     EXPECT_THAT(primaryButtonsOutsideWindow(screen), ::testing::IsEmpty());
+// Call it with the window shown and its layouts settled.
+QStringList primaryButtonsOutsideWindow(const QWidget *root);
+
+// Saves a picture of the widget as <name>.png in the folder SARVO_SCREENSHOTS names, after
+// the opening animations; without the variable it does nothing.
+void saveScreenshot(QWidget *widget, const QString &name);
