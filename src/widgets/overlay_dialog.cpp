@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QGridLayout>
+#include <QWidgetItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +16,8 @@
 
 namespace {
 const QColor kBarrier(0, 0, 0, 138);
+// The barrier left around a card.
+constexpr int kMargin = 20;
 }
 
 OverlayDialog::OverlayDialog(QWidget *parent)
@@ -32,9 +34,6 @@ OverlayDialog::OverlayDialog(QWidget *parent)
     m_card->setAttribute(Qt::WA_NoMousePropagation);
     m_card->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 12px; }"));
     m_card->setGraphicsEffect(m_effect);
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->addWidget(m_card, 0, 0, Qt::AlignCenter);
     attachToWindow();
     if (!m_host)
         setWindowModality(Qt::WindowModal);
@@ -87,6 +86,35 @@ void OverlayDialog::coverHost()
         setGeometry(s->availableGeometry());
 }
 
+void OverlayDialog::placeCard()
+{
+    if (m_cardFillsWindow) {
+        m_card->setGeometry(rect());
+        return;
+    }
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (area.isEmpty())
+        return;
+    const QWidgetItem item(m_card);
+    const int width = qMin(item.sizeHint().width(), area.width());
+    int height = item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
+    height = qMin(qBound(m_card->minimumHeight(), height, m_card->maximumHeight()), area.height());
+    QPoint topLeft(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+    if (m_cardAnchor) {
+        topLeft = *m_cardAnchor;
+        topLeft.setY(qMax(area.y(), qMin(topLeft.y(), area.bottom() + 1 - height)));
+    } else if (m_shownOnce) {
+        m_cardAnchor = topLeft;
+    }
+    m_card->setGeometry(QRect(topLeft, QSize(width, height)));
+}
+
+void OverlayDialog::setCardFillsWindow(bool fills)
+{
+    m_cardFillsWindow = fills;
+    placeCard();
+}
+
 bool OverlayDialog::isUnder(const QWidget *widget) const
 {
     return widget == this || isAncestorOf(widget);
@@ -96,8 +124,10 @@ void OverlayDialog::setCardWidthRange(int minimum, int maximum)
 {
     m_minCardWidth = minimum;
     m_maxCardWidth = maximum;
-    if (isVisible())
-        m_card->setFixedWidth(cardWidthFor(width() - 40));
+    if (isVisible()) {
+        m_card->setFixedWidth(cardWidthFor(width() - 2 * kMargin));
+        placeCard();
+    }
 }
 
 void OverlayDialog::setOpeningAnimation(int fadeMs, const QEasingCurve &fadeCurve, qreal scaleFrom, int scaleMs,
@@ -189,7 +219,9 @@ void OverlayDialog::showEvent(QShowEvent *event)
     }
     if (!m_host)
         coverHost();
-    m_card->setFixedWidth(cardWidthFor(width() - 40));
+    if (!m_cardFillsWindow)
+        m_card->setFixedWidth(cardWidthFor(width() - 2 * kMargin));
+    placeCard();
     if (m_fadeMs > 0) {
         auto *fade = new QPropertyAnimation(m_effect, "opacity", m_opening);
         fade->setDuration(m_fadeMs);
@@ -281,8 +313,20 @@ void OverlayDialog::keepFocusInside(QWidget *now)
 void OverlayDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (m_shownOnce)
-        m_card->setFixedWidth(cardWidthFor(width() - 40));
+    // A window of another size: the card is centred in it anew.
+    m_cardAnchor.reset();
+    if (m_shownOnce && !m_cardFillsWindow)
+        m_card->setFixedWidth(cardWidthFor(width() - 2 * kMargin));
+    placeCard();
+}
+
+bool OverlayDialog::event(QEvent *event)
+{
+    // The card's content asked for another size (a card with a layout posts this to its
+    // parent, which has none).
+    if (event->type() == QEvent::LayoutRequest)
+        placeCard();
+    return QDialog::event(event);
 }
 
 void OverlayDialog::paintEvent(QPaintEvent *)

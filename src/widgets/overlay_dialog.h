@@ -11,7 +11,11 @@ class QFrame;
 class QParallelAnimationGroup;
 class QSequentialAnimationGroup;
 
-// A modal dialog drawn as a card over a dimmed view of its parent's window. It is opened
+// A modal dialog drawn as a card over a dimmed view of its parent's window. The card opens
+// centred and then keeps its top-left corner while its content grows or shrinks (a message,
+// a row, a keypad appearing), so that nothing moves under the pointer; it moves up only as
+// far as it must to stay whole inside the window, and centres again when the window is
+// resized. It is opened
 // with open() (never exec()) and reports how it closed through closedWith: true, false
 // or no value (Escape, a tap outside the card, a close mark). It closes only once and
 // deletes itself after closing.
@@ -37,6 +41,8 @@ public:
 
     void setBarrierDismissible(bool dismissible) { m_barrierDismissible = dismissible; }
     void setCardWidthRange(int minimum, int maximum);
+    // The card fills the whole window (a full-screen form) instead of sitting centred.
+    void setCardFillsWindow(bool fills);
     // Fade and scale played when the dialog first shows.
     void setOpeningAnimation(int fadeMs, const QEasingCurve &fadeCurve, qreal scaleFrom, int scaleMs,
                              const QEasingCurve &scaleCurve);
@@ -58,6 +64,7 @@ protected:
     // The card's width for the width available around it.
     virtual int cardWidthFor(int availableWidth) const;
 
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -70,6 +77,8 @@ protected:
 private:
     void attachToWindow();
     void coverHost();
+    // Sizes the card to its content within the window and puts it in its place.
+    void placeCard();
     bool isUnder(const QWidget *widget) const;
     void keepFocusInside(QWidget *now);
     void focusFirstField();
@@ -91,6 +100,9 @@ private:
     int m_minCardWidth = 280;
     int m_maxCardWidth = 480;
     bool m_barrierDismissible = true;
+    bool m_cardFillsWindow = false;
+    // Where the card's top-left corner was put when the dialog opened.
+    std::optional<QPoint> m_cardAnchor;
     bool m_shownOnce = false;
     bool m_closed = false;
 };

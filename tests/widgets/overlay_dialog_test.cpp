@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -171,3 +172,42 @@ TEST_F(OverlayDialogTest, WithoutAParentItIsAWindowOfItsOwn)
 }
 
 } // namespace
+
+TEST_F(OverlayDialogTest, TheCardKeepsItsTopLeftWhileItsContentGrows)
+{
+    auto *dialog = new OverlayDialog(m_button);
+    auto *layout = new QVBoxLayout(dialog->card());
+    auto *confirm = new QPushButton(QStringLiteral("Confirm"));
+    layout->addWidget(new QLineEdit);
+    layout->addWidget(confirm);
+    dialog->open();
+    QFrame *card = dialog->card();
+    ASSERT_TRUE(eventually([&] { return card->height() >= card->sizeHint().height(); }));
+    const QRect opened = card->geometry();
+    EXPECT_EQ(opened.center().y(), m_window->rect().center().y()) << "opens centred";
+
+    // A message and rows appear, then go again: the corner stays under the pointer.
+    auto *message = new QLabel(QStringLiteral("Price cannot be negative"));
+    message->setFixedHeight(60);
+    layout->insertWidget(1, message);
+    ASSERT_TRUE(eventually([&] { return card->height() >= opened.height() + 60; }));
+    EXPECT_EQ(card->geometry().topLeft(), opened.topLeft());
+    message->hide();
+    ASSERT_TRUE(eventually([&] { return card->height() == opened.height(); }));
+    EXPECT_EQ(card->geometry().topLeft(), opened.topLeft());
+
+    // Grown past the window's bottom it moves up only as far as it must, and stays whole.
+    auto *rows = new QFrame;
+    rows->setFixedHeight(500);
+    layout->insertWidget(1, rows);
+    ASSERT_TRUE(eventually([&] { return card->height() >= opened.height() + 500; }));
+    EXPECT_LT(card->y(), opened.y());
+    EXPECT_EQ(card->geometry().bottom(), m_window->height() - 21);
+    EXPECT_TRUE(card->geometry().contains(confirm->geometry().translated(card->pos())));
+
+    // Another window size centres it again.
+    m_window->resize(1200, 900);
+    ASSERT_TRUE(eventually([&] { return dialog->geometry() == m_window->rect(); }));
+    EXPECT_EQ(card->geometry().center().x(), m_window->rect().center().x());
+    EXPECT_EQ(card->geometry().center().y(), m_window->rect().center().y());
+}

@@ -23,7 +23,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,10 +122,7 @@ ItemForm::ItemForm(AppProvider &app, std::optional<Item> item, QWidget *parent)
     setObjectName(QStringLiteral("itemForm"));
     setBarrierDismissible(false);
     setOpeningAnimation(300, QEasingCurve::OutCubic, 0.95, 200, QEasingCurve::OutCubic);
-    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setAlignment(card(), Qt::Alignment());
-    }
+    setCardFillsWindow(true);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 0px; }"));
 
     m_stack = new QStackedWidget;
