@@ -178,3 +178,11 @@ TEST_F(CatalogFormsTest, TheSpecialCategoriesKeepTheirType)
     normal->save();
     EXPECT_EQ(normal->storedCategory()->type, QStringLiteral("purchaseOnly"));
 }
+
+TEST_F(CatalogFormsTest, AnAmpersandInATypeCardReadsAsWritten)
+{
+    auto *form = show(new CategoryForm(*m_app, std::nullopt, CategoryType::defaultType, m_window.get()));
+    auto *both = form->findChild<QPushButton *>(QStringLiteral("type_sellAndPurchase"));
+    ASSERT_NE(both, nullptr);
+    EXPECT_TRUE(shownText(both).endsWith(QStringLiteral("Sell & Purchase"))) << both->text().toStdString();
+}

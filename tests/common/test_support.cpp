@@ -3,12 +3,25 @@
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+
+QString shownText(const QAbstractButton *button)
+{
+    QString shown;
+    const QString text = button->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && ++i == text.size())
+            break;
+        shown += text[i];
+    }
+    return shown;
+}
 
 bool eventually(const std::function<bool()> &condition, int timeoutMs)
 {

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QAbstractButton;
+
+// The text a button shows: Qt hides a lone "&" (a shortcut mark) and shows "&&" as "&".
+QString shownText(const QAbstractButton *button);
+
 // Waits, processing events, until the condition holds (at most five seconds).
 bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
 // Runs posted deletions so that deleteLater() has taken effect.

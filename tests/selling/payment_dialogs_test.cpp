@@ -187,7 +187,7 @@ TEST_F(CheckoutTest, PrintChoiceDialog)
         dialog = watch(new SellPrintActionDialog(*m_app, m_window.get()), outcome);
         click(dialog, c.option);
         auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("confirmButton"));
-        EXPECT_EQ(confirm->text(), QString::fromLatin1(c.confirm));
+        EXPECT_EQ(shownText(confirm), QString::fromLatin1(c.confirm));
         EXPECT_EQ(confirm->property("colour").value<QColor>(), c.colour);
         click(dialog, "confirmButton");
         ASSERT_TRUE(outcome.result.has_value()) << c.option;

@@ -7,6 +7,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
+#include "widgets/button_text.h"
 #include "widgets/button_spinner.h"
 #include "widgets/catalog_cells.h"
 #include "widgets/dialog_header.h"
@@ -347,7 +348,7 @@ void CategoryForm::retranslate()
         const QString &value = userTypes()[qsizetype(i)];
         const bool selected = value == m_type;
         QPushButton *button = m_typeCards[i];
-        button->setText((selected ? QStringLiteral("✓ ") : QString()) + typeLabel(value));
+        ButtonText::set(button, (selected ? QStringLiteral("✓ ") : QString()) + typeLabel(value));
         button->setProperty("selected", selected);
         button->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 10px; background: %3;"
                                              " color: %4; font-weight: 600; padding: 6px 10px; }")

@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
 #include "utils/double_actions.h"
+#include "widgets/button_text.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
@@ -474,7 +475,7 @@ void CategorizedLayout::restyleChips()
         QPushButton *chip = m_chips[i];
         const Category &c = m_categories[size_t(i)];
         const bool selected = m_selected && m_selected->id == c.id;
-        chip->setText(c.displayName() + (selected ? QStringLiteral("  ✓") : QString()));
+        ButtonText::set(chip, c.displayName() + (selected ? QStringLiteral("  ✓") : QString()));
         if (chip->property("selected") == QVariant(selected))
             continue;
         chip->setProperty("selected", selected);

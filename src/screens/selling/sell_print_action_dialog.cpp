@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/selling/sell_dialog_parts.h"
+#include "widgets/button_text.h"
 #include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
 #include "widgets/printing_icons.h"
@@ -249,7 +250,7 @@ void SellPrintActionDialog::refreshLook()
         m_confirm->setText(S::t("Print", "طباعه"));
         break;
     case ActionOption::SaveAndPrint:
-        m_confirm->setText(S::t("Save & Print", "حفظ وطباعة"));
+        ButtonText::set(m_confirm, S::t("Save & Print", "حفظ وطباعة"));
         break;
     }
     m_confirm->setIcon(PrintingIcons::icon(m_selected == ActionOption::SaveOnly ? PrintingIcon::Save : PrintingIcon::Printer,
