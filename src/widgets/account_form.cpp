@@ -155,8 +155,6 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
                                          "QPushButton:disabled { background: %3; }")
                               .arg(Theme::cssColor(colour), Theme::cssColor(colour.darker(115)),
                                    Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
-    // Fusion draws an icon and a text right to left flush to one side.
-    m_save->setLayoutDirection(Qt::LeftToRight);
     for (QPushButton *button : {m_cancel, m_save}) {
         button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);

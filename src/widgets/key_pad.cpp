@@ -48,6 +48,8 @@ KeyPad::KeyPad(QWidget *parent)
     connect(zero, &QPushButton::clicked, this, [this] { Q_EMIT numberPressed(0); });
     connect(m_decimal, &QPushButton::clicked, this, &KeyPad::decimalPressed);
     connect(m_clear, &QPushButton::clicked, this, &KeyPad::clearPressed);
+    // The keys keep their places in both languages: a row of digits reads 7 8 9, never 9 8 7.
+    setLayoutDirection(Qt::LeftToRight);
     retranslate();
 }
 

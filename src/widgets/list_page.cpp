@@ -177,8 +177,6 @@ QPushButton *ListPage::buildAddButton(const QString &objectName, const QIcon &ic
                                          " padding: 6px 16px; font-weight: 700; font-size: 14px; }"
                                          "QPushButton:%2 { background: %3; }")
                               .arg(css(look.accent), QString::fromLatin1(look.addState), css(look.addStateColour)));
-    if (look.buttonsLeftToRight) // Fusion draws an icon and a text right to left flush to one side.
-        button->setLayoutDirection(Qt::LeftToRight);
     connect(button, &QPushButton::clicked, this, [this] { openAddForm(); });
     return button;
 }
@@ -289,8 +287,6 @@ QWidget *ListPage::buildPlaceholder()
         m_emptyAdd->setIcon(LineIcons::icon(LineIcon::Add, Qt::white, 18));
         m_emptyAdd->setCursor(Qt::PointingHandCursor);
         m_emptyAdd->setMinimumHeight(38);
-        if (look.buttonsLeftToRight)
-            m_emptyAdd->setLayoutDirection(Qt::LeftToRight);
         m_emptyAdd->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
                                                  " padding: 6px 18px; font-weight: 700; }")
                                       .arg(css(look.accent)));

@@ -118,7 +118,6 @@ public:
         QIcon addIcon; // none: a white plus
         const char *addState = "disabled"; // the add button's state that takes addStateColour
         QColor addStateColour = Theme::primaryLight;
-        bool buttonsLeftToRight = false; // the add buttons keep their icon left of the text
         QString headerFill;              // the header's CSS background; none: the accent
         int headerSide = 8;              // room left and right of the column titles
         int headerSpacing = 0;

@@ -137,13 +137,15 @@ QString styleSheet()
 {
     // Text fields without a look of their own are filled light blue and outlined
     // only while focused. Push buttons get a padding: Fusion right to left otherwise
-    // clips the text of a button with an icon.
+    // clips the text of a button with an icon. Their text is centred explicitly: with the
+    // application right to left Qt 6.4 otherwise draws the icon in the middle and the text
+    // at one end, and with it an icon stays next to its label in both languages.
     return QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit {"
                " background: %1; border: 2px solid transparent; border-radius: 8px; padding: 6px 10px; }"
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus,"
                " QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %2; }"
-               "QPushButton { padding: 6px 14px; }"
+               "QPushButton { padding: 6px 14px; text-align: center; }"
                "QToolTip { color: white; background: #616161; border: none; padding: 4px 8px; }")
         .arg(cssColor(primaryLight), cssColor(accent));
 }

@@ -70,7 +70,7 @@ TEST_F(KeypadTest, ModernKeypadReportsDigitsAsTextAndItsActionKeys)
     EXPECT_EQ(rec.events, (QStringList{"n:0", "n:7", "point", "clear", "backspace", "backspace", "enter"}));
 }
 
-TEST_F(KeypadTest, BothKeypadsMirrorRightToLeft)
+TEST_F(KeypadTest, BothKeypadsKeepTheirKeyOrderRightToLeft)
 {
     auto *pad = new KeyPad;
     auto *modern = new ModernKeypad;
@@ -82,17 +82,32 @@ TEST_F(KeypadTest, BothKeypadsMirrorRightToLeft)
     box->resize(320, 560);
     box->show();
 
-    auto x = [](QWidget *pad, const char *key) {
-        return pad->findChild<QPushButton *>(QString::fromLatin1(key))->geometry().center().x();
+    const auto at = [](QWidget *pad, const char *key) {
+        return pad->findChild<QPushButton *>(QString::fromLatin1(key))->geometry().center();
     };
-    EXPECT_LT(x(pad, "key1"), x(pad, "key3"));
-    EXPECT_GT(x(pad, "keyClear"), x(pad, "keyDecimal"));
-
-    setLanguage(QStringLiteral("ar"));
-    ASSERT_TRUE(eventually([&] { return x(pad, "key1") > x(pad, "key3"); }));
-    // Key 1 at the right end of the top row, "C" at the left end of the bottom row.
-    EXPECT_LT(x(pad, "keyClear"), x(pad, "keyDecimal"));
-    EXPECT_GT(x(modern, "key1"), x(modern, "key3"));
-    EXPECT_GT(x(modern, "keyClear"), x(modern, "keyDecimal"));
-    EXPECT_GT(x(modern, "keyBackspace"), x(modern, "keyEnter"));
+    // Each row reads left to right in rising order in both languages (never 9 8 7), the rows
+    // as the keypads lay them out: 1 2 3 over 4 5 6 over 7 8 9.
+    const auto expectCalculatorOrder = [&](QWidget *p) {
+        for (int row = 0; row < 3; ++row) {
+            const QByteArray first = "key" + QByteArray::number(row * 3 + 1);
+            const QByteArray middle = "key" + QByteArray::number(row * 3 + 2);
+            const QByteArray last = "key" + QByteArray::number(row * 3 + 3);
+            EXPECT_LT(at(p, first).x(), at(p, middle).x()) << p->objectName().toStdString() << " row " << row;
+            EXPECT_LT(at(p, middle).x(), at(p, last).x()) << p->objectName().toStdString() << " row " << row;
+            EXPECT_EQ(at(p, first).y(), at(p, last).y());
+        }
+        EXPECT_LT(at(p, "key1").y(), at(p, "key4").y());
+        EXPECT_LT(at(p, "key4").y(), at(p, "key7").y());
+        EXPECT_EQ(at(p, "key0").x(), at(p, "key8").x());
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        QApplication::processEvents();
+        expectCalculatorOrder(pad);
+        expectCalculatorOrder(modern);
+        // The point left of 0, "C" (backspace) right of it; clear, 0, point on the modern pad.
+        EXPECT_LT(at(pad, "keyDecimal").x(), at(pad, "keyClear").x());
+        EXPECT_LT(at(modern, "keyClear").x(), at(modern, "keyDecimal").x());
+        EXPECT_LT(at(modern, "keyBackspace").x(), at(modern, "keyEnter").x());
+    }
 }

@@ -98,7 +98,6 @@ ListPage::Setup contactsSetup(const ContactKind &kind)
     look.addIcon = LineIcons::icon(kind.addIsBriefcase ? LineIcon::Briefcase : LineIcon::PersonAdd, Qt::white, 20);
     look.addState = "hover";
     look.addStateColour = kind.accentDark;
-    look.buttonsLeftToRight = true;
     look.headerFill = QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
                           .arg(Theme::cssColor(kind.headerFrom), Theme::cssColor(kind.headerTo));
     look.headerSide = 16;

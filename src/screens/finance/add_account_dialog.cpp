@@ -207,8 +207,6 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
     // Buttons.
     m_save->setIcon(PrintingIcons::icon(PrintingIcon::Save, Qt::white, 18));
     FormParts::styleFooterButtons(m_cancel, m_save, FormParts::FooterStyle{.saveDisabled = Theme::shade(Swatch::Grey, 400)});
-    // Fusion draws an icon and a text right to left flush to one side.
-    m_save->setLayoutDirection(Qt::LeftToRight);
     for (QPushButton *button : {m_cancel, m_save})
         button->setAutoDefault(false);
     auto *footer = new QHBoxLayout;

@@ -52,6 +52,8 @@ ModernKeypad::ModernKeypad(QWidget *parent)
     layout->setSpacing(8);
     layout->addLayout(grid);
     layout->addLayout(lastRow);
+    // The keys keep their places in both languages: a row of digits reads 7 8 9, never 9 8 7.
+    setLayoutDirection(Qt::LeftToRight);
     retranslate();
 }
 

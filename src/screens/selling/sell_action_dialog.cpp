@@ -177,8 +177,6 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        // Fusion draws an icon and a text right to left flush to one side.
-        button->setLayoutDirection(Qt::LeftToRight);
     }
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
@@ -306,7 +304,6 @@ void SellActionDialog::rebuildQuicks()
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        button->setLayoutDirection(Qt::LeftToRight);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
                                              " font-size: 16px; font-weight: 700; padding: 4px 12px; }"
                                              "QPushButton:hover { background: %3; }")

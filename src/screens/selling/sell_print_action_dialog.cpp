@@ -115,8 +115,6 @@ SellPrintActionDialog::SellPrintActionDialog(AppProvider &app, QWidget *parent)
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        // Fusion draws an icon and a text right to left flush to one side.
-        button->setLayoutDirection(Qt::LeftToRight);
     }
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);

@@ -49,8 +49,6 @@ ContactLineDialog::ContactLineDialog(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setIcon(PrintingIcons::icon(PrintingIcon::Save, Qt::white, 18));
-    // Fusion draws an icon and a text right to left flush to one side.
-    m_save->setLayoutDirection(Qt::LeftToRight);
     for (QPushButton *b : {m_cancel, m_save}) {
         b->setMinimumHeight(44);
         b->setCursor(Qt::PointingHandCursor);
