@@ -146,8 +146,18 @@ QString styleSheet()
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus,"
                " QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid %2; }"
                "QPushButton { padding: 6px 14px; text-align: center; }"
+               // Drop-down lists open as a list under (or over) their field, ten rows high
+               // when room allows, with no scroll marks; the current and hovered entries
+               // are white on the primary colour.
+               "QComboBox { combobox-popup: 0; }"
+               "QComboBox QAbstractItemView { background: white; color: %3; border: 1px solid %4; outline: none;"
+               " selection-background-color: %5; selection-color: white; }"
+               "QComboBox QAbstractItemView::item { min-height: 34px; padding: 0px 10px; background: white; color: %3; }"
+               "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover {"
+               " background: %5; color: white; }"
                "QToolTip { color: white; background: #616161; border: none; padding: 4px 8px; }")
-        .arg(cssColor(primaryLight), cssColor(accent));
+        .arg(cssColor(primaryLight), cssColor(accent), cssColor(shade(Swatch::Grey, 900)),
+             cssColor(shade(Swatch::Grey, 300)), cssColor(primary));
 }
 
 void apply(QApplication &app)

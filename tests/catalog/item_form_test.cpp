@@ -5,11 +5,16 @@
 #include "screens/catalog/unit_variation.h"
 #include "services/helpers/item_helper.h"
 #include "widgets/floating_message.h"
+#include "window_fit.h"
 
+#include <cmath>
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -275,4 +280,82 @@ TEST_F(ItemFormTest, RemovedVariationsGoOnlyWithASaveAndMultiEntryKeepsCategoryT
     form->save();
     EXPECT_EQ(FloatingMessage::current(form)->text(), QStringLiteral("This name already exists"));
     EXPECT_EQ(itemCount(), 2);
+}
+
+namespace {
+
+// The contrast ratio of two colours (1 to 21), as accessibility guides measure it.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between a row's background (taken at its far end, where no text
+// lies) and any pixel inside it: how well its text reads.
+double rowContrast(const QImage &picture, const QRect &row)
+{
+    const QRect shown = row.intersected(picture.rect());
+    const QColor background = picture.pixelColor(shown.right() - 2, shown.center().y());
+    double best = 1;
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x)
+            best = std::max(best, contrast(background, picture.pixelColor(x, y)));
+    return best;
+}
+
+} // namespace
+
+TEST_F(ItemFormTest, TheCategoryAndUnitListsShowSixRowsOrMoreReadably)
+{
+    openCatalog();
+    for (int i = 1; i <= 8; ++i) {
+        m_category = addCategory(QStringLiteral("Category %1").arg(i));
+        m_piece = addUnit(QStringLiteral("Unit %1").arg(i));
+    }
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        ItemForm *form = openForm();
+        for (const QString &name : {QStringLiteral("categoryChoice"), QStringLiteral("unitChoice")}) {
+            auto *choice = form->findChild<QComboBox *>(name);
+            ASSERT_NE(choice, nullptr) << name.toStdString();
+            ASSERT_EQ(choice->count(), 8);
+            choice->setCurrentIndex(2);
+            // The field near the screen's bottom edge, as a unit field low on a shop's screen.
+            const QRect screen = choice->screen()->availableGeometry();
+            const QPoint fieldBottom = choice->mapTo(m_window.get(), QPoint(0, choice->height()));
+            m_window->move(screen.x(), screen.bottom() - 40 - fieldBottom.y());
+            QApplication::processEvents();
+            choice->showPopup();
+            QAbstractItemView *list = choice->view();
+            ASSERT_TRUE(eventually([list] { return list->isVisible(); }));
+            QTest::qWait(300); // the popup's fade
+            const int rowHeight = list->sizeHintForRow(0);
+            EXPECT_GE(list->viewport()->height() / rowHeight, 6) << name.toStdString() << " " << language.toStdString();
+            // No scroll marks over the list: every entry is reached by scrolling the list itself.
+            for (QWidget *part : list->window()->findChildren<QWidget *>())
+                EXPECT_FALSE(part->isVisible() && QByteArray(part->metaObject()->className()).contains("Scroller"));
+
+            // The current entry and a hovered one read clearly.
+            const QImage picture = list->viewport()->grab().toImage();
+            const QRect current = list->visualRect(list->currentIndex());
+            EXPECT_GE(rowContrast(picture, current), 4.5) << name.toStdString() << " current";
+            const QModelIndex other = list->model()->index(4, 0);
+            QTest::mouseMove(list->viewport(), list->visualRect(other).center());
+            ASSERT_TRUE(eventually([&] { return list->currentIndex() == other; }));
+            QTest::qWait(50);
+            const QImage hovered = list->viewport()->grab().toImage();
+            EXPECT_GE(rowContrast(hovered, list->visualRect(other)), 4.5) << name.toStdString() << " hovered";
+            saveScreenshot(list->window(), QStringLiteral("dropdown_%1_%2").arg(name, language));
+            choice->hidePopup();
+            m_window->move(screen.topLeft());
+        }
+        closeOverlayDialogs();
+        flushDeletes();
+    }
 }
