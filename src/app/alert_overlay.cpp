@@ -68,10 +68,23 @@ void AlertOverlay::placeToasts()
         if (bottom < 0)
             continue;
         const int x = m_host->width() - AlertStack::kRightMargin - toast->width();
-        const int y = m_host->height() - bottom - toast->height();
+        const int y = m_host->height() - bottom - clearance(x, x + toast->width()) - toast->height();
         toast->move(x, y);
     }
     raiseToasts();
+}
+
+int AlertOverlay::clearance(int left, int right) const
+{
+    int lift = 0;
+    for (const QWidget *widget : m_host->findChildren<QWidget *>()) {
+        if (!widget->property("keepClearOfAlerts").toBool() || !widget->isVisible())
+            continue;
+        const QRect area(widget->mapTo(m_host, QPoint(0, 0)), widget->size());
+        if (area.left() < right && area.right() > left)
+            lift = qMax(lift, m_host->height() - area.top() - AlertStack::kBottomMargin + 8);
+    }
+    return lift;
 }
 
 void AlertOverlay::raiseToasts()

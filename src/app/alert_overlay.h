@@ -10,7 +10,9 @@ class QWidget;
 
 // Draws the alerts of an AlertStack as toasts above everything else in a host widget
 // (the window's content), 20 from its right edge and stacked up from 20 above its
-// bottom edge, oldest lowest. Attaches itself to the stack for its lifetime.
+// bottom edge, oldest lowest. A shown widget with the property keepClearOfAlerts (a
+// selling screen's totals and checkout bar) lifts the stack above itself. Attaches
+// itself to the stack for its lifetime.
 class AlertOverlay : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ private:
     void addToast(const QString &id);
     void removeToast(const QString &id);
     void placeToasts();
+    // How far above the host's bottom edge the stack starts so that no toast of this
+    // horizontal extent covers a widget to be kept clear.
+    int clearance(int left, int right) const;
     void raiseToasts();
     void scheduleRaise();
     bool isToast(const QObject *object) const;

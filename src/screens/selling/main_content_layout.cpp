@@ -86,6 +86,11 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     , m_totalValue(new QLabel)
 {
     setObjectName(QStringLiteral("mainContentLayout"));
+    // The screen's faint logo stays out from behind the customer row and the totals.
+    setAutoFillBackground(true);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, Theme::shade(Swatch::Grey, 50));
+    setPalette(ground);
 
     // Customer row.
     m_customerField = new DynamicSearchableDropdown<Account>(
@@ -122,6 +127,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     // Summary box.
     auto *summary = new QFrame;
     summary->setObjectName(QStringLiteral("summaryBox"));
+    summary->setProperty("keepClearOfAlerts", true);
     summary->setStyleSheet(QStringLiteral("QFrame#summaryBox { background: %1; border-radius: 12px; }")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 50))));
     const QByteArray &currency = app.currency();
