@@ -102,11 +102,25 @@ void OverlayDialog::placeCard()
     QPoint topLeft(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
     if (m_cardAnchor) {
         topLeft = *m_cardAnchor;
-        topLeft.setY(qMax(area.y(), qMin(topLeft.y(), area.bottom() + 1 - height)));
+        const int room = area.bottom() + 1 - topLeft.y();
+        if (height > room) {
+            // Grown past the window's bottom: a card whose content can give way (a list that
+            // scrolls) stays put and gives way; one that cannot moves up just enough.
+            if (item.minimumSize().height() <= room)
+                height = room;
+            else
+                topLeft.setY(qMax(area.y(), area.bottom() + 1 - height));
+        }
     } else if (m_shownOnce) {
         m_cardAnchor = topLeft;
     }
     m_card->setGeometry(QRect(topLeft, QSize(width, height)));
+}
+
+int OverlayDialog::cardRoom() const
+{
+    const int top = m_cardAnchor ? m_cardAnchor->y() : kMargin;
+    return height() - kMargin - top;
 }
 
 void OverlayDialog::setCardFillsWindow(bool fills)

@@ -13,9 +13,9 @@ class QSequentialAnimationGroup;
 
 // A modal dialog drawn as a card over a dimmed view of its parent's window. The card opens
 // centred and then keeps its top-left corner while its content grows or shrinks (a message,
-// a row, a keypad appearing), so that nothing moves under the pointer; it moves up only as
-// far as it must to stay whole inside the window, and centres again when the window is
-// resized. It is opened
+// a row, a keypad appearing), so that nothing moves under the pointer. Grown past the
+// window's bottom, its content gives way where it can (a list scrolls); otherwise it moves
+// up only as far as it must to stay whole. It centres again when the window is resized. It is opened
 // with open() (never exec()) and reports how it closed through closedWith: true, false
 // or no value (Escape, a tap outside the card, a close mark). It closes only once and
 // deletes itself after closing.
@@ -41,6 +41,9 @@ public:
 
     void setBarrierDismissible(bool dismissible) { m_barrierDismissible = dismissible; }
     void setCardWidthRange(int minimum, int maximum);
+    // The height the card may take where it stands: from its top edge, once it has opened
+    // (else from the window's top margin), down to the window's bottom margin.
+    int cardRoom() const;
     // The card fills the whole window (a full-screen form) instead of sitting centred.
     void setCardFillsWindow(bool fills);
     // Fade and scale played when the dialog first shows.

@@ -30,7 +30,7 @@ protected:
 
     void openProgram()
     {
-        openStore();
+        openState();
         addWaterAndJuice(50);
         m_app->setUser(addUser(QStringLiteral("Owner"), QStringLiteral("owner"), QStringLiteral("secret1"), keys()));
         m_program = std::make_unique<Program>(*m_app);

@@ -22,7 +22,7 @@ void ScreensTest::SetUp()
 
 void ScreensTest::open(bool withDevice)
 {
-    openStore(withDevice);
+    openState(withDevice);
     m_router = std::make_unique<Router>();
     Router::setInstance(m_router.get());
     m_router->setPermissionCheck([this](const QString &key) {
@@ -41,7 +41,7 @@ void ScreensTest::open(bool withDevice)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void ScreensTest::openStore(bool withDevice)
+void ScreensTest::openState(bool withDevice)
 {
     m_dir = std::make_unique<TempSupportDir>();
     const QString path = m_dir->file(QStringLiteral("sarvo.db"));

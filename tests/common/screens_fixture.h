@@ -34,7 +34,7 @@ protected:
     void open(bool withDevice = true);
     // The store and the application state over it, without a router or a window (a test
     // that builds the whole program opens its own).
-    void openStore(bool withDevice = true);
+    void openState(bool withDevice = true);
     // The device record a provisioned store starts with.
     virtual Json deviceRow() const;
     // Opens the service over the store at `path`.

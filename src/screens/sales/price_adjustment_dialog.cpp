@@ -346,8 +346,8 @@ void PriceAdjustmentDialog::resizeEvent(QResizeEvent *event)
 
 void PriceAdjustmentDialog::fitScroll()
 {
-    // As tall as its content, within the window.
-    const int room = height() - 40 - 36 - 28 - m_title->sizeHint().height() - m_buttons->sizeHint().height();
+    // As tall as its content, within the room the card has below its top.
+    const int room = cardRoom() - 36 - 28 - m_title->sizeHint().height() - m_buttons->sizeHint().height();
     m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
 }
 
