@@ -80,6 +80,7 @@ TEST_F(MainWindowTest, FillsTheFreeAreaOfAShopScreen)
     for (const QRect &screen : kScreens) {
         fitAndShow(screen);
         EXPECT_EQ(window().geometry(), screen);
+        EXPECT_THAT(primaryButtonsOutsideWindow(&window()), ::testing::IsEmpty()) << "home " << screen.height();
     }
     // A screen smaller than the smallest window still holds it whole.
     fitAndShow(QRect(0, 0, 800, 600));
