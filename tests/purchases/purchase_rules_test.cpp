@@ -172,3 +172,59 @@ TEST(PurchaseAmounts, AmountsThatAreNotFiniteNumbersAreRefused)
         EXPECT_EQ(s.stock(kWater), 20);
     }
 }
+
+// An amount or quantity above the bound refuses the purchase or the return before
+// anything is written (1e300 bottles at 10 used to be stored); the bound itself is taken.
+TEST(PurchaseAmounts, AmountsAboveTheBoundAreRefused)
+{
+    const std::string bound = "Amounts and quantities cannot exceed 1,000,000,000,000";
+    struct Case
+    {
+        const char *field;
+        std::function<void(Buy &)> spoil;
+        bool accepted;
+    };
+    const auto huge = [](double qty, double price) {
+        return [qty, price](Buy &p) {
+            p.items[0].qty = qty;
+            p.items[0].price = price;
+            p.items[0].tax = 0;
+            p.total = p.cash = qty * price;
+        };
+    };
+    const Case cases[] = {
+        {"1e300 bottles at 10", huge(1e300, 10), false},
+        {"a bottle at 1e13", huge(1, 1e13), false},
+        {"a line worth 2e12", huge(10, 2e11), false},
+        {"tax 1e13", [](Buy &p) { p.items[0].tax = 1e13; }, false},
+        {"discount 1e13", [](Buy &p) { p.discount = 1e13; }, false},
+        {"a line worth the bound", huge(10, 1e11), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        PurchaseStore s;
+        Buy purchase = s.purchase(QStringLiteral("Cash"), {bottles(10)});
+        c.spoil(purchase);
+        std::optional<Buy> stored;
+        const std::string printed = consoleOf([&] { stored = s.purchases().createPurchase(purchase); });
+        EXPECT_EQ(stored.has_value(), c.accepted);
+        if (c.accepted)
+            continue;
+        EXPECT_EQ(printed, refusal(bound));
+        EXPECT_EQ(s.count("purchases"), 0);
+        EXPECT_EQ(s.stock(kWater), 10);
+    }
+
+    PurchaseStore s;
+    const auto original = s.purchases().createPurchase(s.purchase(QStringLiteral("Cash"), {bottles(10)}));
+    ASSERT_TRUE(original);
+    std::optional<Buy> stored;
+    const std::string printed = consoleOf([&] {
+        stored = s.purchases().processReturn(false, *original->id, QString(), {bottles(1e300)}, kClerk,
+                                             QStringLiteral("Clerk"));
+    });
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(printed, refusal(bound));
+    EXPECT_EQ(s.count("purchases"), 1);
+    EXPECT_EQ(s.stock(kWater), 20);
+}

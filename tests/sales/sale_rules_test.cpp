@@ -292,6 +292,80 @@ TEST(SaleAmounts, AmountsThatAreNotFiniteNumbersRefuseTheSale)
     }
 }
 
+// Amounts and quantities above the bound refuse the sale as a whole, in the interface
+// language; the bound itself is taken.
+TEST(SaleAmounts, AmountsAboveTheBoundRefuseTheSale)
+{
+    struct Case
+    {
+        const char *what;
+        SellItem line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"price", bottles(1, 1e13), false},
+        {"quantity", bottles(1e13, 1), false},
+        {"line total", bottles(10, 2e11), false},
+        {"tax", bottles(1, 10, 1e13), false},
+        {"at the bound", bottles(1, 1e12), true},
+    };
+    for (const Case &c : cases) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + language);
+            SalesStore s;
+            s.signIn(true);
+            Language::setCurrent(QString::fromLatin1(language));
+            const auto stored = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {c.line}));
+            Language::setCurrent(QStringLiteral("en"));
+            EXPECT_EQ(stored.has_value(), c.accepted);
+            if (c.accepted)
+                continue;
+            const auto shown = s.alerts();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, std::string(language) == "en"
+                                         ? QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000")
+                                         : QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
+            EXPECT_EQ(s.count("sales"), 0);
+            EXPECT_EQ(s.stock(kWater), 100);
+        }
+    }
+}
+
+// A unit variation whose conversion factor is 0 or below would sell without taking
+// stock, or would add stock: the line's quantity in the primary unit must be above 0.
+TEST(SaleLines, QuantityInThePrimaryUnitMustBeAboveZero)
+{
+    struct Case
+    {
+        const char *what;
+        double factor;
+    };
+    const Case cases[] = {{"factor 0", 0}, {"negative factor", -12}};
+    for (const Case &c : cases) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + language);
+            SalesStore s;
+            s.addItemUnit(QStringLiteral("u-odd"), kWater, QStringLiteral("Odd"), c.factor);
+            Language::setCurrent(QString::fromLatin1(language));
+            const auto stored = s.sales().createSale(
+                SalesStore::sale(QStringLiteral("Cash"), {bottles(2, 10), SalesStore::line(kWater, QStringLiteral("u-odd"),
+                                                                                           QStringLiteral("Odd"), 2, 5)}));
+            Language::setCurrent(QStringLiteral("en"));
+            EXPECT_FALSE(stored);
+            const auto shown = s.alerts();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].isError);
+            EXPECT_EQ(shown[0].text, std::string(language) == "en"
+                                         ? QStringLiteral("The quantity of water in its primary unit must be greater than zero")
+                                         : QStringLiteral("يجب أن تكون كمية مياه بالوحدة الأساسية أكبر من الصفر"));
+            EXPECT_EQ(s.count("sales"), 0);
+            EXPECT_EQ(s.count("stock_movements"), 0);
+            EXPECT_EQ(s.stock(kWater), 100);
+            EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000000"));
+        }
+    }
+}
+
 TEST(SaleAmounts, AmountsThatAreNotFiniteNumbersRefuseReturnsAndNotes)
 {
     enum class Kind { Return, CreditNote, DebitNote };

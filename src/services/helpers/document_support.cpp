@@ -6,9 +6,10 @@
 #include "models/message_data.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
-
+#include "utils/amount_limit.h"
 #include "utils/rounding.h"
 
+#include <QLocale>
 #include <cmath>
 #include <cstdio>
 
@@ -48,6 +49,18 @@ bool allFinite(std::initializer_list<double> values)
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+bool allWithinLimit(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return AmountLimit::within(v); });
+}
+
+QString amountLimitText()
+{
+    const QString bound = QLocale(QLocale::English).toString(qint64(AmountLimit::kMax));
+    return S::t(QStringLiteral("Amounts and quantities cannot exceed ") + bound,
+                QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات ") + bound);
+}
+
 PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)
 {
     const double c = cents(cash), e = cents(ePayment), t = cents(total);
@@ -79,6 +92,9 @@ void postVoucher(DatabaseService &service, const QString &fromId, const QString 
                  const QString &toName, double amount, const QString &type, const QString &note,
                  const QDateTime &createdAt, const QString &user, const QString &userName)
 {
+    // Nothing to move: a voucher of less than half a cent would be refused.
+    if (!(cents(amount) > 0))
+        return;
     Bond bond;
     bond.serialNo = service.getCurrentBondNo();
     bond.fromAccount = fromId;

@@ -65,6 +65,10 @@ double cents(double amount);
 bool allFinite(std::initializer_list<double> values);
 // The refusal of a document or voucher with an amount that is not a finite number.
 inline const QString kAmountsNotFinite = QStringLiteral("Amounts must be finite numbers");
+// Every value is within AmountLimit (finite, at most its bound in size).
+bool allWithinLimit(std::initializer_list<double> values);
+// The refusal of an amount or quantity above AmountLimit, in the interface language.
+QString amountLimitText();
 
 // How a sale's or a purchase's payment parts fit its type: "Cash" is all cash,
 // "E-Payment" all electronic, "Dual" both together, "Delayed" nothing paid (cents).
@@ -82,7 +86,8 @@ std::optional<Side> sideOf(const Account *account, const QString &name);
 // Notes an account that a voucher needed and did not find (once).
 void addMissing(QStringList &missing, const QString &accountNo);
 
-// Stores one voucher, dated and signed as the document it belongs to.
+// Stores one voucher, dated and signed as the document it belongs to; an amount that
+// rounds to no cent posts nothing.
 void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
                  const QString &toName, double amount, const QString &type, const QString &note,
                  const QDateTime &createdAt, const QString &user, const QString &userName);

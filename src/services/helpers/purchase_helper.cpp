@@ -71,6 +71,13 @@ QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
         finite = finite && DocumentSupport::allFinite({line.qty, line.price, line.tax, line.qty * (line.price + line.tax)});
     if (!finite || !DocumentSupport::allFinite({calculateSubtotal(purchase.items)}))
         return {DocumentSupport::kAmountsNotFinite};
+    bool within = DocumentSupport::allWithinLimit({purchase.total, purchase.cash, purchase.ePayment, purchase.tax,
+                                                   purchase.discount, calculateSubtotal(purchase.items)});
+    for (const BuyItem &line : purchase.items)
+        within = within
+                 && DocumentSupport::allWithinLimit({line.qty, line.price, line.tax, line.qty * (line.price + line.tax)});
+    if (!within)
+        return {DocumentSupport::amountLimitText()};
 
     QStringList out;
     if (purchase.items.isEmpty())

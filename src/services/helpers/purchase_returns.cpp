@@ -101,8 +101,16 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     bool finite = DocumentSupport::allFinite({original.total, original.tax, original.discount});
     for (const BuyItem &line : lines)
         finite = finite && std::isfinite(line.qty);
-    if (!finite || !DocumentSupport::allFinite({returnAmounts(original, returned, wholePurchase).amount}))
+    const double amount = returnAmounts(original, returned, wholePurchase).amount;
+    if (!finite || !DocumentSupport::allFinite({amount}))
         return {DocumentSupport::kAmountsNotFinite};
+    bool within = DocumentSupport::allWithinLimit({original.total, original.tax, original.discount, amount});
+    for (const BuyItem &line : lines)
+        within = within && DocumentSupport::allWithinLimit({line.qty});
+    for (const BuyItem &line : returned)
+        within = within && DocumentSupport::allWithinLimit({line.qty * (line.price + line.tax)});
+    if (!within)
+        return {DocumentSupport::amountLimitText()};
 
     QStringList out;
     if (original.type == kReturn)
@@ -148,7 +156,6 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     }
 
     // Tax-inclusive amounts on both sides; a whole return after any return exceeds too.
-    const double amount = returnAmounts(original, returned, wholePurchase).amount;
     if ((wholePurchase && returnedBefore) || !(returnedAmount + amount <= original.total + kAmountTolerance))
         out << QStringLiteral("Total returns would exceed original purchase amount");
     return out;

@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 using DocumentSupport::allFinite;
+using DocumentSupport::allWithinLimit;
 using DocumentSupport::console;
 using DocumentSupport::forEachIdChunk;
 using DocumentSupport::PaymentFit;
@@ -182,6 +183,15 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
                                 "Amounts must be finite numbers")});
         return out;
     }
+    bool within = allWithinLimit({sale.total, sale.cash, sale.ePayment, sale.tax, sale.discount, sale.paid.value_or(0),
+                                  SellItemList::totalInvoice(sale.items)});
+    for (const SellItem &line : sale.items)
+        within = within && allWithinLimit({line.qty, line.price, line.tax, line.discount, line.qty * line.price,
+                                           line.totalPrice()});
+    if (!within) {
+        out.append({title, DocumentSupport::amountLimitText()});
+        return out;
+    }
 
     if (sale.items.isEmpty())
         out.append({title, text("Sale must have at least one item", "يجب أن تحتوي عملية البيع على عنصر واحد على الأقل",
@@ -260,9 +270,22 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
 
     std::optional<Sell> stored;
     QStringList shortage;
+    QStringList badUnits;
     QStringList missing;
     m_service.atomically([&] {
         const std::vector<LineStock> stock = stockOfLines(sale.items);
+        // A unit variation whose factor is 0 or below would sell without taking
+        // stock, or would add stock.
+        for (qsizetype i = 0; i < sale.items.size(); ++i) {
+            const SellItem &line = sale.items[i];
+            if (stock[size_t(i)].hasItem && !(line.qty * stock[size_t(i)].factor > 0))
+                badUnits.append(S::t(QStringLiteral("The quantity of ") + line.displayName()
+                                         + QStringLiteral(" in its primary unit must be greater than zero"),
+                                     QStringLiteral("يجب أن تكون كمية ") + line.displayName()
+                                         + QStringLiteral(" بالوحدة الأساسية أكبر من الصفر")));
+        }
+        if (!badUnits.isEmpty())
+            return;
         shortage = shortages(sale.items, stock);
         if (!shortage.isEmpty())
             return;
@@ -308,9 +331,9 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
         DatabaseListener::fire(m_service.listener().onSaleCreated, *stored);
     });
 
-    if (!shortage.isEmpty()) {
+    if (!badUnits.isEmpty() || !shortage.isEmpty()) {
         const QString title = m_service.alertStack().hasOverlay() ? S::t("Sales", "مبيعات") : QStringLiteral("Sales");
-        for (const QString &text : shortage)
+        for (const QString &text : badUnits + shortage)
             m_service.showAlert({title, text}, true);
         return std::nullopt;
     }
