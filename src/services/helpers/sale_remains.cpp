@@ -19,6 +19,18 @@ SaleRemains::LineKey SaleRemains::keyOf(const SellItem &line)
     return {line.item, line.unit};
 }
 
+double SaleRemains::priceMove(const SellItem &noteLine)
+{
+    return noteLine.price - noteLine.discount;
+}
+
+double SaleRemains::taxMove(const SellItem &noteLine)
+{
+    if (noteLine.discount == 0 || !(noteLine.price != 0))
+        return noteLine.tax;
+    return noteLine.tax * (noteLine.price - noteLine.discount) / noteLine.price;
+}
+
 double SaleRemains::Variation::kept() const
 {
     return std::max(0.0, sold - returned);
@@ -78,8 +90,8 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier)
                 continue;
             const double share = line.qty / kept;
             const double sign = credit ? -1.0 : 1.0;
-            v.priceChange += sign * line.price * share;
-            v.taxChange += sign * line.tax * share;
+            v.priceChange += sign * priceMove(line) * share;
+            v.taxChange += sign * taxMove(line) * share;
         }
     }
 }

@@ -15,13 +15,18 @@
 //
 // A note spreads its adjustment over the units kept when it was made: a note of n
 // units by δ on a variation with K units kept moves each kept unit by n × δ / K (δ
-// itself when, as the note dialogs make them, n is K).
+// itself when, as the note dialogs make them, n is K). A note line's own discount
+// lessens its δ, and its tax in the same proportion.
 class SaleRemains
 {
 public:
     // A line of a sale is named by its item and unit variation.
     using LineKey = std::pair<QString, QString>;
     static LineKey keyOf(const SellItem &line);
+    // What a note line moves one unit by: its price less its discount, and its tax
+    // on that.
+    static double priceMove(const SellItem &noteLine);
+    static double taxMove(const SellItem &noteLine);
 
     struct Variation
     {

@@ -136,19 +136,20 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
             return {refusal};
 
     QStringList out;
+    const bool sale = original.type != kReturn && original.type != kCreditNote && original.type != kDebitNote;
     if (original.type == kReturn)
         out << QStringLiteral("Cannot return a return transaction");
     // Notes change prices only: no goods went out with them that could come back.
-    else if (original.type == kCreditNote || original.type == kDebitNote)
+    else if (!sale)
         out << QStringLiteral("Cannot return a credit or debit note");
     if (!wholeSale && lines.isEmpty())
         out << QStringLiteral("Return must have items for partial return");
     if (wholeDaysSince(original.createdAt) > kReturnDays)
         out << QStringLiteral("Return period expired (30 days limit)");
 
-    if (wholeSale && !remains.anythingKept())
+    if (sale && wholeSale && !remains.anythingKept())
         out << QStringLiteral("Items already returned");
-    else if (!remains.refundFits(plan.amount))
+    else if (sale && !remains.refundFits(plan.amount))
         out << kRefundExceeds;
 
     QHash<SaleRemains::LineKey, double> taking; // this return's lines so far
@@ -175,8 +176,10 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
         return {refusal};
     const SaleRemains remains(original, earlier);
     QStringList out;
+    // What was kept of a sale, and at what price, is only asked of a sale.
+    const bool sale = original.type != kReturn && original.type != kCreditNote && original.type != kDebitNote;
     if (credit) {
-        if (original.type == kReturn || original.type == kCreditNote || original.type == kDebitNote)
+        if (!sale)
             out << QStringLiteral("Cannot create credit note for this transaction type");
         if (lines.isEmpty())
             out << QStringLiteral("Credit note must have price adjustments");
@@ -185,6 +188,9 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     } else {
         if (original.type == kReturn)
             out << QStringLiteral("Cannot create debit note for return transaction");
+        // A note on a note would stay owed after the sale came back whole.
+        else if (!sale)
+            out << QStringLiteral("Cannot create debit note for this transaction type");
         if (lines.isEmpty())
             out << QStringLiteral("Debit note must have price adjustments");
     }
@@ -204,23 +210,29 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
         if (!(line.price > 0))
             out << QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive");
 
+        if (!sale)
+            continue;
         SellItem &sum = adjusting[v->key];
         sum.qty += line.qty;
-        sum.price += line.qty * line.price;
-        sum.tax += line.qty * line.tax;
+        sum.price += line.qty * SaleRemains::priceMove(line);
+        sum.tax += line.qty * SaleRemains::taxMove(line);
         // A note adjusts the units the customer kept: none kept, nothing to adjust.
         if (sum.qty > v->kept() + kQuantityTolerance)
             out << S::t(QStringLiteral("Adjusted quantity for ") + line.name
                             + QStringLiteral(" exceeds the quantity the customer kept"),
                         QStringLiteral("الكمية المعدلة لـ ") + line.name
                             + QStringLiteral(" تتجاوز الكمية التي احتفظ بها العميل"));
-        // A credit never takes a unit below nothing: its price after the line's
-        // discount, and its tax, as the earlier notes left them (cents).
+        // A credit never takes a unit below nothing: neither the line's own cut nor
+        // the note's cuts spread over the units kept may pass the unit's price after
+        // its discount, or its tax, as the earlier notes left them (cents).
         if (credit && v->kept() > kQuantityTolerance) {
             const SellItem unit = remains.unitLine(*v);
             const double kept = v->kept();
-            if (DocumentSupport::cents(sum.price / kept) > DocumentSupport::cents(unit.price - unit.discount)
-                || DocumentSupport::cents(sum.tax / kept) > DocumentSupport::cents(unit.tax))
+            const double price = DocumentSupport::cents(unit.price - unit.discount);
+            const double tax = DocumentSupport::cents(unit.tax);
+            if (DocumentSupport::cents(SaleRemains::priceMove(line)) > price
+                || DocumentSupport::cents(SaleRemains::taxMove(line)) > tax
+                || DocumentSupport::cents(sum.price / kept) > price || DocumentSupport::cents(sum.tax / kept) > tax)
                 out << S::t(QStringLiteral("Price adjustment for ") + line.name
                                 + QStringLiteral(" is above its current price"),
                             QStringLiteral("تعديل سعر ") + line.name + QStringLiteral(" أعلى من سعره الحالي"));
