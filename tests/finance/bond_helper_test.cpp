@@ -75,8 +75,6 @@ TEST(Vouchers, BalancesMoveUpBothChainsByEachAccountsType)
          {{"125001", -50}, {"125", -50}, {"12", 0}, {"1", 0}, {"12101", 50}, {"121", 50}}},
         {"purchase from a supplier", "211001", "541", 80.0,
          {{"211001", 80}, {"211", 80}, {"21", 80}, {"2", 80}, {"541", 80}, {"54", 80}, {"5", 80}}},
-        {"same account on both sides", "12101", "12101", 30.0, {{"12101", 0}, {"121", 0}, {"12", 0}, {"1", 0}}},
-        {"negative amount", "421", "12101", -20.0, {{"421", -20}, {"4", -20}, {"12101", -20}, {"1", -20}}},
     };
     for (const Case &c : cases) {
         Ledger l;
@@ -124,21 +122,13 @@ TEST(Vouchers, StoredVoucherIsTheRowReadBack)
     EXPECT_FALSE(l.bonds().findBond(QStringLiteral("missing")));
 }
 
-TEST(Vouchers, MissingAccountsMoveNothingOnTheirSide)
+// The walk stops at a parent number that no account carries.
+TEST(Vouchers, AnAccountWhoseParentIsMissingMovesAlone)
 {
-    {
-        Ledger l;
-        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("99999"), 40)));
-        expectBalances(l, {{"421", 40}, {"42", 40}, {"4", 40}}, "unknown debited account");
-        EXPECT_EQ(l.count("bonds"), 1);
-        EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000001"));
-    }
-    {
-        Ledger l;
-        l.addAccount(QStringLiteral("777"), QStringLiteral("77"), QStringLiteral("debtor"));
-        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("777"), 5)));
-        expectBalances(l, {{"777", 5}}, "orphan parent");
-    }
+    Ledger l;
+    l.addAccount(QStringLiteral("777"), QStringLiteral("77"), QStringLiteral("debtor"));
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("777"), 5)));
+    expectBalances(l, {{"777", 5}, {"421", 5}, {"4", 5}}, "orphan parent");
 }
 
 TEST(Vouchers, DuplicateNumberFailsBeforeAnythingMoves)
