@@ -6,7 +6,9 @@
 #include "services/helpers/document_support.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <cmath>
 
 using namespace DocumentSupport;
 
@@ -109,13 +111,17 @@ std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, 
     typeOfNote.insert(sale + QStringLiteral(" - Delayed Payment"), QStringLiteral("sale_delayed"));
     typeOfNote.insert(sale + QStringLiteral(" - Cash Portion"), QStringLiteral("sale_dual_cash"));
     typeOfNote.insert(sale + QStringLiteral(" - E-Payment Portion"), QStringLiteral("sale_dual_epayment"));
+    QStringList moving; // the notes of the earlier documents that moved money
     for (const Sell &document : earlier) {
+        QString note;
         if (document.type == QLatin1String("Return"))
-            typeOfNote.insert(QStringLiteral("Return ") + document.invoiceNo, QStringLiteral("return"));
+            typeOfNote.insert(note = QStringLiteral("Return ") + document.invoiceNo, QStringLiteral("return"));
         else if (document.type == QLatin1String("CreditNote"))
-            typeOfNote.insert(QStringLiteral("Credit Note ") + document.invoiceNo, QStringLiteral("credit_note"));
+            typeOfNote.insert(note = QStringLiteral("Credit Note ") + document.invoiceNo, QStringLiteral("credit_note"));
         else if (document.type == QLatin1String("DebitNote"))
-            typeOfNote.insert(QStringLiteral("Debit Note ") + document.invoiceNo, QStringLiteral("debit_note"));
+            typeOfNote.insert(note = QStringLiteral("Debit Note ") + document.invoiceNo, QStringLiteral("debit_note"));
+        if (!note.isEmpty() && cents(std::abs(document.total)) > 0)
+            moving.append(note);
     }
     QString salesId, returnsId;
     if (const Account *a = getAccountByNo(kSales))
@@ -135,7 +141,9 @@ std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, 
         }
         out.push_back({accountId, amount});
     };
-    // Read in the order they were written, in one pass over the chunks of notes.
+    // Read in the order they were written. A document's vouchers carry its moment:
+    // they are looked up by it (indexed), and by their notes alone (a pass over every
+    // voucher) only when a document that moved money finds none of its own that way.
     struct Row
     {
         qint64 rowid;
@@ -143,14 +151,36 @@ std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, 
         double price;
     };
     std::vector<Row> rows;
-    forEachIdChunk(typeOfNote.keys(), [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT rowid, fromAccount, toAccount, price, type, note FROM bonds WHERE note IN ("
-                               + marks + ")");
-        st.bindAll(args);
-        while (st.step())
-            if (typeOfNote.value(st.text(5)) == st.text(4))
-                rows.push_back({st.integer(0), st.text(1), st.text(2), st.real(3)});
+    QSet<QString> found; // the notes read
+    auto read = [&](Statement &st) {
+        while (st.step()) {
+            if (typeOfNote.value(st.text(5)) != st.text(4))
+                continue;
+            rows.push_back({st.integer(0), st.text(1), st.text(2), st.real(3)});
+            found.insert(st.text(5));
+        }
+    };
+    {
+        auto st = m_db.prepare("SELECT rowid, fromAccount, toAccount, price, type, note FROM bonds WHERE createdAt IN "
+                               "(SELECT createdAt FROM sales WHERE id = ? OR invoiceId = ?)");
+        const Json id = ss(original.id.value_or(QString()));
+        st.bindAll(Json::array({id, id}));
+        read(st);
+    }
+    bool complete = !(cents(original.total) > 0) || std::any_of(found.cbegin(), found.cend(), [&](const QString &note) {
+        return note.startsWith(sale + QStringLiteral(" - "));
     });
+    for (const QString &note : moving)
+        complete = complete && found.contains(note);
+    if (!complete) {
+        rows.clear();
+        forEachIdChunk(typeOfNote.keys(), [&](const std::string &marks, const Json &args) {
+            auto st = m_db.prepare("SELECT rowid, fromAccount, toAccount, price, type, note FROM bonds WHERE note IN ("
+                                   + marks + ")");
+            st.bindAll(args);
+            read(st);
+        });
+    }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.rowid < b.rowid; });
     for (const Row &row : rows) {
         move(row.from, -row.price);
