@@ -26,7 +26,15 @@ protected:
             return;
         QDir().mkpath(folder);
         QTest::qWait(700); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        // At the two screen sizes the window must fit.
+        const QSize size = m_window->size();
+        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            m_window->resize(screen);
+            QTest::qWait(100);
+            m_window->grab().save(
+                QDir(folder).filePath(name + QStringLiteral("_%1.png").arg(screen.width())));
+        }
+        m_window->resize(size);
     }
 };
 } // namespace
@@ -108,6 +116,11 @@ TEST_F(FinanceScreenshotsTest, VoucherEntryAndList)
     shoot(QStringLiteral("bond_picker_ar"));
     closeOverlayDialogs();
     shoot(QStringLiteral("bond_filled_ar"));
+    QTest::keyClicks(entry->amountField(), QStringLiteral("9999999999999"));
+    shoot(QStringLiteral("bond_above_bound_ar"));
+    setLanguage(QStringLiteral("en"));
+    shoot(QStringLiteral("bond_above_bound_en"));
+    setLanguage(QStringLiteral("ar"));
     m_router->pop();
     flushDeletes();
 

@@ -23,7 +23,15 @@ protected:
             return;
         QDir().mkpath(folder);
         QTest::qWait(800); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        // At the two screen sizes the window must fit.
+        const QSize size = m_window->size();
+        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            m_window->resize(screen);
+            QTest::qWait(100);
+            m_window->grab().save(
+                QDir(folder).filePath(name + QStringLiteral("_%1.png").arg(screen.width())));
+        }
+        m_window->resize(size);
     }
     void storeSales()
     {
@@ -68,6 +76,12 @@ TEST_F(SalesScreenshotsTest, SalesListChooserAndDialogsInBothLanguages)
         dialog->enterQuantity(0, QStringLiteral("1"));
         dialog->enterQuantity(1, QStringLiteral("9"));
         shoot(QStringLiteral("sale_return_") + language);
+        closeOverlayDialogs();
+
+        // The first sale after its notes: prices as the notes left them.
+        salesScreen()->openAdjustment(m_sales[0], QStringLiteral("credit"));
+        ASSERT_TRUE(openOverlayDialog<CreditNoteDialog>());
+        shoot(QStringLiteral("credit_note_after_notes_") + language);
         closeOverlayDialogs();
 
         salesScreen()->openAdjustment(m_sales[1], QStringLiteral("return"));
