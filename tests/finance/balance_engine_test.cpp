@@ -17,10 +17,9 @@ namespace {
 
 using Cents = BalanceEngine::Cents;
 
-// A voucher as a store may hold one from before the voucher writer refused accounts
-// outside the chart: the row, and the balances of the side that is in the chart moved.
-void engineTestPostDangling(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
-                            const QDateTime &createdAt)
+// A voucher between accounts given by id.
+Bond engineTestVoucher(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
+                       const QDateTime &createdAt)
 {
     Bond b;
     b.serialNo = svc.getCurrentBondNo();
@@ -33,28 +32,25 @@ void engineTestPostDangling(DatabaseService &svc, const QString &fromId, const Q
     b.type = QStringLiteral("transfer");
     b.price = price;
     b.createdAt = createdAt;
-    svc.database().insert("bonds", b.toMap());
-    svc.balanceFrom(fromId, price);
-    svc.balanceTo(toId, price);
-    svc.increaseBond();
+    return b;
 }
 
-// A voucher through the voucher writer, between accounts given by id.
+// Through the voucher writer.
 std::optional<Bond> engineTestPost(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
                                    const QDateTime &createdAt)
 {
-    Bond b;
-    b.serialNo = svc.getCurrentBondNo();
-    b.fromAccount = fromId;
-    b.fromName = QStringLiteral("من");
-    b.toAccount = toId;
-    b.toName = QStringLiteral("إلى");
-    b.user = QStringLiteral("u1");
-    b.userName = QStringLiteral("Admin");
-    b.type = QStringLiteral("transfer");
-    b.price = price;
-    b.createdAt = createdAt;
-    return svc.bondHelper().createBond(b);
+    return svc.bondHelper().createBond(engineTestVoucher(svc, fromId, toId, price, createdAt));
+}
+
+// As a store may hold one from before the voucher writer refused accounts outside the
+// chart: the row, and the balances of the side that is in the chart moved.
+void engineTestPostDangling(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
+                            const QDateTime &createdAt)
+{
+    svc.database().insert("bonds", engineTestVoucher(svc, fromId, toId, price, createdAt).toMap());
+    svc.balanceFrom(fromId, price);
+    svc.balanceTo(toId, price);
+    svc.increaseBond();
 }
 
 // The figure of the account with that number, or a marker when it is missing.

@@ -11,7 +11,6 @@
 #include "services/helpers/bond_helper.h"
 #include "widgets/document_list.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -19,23 +18,7 @@ namespace {
 class FinanceScreenshotsTest : public FinanceScreensTest
 {
 protected:
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // opening animations
-        // At the two screen sizes the window must fit.
-        const QSize size = m_window->size();
-        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
-            m_window->resize(screen);
-            QTest::qWait(100);
-            m_window->grab().save(
-                QDir(folder).filePath(name + QStringLiteral("_%1.png").arg(screen.width())));
-        }
-        m_window->resize(size);
-    }
+    void shoot(const QString &name) { shootAtScreenSizes(name, 700); }
 };
 } // namespace
 

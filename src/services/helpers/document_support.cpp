@@ -44,14 +44,26 @@ double cents(double amount)
     return std::round(Rounding::halfAwayFromZero(amount, 2) * 100);
 }
 
-bool allFinite(std::initializer_list<double> values)
+AmountCheck checkAmounts(const std::vector<double> &values)
 {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+        return AmountCheck::NotFinite;
+    if (!std::all_of(values.begin(), values.end(), [](double v) { return AmountLimit::within(v); }))
+        return AmountCheck::AboveLimit;
+    return AmountCheck::Fits;
 }
 
-bool allWithinLimit(std::initializer_list<double> values)
+QString amountRefusal(AmountCheck check)
 {
-    return std::all_of(values.begin(), values.end(), [](double v) { return AmountLimit::within(v); });
+    switch (check) {
+    case AmountCheck::NotFinite:
+        return kAmountsNotFinite;
+    case AmountCheck::AboveLimit:
+        return amountLimitText();
+    case AmountCheck::Fits:
+        break;
+    }
+    return QString();
 }
 
 QString amountLimitText()

@@ -98,19 +98,15 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
 {
     // Only the quantities of the named lines are the caller's; the rest is as bought.
     const QList<BuyItem> returned = boughtLinesOf(original, lines);
-    bool finite = DocumentSupport::allFinite({original.total, original.tax, original.discount});
-    for (const BuyItem &line : lines)
-        finite = finite && std::isfinite(line.qty);
     const double amount = returnAmounts(original, returned, wholePurchase).amount;
-    if (!finite || !DocumentSupport::allFinite({amount}))
-        return {DocumentSupport::kAmountsNotFinite};
-    bool within = DocumentSupport::allWithinLimit({original.total, original.tax, original.discount, amount});
+    std::vector<double> amounts = {original.total, original.tax, original.discount, amount};
     for (const BuyItem &line : lines)
-        within = within && DocumentSupport::allWithinLimit({line.qty});
+        amounts.push_back(line.qty);
     for (const BuyItem &line : returned)
-        within = within && DocumentSupport::allWithinLimit({line.qty * (line.price + line.tax)});
-    if (!within)
-        return {DocumentSupport::amountLimitText()};
+        amounts.push_back(line.qty * (line.price + line.tax));
+    if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
+        !refusal.isEmpty())
+        return {refusal};
 
     QStringList out;
     if (original.type == kReturn)

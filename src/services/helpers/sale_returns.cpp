@@ -44,21 +44,13 @@ const QString kRefundExceeds = QStringLiteral("Refund exceeds what remains of th
 // number, or one above AmountLimit (each amount, each line's total and the sums).
 QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<double> more = {})
 {
-    bool finite = DocumentSupport::allFinite(more);
-    bool within = DocumentSupport::allWithinLimit(more);
-    for (const SellItem &line : lines) {
-        const std::initializer_list<double> values = {line.qty, line.price, line.tax, line.discount,
-                                                      line.qty * line.price, line.totalPrice()};
-        finite = finite && DocumentSupport::allFinite(values);
-        within = within && DocumentSupport::allWithinLimit(values);
-    }
-    const std::initializer_list<double> sums = {SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
-                                                SalesHelper::calculateTotalDiscount(lines)};
-    finite = finite && DocumentSupport::allFinite(sums);
-    within = within && DocumentSupport::allWithinLimit(sums);
-    if (!finite)
-        return DocumentSupport::kAmountsNotFinite;
-    return within ? QString() : DocumentSupport::amountLimitText();
+    std::vector<double> values(more);
+    for (const SellItem &line : lines)
+        values.insert(values.end(), {line.qty, line.price, line.tax, line.discount, line.qty * line.price,
+                                     line.totalPrice()});
+    values.insert(values.end(), {SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
+                                 SalesHelper::calculateTotalDiscount(lines)});
+    return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
 
 } // namespace

@@ -15,11 +15,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-using DocumentSupport::allFinite;
-using DocumentSupport::allWithinLimit;
 using DocumentSupport::console;
 using DocumentSupport::forEachIdChunk;
 using DocumentSupport::PaymentFit;
@@ -173,24 +172,22 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     QList<MessageData> out;
     // A NaN would be stored as NULL and an infinity would poison every sum after it:
     // nothing else is checked on such a sale.
-    bool finite = allFinite({sale.total, sale.cash, sale.ePayment, sale.tax, sale.discount, sale.paid.value_or(0),
-                             SellItemList::totalInvoice(sale.items)});
+    std::vector<double> amounts = {sale.total, sale.cash,         sale.ePayment,
+                                   sale.tax,   sale.discount,     sale.paid.value_or(0),
+                                   SellItemList::totalInvoice(sale.items)};
     for (const SellItem &line : sale.items)
-        finite = finite && allFinite({line.qty, line.price, line.tax, line.discount, line.qty * line.price,
-                                      line.totalPrice()});
-    if (!finite) {
+        amounts.insert(amounts.end(),
+                       {line.qty, line.price, line.tax, line.discount, line.qty * line.price, line.totalPrice()});
+    switch (DocumentSupport::checkAmounts(amounts)) {
+    case DocumentSupport::AmountCheck::NotFinite:
         out.append({title, text("Amounts must be finite numbers", "يجب أن تكون المبالغ أرقاماً محددة",
                                 "Amounts must be finite numbers")});
         return out;
-    }
-    bool within = allWithinLimit({sale.total, sale.cash, sale.ePayment, sale.tax, sale.discount, sale.paid.value_or(0),
-                                  SellItemList::totalInvoice(sale.items)});
-    for (const SellItem &line : sale.items)
-        within = within && allWithinLimit({line.qty, line.price, line.tax, line.discount, line.qty * line.price,
-                                           line.totalPrice()});
-    if (!within) {
+    case DocumentSupport::AmountCheck::AboveLimit:
         out.append({title, DocumentSupport::amountLimitText()});
         return out;
+    case DocumentSupport::AmountCheck::Fits:
+        break;
     }
 
     if (sale.items.isEmpty())
