@@ -2,6 +2,7 @@
 
 #include "screens/sales/sale_return_dialog.h"
 #include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
 #include "utils/double_actions.h"
@@ -229,6 +230,28 @@ TEST_F(SaleReturnDialogTest, ReturnAfterCreditIsPricedAsCredited)
     EXPECT_DOUBLE_EQ(m_returned->total, -92);
     EXPECT_EQ(m_returned->items.size(), 2);
     EXPECT_NEAR(m_service->accountByNo(QStringLiteral("12101"))->balance, 0, 1e-9);
+}
+
+// A sale credited down to nothing still takes its goods back: the full return refunds
+// nothing and posts nothing.
+TEST_F(SaleReturnDialogTest, FullReturnOfASaleCreditedToNothing)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)});
+    ASSERT_TRUE(m_service->salesHelper().createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)},
+                                                          *sale.id, QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+    const int vouchers = m_service->bondHelper().countBonds();
+    SaleReturnDialog *dialog = openReturn(sale);
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 2);
+    dialog->setFullReturn(true);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("0.00"));
+    EXPECT_TRUE(dialog->processButton()->isEnabled());
+    EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return"));
+    dialog->processButton()->click();
+    ASSERT_TRUE(m_returned);
+    EXPECT_EQ(m_returned->total, 0);
+    EXPECT_EQ(m_returned->items.size(), 1);
+    EXPECT_EQ(m_service->bondHelper().countBonds(), vouchers);
 }
 
 // No user, a user without "sales", a return period gone by: the message, nothing stored.

@@ -643,7 +643,8 @@ void SaleReturnDialog::refresh()
     m_switch->setEnabled(m_fullAvailable && !m_busy);
     m_reason->setReadOnly(m_busy);
     m_cancel->setEnabled(!m_busy);
-    m_process->setEnabled(!m_busy && total > 0);
+    // A full return brings the goods back even when the notes left nothing to refund.
+    m_process->setEnabled(!m_busy && (total > 0 || (m_full && m_fullAvailable)));
     m_headerSpinner->setVisible(m_busy);
     const bool withAmount = !m_busy && total > 0;
     if (m_busy) {

@@ -112,7 +112,9 @@ bool SaleRemains::anythingKept() const
 
 double SaleRemains::refundLeft() const
 {
-    return std::max(0.0, m_charged - m_refunded);
+    // Less than half a cent left is what adding the documents up leaves behind.
+    const double left = m_charged - m_refunded;
+    return DocumentSupport::cents(left) > 0 ? left : 0.0;
 }
 
 bool SaleRemains::refundFits(double amount) const
