@@ -13,7 +13,6 @@
 #include "utils/date_time.h"
 
 #include <QHash>
-#include <utility>
 #include <cmath>
 #include <stdexcept>
 
