@@ -265,8 +265,11 @@ int run(const QString &path)
                 break;
             case 8:
                 if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
+                    // One unit of the line: the return before took one back, and a
+                    // note adjusts only what the customer kept.
                     SellItem change = sold->items.front();
                     change.id.reset();
+                    change.qty = 1;
                     change.price = 0.5;
                     change.tax = 0.075;
                     change.discount = 0;

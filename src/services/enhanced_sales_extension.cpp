@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
@@ -185,12 +186,16 @@ std::optional<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &se
                                                              const QString &userId, const QString &userName)
 {
     // Compared in cents: a sum of line totals may pass the stored total by less
-    // than half a cent through rounding alone. What earlier returns and notes gave
-    // back is counted by the sales helper.
-    const std::optional<Sell> original = service.salesHelper().findSale(saleId);
-    if (original && DocumentSupport::cents(calculateTotalWithTax(lines)) > DocumentSupport::cents(original->total))
-        throw CreditAmountError("Credit amount cannot exceed original sale total");
-    return service.salesHelper().createCreditNote(lines, saleId, reason, userId, userName);
+    // than half a cent through rounding alone. The total counts with the debit notes
+    // that raised it; what earlier returns and notes gave back is counted by the
+    // sales helper.
+    SalesHelper &helper = service.salesHelper();
+    if (const std::optional<Sell> original = helper.findSale(saleId)) {
+        const SaleRemains remains(*original, helper.getTransactionsByOriginalSale(saleId));
+        if (DocumentSupport::cents(calculateTotalWithTax(lines)) > DocumentSupport::cents(remains.charged()))
+            throw CreditAmountError("Credit amount cannot exceed original sale total");
+    }
+    return helper.createCreditNote(lines, saleId, reason, userId, userName);
 }
 
 std::optional<Sell> EnhancedSalesExtension::createDebitNote(DatabaseService &service, const QList<SellItem> &lines,

@@ -35,8 +35,8 @@ public:
                                              const QString &reason, const QList<SellItem> &lines,
                                              const QString &userId, const QString &userName);
     // Throws CreditAmountError ("Credit amount cannot exceed original sale total")
-    // when the sale exists and the lines together are worth more than its total;
-    // otherwise the stored credit note, or none.
+    // when the sale exists and the lines together are worth more than its total with
+    // its debit notes; otherwise the stored credit note, or none.
     static std::optional<Sell> createCreditNote(DatabaseService &service, const QList<SellItem> &lines,
                                                 const QString &saleId, const QString &reason,
                                                 const QString &userId, const QString &userName);

@@ -9,6 +9,7 @@
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -106,6 +107,22 @@ User ScreensTest::addUser(const QString &name, const QString &username, const QS
 QStringList ScreensTest::keys(int count)
 {
     return User::permissionKeys().mid(0, count);
+}
+
+void ScreensTest::shootAtScreenSizes(const QString &name, int waitMs)
+{
+    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(waitMs); // opening animations
+    const QSize own = m_window->size();
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        m_window->resize(screen);
+        QTest::qWait(100);
+        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral("_%1.png").arg(screen.width())));
+    }
+    m_window->resize(own);
 }
 
 void ScreensTest::setLanguage(const QString &code)

@@ -52,6 +52,11 @@ protected:
     // widget retranslates and the layout direction follows.
     void setLanguage(const QString &code);
 
+    // When SARVO_SCREENSHOTS names a folder: the window as it shows after `waitMs`, saved
+    // there as <name>_1366.png and <name>_1024.png (1366 x 768 and 1024 x 768, the
+    // screens it must fit), then back at its own size.
+    void shootAtScreenSizes(const QString &name, int waitMs);
+
     template<typename T>
     T *find(const QString &name) const
     {

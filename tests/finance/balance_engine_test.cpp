@@ -17,9 +17,9 @@ namespace {
 
 using Cents = BalanceEngine::Cents;
 
-// A voucher through the voucher writer, between accounts given by id.
-std::optional<Bond> engineTestPost(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
-                                   const QDateTime &createdAt)
+// A voucher between accounts given by id.
+Bond engineTestVoucher(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
+                       const QDateTime &createdAt)
 {
     Bond b;
     b.serialNo = svc.getCurrentBondNo();
@@ -32,7 +32,25 @@ std::optional<Bond> engineTestPost(DatabaseService &svc, const QString &fromId, 
     b.type = QStringLiteral("transfer");
     b.price = price;
     b.createdAt = createdAt;
-    return svc.bondHelper().createBond(b);
+    return b;
+}
+
+// Through the voucher writer.
+std::optional<Bond> engineTestPost(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
+                                   const QDateTime &createdAt)
+{
+    return svc.bondHelper().createBond(engineTestVoucher(svc, fromId, toId, price, createdAt));
+}
+
+// As a store may hold one from before the voucher writer refused accounts outside the
+// chart: the row, and the balances of the side that is in the chart moved.
+void engineTestPostDangling(DatabaseService &svc, const QString &fromId, const QString &toId, double price,
+                            const QDateTime &createdAt)
+{
+    svc.database().insert("bonds", engineTestVoucher(svc, fromId, toId, price, createdAt).toMap());
+    svc.balanceFrom(fromId, price);
+    svc.balanceTo(toId, price);
+    svc.increaseBond();
 }
 
 // The figure of the account with that number, or a marker when it is missing.
@@ -71,8 +89,8 @@ TEST(BalanceEngine, OpeningOwnAndRolledFigures)
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("421"), Ledger::idOf("125"), 40, day));     // straight on a group
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("125001"), Ledger::idOf("12101"), 15, day));
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("421"), Ledger::idOf("71"), 10, day));      // into the loop
-    ASSERT_TRUE(engineTestPost(svc, QStringLiteral("no-such-account"), Ledger::idOf("12101"), 25, day)); // dangling
-    ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("12101"), QStringLiteral(""), 7, day));                // dangling
+    engineTestPostDangling(svc, QStringLiteral("no-such-account"), Ledger::idOf("12101"), 25, day);
+    engineTestPostDangling(svc, Ledger::idOf("12101"), QStringLiteral(""), 7, day);
 
     const BalanceEngine engine(l.db());
     const auto opening = engine.opening();
@@ -317,9 +335,13 @@ TEST(BalanceEngine, RandomHistoryBalancesAndMatchesStoredBalances)
     // Amounts finer than a cent (a sale's total with its tax can be one): the chart still
     // balances and one account's figure alone is still the chart's.
     s.svc().database().transaction([&] {
-        for (int n = 0; n < 40; ++n)
-            ASSERT_TRUE(engineTestPost(s.svc(), leaves[pick(rng)], leaves[(pick(rng) + 1) % leaves.size()],
+        for (int n = 0; n < 40; ++n) {
+            const size_t from = pick(rng);
+            const size_t to = (pick(rng) + 1) % leaves.size();
+            // The voucher writer refuses a voucher from an account to itself.
+            ASSERT_TRUE(engineTestPost(s.svc(), leaves[from], leaves[to == from ? (to + 1) % leaves.size() : to],
                                        (cents(rng) + 0.4537) / 100.0, origin.addSecs(qint64(minutes(rng)) * 60)));
+        }
     });
     const BalanceEngine finer(s.svc().database());
     for (int k = 0; k < 4; ++k) {

@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "l10n/language.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
 
@@ -74,8 +75,6 @@ TEST(Vouchers, BalancesMoveUpBothChainsByEachAccountsType)
          {{"125001", -50}, {"125", -50}, {"12", 0}, {"1", 0}, {"12101", 50}, {"121", 50}}},
         {"purchase from a supplier", "211001", "541", 80.0,
          {{"211001", 80}, {"211", 80}, {"21", 80}, {"2", 80}, {"541", 80}, {"54", 80}, {"5", 80}}},
-        {"same account on both sides", "12101", "12101", 30.0, {{"12101", 0}, {"121", 0}, {"12", 0}, {"1", 0}}},
-        {"negative amount", "421", "12101", -20.0, {{"421", -20}, {"4", -20}, {"12101", -20}, {"1", -20}}},
     };
     for (const Case &c : cases) {
         Ledger l;
@@ -123,21 +122,13 @@ TEST(Vouchers, StoredVoucherIsTheRowReadBack)
     EXPECT_FALSE(l.bonds().findBond(QStringLiteral("missing")));
 }
 
-TEST(Vouchers, MissingAccountsMoveNothingOnTheirSide)
+// The walk stops at a parent number that no account carries.
+TEST(Vouchers, AnAccountWhoseParentIsMissingMovesAlone)
 {
-    {
-        Ledger l;
-        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("99999"), 40)));
-        expectBalances(l, {{"421", 40}, {"42", 40}, {"4", 40}}, "unknown debited account");
-        EXPECT_EQ(l.count("bonds"), 1);
-        EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000001"));
-    }
-    {
-        Ledger l;
-        l.addAccount(QStringLiteral("777"), QStringLiteral("77"), QStringLiteral("debtor"));
-        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("777"), 5)));
-        expectBalances(l, {{"777", 5}}, "orphan parent");
-    }
+    Ledger l;
+    l.addAccount(QStringLiteral("777"), QStringLiteral("77"), QStringLiteral("debtor"));
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("777"), 5)));
+    expectBalances(l, {{"777", 5}, {"421", 5}, {"4", 5}}, "orphan parent");
 }
 
 TEST(Vouchers, DuplicateNumberFailsBeforeAnythingMoves)
@@ -266,6 +257,59 @@ TEST(Vouchers, AmountsThatAreNotFiniteNumbersAreRefused)
         EXPECT_TRUE(l.queue().empty());
         EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000000"));
     }
+}
+
+// What the voucher screen refuses, createBond refuses too, in the interface
+// language and before anything is written: an account outside the chart would move
+// one side alone, and the bound keeps cents exact.
+TEST(Vouchers, RefusesWhatTheVoucherScreenRefuses)
+{
+    struct Case
+    {
+        const char *what;
+        const char *from;
+        const char *to;
+        double price;
+        const char *english;
+        const char *arabic;
+    };
+    const Case cases[] = {
+        {"debited account outside the chart", "421", "99999", 40, "The voucher's account is not in the chart of accounts",
+         "حساب السند غير موجود في دليل الحسابات"},
+        {"credited account outside the chart", "99999", "12101", 40,
+         "The voucher's account is not in the chart of accounts", "حساب السند غير موجود في دليل الحسابات"},
+        {"from an account to itself", "12101", "12101", 40, "Cannot transfer to the same account",
+         "لا يمكن التحويل إلى نفس الحساب"},
+        {"zero", "421", "12101", 0, "The amount must be greater than zero", "يجب أن يكون المبلغ أكبر من الصفر"},
+        {"negative", "421", "12101", -5, "The amount must be greater than zero", "يجب أن يكون المبلغ أكبر من الصفر"},
+        {"above the bound", "421", "12101", 1e15, "Amounts and quantities cannot exceed 1,000,000,000,000",
+         "لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"},
+        {"just above the bound", "421", "12101", 1000000000000.01,
+         "Amounts and quantities cannot exceed 1,000,000,000,000", "لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"},
+    };
+    for (const Case &c : cases) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + language);
+            Ledger l;
+            Language::setCurrent(QString::fromLatin1(language));
+            try {
+                l.bonds().createBond(l.voucher(QString::fromLatin1(c.from), QString::fromLatin1(c.to), c.price));
+                ADD_FAILURE() << "the voucher was not refused";
+            } catch (const std::invalid_argument &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QString::fromUtf8(std::string(language) == "en" ? c.english : c.arabic));
+            }
+            Language::setCurrent(QStringLiteral("en"));
+            EXPECT_EQ(l.count("bonds"), 0);
+            expectBalances(l, {{"421", 0}, {"4", 0}, {"12101", 0}, {"1", 0}}, "refused");
+            EXPECT_TRUE(l.queue().empty());
+            EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000000"));
+        }
+    }
+    // The bound itself is taken.
+    Ledger l;
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 1e12)));
+    expectBalances(l, {{"421", 1e12}, {"12101", 1e12}}, "at the bound");
 }
 
 // Two services on one store file (a second window or process): each adds its moves in

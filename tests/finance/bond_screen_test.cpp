@@ -165,9 +165,18 @@ TEST_F(BondScreenTest, TheAmountIsCheckedAsItIsTyped)
     EXPECT_EQ(screen->amountError(), QString());
     EXPECT_TRUE(screen->saveButton()->isEnabled());
     EXPECT_EQ(screen->preview()->value(QStringLiteral("amount")), QStringLiteral("1.25"));
+    // Above the bound every amount keeps to.
+    type(screen, QStringLiteral("100000000000001"));
+    EXPECT_EQ(screen->amountField()->text(), QStringLiteral("1,000,000,000,000.01"));
+    EXPECT_EQ(screen->amountError(), QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    type(screen, QStringLiteral("100000000000000"));
+    EXPECT_EQ(screen->amountError(), QString());
     setLanguage(QStringLiteral("ar"));
     type(screen, QStringLiteral("0"));
     EXPECT_EQ(screen->amountError(), QStringLiteral("مبلغ غير صحيح"));
+    type(screen, QStringLiteral("100000000000001"));
+    EXPECT_EQ(screen->amountError(), QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
 }
 
 TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)

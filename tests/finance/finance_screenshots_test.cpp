@@ -11,7 +11,6 @@
 #include "services/helpers/bond_helper.h"
 #include "widgets/document_list.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -19,15 +18,7 @@ namespace {
 class FinanceScreenshotsTest : public FinanceScreensTest
 {
 protected:
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
+    void shoot(const QString &name) { shootAtScreenSizes(name, 700); }
 };
 } // namespace
 
@@ -108,6 +99,11 @@ TEST_F(FinanceScreenshotsTest, VoucherEntryAndList)
     shoot(QStringLiteral("bond_picker_ar"));
     closeOverlayDialogs();
     shoot(QStringLiteral("bond_filled_ar"));
+    QTest::keyClicks(entry->amountField(), QStringLiteral("9999999999999"));
+    shoot(QStringLiteral("bond_above_bound_ar"));
+    setLanguage(QStringLiteral("en"));
+    shoot(QStringLiteral("bond_above_bound_en"));
+    setLanguage(QStringLiteral("ar"));
     m_router->pop();
     flushDeletes();
 

@@ -116,31 +116,43 @@ TEST(PurchasePayments, TypeAndPartsMustMatchTheTotal)
 }
 
 // Any amount that is NaN or infinite, or lines whose total overflows, refuse the
-// purchase or the return before anything is written.
+// purchase or the return before anything is written; so does an amount or quantity
+// above the bound (1e300 bottles at 10 used to be stored). The bound itself is taken.
 TEST(PurchaseAmounts, AmountsThatAreNotFiniteNumbersAreRefused)
 {
+    const char *const notFinite = "Amounts must be finite numbers";
+    const char *const bound = "Amounts and quantities cannot exceed 1,000,000,000,000";
     struct Case
     {
         const char *field;
         std::function<void(Buy &)> spoil;
+        const char *message; // none: stored
+    };
+    const auto huge = [](double qty, double price) {
+        return [qty, price](Buy &p) {
+            p.items[0].qty = qty;
+            p.items[0].price = price;
+            p.items[0].tax = 0;
+            p.total = p.cash = qty * price;
+        };
     };
     const Case cases[] = {
-        {"total NaN", [](Buy &p) { p.total = kNaN; }},
-        {"total infinite", [](Buy &p) { p.total = kInf; }},
-        {"cash NaN", [](Buy &p) { p.cash = kNaN; }},
-        {"e-payment -infinite", [](Buy &p) { p.ePayment = -kInf; }},
-        {"tax NaN", [](Buy &p) { p.tax = kNaN; }},
-        {"discount infinite", [](Buy &p) { p.discount = kInf; }},
-        {"line qty NaN", [](Buy &p) { p.items[0].qty = kNaN; }},
-        {"line price infinite", [](Buy &p) { p.items[0].price = kInf; }},
-        {"line tax NaN", [](Buy &p) { p.items[0].tax = kNaN; }},
-        {"line total overflows", [](Buy &p) {
-             p.items[0].qty = 2;
-             p.items[0].price = 1e308;
-             p.items[0].tax = 0;
-             p.total = 1e308;
-             p.cash = 1e308;
-         }},
+        {"total NaN", [](Buy &p) { p.total = kNaN; }, notFinite},
+        {"total infinite", [](Buy &p) { p.total = kInf; }, notFinite},
+        {"cash NaN", [](Buy &p) { p.cash = kNaN; }, notFinite},
+        {"e-payment -infinite", [](Buy &p) { p.ePayment = -kInf; }, notFinite},
+        {"tax NaN", [](Buy &p) { p.tax = kNaN; }, notFinite},
+        {"discount infinite", [](Buy &p) { p.discount = kInf; }, notFinite},
+        {"line qty NaN", [](Buy &p) { p.items[0].qty = kNaN; }, notFinite},
+        {"line price infinite", [](Buy &p) { p.items[0].price = kInf; }, notFinite},
+        {"line tax NaN", [](Buy &p) { p.items[0].tax = kNaN; }, notFinite},
+        {"line total overflows", huge(2, 1e308), notFinite},
+        {"1e300 bottles at 10", huge(1e300, 10), bound},
+        {"a bottle at 1e13", huge(1, 1e13), bound},
+        {"a line worth 2e12", huge(10, 2e11), bound},
+        {"line tax 1e13", [](Buy &p) { p.items[0].tax = 1e13; }, bound},
+        {"discount 1e13", [](Buy &p) { p.discount = 1e13; }, bound},
+        {"a line worth the bound", huge(10, 1e11), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);
@@ -149,25 +161,32 @@ TEST(PurchaseAmounts, AmountsThatAreNotFiniteNumbersAreRefused)
         c.spoil(purchase);
         std::optional<Buy> stored;
         const std::string printed = consoleOf([&] { stored = s.purchases().createPurchase(purchase); });
-        EXPECT_FALSE(stored);
-        EXPECT_EQ(printed, refusal("Amounts must be finite numbers"));
+        EXPECT_EQ(stored.has_value(), c.message == nullptr);
+        if (!c.message)
+            continue;
+        EXPECT_EQ(printed, refusal(c.message));
         EXPECT_EQ(s.count("purchases"), 0);
         EXPECT_EQ(s.count("purchases_items"), 0);
         EXPECT_EQ(s.stock(kWater), 10);
     }
 
-    for (const double qty : {kNaN, kInf}) {
-        SCOPED_TRACE(qty);
+    struct Back
+    {
+        double qty;
+        const char *message;
+    };
+    for (const Back &back : {Back{kNaN, notFinite}, Back{kInf, notFinite}, Back{1e300, bound}}) {
+        SCOPED_TRACE(back.qty);
         PurchaseStore s;
         const auto original = s.purchases().createPurchase(s.purchase(QStringLiteral("Cash"), {bottles(10)}));
         ASSERT_TRUE(original);
         std::optional<Buy> stored;
         const std::string printed = consoleOf([&] {
-            stored = s.purchases().processReturn(false, *original->id, QString(), {bottles(qty)}, kClerk,
+            stored = s.purchases().processReturn(false, *original->id, QString(), {bottles(back.qty)}, kClerk,
                                                  QStringLiteral("Clerk"));
         });
         EXPECT_FALSE(stored);
-        EXPECT_EQ(printed, refusal("Amounts must be finite numbers"));
+        EXPECT_EQ(printed, refusal(back.message));
         EXPECT_EQ(s.count("purchases"), 1);
         EXPECT_EQ(s.stock(kWater), 20);
     }

@@ -41,7 +41,8 @@ protected:
 } // namespace
 
 // 2 sold at 50 with 7.50 tax a unit, lowered to 40: a credit of 23.00 stored as qty 2,
-// price 10, tax 1.50 a unit; raised to 60 the same as a debit, the new total 138.00.
+// price 10, tax 1.50 a unit; then, from the 40 the credit left, raised to 50 the same
+// as a debit.
 TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
 {
     openStore();
@@ -52,10 +53,13 @@ TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
     {
         bool credit;
         QString typed;
+        QString price; // the card's, as the earlier notes left it
     };
-    for (const Case &c : {Case{true, QStringLiteral("40")}, Case{false, QStringLiteral("60")}}) {
+    for (const Case &c : {Case{true, QStringLiteral("40"), QStringLiteral("50.00")},
+                          Case{false, QStringLiteral("50"), QStringLiteral("40.00")}}) {
         PriceAdjustmentDialog *dialog = c.credit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
                                                  : openNote<DebitNoteDialog>(sale);
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("originalPrice_0")), c.price);
         const QString untouched = c.credit ? QStringLiteral("Must be less than original") : QStringLiteral("Must be more than original");
         EXPECT_EQ(labelOf(dialog, QStringLiteral("titleText")), c.credit ? QStringLiteral("Create Credit Note") : QStringLiteral("Create Debit Note"));
         EXPECT_EQ(dialog->fieldError(0), untouched);
@@ -131,8 +135,8 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrAreNegative)
     EXPECT_TRUE(documentsOf(sale).empty());
 }
 
-// Credits and returns together never refund more than the sale: a credit larger than
-// the sale, then a credit after a credit, are refused with their reasons.
+// Credits never refund more than the sale: a price below nothing is refused, and each
+// credit starts from the price the earlier ones left, down to nothing.
 TEST_F(PriceAdjustmentDialogTest, CreditsStayWithinTheSale)
 {
     openStore();
@@ -148,16 +152,24 @@ TEST_F(PriceAdjustmentDialogTest, CreditsStayWithinTheSale)
     ASSERT_TRUE(m_note);
     EXPECT_DOUBLE_EQ(m_note->total, 92);
 
-    // 23.00 is left: lowering 50 to 30 would refund 46.00.
+    // 10 is left of each bottle (23.00 in all): to 30 raises it, to 0 credits the rest.
     credit = openNote<CreditNoteDialog>(sale);
+    EXPECT_EQ(labelOf(credit, QStringLiteral("originalPrice_0")), QStringLiteral("10.00"));
     credit->enterPrice(0, QStringLiteral("30"));
-    credit->process();
-    EXPECT_FALSE(m_note);
-    EXPECT_EQ(messageOf(credit), QStringLiteral("Refund exceeds what remains of the sale"));
-    credit->enterPrice(0, QStringLiteral("40"));
+    EXPECT_EQ(credit->fieldError(0), QStringLiteral("Must be less than original"));
+    credit->enterPrice(0, QStringLiteral("0"));
     credit->process();
     ASSERT_TRUE(m_note);
     EXPECT_DOUBLE_EQ(m_note->total, 23);
+
+    // Nothing is left to credit.
+    credit = openNote<CreditNoteDialog>(sale);
+    EXPECT_EQ(labelOf(credit, QStringLiteral("originalPrice_0")), QStringLiteral("0.00"));
+    credit->enterPrice(0, QStringLiteral("0"));
+    credit->process();
+    EXPECT_FALSE(m_note);
+    EXPECT_EQ(messageOf(credit), QStringLiteral("Please adjust item prices to create a credit"));
+    closeOverlayDialogs();
     EXPECT_EQ(documentsOf(sale).size(), 2u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "screens/sales/sale_return_dialog.h"
 #include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
 #include "utils/double_actions.h"
@@ -148,8 +149,8 @@ TEST_F(SaleReturnDialogTest, FullReturnOfADiscountedSale)
     EXPECT_EQ(floatingText(), QStringLiteral("Return processed successfully. Refund amount: ") + DoubleActions::formatCurrency(sale.total));
 }
 
-// Part of a sale, then its rest: "Full Return" is gone after the first return, each
-// "Max" is what is left, and a tile with nothing left is disabled.
+// Part of a sale, then its rest: each "Max" is what is left, a tile with nothing left is
+// disabled, and "Full Return" takes back what is left until nothing is.
 TEST_F(SaleReturnDialogTest, PartialThenRestWithinWhatIsLeft)
 {
     openStore();
@@ -163,60 +164,94 @@ TEST_F(SaleReturnDialogTest, PartialThenRestWithinWhatIsLeft)
     ASSERT_TRUE(m_returned);
 
     dialog = openReturn(sale);
-    EXPECT_FALSE(dialog->fullReturnAvailable());
-    EXPECT_FALSE(dialog->fullReturnSwitch()->isEnabled());
-    EXPECT_EQ(labelText(dialog, QStringLiteral("fullReturnText")), QStringLiteral("Items already returned"));
-    dialog->setFullReturn(true);
-    EXPECT_FALSE(dialog->isFullReturn());
+    EXPECT_TRUE(dialog->fullReturnAvailable());
     EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 3);
     EXPECT_DOUBLE_EQ(dialog->maxQuantity(1), 0);
     EXPECT_FALSE(dialog->quantityField(1)->isEnabled());
     dialog->enterQuantity(0, QStringLiteral("4"));
     EXPECT_DOUBLE_EQ(dialog->quantity(0), 0);
+    // What is left, as a full return: the 3 bottles.
+    dialog->setFullReturn(true);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("34.50"));
+    dialog->setFullReturn(false);
     dialog->enterQuantity(0, QStringLiteral("3"));
     dialog->processReturn();
     ASSERT_TRUE(m_returned);
     EXPECT_DOUBLE_EQ(m_returned->total, -34.5);
 
     dialog = openReturn(sale);
+    EXPECT_FALSE(dialog->fullReturnAvailable());
+    EXPECT_FALSE(dialog->fullReturnSwitch()->isEnabled());
+    EXPECT_EQ(labelText(dialog, QStringLiteral("fullReturnText")), QStringLiteral("Items already returned"));
+    dialog->setFullReturn(true);
+    EXPECT_FALSE(dialog->isFullReturn());
     EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 0);
     EXPECT_FALSE(dialog->processButton()->isEnabled());
     closeOverlayDialogs();
     EXPECT_EQ(documentsOf(sale).size(), 2u);
 }
 
-// After a credit note the returns may only refund what remains of the sale: "Max" stays
-// within it, and the helper's refusal reaches the red bar with nothing stored.
-TEST_F(SaleReturnDialogTest, ReturnAfterCreditStaysWithinTheRefundLeft)
+// After a credit note each unit comes back at the price the note left: the tiles, the
+// summary and the stored return show the same figures, and a full return takes back
+// exactly what the sale still holds.
+TEST_F(SaleReturnDialogTest, ReturnAfterCreditIsPricedAsCredited)
 {
     openStore();
     const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5),
                                                          line(QStringLiteral("juice"), QStringLiteral("u-can"), 1, 40, 6)});
-    // 161.00 sold; a credit of 23.00 leaves 138.00 to refund.
+    // 161.00 sold; 10 off each bottle (23.00) leaves them at 40 + 6.
     ASSERT_TRUE(m_service->salesHelper().createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)},
                                                           *sale.id, QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
     SaleReturnDialog *dialog = openReturn(sale);
-    EXPECT_FALSE(dialog->fullReturnAvailable());
-    EXPECT_EQ(labelText(dialog, QStringLiteral("fullReturnText")), QStringLiteral("Refund exceeds what remains of the sale"));
+    EXPECT_TRUE(dialog->fullReturnAvailable());
+    EXPECT_EQ(labelText(dialog, QStringLiteral("soldText_0")), QStringLiteral("Sold: 2.0 @ 40.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalPriceValue_0")), QStringLiteral("92.00"));
     EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 2);
     EXPECT_DOUBLE_EQ(dialog->maxQuantity(1), 1);
-    // Each tile alone fits, both together do not: 115.00 + 46.00 > 138.00.
-    dialog->enterQuantity(0, QStringLiteral("2"));
-    dialog->enterQuantity(1, QStringLiteral("1"));
-    dialog->processReturn();
-    EXPECT_FALSE(dialog->isClosed());
-    EXPECT_FALSE(m_returned);
-    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("Refund exceeds what remains of the sale"));
-    EXPECT_EQ(documentsOf(sale).size(), 1u);
-    EXPECT_DOUBLE_EQ(dialog->quantity(0), 2);
-    dialog->enterQuantity(1, QStringLiteral("0"));
+    dialog->enterQuantity(0, QStringLiteral("1"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("returnValue_0")), QStringLiteral("46.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("subtotalValue")), QStringLiteral("40.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("taxValue")), QStringLiteral("6.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("46.00"));
     dialog->processReturn();
     ASSERT_TRUE(m_returned);
+    EXPECT_DOUBLE_EQ(m_returned->total, -46);
+    ASSERT_EQ(m_returned->items.size(), 1);
+    EXPECT_DOUBLE_EQ(m_returned->items[0].price, 40);
+    EXPECT_DOUBLE_EQ(m_returned->items[0].tax, 6);
 
-    // 23.00 is left: a juice can (46.00) now offers half of one at most.
+    // 161 - 23 - 46: a bottle and the juice.
     dialog = openReturn(sale);
-    EXPECT_DOUBLE_EQ(dialog->maxQuantity(1), 0.5);
-    closeOverlayDialogs();
+    dialog->setFullReturn(true);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("92.00"));
+    EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return (92.00)"));
+    dialog->processReturn();
+    ASSERT_TRUE(m_returned);
+    EXPECT_DOUBLE_EQ(m_returned->total, -92);
+    EXPECT_EQ(m_returned->items.size(), 2);
+    EXPECT_NEAR(m_service->accountByNo(QStringLiteral("12101"))->balance, 0, 1e-9);
+}
+
+// A sale credited down to nothing still takes its goods back: the full return refunds
+// nothing and posts nothing.
+TEST_F(SaleReturnDialogTest, FullReturnOfASaleCreditedToNothing)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)});
+    ASSERT_TRUE(m_service->salesHelper().createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)},
+                                                          *sale.id, QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+    const int vouchers = m_service->bondHelper().countBonds();
+    SaleReturnDialog *dialog = openReturn(sale);
+    EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 2);
+    dialog->setFullReturn(true);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("0.00"));
+    EXPECT_TRUE(dialog->processButton()->isEnabled());
+    EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return"));
+    dialog->processButton()->click();
+    ASSERT_TRUE(m_returned);
+    EXPECT_EQ(m_returned->total, 0);
+    EXPECT_EQ(m_returned->items.size(), 1);
+    EXPECT_EQ(m_service->bondHelper().countBonds(), vouchers);
 }
 
 // No user, a user without "sales", a return period gone by: the message, nothing stored.

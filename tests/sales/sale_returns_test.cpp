@@ -100,15 +100,14 @@ TEST(SaleReturn, ReturnsCannotTakeBackMoreThanWasSold)
     EXPECT_EQ(s.stock(kJuice), 4);
     std::optional<Sell> again;
     EXPECT_EQ(consoleOf([&] { again = returnLines(s, sale, {two}); }),
-              refusal("Refund exceeds what remains of the sale, "
-                      "Return quantity for عصير exceeds original quantity"));
+              refusal("Return quantity for عصير exceeds original quantity"));
     EXPECT_FALSE(again);
     // Two lines of one unit count together; a price of 0 given with them does not
     // make them free, the lines come back at the price they were sold at.
     SellItem freeOne = one;
     freeOne.price = 0;
     EXPECT_EQ(consoleOf([&] { again = returnLines(s, sale, {freeOne, freeOne}); }),
-              refusal("Refund exceeds what remains of the sale, Return quantity for عصير exceeds original quantity"));
+              refusal("Return quantity for عصير exceeds original quantity"));
     EXPECT_TRUE(returnLines(s, sale, {one}));
     EXPECT_EQ(s.stock(kJuice), 5);
     EXPECT_EQ(consoleOf([&] {
@@ -328,9 +327,10 @@ TEST(CreditNote, AdjustsThePriceWithoutMovingStock)
     const Case cases[] = {
         {"on a note", *note->id, {cut}, "Cannot create credit note for this transaction type"},
         {"no lines", *sale.id, {}, "Credit note must have price adjustments"},
-        // 23 already credited: 23 + 92 would pass the 115 of the sale.
+        // 23 already credited: 23 + 92 would pass the 115 of the sale, and each bottle
+        // has 8 + 1.2 left.
         {"together above the sale", *sale.id, {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 8.01, 1.2015)},
-         "Refund exceeds what remains of the sale"},
+         "Refund exceeds what remains of the sale, Price adjustment for مياه is above its current price"},
         {"unit not sold", *sale.id, {other}, "Item عصير not found in original sale"},
         {"no difference", *sale.id, {free}, "Price adjustment for مياه (Price Adjustment) must be positive"},
     };
@@ -372,19 +372,22 @@ TEST(DebitNote, ChargesTheCustomerWhateverThePaymentType)
     EXPECT_EQ(b.toName, QStringLiteral("المدينون"));
     EXPECT_EQ(b.price, 3);
 
-    ASSERT_TRUE(s.sales().createDebitNote({raise}, *credit.id, QString(), kClerk, kClerkName));
+    // The credit sale's one bottle.
+    SellItem raiseOne = raise;
+    raiseOne.qty = 1;
+    ASSERT_TRUE(s.sales().createDebitNote({raiseOne}, *credit.id, QString(), kClerk, kClerkName));
     b = s.bonds().back();
     EXPECT_EQ(b.toAccount, QStringLiteral("acc-125001"));
     EXPECT_EQ(b.toName, QStringLiteral("Sami"));
-    EXPECT_EQ(s.balance(QStringLiteral("125001")), 13);
-    EXPECT_EQ(s.balance(QStringLiteral("125")), 16);
-    EXPECT_EQ(s.balance(QStringLiteral("421")), 36);
+    EXPECT_EQ(s.balance(QStringLiteral("125001")), 11.5);
+    EXPECT_EQ(s.balance(QStringLiteral("125")), 14.5);
+    EXPECT_EQ(s.balance(QStringLiteral("421")), 34.5);
     // Prices only: the stock stays where the sales left it.
     EXPECT_EQ(s.stock(kWater), 97);
     EXPECT_EQ(s.movements().size(), 2u);
 
     const Sell returned = *returnLines(s, cash, {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 10)});
-    SellItem zero = raise;
+    SellItem zero = raiseOne;
     zero.price = 0;
     SellItem none = raise;
     none.qty = 0;
@@ -401,6 +404,7 @@ TEST(DebitNote, ChargesTheCustomerWhateverThePaymentType)
         {"no lines", *cash.id, {}, "Debit note must have price adjustments"},
         {"no difference", *cash.id, {zero}, "Price adjustment for مياه must be positive"},
         {"no quantity", *cash.id, {none}, "Item مياه quantity must be positive"},
+        {"more than was kept", *cash.id, {raise}, "Adjusted quantity for مياه exceeds the quantity the customer kept"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

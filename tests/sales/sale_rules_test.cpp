@@ -34,8 +34,10 @@ SellItem cans(double qty, double price)
 
 } // namespace
 
-// A cash sale of 100 and what is given back against it, in order; a refused step
-// stores nothing and pays nothing out of the drawer.
+// A cash sale of 10 bottles at 10 and what is given back against it, in order: each
+// bottle comes back at what it cost after the credit notes, and refunds together never
+// pass what the sale took. A refused step stores nothing and pays nothing out of the
+// drawer.
 TEST(SaleRefunds, ReturnsAndCreditNotesTogetherStayWithinTheSale)
 {
     enum class Kind { PartialReturn, WholeReturn, CreditNote };
@@ -44,26 +46,41 @@ TEST(SaleRefunds, ReturnsAndCreditNotesTogetherStayWithinTheSale)
         Kind kind;
         double qty;   // bottles returned, or bottles credited
         double price; // a credit note's price cut per bottle
-        bool accepted;
+        const char *refusal = nullptr;
     };
     struct Case
     {
         const char *what;
+        double total; // the sale's, below its lines' 100 when so given
         std::vector<Step> steps;
         double drawer; // the cash box afterwards
     };
+    const char *const exceeds = "Refund exceeds what remains of the sale";
     const Case cases[] = {
-        {"credit then whole return", {{Kind::CreditNote, 10, 5, true}, {Kind::WholeReturn, 0, 0, false}}, 50},
-        {"return then credit", {{Kind::PartialReturn, 6, 0, true}, {Kind::CreditNote, 10, 5, false}}, 40},
-        {"partial return after credit", {{Kind::CreditNote, 10, 5, true}, {Kind::PartialReturn, 6, 0, false}}, 50},
-        {"exact remainder, then not a cent more",
-         {{Kind::CreditNote, 10, 5, true}, {Kind::PartialReturn, 5, 0, true}, {Kind::CreditNote, 1, 0.01, false}},
+        {"credit then whole return", 100, {{Kind::CreditNote, 10, 5}, {Kind::WholeReturn, 0, 0}}, 0},
+        {"return then credit on what was kept", 100,
+         {{Kind::PartialReturn, 6, 0},
+          {Kind::CreditNote, 10, 5, "Refund exceeds what remains of the sale, Adjusted quantity for مياه exceeds the "
+                                    "quantity the customer kept, Price adjustment for مياه is above its current price"},
+          {Kind::CreditNote, 4, 5}},
+         20},
+        {"partial return after credit", 100, {{Kind::CreditNote, 10, 5}, {Kind::PartialReturn, 6, 0}}, 20},
+        {"exact remainder, then not a cent more", 100,
+         {{Kind::CreditNote, 10, 5},
+          {Kind::PartialReturn, 5, 0},
+          {Kind::CreditNote, 5, 5},
+          {Kind::CreditNote, 1, 0.01, "Refund exceeds what remains of the sale, Price adjustment for مياه is above its "
+                                      "current price"}},
          0},
+        {"a sale that took less than its lines", 90,
+         {{Kind::PartialReturn, 9.5, 0, exceeds}, {Kind::PartialReturn, 9, 0}, {Kind::WholeReturn, 0, 0}}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SalesStore s;
-        const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10)}));
+        Sell sold = SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10)});
+        sold.total = sold.cash = c.total;
+        const auto sale = s.sales().createSale(sold);
         ASSERT_TRUE(sale);
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
@@ -86,15 +103,15 @@ TEST(SaleRefunds, ReturnsAndCreditNotesTogetherStayWithinTheSale)
                     break;
                 }
             });
-            EXPECT_EQ(stored.has_value(), step.accepted);
-            if (!step.accepted) {
-                EXPECT_EQ(printed, refusal("Refund exceeds what remains of the sale"));
+            EXPECT_EQ(stored.has_value(), step.refusal == nullptr);
+            if (step.refusal) {
+                EXPECT_EQ(printed, refusal(step.refusal));
                 EXPECT_EQ(s.count("sales"), documents);
                 EXPECT_EQ(s.balance(QStringLiteral("12101")), drawer);
             }
         }
-        EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("12101")), c.drawer);
-        EXPECT_DOUBLE_EQ(s.storedBalance(QStringLiteral("12101")), c.drawer);
+        EXPECT_NEAR(s.balance(QStringLiteral("12101")), c.drawer, 1e-9);
+        EXPECT_NEAR(s.storedBalance(QStringLiteral("12101")), c.drawer, 1e-9);
     }
 }
 
@@ -289,6 +306,80 @@ TEST(SaleAmounts, AmountsThatAreNotFiniteNumbersRefuseTheSale)
         EXPECT_EQ(s.count("sales_items"), 0);
         EXPECT_EQ(s.stock(kWater), 100);
         EXPECT_EQ(s.count("stock_movements"), 0);
+    }
+}
+
+// Amounts and quantities above the bound refuse the sale as a whole, in the interface
+// language; the bound itself is taken.
+TEST(SaleAmounts, AmountsAboveTheBoundRefuseTheSale)
+{
+    struct Case
+    {
+        const char *what;
+        SellItem line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"price", bottles(1, 1e13), false},
+        {"quantity", bottles(1e13, 1), false},
+        {"line total", bottles(10, 2e11), false},
+        {"tax", bottles(1, 10, 1e13), false},
+        {"at the bound", bottles(1, 1e12), true},
+    };
+    for (const Case &c : cases) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + language);
+            SalesStore s;
+            s.signIn(true);
+            Language::setCurrent(QString::fromLatin1(language));
+            const auto stored = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {c.line}));
+            Language::setCurrent(QStringLiteral("en"));
+            EXPECT_EQ(stored.has_value(), c.accepted);
+            if (c.accepted)
+                continue;
+            const auto shown = s.alerts();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, std::string(language) == "en"
+                                         ? QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000")
+                                         : QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
+            EXPECT_EQ(s.count("sales"), 0);
+            EXPECT_EQ(s.stock(kWater), 100);
+        }
+    }
+}
+
+// A unit variation whose conversion factor is 0 or below would sell without taking
+// stock, or would add stock: the line's quantity in the primary unit must be above 0.
+TEST(SaleLines, QuantityInThePrimaryUnitMustBeAboveZero)
+{
+    struct Case
+    {
+        const char *what;
+        double factor;
+    };
+    const Case cases[] = {{"factor 0", 0}, {"negative factor", -12}};
+    for (const Case &c : cases) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(c.what) + " / " + language);
+            SalesStore s;
+            s.addItemUnit(QStringLiteral("u-odd"), kWater, QStringLiteral("Odd"), c.factor);
+            Language::setCurrent(QString::fromLatin1(language));
+            const auto stored = s.sales().createSale(
+                SalesStore::sale(QStringLiteral("Cash"), {bottles(2, 10), SalesStore::line(kWater, QStringLiteral("u-odd"),
+                                                                                           QStringLiteral("Odd"), 2, 5)}));
+            Language::setCurrent(QStringLiteral("en"));
+            EXPECT_FALSE(stored);
+            const auto shown = s.alerts();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].isError);
+            EXPECT_EQ(shown[0].text, std::string(language) == "en"
+                                         ? QStringLiteral("The quantity of water in its primary unit must be greater than zero")
+                                         : QStringLiteral("يجب أن تكون كمية مياه بالوحدة الأساسية أكبر من الصفر"));
+            EXPECT_EQ(s.count("sales"), 0);
+            EXPECT_EQ(s.count("stock_movements"), 0);
+            EXPECT_EQ(s.stock(kWater), 100);
+            EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000000"));
+        }
     }
 }
 

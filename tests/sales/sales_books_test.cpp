@@ -12,7 +12,7 @@ TEST(SalesBooks, EveryDocumentKindThroughTheSeededChart)
     ASSERT_NO_FATAL_FAILURE(s.recordBooks(books, QStringLiteral("wrong order")));
     EXPECT_EQ(books.debitNote->invoiceNo, QStringLiteral("000000007"));
     EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000007"));
-    EXPECT_EQ(s.counter("currentBond"), QStringLiteral("000000008"));
+    EXPECT_EQ(s.counter("currentBond"), QStringLiteral("000000009"));
 
     // Stock: water 100 - 5 - 12 + 2 + 12, juice 5 - 2; the notes move none.
     EXPECT_EQ(s.stock(kWater), 97);
@@ -33,22 +33,24 @@ TEST(SalesBooks, EveryDocumentKindThroughTheSeededChart)
         {"sale_dual_cash", "421", "12101", 20, "Sale 000000003 - Cash Portion"},
         {"sale_dual_epayment", "421", "12102", 14.5, "Sale 000000003 - E-Payment Portion"},
         {"return", "12101", "422", 23, "Return 000000004"},
-        {"return", "12101", "422", 34.5, "Return 000000005"},
+        // The whole split sale goes back to where it was paid.
+        {"return", "12101", "422", 20, "Return 000000005"},
+        {"return", "12102", "422", 14.5, "Return 000000005"},
         {"credit_note", "125001", "422", 2, "Credit Note 000000006"},
-        {"debit_note", "421", "125", 2.5, "Debit Note 000000007"},
+        {"debit_note", "421", "125", 1.5, "Debit Note 000000007"},
     };
     ASSERT_NO_FATAL_FAILURE(s.expectVouchers(vouchers));
 
     // Every account of the chart, up to the roots; all others stay at 0.
     const std::map<QString, double> expected = {
-        {QStringLiteral("421"), 100.5},  {QStringLiteral("422"), -59.5}, {QStringLiteral("42"), 41},
-        {QStringLiteral("4"), 41},       {QStringLiteral("12101"), 20},  {QStringLiteral("12102"), 14.5},
-        {QStringLiteral("121"), 34.5},   {QStringLiteral("125001"), 4},  {QStringLiteral("125"), 6.5},
-        {QStringLiteral("12"), 41},      {QStringLiteral("1"), 41},
+        {QStringLiteral("421"), 99.5},  {QStringLiteral("422"), -59.5}, {QStringLiteral("42"), 40},
+        {QStringLiteral("4"), 40},      {QStringLiteral("12101"), 34.5}, {QStringLiteral("121"), 34.5},
+        {QStringLiteral("125001"), 4},  {QStringLiteral("125"), 5.5},    {QStringLiteral("12"), 40},
+        {QStringLiteral("1"), 40},
     };
     ASSERT_NO_FATAL_FAILURE(s.expectBalances(expected));
 
     EXPECT_EQ(s.queued("sales CREATE"), 7);
-    EXPECT_EQ(s.queued("bonds CREATE"), 8);
+    EXPECT_EQ(s.queued("bonds CREATE"), 9);
     EXPECT_EQ(s.queued("stock_movements CREATE"), 5);
 }

@@ -40,18 +40,18 @@ TEST(SalesExtension, ReturnAndNotesAreStoredThroughTheSalesHelper)
     EXPECT_EQ(returned->userName, kClerkName);
     EXPECT_EQ(s.stock(kWater), 92);
 
-    // Exactly the sale's total passes the pre-check (the helper then counts what was credited before).
-    const auto credit = EnhancedSalesExtension::createCreditNote(s.svc(), {bottles(10, 1.5)}, *sale->id,
+    // The notes adjust the 8 bottles kept.
+    const auto credit = EnhancedSalesExtension::createCreditNote(s.svc(), {bottles(8, 1.5)}, *sale->id,
                                                                  QStringLiteral("late"), kClerk, kClerkName);
     ASSERT_TRUE(credit);
     EXPECT_EQ(credit->type, QStringLiteral("CreditNote"));
-    EXPECT_EQ(credit->total, 15);
+    EXPECT_EQ(credit->total, 12);
 
-    const auto debit = EnhancedSalesExtension::createDebitNote(s.svc(), {bottles(10, 0.5)}, *sale->id,
+    const auto debit = EnhancedSalesExtension::createDebitNote(s.svc(), {bottles(8, 0.5)}, *sale->id,
                                                                QStringLiteral("price update"), kClerk, kClerkName);
     ASSERT_TRUE(debit);
     EXPECT_EQ(debit->type, QStringLiteral("DebitNote"));
-    EXPECT_EQ(debit->total, 5);
+    EXPECT_EQ(debit->total, 4);
 
     EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000004"));
     const auto vouchers = s.bonds();

@@ -84,7 +84,7 @@ void SalesStore::recordBooks(Books &out, const QString &wholeReason)
     out.whole = helper.processReturn(true, *out.split->id, wholeReason, {}, clerk, clerkName);
     out.creditNote = helper.createCreditNote({line(kJuice, kCan, QStringLiteral("Can"), 2, 1)}, *out.credit->id,
                                              QString(), clerk, clerkName);
-    out.debitNote = helper.createDebitNote({line(kWater, kBottle, QStringLiteral("Bottle"), 5, 0.5)}, *out.cash->id,
+    out.debitNote = helper.createDebitNote({line(kWater, kBottle, QStringLiteral("Bottle"), 3, 0.5)}, *out.cash->id,
                                            QString(), clerk, clerkName);
     ASSERT_TRUE(out.partial && out.whole && out.creditNote && out.debitNote);
 }

@@ -38,7 +38,7 @@ public:
     //   partial:    2 of the cash sale's 5 bottles come back (23)
     //   whole:      the whole split sale comes back, for `wholeReason` (34.5)
     //   creditNote: 1 off each can of the credit sale (2)
-    //   debitNote:  0.5 more on each bottle of the cash sale (2.5)
+    //   debitNote:  0.5 more on each of the 3 bottles the cash sale kept (1.5)
     struct Books
     {
         std::optional<Sell> cash, credit, split, partial, whole, creditNote, debitNote;

@@ -9,6 +9,7 @@
 #include "screens/sales/sales_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/pos_printer_helper.h"
+#include "services/helpers/sales_helper.h"
 #include "utils/bson_id.h"
 #include "widgets/document_list.h"
 #include "widgets/document_type_badge.h"

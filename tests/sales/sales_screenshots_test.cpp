@@ -10,21 +10,12 @@
 #include "services/helpers/sales_helper.h"
 #include "widgets/document_list.h"
 
-#include <QDir>
 
 namespace {
 class SalesScreenshotsTest : public SalesScreensTest
 {
 protected:
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(800); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
+    void shoot(const QString &name) { shootAtScreenSizes(name, 800); }
     void storeSales()
     {
         const QStringList types = {"Cash", "E-Payment", "Dual", "Delayed"};
@@ -68,6 +59,12 @@ TEST_F(SalesScreenshotsTest, SalesListChooserAndDialogsInBothLanguages)
         dialog->enterQuantity(0, QStringLiteral("1"));
         dialog->enterQuantity(1, QStringLiteral("9"));
         shoot(QStringLiteral("sale_return_") + language);
+        closeOverlayDialogs();
+
+        // The first sale after its notes: prices as the notes left them.
+        salesScreen()->openAdjustment(m_sales[0], QStringLiteral("credit"));
+        ASSERT_TRUE(openOverlayDialog<CreditNoteDialog>());
+        shoot(QStringLiteral("credit_note_after_notes_") + language);
         closeOverlayDialogs();
 
         salesScreen()->openAdjustment(m_sales[1], QStringLiteral("return"));

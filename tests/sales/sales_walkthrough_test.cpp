@@ -101,7 +101,7 @@ TEST_F(SalesWalkthroughTest, ReturnsNotesAndContactsInBothLanguages)
     setLanguage(QStringLiteral("ar"));
     back = choose<SaleReturnDialog>(cash.invoiceNo, "return");
     ASSERT_TRUE(back);
-    EXPECT_FALSE(back->fullReturnAvailable());
+    EXPECT_TRUE(back->fullReturnAvailable());
     back->enterQuantity(0, SaleAdjustment::quantityText(back->maxQuantity(0)));
     back->enterQuantity(1, SaleAdjustment::quantityText(back->maxQuantity(1)));
     back->processButton()->click();
@@ -113,9 +113,10 @@ TEST_F(SalesWalkthroughTest, ReturnsNotesAndContactsInBothLanguages)
     QTest::keyClicks(creditNote->priceField(0), QStringLiteral("45"));
     creditNote->createButton()->click();
     ASSERT_TRUE(creditNote->isClosed());
+    // The box now costs 45: 2 more on each.
     auto *debitNote = choose<DebitNoteDialog>(credit.invoiceNo, "debit");
     ASSERT_TRUE(debitNote);
-    QTest::keyClicks(debitNote->priceField(0), QStringLiteral("52"));
+    QTest::keyClicks(debitNote->priceField(0), QStringLiteral("47"));
     debitNote->createButton()->click();
     ASSERT_TRUE(debitNote->isClosed());
     list()->loadData();

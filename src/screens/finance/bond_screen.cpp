@@ -5,6 +5,8 @@
 #include "screens/finance/bond_preview_card.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
+#include "services/helpers/document_support.h"
+#include "utils/amount_limit.h"
 #include "utils/amount_text.h"
 #include "utils/date_time.h"
 #include "widgets/currency_input_formatter.h"
@@ -291,7 +293,7 @@ bool BondScreen::isValid() const
     if (!from || !to || from->id == to->id)
         return false;
     const std::optional<double> amount = AmountText::read(m_amount->text());
-    return !m_amount->text().isEmpty() && amount && *amount > 0;
+    return !m_amount->text().isEmpty() && amount && *amount > 0 && AmountLimit::within(*amount);
 }
 
 QString BondScreen::amountMessage() const
@@ -301,6 +303,8 @@ QString BondScreen::amountMessage() const
     const std::optional<double> amount = AmountText::read(m_amount->text());
     if (!amount || !(*amount > 0))
         return S::t("Incorrect Amount", "مبلغ غير صحيح");
+    if (!AmountLimit::within(*amount))
+        return DocumentSupport::amountLimitText();
     return QString();
 }
 

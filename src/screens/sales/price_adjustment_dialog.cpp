@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
@@ -80,18 +81,15 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     setCardWidthRange(kMinWidth, kMaxWidth);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
-    // A note adjusts what the customer kept: sold less what came back.
-    const SaleAdjustment::Remains remains =
-        SaleAdjustment::remainsOf(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
-    QList<SaleAdjustment::LineKey> seen;
-    for (int i = 0; i < m_sale.items.size(); ++i) {
-        const SaleAdjustment::LineKey key = SaleAdjustment::keyOf(m_sale.items[i]);
-        if (seen.contains(key))
-            continue;
-        seen.append(key);
+    // A note adjusts what the customer kept (sold less what came back), from the
+    // price the earlier notes left.
+    const SaleRemains remains(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
+    m_charged = remains.charged();
+    for (const SaleRemains::Variation &variation : remains.variations()) {
         Entry entry;
-        entry.line = i;
-        entry.kept = remains.left(key);
+        entry.line = int(variation.lines.front());
+        entry.kept = variation.kept();
+        entry.unitPrice = remains.unitLine(variation).price;
         m_entries.push_back(entry);
     }
 
@@ -170,7 +168,6 @@ QWidget *PriceAdjustmentDialog::buildCards()
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        const SellItem &line = m_sale.items[entry.line];
         entry.tile = new QFrame;
         entry.tile->setObjectName(QStringLiteral("priceCard_%1").arg(i));
         entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 10px; }")
@@ -180,7 +177,7 @@ QWidget *PriceAdjustmentDialog::buildCards()
         entry.priceCaption = priceNoteText(small);
         QWidget *price = SaleAdjustment::amountRow(entry.priceValue, QStringLiteral("originalPrice_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 700), 12, false, true);
-        entry.priceValue->setText(DoubleActions::formatCurrency(line.price));
+        entry.priceValue->setText(DoubleActions::formatCurrency(entry.unitPrice));
         auto *priceLine = new QHBoxLayout;
         priceLine->setSpacing(2);
         priceLine->addWidget(entry.priceCaption);
@@ -196,7 +193,7 @@ QWidget *PriceAdjustmentDialog::buildCards()
         entry.field = new QLineEdit;
         entry.field->setObjectName(QStringLiteral("priceField_%1").arg(i));
         entry.field->setFixedWidth(150);
-        entry.field->setPlaceholderText(DoubleActions::formatCurrency(line.price));
+        entry.field->setPlaceholderText(DoubleActions::formatCurrency(entry.unitPrice));
         entry.field->addAction(QIcon(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700))), QLineEdit::LeadingPosition);
         entry.field->setEnabled(entry.kept > 0);
         entry.field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 5px; background: white; }"
@@ -389,14 +386,14 @@ void PriceAdjustmentDialog::retranslate()
 double PriceAdjustmentDialog::newPrice(int index) const
 {
     const Entry &entry = m_entries[size_t(index)];
-    return entry.price.value_or(m_sale.items[entry.line].price);
+    return entry.price.value_or(entry.unitPrice);
 }
 
 double PriceAdjustmentDialog::difference(const Entry &entry) const
 {
     if (!(entry.kept > 0))
         return 0;
-    const double price = m_sale.items[entry.line].price;
+    const double price = entry.unitPrice;
     const double next = entry.price.value_or(price);
     const double delta = m_kind == Kind::Credit ? price - next : next - price;
     return delta > 0 ? delta : 0;
@@ -418,7 +415,7 @@ SellItem PriceAdjustmentDialog::noteLine(const Entry &entry) const
 {
     const SellItem &sold = m_sale.items[entry.line];
     const double delta = difference(entry);
-    const double price = sold.price;
+    const double price = entry.unitPrice;
     SellItem line;
     line.item = sold.item;
     line.category = sold.category;
@@ -544,7 +541,7 @@ void PriceAdjustmentDialog::process()
         error = SaleAdjustment::permissionText();
     } else if (negative) {
         error = QStringLiteral("Price cannot be negative");
-    } else if (credit && (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_sale.total))) {
+    } else if (credit && (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_charged))) {
         error = QStringLiteral("Credit amount cannot exceed original sale total");
     } else if (!(total > 0)) {
         error = noAdjustment;
@@ -555,9 +552,11 @@ void PriceAdjustmentDialog::process()
         try {
             SalesHelper &helper = m_service.salesHelper();
             QStringList refusals;
-            if (const auto original = helper.findSale(saleId))
-                refusals = credit ? helper.validateCreditNote(*original, lines, helper.getTransactionsByOriginalSale(saleId))
-                                  : helper.validateDebitNote(*original, lines);
+            if (const auto original = helper.findSale(saleId)) {
+                const std::vector<Sell> earlier = helper.getTransactionsByOriginalSale(saleId);
+                refusals = credit ? helper.validateCreditNote(*original, lines, earlier)
+                                  : helper.validateDebitNote(*original, lines, earlier);
+            }
             if (!refusals.isEmpty()) {
                 error = refusals.join(QLatin1Char('\n'));
             } else {

@@ -17,8 +17,9 @@ class QScrollArea;
 
 // A credit note (lowered prices) or a debit note (raised prices) on one stored sale,
 // stored through EnhancedSalesExtension::createCreditNote / createDebitNote. Each unit
-// variation sold is one card with a new-price field; the note adjusts only the quantity
-// still kept (sold less earlier returns). A note line carries that quantity, the price
+// variation sold is one card with a new-price field, starting from the unit price as
+// the earlier notes left it; the note adjusts only the quantity still kept (sold less
+// earlier returns). A note line carries that quantity, the price
 // difference δ, the tax δ × the sold line's rate a unit and no discount, so the summary
 // shows what the stored note carries. A refusal shows its reason in the red bar and
 // keeps everything entered; a stored note is reported through stored() and the dialog
@@ -39,7 +40,7 @@ public:
     int entryCount() const { return int(m_entries.size()); }
     // The quantity a card adjusts: sold less returned.
     double keptQuantity(int entry) const { return m_entries[size_t(entry)].kept; }
-    // The new price entered, or the line's own price.
+    // The new price entered, or the line's current price.
     double newPrice(int entry) const;
     QLineEdit *priceField(int entry) const { return m_entries[size_t(entry)].field; }
     // The error shown under a card's field, or empty.
@@ -77,6 +78,7 @@ private:
     {
         int line = 0; // the first sold line of this unit variation
         double kept = 0;
+        double unitPrice = 0; // as sold, moved by the earlier notes
         std::optional<double> price; // entered
         QFrame *tile = nullptr;
         QLabel *name = nullptr;
@@ -108,6 +110,7 @@ private:
     Sell m_sale;
     DatabaseService &m_service;
     std::vector<Entry> m_entries;
+    double m_charged = 0; // the sale's total with its debit notes
     bool m_busy = false;
 
     QLabel *m_title = nullptr;

@@ -2,7 +2,6 @@
 
 #include "l10n/s.h"
 #include "services/database_service.h"
-#include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
 #include "widgets/currency_symbol.h"
 
@@ -14,16 +13,6 @@
 
 namespace SaleAdjustment {
 
-LineKey keyOf(const SellItem &line)
-{
-    return {line.item, line.unit};
-}
-
-double Remains::left(const LineKey &key) const
-{
-    return std::max(0.0, sold.value(key) - returned.value(key));
-}
-
 std::vector<Sell> earlierDocuments(DatabaseService &service, const Sell &sale)
 {
     if (!sale.id)
@@ -34,26 +23,6 @@ std::vector<Sell> earlierDocuments(DatabaseService &service, const Sell &sale)
         qWarning().noquote() << "Error reading the documents of the sale:" << error.what();
         return {};
     }
-}
-
-Remains remainsOf(const Sell &sale, const std::vector<Sell> &earlier)
-{
-    Remains out;
-    for (const SellItem &line : sale.items)
-        out.sold[keyOf(line)] += line.qty;
-    double refunded = 0;
-    for (const Sell &document : earlier) {
-        const bool isReturn = document.type == QLatin1String("Return");
-        if (isReturn) {
-            out.returnedBefore = true;
-            for (const SellItem &line : document.items)
-                out.returned[keyOf(line)] += std::abs(line.qty);
-        }
-        if (isReturn || document.type == QLatin1String("CreditNote"))
-            refunded += DocumentSupport::cents(std::abs(document.total));
-    }
-    out.refundLeft = std::max(0.0, DocumentSupport::cents(sale.total) - refunded) / 100.0;
-    return out;
 }
 
 bool mayAdjust(const DatabaseService &service)

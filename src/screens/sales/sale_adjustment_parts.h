@@ -4,42 +4,23 @@
 #include "widgets/amount_label.h"
 
 #include <QColor>
-#include <QHash>
 #include <QLabel>
 #include <QString>
 
-#include <utility>
 #include <vector>
 
 class DatabaseService;
 class QLabel;
 class QWidget;
 
-// What the sale return, credit note and debit note dialogs share: how much of a sale
-// is left to take back or adjust after the documents already stored against it, the
-// right they need, and how they show quantities and amounts.
+// What the sale return, credit note and debit note dialogs share: the documents
+// already stored against a sale (what is left of it is SaleRemains), the right they
+// need, and how they show quantities and amounts.
 namespace SaleAdjustment {
-
-// A line of a sale is named by its item and unit variation, as the sales helper names it.
-using LineKey = std::pair<QString, QString>;
-LineKey keyOf(const SellItem &line);
-
-struct Remains
-{
-    // Per line key: the quantity sold (all lines of the key) and returned before.
-    QHash<LineKey, double> sold;
-    QHash<LineKey, double> returned;
-    bool returnedBefore = false;
-    // The sale's total less what earlier returns and credit notes refunded, to the cent.
-    double refundLeft = 0;
-
-    double left(const LineKey &key) const;
-};
 
 // Reads the documents stored against the sale; a failed read counts as none (it is
 // printed), the helpers check again when storing.
 std::vector<Sell> earlierDocuments(DatabaseService &service, const Sell &sale);
-Remains remainsOf(const Sell &sale, const std::vector<Sell> &earlier);
 
 // The right to store returns and notes, checked when they are stored.
 bool mayAdjust(const DatabaseService &service);

@@ -3,7 +3,6 @@
 #include "l10n/s.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
-#include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
@@ -99,34 +98,28 @@ QString saleReturnCardCss(const QString &name, const QColor &fill, const QColor 
 } // namespace
 
 SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, QWidget *parent)
-    : OverlayDialog(parent), m_sale(sale), m_service(service)
+    : OverlayDialog(parent), m_sale(sale), m_service(service),
+      m_remains(sale, SaleAdjustment::earlierDocuments(service, sale))
 {
     setObjectName(QStringLiteral("saleReturnDialog"));
     setCardWidthRange(kMinWidth, kMaxWidth);
     setOpeningAnimation(400, QEasingCurve::InOutCubic, 0.8, 400, QEasingCurve::OutElastic);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
-    m_remains = SaleAdjustment::remainsOf(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
-    m_fullAvailable = !m_remains.returnedBefore
-                      && DocumentSupport::cents(m_remains.refundLeft) >= DocumentSupport::cents(m_sale.total);
-    QList<SaleAdjustment::LineKey> seen;
-    for (int i = 0; i < m_sale.items.size(); ++i) {
-        const SellItem &line = m_sale.items[i];
-        const SaleAdjustment::LineKey key = SaleAdjustment::keyOf(line);
-        if (seen.contains(key))
-            continue;
-        seen.append(key);
+    m_fullAvailable = m_remains.anythingKept();
+    const std::vector<SaleRemains::Variation> &variations = m_remains.variations();
+    for (size_t v = 0; v < variations.size(); ++v) {
+        const SaleRemains::Variation &variation = variations[v];
         Entry entry;
-        entry.line = i;
-        entry.sold = m_remains.sold.value(key);
-        entry.left = m_remains.left(key);
+        entry.variation = v;
+        entry.line = int(variation.lines.front());
+        entry.sold = variation.sold;
+        entry.left = variation.kept();
         entry.max = entry.left;
         // Never more than the refund that remains: a unit brings back its price with tax.
-        SellItem one = line;
-        one.qty = 1;
-        const double unitTotal = one.totalPrice();
+        const double unitTotal = m_remains.unitLine(variation).totalPrice();
         if (unitTotal > 0) {
-            const double byRefund = std::floor(m_remains.refundLeft / unitTotal * 1000 + 1e-6) / 1000;
+            const double byRefund = std::floor(m_remains.refundLeft() / unitTotal * 1000 + 1e-6) / 1000;
             entry.max = std::min(entry.max, byRefund);
         }
         entry.max = std::max(0.0, entry.max);
@@ -284,17 +277,16 @@ QWidget *SaleReturnDialog::buildTiles()
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        const SellItem &line = m_sale.items[entry.line];
         entry.tile = new QFrame;
         entry.tile->setObjectName(QStringLiteral("returnTile_%1").arg(i));
         entry.name = saleReturnText(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
         entry.unit = saleReturnText(small);
         entry.soldText = saleReturnText(small, QStringLiteral("soldText_%1").arg(i));
         entry.totalCaption = saleReturnText(small);
+        // The sold lines at their prices as the notes left them.
         double linesTotal = 0;
-        for (const SellItem &sold : m_sale.items)
-            if (SaleAdjustment::keyOf(sold) == SaleAdjustment::keyOf(line))
-                linesTotal += sold.totalPrice();
+        for (qsizetype sold : m_remains.variations()[entry.variation].lines)
+            linesTotal += m_remains.adjustedLine(sold, m_sale.items[sold].qty).totalPrice();
         QWidget *total = SaleAdjustment::amountRow(entry.totalValue, QStringLiteral("totalPriceValue_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 800), 12, true);
         entry.totalValue->setText(DoubleActions::formatCurrency(linesTotal));
@@ -513,7 +505,8 @@ void SaleReturnDialog::retranslate()
         entry.name->setText(line.displayName());
         entry.unit->setText(S::t("Unit", "وحدة") + QStringLiteral(": ") + line.unitDisplayName());
         entry.soldText->setText(S::t("Sold", "تم البيع") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.sold)
-                                + QStringLiteral(" @ ") + DoubleActions::formatCurrency(line.price));
+                                + QStringLiteral(" @ ")
+                                + DoubleActions::formatCurrency(m_remains.unitLine(m_remains.variations()[entry.variation]).price));
         entry.totalCaption->setText(S::t("Total Price", "إجمالي الفاتورة") + QStringLiteral(": "));
         entry.qtyCaption->setText(S::t("Return Qty", "كمية الإرجاع"));
         entry.maxLabel->setText(S::t("Max", "الحد الأقصى") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.max));
@@ -533,13 +526,8 @@ void SaleReturnDialog::retranslate()
 
 SellItem SaleReturnDialog::returnLine(const Entry &entry, double qty) const
 {
-    SellItem line = m_sale.items[entry.line];
-    line.id.reset();
-    line.invoiceId.clear();
+    SellItem line = m_remains.returnLine(m_remains.variations()[entry.variation], qty);
     line.extras.clear();
-    line.syncStatus = 0;
-    line.lastModified = DateTimes::now();
-    line.qty = qty;
     return line;
 }
 
@@ -552,24 +540,30 @@ QList<SellItem> SaleReturnDialog::returnLines() const
     return lines;
 }
 
+SalesHelper::ReturnPlan SaleReturnDialog::plan() const
+{
+    return SalesHelper::planReturn(m_remains, m_full ? QList<SellItem>() : returnLines(), m_full);
+}
+
 double SaleReturnDialog::calculateReturnSubtotal() const
 {
-    return m_full ? m_sale.total - m_sale.tax + m_sale.discount : SalesHelper::calculateSubtotal(returnLines());
+    const SalesHelper::ReturnPlan p = plan();
+    return p.everything ? p.amount - p.tax + p.discount : SalesHelper::calculateSubtotal(p.lines);
 }
 
 double SaleReturnDialog::calculateReturnTax() const
 {
-    return m_full ? m_sale.tax : SalesHelper::calculateTotalTax(returnLines());
+    return plan().tax;
 }
 
 double SaleReturnDialog::calculateReturnDiscount() const
 {
-    return m_full ? m_sale.discount : SalesHelper::calculateTotalDiscount(returnLines());
+    return plan().discount;
 }
 
 double SaleReturnDialog::calculateReturnTotal() const
 {
-    return m_full ? m_sale.total : SalesHelper::calculateTotalWithTax(returnLines());
+    return plan().amount;
 }
 
 void SaleReturnDialog::setFullReturn(bool full)
@@ -613,8 +607,7 @@ void SaleReturnDialog::refresh()
         m_fullText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
     } else {
         // The helper's own reason, in English as its messages are.
-        m_fullText->setText(m_remains.returnedBefore ? QStringLiteral("Items already returned")
-                                                     : QStringLiteral("Refund exceeds what remains of the sale"));
+        m_fullText->setText(QStringLiteral("Items already returned"));
         m_fullText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     }
     QFrame *fullCard = m_switch->parentWidget() ? qobject_cast<QFrame *>(m_switch->parentWidget()) : nullptr;
@@ -650,7 +643,8 @@ void SaleReturnDialog::refresh()
     m_switch->setEnabled(m_fullAvailable && !m_busy);
     m_reason->setReadOnly(m_busy);
     m_cancel->setEnabled(!m_busy);
-    m_process->setEnabled(!m_busy && total > 0);
+    // A full return brings the goods back even when the notes left nothing to refund.
+    m_process->setEnabled(!m_busy && (total > 0 || (m_full && m_fullAvailable)));
     m_headerSpinner->setVisible(m_busy);
     const bool withAmount = !m_busy && total > 0;
     if (m_busy) {
@@ -704,7 +698,7 @@ void SaleReturnDialog::processReturn()
         error = QStringLiteral("User not found");
     } else if (!SaleAdjustment::mayAdjust(m_service)) {
         error = SaleAdjustment::permissionText();
-    } else if (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_sale.total)) {
+    } else if (!std::isfinite(total) || !m_remains.refundFits(total)) {
         error = QStringLiteral("Return amount cannot exceed original sale total");
     } else if (!m_full && !(total > 0)) {
         error = QStringLiteral("Please select items to return");

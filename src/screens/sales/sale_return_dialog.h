@@ -2,6 +2,8 @@
 
 #include "models/sell.h"
 #include "screens/sales/sale_adjustment_parts.h"
+#include "services/helpers/sale_remains.h"
+#include "services/helpers/sales_helper.h"
 #include "widgets/overlay_dialog.h"
 
 #include <vector>
@@ -17,12 +19,13 @@ class QScrollArea;
 class QVBoxLayout;
 class Spinner;
 
-// Takes goods of one stored sale back, all of it ("Full Return") or chosen quantities
-// of its unit variations, with a reason, through EnhancedSalesExtension::processReturn.
-// Each unit variation sold is one tile whose quantity runs from 0 to its "Max": what is
-// left of it after earlier returns, and never more than the refund that remains of the
-// sale after earlier returns and credit notes. A return line is the sold line with the
-// quantity returned, so the summary shows what the stored return carries. A refusal
+// Takes goods of one stored sale back, all the customer kept of it ("Full Return") or
+// chosen quantities of its unit variations, with a reason, through
+// EnhancedSalesExtension::processReturn. Each unit variation sold is one tile whose
+// quantity runs from 0 to its "Max": what is left of it after earlier returns, and
+// never more than the refund that remains of the sale after earlier returns and credit
+// notes. Prices are the sold ones as the notes left them, and the summary shows what
+// the stored return carries (SalesHelper::planReturn on SaleRemains). A refusal
 // shows its reason in the red bar and keeps everything entered; a stored return is
 // reported through returned() and the dialog closes. While it stores, the dialog
 // cannot be closed.
@@ -38,7 +41,7 @@ public:
 
     bool isFullReturn() const { return m_full; }
     bool isBusy() const { return m_busy; }
-    // Whether the whole sale can still be returned (no return and no credit note yet).
+    // Whether the whole sale can still be returned (something is still kept).
     bool fullReturnAvailable() const { return m_fullAvailable; }
     int entryCount() const { return int(m_entries.size()); }
     double quantity(int entry) const { return m_entries[size_t(entry)].qty; }
@@ -81,7 +84,8 @@ protected:
 private:
     struct Entry
     {
-        int line = 0; // the first sold line of this unit variation
+        size_t variation = 0; // in SaleRemains::variations()
+        int line = 0;         // the first sold line of this unit variation
         double sold = 0;
         double left = 0; // sold less returned before
         double max = 0;  // also within the refund that remains
@@ -113,10 +117,11 @@ private:
     void showError(const QString &text);
     void fitScroll();
     SellItem returnLine(const Entry &entry, double qty) const;
+    SalesHelper::ReturnPlan plan() const;
 
     Sell m_sale;
     DatabaseService &m_service;
-    SaleAdjustment::Remains m_remains;
+    SaleRemains m_remains;
     std::vector<Entry> m_entries;
     bool m_full = false;
     bool m_fullAvailable = true;

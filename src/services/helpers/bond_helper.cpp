@@ -1,8 +1,10 @@
 #include "services/helpers/bond_helper.h"
 
+#include "l10n/s.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/row_readers.h"
+#include "utils/amount_limit.h"
 #include "utils/date_time.h"
 
 #include <cmath>
@@ -38,11 +40,28 @@ struct NotReadBack
 };
 } // namespace
 
-std::optional<Bond> BondHelper::createBond(const Bond &bond)
+QString BondHelper::validate(const Bond &bond) const
 {
     // A NaN would be stored as NULL and an infinity would stay in every balance above it.
     if (!std::isfinite(bond.price))
-        throw std::invalid_argument(DocumentSupport::kAmountsNotFinite.toStdString());
+        return S::t("Amounts must be finite numbers", "يجب أن تكون المبالغ أرقاماً محددة");
+    if (!AmountLimit::within(bond.price))
+        return DocumentSupport::amountLimitText();
+    if (!(bond.price > 0))
+        return S::t("The amount must be greater than zero", "يجب أن يكون المبلغ أكبر من الصفر");
+    // An account outside the chart would take one side of the voucher alone: the
+    // roots of the chart would no longer add up.
+    if (!m_service.accountById(bond.fromAccount) || !m_service.accountById(bond.toAccount))
+        return S::t("The voucher's account is not in the chart of accounts", "حساب السند غير موجود في دليل الحسابات");
+    if (bond.fromAccount == bond.toAccount)
+        return S::t("Cannot transfer to the same account", "لا يمكن التحويل إلى نفس الحساب");
+    return QString();
+}
+
+std::optional<Bond> BondHelper::createBond(const Bond &bond)
+{
+    if (const QString refusal = validate(bond); !refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
     std::optional<Bond> stored;
     const bool nested = m_db.inTransaction();
     // When only this voucher's savepoint is rolled back the caller's transaction

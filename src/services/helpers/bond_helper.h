@@ -24,10 +24,15 @@ public:
     // account's chain, advances the voucher counter and announces the voucher, all
     // as one transaction (a savepoint inside a caller's transaction). On any failure
     // nothing of it is stored, the cached accounts and device are re-read and the
-    // error reaches the caller. Throws std::invalid_argument ("Amounts must be finite
-    // numbers") for an amount that is NaN or infinite, before anything is written;
-    // checks nothing else: the callers validate their input.
+    // error reaches the caller. Before anything is written it refuses, as the voucher
+    // screen does, by throwing std::invalid_argument with the reason in the interface
+    // language (validate()).
     std::optional<Bond> createBond(const Bond &bond);
+
+    // Why the voucher cannot be stored, or empty: an amount that is not a finite number,
+    // above AmountLimit or not above 0; an account that is not in the chart; the same
+    // account on both sides.
+    QString validate(const Bond &bond) const;
 
 private:
     Database &m_db;

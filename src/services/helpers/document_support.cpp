@@ -6,9 +6,10 @@
 #include "models/message_data.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
-
+#include "utils/amount_limit.h"
 #include "utils/rounding.h"
 
+#include <QLocale>
 #include <cmath>
 #include <cstdio>
 
@@ -43,9 +44,33 @@ double cents(double amount)
     return std::round(Rounding::halfAwayFromZero(amount, 2) * 100);
 }
 
-bool allFinite(std::initializer_list<double> values)
+AmountCheck checkAmounts(const std::vector<double> &values)
 {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+        return AmountCheck::NotFinite;
+    if (!std::all_of(values.begin(), values.end(), [](double v) { return AmountLimit::within(v); }))
+        return AmountCheck::AboveLimit;
+    return AmountCheck::Fits;
+}
+
+QString amountRefusal(AmountCheck check)
+{
+    switch (check) {
+    case AmountCheck::NotFinite:
+        return kAmountsNotFinite;
+    case AmountCheck::AboveLimit:
+        return amountLimitText();
+    case AmountCheck::Fits:
+        break;
+    }
+    return QString();
+}
+
+QString amountLimitText()
+{
+    const QString bound = QLocale(QLocale::English).toString(qint64(AmountLimit::kMax));
+    return S::t(QStringLiteral("Amounts and quantities cannot exceed ") + bound,
+                QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات ") + bound);
 }
 
 PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)
@@ -79,6 +104,9 @@ void postVoucher(DatabaseService &service, const QString &fromId, const QString 
                  const QString &toName, double amount, const QString &type, const QString &note,
                  const QDateTime &createdAt, const QString &user, const QString &userName)
 {
+    // Nothing to move: a voucher of less than half a cent would be refused.
+    if (!(cents(amount) > 0))
+        return;
     Bond bond;
     bond.serialNo = service.getCurrentBondNo();
     bond.fromAccount = fromId;

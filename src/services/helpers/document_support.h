@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Account;
 class DatabaseService;
@@ -61,10 +61,16 @@ bool paidOnTheSpot(const QString &type);
 // The amount rounded to the cent (halves away from zero), counted in cents: amounts
 // are compared in these.
 double cents(double amount);
-// None of the values is NaN or an infinity.
-bool allFinite(std::initializer_list<double> values);
 // The refusal of a document or voucher with an amount that is not a finite number.
 inline const QString kAmountsNotFinite = QStringLiteral("Amounts must be finite numbers");
+// How a document's amounts and quantities stand: a value that is not a finite number
+// is told first, then one above AmountLimit.
+enum class AmountCheck { Fits, NotFinite, AboveLimit };
+AmountCheck checkAmounts(const std::vector<double> &values);
+// The refusal of an amount or quantity above AmountLimit, in the interface language.
+QString amountLimitText();
+// The refusal for the check (kAmountsNotFinite, amountLimitText()), empty when it fits.
+QString amountRefusal(AmountCheck check);
 
 // How a sale's or a purchase's payment parts fit its type: "Cash" is all cash,
 // "E-Payment" all electronic, "Dual" both together, "Delayed" nothing paid (cents).
@@ -82,7 +88,8 @@ std::optional<Side> sideOf(const Account *account, const QString &name);
 // Notes an account that a voucher needed and did not find (once).
 void addMissing(QStringList &missing, const QString &accountNo);
 
-// Stores one voucher, dated and signed as the document it belongs to.
+// Stores one voucher, dated and signed as the document it belongs to; an amount that
+// rounds to no cent posts nothing.
 void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
                  const QString &toName, double amount, const QString &type, const QString &note,
                  const QDateTime &createdAt, const QString &user, const QString &userName);

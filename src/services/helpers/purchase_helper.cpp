@@ -64,13 +64,15 @@ std::vector<double> PurchaseHelper::factorsOf(const QList<BuyItem> &lines) const
 QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
 {
     // A NaN would be stored as NULL and an infinity would poison every sum after it:
-    // nothing else is checked on such a purchase.
-    bool finite = DocumentSupport::allFinite(
-        {purchase.total, purchase.cash, purchase.ePayment, purchase.tax, purchase.discount});
+    // nothing else is checked on such a purchase, nor on one above the bound.
+    std::vector<double> amounts = {purchase.total,    purchase.cash,
+                                   purchase.ePayment, purchase.tax,
+                                   purchase.discount, calculateSubtotal(purchase.items)};
     for (const BuyItem &line : purchase.items)
-        finite = finite && DocumentSupport::allFinite({line.qty, line.price, line.tax, line.qty * (line.price + line.tax)});
-    if (!finite || !DocumentSupport::allFinite({calculateSubtotal(purchase.items)}))
-        return {DocumentSupport::kAmountsNotFinite};
+        amounts.insert(amounts.end(), {line.qty, line.price, line.tax, line.qty * (line.price + line.tax)});
+    if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
+        !refusal.isEmpty())
+        return {refusal};
 
     QStringList out;
     if (purchase.items.isEmpty())

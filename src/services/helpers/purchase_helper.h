@@ -48,9 +48,11 @@ public:
     // Every document that refers to the purchase, newest first, with lines.
     std::vector<Buy> getTransactionsByOriginalPurchase(const QString &purchaseId) const;
 
-    // The English messages that refuse a purchase, in order. An amount that is not
-    // a finite number is the only message given; the payment type is one of "Cash",
-    // "E-Payment", "Dual", "Delayed", its parts matching the total (cents).
+    // The messages that refuse a purchase, in order (English; the bound's in the
+    // interface language). An amount that is not a finite number, or then an amount
+    // or quantity above AmountLimit, is the only message given; the payment type is
+    // one of "Cash", "E-Payment", "Dual", "Delayed", its parts matching the total
+    // (cents).
     QStringList validatePurchase(const Buy &purchase) const;
 
     // --- Returns -------------------------------------------------------------------

@@ -98,11 +98,15 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
 {
     // Only the quantities of the named lines are the caller's; the rest is as bought.
     const QList<BuyItem> returned = boughtLinesOf(original, lines);
-    bool finite = DocumentSupport::allFinite({original.total, original.tax, original.discount});
+    const double amount = returnAmounts(original, returned, wholePurchase).amount;
+    std::vector<double> amounts = {original.total, original.tax, original.discount, amount};
     for (const BuyItem &line : lines)
-        finite = finite && std::isfinite(line.qty);
-    if (!finite || !DocumentSupport::allFinite({returnAmounts(original, returned, wholePurchase).amount}))
-        return {DocumentSupport::kAmountsNotFinite};
+        amounts.push_back(line.qty);
+    for (const BuyItem &line : returned)
+        amounts.push_back(line.qty * (line.price + line.tax));
+    if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
+        !refusal.isEmpty())
+        return {refusal};
 
     QStringList out;
     if (original.type == kReturn)
@@ -148,7 +152,6 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     }
 
     // Tax-inclusive amounts on both sides; a whole return after any return exceeds too.
-    const double amount = returnAmounts(original, returned, wholePurchase).amount;
     if ((wholePurchase && returnedBefore) || !(returnedAmount + amount <= original.total + kAmountTolerance))
         out << QStringLiteral("Total returns would exceed original purchase amount");
     return out;

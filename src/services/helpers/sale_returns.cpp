@@ -1,17 +1,18 @@
 // Sale returns, credit notes and debit notes (members of SalesHelper).
 #include "services/helpers/sales_helper.h"
 
+#include "l10n/s.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/sale_remains.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 
 #include <QHash>
-#include <utility>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,66 +37,19 @@ qint64 wholeDaysSince(const QDateTime &date)
     return date.msecsTo(DateTimes::now()) / kMsPerDay;
 }
 
-// A line of a sale is named by its item and unit variation.
-using LineKey = std::pair<QString, QString>;
-LineKey saleLineKey(const SellItem &line)
-{
-    return {line.item, line.unit};
-}
-
-// The first line of the original with the line's item and unit variation.
-const SellItem *soldLineOf(const Sell &original, const SellItem &line)
-{
-    for (const SellItem &sold : original.items)
-        if (sold.item == line.item && sold.unit == line.unit)
-            return &sold;
-    return nullptr;
-}
-
-// A copy of a sold line to be stored under a new document.
-SellItem copyOfSoldLine(const SellItem &sold, double qty)
-{
-    SellItem copy = sold;
-    copy.id.reset();
-    copy.invoiceId.clear();
-    copy.syncStatus = 0;
-    copy.lastModified = DateTimes::now();
-    copy.qty = qty;
-    return copy;
-}
-
-// The lines a partial return stores: each named line as it was sold (its price, tax
-// and discount per unit) with the quantity asked for. Lines that are not on the sale
-// are left out; validation names them.
-QList<SellItem> returnedLines(const Sell &original, const QList<SellItem> &lines)
-{
-    QList<SellItem> out;
-    for (const SellItem &line : lines)
-        if (const SellItem *sold = soldLineOf(original, line))
-            out.append(copyOfSoldLine(*sold, line.qty));
-    return out;
-}
-
-// Returns and credit notes together never give back more than the sale's total (cents).
-bool refundExceedsSale(const Sell &original, const std::vector<Sell> &earlier, double amount)
-{
-    double refunded = 0;
-    for (const Sell &document : earlier)
-        if (document.type == kReturn || document.type == kCreditNote)
-            refunded += DocumentSupport::cents(std::abs(document.total));
-    return refunded + DocumentSupport::cents(amount) > DocumentSupport::cents(original.total);
-}
-
 const QString kRefundExceeds = QStringLiteral("Refund exceeds what remains of the sale");
 
-// Every amount of the lines, and their totals, are finite numbers.
-bool finiteSaleLines(const QList<SellItem> &lines)
+// Why the amounts of the lines cannot be taken, or empty: a value that is not a finite
+// number, or one above AmountLimit (each amount, each line's total and the sums).
+QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<double> more = {})
 {
+    std::vector<double> values(more);
     for (const SellItem &line : lines)
-        if (!DocumentSupport::allFinite({line.qty, line.price, line.tax, line.discount, line.totalPrice()}))
-            return false;
-    return DocumentSupport::allFinite({SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
-                                       SalesHelper::calculateTotalDiscount(lines)});
+        values.insert(values.end(), {line.qty, line.price, line.tax, line.discount, line.qty * line.price,
+                                     line.totalPrice()});
+    values.insert(values.end(), {SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
+                                 SalesHelper::calculateTotalDiscount(lines)});
+    return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
 
 } // namespace
@@ -125,57 +79,79 @@ double SalesHelper::calculateTotalWithTax(const QList<SellItem> &lines)
     return SellItemList::totalInvoice(lines);
 }
 
+// --- What a return stores ---------------------------------------------------------------
+
+SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, const QList<SellItem> &lines,
+                                                bool wholeSale)
+{
+    ReturnPlan plan;
+    if (wholeSale) {
+        plan.lines = remains.wholeReturnLines();
+    } else {
+        for (const SellItem &line : lines)
+            if (const SaleRemains::Variation *v = remains.find(SaleRemains::keyOf(line)))
+                plan.lines.append(remains.returnLine(*v, line.qty));
+    }
+    // A return that takes back every unit kept refunds exactly what is left, so that
+    // the sale and everything stored against it end at nothing.
+    plan.everything = wholeSale || (!plan.lines.isEmpty() && remains.takesEverything(plan.lines));
+    if (plan.everything) {
+        plan.amount = remains.refundLeft();
+        plan.tax = remains.taxLeft();
+        plan.discount = remains.discountLeft();
+    } else {
+        plan.amount = calculateTotalWithTax(plan.lines);
+        plan.tax = calculateTotalTax(plan.lines);
+        plan.discount = calculateTotalDiscount(plan.lines);
+    }
+    return plan;
+}
+
 // --- Validation ---------------------------------------------------------------------------
 
 QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellItem> &lines, bool wholeSale,
                                         const std::vector<Sell> &earlier) const
 {
+    const SaleRemains remains(original, earlier);
+    const ReturnPlan plan = planReturn(remains, lines, wholeSale);
     // Only the quantities of the named lines are the caller's; the rest is as sold.
-    const QList<SellItem> returned = returnedLines(original, lines);
-    bool finite = finiteSaleLines(returned) && DocumentSupport::allFinite({original.total});
-    for (const SellItem &line : lines)
-        finite = finite && std::isfinite(line.qty);
-    if (!finite)
-        return {DocumentSupport::kAmountsNotFinite};
+    QList<SellItem> asked;
+    for (const SellItem &line : lines) {
+        SellItem quantity;
+        quantity.qty = line.qty;
+        asked.append(quantity);
+    }
+    for (const QString &refusal :
+         {lineAmountsRefusal(asked), lineAmountsRefusal(plan.lines, {original.total, plan.amount})})
+        if (!refusal.isEmpty())
+            return {refusal};
 
     QStringList out;
+    const bool sale = original.type != kReturn && original.type != kCreditNote && original.type != kDebitNote;
     if (original.type == kReturn)
         out << QStringLiteral("Cannot return a return transaction");
     // Notes change prices only: no goods went out with them that could come back.
-    else if (original.type == kCreditNote || original.type == kDebitNote)
+    else if (!sale)
         out << QStringLiteral("Cannot return a credit or debit note");
     if (!wholeSale && lines.isEmpty())
         out << QStringLiteral("Return must have items for partial return");
     if (wholeDaysSince(original.createdAt) > kReturnDays)
         out << QStringLiteral("Return period expired (30 days limit)");
 
-    // What earlier returns of this sale already took back.
-    bool returnedBefore = false;
-    QHash<LineKey, double> returnedByLine;
-    for (const Sell &document : earlier) {
-        if (document.type != kReturn)
-            continue;
-        returnedBefore = true;
-        for (const SellItem &line : document.items)
-            returnedByLine[saleLineKey(line)] += std::abs(line.qty);
-    }
-    if (wholeSale && returnedBefore)
+    if (sale && wholeSale && !remains.anythingKept())
         out << QStringLiteral("Items already returned");
-    else if (refundExceedsSale(original, earlier, wholeSale ? original.total : calculateTotalWithTax(returned)))
+    else if (sale && !remains.refundFits(plan.amount))
         out << kRefundExceeds;
 
-    QHash<LineKey, double> sold;
-    for (const SellItem &line : original.items)
-        sold[saleLineKey(line)] += line.qty;
-    QHash<LineKey, double> taking; // this return's lines so far
+    QHash<SaleRemains::LineKey, double> taking; // this return's lines so far
     for (const SellItem &line : lines) {
-        const auto it = sold.constFind(saleLineKey(line));
-        if (it == sold.cend()) {
+        const SaleRemains::Variation *v = remains.find(SaleRemains::keyOf(line));
+        if (!v) {
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
             continue;
         }
-        taking[saleLineKey(line)] += line.qty;
-        if (taking[saleLineKey(line)] > *it - returnedByLine.value(saleLineKey(line)) + kQuantityTolerance)
+        taking[v->key] += line.qty;
+        if (taking[v->key] > v->kept() + kQuantityTolerance)
             out << QStringLiteral("Return quantity for ") + line.name + QStringLiteral(" exceeds original quantity");
         // A quantity below zero would take goods out under the name of a return.
         if (!(line.qty > 0))
@@ -184,49 +160,89 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
     return out;
 }
 
-QStringList SalesHelper::validateCreditNote(const Sell &original, const QList<SellItem> &lines,
-                                            const std::vector<Sell> &earlier) const
+QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, const QList<SellItem> &lines,
+                                           const std::vector<Sell> &earlier) const
 {
-    if (!finiteSaleLines(lines) || !DocumentSupport::allFinite({original.total}))
-        return {DocumentSupport::kAmountsNotFinite};
+    if (const QString refusal = lineAmountsRefusal(lines, {original.total}); !refusal.isEmpty())
+        return {refusal};
+    const SaleRemains remains(original, earlier);
     QStringList out;
-    if (original.type == kReturn || original.type == kCreditNote || original.type == kDebitNote)
-        out << QStringLiteral("Cannot create credit note for this transaction type");
-    if (lines.isEmpty())
-        out << QStringLiteral("Credit note must have price adjustments");
-    if (refundExceedsSale(original, earlier, calculateTotalWithTax(lines)))
-        out << kRefundExceeds;
+    // What was kept of a sale, and at what price, is only asked of a sale.
+    const bool sale = original.type != kReturn && original.type != kCreditNote && original.type != kDebitNote;
+    if (credit) {
+        if (!sale)
+            out << QStringLiteral("Cannot create credit note for this transaction type");
+        if (lines.isEmpty())
+            out << QStringLiteral("Credit note must have price adjustments");
+        if (!remains.refundFits(calculateTotalWithTax(lines)))
+            out << kRefundExceeds;
+    } else {
+        if (original.type == kReturn)
+            out << QStringLiteral("Cannot create debit note for return transaction");
+        // A note on a note would stay owed after the sale came back whole.
+        else if (!sale)
+            out << QStringLiteral("Cannot create debit note for this transaction type");
+        if (lines.isEmpty())
+            out << QStringLiteral("Debit note must have price adjustments");
+    }
 
+    // The note's lines of one variation count together against what is kept and its price.
+    QHash<SaleRemains::LineKey, SellItem> adjusting;
     for (const SellItem &line : lines) {
-        if (!soldLineOf(original, line))
+        const SaleRemains::Variation *v = remains.find(SaleRemains::keyOf(line));
+        if (!v) {
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
-        // A negative adjustment would charge the customer through a credit note.
+            continue;
+        }
+        // A negative adjustment would turn a credit note into a charge, and a debit note
+        // into a refund.
         if (!(line.qty > 0))
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" quantity must be positive");
         if (!(line.price > 0))
             out << QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive");
+
+        if (!sale)
+            continue;
+        SellItem &sum = adjusting[v->key];
+        sum.qty += line.qty;
+        sum.price += line.qty * SaleRemains::priceMove(line);
+        sum.tax += line.qty * SaleRemains::taxMove(line);
+        // A note adjusts the units the customer kept: none kept, nothing to adjust.
+        if (sum.qty > v->kept() + kQuantityTolerance)
+            out << S::t(QStringLiteral("Adjusted quantity for ") + line.name
+                            + QStringLiteral(" exceeds the quantity the customer kept"),
+                        QStringLiteral("الكمية المعدلة لـ ") + line.name
+                            + QStringLiteral(" تتجاوز الكمية التي احتفظ بها العميل"));
+        // A credit never takes a unit below nothing: neither the line's own cut nor
+        // the note's cuts spread over the units kept may pass the unit's price after
+        // its discount, or its tax, as the earlier notes left them (cents).
+        if (credit && v->kept() > kQuantityTolerance) {
+            const SellItem unit = remains.unitLine(*v);
+            const double kept = v->kept();
+            const double price = DocumentSupport::cents(unit.price - unit.discount);
+            const double tax = DocumentSupport::cents(unit.tax);
+            if (DocumentSupport::cents(SaleRemains::priceMove(line)) > price
+                || DocumentSupport::cents(SaleRemains::taxMove(line)) > tax
+                || DocumentSupport::cents(sum.price / kept) > price || DocumentSupport::cents(sum.tax / kept) > tax)
+                out << S::t(QStringLiteral("Price adjustment for ") + line.name
+                                + QStringLiteral(" is above its current price"),
+                            QStringLiteral("تعديل سعر ") + line.name + QStringLiteral(" أعلى من سعره الحالي"));
+        }
     }
+    out.removeDuplicates();
     return out;
 }
 
-QStringList SalesHelper::validateDebitNote(const Sell &original, const QList<SellItem> &lines) const
+QStringList SalesHelper::validateCreditNote(const Sell &original, const QList<SellItem> &lines,
+                                            const std::vector<Sell> &earlier) const
 {
-    if (!finiteSaleLines(lines))
-        return {DocumentSupport::kAmountsNotFinite};
-    QStringList out;
-    if (original.type == kReturn)
-        out << QStringLiteral("Cannot create debit note for return transaction");
-    if (lines.isEmpty())
-        out << QStringLiteral("Debit note must have price adjustments");
-    for (const SellItem &line : lines) {
-        if (!soldLineOf(original, line))
-            out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
-        if (!(line.qty > 0))
-            out << QStringLiteral("Item ") + line.name + QStringLiteral(" quantity must be positive");
-        if (!(line.price > 0))
-            out << QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive");
-    }
-    return out;
+    return validatePriceNote(true, original, lines, earlier);
+}
+
+QStringList SalesHelper::validateDebitNote(const Sell &original, const QList<SellItem> &lines,
+                                           const std::vector<Sell> &earlier) const
+{
+    return validatePriceNote(false, original, lines, earlier);
 }
 
 // --- Writing --------------------------------------------------------------------------------
@@ -286,33 +302,28 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         report(QStringLiteral("Original sale not found"));
         return std::nullopt;
     }
-    const std::vector<Sell> earlier =
-        kind == Adjustment::DebitNote ? std::vector<Sell>() : getTransactionsByOriginalSale(saleId);
+    const std::vector<Sell> earlier = getTransactionsByOriginalSale(saleId);
     const QStringList refusals = kind == Adjustment::Return       ? validateReturn(*original, lines, wholeSale, earlier)
                                  : kind == Adjustment::CreditNote ? validateCreditNote(*original, lines, earlier)
-                                                                  : validateDebitNote(*original, lines);
+                                                                  : validateDebitNote(*original, lines, earlier);
     if (!refusals.isEmpty()) {
         report(refusals.join(QStringLiteral(", ")));
         return std::nullopt;
     }
 
-    const bool whole = kind == Adjustment::Return && wholeSale;
-    // A return stores the sold lines (the caller names them and their quantities);
-    // a note stores its price adjustments as given.
-    QList<SellItem> stored = kind == Adjustment::Return ? returnedLines(*original, lines) : lines;
-    double amount = 0, tax = 0, discount = 0;
-    if (whole) {
-        amount = original->total;
-        tax = original->tax;
-        discount = original->discount;
-        stored.clear();
-        for (const SellItem &line : original->items)
-            stored.append(copyOfSoldLine(line, line.qty));
+    // A return stores the sold lines at their prices as the notes left them (the
+    // caller names them and their quantities); a note stores its adjustments as given.
+    ReturnPlan plan;
+    if (kind == Adjustment::Return) {
+        plan = planReturn(SaleRemains(*original, earlier), lines, wholeSale);
     } else {
-        amount = calculateTotalWithTax(stored);
-        tax = calculateTotalTax(stored);
-        discount = calculateTotalDiscount(stored);
+        plan.lines = lines;
+        plan.amount = calculateTotalWithTax(lines);
+        plan.tax = calculateTotalTax(lines);
     }
+    // What the sale and its documents left on each account, read before this one posts.
+    const std::vector<Holding> held =
+        kind == Adjustment::DebitNote ? std::vector<Holding>() : holdingsOf(*original, earlier);
 
     const QDateTime now = DateTimes::now();
     Sell document;
@@ -331,22 +342,22 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     switch (kind) {
     case Adjustment::Return:
         document.type = kReturn;
-        document.cash = -amount;
-        document.tax = -tax;
-        document.discount = -discount;
-        document.total = -amount;
-        document.paid = -amount;
+        document.cash = -plan.amount;
+        document.tax = -plan.tax;
+        document.discount = -plan.discount;
+        document.total = -plan.amount;
+        document.paid = -plan.amount;
         break;
     case Adjustment::CreditNote:
         document.type = kCreditNote;
-        document.tax = tax;
-        document.total = amount;
-        document.paid = amount;
+        document.tax = plan.tax;
+        document.total = plan.amount;
+        document.paid = plan.amount;
         break;
     case Adjustment::DebitNote:
         document.type = kDebitNote;
-        document.tax = tax;
-        document.total = amount;
+        document.tax = plan.tax;
+        document.total = plan.amount;
         document.paid = 0.0;
         break;
     }
@@ -355,10 +366,10 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
 
     // Notes change prices only; a return brings its goods back into stock.
     const bool movesStock = kind == Adjustment::Return;
-    const std::vector<LineStock> stock = movesStock ? stockOfLines(stored) : std::vector<LineStock>();
+    const std::vector<LineStock> stock = movesStock ? stockOfLines(plan.lines) : std::vector<LineStock>();
     const QString reference = QStringLiteral("Return ") + document.invoiceNo;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const SellItem &line = stored[i];
+    for (qsizetype i = 0; i < plan.lines.size(); ++i) {
+        const SellItem &line = plan.lines[i];
         Json row = line.toMap(*document.id);
         row["extras"] = ss(reason);
         if (movesStock)
@@ -384,13 +395,13 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
 
     switch (kind) {
     case Adjustment::Return:
-        createReturnAccountingEntries(*original, document, amount, missing);
+        createReturnAccountingEntries(*original, document, plan, held, missing);
         break;
     case Adjustment::CreditNote:
-        createCreditNoteAccountingEntries(*original, document, amount, missing);
+        createCreditNoteAccountingEntries(*original, document, plan.amount, held, missing);
         break;
     case Adjustment::DebitNote:
-        createDebitNoteAccountingEntries(*original, document, amount, missing);
+        createDebitNoteAccountingEntries(*original, document, plan.amount, missing);
         break;
     }
 

@@ -15,10 +15,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-using DocumentSupport::allFinite;
 using DocumentSupport::console;
 using DocumentSupport::forEachIdChunk;
 using DocumentSupport::PaymentFit;
@@ -172,15 +172,22 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     QList<MessageData> out;
     // A NaN would be stored as NULL and an infinity would poison every sum after it:
     // nothing else is checked on such a sale.
-    bool finite = allFinite({sale.total, sale.cash, sale.ePayment, sale.tax, sale.discount, sale.paid.value_or(0),
-                             SellItemList::totalInvoice(sale.items)});
+    std::vector<double> amounts = {sale.total, sale.cash,         sale.ePayment,
+                                   sale.tax,   sale.discount,     sale.paid.value_or(0),
+                                   SellItemList::totalInvoice(sale.items)};
     for (const SellItem &line : sale.items)
-        finite = finite && allFinite({line.qty, line.price, line.tax, line.discount, line.qty * line.price,
-                                      line.totalPrice()});
-    if (!finite) {
+        amounts.insert(amounts.end(),
+                       {line.qty, line.price, line.tax, line.discount, line.qty * line.price, line.totalPrice()});
+    switch (DocumentSupport::checkAmounts(amounts)) {
+    case DocumentSupport::AmountCheck::NotFinite:
         out.append({title, text("Amounts must be finite numbers", "يجب أن تكون المبالغ أرقاماً محددة",
                                 "Amounts must be finite numbers")});
         return out;
+    case DocumentSupport::AmountCheck::AboveLimit:
+        out.append({title, DocumentSupport::amountLimitText()});
+        return out;
+    case DocumentSupport::AmountCheck::Fits:
+        break;
     }
 
     if (sale.items.isEmpty())
@@ -260,9 +267,22 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
 
     std::optional<Sell> stored;
     QStringList shortage;
+    QStringList badUnits;
     QStringList missing;
     m_service.atomically([&] {
         const std::vector<LineStock> stock = stockOfLines(sale.items);
+        // A unit variation whose factor is 0 or below would sell without taking
+        // stock, or would add stock.
+        for (qsizetype i = 0; i < sale.items.size(); ++i) {
+            const SellItem &line = sale.items[i];
+            if (stock[size_t(i)].hasItem && !(line.qty * stock[size_t(i)].factor > 0))
+                badUnits.append(S::t(QStringLiteral("The quantity of ") + line.displayName()
+                                         + QStringLiteral(" in its primary unit must be greater than zero"),
+                                     QStringLiteral("يجب أن تكون كمية ") + line.displayName()
+                                         + QStringLiteral(" بالوحدة الأساسية أكبر من الصفر")));
+        }
+        if (!badUnits.isEmpty())
+            return;
         shortage = shortages(sale.items, stock);
         if (!shortage.isEmpty())
             return;
@@ -308,9 +328,9 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
         DatabaseListener::fire(m_service.listener().onSaleCreated, *stored);
     });
 
-    if (!shortage.isEmpty()) {
+    if (!badUnits.isEmpty() || !shortage.isEmpty()) {
         const QString title = m_service.alertStack().hasOverlay() ? S::t("Sales", "مبيعات") : QStringLiteral("Sales");
-        for (const QString &text : shortage)
+        for (const QString &text : badUnits + shortage)
             m_service.showAlert({title, text}, true);
         return std::nullopt;
     }

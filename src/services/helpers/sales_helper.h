@@ -13,6 +13,7 @@
 
 class Database;
 class DatabaseService;
+class SaleRemains;
 struct Account;
 
 // The repository of the sales documents (tables `sales` and `sales_items`) and the
@@ -28,8 +29,9 @@ public:
 
     // --- Sales ------------------------------------------------------------------
     // Stores the sale with its lines, lowers the stock of each line's item, writes
-    // one "OUT" movement per line and posts its vouchers. Refusals (validation,
-    // stock) are shown as error alerts and give none. Database errors reach the
+    // one "OUT" movement per line and posts its vouchers. Refusals (validation, a
+    // line whose quantity in its item's primary unit is not above 0, stock) are
+    // shown as error alerts and give none. Database errors reach the
     // caller after everything was rolled back.
     std::optional<Sell> createSale(const Sell &sale);
 
@@ -49,24 +51,32 @@ public:
 
     // The refusals of a sale, each with its title, in order (bilingual while an
     // interface shows the alerts, the short English texts otherwise). An amount that
-    // is not a finite number is the only refusal given; the payment type is one of
-    // "Cash", "E-Payment", "Dual", "Delayed", its parts matching the total (cents).
+    // is not a finite number, or then one above AmountLimit, is the only refusal
+    // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its
+    // parts matching the total (cents).
     QList<MessageData> validateSale(const Sell &sale) const;
     // The shortage texts of the lines (none when the signed-in user may sell into
     // minus). The lines of one item are added up before the comparison.
     QStringList checkStockAvailability(const QList<SellItem> &lines) const;
 
     // --- Returns and notes (refusals and errors go to the console; none) -------
-    // A return of the whole sale (its lines are copied; `lines` are only checked)
-    // or of the given lines, each naming a sold line by item and unit with the
-    // quantity to return: price, tax and discount are the sold line's. Stock goes
-    // back in, one "IN" movement per line. Returns and credit notes of one sale
-    // together never refund more than its total (cents).
+    // A return of everything the customer kept of the sale (`lines` are only
+    // checked) or of the given lines, each naming a sold line by item and unit with
+    // the quantity to return. Each returned line is the sold line at its price and
+    // tax as the notes left them (SaleRemains); stock goes back in, one "IN"
+    // movement per line. Returns and credit notes of one sale together never refund
+    // more than it and its debit notes charged (cents). The refund is taken back
+    // from where the sale and its notes left the money: what the customer still
+    // owes first, then the cash box, then the e-payment account; a return that
+    // takes back everything kept puts every one of them back where it was before
+    // the sale.
     std::optional<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
                                       const QList<SellItem> &lines, const QString &userId,
                                       const QString &userName);
-    // Price adjustments: lines carry the per-unit price difference and must name a
-    // line of the sale (item and unit); stock does not move.
+    // Price adjustments: lines carry the per-unit price difference of units the
+    // customer kept and must name a line of the sale (item and unit); a credit never
+    // takes a unit below nothing. Stock does not move. A credit note refunds as a
+    // return does; a debit note is owed by the customer.
     std::optional<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
                                          const QString &userId, const QString &userName);
     std::optional<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
@@ -77,7 +87,20 @@ public:
                                const std::vector<Sell> &earlier) const;
     QStringList validateCreditNote(const Sell &original, const QList<SellItem> &lines,
                                    const std::vector<Sell> &earlier) const;
-    QStringList validateDebitNote(const Sell &original, const QList<SellItem> &lines) const;
+    QStringList validateDebitNote(const Sell &original, const QList<SellItem> &lines,
+                                  const std::vector<Sell> &earlier) const;
+
+    // What a return stores: its lines and amounts. A return that takes back every
+    // unit kept (a whole return always does) refunds exactly what is left of the sale.
+    struct ReturnPlan
+    {
+        QList<SellItem> lines;
+        double amount = 0;
+        double tax = 0;
+        double discount = 0;
+        bool everything = false;
+    };
+    static ReturnPlan planReturn(const SaleRemains &remains, const QList<SellItem> &lines, bool wholeSale);
 
     // Amounts of the lines of a return or note, each line per unit as on a sale.
     static double calculateSubtotal(const QList<SellItem> &lines);      // qty x price
@@ -106,6 +129,20 @@ private:
     std::vector<LineStock> stockOfLines(const QList<SellItem> &lines) const;
     QStringList shortages(const QList<SellItem> &lines, const std::vector<LineStock> &stock) const;
 
+    QStringList validatePriceNote(bool credit, const Sell &original, const QList<SellItem> &lines,
+                                  const std::vector<Sell> &earlier) const;
+
+    // What the sale and the documents stored against it moved on one account other
+    // than sales and sales returns (debits less credits), read from their vouchers.
+    struct Holding
+    {
+        QString accountId;
+        double amount = 0;
+    };
+    // In the order refunds take from them: what the customer owes, the cash box, the
+    // e-payment account.
+    std::vector<Holding> holdingsOf(const Sell &original, const std::vector<Sell> &earlier) const;
+
     std::optional<Sell> adjustSale(Adjustment kind, bool wholeSale, const QString &saleId, const QString &reason,
                                    const QList<SellItem> &lines, const QString &userId, const QString &userName);
     // Validates, then writes the document; none when refused (reported).
@@ -115,14 +152,17 @@ private:
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createSaleAccountingEntries(const Sell &sale, QStringList &missing);
-    void createReturnAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                       QStringList &missing);
+    void createReturnAccountingEntries(const Sell &original, const Sell &document, const ReturnPlan &plan,
+                                       const std::vector<Holding> &held, QStringList &missing);
     void createCreditNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                           QStringList &missing);
+                                           const std::vector<Holding> &held, QStringList &missing);
     void createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
                                           QStringList &missing);
-    void createRefundEntry(const Sell &original, const Sell &document, double amount, const QString &type,
-                           const QString &note, QStringList &missing);
+    // `everything`: every holding is put back whatever the amount; otherwise the
+    // amount is taken from the holdings in their order.
+    void createRefundEntries(const Sell &original, const Sell &document, double amount, bool everything,
+                             const std::vector<Holding> &held, const QString &type, const QString &note,
+                             QStringList &missing);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

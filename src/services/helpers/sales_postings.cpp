@@ -5,6 +5,11 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
 using namespace DocumentSupport;
 
 namespace {
@@ -96,15 +101,109 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
     }
 }
 
-// Returns and credit notes give money back: to the cash box for sales paid on the
-// spot, else off what the customer owes (their own account when the sale names
-// one, the customers' group account otherwise).
-void SalesHelper::createRefundEntry(const Sell &original, const Sell &document, double amount, const QString &type,
-                                    const QString &note, QStringList &missing)
+std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, const std::vector<Sell> &earlier) const
 {
-    const bool spot = paidOnTheSpot(original.type);
-    if (!spot && original.type != QLatin1String("Delayed"))
-        return;
+    // Each document's vouchers carry its number in their note, with a type of their own.
+    QHash<QString, QString> typeOfNote;
+    const QString sale = QStringLiteral("Sale ") + original.invoiceNo;
+    typeOfNote.insert(sale + QStringLiteral(" - Cash"), QStringLiteral("sale_cash"));
+    typeOfNote.insert(sale + QStringLiteral(" - E-Payment"), QStringLiteral("sale_epayment"));
+    typeOfNote.insert(sale + QStringLiteral(" - Delayed Payment"), QStringLiteral("sale_delayed"));
+    typeOfNote.insert(sale + QStringLiteral(" - Cash Portion"), QStringLiteral("sale_dual_cash"));
+    typeOfNote.insert(sale + QStringLiteral(" - E-Payment Portion"), QStringLiteral("sale_dual_epayment"));
+    QStringList moving; // the notes of the earlier documents that moved money
+    for (const Sell &document : earlier) {
+        QString note;
+        if (document.type == QLatin1String("Return"))
+            typeOfNote.insert(note = QStringLiteral("Return ") + document.invoiceNo, QStringLiteral("return"));
+        else if (document.type == QLatin1String("CreditNote"))
+            typeOfNote.insert(note = QStringLiteral("Credit Note ") + document.invoiceNo, QStringLiteral("credit_note"));
+        else if (document.type == QLatin1String("DebitNote"))
+            typeOfNote.insert(note = QStringLiteral("Debit Note ") + document.invoiceNo, QStringLiteral("debit_note"));
+        if (!note.isEmpty() && cents(std::abs(document.total)) > 0)
+            moving.append(note);
+    }
+    QString salesId, returnsId;
+    if (const Account *a = getAccountByNo(kSales))
+        salesId = a->id.value_or(QString());
+    if (const Account *a = getAccountByNo(kReturns))
+        returnsId = a->id.value_or(QString());
+
+    std::vector<Holding> out;
+    auto move = [&](const QString &accountId, double amount) {
+        if (accountId == salesId || accountId == returnsId)
+            return;
+        for (Holding &h : out) {
+            if (h.accountId == accountId) {
+                h.amount += amount;
+                return;
+            }
+        }
+        out.push_back({accountId, amount});
+    };
+    // Read in the order they were written. A document's vouchers carry its moment:
+    // they are looked up by it (indexed), and by their notes alone (a pass over every
+    // voucher) only when a document that moved money finds none of its own that way.
+    struct Row
+    {
+        qint64 rowid;
+        QString from, to;
+        double price;
+    };
+    std::vector<Row> rows;
+    QSet<QString> found; // the notes read
+    auto read = [&](Statement &st) {
+        while (st.step()) {
+            if (typeOfNote.value(st.text(5)) != st.text(4))
+                continue;
+            rows.push_back({st.integer(0), st.text(1), st.text(2), st.real(3)});
+            found.insert(st.text(5));
+        }
+    };
+    {
+        auto st = m_db.prepare("SELECT rowid, fromAccount, toAccount, price, type, note FROM bonds WHERE createdAt IN "
+                               "(SELECT createdAt FROM sales WHERE id = ? OR invoiceId = ?)");
+        const Json id = ss(original.id.value_or(QString()));
+        st.bindAll(Json::array({id, id}));
+        read(st);
+    }
+    bool complete = !(cents(original.total) > 0) || std::any_of(found.cbegin(), found.cend(), [&](const QString &note) {
+        return note.startsWith(sale + QStringLiteral(" - "));
+    });
+    for (const QString &note : moving)
+        complete = complete && found.contains(note);
+    if (!complete) {
+        rows.clear();
+        forEachIdChunk(typeOfNote.keys(), [&](const std::string &marks, const Json &args) {
+            auto st = m_db.prepare("SELECT rowid, fromAccount, toAccount, price, type, note FROM bonds WHERE note IN ("
+                                   + marks + ")");
+            st.bindAll(args);
+            read(st);
+        });
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.rowid < b.rowid; });
+    for (const Row &row : rows) {
+        move(row.from, -row.price);
+        move(row.to, row.price);
+    }
+
+    // What the customer owes first, then the cash box, then the e-payment account.
+    QString cashId, ePaymentId;
+    if (const Account *a = getAccountByNo(kCash))
+        cashId = a->id.value_or(QString());
+    if (const Account *a = getAccountByNo(kEPayment))
+        ePaymentId = a->id.value_or(QString());
+    auto rank = [&](const Holding &h) { return h.accountId == cashId ? 1 : h.accountId == ePaymentId ? 2 : 0; };
+    std::stable_sort(out.begin(), out.end(), [&](const Holding &a, const Holding &b) { return rank(a) < rank(b); });
+    return out;
+}
+
+void SalesHelper::createRefundEntries(const Sell &original, const Sell &document, double amount, bool everything,
+                                      const std::vector<Holding> &held, const QString &type, const QString &note,
+                                      QStringList &missing)
+{
+    if (held.empty())
+        return; // the sale moved no money (another type, or its accounts were missing)
     const Account *returns = getAccountByNo(kReturns);
     if (!returns) {
         addMissing(missing, kReturns);
@@ -112,37 +211,58 @@ void SalesHelper::createRefundEntry(const Sell &original, const Sell &document, 
     }
     const QString returnsId = returns->id.value_or(QString());
 
-    Side payer;
-    if (spot) {
-        const Account *cash = getAccountByNo(kCash);
-        if (!cash) {
-            addMissing(missing, kCash);
+    auto post = [&](const Holding &holding, double value) {
+        const Account *account = m_service.accountById(holding.accountId);
+        if (!account) {
+            addMissing(missing, holding.accountId);
             return;
         }
-        payer = {cash->id.value_or(QString()), kCashName};
-    } else if (const Account *customer = original.customer ? m_service.accountById(*original.customer) : nullptr) {
-        payer = {customer->id.value_or(QString()), original.customerName.value_or(customer->name)};
-    } else if (const Account *group = getAccountByNo(kCustomers)) {
-        payer = {group->id.value_or(QString()), kCustomersName};
-    } else {
-        addMissing(missing, kCustomers);
+        QString name = account->name;
+        if (account->accountNo == kCash)
+            name = kCashName;
+        else if (account->accountNo == kEPayment)
+            name = kEPaymentName;
+        else if (account->accountNo == kCustomers)
+            name = kCustomersName;
+        else if (original.customer && *original.customer == holding.accountId)
+            name = original.customerName.value_or(account->name);
+        // A holding below nothing (left by documents of an older way of posting) is
+        // put back the other way.
+        if (value > 0)
+            postVoucher(m_service, holding.accountId, name, returnsId, kReturnsName, value, type, note, document);
+        else
+            postVoucher(m_service, returnsId, kReturnsName, holding.accountId, name, -value, type, note, document);
+    };
+
+    if (everything) {
+        for (const Holding &holding : held)
+            post(holding, holding.amount);
         return;
     }
-    postVoucher(m_service, payer.id, payer.name, returnsId, kReturnsName, amount, type, note, document);
+    double left = amount;
+    for (const Holding &holding : held) {
+        if (!(cents(left) > 0))
+            break;
+        if (!(holding.amount > 0))
+            continue;
+        const double taken = std::min(left, holding.amount);
+        post(holding, taken);
+        left -= taken;
+    }
 }
 
-void SalesHelper::createReturnAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                                QStringList &missing)
+void SalesHelper::createReturnAccountingEntries(const Sell &original, const Sell &document, const ReturnPlan &plan,
+                                                const std::vector<Holding> &held, QStringList &missing)
 {
-    createRefundEntry(original, document, amount, QStringLiteral("return"),
-                      QStringLiteral("Return ") + document.invoiceNo, missing);
+    createRefundEntries(original, document, plan.amount, plan.everything, held, QStringLiteral("return"),
+                        QStringLiteral("Return ") + document.invoiceNo, missing);
 }
 
 void SalesHelper::createCreditNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                                    QStringList &missing)
+                                                    const std::vector<Holding> &held, QStringList &missing)
 {
-    createRefundEntry(original, document, amount, QStringLiteral("credit_note"),
-                      QStringLiteral("Credit Note ") + document.invoiceNo, missing);
+    createRefundEntries(original, document, amount, false, held, QStringLiteral("credit_note"),
+                        QStringLiteral("Credit Note ") + document.invoiceNo, missing);
 }
 
 // A debit note is owed by the customer whatever the sale's payment type.

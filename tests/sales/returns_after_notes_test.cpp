@@ -1,0 +1,221 @@
+// Returns after credit and debit notes: a return is priced at what the customer
+// paid for the units it brings back, and a whole return undoes the sale and every
+// note and return stored against it.
+#include "sales_fixture.h"
+
+#include "models/account.h"
+#include "services/helpers/sales_helper.h"
+
+#include <map>
+
+namespace {
+
+const QString kNotesClerk = QStringLiteral("clerk");
+const QString kNotesClerkName = QStringLiteral("Clerk");
+
+SellItem bottlesAt(double qty, double price, double tax = 0)
+{
+    return SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price, tax);
+}
+
+SellItem cansAt(double qty, double price, double tax = 0)
+{
+    return SalesStore::line(kJuice, kCan, QStringLiteral("Can"), qty, price, tax);
+}
+
+std::map<QString, double> allBalances(SalesStore &s)
+{
+    std::map<QString, double> out;
+    for (const Account &account : s.svc().accounts())
+        out[account.accountNo] = s.balance(account.accountNo);
+    return out;
+}
+
+} // namespace
+
+// 10 bottles sold in cash, the notes, then a return of some of them: each bottle comes
+// back at its price as the notes left it, and the refund comes out of what the sale
+// left where (what the customer still owes on a debit note first, then the drawer).
+TEST(ReturnsAfterNotes, ReturnLinesArePricedAsTheNotesLeftThem)
+{
+    struct Note
+    {
+        bool credit;
+        double qty, price, tax;
+    };
+    struct Case
+    {
+        const char *what;
+        double tax; // on the price of 10
+        std::vector<Note> notes;
+        double back;
+        double refund, linePrice, lineTax;
+        double drawer, owed; // 12101 and 125 afterwards
+    };
+    const Case cases[] = {
+        // Sold 100, 50 credited: 5 bottles bring back 25, not 50.
+        {"credit note", 0, {{true, 10, 5, 0}}, 5, 25, 5, 0, 25, 0},
+        // Sold 100, 20 more owed: 5 bottles bring back 60, the 20 owed first.
+        {"debit note", 0, {{false, 10, 2, 0}}, 5, 60, 12, 0, 60, 0},
+        {"both, with tax", 1.5, {{true, 10, 2, 0.3}, {false, 10, 1, 0.15}}, 4, 41.4, 9, 1.35, 62.1, 0},
+        // 4 off 5 of the 10 bottles: 2 off each bottle kept.
+        {"a note on some of the bottles", 0, {{true, 5, 4, 0}}, 5, 40, 8, 0, 40, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottlesAt(10, 10, c.tax)}));
+        ASSERT_TRUE(sale);
+        for (const Note &n : c.notes) {
+            const QList<SellItem> lines = {bottlesAt(n.qty, n.price, n.tax)};
+            ASSERT_TRUE(n.credit ? s.sales().createCreditNote(lines, *sale->id, QString(), kNotesClerk, kNotesClerkName)
+                                 : s.sales().createDebitNote(lines, *sale->id, QString(), kNotesClerk, kNotesClerkName));
+        }
+        const auto returned = s.sales().processReturn(false, *sale->id, QStringLiteral("back"), {bottlesAt(c.back, 10)},
+                                                      kNotesClerk, kNotesClerkName);
+        ASSERT_TRUE(returned);
+        EXPECT_NEAR(returned->total, -c.refund, 1e-9);
+        ASSERT_EQ(returned->items.size(), 1);
+        EXPECT_NEAR(returned->items[0].price, c.linePrice, 1e-9);
+        EXPECT_NEAR(returned->items[0].tax, c.lineTax, 1e-9);
+        EXPECT_NEAR(s.balance(QStringLiteral("12101")), c.drawer, 1e-9);
+        EXPECT_NEAR(s.balance(QStringLiteral("125")), c.owed, 1e-9);
+        EXPECT_EQ(s.stock(kWater), 90 + c.back);
+    }
+}
+
+// A sale of 10 bottles at 10 + 1.5 and 2 cans at 3 (121), paid each way, with notes
+// and returns before a return of the whole sale: the drawer, the e-payment account,
+// what the customer owes and the stock end where they were before the sale.
+TEST(ReturnsAfterNotes, WholeReturnUndoesTheSaleAndEverythingAgainstIt)
+{
+    enum class Step { Credit, Debit, Partial };
+    struct Case
+    {
+        const char *what;
+        const char *type;
+        bool customer;
+        std::vector<Step> steps;
+        double refund; // of the whole return
+    };
+    // Credit: 2.30 off each bottle kept (23, or 16.10 after the partial return); debit:
+    // 1 more on each can (2); partial: 3 bottles at what they cost then.
+    const Case cases[] = {
+        {"cash, a debit note", "Cash", false, {Step::Debit}, 123},
+        {"cash, everything", "Cash", false, {Step::Credit, Step::Debit, Step::Partial}, 72.4},
+        {"e-payment, a credit note", "E-Payment", false, {Step::Credit}, 98},
+        {"e-payment, everything", "E-Payment", false, {Step::Partial, Step::Debit, Step::Credit}, 72.4},
+        {"split, a partial return", "Dual", false, {Step::Partial}, 86.5},
+        {"split, everything", "Dual", false, {Step::Debit, Step::Partial, Step::Credit}, 72.4},
+        {"credit sale, everything", "Delayed", true, {Step::Credit, Step::Partial, Step::Debit}, 72.4},
+        {"credit sale without a customer", "Delayed", false, {Step::Debit, Step::Credit}, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        const std::map<QString, double> before = allBalances(s);
+        Sell sale = SalesStore::sale(QString::fromLatin1(c.type), {bottlesAt(10, 10, 1.5), cansAt(2, 3)});
+        if (sale.type == QLatin1String("Dual")) {
+            sale.cash = 70;
+            sale.ePayment = 51;
+        }
+        if (c.customer) {
+            const Account *customer = s.svc().accountByNo(QStringLiteral("125001"));
+            sale.customer = customer->id;
+            sale.customerName = customer->name;
+        }
+        const auto stored = s.sales().createSale(sale);
+        ASSERT_TRUE(stored);
+        ASSERT_DOUBLE_EQ(stored->total, 121);
+        double keptBottles = 10;
+        for (Step step : c.steps) {
+            std::optional<Sell> done;
+            switch (step) {
+            case Step::Credit:
+                done = s.sales().createCreditNote({bottlesAt(keptBottles, 2, 0.3)}, *stored->id, QString(),
+                                                  kNotesClerk, kNotesClerkName);
+                break;
+            case Step::Debit:
+                done = s.sales().createDebitNote({cansAt(2, 1)}, *stored->id, QString(), kNotesClerk, kNotesClerkName);
+                break;
+            case Step::Partial:
+                done = s.sales().processReturn(false, *stored->id, QString(), {bottlesAt(3, 10)}, kNotesClerk,
+                                               kNotesClerkName);
+                keptBottles -= 3;
+                break;
+            }
+            ASSERT_TRUE(done) << int(step);
+        }
+        const auto whole = s.sales().processReturn(true, *stored->id, QStringLiteral("all back"), {}, kNotesClerk,
+                                                   kNotesClerkName);
+        ASSERT_TRUE(whole);
+        EXPECT_NEAR(whole->total, -c.refund, 1e-9);
+
+        EXPECT_EQ(s.stock(kWater), 100);
+        EXPECT_EQ(s.stock(kJuice), 5);
+        const std::map<QString, double> after = allBalances(s);
+        for (const auto &[no, balance] : after) {
+            // Sales and sales returns keep the history; their parent nets it out.
+            if (no == QLatin1String("421") || no == QLatin1String("422"))
+                continue;
+            EXPECT_NEAR(balance, before.at(no), 1e-9) << no.toStdString();
+        }
+        EXPECT_NEAR(after.at(QStringLiteral("421")) + after.at(QStringLiteral("422")), 0, 1e-9);
+        // Nothing more can come back.
+        EXPECT_FALSE(consoleOf([&] {
+                         EXPECT_FALSE(s.sales().processReturn(true, *stored->id, QString(), {}, kNotesClerk,
+                                                              kNotesClerkName));
+                     }).empty());
+    }
+}
+
+// A credit note never takes a unit below nothing: not above the sold unit price after
+// its discount, as earlier notes left it, and only for units the customer kept. The
+// refusals name the line in the interface language; nothing is stored.
+TEST(ReturnsAfterNotes, CreditNotesStayWithinWhatEachUnitCostsNow)
+{
+    const char *const above = "Price adjustment for مياه is above its current price";
+    struct Case
+    {
+        const char *what;
+        double discount; // of each of the 10 bottles sold at 10
+        std::vector<SellItem> before; // credit notes stored first
+        bool returnFirst;             // 4 bottles come back first
+        SellItem note;
+        const char *message;          // none: accepted
+    };
+    const Case cases[] = {
+        {"the whole price", 0, {}, false, bottlesAt(5, 10), nullptr},
+        {"above the price", 0, {}, false, bottlesAt(5, 15), above},
+        {"above the price after its discount", 2, {}, false, bottlesAt(5, 9), above},
+        {"what the discount leaves", 2, {}, false, bottlesAt(5, 8), nullptr},
+        {"above what an earlier note left", 0, {bottlesAt(10, 6)}, false, bottlesAt(4, 5), above},
+        {"what an earlier note left", 0, {bottlesAt(10, 6)}, false, bottlesAt(10, 4), nullptr},
+        {"more bottles than were kept", 0, {}, true, bottlesAt(7, 1),
+         "Adjusted quantity for مياه exceeds the quantity the customer kept"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        const auto sale = s.sales().createSale(
+            SalesStore::sale(QStringLiteral("Cash"), {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 10, 0,
+                                                                       c.discount)}));
+        ASSERT_TRUE(sale);
+        for (const SellItem &line : c.before)
+            ASSERT_TRUE(s.sales().createCreditNote({line}, *sale->id, QString(), kNotesClerk, kNotesClerkName));
+        if (c.returnFirst)
+            ASSERT_TRUE(s.sales().processReturn(false, *sale->id, QString(), {bottlesAt(4, 10)}, kNotesClerk,
+                                                kNotesClerkName));
+        const int documents = s.count("sales");
+        const double drawer = s.balance(QStringLiteral("12101"));
+        std::optional<Sell> stored;
+        const std::string printed = consoleOf(
+            [&] { stored = s.sales().createCreditNote({c.note}, *sale->id, QString(), kNotesClerk, kNotesClerkName); });
+        EXPECT_EQ(stored.has_value(), c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(printed, std::string("Validation Error - sales[new]: ") + c.message + "\n");
+            EXPECT_EQ(s.count("sales"), documents);
+            EXPECT_EQ(s.balance(QStringLiteral("12101")), drawer);
+        }
+    }
+}
