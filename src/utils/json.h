@@ -40,7 +40,8 @@ template <typename T> struct adl_serializer<std::optional<T>> {
 } // namespace nlohmann
 
 // The JSON type's member functions are compiled once, in json.cpp, instead of in
-// every file that uses them (most of the library and the tests do).
+// every file that uses them: code compiled without optimisation (the tests) no
+// longer compiles its own copies; optimised code still inlines what it inlines.
 extern template class nlohmann::basic_json<nlohmann::ordered_map>;
 extern template class nlohmann::detail::serializer<Json>;
 extern template class nlohmann::detail::iter_impl<const Json>;
