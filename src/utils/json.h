@@ -39,5 +39,12 @@ template <typename T> struct adl_serializer<std::optional<T>> {
 };
 } // namespace nlohmann
 
+// The JSON type's member functions are compiled once, in json.cpp, instead of in
+// every file that uses them: code compiled without optimisation (the tests) no
+// longer compiles its own copies; optimised code still inlines what it inlines.
+extern template class nlohmann::basic_json<nlohmann::ordered_map>;
+extern template class nlohmann::detail::serializer<Json>;
+extern template class nlohmann::detail::iter_impl<const Json>;
+
 inline QString qs(const std::string &s) { return QString::fromStdString(s); }
 inline std::string ss(const QString &s) { return s.toStdString(); }
