@@ -77,6 +77,48 @@ TEST(PurchaseBooks, PurchasesAndReturnsThroughTheSeededChart)
     EXPECT_EQ(s.queued("stock_movements CREATE"), 6);
 }
 
+// A return puts the money back where the purchase took it from: the e-payment
+// account for an electronic purchase; for a split one its cash part first, then
+// its e-payment part, so that returning it all undoes both.
+TEST(PurchaseBooks, RefundsGoBackToTheAccountsThatPaid)
+{
+    PurchaseStore s;
+    PurchaseHelper &purchases = s.purchases();
+    const QString clerk = QStringLiteral("clerk2");
+    const BuyItem bottle = PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 10, 1.5);
+
+    const auto electronic = purchases.createPurchase(s.purchase(QStringLiteral("E-Payment"), {bottle}));
+    BuyItem three = bottle;
+    three.qty = 3;
+    Buy dual = s.purchase(QStringLiteral("Dual"), {three});
+    dual.cash = 20;
+    dual.ePayment = 14.5;
+    const auto split = purchases.createPurchase(dual);
+    ASSERT_TRUE(electronic && split);
+
+    BuyItem two = bottle;
+    two.qty = 2;
+    ASSERT_TRUE(purchases.processReturn(true, *electronic->id, QString(), {}, clerk, clerk));
+    ASSERT_TRUE(purchases.processReturn(false, *split->id, QString(), {bottle}, clerk, clerk));
+    ASSERT_TRUE(purchases.processReturn(false, *split->id, QString(), {two}, clerk, clerk));
+
+    const std::vector<SeededStore::Voucher> vouchers = {
+        {"purchase_epayment", "12102", "541", 11.5, "Purchase 000000001 - E-Payment"},
+        {"purchase_dual_cash", "12101", "541", 20, "Purchase 000000002 - Cash Portion"},
+        {"purchase_dual_epayment", "12102", "541", 14.5, "Purchase 000000002 - E-Payment Portion"},
+        {"purchase_return", "542", "12102", 11.5, "Purchase Return 000000003"},
+        {"purchase_return", "542", "12101", 11.5, "Purchase Return 000000004"},
+        {"purchase_return", "542", "12101", 8.5, "Purchase Return 000000005"},
+        {"purchase_return", "542", "12102", 14.5, "Purchase Return 000000005"},
+    };
+    ASSERT_NO_FATAL_FAILURE(s.expectVouchers(vouchers));
+    const std::map<QString, double> expected = {
+        {QStringLiteral("541"), 46}, {QStringLiteral("542"), -46}, {QStringLiteral("54"), 0},
+        {QStringLiteral("5"), 0},    {QStringLiteral("12101"), 0}, {QStringLiteral("12102"), 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(s.expectBalances(expected, 1e-9));
+}
+
 TEST(PurchaseBooks, ListsCountsAndLines)
 {
     PurchaseStore s;

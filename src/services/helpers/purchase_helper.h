@@ -98,7 +98,8 @@ private:
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing);
-    void createReturnAccountingEntries(const Buy &original, const Buy &document, double amount, QStringList &missing);
+    void createReturnAccountingEntries(const Buy &original, const Buy &document, double amount, double returnedBefore,
+                                       QStringList &missing);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

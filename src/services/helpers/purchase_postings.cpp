@@ -5,6 +5,8 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 
+#include <algorithm>
+
 using namespace DocumentSupport;
 
 namespace {
@@ -81,33 +83,50 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
 }
 
 // The refund of a return is credited to the purchase-returns account and debited
-// to the cash box for purchases paid on the spot, else to what is owed to the supplier.
+// to where the purchase was paid from: the cash box, the e-payment account (a split
+// purchase gets its cash back first, then the e-payment part, net of what its
+// earlier returns took), or what is owed to the supplier for a "Delayed" one.
 void PurchaseHelper::createReturnAccountingEntries(const Buy &original, const Buy &document, double amount,
-                                                   QStringList &missing)
+                                                   double returnedBefore, QStringList &missing)
 {
     const QString &type = original.type;
     const bool delayed = type == QLatin1String("Delayed");
-    const bool spot = paidOnTheSpot(type);
-    if (!delayed && !spot)
+    if (!delayed && !paidOnTheSpot(type))
         return;
     const Account *returns = purchaseReturnsAccount();
     if (!returns) {
         addMissing(missing, kReturns);
         return;
     }
+    const QString returnsId = returns->id.value_or(QString());
+    const QString note = QStringLiteral("Purchase Return ") + document.invoiceNo;
+    auto refund = [&](const std::optional<Side> &payer, const QString &accountNo, double value) {
+        if (!(cents(value) > 0))
+            return;
+        if (!payer) {
+            addMissing(missing, accountNo);
+            return;
+        }
+        postVoucher(m_service, returnsId, kReturnsName, payer->id, payer->name, value,
+                    QStringLiteral("purchase_return"), note, document);
+    };
 
-    std::optional<Side> payer;
     if (delayed) {
-        payer = supplierSide(m_service, original, missing);
-    } else {
-        payer = sideOf(getAccountByNo(kCash), kCashName);
-        if (!payer)
-            addMissing(missing, kCash);
-    }
-    if (!payer)
+        if (const std::optional<Side> supplier = supplierSide(m_service, original, missing))
+            refund(supplier, kSuppliers, amount);
         return;
-    postVoucher(m_service, returns->id.value_or(QString()), kReturnsName, payer->id, payer->name, amount,
-                QStringLiteral("purchase_return"), QStringLiteral("Purchase Return ") + document.invoiceNo, document);
+    }
+    const std::optional<Side> cash = sideOf(getAccountByNo(kCash), kCashName);
+    if (type == QLatin1String("E-Payment")) {
+        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, amount);
+    } else if (type == QLatin1String("Dual")) {
+        const double cashLeft = std::max(0.0, original.cash - returnedBefore);
+        const double fromCash = std::min(amount, cashLeft);
+        refund(cash, kCash, fromCash);
+        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, amount - fromCash);
+    } else {
+        refund(cash, kCash, amount);
+    }
 }
 
 void PurchaseHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const

@@ -172,8 +172,8 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
                 report(QStringLiteral("Original purchase not found"));
                 return;
             }
-            const QStringList refusals =
-                validateReturn(*original, lines, wholePurchase, getTransactionsByOriginalPurchase(purchaseId));
+            const std::vector<Buy> earlier = getTransactionsByOriginalPurchase(purchaseId);
+            const QStringList refusals = validateReturn(*original, lines, wholePurchase, earlier);
             if (!refusals.isEmpty()) {
                 report(refusals.join(QStringLiteral(", ")));
                 return;
@@ -220,7 +220,11 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             if (!stored)
                 throw std::runtime_error("The stored return " + document.invoiceNo.toStdString()
                                          + " could not be read back");
-            createReturnAccountingEntries(*original, *stored, amounts.amount, missing);
+            double returnedBefore = 0;
+            for (const Buy &document : earlier)
+                if (document.type == kReturn)
+                    returnedBefore += std::abs(document.total);
+            createReturnAccountingEntries(*original, *stored, amounts.amount, returnedBefore, missing);
             DatabaseListener::fire(m_service.listener().onPurchaseCreated, *stored);
         });
     } catch (const std::exception &e) {
