@@ -199,6 +199,9 @@ TEST_F(StatementPagesTest, PickedRangeHoldsItsLastDayWhole)
     button->click();
     auto *picker = openOverlayDialog<DateRangePicker>();
     ASSERT_TRUE(picker);
+    // The statements reach fifteen years back (the document lists six).
+    EXPECT_EQ(picker->firstSelectable(), QDate::currentDate().addDays(-5475));
+    EXPECT_EQ(picker->lastSelectable(), QDate::currentDate());
     picker->pickDay(QDate(2025, 2, 1));
     picker->pickDay(QDate(2025, 2, 28));
     picker->save();
