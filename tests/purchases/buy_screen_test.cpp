@@ -151,6 +151,36 @@ TEST_F(BuyScreenTest, ScannerAndSearchEnterLines)
 
 // Quantity and price dialogs: the price needs "sellEdit"; a price of 0 and then 115 keeps
 // the item's rate; a quantity of 0 changes nothing.
+// "Find Item" finds an item by each name it shows (English and Arabic) and by a barcode.
+TEST_F(BuyScreenTest, FindItemFindsEveryShownNameAndBarcodes)
+{
+    openBuy();
+    buy()->searchAndAddItem();
+    auto *search = openOverlayDialog<SearchItemDialog>();
+    ASSERT_TRUE(search);
+    const struct
+    {
+        QString text;
+        QString id;
+    } cases[] = {
+        {QStringLiteral("Water"), QStringLiteral("water")},         // the English name, as shown in English
+        {QStringLiteral("wat"), QStringLiteral("water")},           // any case, any part
+        {QStringLiteral("مياه"), QStringLiteral("water")},          // the Arabic name
+        {QStringLiteral("serial-u-box"), QStringLiteral("water")},  // the barcode of its second unit
+        {QStringLiteral("serial-u-can"), QStringLiteral("juice")},
+    };
+    for (const auto &c : cases) {
+        search->searchField()->setText(c.text);
+        Q_EMIT search->searchField()->textEdited(c.text);
+        search->performSearch();
+        ASSERT_EQ(search->shownItems().size(), 1u) << c.text.toStdString();
+        EXPECT_EQ(search->shownItems()[0].id, c.id) << c.text.toStdString();
+    }
+    search->selectItem(0);
+    ASSERT_TRUE(eventually([this] { return lines().size() == 1; }));
+    EXPECT_EQ(lines()[0].item, QStringLiteral("juice"));
+}
+
 TEST_F(BuyScreenTest, LineEditsThroughTheirDialogs)
 {
     openBuy();
