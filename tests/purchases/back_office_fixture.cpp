@@ -1,0 +1,206 @@
+#include "back_office_fixture.h"
+
+#include "app/main_window.h"
+#include "l10n/language.h"
+#include "screens/router.h"
+#include "screens/shell/login_card.h"
+#include "screens/shell/login_screen.h"
+#include "services/print_runner.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+BackOfficeTest::BackOfficeTest()
+    : SeededStore(100)
+{
+}
+
+void BackOfficeTest::SetUp()
+{
+    Theme::apply(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void BackOfficeTest::TearDown()
+{
+    closeOverlayDialogs();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (m_program && widget != &m_program->window() && widget->isVisible())
+            widget->close();
+    }
+    m_program.reset();
+    flushDeletes();
+    m_app.reset();
+    m_svc.reset();
+    m_settings.reset();
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void BackOfficeTest::startProgram(const QString &language, QSize screen)
+{
+    m_screen = screen;
+    m_settings = LocalShared::getInstance(m_dir.path());
+    m_app = std::make_unique<AppProvider>();
+    m_app->init(svc(), *m_settings);
+    m_app->setLocale(language);
+    m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
+    m_program = std::make_unique<Program>(*m_app);
+    MainWindow &win = m_program->window();
+    m_program->router().start(QStringLiteral("/"));
+    win.setGeometry(screenRect());
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/login"); }, 15000));
+}
+
+void BackOfficeTest::signIn(const QString &username, const QString &password)
+{
+    auto *login = topAs<LoginScreen>();
+    ASSERT_TRUE(login);
+    auto *users = login->findChild<QComboBox *>(QStringLiteral("userSelector"));
+    auto *field = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    ASSERT_TRUE(users && field);
+    bool found = false;
+    for (int i = 0; i < users->count() && !found; ++i) {
+        users->setCurrentIndex(i);
+        found = login->card()->selectedUser() && login->card()->selectedUser()->username == username;
+    }
+    ASSERT_TRUE(found) << username.toStdString();
+    field->setFocus();
+    QTest::keyClicks(field, password);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/home"); }, 10000));
+}
+
+void BackOfficeTest::setLanguage(const QString &code)
+{
+    m_app->setLocale(code);
+}
+
+void BackOfficeTest::open(const QString &route)
+{
+    ASSERT_TRUE(router().push(route)) << route.toStdString();
+    ASSERT_TRUE(eventually([&] { return router().currentRoute() == route && top()->isVisible(); })) << route.toStdString();
+}
+
+void BackOfficeTest::backToHome()
+{
+    for (int i = 0; i < 8 && router().currentRoute() != QLatin1String("/home"); ++i) {
+        closeOverlayDialogs();
+        auto *back = top()->findChild<QAbstractButton *>(QStringLiteral("backButton"));
+        ASSERT_TRUE(back && back->isVisible()) << router().currentRoute().toStdString();
+        back->click();
+        flushDeletes();
+    }
+    ASSERT_EQ(router().currentRoute(), QStringLiteral("/home"));
+}
+
+Router &BackOfficeTest::router() const
+{
+    return m_program->router();
+}
+
+MainWindow &BackOfficeTest::window() const
+{
+    return m_program->window();
+}
+
+QWidget *BackOfficeTest::top() const
+{
+    return router().top();
+}
+
+QStringList BackOfficeTest::buttonsOffScreen() const
+{
+    QList<QWidget *> roots{top()};
+    for (OverlayDialog *dialog : openOverlayDialogs())
+        roots.append(dialog);
+    const QWidget *win = &window();
+    const QRect visibleArea = screenRect() & win->rect();
+    QStringList out;
+    for (QWidget *root : roots) {
+        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible())
+                continue;
+            QRect shown(button->mapTo(win, QPoint(0, 0)), button->size());
+            const QRect whole = shown;
+            bool scrolled = false;
+            for (QWidget *around = button->parentWidget(); around && around != win; around = around->parentWidget()) {
+                if (qobject_cast<QAbstractScrollArea *>(around)) {
+                    scrolled = true;
+                    break;
+                }
+                shown &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
+            }
+            if (scrolled)
+                continue;
+            shown &= visibleArea;
+            if (shown != whole || whole.isEmpty()) {
+                const QString name = button->objectName().isEmpty() ? QString::fromLatin1(button->metaObject()->className())
+                                                                    : button->objectName();
+                out << QStringLiteral("%1 \"%2\": %3,%4 %5x%6")
+                           .arg(name, button->text())
+                           .arg(whole.x())
+                           .arg(whole.y())
+                           .arg(whole.width())
+                           .arg(whole.height());
+            }
+        }
+    }
+    return out;
+}
+
+void BackOfficeTest::expectButtonsOnScreen(const QString &where) const
+{
+    const QStringList off = buttonsOffScreen();
+    EXPECT_TRUE(off.isEmpty()) << where.toStdString() << " at " << m_screen.width() << "x" << m_screen.height()
+                               << " (window " << window().width() << "x" << window().height()
+                               << "): " << off.join(QStringLiteral("; ")).toStdString();
+}
+
+void BackOfficeTest::expectInView(const QString &where, const QStringList &buttonNames) const
+{
+    QList<QWidget *> roots{top()};
+    for (OverlayDialog *dialog : openOverlayDialogs())
+        roots.append(dialog);
+    const QWidget *win = &window();
+    QStringList missing;
+    for (const QString &name : buttonNames) {
+        bool shown = false;
+        for (QWidget *root : roots) {
+            for (QAbstractButton *button : root->findChildren<QAbstractButton *>(name)) {
+                if (!button->isVisible())
+                    continue;
+                const QRect whole(button->mapTo(win, QPoint(0, 0)), button->size());
+                QRect seen = whole & screenRect() & win->rect();
+                for (QWidget *around = button->parentWidget(); around && around != win; around = around->parentWidget())
+                    seen &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
+                shown = shown || (!whole.isEmpty() && seen == whole);
+            }
+        }
+        if (!shown)
+            missing << name;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << where.toStdString() << " at " << m_screen.width() << "x" << m_screen.height()
+                                   << ": not in view: " << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+void BackOfficeTest::shoot(const QString &name) const
+{
+    const QString folder = qEnvironmentVariable("SARVO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QWidget *win = &m_program->window();
+    win->grab(screenRect() & win->rect()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
