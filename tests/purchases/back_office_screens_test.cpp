@@ -8,6 +8,7 @@
 #include "models/buy_item.h"
 #include "models/sell_item.h"
 #include "screens/catalog/products_screen.h"
+#include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/finance_screen.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/router.h"
@@ -116,6 +117,19 @@ TEST_P(BackOfficeScreensTest, PrimaryButtonsLieInsideTheWindow)
         backToHome();
     }
     lookAtTabs(QStringLiteral("/finance"), std::vector<QStringList>(FinanceScreen::ClosePeriodTab + 1));
+    // The closing tab with a period chosen: its figures scroll, its buttons stay.
+    open(QStringLiteral("/finance"));
+    auto *finance = topAs<FinanceScreen>();
+    ASSERT_TRUE(finance);
+    finance->setCurrentIndex(FinanceScreen::ClosePeriodTab);
+    auto *closing = qobject_cast<CloseFinancialPeriodPage *>(finance->currentPage());
+    ASSERT_TRUE(closing);
+    ASSERT_TRUE(eventually([closing] { return !closing->openPeriods().empty(); }));
+    closing->choosePeriod(closing->openPeriods().front());
+    ASSERT_TRUE(eventually([closing] { return closing->state() == CloseFinancialPeriodPage::State::Ready; }));
+    look(QStringLiteral("close_period_ready"));
+    expectInView(QStringLiteral("close_period_ready"), {QStringLiteral("closeCancel"), QStringLiteral("closePeriodButton")});
+    backToHome();
     const QStringList generate{QStringLiteral("reportGenerate")};
     lookAtTabs(QStringLiteral("/reports"), {{}, generate, generate, generate, {QStringLiteral("statementGenerate")}});
 
