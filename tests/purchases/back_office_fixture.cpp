@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QTest>
 
@@ -120,13 +122,19 @@ QWidget *BackOfficeTest::top() const
     return router().top();
 }
 
+QRect BackOfficeTest::shownArea() const
+{
+    const QRect win = window().rect();
+    return win.width() > m_screen.width() || win.height() > m_screen.height() ? win : (screenRect() & win);
+}
+
 QStringList BackOfficeTest::buttonsOffScreen() const
 {
     QList<QWidget *> roots{top()};
     for (OverlayDialog *dialog : openOverlayDialogs())
         roots.append(dialog);
     const QWidget *win = &window();
-    const QRect visibleArea = screenRect() & win->rect();
+    const QRect visibleArea = shownArea();
     QStringList out;
     for (QWidget *root : roots) {
         for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
@@ -182,7 +190,7 @@ void BackOfficeTest::expectInView(const QString &where, const QStringList &butto
                 if (!button->isVisible())
                     continue;
                 const QRect whole(button->mapTo(win, QPoint(0, 0)), button->size());
-                QRect seen = whole & screenRect() & win->rect();
+                QRect seen = whole & shownArea();
                 for (QWidget *around = button->parentWidget(); around && around != win; around = around->parentWidget())
                     seen &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
                 shown = shown || (!whole.isEmpty() && seen == whole);
@@ -202,5 +210,16 @@ void BackOfficeTest::shoot(const QString &name) const
         return;
     QDir().mkpath(folder);
     QWidget *win = &m_program->window();
-    win->grab(screenRect() & win->rect()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    win->grab(shownArea()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void BackOfficeTest::expectConsistentStore()
+{
+    const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
+    ASSERT_TRUE(QFile::exists(check)) << "build store_check first";
+    QProcess run;
+    run.start(check, {m_dir.file(QStringLiteral("sarvo.db"))});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.readAllStandardOutput().toStdString(), "ok\n") << run.readAllStandardError().toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
 }

@@ -53,6 +53,9 @@ protected:
     }
 
     QRect screenRect() const { return QRect(QPoint(0, 0), m_screen); }
+    // What the checks take as shown: the screen's part of the window, or the whole window
+    // while the window does not fit the screen (that fit is the main window's own check).
+    QRect shownArea() const;
     // The buttons of the top screen and of the open dialogs that are shown but not whole
     // on the screen (cut by its edge or by a widget around them), "name: x,y wxh";
     // buttons inside scrolling lists and pages are left out, they scroll into view.
@@ -65,6 +68,9 @@ protected:
     void expectInView(const QString &where, const QStringList &buttonNames) const;
     // A shot of what the screen shows, in the folder SARVO_SCREENSHOTS names (if any).
     void shoot(const QString &name) const;
+
+    // The store passes the consistency check of the benchmarks (bench/store_check).
+    void expectConsistentStore();
 
     std::unique_ptr<LocalShared> m_settings;
     std::unique_ptr<AppProvider> m_app;
