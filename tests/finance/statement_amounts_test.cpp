@@ -7,6 +7,10 @@
 #include "documents/cost_centers_doc.h"
 #include "documents/general_ledger_doc.h"
 #include "documents/income_statement_doc.h"
+#include "documents/invoice_a4.h"
+#include "documents/summaries/statement_utils.h"
+#include "l10n/language.h"
+#include "models/device.h"
 #include "pdf_reader_fixture.h"
 #include "test_support.h"
 
@@ -156,6 +160,44 @@ TEST(StatementAmounts, TwelveDigitAmountsStayOnOneLine)
         const QStringList broken = brokenFigures(bytes);
         EXPECT_TRUE(broken.isEmpty()) << name << ": " << broken.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The account statement's table: a twelve-digit amount in each amount column, in both
+// languages.
+TEST(StatementAmounts, TheAccountStatementKeepsTwelveDigitAmountsOnOneLine)
+{
+    StatementUtils statement;
+    Account account;
+    account.id = QStringLiteral("acc-1");
+    account.accountNo = QStringLiteral("2110001");
+    account.name = kLongName;
+    account.type = QStringLiteral("creditor");
+    statement.account = account;
+    statement.opening = -987654321098.76;
+    for (int i = 0; i < 3; ++i) {
+        Segment s;
+        s.bond.id = QStringLiteral("65f1c2aa0000000000000%1").arg(i);
+        s.bond.price = 987654321098.76;
+        s.bond.createdAt = QDateTime(QDate(2025, 3, 2 + i), QTime(10, 0));
+        s.balance = -987654321098.76;
+        s.isDebit = i % 2 == 0;
+        s.isCredit = !s.isDebit;
+        statement.segments.append(s);
+    }
+    Device device;
+    device.shopName = QStringLiteral("متجر");
+    for (const char *language : {"en", "ar"}) {
+        Language::setCurrent(QString::fromLatin1(language));
+        TempSupportDir dir;
+        const QString path = InvoiceA4::createAccountStatement(device, QDateTime(QDate(2025, 3, 31), QTime(0, 0)),
+                                                               QDateTime(QDate(2025, 3, 1), QTime(0, 0)), statement,
+                                                               QStringLiteral("Admin"), dir.file(QStringLiteral("s.pdf")));
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QStringList broken = brokenFigures(f.readAll());
+        EXPECT_TRUE(broken.isEmpty()) << language << ": " << broken.join(QLatin1Char('\n')).toStdString();
+    }
+    Language::setCurrent(QStringLiteral("en"));
 }
 
 // A six-digit amount that fits its cell once shrunk a little is shrunk, never cut onto
