@@ -12,6 +12,7 @@
 #include "models/import_result.h"
 #include "models/sell_item.h"
 #include "pdf_reader_fixture.h"
+#include "screen_steps.h"
 #include "screens/catalog/data_export_dialog.h"
 #include "screens/catalog/data_management_page.h"
 #include "screens/catalog/import_auth_screen.h"
@@ -71,6 +72,9 @@
 #include <QTest>
 
 namespace {
+
+using ScreenSteps::answerNumber;
+using ScreenSteps::pickAccount;
 
 class BackOfficeDayTest : public BackOfficeTest, public ::testing::WithParamInterface<const char *>
 {
@@ -133,16 +137,6 @@ protected:
         ASSERT_TRUE(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    void answerNumber(const QString &text)
-    {
-        auto *dialog = waitForDialog<ChangeQuantity>();
-        ASSERT_TRUE(dialog);
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        dialog->validateAndSubmit();
-        flushDeletes();
-    }
     // Finds an item through "Find Item" by the name the screen shows, and takes the unit
     // at `unit` when asked for one.
     void findItem(const QString &name, int unit)
@@ -187,27 +181,12 @@ protected:
     }
 
     // --- vouchers ---
-    void pick(AccountPicker::Picker *picker, const QString &accountNo)
-    {
-        SearchablePickerDialog *dialog = picker->openDialog();
-        ASSERT_TRUE(dialog);
-        dialog->searchField()->setText(accountNo);
-        for (int i = 0; i < dialog->entryCount(); ++i) {
-            if (picker->entries()[size_t(i)].accountNo == accountNo) {
-                dialog->pick(i);
-                flushDeletes();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no account " << accountNo.toStdString();
-        closeOverlayDialogs();
-    }
     void voucher(const QString &fromNo, const QString &toNo, const QString &digits)
     {
         auto *screen = topAs<BondScreen>();
         ASSERT_TRUE(screen);
-        pick(screen->fromPicker(), fromNo);
-        pick(screen->toPicker(), toNo);
+        pickAccount(screen->fromPicker(), fromNo);
+        pickAccount(screen->toPicker(), toNo);
         screen->amountField()->selectAll();
         QTest::keyClick(screen->amountField(), Qt::Key_Backspace);
         QTest::keyClicks(screen->amountField(), digits);

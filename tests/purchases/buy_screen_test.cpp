@@ -1,4 +1,5 @@
 #include "purchase_screens_fixture.h"
+#include "screen_steps.h"
 #include "seeded_store_fixture.h"
 
 #include "models/stock_movement.h"
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 
 namespace {
+
+using ScreenSteps::answerNumber;
 
 // The purchase screen over the purchases fixture's catalog, priced for buying: a bottle
 // of water 115.00 (15 % tax) and a box of 12 at 1,380.00, a can of juice 5.00; water
@@ -65,18 +68,6 @@ protected:
         for (const QChar c : code)
             QTest::keyClick(target, c.toLatin1());
         QTest::keyClick(target, Qt::Key_Return);
-    }
-
-    // Answers the number dialog opened for a line.
-    void answerNumber(const QString &text)
-    {
-        auto *dialog = openOverlayDialog<ChangeQuantity>();
-        ASSERT_TRUE(dialog);
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        dialog->validateAndSubmit();
-        flushDeletes();
     }
 
     Account supplier() const { return *m_service->accountByNo(QStringLiteral("211001")); }
