@@ -8,6 +8,8 @@
 #include "models/buy_item.h"
 #include "models/sell_item.h"
 #include "screens/catalog/products_screen.h"
+#include "screens/purchases/buy_screen.h"
+#include "screens/purchases/purchases_screen.h"
 #include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/finance_screen.h"
 #include "screens/reports/reports_screen.h"
@@ -16,7 +18,10 @@
 #include "services/export_service.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "widgets/document_list.h"
 #include "widgets/workspace_screen.h"
+
+#include <QPushButton>
 
 #include <QTest>
 
@@ -106,6 +111,7 @@ TEST_P(BackOfficeScreensTest, PrimaryButtonsLieInsideTheWindow)
         open(QString::fromLatin1(route));
         look(QString::fromLatin1(route + 1));
         expectInView(QString::fromLatin1(route + 1), primary);
+        // The dialogs these screens open.
         if (QLatin1String(route) == QLatin1String("/products")) {
             auto *products = topAs<ProductsScreen>();
             ASSERT_TRUE(products);
@@ -113,7 +119,20 @@ TEST_P(BackOfficeScreensTest, PrimaryButtonsLieInsideTheWindow)
             look(QStringLiteral("item_form"));
             expectInView(QStringLiteral("item_form"), {QStringLiteral("cancelButton"), QStringLiteral("saveButton")});
             closeOverlayDialogs();
+        } else if (QLatin1String(route) == QLatin1String("/buy")) {
+            topAs<BuyScreen>()->addSupplier();
+            look(QStringLiteral("add_supplier"));
+            expectInView(QStringLiteral("add_supplier"), {QStringLiteral("saveButton")});
+            closeOverlayDialogs();
+        } else if (QLatin1String(route) == QLatin1String("/purchases")) {
+            DocumentList *list = topAs<PurchasesScreen>()->list();
+            ASSERT_TRUE(eventually([list] { return !list->rows().isEmpty(); }));
+            list->rows().first()->findChild<QPushButton *>(QStringLiteral("returnButton"))->click();
+            look(QStringLiteral("purchase_return"));
+            expectInView(QStringLiteral("purchase_return"), {QStringLiteral("processButton")});
+            closeOverlayDialogs();
         }
+        flushDeletes();
         backToHome();
     }
     lookAtTabs(QStringLiteral("/finance"), std::vector<QStringList>(FinanceScreen::ClosePeriodTab + 1));
@@ -138,6 +157,10 @@ TEST_P(BackOfficeScreensTest, PrimaryButtonsLieInsideTheWindow)
     ASSERT_TRUE(settings);
     settings->setCurrentIndex(SettingsScreen::DataManagement);
     look(QStringLiteral("data_management"));
+    settings->findChild<QPushButton *>(QStringLiteral("exportDataButton"))->click();
+    look(QStringLiteral("data_export"));
+    expectInView(QStringLiteral("data_export"), {QStringLiteral("exportButton")});
+    closeOverlayDialogs();
     backToHome();
 
     const QString file = ExportService(svc()).exportCatalog(m_dir.path(), QStringLiteral("catalog"));
