@@ -1,4 +1,5 @@
 #include "back_office_fixture.h"
+#include "window_fit.h"
 
 #include "app/main_window.h"
 #include "l10n/language.h"
@@ -10,10 +11,8 @@
 #include "widgets/theme.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QLineEdit>
@@ -59,7 +58,7 @@ void BackOfficeTest::startProgram(const QString &language, QSize screen)
     m_program = std::make_unique<Program>(*m_app);
     MainWindow &win = m_program->window();
     m_program->router().start(QStringLiteral("/"));
-    win.setGeometry(screenRect());
+    win.fitInto(screenRect());
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
     ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/login"); }, 15000));
@@ -122,55 +121,9 @@ QWidget *BackOfficeTest::top() const
     return router().top();
 }
 
-QRect BackOfficeTest::shownArea() const
-{
-    const QRect win = window().rect();
-    return win.width() > m_screen.width() || win.height() > m_screen.height() ? win : (screenRect() & win);
-}
-
-QStringList BackOfficeTest::buttonsOffScreen() const
-{
-    QList<QWidget *> roots{top()};
-    for (OverlayDialog *dialog : openOverlayDialogs())
-        roots.append(dialog);
-    const QWidget *win = &window();
-    const QRect visibleArea = shownArea();
-    QStringList out;
-    for (QWidget *root : roots) {
-        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-            if (!button->isVisible())
-                continue;
-            QRect shown(button->mapTo(win, QPoint(0, 0)), button->size());
-            const QRect whole = shown;
-            bool scrolled = false;
-            for (QWidget *around = button->parentWidget(); around && around != win; around = around->parentWidget()) {
-                if (qobject_cast<QAbstractScrollArea *>(around)) {
-                    scrolled = true;
-                    break;
-                }
-                shown &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
-            }
-            if (scrolled)
-                continue;
-            shown &= visibleArea;
-            if (shown != whole || whole.isEmpty()) {
-                const QString name = button->objectName().isEmpty() ? QString::fromLatin1(button->metaObject()->className())
-                                                                    : button->objectName();
-                out << QStringLiteral("%1 \"%2\": %3,%4 %5x%6")
-                           .arg(name, button->text())
-                           .arg(whole.x())
-                           .arg(whole.y())
-                           .arg(whole.width())
-                           .arg(whole.height());
-            }
-        }
-    }
-    return out;
-}
-
 void BackOfficeTest::expectButtonsOnScreen(const QString &where) const
 {
-    const QStringList off = buttonsOffScreen();
+    const QStringList off = primaryButtonsOutsideWindow(&window());
     EXPECT_TRUE(off.isEmpty()) << where.toStdString() << " at " << m_screen.width() << "x" << m_screen.height()
                                << " (window " << window().width() << "x" << window().height()
                                << "): " << off.join(QStringLiteral("; ")).toStdString();
@@ -190,7 +143,7 @@ void BackOfficeTest::expectInView(const QString &where, const QStringList &butto
                 if (!button->isVisible())
                     continue;
                 const QRect whole(button->mapTo(win, QPoint(0, 0)), button->size());
-                QRect seen = whole & shownArea();
+                QRect seen = whole & win->rect();
                 for (QWidget *around = button->parentWidget(); around && around != win; around = around->parentWidget())
                     seen &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
                 shown = shown || (!whole.isEmpty() && seen == whole);
@@ -205,12 +158,7 @@ void BackOfficeTest::expectInView(const QString &where, const QStringList &butto
 
 void BackOfficeTest::shoot(const QString &name) const
 {
-    const QString folder = qEnvironmentVariable("SARVO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QWidget *win = &m_program->window();
-    win->grab(shownArea()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    saveScreenshot(&m_program->window(), name);
 }
 
 void BackOfficeTest::expectConsistentStore()

@@ -53,20 +53,15 @@ protected:
     }
 
     QRect screenRect() const { return QRect(QPoint(0, 0), m_screen); }
-    // What the checks take as shown: the screen's part of the window, or the whole window
-    // while the window does not fit the screen (that fit is the main window's own check).
-    QRect shownArea() const;
-    // The buttons of the top screen and of the open dialogs that are shown but not whole
-    // on the screen (cut by its edge or by a widget around them), "name: x,y wxh";
+    // Fails the test (without stopping it) for every shown button of the window (title
+    // bar, top screen, open dialogs) that is not whole inside it, naming the screen;
     // buttons inside scrolling lists and pages are left out, they scroll into view.
-    QStringList buttonsOffScreen() const;
-    // Fails the test (without stopping it) for every such button, naming the screen.
     void expectButtonsOnScreen(const QString &where) const;
-    // Fails the test (without stopping it) unless each named button is shown whole on the
-    // screen as it is, without scrolling: a screen's primary buttons stay in view while its
+    // Fails the test (without stopping it) unless each named button is shown whole in the
+    // window as it is, without scrolling: a screen's primary buttons stay in view while its
     // content scrolls.
     void expectInView(const QString &where, const QStringList &buttonNames) const;
-    // A shot of what the screen shows, in the folder SARVO_SCREENSHOTS names (if any).
+    // A shot of the window, in the folder SARVO_SCREENSHOTS names (if any).
     void shoot(const QString &name) const;
 
     // The store passes the consistency check of the benchmarks (bench/store_check).

@@ -92,10 +92,6 @@ protected:
 TEST_P(BackOfficeScreensTest, PrimaryButtonsLieInsideTheWindow)
 {
     startProgram(QString::fromLatin1(GetParam().language), GetParam().size);
-    // The window's own fit to the screen is the main window's; the screens' layouts are
-    // checked inside a window that fits.
-    if (window().height() > m_screen.height())
-        GTEST_SKIP() << "the window is " << window().height() << " pixels high on a screen of " << m_screen.height();
     signIn(kAdmin, kAdminPassword);
     fillStore();
 
