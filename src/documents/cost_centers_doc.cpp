@@ -63,8 +63,9 @@ DocFlow centresFlow(const QString &title, const CostCentersSheet &s)
     return flow;
 }
 
-// Columns from the left: variance, actual, budget, department, name, code.
-const std::vector<double> kCentresSummaryWeights = {3.2, 2, 2, 2, 3, 1.8};
+// Columns from the left: variance, actual, budget, department, name, code. The amounts'
+// columns hold a twelve-digit amount with digit groups on one line (shrunk to 0.6).
+const std::vector<double> kCentresSummaryWeights = {3.1, 2.5, 2.5, 1.6, 2.6, 1.7};
 
 QByteArray centresSummary(const CostCentersSheet &s)
 {

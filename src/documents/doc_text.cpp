@@ -152,15 +152,17 @@ void DocText::layOutFor(double width)
     if (m_style.minScale < 1 && whole.naturalWidth > width + kTolerance) {
         if (m_laid.scale < 1 && std::abs(m_laid.lineWidth - width) < kTolerance)
             return; // already shrunk for this width
-        // Small sizes are not exact scales of the large one: measure and correct.
+        // Small sizes are not exact scales of the large one, and a line laid out in the
+        // width may break where the unbounded one does not: shrink until the text lies on
+        // one line in the width, or down to the smallest scale, where it wraps.
         scale = std::max(m_style.minScale, whole.naturalWidth > 0 ? width / whole.naturalWidth : 1.0);
-        for (int i = 0; i < 3 && scale > m_style.minScale; ++i) {
-            layOut(unbounded, scale);
-            if (m_laid.naturalWidth <= width)
-                break;
-            scale = std::max(m_style.minScale, scale * 0.995 * width / m_laid.naturalWidth);
+        for (int i = 0; i < 8; ++i) {
+            layOut(width, scale);
+            if ((!m_laid.softWrapped && m_laid.naturalWidth <= width + kTolerance) || scale <= m_style.minScale)
+                return;
+            const double over = m_laid.softWrapped ? 0.98 : 0.995 * width / m_laid.naturalWidth;
+            scale = std::max(m_style.minScale, scale * std::min(over, 0.995));
         }
-        layOut(width, scale);
         return;
     }
     if (fits(width, true) && std::abs(scale - m_laid.scale) < 1e-3)

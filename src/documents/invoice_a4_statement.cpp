@@ -26,6 +26,14 @@ QString amount(double value)
     return DocFormat::ltr(DoubleActions::formatCurrency(value));
 }
 
+// An amount on one line: a twelve-digit amount with its digit groups shrinks to fit its
+// column rather than wraps.
+DocNodePtr amountCell(const QString &value)
+{
+    return box(text(value, {.size = 12, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Ltr, .minScale = 0.6}),
+               {.padding = sym(2, 2), .fillWidth = true, .align = Qt::AlignCenter});
+}
+
 // The voucher's reference on one line: it shrinks to stay whole, and is cut only
 // beyond that.
 DocNodePtr idText(const QString &id)
@@ -53,7 +61,7 @@ DocNodePtr entryTable(const Texts &t, const StatementUtils &statement, const QDa
         if (row == 0) {
             table->addRow({box(cellText(t, t.pick("Opening balance", "رصيد افتتاحي"), 11), {.padding = {0, 0, 8, 0}, .fillWidth = true}),
                            box(cellText(t, DocFormat::ltr(A4Sheet::dateText(start)), 10, true), {.padding = {0, 0, 8, 0}, .fillWidth = true}),
-                           cellText(t, none, 12), cellText(t, none, 12), cellText(t, amount(statement.opening), 12)},
+                           cellText(t, none, 12), cellText(t, none, 12), amountCell(amount(statement.opening))},
                           45);
             continue;
         }
@@ -64,9 +72,8 @@ DocNodePtr entryTable(const Texts &t, const StatementUtils &statement, const QDa
                                      cellText(t, DocFormat::ltr(A4Sheet::dateText(s.bond.createdAt)), 10, true)},
                                     {.main = Main::Center, .cross = Cross::Stretch}),
                              {.padding = {0, 0, 8, 0}, .fillWidth = true});
-        table->addRow({info, reference, cellText(t, s.isDebit ? amount(s.bond.price) : none, 12),
-                       cellText(t, s.isCredit ? amount(s.bond.price) : none, 12),
-                       cellText(t, amount(s.balance), 12)},
+        table->addRow({info, reference, s.isDebit ? amountCell(amount(s.bond.price)) : cellText(t, none, 12),
+                       s.isCredit ? amountCell(amount(s.bond.price)) : cellText(t, none, 12), amountCell(amount(s.balance))},
                       45);
     }
     return table;

@@ -95,15 +95,18 @@ std::string ExportService::catalogText() const
     return text;
 }
 
+QString ExportService::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString ExportService::exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const
 {
     try {
         if (!isSafeFileName(fileName))
             throw OwnExportFailure("Please enter a valid file name");
         const std::string text = catalogText();
-        const QString dir = targetDirectory
-                                ? *targetDirectory
-                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString dir = targetDirectory ? *targetDirectory : defaultFolder();
         if (!QDir().mkpath(dir))
             throw std::runtime_error("cannot create the folder " + dir.toStdString());
         QString name = fileName;

@@ -58,6 +58,8 @@ public:
     ExportMetadata getExportPreview() const;
 
     static constexpr const char *kExtension = ".qpos";
+    // Where an export goes when no folder is chosen: the user's documents folder.
+    static QString defaultFolder();
 
     // A name typed for the file names no folder: no "/", "\\" or "..".
     static bool isSafeFileName(const QString &fileName);

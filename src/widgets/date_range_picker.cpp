@@ -34,9 +34,10 @@ QString rangePickerDayText(const QDate &day)
 
 } // namespace
 
-DateRangePicker::DateRangePicker(const std::optional<DateRange> &current, QWidget *parent)
+DateRangePicker::DateRangePicker(const std::optional<DateRange> &current, QWidget *parent, int daysBack)
     : OverlayDialog(parent)
     , m_today(QDate::currentDate())
+    , m_daysBack(daysBack)
     , m_headerIcon(new QLabel)
     , m_title(new QLabel)
     , m_close(new QPushButton)
@@ -131,7 +132,7 @@ DateRangePicker::DateRangePicker(const std::optional<DateRange> &current, QWidge
     retranslate();
 }
 
-QDate DateRangePicker::firstSelectable() const { return m_today.addDays(-kDaysBack); }
+QDate DateRangePicker::firstSelectable() const { return m_today.addDays(-m_daysBack); }
 
 QDate DateRangePicker::lastSelectable() const { return m_today; }
 

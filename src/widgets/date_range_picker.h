@@ -21,7 +21,8 @@ struct DateRange
 
 // The dialog in which a span of days is chosen on a month calendar: the first click
 // picks the first day, the second the last one (a day before the first starts over).
-// It offers the days from kDaysBack days before today up to today. "Save" reports the
+// It offers the days from `daysBack` days before today up to today (the lists' kDaysBack
+// unless the caller gives another reach, as the statements do). "Save" reports the
 // span through chosen() (a single day when only the first was picked), "Clear" reports
 // cleared(); "Cancel", the close mark, Escape and a tap outside change nothing.
 class DateRangePicker : public OverlayDialog
@@ -29,11 +30,12 @@ class DateRangePicker : public OverlayDialog
     Q_OBJECT
 
 public:
-    static constexpr int kDaysBack = 2190;
+    static constexpr int kDaysBack = 2190;          // the document lists: six years
+    static constexpr int kStatementDaysBack = 5475; // the financial statements: fifteen years
     static constexpr int kMaxWidth = 450;
     static constexpr int kMaxHeight = 550;
 
-    DateRangePicker(const std::optional<DateRange> &current, QWidget *parent);
+    DateRangePicker(const std::optional<DateRange> &current, QWidget *parent, int daysBack = kDaysBack);
 
     QDate firstSelectable() const;
     QDate lastSelectable() const;
@@ -65,6 +67,7 @@ private:
     std::optional<QDate> m_start;
     std::optional<QDate> m_end;
     QDate m_today;
+    int m_daysBack;
     QLabel *m_headerIcon;
     QLabel *m_title;
     QPushButton *m_close;

@@ -150,8 +150,13 @@ SearchablePickerDialog::SearchablePickerDialog(Source source, QWidget *parent)
     layout->addWidget(header);
     layout->addLayout(body, 1);
 
+    m_search->setText(m_source.search);
     connect(close, &QPushButton::clicked, this, [this] { done(NoValue); });
-    connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        refresh();
+        if (m_source.searchChanged)
+            m_source.searchChanged(text);
+    });
     // Enter in the search box picks the first entry left.
     connect(m_search, &QLineEdit::returnPressed, this, [this] { pick(0); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { pick(index.row()); });
@@ -348,6 +353,11 @@ SearchablePickerDialog *SearchablePickerField::openDialog()
     source.isChosen = [self](int index) { return self && self->entryIsChosen(index); };
     source.entryHeight = m_entryHeight;
     source.band = m_band;
+    source.search = m_searchText;
+    source.searchChanged = [self](const QString &search) {
+        if (self)
+            self->m_searchText = search;
+    };
     auto *dialog = new SearchablePickerDialog(std::move(source), window());
     connect(dialog, &SearchablePickerDialog::picked, this, [this](int index) { chooseEntry(index); });
     m_dialog = dialog;

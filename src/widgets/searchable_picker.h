@@ -54,6 +54,9 @@ public:
         std::function<bool(int index)> isChosen;
         int entryHeight = 64;
         QColor band;
+        // The search text the dialog opens with, and who hears of each change of it.
+        QString search;
+        std::function<void(const QString &search)> searchChanged;
     };
 
     SearchablePickerDialog(Source source, QWidget *parent);
@@ -85,7 +88,9 @@ private:
 
 // The field of a searchable picker: a caption, the chosen entry's text (or a hint) and,
 // at its end, a clear mark while an entry is chosen or an open arrow while none is. A
-// click opens the picker's dialog; the record type lives in SearchablePicker<T>.
+// click opens the picker's dialog; the record type lives in SearchablePicker<T>. The
+// field keeps the last search text typed in its dialog for as long as it lives: the
+// dialog opens again on that text and its entries (clearing the choice keeps it too).
 class SearchablePickerField : public QWidget
 {
     Q_OBJECT
@@ -108,6 +113,7 @@ public:
     void setError(const QString &text);
     QString error() const;
     QString shownText() const;
+    const QString &searchText() const { return m_searchText; }
     QPushButton *clearButton() const { return m_clear; }
     // The dialog while it is open.
     SearchablePickerDialog *dialog() const { return m_dialog; }
@@ -135,6 +141,7 @@ private:
     std::function<QString()> m_hint;
     std::function<QString()> m_dialogTitle;
     QColor m_band;
+    QString m_searchText;
     int m_entryHeight = 64;
     bool m_captionShown = true;
     QLabel *m_captionLabel;

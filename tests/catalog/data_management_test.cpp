@@ -4,6 +4,7 @@
 #include "screens/catalog/data_management_page.h"
 #include "screens/catalog/show_in_folder.h"
 #include "screens/settings/settings_screen.h"
+#include "services/export_service.h"
 #include "widgets/floating_message.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -173,12 +175,28 @@ TEST_F(DataManagement, APickedFileOpensTheImportOverTheSettings)
 {
     open(true);
     QString picked;
-    DataManagementPage::setFilePicker([&](QWidget *) { return picked; });
+    QStringList openedIn;
+    DataManagementPage::setFilePicker([&](QWidget *, const QString &folder) {
+        openedIn << folder;
+        return picked;
+    });
     DataManagementPage *page = openPage();
     auto *importButton = page->findChild<QPushButton *>(QStringLiteral("importDataButton"));
     importButton->click();
     EXPECT_FALSE(m_app->pendingImportFile().has_value());
     EXPECT_EQ(m_router->currentRoute(), QStringLiteral("/settings"));
+    // Before any export the picker opens where an export goes by default.
+    EXPECT_EQ(openedIn.value(0), ExportService::defaultFolder());
+
+    // After an export it opens in the folder the export wrote to.
+    QTemporaryDir folder;
+    DataExportDialog::setFolderChooser([&](QWidget *) { return folder.path(); });
+    DataExportDialog *dialog = openExport(page);
+    dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
+    dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+    ASSERT_TRUE(eventually([&] { return openOverlayDialog<DataExportDialog>() == nullptr; }));
+    importButton->click();
+    EXPECT_EQ(QDir(openedIn.value(1)).canonicalPath(), QDir(folder.path()).canonicalPath());
 
     picked = writeCatalog();
     importButton->click();

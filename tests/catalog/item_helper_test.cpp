@@ -330,3 +330,34 @@ TEST(ItemHelper, UnitFactorsAndStock)
     EXPECT_TRUE(s.stockChanges.empty());
     EXPECT_TRUE(s.queue().empty());
 }
+
+// A store searched by an older program holds a name index without the English names: the
+// first search makes it again, so an English name is found through the index too.
+TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
+{
+    CatalogStore s;
+    Database &db = s.svc->database();
+    db.exec("CREATE VIRTUAL TABLE items_search USING fts5(name, categoryName, content='items', "
+            "content_rowid='rowid', tokenize='trigram')");
+    db.exec("CREATE TRIGGER items_search_insert AFTER INSERT ON items BEGIN "
+            "INSERT INTO items_search(rowid, name, categoryName) VALUES (new.rowid, new.name, new.categoryName); END");
+    Item item = goods(QStringLiteral("سكر ناعم"), QStringLiteral("i1"));
+    item.nameEn = QStringLiteral("Fine Sugar");
+    ASSERT_TRUE(s.svc->itemHelper().createItem(item));
+    ASSERT_TRUE(s.svc->itemHelper().createItemUnit(variation(QStringLiteral("i1"), QStringLiteral("4999"), 1, QStringLiteral("p1"))));
+
+    ItemHelper fresh(db, *s.svc);
+    const auto ids = [&](const QString &text) {
+        std::vector<QString> out;
+        for (const Item &i : fresh.searchByNameOrCategory(QStringLiteral("item"), text, "id ASC", 100))
+            out.push_back(i.id.value_or(QString()));
+        return out;
+    };
+    EXPECT_EQ(ids(QStringLiteral("Fine Sugar")), std::vector<QString>{QStringLiteral("i1")});
+    EXPECT_EQ(ids(QStringLiteral("ناعم")), std::vector<QString>{QStringLiteral("i1")});
+    EXPECT_EQ(ids(QStringLiteral("4999")), std::vector<QString>{QStringLiteral("i1")});
+    EXPECT_TRUE(ids(QStringLiteral("Coarse")).empty());
+    const auto sql = db.queryOne("SELECT sql FROM sqlite_master WHERE name = 'items_search'");
+    ASSERT_TRUE(sql);
+    EXPECT_NE((*sql)["sql"].get<std::string>().find("nameEn"), std::string::npos);
+}

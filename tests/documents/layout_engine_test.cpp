@@ -67,6 +67,23 @@ TEST_F(LayoutEngine, ShrinkingTextStaysOnOneLineDownToItsLimit)
     EXPECT_GT(again->measure(whole.width() * 0.5).height(), whole.height());
 }
 
+// A figure a few hundredths too wide for its width shrinks onto one line at every
+// width down to its limit: laid out in the width, a line may break where the unbounded
+// one does not ("999999.0" over "0"), so the shrink is checked in the width itself.
+TEST_F(LayoutEngine, AFigureJustTooWideShrinksRatherThanWraps)
+{
+    for (const char *figure : {"999999.00", "-123456.78", "\u2066999999.00\u2069", "987,654,321,098.76"}) {
+        auto amount = text(QString::fromUtf8(figure), {.size = 11, .dir = Doc::Dir::Ltr, .minScale = 0.6});
+        const QSizeF whole = amount->measure(DocNode::unbounded);
+        // Down to near the limit: small type is a little wider than a scale of large type.
+        for (double share = 0.995; share >= 0.66; share -= 0.0125) {
+            const QSizeF shrunk = amount->measure(whole.width() * share);
+            EXPECT_LT(shrunk.height(), whole.height() * 1.05) << figure << " at " << share;
+            EXPECT_LE(shrunk.width(), whole.width() * share + 0.01) << figure << " at " << share;
+        }
+    }
+}
+
 TEST_F(LayoutEngine, RowSharesWidthAndNarrowsWhatDoesNotFit)
 {
     auto left = text(QStringLiteral("left"), {.size = 10});

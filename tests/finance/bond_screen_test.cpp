@@ -1,4 +1,5 @@
 #include "finance_fixture.h"
+#include "screen_steps.h"
 
 #include "screens/finance/bond_preview_card.h"
 #include "screens/finance/bond_screen.h"
@@ -11,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+using ScreenSteps::pickAccount;
 
 class BondScreenTest : public FinanceScreensTest
 {
@@ -30,21 +33,6 @@ protected:
         auto *screen = qobject_cast<BondScreen *>(m_router->top());
         EXPECT_TRUE(screen && eventually([screen] { return screen->isVisible(); }));
         return screen;
-    }
-    // Picks the account of that number on a side, through the picker's dialog.
-    void pick(AccountPicker::Picker *picker, const QString &accountNo)
-    {
-        SearchablePickerDialog *dialog = picker->openDialog();
-        dialog->searchField()->setText(accountNo);
-        for (int i = 0; i < dialog->entryCount(); ++i) {
-            if (picker->entries()[size_t(i)].accountNo == accountNo) {
-                dialog->pick(i);
-                flushDeletes();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no entry " << accountNo.toStdString();
-        closeOverlayDialogs();
     }
     static void type(BondScreen *screen, const QString &digits)
     {
@@ -86,9 +74,9 @@ TEST_F(BondScreenTest, TheTypeFollowsTheCashAndBankSides)
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         screen->fromPicker()->setSelected(std::nullopt);
         screen->toPicker()->setSelected(std::nullopt);
-        pick(screen->fromPicker(), QString::fromLatin1(c.from));
+        pickAccount(screen->fromPicker(), QString::fromLatin1(c.from));
         EXPECT_FALSE(screen->saveButton()->isEnabled()); // one side only
-        pick(screen->toPicker(), QString::fromLatin1(c.to));
+        pickAccount(screen->toPicker(), QString::fromLatin1(c.to));
         EXPECT_EQ(screen->bondType(), QString::fromLatin1(c.type));
         EXPECT_EQ(screen->preview()->caption(), QString::fromLatin1(c.caption)); // before anything is saved
         EXPECT_TRUE(screen->saveButton()->isEnabled());
@@ -129,7 +117,7 @@ TEST_F(BondScreenTest, OfferedAccountsAndTheirSearch)
 
     // In the screen: choosing on one side takes it from the other; clearing brings it back.
     BondScreen *screen = openBond();
-    pick(screen->fromPicker(), QStringLiteral("125002"));
+    pickAccount(screen->fromPicker(), QStringLiteral("125002"));
     EXPECT_EQ(screen->fromPicker()->shownText(), phoned.name);
     SearchablePickerDialog *dialog = screen->toPicker()->openDialog();
     dialog->searchField()->setText(QStringLiteral("125002"));
@@ -148,8 +136,8 @@ TEST_F(BondScreenTest, OfferedAccountsAndTheirSearch)
 TEST_F(BondScreenTest, TheAmountIsCheckedAsItIsTyped)
 {
     BondScreen *screen = openBond();
-    pick(screen->fromPicker(), QStringLiteral("12101"));
-    pick(screen->toPicker(), QStringLiteral("125001"));
+    pickAccount(screen->fromPicker(), QStringLiteral("12101"));
+    pickAccount(screen->toPicker(), QStringLiteral("125001"));
     EXPECT_EQ(screen->amountError(), QString()); // nothing typed yet
     QTest::keyClicks(screen->amountField(), QStringLiteral("-"));
     EXPECT_EQ(screen->amountField()->text(), QStringLiteral("0.00")); // the minus is refused
@@ -184,8 +172,8 @@ TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)
     BondScreen *screen = openBond();
     const QString serial = screen->preview()->value(QStringLiteral("serialNo"));
     EXPECT_EQ(serial, m_service->getCurrentBondNo());
-    pick(screen->fromPicker(), QStringLiteral("12101"));
-    pick(screen->toPicker(), QStringLiteral("125001"));
+    pickAccount(screen->fromPicker(), QStringLiteral("12101"));
+    pickAccount(screen->toPicker(), QStringLiteral("125001"));
     type(screen, QStringLiteral("123456"));
     EXPECT_EQ(screen->amountField()->text(), QStringLiteral("1,234.56"));
     const double cashBefore = account(QStringLiteral("12101"))->balance;
@@ -216,8 +204,8 @@ TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)
     EXPECT_EQ(screen->preview()->value(QStringLiteral("serialNo")).toInt(), serial.toInt() + 1);
 
     // Save & Print without a primary printer stores, empties the form and prints nothing.
-    pick(screen->fromPicker(), QStringLiteral("211001"));
-    pick(screen->toPicker(), QStringLiteral("12201"));
+    pickAccount(screen->fromPicker(), QStringLiteral("211001"));
+    pickAccount(screen->toPicker(), QStringLiteral("12201"));
     type(screen, QStringLiteral("5000"));
     screen->noteField()->setPlainText(QStringLiteral("Refund of the deposit"));
     EXPECT_TRUE(screen->preview()->showsNote());
@@ -273,8 +261,8 @@ TEST_F(BondScreenTest, SaveAndPrintSendsTheVoucherToThePrimaryPrinter)
     m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
     QSignalSpy jobs(&m_app->printRunner(), &PrintRunner::jobFinished);
     BondScreen *screen = openBond();
-    pick(screen->fromPicker(), QStringLiteral("125001"));
-    pick(screen->toPicker(), QStringLiteral("12101"));
+    pickAccount(screen->fromPicker(), QStringLiteral("125001"));
+    pickAccount(screen->toPicker(), QStringLiteral("12101"));
     type(screen, QStringLiteral("7500"));
     QTest::mouseClick(screen->printButton(), Qt::LeftButton);
     EXPECT_EQ(bondCount(), 1);

@@ -185,6 +185,27 @@ TEST_F(PreviousFinancialPeriodsTest, DetailsShowTheStoredFiguresAndHandAnOpenPer
     closeOverlayDialogs();
 }
 
+// "Closed By" names the user whose id the period keeps; what names no user shows as stored.
+TEST_F(PreviousFinancialPeriodsTest, ClosedByShowsTheUsersName)
+{
+    const QString accountant = *m_service->user()->id;
+    storeClosed(2024, 10, 12, 100, 40, accountant, std::nullopt);
+    storeClosed(2024, 7, 9, 100, 40, QStringLiteral("system"), std::nullopt);
+    storeClosed(2024, 4, 6, 100, 40, QStringLiteral("gone-user"), std::nullopt);
+    PreviousFinancialPeriodsPage *page = openList();
+    ASSERT_TRUE(page);
+    const auto cards = page->cards();
+    ASSERT_EQ(cards.size(), 3);
+    const char *expected[] = {"Accountant", "system", "gone-user"};
+    for (int i = 0; i < 3; ++i) {
+        FinancialPeriodDetailsSheet *sheet = page->openDetails(cards[i]->period());
+        EXPECT_EQ(sheet->rowValue(QStringLiteral("Closed By")), QString::fromLatin1(expected[i])) << i;
+        closeOverlayDialogs();
+    }
+    // The stored id is kept as it was.
+    EXPECT_EQ(cards[0]->period().closedBy, accountant);
+}
+
 // Pictures for looking at the screens (SARVO_SCREENSHOTS=folder).
 TEST_F(PreviousFinancialPeriodsTest, Pictures)
 {

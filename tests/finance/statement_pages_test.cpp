@@ -7,9 +7,16 @@
 #include "screens/finance/cash_flow_statement_page.h"
 #include "screens/finance/finance_screen.h"
 #include "screens/finance/income_statement_page.h"
+#include "screens/finance/statement_page_stack.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QThread>
 #include <QPushButton>
 #include <QTest>
 
@@ -199,6 +206,9 @@ TEST_F(StatementPagesTest, PickedRangeHoldsItsLastDayWhole)
     button->click();
     auto *picker = openOverlayDialog<DateRangePicker>();
     ASSERT_TRUE(picker);
+    // The statements reach fifteen years back (the document lists six).
+    EXPECT_EQ(picker->firstSelectable(), QDate::currentDate().addDays(-5475));
+    EXPECT_EQ(picker->lastSelectable(), QDate::currentDate());
     picker->pickDay(QDate(2025, 2, 1));
     picker->pickDay(QDate(2025, 2, 28));
     picker->save();
@@ -252,4 +262,63 @@ TEST(CashFlowDocument, LongListingFlowsAndAnEmptyPeriodSaysSo)
     EXPECT_TRUE(analysis.has(QStringLiteral("سلبي")));
     EXPECT_TRUE(analysis.has(QStringLiteral("منخفض")));
     EXPECT_FALSE(analysis.has(QStringLiteral("نمو")));
+}
+
+namespace {
+
+// A one-page A4 document filled with one colour, with many small shapes so that its
+// page takes a while to render.
+QByteArray colouredDocument(const QColor &colour)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    const QRect page = painter.viewport();
+    painter.fillRect(page, colour);
+    painter.setPen(colour.darker(110));
+    for (int y = 0; y < page.height(); y += 3)
+        for (int x = 0; x < page.width(); x += 6)
+            painter.drawLine(x, y, x + 2, y + 1);
+    painter.end();
+    return bytes;
+}
+
+QColor shownColour(QWidget *view)
+{
+    const QImage shot = view->grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 3);
+}
+
+} // namespace
+
+// The body shows the document it holds: a page of the document shown before, rendered
+// on the view's thread while the new one came, never takes its place.
+TEST(StatementBody, ShowsTheNewDocumentNotAPageOfTheOneBefore)
+{
+    const QByteArray red = colouredDocument(Qt::red);
+    const QByteArray blue = colouredDocument(Qt::blue);
+    int stale = 0;
+    for (int run = 0; run < 5; ++run) {
+        StatementPageStack body(new QWidget, QStringLiteral("test"));
+        body.resize(800, 600);
+        body.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+        body.setDocument(red);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownColour(body.view()).red() > 200; }, 5000));
+        // A new size asks the view for the red page again; the blue document comes while
+        // that page is being rendered.
+        body.resize(810, 600);
+        body.view()->viewport()->repaint();
+        QThread::msleep(30);
+        body.setDocument(blue);
+        QTest::qWait(400);
+        const QColor shown = shownColour(body.view());
+        if (shown.blue() < 200 || shown.red() > 50)
+            ++stale;
+    }
+    EXPECT_EQ(stale, 0);
 }

@@ -1,4 +1,5 @@
 #include "purchase_screens_fixture.h"
+#include "screen_steps.h"
 #include "seeded_store_fixture.h"
 
 #include "models/stock_movement.h"
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 
 namespace {
+
+using ScreenSteps::answerNumber;
 
 // The purchase screen over the purchases fixture's catalog, priced for buying: a bottle
 // of water 115.00 (15 % tax) and a box of 12 at 1,380.00, a can of juice 5.00; water
@@ -65,18 +68,6 @@ protected:
         for (const QChar c : code)
             QTest::keyClick(target, c.toLatin1());
         QTest::keyClick(target, Qt::Key_Return);
-    }
-
-    // Answers the number dialog opened for a line.
-    void answerNumber(const QString &text)
-    {
-        auto *dialog = openOverlayDialog<ChangeQuantity>();
-        ASSERT_TRUE(dialog);
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        dialog->validateAndSubmit();
-        flushDeletes();
     }
 
     Account supplier() const { return *m_service->accountByNo(QStringLiteral("211001")); }
@@ -151,6 +142,36 @@ TEST_F(BuyScreenTest, ScannerAndSearchEnterLines)
 
 // Quantity and price dialogs: the price needs "sellEdit"; a price of 0 and then 115 keeps
 // the item's rate; a quantity of 0 changes nothing.
+// "Find Item" finds an item by each name it shows (English and Arabic) and by a barcode.
+TEST_F(BuyScreenTest, FindItemFindsEveryShownNameAndBarcodes)
+{
+    openBuy();
+    buy()->searchAndAddItem();
+    auto *search = openOverlayDialog<SearchItemDialog>();
+    ASSERT_TRUE(search);
+    const struct
+    {
+        QString text;
+        QString id;
+    } cases[] = {
+        {QStringLiteral("Water"), QStringLiteral("water")},         // the English name, as shown in English
+        {QStringLiteral("wat"), QStringLiteral("water")},           // any case, any part
+        {QStringLiteral("مياه"), QStringLiteral("water")},          // the Arabic name
+        {QStringLiteral("serial-u-box"), QStringLiteral("water")},  // the barcode of its second unit
+        {QStringLiteral("serial-u-can"), QStringLiteral("juice")},
+    };
+    for (const auto &c : cases) {
+        search->searchField()->setText(c.text);
+        Q_EMIT search->searchField()->textEdited(c.text);
+        search->performSearch();
+        ASSERT_EQ(search->shownItems().size(), 1u) << c.text.toStdString();
+        EXPECT_EQ(search->shownItems()[0].id, c.id) << c.text.toStdString();
+    }
+    search->selectItem(0);
+    ASSERT_TRUE(eventually([this] { return lines().size() == 1; }));
+    EXPECT_EQ(lines()[0].item, QStringLiteral("juice"));
+}
+
 TEST_F(BuyScreenTest, LineEditsThroughTheirDialogs)
 {
     openBuy();

@@ -283,3 +283,43 @@ TEST_F(InventoryPageTest, Screenshots)
     closeOverlayDialogs();
     flushDeletes();
 }
+
+// The generate button's icon and text sit together in its middle in both languages, ready
+// or not (right to left, the text once lay at the button's left edge, apart from its icon).
+TEST_F(InventoryPageTest, TheGenerateButtonCentresItsIconAndText)
+{
+    InventoryReportScreen *page = openInventory();
+    ASSERT_TRUE(page);
+    // The columns of the button's picture that differ from its ground, inside its frame.
+    const auto drawn = [](QPushButton *button) {
+        const QImage image = button->grab().toImage();
+        const int margin = 16;
+        const QColor ground = image.pixelColor(margin / 2, image.height() / 2);
+        int first = image.width(), last = -1;
+        for (int x = margin; x < image.width() - margin; ++x) {
+            for (int y = margin / 2; y < image.height() - margin / 2; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 60) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        return std::pair{first, last};
+    };
+    for (const char *language : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(language));
+        for (const bool ready : {false, true}) {
+            page->period()->setStart(ready ? std::optional(QDate::currentDate()) : std::nullopt);
+            page->period()->setEnd(ready ? std::optional(QDate::currentDate()) : std::nullopt);
+            QPushButton *button = page->generateButton();
+            ASSERT_TRUE(eventually([button] { return button->isVisible() && button->width() > 300; }));
+            const auto [first, last] = drawn(button);
+            ASSERT_LT(first, last) << language << (ready ? " ready" : " not ready");
+            const double middle = (first + last) / 2.0;
+            EXPECT_NEAR(middle, button->width() / 2.0, 8.0)
+                << language << (ready ? " ready" : " not ready") << ": drawn from " << first << " to " << last
+                << " in a button " << button->width() << " wide";
+        }
+    }
+}

@@ -258,6 +258,40 @@ TEST_F(ReportPagesTest, TheUserFilterNarrowsTheReportAndNamesTheUser)
     flushDeletes();
 }
 
+// A picker keeps its last search while the page lives: reopened, its dialog shows the
+// text and the entries it selected, also after the choice was cleared.
+TEST_F(ReportPagesTest, PickersKeepTheirSearchText)
+{
+    SalesReportScreen page(*m_app);
+    SearchablePickerDialog *dialog = page.userPicker()->openDialog();
+    ASSERT_TRUE(dialog);
+    const int everyone = dialog->entryCount();
+    ASSERT_GE(everyone, 1);
+    dialog->searchField()->setText(QStringLiteral("report"));
+    ASSERT_EQ(dialog->entryCount(), 1);
+    closeOverlayDialogs();
+    flushDeletes();
+
+    dialog = page.userPicker()->openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->searchField()->text(), QStringLiteral("report"));
+    EXPECT_EQ(dialog->entryCount(), 1);
+    dialog->pick(0);
+    ASSERT_TRUE(page.userPicker()->selected());
+    page.userPicker()->clearButton()->click();
+    EXPECT_FALSE(page.userPicker()->selected());
+
+    dialog = page.userPicker()->openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->searchField()->text(), QStringLiteral("report"));
+    EXPECT_EQ(dialog->entryCount(), 1);
+    dialog->searchField()->clear();
+    EXPECT_EQ(dialog->entryCount(), everyone);
+    closeOverlayDialogs();
+    flushDeletes();
+    EXPECT_TRUE(page.userPicker()->searchText().isEmpty());
+}
+
 // Pictures for looking at the pages (SARVO_SCREENSHOTS=folder); without the variable it
 // only walks them in both languages.
 TEST_F(ReportPagesTest, Screenshots)

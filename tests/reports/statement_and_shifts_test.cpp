@@ -251,20 +251,21 @@ TEST_F(StatementAndShiftsTest, StatementButtonBadgeAndAccountList)
     EXPECT_EQ(page.generateButton()->text(), QStringLiteral("اختر الحساب أولاً"));
     EXPECT_TRUE(page.details().isEmpty());
 
-    // The badge: the side the stored balance lies on.
+    // The badge goes by the stored balance's sign alone: "Debit" below 0, "Credit" from 0.
     struct BadgeCase
     {
         const char *type;
         double balance;
         bool debit;
     };
-    for (const BadgeCase &c : {BadgeCase{"debtor", 0, true}, BadgeCase{"debtor", 50, true}, BadgeCase{"debtor", -1, false},
-                               BadgeCase{"creditor", 0, false}, BadgeCase{"creditor", 80, false},
-                               BadgeCase{"creditor", -0.5, true}}) {
+    for (const BadgeCase &c : {BadgeCase{"debtor", 0, false}, BadgeCase{"debtor", 50, false}, BadgeCase{"debtor", -1, true},
+                               BadgeCase{"debtor", -5770258, true}, BadgeCase{"creditor", 0, false},
+                               BadgeCase{"creditor", 80, false}, BadgeCase{"creditor", -0.5, true},
+                               BadgeCase{"creditor", 5770258, false}}) {
         Account a = owing;
         a.type = QString::fromLatin1(c.type);
         a.balance = c.balance;
-        EXPECT_EQ(AccountStatementReportScreen::balanceOnDebitSide(a), c.debit) << c.type << " " << c.balance;
+        EXPECT_EQ(AccountStatementReportScreen::showsDebitBadge(a), c.debit) << c.type << " " << c.balance;
     }
 }
 

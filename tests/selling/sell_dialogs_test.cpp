@@ -246,7 +246,9 @@ TEST_F(SellDialogsTest, SearchFindsGoodsByNameOrCategoryAndMarksTheName)
         {QStringLiteral("DRINK"), {QStringLiteral("juice"), QStringLiteral("water")}}, // category, any case
         {QStringLiteral("مياه"), {QStringLiteral("water")}},
         {QStringLiteral("%"), {QStringLiteral("juice"), QStringLiteral("water")}},
-        {QStringLiteral("Water"), {}}, // the English name is not searched
+        {QStringLiteral("Water"), {QStringLiteral("water")}}, // the English name, as the English screen shows it
+        {QStringLiteral("222"), {QStringLiteral("water")}},   // a barcode typed whole
+        {QStringLiteral("22"), {}},                           // a part of a barcode is no barcode
         {QStringLiteral("wash"), {}},  // a service
     };
     for (const Case &c : cases) {
@@ -284,6 +286,10 @@ TEST_F(SellDialogsTest, TheSearchIndexFollowsTheCatalog)
     m_service->database().exec("UPDATE items SET name = 'شاي أحمر' WHERE id = 'tea'");
     EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أخضر"), "id ASC", 100).empty());
     EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أحمر"), "id ASC", 100).size(), 1u);
+    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("Green Tea"), "id ASC", 100).size(), 1u);
+    m_service->database().exec("UPDATE items SET nameEn = 'Red Tea' WHERE id = 'tea'");
+    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("Green Tea"), "id ASC", 100).empty());
+    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("red tea"), "id ASC", 100).size(), 1u);
     EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("dRiNkS"), "id ASC", 100).size(), 3u);
     EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("d_inks"), "id ASC", 100).size(), 3u);
     m_service->database().exec("DELETE FROM items WHERE id = 'tea'");

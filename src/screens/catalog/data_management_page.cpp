@@ -6,10 +6,13 @@
 #include "screens/catalog/data_export_dialog.h"
 #include "screens/catalog/show_in_folder.h"
 #include "screens/router.h"
+#include "services/export_service.h"
 #include "widgets/glyphs.h"
 #include "widgets/theme.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -180,18 +183,25 @@ void DataManagementPage::exportData()
 void DataManagementPage::showExported(const QString &filePath)
 {
     m_exported = filePath;
+    m_exportFolder = QFileInfo(QDir::fromNativeSeparators(filePath)).absolutePath();
     m_barText->setText(S::t("Export Successful", "تم التصدير بنجاح") + QLatin1Char('\n') + filePath);
     m_bar->show();
     m_barTimer->start();
+}
+
+QString DataManagementPage::importFolder() const
+{
+    return m_exportFolder.isEmpty() ? ExportService::defaultFolder() : m_exportFolder;
 }
 
 void DataManagementPage::importData()
 {
     const QString title = S::t("Select .qpos file to import", "اختر ملف .qpos للاستيراد");
     QPointer<DataManagementPage> self(this);
+    const QString folder = importFolder();
     const QString path = dataFilePicker()
-                             ? dataFilePicker()(this)
-                             : QFileDialog::getOpenFileName(this, title, QString(), QStringLiteral("Catalog files (*.qpos)"));
+                             ? dataFilePicker()(this, folder)
+                             : QFileDialog::getOpenFileName(this, title, folder, QStringLiteral("Catalog files (*.qpos)"));
     if (path.isEmpty() || !self || !isVisible())
         return;
     m_app.setPendingImportFile(path);

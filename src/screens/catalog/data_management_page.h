@@ -20,14 +20,18 @@ class DataManagementPage : public QWidget
     Q_OBJECT
 
 public:
-    // The file picker; tests put their own in its place. An empty text: cancelled.
-    using FilePicker = std::function<QString(QWidget *parent)>;
+    // The file picker, opened in a folder; tests put their own in its place. An empty
+    // text: cancelled.
+    using FilePicker = std::function<QString(QWidget *parent, const QString &folder)>;
     static void setFilePicker(FilePicker picker);
 
     DataManagementPage(AppProvider &app, Router &router, QWidget *parent = nullptr);
 
     // The path of the last export shown in the bar, if the bar is shown.
     QString shownExport() const;
+    // Where the import's picker opens: the folder of the last export made from this
+    // page, else the folder an export writes to by default.
+    QString importFolder() const;
 
 public Q_SLOTS:
     void retranslate();
@@ -40,6 +44,7 @@ private:
     AppProvider &m_app;
     Router &m_router;
     QString m_exported;
+    QString m_exportFolder;
 
     QList<QLabel *> m_icons;
     QList<QLabel *> m_titles;

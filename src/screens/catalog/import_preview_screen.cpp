@@ -248,7 +248,6 @@ QWidget *ImportPreviewScreen::buildPreview()
     progressLayout->setContentsMargins(20, 18, 20, 18);
     progressLayout->addWidget(m_ring, 0, Qt::AlignHCenter);
     progressLayout->addWidget(m_statusLabel);
-    column->addWidget(m_progressCard);
 
     m_buttons = new QWidget;
     m_cancel = previewButton(QStringLiteral("importPreviewCancel"), false);
@@ -260,10 +259,28 @@ QWidget *ImportPreviewScreen::buildPreview()
     buttons->setSpacing(12);
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_start, 1);
-    column->addWidget(m_buttons);
     column->addStretch(1);
 
-    m_preview = previewColumn(content, 800);
+    // The buttons, or the progress while importing, stay under the cards, which scroll.
+    auto *footer = new QWidget;
+    footer->setObjectName(QStringLiteral("importPreviewFooter"));
+    footer->setMaximumWidth(800);
+    auto *footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    footerLayout->addWidget(m_progressCard);
+    footerLayout->addWidget(m_buttons);
+    auto *footerRow = new QHBoxLayout;
+    footerRow->setContentsMargins(24, 8, 24, 20);
+    footerRow->addStretch(1);
+    footerRow->addWidget(footer, 1000);
+    footerRow->addStretch(1);
+
+    m_preview = new QWidget;
+    auto *view = new QVBoxLayout(m_preview);
+    view->setContentsMargins(0, 0, 0, 0);
+    view->setSpacing(0);
+    view->addWidget(previewColumn(content, 800), 1);
+    view->addLayout(footerRow);
     return m_preview;
 }
 

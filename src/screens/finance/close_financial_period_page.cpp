@@ -448,9 +448,17 @@ void CloseFinancialPeriodPage::showReady()
     layout->addWidget(buildSummary());
     layout->addWidget(buildBalanceList());
     layout->addWidget(buildOptions());
-    layout->addWidget(buildButtons());
     layout->addStretch(1);
     scroll->setWidget(column);
+    // The buttons stay under the column, which scrolls.
+    auto *ready = new QWidget;
+    auto *readyLayout = new QVBoxLayout(ready);
+    readyLayout->setContentsMargins(0, 0, 0, 0);
+    readyLayout->setSpacing(0);
+    readyLayout->addWidget(scroll, 1);
+    QWidget *buttons = buildButtons();
+    buttons->layout()->setContentsMargins(16, 8, 16, 12);
+    readyLayout->addWidget(buttons);
 
     if (m_ready) {
         m_stack->removeWidget(m_ready);
@@ -460,7 +468,7 @@ void CloseFinancialPeriodPage::showReady()
         m_stack->removeWidget(placeholder);
         delete placeholder;
     }
-    m_ready = scroll;
+    m_ready = ready;
     m_stack->insertWidget(CloseStackReady, m_ready);
     m_stack->setCurrentWidget(m_ready);
     updateButtons();

@@ -14,7 +14,7 @@
 
 using Theme::Swatch;
 
-FinancialPeriodDetailsSheet::FinancialPeriodDetailsSheet(const FinancialPeriod &period,
+FinancialPeriodDetailsSheet::FinancialPeriodDetailsSheet(const FinancialPeriod &period, const QString &closedBy,
                                                          std::function<void(const FinancialPeriod &)> onClose,
                                                          QWidget *parent)
     : OverlayDialog(parent), m_period(period)
@@ -69,7 +69,7 @@ FinancialPeriodDetailsSheet::FinancialPeriodDetailsSheet(const FinancialPeriod &
     if (period.status == QLatin1String("closed")) {
         const QString unknown = QStringLiteral("Unknown");
         addSection(body, QStringLiteral("Closing Information"),
-                   {{QStringLiteral("Closed By"), period.closedBy ? *period.closedBy : unknown},
+                   {{QStringLiteral("Closed By"), closedBy.isEmpty() ? unknown : closedBy},
                     {QStringLiteral("Closed At"),
                      period.closedAt ? FinancialPeriodParts::dayText(period.closedAt->date()) : unknown},
                     {QStringLiteral("Year End"), period.isYearEnd ? QStringLiteral("Yes") : QStringLiteral("No")}});

@@ -10,14 +10,15 @@ class QVBoxLayout;
 // The details of one financial period: its head (status tile, name, dates, chip), then
 // its totals, its balance sheet, the closing information of a closed period and its
 // notes; an open period has a "Close Period" button that hands it on (the sheet stays
-// open until dismissed). It shows the period as it was when opened.
+// open until dismissed). It shows the period as it was when opened; who closed it is
+// given by name (empty: "Unknown").
 class FinancialPeriodDetailsSheet : public OverlayDialog
 {
     Q_OBJECT
 
 public:
-    FinancialPeriodDetailsSheet(const FinancialPeriod &period, std::function<void(const FinancialPeriod &)> onClose,
-                                QWidget *parent);
+    FinancialPeriodDetailsSheet(const FinancialPeriod &period, const QString &closedBy,
+                                std::function<void(const FinancialPeriod &)> onClose, QWidget *parent);
 
     // The value of the row labelled `label` ("Total Revenue", "Closed By", ...), or empty.
     QString rowValue(const QString &label) const;

@@ -2,7 +2,7 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/finance/statement_page_stack.h"
+#include "screens/finance/statement_document_view.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
@@ -11,7 +11,6 @@
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -103,17 +100,11 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     m_stack = new QStackedWidget(this);
     m_empty = new QLabel(this);
     m_rebuilding = ledgerSpinnerPanel(this, "ledgerRebuilding");
-    m_pdf = new QPdfDocument(this);
-    m_buffer = new QBuffer(this);
-    m_view = new QPdfView(this);
+    m_pages = new StatementDocumentView(QStringLiteral("ledgerView"), this);
     m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_view->setObjectName(QStringLiteral("ledgerView"));
-    m_view->setDocument(m_pdf);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_view);
+    m_stack->addWidget(m_pages);
     m_stack->addWidget(m_rebuilding);
     layout->addWidget(m_stack, 1);
 
@@ -134,9 +125,14 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     loadData();
 }
 
+const QByteArray &GeneralLedgerPage::document() const
+{
+    return m_pages->document();
+}
+
 int GeneralLedgerPage::documentPages() const
 {
-    return m_bytes.isEmpty() ? 0 : m_pdf->pageCount();
+    return m_pages->pageCount();
 }
 
 QString GeneralLedgerPage::periodText() const
@@ -232,17 +228,15 @@ void GeneralLedgerPage::renderDocument()
 void GeneralLedgerPage::showResult(GeneralLedgerSheet sheet, QByteArray bytes)
 {
     m_sheet = std::move(sheet);
-    m_bytes = std::move(bytes);
-    replacePdf();
-    m_stack->setCurrentWidget(!m_bytes.isEmpty() && m_pdf->pageCount() > 0 ? static_cast<QWidget *>(m_view)
-                                                                            : m_empty);
+    m_pages->setDocument(std::move(bytes));
+    m_stack->setCurrentWidget(m_pages->pageCount() > 0 ? static_cast<QWidget *>(m_pages) : m_empty);
     m_pageStack->setCurrentIndex(0);
 }
 
 void GeneralLedgerPage::showFailure(const QString &message)
 {
     qWarning().noquote() << "Error loading general ledger data: " + message;
-    m_stack->setCurrentWidget(m_bytes.isEmpty() ? m_empty : static_cast<QWidget *>(m_view));
+    m_stack->setCurrentWidget(m_pages->document().isEmpty() ? m_empty : static_cast<QWidget *>(m_pages));
     m_pageStack->setCurrentIndex(0);
 }
 
@@ -297,7 +291,3 @@ DateRangePicker *GeneralLedgerPage::selectDateRange()
     return pickStatementPeriod(this, m_period, [this](const DateRange &range) { setPeriod(range); });
 }
 
-void GeneralLedgerPage::replacePdf()
-{
-    StatementPageStack::replaceDocument(this, m_view, m_pdf, m_buffer, m_bytes);
-}

@@ -10,14 +10,12 @@
 #include <QWidget>
 
 class AppProvider;
-class QBuffer;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPdfDocument;
-class QPdfView;
+class StatementDocumentView;
 class QStackedWidget;
 class QTimer;
 
@@ -48,7 +46,7 @@ public:
     Kind kind() const { return m_kind; }
     const GeneralLedgerSheet &sheet() const { return m_sheet; }
     // The shown document's PDF bytes; empty while there is none.
-    const QByteArray &document() const { return m_bytes; }
+    const QByteArray &document() const;
     int documentPages() const;
     QString periodText() const;
     // A load or a rebuild has not delivered yet.
@@ -75,7 +73,6 @@ protected:
 
 private:
     void renderDocument();
-    void replacePdf();
     void showResult(GeneralLedgerSheet sheet, QByteArray bytes);
     void showFailure(const QString &message);
 
@@ -90,7 +87,6 @@ private:
     std::vector<GeneralLedger::AccountFigures> m_figures;
     bool m_haveFigures = false;
     GeneralLedgerSheet m_sheet;
-    QByteArray m_bytes;
 
     QStackedWidget *m_pageStack; // the page, or the progress indicator of a load
     StatementPageHeader m_header;
@@ -102,7 +98,5 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_empty = nullptr;
     QWidget *m_rebuilding = nullptr;
-    QPdfDocument *m_pdf = nullptr;
-    QBuffer *m_buffer = nullptr;
-    QPdfView *m_view = nullptr;
+    StatementDocumentView *m_pages = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "screens/finance/financial_period_parts.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/helpers/user_helper.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
@@ -389,7 +390,15 @@ void PreviousFinancialPeriodsPage::showBody()
 FinancialPeriodDetailsSheet *PreviousFinancialPeriodsPage::openDetails(const FinancialPeriod &period)
 {
     // The sheet outlives this page: choosing a period to close switches the tab behind it.
-    auto *sheet = new FinancialPeriodDetailsSheet(period, m_onPeriodSelected, window());
+    auto *sheet = new FinancialPeriodDetailsSheet(period, closedByText(period), m_onPeriodSelected, window());
     sheet->open();
     return sheet;
+}
+
+QString PreviousFinancialPeriodsPage::closedByText(const FinancialPeriod &period) const
+{
+    if (!period.closedBy || period.closedBy->isEmpty())
+        return {};
+    const std::optional<User> user = m_app.databaseService().userHelper().findUser(*period.closedBy);
+    return user && !user->name.isEmpty() ? user->name : *period.closedBy;
 }

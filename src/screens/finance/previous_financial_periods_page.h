@@ -60,6 +60,9 @@ public:
     const QString &filter() const { return m_filter; }
     bool isLoading() const { return m_loading; }
     QList<FinancialPeriodCard *> cards() const;
+    // Who closed a period, as the details show it: the name of the user whose id is
+    // stored, the stored text itself when no user has that id ("system"), empty for none.
+    QString closedByText(const FinancialPeriod &period) const;
 
 public Q_SLOTS:
     void loadData();

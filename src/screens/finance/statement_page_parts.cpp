@@ -46,7 +46,7 @@ QString StatementPeriod::text() const
 DateRangePicker *pickStatementPeriod(QWidget *page, const StatementPeriod &period,
                                      const std::function<void(const DateRange &)> &chosen)
 {
-    auto *picker = new DateRangePicker(period.range(), page->window());
+    auto *picker = new DateRangePicker(period.range(), page->window(), DateRangePicker::kStatementDaysBack);
     QObject::connect(picker, &DateRangePicker::chosen, page, chosen);
     picker->open();
     return picker;

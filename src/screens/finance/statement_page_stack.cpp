@@ -1,15 +1,13 @@
 #include "screens/finance/statement_page_stack.h"
 
 #include "l10n/s.h"
+#include "screens/finance/statement_document_view.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
-#include <QBuffer>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
@@ -18,9 +16,7 @@ StatementPageStack::StatementPageStack(QWidget *header, const QString &objectPre
     , m_loadingPage(new QWidget(this))
     , m_empty(new QLabel(this))
     , m_content(new QWidget(this))
-    , m_pdf(new QPdfDocument(this))
-    , m_buffer(new QBuffer(this))
-    , m_view(new QPdfView(m_content))
+    , m_pages(new StatementDocumentView(objectPrefix + QStringLiteral("View"), m_content))
 {
     auto *loading = new QVBoxLayout(m_loadingPage);
     auto *spinner = new Spinner(Theme::shade(Theme::Swatch::Blue, 700), 40, m_loadingPage);
@@ -37,11 +33,7 @@ StatementPageStack::StatementPageStack(QWidget *header, const QString &objectPre
     content->setSpacing(8);
     header->setParent(m_content);
     content->addWidget(header);
-    m_view->setObjectName(objectPrefix + QStringLiteral("View"));
-    m_view->setDocument(m_pdf);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    content->addWidget(m_view, 1);
+    content->addWidget(m_pages, 1);
 
     addWidget(m_empty);
     addWidget(m_loadingPage);
@@ -58,8 +50,7 @@ void StatementPageStack::setBusy(bool busy)
 
 void StatementPageStack::setDocument(QByteArray bytes)
 {
-    m_bytes = std::move(bytes);
-    replaceDocument(this, m_view, m_pdf, m_buffer, m_bytes);
+    m_pages->setDocument(std::move(bytes));
     showCurrent();
     if (m_faded || pageCount() == 0 || m_busy)
         return;
@@ -77,26 +68,19 @@ void StatementPageStack::setDocument(QByteArray bytes)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void StatementPageStack::replaceDocument(QObject *owner, QPdfView *view, QPdfDocument *&document, QBuffer *&buffer,
-                                         const QByteArray &bytes)
+const QByteArray &StatementPageStack::document() const
 {
-    QPdfDocument *old = document;
-    QBuffer *oldBuffer = buffer;
-    document = new QPdfDocument(owner);
-    buffer = new QBuffer(owner);
-    if (!bytes.isEmpty()) {
-        buffer->setData(bytes);
-        buffer->open(QIODevice::ReadOnly);
-        document->load(buffer);
-    }
-    view->setDocument(document);
-    old->deleteLater();
-    oldBuffer->deleteLater();
+    return m_pages->document();
 }
 
 int StatementPageStack::pageCount() const
 {
-    return m_bytes.isEmpty() ? 0 : m_pdf->pageCount();
+    return m_pages->pageCount();
+}
+
+QPdfView *StatementPageStack::view() const
+{
+    return m_pages->view();
 }
 
 void StatementPageStack::retranslate()

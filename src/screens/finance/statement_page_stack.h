@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QStackedWidget>
 
-class QBuffer;
 class QLabel;
-class QPdfDocument;
 class QPdfView;
-class Spinner;
+class StatementDocumentView;
 
 // The body of a statement page: a progress indicator in the centre while a load runs,
 // "No data to display" while no document has been built, otherwise the page's header
@@ -25,15 +23,10 @@ public:
     bool busy() const { return m_busy; }
     // Shows the PDF bytes (an unreadable document shows as none).
     void setDocument(QByteArray bytes);
-    const QByteArray &document() const { return m_bytes; }
+    const QByteArray &document() const;
     int pageCount() const;
-    QPdfView *view() const { return m_view; }
-
-    // Shows `bytes` in `view` through a new document and buffer, children of `owner` (none
-    // loaded for no bytes): the view renders pages on a thread of its own and could
-    // otherwise keep showing pages of the document loaded before. The old ones go later.
-    static void replaceDocument(QObject *owner, QPdfView *view, QPdfDocument *&document, QBuffer *&buffer,
-                                const QByteArray &bytes);
+    // The view of the shown document.
+    QPdfView *view() const;
 
 public Q_SLOTS:
     void retranslate();
@@ -46,11 +39,8 @@ private:
 
     bool m_busy = false;
     bool m_faded = false;
-    QByteArray m_bytes;
     QWidget *m_loadingPage;
     QLabel *m_empty;
     QWidget *m_content;
-    QPdfDocument *m_pdf;
-    QBuffer *m_buffer;
-    QPdfView *m_view;
+    StatementDocumentView *m_pages;
 };

@@ -98,6 +98,9 @@ void BuyActionBar::setButtonContent(QPushButton *button, const QIcon &icon, cons
     iconLabel->setPixmap(icon.pixmap(20, 20));
     textLabel->setText(text);
     button->setAccessibleName(text);
+    // A push button sizes itself by its own (empty) text: the row must leave room for
+    // the label inside it (the Arabic "Find Item" was cut at 1024 pixels).
+    button->setMinimumWidth(button->layout()->minimumSize().width());
 }
 
 namespace {

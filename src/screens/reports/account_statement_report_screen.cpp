@@ -79,7 +79,7 @@ void paintStatementAccount(QPainter &painter, const QRect &rect, const Account &
     painter.setPen(Theme::primaryDark);
     painter.drawText(place(chip), Qt::AlignCenter, account.accountNo);
 
-    const bool debit = AccountStatementReportScreen::balanceOnDebitSide(account);
+    const bool debit = AccountStatementReportScreen::showsDebitBadge(account);
     QFont badgeFont = chipFont;
     const QString badgeText = debit ? QStringLiteral("Debit") : QStringLiteral("Credit");
     const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badgeText) + 18;
@@ -265,10 +265,9 @@ Filter AccountStatementReportScreen::voucherFilter(const QString &accountId, con
                   Json::array({id, from, to, id, from, to}));
 }
 
-bool AccountStatementReportScreen::balanceOnDebitSide(const Account &account)
+bool AccountStatementReportScreen::showsDebitBadge(const Account &account)
 {
-    const bool debtor = account.type == QLatin1String("debtor");
-    return debtor ? account.balance >= 0 : account.balance < 0;
+    return account.balance < 0;
 }
 
 StatementUtils AccountStatementReportScreen::buildStatement(Database &db, const Account &account, const QDate &first,
@@ -405,7 +404,7 @@ void AccountStatementReportScreen::refresh()
         m_detailName->setText(account->name);
         m_detailNumber->setText(S::t("Account No", "رقم الحساب") + QStringLiteral(": ") + account->accountNo);
         m_detailBalance->setText(DoubleActions::formatCurrency(account->balance));
-        const QColor chip = account->balance >= 0 ? Theme::shade(Swatch::Green, 600) : Theme::shade(Swatch::Red, 600);
+        const QColor chip = showsDebitBadge(*account) ? Theme::shade(Swatch::Red, 600) : Theme::shade(Swatch::Green, 600);
         m_balanceChip->setStyleSheet(QStringLiteral("QFrame#statementBalanceChip { background: %1; border: none; border-radius: 10px; }")
                                          .arg(Theme::cssColor(chip)));
         QStringList info;

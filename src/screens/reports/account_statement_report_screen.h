@@ -43,9 +43,9 @@ public:
     // The account's vouchers from the first day's 00:00 up to, not including, the 00:00
     // after the last day, oldest first.
     static Filter voucherFilter(const QString &accountId, const QDate &first, const QDate &last);
-    // "Debit" when the stored balance lies on the debit side (a "debtor" account at 0
-    // or more, any other account below 0), else "Credit".
-    static bool balanceOnDebitSide(const Account &account);
+    // The picker's badge reads "Debit" (red) for a stored balance below 0 and "Credit"
+    // (green) for 0 or more, whatever the account's type, as the balance chip's colour.
+    static bool showsDebitBadge(const Account &account);
     // The statement of the account for the span, read through `db`: the balance brought
     // forward to the first day's 00:00, then the span's vouchers.
     static StatementUtils buildStatement(Database &db, const Account &account, const QDate &first, const QDate &last);

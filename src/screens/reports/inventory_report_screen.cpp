@@ -236,8 +236,6 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     column->addWidget(filters);
     column->addWidget(formats);
     column->addLayout(previewRow);
-    column->addSpacing(4);
-    column->addWidget(m_generate);
     column->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -246,9 +244,15 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     content->setObjectName(QStringLiteral("inventoryContent"));
     content->setStyleSheet(QStringLiteral("QWidget#inventoryContent { background: transparent; }"));
+    // The button stays under the cards, which scroll.
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 8, 20, 16);
+    footer->addWidget(m_generate);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    layout->setSpacing(0);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(footer);
 
     m_categoryBox->addItem(QStringLiteral("All Categories"));
     retranslate();
@@ -348,7 +352,8 @@ void InventoryReportScreen::refresh()
     for (QPushButton *option : {m_formatA4, m_format80}) {
         const bool chosen = (option == m_formatA4) == InventoryPdfGenerator::isA4(m_format);
         option->setStyleSheet(QStringLiteral("QPushButton { font-size: 15px; font-weight: 600; color: %1; background: %2;"
-                                             " border: %3px solid %1; border-radius: 12px; padding: 6px 14px; }")
+                                             " border: %3px solid %1; border-radius: 12px; padding: 6px 14px;"
+                                             " text-align: center; }")
                                   .arg(chosen ? blue : grey,
                                        chosen ? Theme::cssColor(Theme::shade(Swatch::Blue, 50)) : QStringLiteral("white"),
                                        chosen ? QStringLiteral("2") : QStringLiteral("1")));
@@ -368,8 +373,9 @@ void InventoryReportScreen::refresh()
     else
         m_generate->setText(S::t("Select Date Range First", "اختر نطاق التاريخ أولاً"));
     m_generate->setIcon(ShellIcons::pixmap(ready ? ShellIcon::Analytics : ShellIcon::Lock, Qt::white, 22));
+    // Centred: right to left, Fusion draws the text of a button with an icon at its end.
     m_generate->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; font-weight: 700;"
-                                             " border: none; border-radius: 12px; padding: 0 14px; }"
+                                             " border: none; border-radius: 12px; padding: 0 14px; text-align: center; }"
                                              " QPushButton:disabled { background: %2; color: %3; }")
                                   .arg(purple, generating ? purple : Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
                                        generating ? QStringLiteral("white") : Theme::cssColor(Theme::shade(Swatch::Grey, 600))));

@@ -148,19 +148,28 @@ bool ItemHelper::ensureSearchIndex() const
     if (m_searchIndex)
         return *m_searchIndex;
     try {
-        if (!m_db.queryOne("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'items_search'")) {
+        const auto made = m_db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'items_search'");
+        // An index of an older shape (without the English names) is made again.
+        const Json sql = made ? made->value("sql", Json()) : Json();
+        const bool current = sql.is_string() && sql.get<std::string>().find("nameEn") != std::string::npos;
+        if (!current) {
             m_db.transaction([&] {
-                m_db.exec("CREATE VIRTUAL TABLE items_search USING fts5(name, categoryName, content='items', "
+                for (const char *trigger : {"items_search_insert", "items_search_delete", "items_search_update"})
+                    m_db.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger);
+                m_db.exec("DROP TABLE IF EXISTS items_search");
+                m_db.exec("CREATE VIRTUAL TABLE items_search USING fts5(name, nameEn, categoryName, content='items', "
                           "content_rowid='rowid', tokenize='trigram')");
-                m_db.exec("CREATE TRIGGER IF NOT EXISTS items_search_insert AFTER INSERT ON items BEGIN "
-                          "INSERT INTO items_search(rowid, name, categoryName) VALUES (new.rowid, new.name, new.categoryName); END");
-                m_db.exec("CREATE TRIGGER IF NOT EXISTS items_search_delete AFTER DELETE ON items BEGIN "
-                          "INSERT INTO items_search(items_search, rowid, name, categoryName) "
-                          "VALUES ('delete', old.rowid, old.name, old.categoryName); END");
-                m_db.exec("CREATE TRIGGER IF NOT EXISTS items_search_update AFTER UPDATE OF name, categoryName ON items BEGIN "
-                          "INSERT INTO items_search(items_search, rowid, name, categoryName) "
-                          "VALUES ('delete', old.rowid, old.name, old.categoryName); "
-                          "INSERT INTO items_search(rowid, name, categoryName) VALUES (new.rowid, new.name, new.categoryName); END");
+                m_db.exec("CREATE TRIGGER items_search_insert AFTER INSERT ON items BEGIN "
+                          "INSERT INTO items_search(rowid, name, nameEn, categoryName) "
+                          "VALUES (new.rowid, new.name, new.nameEn, new.categoryName); END");
+                m_db.exec("CREATE TRIGGER items_search_delete AFTER DELETE ON items BEGIN "
+                          "INSERT INTO items_search(items_search, rowid, name, nameEn, categoryName) "
+                          "VALUES ('delete', old.rowid, old.name, old.nameEn, old.categoryName); END");
+                m_db.exec("CREATE TRIGGER items_search_update AFTER UPDATE OF name, nameEn, categoryName ON items BEGIN "
+                          "INSERT INTO items_search(items_search, rowid, name, nameEn, categoryName) "
+                          "VALUES ('delete', old.rowid, old.name, old.nameEn, old.categoryName); "
+                          "INSERT INTO items_search(rowid, name, nameEn, categoryName) "
+                          "VALUES (new.rowid, new.name, new.nameEn, new.categoryName); END");
                 m_db.exec("INSERT INTO items_search(items_search) VALUES ('rebuild')");
             });
         }
@@ -175,9 +184,31 @@ bool ItemHelper::ensureSearchIndex() const
 std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
                                                     int limit) const
 {
+    ListOptions options;
+    options.limit = limit;
+    options.orderBy = orderBy;
+    // A barcode typed whole finds its item first.
+    std::vector<Item> found =
+        findItems(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ?)", Json::array({ss(type), ss(text)})),
+                  options);
+    if (int(found.size()) >= limit)
+        return found;
+    for (Item &item : searchNames(type, text, orderBy, limit)) {
+        if (int(found.size()) >= limit)
+            break;
+        const bool listed = std::any_of(found.begin(), found.end(), [&](const Item &f) { return f.id == item.id; });
+        if (!listed)
+            found.push_back(std::move(item));
+    }
+    return found;
+}
+
+std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const
+{
     constexpr int kRareMatches = 2000;
+    constexpr const char *kNamesLike = "(name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)";
     const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
-    const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern)});
+    const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern), ss(pattern)});
     ListOptions options;
     options.limit = limit;
     options.orderBy = orderBy;
@@ -194,8 +225,8 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
             Json args = Json::array({ss(phrase)});
             for (const Json &a : likeArgs)
                 args.push_back(a);
-            return findItems(Filter("rowid IN (SELECT rowid FROM items_search WHERE items_search MATCH ?) AND type = ? "
-                                    "AND (name LIKE ? OR categoryName LIKE ?)",
+            return findItems(Filter(std::string("rowid IN (SELECT rowid FROM items_search WHERE items_search MATCH ?) AND type = ? AND ")
+                                        + kNamesLike,
                                     args),
                              options);
         }
@@ -204,12 +235,12 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
     // `limit` matches, they are the answer.
     constexpr int kWindow = 3000;
     const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY " + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT "
-        + std::to_string(kWindow) + ") AND (name LIKE ? OR categoryName LIKE ?)";
+        + std::to_string(kWindow) + ") AND " + kNamesLike;
     std::vector<Item> found = findItems(Filter(window, likeArgs), options);
     if (int(found.size()) >= limit)
         return found;
     // Rare texts the index cannot serve: one pass over the table, the few matches sorted.
-    return findItemsFrom("items NOT INDEXED", Filter("type = ? AND (name LIKE ? OR categoryName LIKE ?)", likeArgs), options);
+    return findItemsFrom("items NOT INDEXED", Filter(std::string("type = ? AND ") + kNamesLike, likeArgs), options);
 }
 
 int ItemHelper::countItems(const Filter &filter) const

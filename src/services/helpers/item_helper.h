@@ -37,16 +37,18 @@ public:
     std::optional<Item> findItemBySerial(const QString &serialNo) const;
     // The same as findItemBySerial.
     std::optional<Item> findItem(const QString &serialNo) const;
-    // The search of the selling dialogs: at most `limit` records of the type whose
-    // `name` or `categoryName` matches LIKE "%text%" (basic Latin letters in either
-    // case; "%" and "_" act as wildcards), in the given order, each with its units.
-    // A trigram index of the names (kept by triggers) finds rare texts at once; frequent
-    // and short texts walk the table in the order asked and stop at the limit.
+    // The search of the item and service dialogs (selling and buying): at most `limit`
+    // records of the type, each with its units: first those with a unit whose barcode is
+    // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
+    // matches LIKE "%text%" (basic Latin letters in either case; "%" and "_" act as
+    // wildcards). A trigram index of the names (kept by triggers) finds rare texts at
+    // once; frequent and short texts walk the table in the order asked and stop at the
+    // limit.
     std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
                                              int limit) const;
-    // Makes the trigram index of item and category names when the store lacks it (the
-    // first time, it is filled from every item). False when SQLite cannot make it; the
-    // search then scans.
+    // Makes the trigram index of the item names (both languages) and category names when
+    // the store lacks it or holds an older shape of it (filled from every item). False
+    // when SQLite cannot make it; the search then scans.
     bool ensureSearchIndex() const;
     bool itemExists(const QString &name) const;
     bool serialNoExists(const QString &serialNo) const;
@@ -94,6 +96,8 @@ public:
 private:
     // findItems over a source of `items` rows (the table, with or without its indexes).
     std::vector<Item> findItemsFrom(const std::string &source, const Filter &filter, const ListOptions &options) const;
+    // The name part of searchByNameOrCategory.
+    std::vector<Item> searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const;
     std::optional<Item> itemWithUnit(const QString &serialNo) const;
     void reportStockChange(const QString &itemId, double quantity) const;
 
