@@ -6,7 +6,8 @@
 //       pushes the store's queue until it is empty, printing "pushing" once the
 //       first reply came and "done" at the end (the reliability tests kill it)
 //   bench_sync --recover-child <store> <server-url>
-//       downloads the eleven tables, printing each one's name as it starts
+//       downloads the eleven tables, printing each one's name as its turn to be
+//       stored comes
 //   bench_sync --profile-table <file> <table>
 //       times parsing a downloaded table's file and storing it in a fresh store
 //   bench_sync --stall-stacks <ms> [other options]
@@ -540,21 +541,33 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
     const auto start = Bench::Clock::now();
     if (stallThresholdMs > 0)
         StallStacks::start(stallThresholdMs);
+    // As the recovery screen runs it: the tables in one run, each downloaded while the
+    // one before is stored.
     bool ok = true;
-    for (const QString &table : TableDownload::tableNames()) {
-        const auto tableStart = Bench::Clock::now();
-        const double longestBefore = std::exchange(longestGapMs, 0.0);
-        std::optional<TableDownloadResult> result;
-        svc->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
-        if (!waitFor([&] { return result.has_value(); }, 600000) || !result->ok) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(table), result ? qPrintable(result->error) : "time-out");
+    bool ended = false;
+    auto tableStart = Bench::Clock::now();
+    double longestBefore = 0;
+    const QStringList &tables = TableDownload::tableNames();
+    svc->syncService().recoverTables(tables, nullptr, [&](const TableDownloadResult &result) {
+        if (!result.ok) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(result.tableName), qPrintable(result.error));
             ok = false;
-            break;
+            ended = true;
+            return false;
         }
-        std::fprintf(stderr, "  %-17s %8d records in %6.0f ms (longest stall %4.0f ms)\n", qPrintable(table),
-                     result->records, Bench::msSince(tableStart), longestGapMs);
-        longestGapMs = std::max(longestGapMs, longestBefore);
+        std::fprintf(stderr, "  %-17s %8d records in %6.0f ms (longest stall %4.0f ms)\n", qPrintable(result.tableName),
+                     result.records, Bench::msSince(tableStart), longestGapMs);
+        longestBefore = std::max(longestGapMs, longestBefore);
+        longestGapMs = 0;
+        tableStart = Bench::Clock::now();
+        ended = result.tableName == tables.back();
+        return true;
+    });
+    if (!waitFor([&] { return ended; }, 600000)) {
+        std::fprintf(stderr, "the recovery timed out\n");
+        ok = false;
     }
+    longestGapMs = std::max(longestGapMs, longestBefore);
     const auto finishStart = Bench::Clock::now();
     beat();
     svc->syncService().finishRecovery();
@@ -605,18 +618,26 @@ int pushChild(const QString &store, const QUrl &server)
 }
 
 // Downloads the eleven tables as the recovery screen does, printing each table's name
-// as its download starts (killed by the reliability tests).
+// as its turn to be stored comes (killed by the reliability tests).
 int recoverChild(const QString &store, const QUrl &server)
 {
     auto svc = openWithServer(store, server);
-    for (const QString &table : TableDownload::tableNames()) {
-        std::printf("%s\n", qPrintable(table));
+    const QStringList &tables = TableDownload::tableNames();
+    std::printf("%s\n", qPrintable(tables.front()));
+    std::fflush(stdout);
+    std::optional<bool> ok;
+    svc->syncService().recoverTables(tables, nullptr, [&](const TableDownloadResult &result) {
+        const qsizetype next = tables.indexOf(result.tableName) + 1;
+        if (!result.ok || next == tables.size()) {
+            ok = result.ok;
+            return false;
+        }
+        std::printf("%s\n", qPrintable(tables[next]));
         std::fflush(stdout);
-        std::optional<TableDownloadResult> result;
-        svc->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
-        if (!waitFor([&] { return result.has_value(); }, 600000) || !result->ok)
-            return 1;
-    }
+        return true;
+    });
+    if (!waitFor([&] { return ok.has_value(); }, 600000) || !*ok)
+        return 1;
     svc->syncService().finishRecovery();
     std::printf("done\n");
     std::fflush(stdout);
