@@ -538,3 +538,128 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     EXPECT_EQ(rows(*db, "purchases"), 3500);
     EXPECT_EQ(rows(*db, "purchases_items"), 3500);
 }
+
+// The same repeated record in a table that already holds rows (a table downloaded
+// again) is found too, and the rows of the earlier download stay.
+TEST(SyncTableStore, ARepeatedRecordFailsATableDownloadedAgain)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const QString reply = dir.file("reply.json");
+    writeReply(reply, purchases(100));
+    ASSERT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 100);
+    Json twice = purchases(200);
+    twice.push_back(twice[150]);
+    writeReply(reply, twice);
+    try {
+        TableDownload::storeFile(*db, QStringLiteral("purchases"), reply);
+        ADD_FAILURE() << "a repeated record was stored";
+    } catch (const RecordFormatError &e) {
+        EXPECT_STREQ(e.what(), "Repeated record pu150");
+    }
+    EXPECT_EQ(rows(*db, "purchases"), 100);
+    EXPECT_EQ(rows(*db, "purchases_items"), 100);
+}
+
+// A reply is cut into its records by its text before each record is read: texts that
+// hold brackets, braces, quotes and backslashes (also where the file is read in two
+// slices, 1 MiB each, between a backslash and what it escapes), a byte-order mark and
+// whitespace anywhere between the values are read as any JSON reader reads them; a
+// malformed reply is refused with its reason and stores nothing.
+TEST(SyncTableStore, ARepliesRecordsAreCutFromItsTextExactly)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const QString reply = dir.file("reply.json");
+    auto writeText = [&](const std::string &text) {
+        QFile f(reply);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+    };
+    auto storedNames = [&] {
+        std::map<std::string, std::string> names;
+        for (const Json &row : db->query("SELECT id, name FROM units"))
+            names[row["id"].get<std::string>()] = row["name"].get<std::string>();
+        return names;
+    };
+
+    const std::vector<std::string> tricky{"a}b", "]", "{[\"x\"]}", "back\\slash\\", "\\\"}", "وحدة \"كبيرة\"", "\t\n"};
+    Json units = Json::array();
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 24000; ++i) {
+        const std::string id = "un" + std::to_string(i);
+        const std::string name = tricky[size_t(i) % tricky.size()] + std::to_string(i);
+        units.push_back(Json{{"_id", id}, {"name", name}, {"nameEn", Json(nullptr)}});
+        expected[id] = name;
+    }
+    const std::string compact = units.dump();
+    ASSERT_GT(compact.size(), size_t(1) << 20);
+    // A backslash as the last byte of the first slice, then as the first of the second.
+    const size_t slice = size_t(1) << 20;
+    const size_t backslash = compact.rfind('\\', slice - 2);
+    for (const size_t at : {slice - 1, slice}) {
+        SCOPED_TRACE(at);
+        std::string text = compact;
+        text.insert(1, at - backslash, ' ');
+        ASSERT_EQ(text[at], '\\');
+        writeText(text);
+        db->exec("DELETE FROM units");
+        EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 24000);
+        EXPECT_EQ(storedNames(), expected);
+    }
+    db->exec("DELETE FROM units");
+    writeText("\xEF\xBB\xBF \n" + units.dump(2) + "\r\n");
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 24000);
+    EXPECT_EQ(storedNames(), expected);
+
+    db->exec("DELETE FROM units");
+    const std::string one = R"({"_id":"u1","name":"a"})";
+    struct Case
+    {
+        std::string text;
+        const char *error;
+    };
+    const std::vector<Case> cases{
+        {"", "the reply is not valid JSON"},
+        {"  ", "the reply is not valid JSON"},
+        {one, "the reply is not a JSON array of records"},
+        {"5", "the reply is not a JSON array of records"},
+        {"x", "the reply is not valid JSON"},
+        {"[1]", "a record of the reply is not a JSON object"},
+        {"[" + one + ",\"u2\"]", "a record of the reply is not a JSON object"},
+        {"[" + one + ",[" + one + "]]", "a record of the reply is not a JSON object"},
+        {"[" + one + ",]", "the reply is not valid JSON"},
+        {"[," + one + "]", "the reply is not valid JSON"},
+        {"[" + one + " " + one + "]", "the reply is not valid JSON"},
+        {"[" + one + "] x", "the reply is not valid JSON"},
+        {"[" + one + "][]", "the reply is not valid JSON"},
+        {"[" + one, "the reply is not valid JSON"},
+        {"[" + one + ",", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a\"}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a\x"}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a" "b"}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a"]])", "the reply is not valid JSON"},
+        {"[{\"_id\":\"u1\",\"name\":\"\xC3\x28\"}]", "the reply is not valid JSON"},
+        {"\xEF\xBB[]", "the reply is not valid JSON"},
+        {"[" + one + ",{\"_id\":\"u2\",\"deep\":" + std::string(63, '[') + std::string(63, ']') + "}]",
+         "the reply nests deeper than 64 levels"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        writeText(c.text);
+        try {
+            TableDownload::storeFile(*db, QStringLiteral("units"), reply);
+            ADD_FAILURE() << "stored";
+        } catch (const RecordFormatError &e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        EXPECT_EQ(rows(*db, "units"), 0);
+    }
+    // Nested to the limit and no further, and an empty reply, are stored.
+    writeText("[" + one + ",{\"_id\":\"u2\",\"name\":\"b\",\"deep\":" + std::string(62, '[') + std::string(62, ']')
+              + "}]");
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 2);
+    writeText(" [ ] ");
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 0);
+}
