@@ -447,6 +447,57 @@ void writeShop(const QString &dir)
 
 // ---------------------------------------------------------------- figures
 
+// The recovered store against what writeShop wrote: every table's rows, the documents'
+// sums, and the totals the recovery makes again (the balances posted from the vouchers,
+// the stock as it came down). Prints each mismatch.
+bool recoveredEqualsSource(Database &db)
+{
+    struct Expected
+    {
+        const char *what;
+        std::string sql;
+        double value;
+    };
+    auto count = [](const char *table) { return std::string("SELECT COUNT(*) FROM ") + table; };
+    const double voucherAmount = 57.5;
+    const std::vector<Expected> expected{
+        {"users", count("users"), kUsers},
+        {"categories", count("categories"), 50},
+        {"units", count("units"), 2},
+        {"items", count("items"), kItems},
+        {"item_units", count("item_units"), kItems * 2.0},
+        {"accounts", count("accounts"), kAccounts},
+        {"financial_periods", count("financial_periods"), 1},
+        {"sessions", count("sessions"), kSessions},
+        {"sales", count("sales"), kSales},
+        {"sales_items", count("sales_items"), double(kSales) * kLinesPerSale},
+        {"purchases", count("purchases"), kPurchases},
+        {"purchases_items", count("purchases_items"), kPurchases * 3.0},
+        {"bonds", count("bonds"), double(kSales) * kVouchersPerSale},
+        {"stock_movements", count("stock_movements"), 1000},
+        {"sales' totals", "SELECT SUM(total) FROM sales", kSales * 57.5},
+        {"sales lines' amounts", "SELECT SUM(qty * price) FROM sales_items", double(kSales) * kLinesPerSale * 10},
+        {"vouchers' amounts", "SELECT SUM(price) FROM bonds", double(kSales) * kVouchersPerSale * voucherAmount},
+        {"balance of a1 (every voucher's from-account)", "SELECT balance FROM accounts WHERE id = 'a1'",
+         -double(kSales) * kVouchersPerSale * voucherAmount},
+        {"balance of a2 (every voucher's to-account)", "SELECT balance FROM accounts WHERE id = 'a2'",
+         double(kSales) * kVouchersPerSale * voucherAmount},
+        {"other accounts with a balance", "SELECT COUNT(*) FROM accounts WHERE id NOT IN ('a1', 'a2') AND balance <> 0", 0},
+        {"items' stock", "SELECT SUM(qty) FROM items", kItems * 100.0},
+    };
+    bool equal = true;
+    for (const Expected &e : expected) {
+        const Json got = db.scalar(e.sql);
+        if (!got.is_number() || got.get<double>() != e.value) {
+            std::fprintf(stderr, "  recovered %s: %s, the source has %.2f\n", e.what, got.dump().c_str(), e.value);
+            equal = false;
+        }
+    }
+    if (equal)
+        std::fprintf(stderr, "  the recovered store equals the source (%zu figures)\n", expected.size());
+    return equal;
+}
+
 // Bare sequential POSTs through Qt's HTTP client to the double, without any store
 // work: the ceiling of a push that sends one change at a time.
 double bareRequestRate(const QUrl &server, int count)
@@ -578,10 +629,8 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
     StallStacks::finish();
     if (!ok)
         return false;
-    Database &db = svc->database();
-    for (const char *table : {"items", "item_units", "sales", "sales_items", "bonds"})
-        std::fprintf(stderr, "  stored %-12s %lld\n", table,
-                     static_cast<long long>(db.scalar(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>()));
+    if (!recoveredEqualsSource(svc->database()))
+        return false;
     Bench::figure(QStringLiteral("recovery (50k items, 100k variations, 200k sales, 1M lines, 400k vouchers)"),
                   ms / 1000.0, QStringLiteral("s"));
     Bench::figure(QStringLiteral("recovery longest interface stall"), longestGapMs, QStringLiteral("ms"));
