@@ -473,6 +473,17 @@ void writeReply(const QString &path, const Json &records, qint64 cutAt = -1)
     f.write(text);
 }
 
+// Why storing the reply at `path` into `table` failed ("stored" when it did not).
+std::string storeFailure(Database &db, const char *table, const QString &path)
+{
+    try {
+        TableDownload::storeFile(db, QString::fromLatin1(table), path);
+    } catch (const RecordFormatError &e) {
+        return e.what();
+    }
+    return "stored";
+}
+
 Json purchases(int count, int from = 0)
 {
     Json out = Json::array();
@@ -519,12 +530,7 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     Json twice = purchases(3000);
     twice.push_back(twice[10]);
     writeReply(reply, twice);
-    try {
-        TableDownload::storeFile(*db, QStringLiteral("purchases"), reply);
-        ADD_FAILURE() << "a repeated record was stored";
-    } catch (const RecordFormatError &e) {
-        EXPECT_STREQ(e.what(), "Repeated record pu10");
-    }
+    EXPECT_EQ(storeFailure(*db, "purchases", reply), "Repeated record pu10");
     EXPECT_EQ(rows(*db, "purchases"), 0);
     EXPECT_EQ(rows(*db, "purchases_items"), 0);
     writeReply(reply, purchases(3000));
@@ -537,28 +543,15 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 3500);
     EXPECT_EQ(rows(*db, "purchases"), 3500);
     EXPECT_EQ(rows(*db, "purchases_items"), 3500);
-}
 
-// The same repeated record in a table that already holds rows (a table downloaded
-// again) is found too, and the rows of the earlier download stay.
-TEST(SyncTableStore, ARepeatedRecordFailsATableDownloadedAgain)
-{
-    TempSupportDir dir;
-    auto db = openMigratedStore(dir.file("sarvo.db"));
-    const QString reply = dir.file("reply.json");
-    writeReply(reply, purchases(100));
-    ASSERT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 100);
-    Json twice = purchases(200);
-    twice.push_back(twice[150]);
+    // Downloaded again with a record twice: found in a table that holds rows too, and
+    // the rows of the earlier download stay.
+    twice = purchases(3600);
+    twice.push_back(twice[3550]);
     writeReply(reply, twice);
-    try {
-        TableDownload::storeFile(*db, QStringLiteral("purchases"), reply);
-        ADD_FAILURE() << "a repeated record was stored";
-    } catch (const RecordFormatError &e) {
-        EXPECT_STREQ(e.what(), "Repeated record pu150");
-    }
-    EXPECT_EQ(rows(*db, "purchases"), 100);
-    EXPECT_EQ(rows(*db, "purchases_items"), 100);
+    EXPECT_EQ(storeFailure(*db, "purchases", reply), "Repeated record pu3550");
+    EXPECT_EQ(rows(*db, "purchases"), 3500);
+    EXPECT_EQ(rows(*db, "purchases_items"), 3500);
 }
 
 // A reply is cut into its records by its text before each record is read: texts that
@@ -648,12 +641,7 @@ TEST(SyncTableStore, ARepliesRecordsAreCutFromItsTextExactly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));
         writeText(c.text);
-        try {
-            TableDownload::storeFile(*db, QStringLiteral("units"), reply);
-            ADD_FAILURE() << "stored";
-        } catch (const RecordFormatError &e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
+        EXPECT_EQ(storeFailure(*db, "units", reply), c.error);
         EXPECT_EQ(rows(*db, "units"), 0);
     }
     // Nested to the limit and no further, and an empty reply, are stored.
