@@ -554,6 +554,41 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     EXPECT_EQ(rows(*db, "purchases_items"), 3500);
 }
 
+// An empty table takes plain INSERTs, a table that holds rows INSERT OR REPLACE: both
+// keep the same rows, also where a record meets another one on a unique index the
+// reply is not checked for (two periods of the same dates: the later one is kept).
+TEST(SyncTableStore, AnEmptyTableKeepsWhatATableWithRowsKeeps)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const QString reply = dir.file("reply.json");
+    auto period = [](const char *id, const char *year) {
+        return Json{{"_id", id},
+                    {"periodName", year},
+                    {"status", "open"},
+                    {"startDate", std::string(year) + "-01-01T00:00:00.000"},
+                    {"endDate", std::string(year) + "-12-31T23:59:59.000"},
+                    {"createdAt", "2024-01-01T00:00:00.000"},
+                    {"totalRevenue", 0},
+                    {"totalExpenses", 0},
+                    {"netIncome", 0},
+                    {"totalAssets", 0},
+                    {"totalLiabilities", 0},
+                    {"totalEquity", 0},
+                    {"isYearEnd", 0}};
+    };
+    writeReply(reply, Json::array({period("fp1", "2024"), period("fp2", "2024"), period("fp3", "2025")}));
+    auto kept = [&] {
+        return db->query("SELECT id, periodName, startDate, endDate, status FROM financial_periods ORDER BY id");
+    };
+    ASSERT_EQ(TableDownload::storeFile(*db, QStringLiteral("financial_periods"), reply), 3);
+    const std::vector<Json> intoEmpty = kept();
+    ASSERT_EQ(TableDownload::storeFile(*db, QStringLiteral("financial_periods"), reply), 3);
+    EXPECT_EQ(kept(), intoEmpty);
+    ASSERT_EQ(intoEmpty.size(), size_t(2));
+    EXPECT_EQ(intoEmpty[0]["id"], "fp2");
+}
+
 // A reply is cut into its records by its text before each record is read: texts that
 // hold brackets, braces, quotes and backslashes (also where the file is read in two
 // slices, 1 MiB each, between a backslash and what it escapes), a byte-order mark and

@@ -268,6 +268,21 @@ private:
     std::string m_error;
 };
 
+// The store's unique index besides the id that a reply must not repeat, if the table
+// has one.
+const char *uniqueColumnOf(const std::string &table)
+{
+    if (table == "users")
+        return "username";
+    if (table == "accounts")
+        return "accountNo";
+    if (table == "sales")
+        return "invoiceNo";
+    if (table == "bonds")
+        return "serialNo";
+    return nullptr;
+}
+
 // The keys that name one row of a downloaded table: its id and its unique columns. A
 // reply naming one row twice would have the second silently replace the first (or move
 // a line from one document to another), so it fails its table instead.
@@ -298,20 +313,6 @@ private:
         std::unordered_set<std::string> keys;
     };
 
-    // The store's unique index besides the id, if the table has one.
-    static const char *uniqueColumn(const std::string &table)
-    {
-        if (table == "users")
-            return "username";
-        if (table == "accounts")
-            return "accountNo";
-        if (table == "sales")
-            return "invoiceNo";
-        if (table == "bonds")
-            return "serialNo";
-        return nullptr;
-    }
-
     // Tables are named by the writers' own string constants: found by address first.
     Seen &seenOf(const char *table)
     {
@@ -324,7 +325,7 @@ private:
             }
         Seen &s = m_seen.emplace_back();
         s.table = table;
-        s.uniqueColumn = uniqueColumn(table);
+        s.uniqueColumn = uniqueColumnOf(table);
         m_last = &s;
         return s;
     }
@@ -333,11 +334,11 @@ private:
     Seen *m_last = nullptr;
 };
 
-// The text of a record's id for a message.
+// The text of a record's id for a message (as RepeatedKeys gives it).
 std::string idTextOf(const Json &row)
 {
     const Json id = row.value("id", Json());
-    return id.is_string() ? id.get<std::string>() : id.is_null() ? std::string("without id") : id.dump();
+    return id.is_string() ? id.get<std::string>() : id.dump();
 }
 
 // Writes one table's records: each upsert through a statement made once per table and
@@ -348,8 +349,8 @@ std::string idTextOf(const Json &row)
 // case) takes plain INSERTs: the store's own unique indexes then find a record the
 // reply names twice, with nothing kept in memory. A table that already held rows (a
 // table downloaded again) takes INSERT OR REPLACE, and the repeated keys are found in
-// memory. Both store the same rows: where INSERT OR REPLACE would put a column's
-// default in place of a NULL its NOT NULL refuses, the INSERT leaves that column out.
+// memory. Both store the same rows: a row the INSERT refuses for any other reason is
+// written as INSERT OR REPLACE writes it.
 class WriteStatements
 {
 public:
@@ -394,7 +395,6 @@ private:
         std::deque<Upsert> upserts;
         Upsert *last = nullptr;
         std::unordered_set<std::string> deletedKeys; // of alreadyEmpty
-        std::optional<std::unordered_set<std::string>> notNullWithDefault;
     };
 
     Table &tableOf(Database &db, const char *name)
@@ -458,83 +458,29 @@ private:
         return *(table.last = &u);
     }
 
-    // A refused row: a key the reply names twice, or a NULL that INSERT OR REPLACE
-    // would have replaced by its column's default (the row is then stored that way).
+    // A row an empty table's INSERT refused: a record the reply names twice fails it, as
+    // the in-memory check would (its id first, then its unique column's text); any other
+    // refusal (another unique index, a NULL that a column's default replaces) is met as
+    // INSERT OR REPLACE meets it.
     void failed(Database &db, Table &table, const RowStatement &st, int code, const Write &w)
     {
-        if (table.fresh && (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE))
-            throw RecordFormatError(repeatedMessage(db, table, st.error(), w.row));
-        if (table.fresh && code == SQLITE_CONSTRAINT_NOTNULL && insertWithDefaults(db, table, w.row))
-            return;
-        st.raise(code);
-    }
-
-    // "Repeated record <id>", with the unique column and its value when that is what
-    // the store found twice (and the id is not repeated too: the id is named first).
-    static std::string repeatedMessage(Database &db, const Table &table, const std::string &error, const Json &row)
-    {
-        const std::string id = idTextOf(row);
-        const auto idValue = row.find("id");
-        if (idValue != row.end() && !idValue->is_null()
-            && db.queryOne(std::string("SELECT 1 FROM ") + table.name + " WHERE id = ?", Json::array({*idValue})))
-            return "Repeated record " + id;
-        // SQLite names the index's columns: "UNIQUE constraint failed: <table>.<column>".
-        const std::string prefix = std::string(table.name) + '.';
-        const size_t at = error.find(prefix);
-        if (at == std::string::npos)
-            return "Repeated record " + id;
-        size_t end = error.find_first_of(", ", at);
-        const std::string column = error.substr(at + prefix.size(), end == std::string::npos ? std::string::npos
-                                                                                              : end - at - prefix.size());
-        if (column == "id")
-            return "Repeated record " + id;
-        const auto value = row.find(column);
-        const std::string shown = value == row.end() ? std::string()
-                                  : value->is_string() ? value->get<std::string>()
-                                                       : value->dump();
-        return "Repeated record " + id + " (" + column + " " + shown + ")";
-    }
-
-    // The row stored as INSERT OR REPLACE stores it, its NULLs in NOT NULL columns
-    // with a default left out so that the default is used; false when none of its
-    // NULLs has a default (the refusal stands).
-    bool insertWithDefaults(Database &db, Table &table, const Json &row)
-    {
-        if (!table.notNullWithDefault) {
-            table.notNullWithDefault.emplace();
-            for (const Json &column : db.query(std::string("PRAGMA table_info(") + table.name + ")"))
-                if (column.value("notnull", Json(0)) == 1 && !column.value("dflt_value", Json()).is_null())
-                    table.notNullWithDefault->insert(column.at("name").get<std::string>());
+        if (!table.fresh || (code & 0xff) != SQLITE_CONSTRAINT)
+            st.raise(code);
+        auto present = [&](const char *column, const Json &value) {
+            return db.queryOne(std::string("SELECT 1 FROM ") + table.name + " WHERE " + column + " = ?",
+                               Json::array({value}))
+                .has_value();
+        };
+        const std::string id = idTextOf(w.row);
+        const auto idValue = w.row.find("id");
+        if (idValue != w.row.end() && !idValue->is_null() && present("id", *idValue))
+            throw RecordFormatError("Repeated record " + id);
+        if (const char *column = uniqueColumnOf(table.name)) {
+            const auto key = w.row.find(column);
+            if (key != w.row.end() && key->is_string() && present(column, *key))
+                throw RecordFormatError("Repeated record " + id + " (" + column + " " + key->get<std::string>() + ")");
         }
-        Json kept = Json::object();
-        bool leftOut = false;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            if (it.value().is_null() && table.notNullWithDefault->count(it.key())) {
-                leftOut = true;
-                continue;
-            }
-            kept[it.key()] = it.value();
-        }
-        if (!leftOut)
-            return false;
-        std::string sql = std::string("INSERT INTO ") + table.name + " (";
-        std::string marks;
-        for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it != kept.begin()) {
-                sql += ", ";
-                marks += ", ";
-            }
-            sql += it.key();
-            marks += '?';
-        }
-        sql += ") VALUES (" + marks + ")";
-        RowStatement st(db.handle(), sql);
-        const int rc = st.run(kept);
-        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
-            throw RecordFormatError(repeatedMessage(db, table, st.error(), row));
-        if (rc != SQLITE_DONE)
-            st.raise(rc);
-        return true;
+        db.upsert(table.name, w.row);
     }
 
     const std::string &deleteSql(const Write &w)
