@@ -18,7 +18,9 @@
 // Figures: pushing 10,000 queued changes (one request each, in queue order); the
 // recovery of a shop of 50,000 items with 100,000 variations, 200,000 sales with
 // 1,000,000 lines and 400,000 vouchers (the eleven tables downloaded and stored as
-// the recovery screen does), with the process's peak memory.
+// the recovery screen does), with the process's peak memory and the longest time the
+// interface's event loop did not turn; the recovered store is then checked against
+// the source (a mismatch fails the benchmark).
 #include "bench_support.h"
 
 #include "models/category.h"
