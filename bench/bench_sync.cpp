@@ -6,7 +6,8 @@
 //       pushes the store's queue until it is empty, printing "pushing" once the
 //       first reply came and "done" at the end (the reliability tests kill it)
 //   bench_sync --recover-child <store> <server-url>
-//       downloads the eleven tables, printing each one's name as it starts
+//       downloads the eleven tables, printing each one's name as its turn to be
+//       stored comes
 //   bench_sync --profile-table <file> <table>
 //       times parsing a downloaded table's file and storing it in a fresh store
 //   bench_sync --stall-stacks <ms> [other options]
@@ -17,7 +18,9 @@
 // Figures: pushing 10,000 queued changes (one request each, in queue order); the
 // recovery of a shop of 50,000 items with 100,000 variations, 200,000 sales with
 // 1,000,000 lines and 400,000 vouchers (the eleven tables downloaded and stored as
-// the recovery screen does), with the process's peak memory.
+// the recovery screen does), with the process's peak memory and the longest time the
+// interface's event loop did not turn; the recovered store is then checked against
+// the source (a mismatch fails the benchmark).
 #include "bench_support.h"
 
 #include "models/category.h"
@@ -446,6 +449,57 @@ void writeShop(const QString &dir)
 
 // ---------------------------------------------------------------- figures
 
+// The recovered store against what writeShop wrote: every table's rows, the documents'
+// sums, and the totals the recovery makes again (the balances posted from the vouchers,
+// the stock as it came down). Prints each mismatch.
+bool recoveredEqualsSource(Database &db)
+{
+    struct Expected
+    {
+        const char *what;
+        std::string sql;
+        double value;
+    };
+    auto count = [](const char *table) { return std::string("SELECT COUNT(*) FROM ") + table; };
+    const double voucherAmount = 57.5;
+    const std::vector<Expected> expected{
+        {"users", count("users"), kUsers},
+        {"categories", count("categories"), 50},
+        {"units", count("units"), 2},
+        {"items", count("items"), kItems},
+        {"item_units", count("item_units"), kItems * 2.0},
+        {"accounts", count("accounts"), kAccounts},
+        {"financial_periods", count("financial_periods"), 1},
+        {"sessions", count("sessions"), kSessions},
+        {"sales", count("sales"), kSales},
+        {"sales_items", count("sales_items"), double(kSales) * kLinesPerSale},
+        {"purchases", count("purchases"), kPurchases},
+        {"purchases_items", count("purchases_items"), kPurchases * 3.0},
+        {"bonds", count("bonds"), double(kSales) * kVouchersPerSale},
+        {"stock_movements", count("stock_movements"), 1000},
+        {"sales' totals", "SELECT SUM(total) FROM sales", kSales * 57.5},
+        {"sales lines' amounts", "SELECT SUM(qty * price) FROM sales_items", double(kSales) * kLinesPerSale * 10},
+        {"vouchers' amounts", "SELECT SUM(price) FROM bonds", double(kSales) * kVouchersPerSale * voucherAmount},
+        {"balance of a1 (every voucher's from-account)", "SELECT balance FROM accounts WHERE id = 'a1'",
+         -double(kSales) * kVouchersPerSale * voucherAmount},
+        {"balance of a2 (every voucher's to-account)", "SELECT balance FROM accounts WHERE id = 'a2'",
+         double(kSales) * kVouchersPerSale * voucherAmount},
+        {"other accounts with a balance", "SELECT COUNT(*) FROM accounts WHERE id NOT IN ('a1', 'a2') AND balance <> 0", 0},
+        {"items' stock", "SELECT SUM(qty) FROM items", kItems * 100.0},
+    };
+    bool equal = true;
+    for (const Expected &e : expected) {
+        const Json got = db.scalar(e.sql);
+        if (!got.is_number() || got.get<double>() != e.value) {
+            std::fprintf(stderr, "  recovered %s: %s, the source has %.2f\n", e.what, got.dump().c_str(), e.value);
+            equal = false;
+        }
+    }
+    if (equal)
+        std::fprintf(stderr, "  the recovered store equals the source (%zu figures)\n", expected.size());
+    return equal;
+}
+
 // Bare sequential POSTs through Qt's HTTP client to the double, without any store
 // work: the ceiling of a push that sends one change at a time.
 double bareRequestRate(const QUrl &server, int count)
@@ -540,21 +594,33 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
     const auto start = Bench::Clock::now();
     if (stallThresholdMs > 0)
         StallStacks::start(stallThresholdMs);
+    // As the recovery screen runs it: the tables in one run, each downloaded while the
+    // one before is stored.
     bool ok = true;
-    for (const QString &table : TableDownload::tableNames()) {
-        const auto tableStart = Bench::Clock::now();
-        const double longestBefore = std::exchange(longestGapMs, 0.0);
-        std::optional<TableDownloadResult> result;
-        svc->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
-        if (!waitFor([&] { return result.has_value(); }, 600000) || !result->ok) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(table), result ? qPrintable(result->error) : "time-out");
+    bool ended = false;
+    auto tableStart = Bench::Clock::now();
+    double longestBefore = 0;
+    const QStringList &tables = TableDownload::tableNames();
+    svc->syncService().recoverTables(tables, nullptr, [&](const TableDownloadResult &result) {
+        if (!result.ok) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(result.tableName), qPrintable(result.error));
             ok = false;
-            break;
+            ended = true;
+            return false;
         }
-        std::fprintf(stderr, "  %-17s %8d records in %6.0f ms (longest stall %4.0f ms)\n", qPrintable(table),
-                     result->records, Bench::msSince(tableStart), longestGapMs);
-        longestGapMs = std::max(longestGapMs, longestBefore);
+        std::fprintf(stderr, "  %-17s %8d records in %6.0f ms (longest stall %4.0f ms)\n", qPrintable(result.tableName),
+                     result.records, Bench::msSince(tableStart), longestGapMs);
+        longestBefore = std::max(longestGapMs, longestBefore);
+        longestGapMs = 0;
+        tableStart = Bench::Clock::now();
+        ended = result.tableName == tables.back();
+        return true;
+    });
+    if (!waitFor([&] { return ended; }, 600000)) {
+        std::fprintf(stderr, "the recovery timed out\n");
+        ok = false;
     }
+    longestGapMs = std::max(longestGapMs, longestBefore);
     const auto finishStart = Bench::Clock::now();
     beat();
     svc->syncService().finishRecovery();
@@ -565,10 +631,8 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
     StallStacks::finish();
     if (!ok)
         return false;
-    Database &db = svc->database();
-    for (const char *table : {"items", "item_units", "sales", "sales_items", "bonds"})
-        std::fprintf(stderr, "  stored %-12s %lld\n", table,
-                     static_cast<long long>(db.scalar(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>()));
+    if (!recoveredEqualsSource(svc->database()))
+        return false;
     Bench::figure(QStringLiteral("recovery (50k items, 100k variations, 200k sales, 1M lines, 400k vouchers)"),
                   ms / 1000.0, QStringLiteral("s"));
     Bench::figure(QStringLiteral("recovery longest interface stall"), longestGapMs, QStringLiteral("ms"));
@@ -605,18 +669,26 @@ int pushChild(const QString &store, const QUrl &server)
 }
 
 // Downloads the eleven tables as the recovery screen does, printing each table's name
-// as its download starts (killed by the reliability tests).
+// as its turn to be stored comes (killed by the reliability tests).
 int recoverChild(const QString &store, const QUrl &server)
 {
     auto svc = openWithServer(store, server);
-    for (const QString &table : TableDownload::tableNames()) {
-        std::printf("%s\n", qPrintable(table));
+    const QStringList &tables = TableDownload::tableNames();
+    std::printf("%s\n", qPrintable(tables.front()));
+    std::fflush(stdout);
+    std::optional<bool> ok;
+    svc->syncService().recoverTables(tables, nullptr, [&](const TableDownloadResult &result) {
+        const qsizetype next = tables.indexOf(result.tableName) + 1;
+        if (!result.ok || next == tables.size()) {
+            ok = result.ok;
+            return false;
+        }
+        std::printf("%s\n", qPrintable(tables[next]));
         std::fflush(stdout);
-        std::optional<TableDownloadResult> result;
-        svc->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
-        if (!waitFor([&] { return result.has_value(); }, 600000) || !result->ok)
-            return 1;
-    }
+        return true;
+    });
+    if (!waitFor([&] { return ok.has_value(); }, 600000) || !*ok)
+        return 1;
     svc->syncService().finishRecovery();
     std::printf("done\n");
     std::fflush(stdout);

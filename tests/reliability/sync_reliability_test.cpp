@@ -473,6 +473,17 @@ void writeReply(const QString &path, const Json &records, qint64 cutAt = -1)
     f.write(text);
 }
 
+// Why storing the reply at `path` into `table` failed ("stored" when it did not).
+std::string storeFailure(Database &db, const char *table, const QString &path)
+{
+    try {
+        TableDownload::storeFile(db, QString::fromLatin1(table), path);
+    } catch (const RecordFormatError &e) {
+        return e.what();
+    }
+    return "stored";
+}
+
 Json purchases(int count, int from = 0)
 {
     Json out = Json::array();
@@ -519,12 +530,7 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     Json twice = purchases(3000);
     twice.push_back(twice[10]);
     writeReply(reply, twice);
-    try {
-        TableDownload::storeFile(*db, QStringLiteral("purchases"), reply);
-        ADD_FAILURE() << "a repeated record was stored";
-    } catch (const RecordFormatError &e) {
-        EXPECT_STREQ(e.what(), "Repeated record pu10");
-    }
+    EXPECT_EQ(storeFailure(*db, "purchases", reply), "Repeated record pu10");
     EXPECT_EQ(rows(*db, "purchases"), 0);
     EXPECT_EQ(rows(*db, "purchases_items"), 0);
     writeReply(reply, purchases(3000));
@@ -537,4 +543,146 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply), 3500);
     EXPECT_EQ(rows(*db, "purchases"), 3500);
     EXPECT_EQ(rows(*db, "purchases_items"), 3500);
+
+    // Downloaded again with a record twice: found in a table that holds rows too, and
+    // the rows of the earlier download stay.
+    twice = purchases(3600);
+    twice.push_back(twice[3550]);
+    writeReply(reply, twice);
+    EXPECT_EQ(storeFailure(*db, "purchases", reply), "Repeated record pu3550");
+    EXPECT_EQ(rows(*db, "purchases"), 3500);
+    EXPECT_EQ(rows(*db, "purchases_items"), 3500);
+}
+
+// An empty table takes plain INSERTs, a table that holds rows INSERT OR REPLACE: both
+// keep the same rows, also where a record meets another one on a unique index the
+// reply is not checked for (two periods of the same dates: the later one is kept).
+TEST(SyncTableStore, AnEmptyTableKeepsWhatATableWithRowsKeeps)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const QString reply = dir.file("reply.json");
+    auto period = [](const char *id, const char *year) {
+        return Json{{"_id", id},
+                    {"periodName", year},
+                    {"status", "open"},
+                    {"startDate", std::string(year) + "-01-01T00:00:00.000"},
+                    {"endDate", std::string(year) + "-12-31T23:59:59.000"},
+                    {"createdAt", "2024-01-01T00:00:00.000"},
+                    {"totalRevenue", 0},
+                    {"totalExpenses", 0},
+                    {"netIncome", 0},
+                    {"totalAssets", 0},
+                    {"totalLiabilities", 0},
+                    {"totalEquity", 0},
+                    {"isYearEnd", 0}};
+    };
+    writeReply(reply, Json::array({period("fp1", "2024"), period("fp2", "2024"), period("fp3", "2025")}));
+    auto kept = [&] {
+        return db->query("SELECT id, periodName, startDate, endDate, status FROM financial_periods ORDER BY id");
+    };
+    ASSERT_EQ(TableDownload::storeFile(*db, QStringLiteral("financial_periods"), reply), 3);
+    const std::vector<Json> intoEmpty = kept();
+    ASSERT_EQ(TableDownload::storeFile(*db, QStringLiteral("financial_periods"), reply), 3);
+    EXPECT_EQ(kept(), intoEmpty);
+    ASSERT_EQ(intoEmpty.size(), size_t(2));
+    EXPECT_EQ(intoEmpty[0]["id"], "fp2");
+}
+
+// A reply is cut into its records by its text before each record is read: texts that
+// hold brackets, braces, quotes and backslashes (also where the file is read in two
+// slices, 1 MiB each, between a backslash and what it escapes), a byte-order mark and
+// whitespace anywhere between the values are read as any JSON reader reads them; a
+// malformed reply is refused with its reason and stores nothing.
+TEST(SyncTableStore, ARepliesRecordsAreCutFromItsTextExactly)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const QString reply = dir.file("reply.json");
+    auto writeText = [&](const std::string &text) {
+        QFile f(reply);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+    };
+    auto storedNames = [&] {
+        std::map<std::string, std::string> names;
+        for (const Json &row : db->query("SELECT id, name FROM units"))
+            names[row["id"].get<std::string>()] = row["name"].get<std::string>();
+        return names;
+    };
+
+    const std::vector<std::string> tricky{"a}b", "]", "{[\"x\"]}", "back\\slash\\", "\\\"}", "وحدة \"كبيرة\"", "\t\n"};
+    Json units = Json::array();
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 24000; ++i) {
+        const std::string id = "un" + std::to_string(i);
+        const std::string name = tricky[size_t(i) % tricky.size()] + std::to_string(i);
+        units.push_back(Json{{"_id", id}, {"name", name}, {"nameEn", Json(nullptr)}});
+        expected[id] = name;
+    }
+    const std::string compact = units.dump();
+    ASSERT_GT(compact.size(), size_t(1) << 20);
+    // A backslash as the last byte of the first slice, then as the first of the second.
+    const size_t slice = size_t(1) << 20;
+    const size_t backslash = compact.rfind('\\', slice - 2);
+    for (const size_t at : {slice - 1, slice}) {
+        SCOPED_TRACE(at);
+        std::string text = compact;
+        text.insert(1, at - backslash, ' ');
+        ASSERT_EQ(text[at], '\\');
+        writeText(text);
+        db->exec("DELETE FROM units");
+        EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 24000);
+        EXPECT_EQ(storedNames(), expected);
+    }
+    db->exec("DELETE FROM units");
+    writeText("\xEF\xBB\xBF \n" + units.dump(2) + "\r\n");
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 24000);
+    EXPECT_EQ(storedNames(), expected);
+
+    db->exec("DELETE FROM units");
+    const std::string one = R"({"_id":"u1","name":"a"})";
+    struct Case
+    {
+        std::string text;
+        const char *error;
+    };
+    const std::vector<Case> cases{
+        {"", "the reply is not valid JSON"},
+        {"  ", "the reply is not valid JSON"},
+        {one, "the reply is not a JSON array of records"},
+        {"5", "the reply is not a JSON array of records"},
+        {"x", "the reply is not valid JSON"},
+        {"[1]", "a record of the reply is not a JSON object"},
+        {"[" + one + ",\"u2\"]", "a record of the reply is not a JSON object"},
+        {"[" + one + ",[" + one + "]]", "a record of the reply is not a JSON object"},
+        {"[" + one + ",]", "the reply is not valid JSON"},
+        {"[," + one + "]", "the reply is not valid JSON"},
+        {"[" + one + " " + one + "]", "the reply is not valid JSON"},
+        {"[" + one + "] x", "the reply is not valid JSON"},
+        {"[" + one + "][]", "the reply is not valid JSON"},
+        {"[" + one, "the reply is not valid JSON"},
+        {"[" + one + ",", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a\"}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a\x"}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a" "b"}])", "the reply is not valid JSON"},
+        {R"([{"_id":"u1","name":"a"]])", "the reply is not valid JSON"},
+        {"[{\"_id\":\"u1\",\"name\":\"\xC3\x28\"}]", "the reply is not valid JSON"},
+        {"\xEF\xBB[]", "the reply is not valid JSON"},
+        {"[" + one + ",{\"_id\":\"u2\",\"deep\":" + std::string(63, '[') + std::string(63, ']') + "}]",
+         "the reply nests deeper than 64 levels"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        writeText(c.text);
+        EXPECT_EQ(storeFailure(*db, "units", reply), c.error);
+        EXPECT_EQ(rows(*db, "units"), 0);
+    }
+    // Nested to the limit and no further, and an empty reply, are stored.
+    writeText("[" + one + ",{\"_id\":\"u2\",\"name\":\"b\",\"deep\":" + std::string(62, '[') + std::string(62, ']')
+              + "}]");
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 2);
+    writeText(" [ ] ");
+    EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("units"), reply), 0);
 }

@@ -231,21 +231,39 @@ void DeviceRecoveryScreen::runStep(int step)
     // A screen that is no longer shown stops between tables.
     if (!m_router.isOnTop(this))
         return;
+    showStep(step);
+    // The tables from this step on, each downloaded while the one before is stored.
+    QStringList tables;
+    for (int i = step; i < kStepCount; ++i)
+        tables.append(tableOf(i));
+    m_app.databaseService().syncService().recoverTables(
+        tables, this, [this, step](const TableDownloadResult &result) mutable { return onStepDone(step++, result); });
+}
+
+void DeviceRecoveryScreen::showStep(int step)
+{
     m_current = step;
     m_failedStep = -1;
     m_progress = qreal(step + 1) / kStepCount;
     refresh();
-    m_app.databaseService().syncService().recoverDataFromServer(
-        tableOf(step), this, [this, step](const TableDownloadResult &result) { onStepDone(step, result); });
 }
 
-void DeviceRecoveryScreen::onStepDone(int step, const TableDownloadResult &result)
+bool DeviceRecoveryScreen::onStepDone(int step, const TableDownloadResult &result)
 {
-    if (!result.ok)
-        return fail(step, result.error);
+    if (!result.ok) {
+        fail(step, result.error);
+        return false;
+    }
     m_completed = step + 1;
     refresh();
-    runStep(step + 1);
+    if (step + 1 == kFinalStep) {
+        finish();
+        return false;
+    }
+    if (!m_router.isOnTop(this))
+        return false;
+    showStep(step + 1);
+    return true;
 }
 
 void DeviceRecoveryScreen::finish()

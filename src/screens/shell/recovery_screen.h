@@ -57,7 +57,10 @@ private:
     QWidget *buildCard();
     void start();
     void runStep(int step);
-    void onStepDone(int step, const TableDownloadResult &result);
+    void showStep(int step);
+    // False when the remaining tables are not wanted (a failure, the end, or the screen
+    // no longer shown).
+    bool onStepDone(int step, const TableDownloadResult &result);
     void finish();
     void fail(int step, const QString &error);
     void refresh();

@@ -33,6 +33,7 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
+#include <map>
 #include <memory>
 
 // Requests are logged with their method, address and status only: never a header
@@ -44,6 +45,9 @@ namespace {
 constexpr int kPushIntervalMs = 5000;
 constexpr int kTransferTimeoutMs = 10000;
 constexpr qint64 kDownloadSliceBytes = qint64(1) << 20;
+// How far the downloads of a recovery may run ahead of its stores: the downloaded
+// files waiting for their store hold at most this much.
+constexpr qint64 kRecoveryAheadBytes = qint64(512) << 20;
 const char *const kUserAgent = "ZentraboPOS/1.0.0";
 const char *const kRecoveryMark = "__recovery__";
 
@@ -636,19 +640,133 @@ void SyncService::finishRecovery()
 void SyncService::recoverDataFromServer(const QString &tableName, QObject *context,
                                         std::function<void(const TableDownloadResult &)> done)
 {
+    recoverTables({tableName}, context, [done = std::move(done)](const TableDownloadResult &result) {
+        done(result);
+        return true;
+    });
+}
+
+// One run of recoverTables: which table downloads and which one is stored.
+struct SyncService::RecoveryRun
+{
+    struct Fetched
+    {
+        std::shared_ptr<QTemporaryFile> file;
+        TableDownloadResult result;
+    };
+
+    QStringList tables;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    std::function<bool(const TableDownloadResult &)> stepDone;
+    std::map<int, Fetched> fetched; // downloaded (or failed), waiting for their store
+    qint64 waitingBytes = 0;        // the files of `fetched`
+    int nextDownload = 0;
+    int nextStore = 0;
+    bool downloading = false;
+    bool storing = false;
+    bool downloadFailed = false;
+    bool ended = false;
+
+    void end()
+    {
+        ended = true;
+        for (auto &[index, waiting] : fetched)
+            if (waiting.file)
+                waiting.file->remove();
+        fetched.clear();
+    }
+};
+
+void SyncService::recoverTables(const QStringList &tables, QObject *context,
+                                std::function<bool(const TableDownloadResult &)> stepDone)
+{
+    if (tables.isEmpty())
+        return;
+    auto run = std::make_shared<RecoveryRun>();
+    run->tables = tables;
+    run->context = context;
+    run->hasContext = context != nullptr;
+    run->stepDone = std::move(stepDone);
+    advanceRecovery(run);
+}
+
+void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
+{
+    if (run->ended)
+        return;
+    // The next table is stored once its download is there and the one before is stored.
+    const auto ready = run->fetched.find(run->nextStore);
+    if (!run->storing && ready != run->fetched.end()) {
+        RecoveryRun::Fetched next = std::move(ready->second);
+        run->fetched.erase(ready);
+        if (next.file)
+            run->waitingBytes -= next.file->size();
+        run->storing = true;
+        auto stored = [this, run](const TableDownloadResult &result) {
+            run->storing = false;
+            ++run->nextStore;
+            if (run->ended)
+                return;
+            const bool wanted = run->context || !run->hasContext;
+            const bool goOn = wanted && run->stepDone(result);
+            if (!result.ok || !goOn || run->nextStore == run->tables.size())
+                return run->end();
+            advanceRecovery(run);
+        };
+        if (!next.result.error.isEmpty())
+            stored(next.result);
+        else
+            storeDownload(next.file, std::move(next.result), stored);
+        if (run->ended)
+            return;
+    }
+    // One download at a time, in the tables' order: the next one is needed now, or
+    // runs ahead of the stores while the files waiting for theirs stay small enough.
+    const int index = run->nextDownload;
+    if (run->downloading || run->downloadFailed || index >= run->tables.size())
+        return;
+    if (index > run->nextStore && run->waitingBytes >= kRecoveryAheadBytes)
+        return;
+    run->downloading = true;
+    ++run->nextDownload;
+    downloadTable(run->tables[index], [this, run, index](std::shared_ptr<QTemporaryFile> file,
+                                                         TableDownloadResult result) {
+        run->downloading = false;
+        if (run->ended) {
+            if (file)
+                file->remove();
+            return;
+        }
+        if (!result.error.isEmpty()) {
+            // The tables after a failed one are not needed: the run ends at it.
+            run->downloadFailed = true;
+            file.reset();
+        } else {
+            run->waitingBytes += file->size();
+        }
+        run->fetched.emplace(index, RecoveryRun::Fetched{std::move(file), std::move(result)});
+        advanceRecovery(run);
+    });
+}
+
+void SyncService::downloadTable(
+    const QString &tableName,
+    std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done)
+{
     TableDownloadResult result{tableName, false, 0, {}};
     if (!isOnline()) {
         result.error = QStringLiteral("no sync server is configured");
-        return done(result);
+        return done(nullptr, result);
     }
     if (!TableDownload::isDownloadable(tableName)) {
         result.error = QStringLiteral("not a downloadable table");
-        return done(result);
+        return done(nullptr, result);
     }
     auto file = std::make_shared<QTemporaryFile>();
     if (!file->open()) {
         result.error = QStringLiteral("no temporary file for the download: ") + file->errorString();
-        return done(result);
+        return done(nullptr, result);
     }
     // The reply goes to disk: it may not grow past the cap nor past the free space.
     const qint64 freeSpace = QStorageInfo(QFileInfo(file->fileName()).absolutePath()).bytesAvailable();
@@ -687,11 +805,8 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
         take(weakReply->readAll());
     };
     connect(reply, &QNetworkReply::readyRead, reply, [pump] { (*pump)(); });
-    QPointer<QObject> guard(context);
-    const bool hasContext = context != nullptr;
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, file, sink, tooLarge, cap, take, guard, hasContext, result,
-             done = std::move(done)]() mutable {
+            [this, reply, file, sink, tooLarge, cap, take, result, done = std::move(done)]() mutable {
                 reply->deleteLater();
                 if (!*tooLarge && reply->isOpen())
                     take(reply->readAll());
@@ -704,19 +819,15 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
                     result.error = QStringLiteral("status %1").arg(status);
                 else if (reply->error() != QNetworkReply::NoError)
                     result.error = QStringLiteral("transfer failed: ") + reply->errorString();
-                auto report = [guard, hasContext, done](const TableDownloadResult &outcome) {
-                    if (guard || !hasContext)
-                        done(outcome);
-                };
                 if (!result.error.isEmpty()) {
                     sink->stop();
                     file->close();
                     qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
-                    return report(result);
+                    return done(nullptr, result);
                 }
                 // Stored once the file holds the whole reply.
                 sink->finish([self = QPointer<SyncService>(this), sink, file, result = std::move(result),
-                              report](const QString &writeError) mutable {
+                              done](const QString &writeError) mutable {
                     sink->stop();
                     if (!self)
                         return;
@@ -724,9 +835,9 @@ void SyncService::recoverDataFromServer(const QString &tableName, QObject *conte
                         result.error = QStringLiteral("the download cannot be written: ") + writeError;
                         file->close();
                         qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
-                        return report(result);
+                        return done(nullptr, result);
                     }
-                    self->storeDownload(file, std::move(result), report);
+                    done(file, std::move(result));
                 });
             });
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
@@ -146,6 +147,14 @@ public:
     // else may write to the store until `done` is called.
     void recoverDataFromServer(const QString &tableName, QObject *context,
                                std::function<void(const TableDownloadResult &)> done);
+    // Downloads and stores `tables` in their order, each as recoverDataFromServer does,
+    // while the tables after the one being stored download meanwhile (one download at a
+    // time, ahead of the stores by a bounded amount of disk). `stepDone` gets each
+    // table's result in order unless `context` is gone; the run ends after a failed
+    // table or once `stepDone` returns false. Nothing else may write to the store until
+    // the run has ended.
+    void recoverTables(const QStringList &tables, QObject *context,
+                       std::function<bool(const TableDownloadResult &)> stepDone);
 
 Q_SIGNALS:
     void syncConnectionChanged(bool connected);
@@ -167,6 +176,12 @@ private:
     void closeRecoveryChannel();
     void onTick();
     void noteQueueChanged();
+    struct RecoveryRun;
+    void advanceRecovery(const std::shared_ptr<RecoveryRun> &run);
+    // Downloads one table's reply into a temporary file; `done` gets the file, or none
+    // and the result with its error.
+    void downloadTable(const QString &tableName,
+                       std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done);
     // Stores a downloaded table's file (off the interface thread when the store is a
     // file) and hands the result to `done` on this object's thread.
     void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,

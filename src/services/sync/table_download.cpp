@@ -14,9 +14,17 @@
 #include "models/user.h"
 #include "services/database.h"
 #include "services/sync/bounded_json.h"
+#include "utils/canonical_json.h"
 #include "utils/password_hash.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -180,121 +188,99 @@ Writes readerWrites(const QString &tableName, const Json &element)
     throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
 }
 
-// The statements of one table's writes, made once: every row of a table has the
-// same columns in the same order, so the text of its statement is built only when the
-// columns differ from the row before.
-class WriteStatements
+// One statement of the writing connection, bound by position. Texts are bound without
+// a copy: the row must outlive run().
+class RowStatement
 {
 public:
-    void apply(Database &db, const Writes &writes)
+    RowStatement(sqlite3 *db, std::string sql) : m_db(db), m_sql(std::move(sql))
     {
-        for (const Write &w : writes) {
-            if (w.deleteBy) {
-                if (!alreadyEmpty(db, w)) {
-                    auto st = db.prepare(deleteSql(w));
-                    st.bind(1, w.key).run();
-                }
-            } else {
-                // Held for the whole table: the row's statement is found without
-                // hashing its text again.
-                Statement &st = upsertOf(db, w);
-                int i = 1;
-                for (auto it = w.row.begin(); it != w.row.end(); ++it)
-                    st.bind(i++, it.value());
-                st.run();
-            }
-        }
+        if (sqlite3_prepare_v3(m_db, m_sql.c_str(), int(m_sql.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
+            != SQLITE_OK)
+            throw DatabaseError("cannot prepare (" + m_sql + "): " + sqlite3_errmsg(m_db),
+                                sqlite3_extended_errcode(m_db));
     }
+    ~RowStatement() { sqlite3_finalize(m_stmt); }
+    RowStatement(const RowStatement &) = delete;
+    RowStatement &operator=(const RowStatement &) = delete;
+
+    // Binds the row's values in order and runs the statement: SQLITE_DONE, or SQLite's
+    // extended error code (its message is the connection's until the next call).
+    int run(const Json &row)
+    {
+        int i = 1;
+        for (auto it = row.begin(); it != row.end(); ++it)
+            bind(i++, it.value());
+        int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            rc = sqlite3_extended_errcode(m_db);
+        if (rc != SQLITE_DONE) {
+            // Keeps the message for the caller: reset would give it again anyway.
+            m_error = sqlite3_errmsg(m_db);
+        }
+        sqlite3_reset(m_stmt);
+        return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+    }
+
+    [[noreturn]] void raise(int code) const
+    {
+        throw DatabaseError("statement failed (" + m_sql + "): " + m_error, code);
+    }
+    const std::string &error() const { return m_error; }
 
 private:
-    // True when the rows to delete cannot exist: their table was empty when this
-    // download began and no earlier record of it had this key.
-    bool alreadyEmpty(Database &db, const Write &w)
+    void bind(int index, const Json &value)
     {
-        auto found = m_emptyChildren.find(w.table);
-        if (found == m_emptyChildren.end()) {
-            const bool empty =
-                !db.queryOne(std::string("SELECT 1 FROM ") + w.table + " LIMIT 1").has_value();
-            found = m_emptyChildren.emplace(w.table, empty).first;
+        switch (value.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            sqlite3_bind_null(m_stmt, index);
+            break;
+        case Json::value_t::boolean:
+            sqlite3_bind_int64(m_stmt, index, value.get<bool>() ? 1 : 0);
+            break;
+        case Json::value_t::number_integer:
+            sqlite3_bind_int64(m_stmt, index, value.get<qint64>());
+            break;
+        case Json::value_t::number_unsigned:
+            sqlite3_bind_int64(m_stmt, index, static_cast<qint64>(value.get<quint64>()));
+            break;
+        case Json::value_t::number_float:
+            sqlite3_bind_double(m_stmt, index, value.get<double>());
+            break;
+        case Json::value_t::string: {
+            const auto &text = value.get_ref<const std::string &>();
+            sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
+            break;
         }
-        if (!found->second || !w.key.is_string())
-            return false;
-        return m_seenKeys[w.table].insert(w.key.get<std::string>()).second;
-    }
-
-    struct Upsert
-    {
-        const char *table;
-        std::vector<std::string> columns;
-        std::string sql;
-        std::optional<Statement> statement;
-    };
-
-    static bool sameColumns(const std::vector<std::string> &columns, const Json &row)
-    {
-        if (columns.size() != row.size())
-            return false;
-        size_t i = 0;
-        for (auto it = row.begin(); it != row.end(); ++it, ++i)
-            if (it.key() != columns[i])
-                return false;
-        return true;
-    }
-
-    Statement &upsertOf(Database &db, const Write &w)
-    {
-        if (m_last && m_last->table == w.table && sameColumns(m_last->columns, w.row))
-            return *m_last->statement;
-        for (Upsert &u : m_upserts) {
-            if (u.table == w.table && sameColumns(u.columns, w.row)) {
-                m_last = &u;
-                return *u.statement;
-            }
+        default: {
+            // Maps and lists are stored as their JSON text.
+            const std::string text = value.dump();
+            sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+            break;
         }
-        Upsert &u = newUpsert(w);
-        u.statement.emplace(db.prepare(u.sql));
-        m_last = &u;
-        return *u.statement;
-    }
-
-    Upsert &newUpsert(const Write &w)
-    {
-        Upsert u{w.table, {}, std::string("INSERT OR REPLACE INTO ") + w.table + " (", std::nullopt};
-        std::string marks;
-        for (auto it = w.row.begin(); it != w.row.end(); ++it) {
-            if (!u.columns.empty()) {
-                u.sql += ", ";
-                marks += ", ";
-            }
-            u.columns.push_back(it.key());
-            u.sql += it.key();
-            marks += '?';
         }
-        u.sql += ") VALUES (" + marks + ")";
-        m_upserts.push_back(std::move(u));
-        return m_upserts.back();
     }
 
-    const std::string &deleteSql(const Write &w)
-    {
-        for (const auto &[table, column, sql] : m_deletes)
-            if (table == w.table && column == w.deleteBy)
-                return sql;
-        m_deletes.emplace_back(w.table, w.deleteBy,
-                               std::string("DELETE FROM ") + w.table + " WHERE " + w.deleteBy + " = ?");
-        return std::get<2>(m_deletes.back());
-    }
-
-    std::map<std::string, bool> m_emptyChildren;
-    std::map<std::string, std::unordered_set<std::string>> m_seenKeys;
-    std::deque<Upsert> m_upserts; // before m_last, whose statement it holds
-    Upsert *m_last = nullptr;     // the statement of the row before
-    std::deque<std::tuple<const char *, const char *, std::string>> m_deletes;
+    sqlite3 *m_db;
+    std::string m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+    std::string m_error;
 };
 
-void applyWrites(Database &db, const Writes &writes)
+// The store's unique index besides the id that a reply must not repeat, if the table
+// has one.
+const char *uniqueColumnOf(const std::string &table)
 {
-    WriteStatements().apply(db, writes);
+    if (table == "users")
+        return "username";
+    if (table == "accounts")
+        return "accountNo";
+    if (table == "sales")
+        return "invoiceNo";
+    if (table == "bonds")
+        return "serialNo";
+    return nullptr;
 }
 
 // The keys that name one row of a downloaded table: its id and its unique columns. A
@@ -303,23 +289,19 @@ void applyWrites(Database &db, const Writes &writes)
 class RepeatedKeys
 {
 public:
-    void check(const Writes &writes)
+    void check(const Write &w)
     {
-        for (const Write &w : writes) {
-            if (w.deleteBy)
-                continue;
-            Seen &seen = seenOf(w.table);
-            const Json id = w.row.value("id", Json());
-            const std::string idText = id.is_string() ? id.get<std::string>() : id.dump();
-            if (!id.is_null() && !seen.ids.insert(idText).second)
-                throw RecordFormatError("Repeated record " + idText);
-            if (!seen.uniqueColumn)
-                continue;
-            const auto key = w.row.find(seen.uniqueColumn);
-            if (key != w.row.end() && key->is_string() && !seen.keys.insert(key->get<std::string>()).second)
-                throw RecordFormatError("Repeated record " + idText + " (" + seen.uniqueColumn + " "
-                                        + key->get<std::string>() + ")");
-        }
+        Seen &seen = seenOf(w.table);
+        const Json id = w.row.value("id", Json());
+        const std::string idText = id.is_string() ? id.get<std::string>() : id.dump();
+        if (!id.is_null() && !seen.ids.insert(idText).second)
+            throw RecordFormatError("Repeated record " + idText);
+        if (!seen.uniqueColumn)
+            return;
+        const auto key = w.row.find(seen.uniqueColumn);
+        if (key != w.row.end() && key->is_string() && !seen.keys.insert(key->get<std::string>()).second)
+            throw RecordFormatError("Repeated record " + idText + " (" + seen.uniqueColumn + " "
+                                    + key->get<std::string>() + ")");
     }
 
 private:
@@ -330,20 +312,6 @@ private:
         std::unordered_set<std::string> ids;
         std::unordered_set<std::string> keys;
     };
-
-    // The store's unique index besides the id, if the table has one.
-    static const char *uniqueColumn(const std::string &table)
-    {
-        if (table == "users")
-            return "username";
-        if (table == "accounts")
-            return "accountNo";
-        if (table == "sales")
-            return "invoiceNo";
-        if (table == "bonds")
-            return "serialNo";
-        return nullptr;
-    }
 
     // Tables are named by the writers' own string constants: found by address first.
     Seen &seenOf(const char *table)
@@ -357,7 +325,7 @@ private:
             }
         Seen &s = m_seen.emplace_back();
         s.table = table;
-        s.uniqueColumn = uniqueColumn(table);
+        s.uniqueColumn = uniqueColumnOf(table);
         m_last = &s;
         return s;
     }
@@ -365,6 +333,177 @@ private:
     std::deque<Seen> m_seen;
     Seen *m_last = nullptr;
 };
+
+// The text of a record's id for a message (as RepeatedKeys gives it).
+std::string idTextOf(const Json &row)
+{
+    const Json id = row.value("id", Json());
+    return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
+// Writes one table's records: each upsert through a statement made once per table and
+// column list (every row of a table has the same columns in the same order, so a
+// statement is looked for only when the columns differ from the row before).
+//
+// A table that was empty when the download began (a new installation's, the usual
+// case) takes plain INSERTs: the store's own unique indexes then find a record the
+// reply names twice, with nothing kept in memory. A table that already held rows (a
+// table downloaded again) takes INSERT OR REPLACE, and the repeated keys are found in
+// memory. Both store the same rows: a row the INSERT refuses for any other reason is
+// written as INSERT OR REPLACE writes it.
+class WriteStatements
+{
+public:
+    // `wholeDownload`: the writes are those of one whole reply, whose repeated keys
+    // fail it (and whose empty tables take plain INSERTs); otherwise every upsert
+    // replaces.
+    explicit WriteStatements(bool wholeDownload) : m_wholeDownload(wholeDownload) {}
+
+    void apply(Database &db, const Writes &writes)
+    {
+        const Table *parent = nullptr;
+        for (const Write &w : writes) {
+            Table &table = tableOf(db, w.table);
+            if (w.deleteBy) {
+                if (!alreadyEmpty(table, parent, w)) {
+                    auto st = db.prepare(deleteSql(w));
+                    st.bind(1, w.key).run();
+                }
+                continue;
+            }
+            parent = &table;
+            if (m_wholeDownload && !table.fresh)
+                m_keys.check(w);
+            Upsert &u = upsertOf(db, table, w);
+            const int rc = u.statement->run(w.row);
+            if (rc != SQLITE_DONE)
+                failed(db, table, *u.statement, rc, w);
+        }
+    }
+
+private:
+    struct Upsert
+    {
+        std::vector<std::string> columns;
+        std::unique_ptr<RowStatement> statement;
+    };
+    struct Table
+    {
+        const char *name = nullptr;
+        bool fresh = false;      // empty when the download began: plain INSERTs
+        bool wasEmpty = false;
+        std::deque<Upsert> upserts;
+        Upsert *last = nullptr;
+        std::unordered_set<std::string> deletedKeys; // of alreadyEmpty
+    };
+
+    Table &tableOf(Database &db, const char *name)
+    {
+        if (m_last && m_last->name == name)
+            return *m_last;
+        for (Table &t : m_tables)
+            if (t.name == name || std::strcmp(t.name, name) == 0)
+                return *(m_last = &t);
+        Table &t = m_tables.emplace_back();
+        t.name = name;
+        t.wasEmpty = !db.queryOne(std::string("SELECT 1 FROM ") + name + " LIMIT 1").has_value();
+        t.fresh = m_wholeDownload && t.wasEmpty;
+        return *(m_last = &t);
+    }
+
+    // True when the rows to delete cannot exist: their table was empty when this
+    // download began and no earlier record of it had this key (a fresh parent's
+    // INSERT has just made sure of that).
+    bool alreadyEmpty(Table &children, const Table *parent, const Write &w)
+    {
+        if (!children.wasEmpty || !w.key.is_string())
+            return false;
+        if (parent && parent->fresh)
+            return true;
+        return children.deletedKeys.insert(w.key.get<std::string>()).second;
+    }
+
+    static bool sameColumns(const std::vector<std::string> &columns, const Json &row)
+    {
+        if (columns.size() != row.size())
+            return false;
+        size_t i = 0;
+        for (auto it = row.begin(); it != row.end(); ++it, ++i)
+            if (it.key() != columns[i])
+                return false;
+        return true;
+    }
+
+    Upsert &upsertOf(Database &db, Table &table, const Write &w)
+    {
+        if (table.last && sameColumns(table.last->columns, w.row))
+            return *table.last;
+        for (Upsert &u : table.upserts)
+            if (sameColumns(u.columns, w.row))
+                return *(table.last = &u);
+        Upsert &u = table.upserts.emplace_back();
+        std::string sql = std::string(table.fresh ? "INSERT INTO " : "INSERT OR REPLACE INTO ") + table.name + " (";
+        std::string marks;
+        for (auto it = w.row.begin(); it != w.row.end(); ++it) {
+            if (!u.columns.empty()) {
+                sql += ", ";
+                marks += ", ";
+            }
+            u.columns.push_back(it.key());
+            sql += it.key();
+            marks += '?';
+        }
+        sql += ") VALUES (" + marks + ")";
+        u.statement = std::make_unique<RowStatement>(db.handle(), std::move(sql));
+        return *(table.last = &u);
+    }
+
+    // A row an empty table's INSERT refused: a record the reply names twice fails it, as
+    // the in-memory check would (its id first, then its unique column's text); any other
+    // refusal (another unique index, a NULL that a column's default replaces) is met as
+    // INSERT OR REPLACE meets it.
+    void failed(Database &db, Table &table, const RowStatement &st, int code, const Write &w)
+    {
+        if (!table.fresh || (code & 0xff) != SQLITE_CONSTRAINT)
+            st.raise(code);
+        auto present = [&](const char *column, const Json &value) {
+            return db.queryOne(std::string("SELECT 1 FROM ") + table.name + " WHERE " + column + " = ?",
+                               Json::array({value}))
+                .has_value();
+        };
+        const std::string id = idTextOf(w.row);
+        const auto idValue = w.row.find("id");
+        if (idValue != w.row.end() && !idValue->is_null() && present("id", *idValue))
+            throw RecordFormatError("Repeated record " + id);
+        if (const char *column = uniqueColumnOf(table.name)) {
+            const auto key = w.row.find(column);
+            if (key != w.row.end() && key->is_string() && present(column, *key))
+                throw RecordFormatError("Repeated record " + id + " (" + column + " " + key->get<std::string>() + ")");
+        }
+        db.upsert(table.name, w.row);
+    }
+
+    const std::string &deleteSql(const Write &w)
+    {
+        for (const auto &[table, column, sql] : m_deletes)
+            if (table == w.table && column == w.deleteBy)
+                return sql;
+        m_deletes.emplace_back(w.table, w.deleteBy,
+                               std::string("DELETE FROM ") + w.table + " WHERE " + w.deleteBy + " = ?");
+        return std::get<2>(m_deletes.back());
+    }
+
+    const bool m_wholeDownload;
+    std::deque<Table> m_tables;
+    Table *m_last = nullptr;
+    RepeatedKeys m_keys;
+    std::deque<std::tuple<const char *, const char *, std::string>> m_deletes;
+};
+
+void applyWrites(Database &db, const Writes &writes)
+{
+    WriteStatements(false).apply(db, writes);
+}
 
 // The page cache of a table being stored, in KiB.
 constexpr qint64 kWriteCacheKiB = 131072;
@@ -396,7 +535,7 @@ public:
 
     // ---- the reading thread
     // False once the pipeline stopped.
-    bool pushRead(std::vector<Json> &&batch)
+    bool pushRead(std::vector<std::string> &&batch)
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_stopped || m_read.size() < kMaxRead; });
@@ -415,7 +554,7 @@ public:
 
     // ---- the converting threads
     // False when everything read was taken (or the pipeline stopped).
-    bool popRead(std::vector<Json> &batch, qint64 &seq)
+    bool popRead(std::vector<std::string> &batch, qint64 &seq)
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_stopped || m_readDone || !m_read.empty(); });
@@ -491,7 +630,7 @@ private:
     const int m_converters;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::pair<qint64, std::vector<Json>>> m_read;
+    std::deque<std::pair<qint64, std::vector<std::string>>> m_read;
     std::map<qint64, std::vector<Writes>> m_converted;
     std::deque<std::vector<Writes>> m_spent;
     qint64 m_nextReadSeq = 0;
@@ -502,65 +641,242 @@ private:
     std::exception_ptr m_error;
 };
 
-// Reads the JSON array in `path` element by element, in batches; each element is
-// handed on as soon as it is complete.
-void readFile(const QString &path, Pipeline &pipeline)
+// Cuts the reply, a JSON array of objects, into the texts of its elements without
+// reading them: only the array's own syntax, the strings' ends and the nesting are
+// followed. Each element's text is then read on a converting thread (a text that is
+// not JSON is found there).
+class ReplySplitter
 {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    if (!in)
-        throw RecordFormatError("the downloaded table cannot be read back");
-    bool sawArray = false;
-    std::vector<Json> batch;
-    batch.reserve(Pipeline::kBatch);
-    Json::parser_callback_t callback = [&](int depth, Json::parse_event_t event, Json &parsed) {
-        if ((event == Json::parse_event_t::array_start || event == Json::parse_event_t::object_start)
-            && BoundedJson::tooDeep(depth))
-            throw RecordFormatError("the reply nests deeper than " + std::to_string(BoundedJson::kMaxDepth)
-                                    + " levels");
-        if (depth == 0) {
-            if (event == Json::parse_event_t::array_start)
-                sawArray = true;
-            else if (event != Json::parse_event_t::array_end)
-                throw ArrayError();
-            return true;
-        }
-        if (depth == 1) {
-            if (event == Json::parse_event_t::object_end) {
-                batch.push_back(std::move(parsed));
-                if (batch.size() >= Pipeline::kBatch) {
-                    if (!pipeline.pushRead(std::move(batch)))
-                        throw Stopped();
-                    batch = {};
-                    batch.reserve(Pipeline::kBatch);
-                }
-                return false;
+public:
+    explicit ReplySplitter(std::function<void(std::string &&element)> onElement) : m_onElement(std::move(onElement)) {}
+
+    void feed(const char *p, size_t n)
+    {
+        const char *const end = p + n;
+        while (p < end) {
+            if (m_state == State::InElement) {
+                p = scanElement(p, end);
+                continue;
             }
-            if (event == Json::parse_event_t::value || event == Json::parse_event_t::array_end)
-                throw RecordFormatError("a record of the reply is not a JSON object");
+            const char c = *p;
+            if (m_atStart) {
+                m_atStart = false;
+                // An opening byte-order mark is passed over.
+                if (static_cast<unsigned char>(c) == 0xEF) {
+                    m_bom = 1;
+                    ++p;
+                    continue;
+                }
+            }
+            if (m_bom > 0 && m_bom < 3) {
+                if (static_cast<unsigned char>(c) != (m_bom == 1 ? 0xBB : 0xBF))
+                    notJson();
+                ++m_bom;
+                ++p;
+                continue;
+            }
+            ++p;
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+                continue;
+            switch (m_state) {
+            case State::BeforeArray:
+                if (c != '[')
+                    startsValue(c) ? throw ArrayError() : notJson();
+                m_state = State::FirstElement;
+                break;
+            case State::FirstElement:
+            case State::NextElement:
+                if (c == ']' && m_state == State::FirstElement) {
+                    m_state = State::AfterArray;
+                } else if (c == '{') {
+                    m_state = State::InElement;
+                    m_element.assign(1, '{');
+                    m_depth = 1;
+                } else if (startsValue(c)) {
+                    throw RecordFormatError("a record of the reply is not a JSON object");
+                } else {
+                    notJson();
+                }
+                break;
+            case State::AfterElement:
+                if (c == ',')
+                    m_state = State::NextElement;
+                else if (c == ']')
+                    m_state = State::AfterArray;
+                else
+                    notJson();
+                break;
+            case State::AfterArray:
+            case State::InElement:
+                notJson();
+            }
         }
-        return true;
-    };
-    try {
-        [[maybe_unused]] const Json emptied = Json::parse(in, callback, true);
-    } catch (const Json::parse_error &) {
-        // The parser's message quotes the reply's text, which may hold a password.
+    }
+
+    // The reply has ended.
+    void finish()
+    {
+        if (m_state != State::AfterArray)
+            notJson();
+    }
+
+private:
+    enum class State { BeforeArray, FirstElement, NextElement, InElement, AfterElement, AfterArray };
+
+    [[noreturn]] static void notJson()
+    {
+        // Never the parser's message: it would quote the reply, which may hold a password.
         throw RecordFormatError("the reply is not valid JSON");
     }
-    if (!sawArray)
-        throw ArrayError();
+
+    static bool startsValue(char c)
+    {
+        return c == '{' || c == '[' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f'
+               || c == 'n';
+    }
+
+    // Copies the element's text up to its end (or the end of the slice).
+    const char *scanElement(const char *p, const char *end)
+    {
+        const char *from = p;
+        while (p < end) {
+            if (m_escaped) {
+                m_escaped = false;
+                ++p;
+                continue;
+            }
+            if (m_inString) {
+                // To the next quote or backslash.
+                while (p < end && *p != '"' && *p != '\\')
+                    ++p;
+                if (p == end)
+                    break;
+                if (*p == '\\') {
+                    if (++p == end) {
+                        m_escaped = true;
+                        break;
+                    }
+                    ++p;
+                } else {
+                    ++p;
+                    m_inString = false;
+                }
+                continue;
+            }
+            const char c = *p++;
+            if (c == '"') {
+                m_inString = true;
+            } else if (c == '{' || c == '[') {
+                // Inside the reply's own array and the element's open containers.
+                if (BoundedJson::tooDeep(1 + m_depth))
+                    throw RecordFormatError("the reply nests deeper than " + std::to_string(BoundedJson::kMaxDepth)
+                                            + " levels");
+                ++m_depth;
+            } else if (c == '}' || c == ']') {
+                if (--m_depth == 0) {
+                    m_element.append(from, p);
+                    m_state = State::AfterElement;
+                    m_onElement(std::move(m_element));
+                    m_element = std::string();
+                    return p;
+                }
+            }
+        }
+        m_element.append(from, p);
+        return p;
+    }
+
+    std::function<void(std::string &&)> m_onElement;
+    State m_state = State::BeforeArray;
+    bool m_atStart = true;
+    int m_bom = 0;
+    std::string m_element;
+    int m_depth = 0; // of the element being read, its own object counted
+    bool m_inString = false;
+    bool m_escaped = false; // a backslash in a string ended the slice before
+};
+
+// Reads the reply in `path` and hands its elements' texts on in batches.
+void readFile(const QString &path, Pipeline &pipeline)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(QFile::encodeName(path).constData(), "rb"),
+                                                        &std::fclose);
+    if (!in)
+        throw RecordFormatError("the downloaded table cannot be read back");
+    std::vector<std::string> batch;
+    batch.reserve(Pipeline::kBatch);
+    ReplySplitter splitter([&](std::string &&element) {
+        batch.push_back(std::move(element));
+        if (batch.size() >= Pipeline::kBatch) {
+            if (!pipeline.pushRead(std::move(batch)))
+                throw Stopped();
+            batch = {};
+            batch.reserve(Pipeline::kBatch);
+        }
+    });
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        if (n == 0)
+            break;
+        splitter.feed(buffer.data(), n);
+    }
+    if (std::ferror(in.get()))
+        throw RecordFormatError("the downloaded table cannot be read back");
+    splitter.finish();
     if (!batch.empty() && !pipeline.pushRead(std::move(batch)))
         throw Stopped();
 }
 
+// An element's text read as JSON, as the rest of the reply was checked: its nesting
+// within the reply's limit.
+Json parseElement(const std::string &text)
+{
+    std::optional<Json> element = CanonicalJson::parse(text, BoundedJson::kMaxDepth - 1);
+    if (!element)
+        throw RecordFormatError("the reply is not valid JSON");
+    return std::move(*element);
+}
+
+std::vector<Writes> convertBatch(const QString &tableName, const std::vector<std::string> &read)
+{
+    std::vector<Writes> converted(read.size());
+    auto one = [&](size_t i) { converted[i] = writesOf(tableName, parseElement(read[i])); };
+    // A user's password is hashed here, a long computation: users are converted side
+    // by side, the first failure in the reply's order reported.
+    if (tableName == u"users" && read.size() > 1) {
+        const size_t threads = std::min<size_t>(read.size(), std::max(2u, std::thread::hardware_concurrency()));
+        std::atomic<size_t> next{0};
+        std::vector<std::exception_ptr> errors(read.size());
+        std::vector<std::thread> workers;
+        for (size_t t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < read.size(); i = next++) {
+                    try {
+                        one(i);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
+                }
+            });
+        for (std::thread &w : workers)
+            w.join();
+        for (const std::exception_ptr &error : errors)
+            if (error)
+                std::rethrow_exception(error);
+        return converted;
+    }
+    for (size_t i = 0; i < read.size(); ++i)
+        one(i);
+    return converted;
+}
+
 void convert(const QString &tableName, Pipeline &pipeline)
 {
-    std::vector<Json> read;
+    std::vector<std::string> read;
     qint64 seq = 0;
     while (pipeline.popRead(read, seq)) {
-        std::vector<Writes> converted;
-        converted.reserve(read.size());
-        for (const Json &element : read)
-            converted.push_back(writesOf(tableName, element));
+        std::vector<Writes> converted = convertBatch(tableName, read);
         read = {};
         if (!pipeline.pushConverted(seq, std::move(converted)))
             return;
@@ -594,9 +910,9 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
 {
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
-    // Two converting threads (the readers' fresh ids come from a generator per thread);
-    // the writes still run in the reply's order.
-    const int converters = 2;
+    // Three converting threads (the readers' fresh ids come from a generator per
+    // thread); the writes still run in the reply's order.
+    const int converters = 3;
     Pipeline pipeline(converters);
     std::vector<std::thread> threads;
     threads.emplace_back([&] {
@@ -641,14 +957,11 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
     int stored = 0;
     try {
         db.transaction([&] {
-            WriteStatements statements;
-            RepeatedKeys keys;
+            WriteStatements statements(true);
             std::vector<Writes> batch;
             while (pipeline.popConverted(batch)) {
-                for (const Writes &writes : batch) {
-                    keys.check(writes);
+                for (const Writes &writes : batch)
                     statements.apply(db, writes);
-                }
                 stored += int(batch.size());
             }
             // A refused element or a broken reply: nothing of the table is kept.

@@ -9,8 +9,8 @@ class Database;
 
 // Stores one downloaded table: the server's reply, a JSON array of records in their
 // server form, read element by element from a file so that a large table is never
-// held in memory whole. Every record is written with INSERT OR REPLACE by its id, so
-// a table downloaded again replaces its rows instead of duplicating them.
+// held in memory whole. Every record is written by its id, replacing the row of an
+// earlier download of the table instead of duplicating it.
 namespace TableDownload {
 
 // The eleven tables a new installation downloads, in the order it downloads them.
