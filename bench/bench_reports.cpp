@@ -1,15 +1,20 @@
-// The report pages on the full-size sales store (bench_support's BenchStore: 200,000
-// past cash sales of 5 lines, 50,000 items, 2,000 accounts).
+// The report pages on the full-size store (bench_support's BenchStore: 200,000 past
+// cash sales of 5 lines, 200,000 past purchases of 5 lines, 50,000 items, 2,000
+// accounts).
 //
-//   bench_reports [store]   builds the store first when the file does not exist (kept
-//                           when a path is given; BENCH_REPORTS_DB names one too)
+//   bench_reports [store]   builds the store first when the file does not exist, and
+//                           adds the purchases when it has none (kept when a path is
+//                           given; BENCH_REPORTS_DB names one too)
 //
 // Figures: a month's sales report (the documents, their line counts, the summary and
 // the A4 document); one customer's statement of a month (the balance brought forward,
 // the month's vouchers and the A4 document); the longest stall of the interface thread
 // while the sales report page makes that month's report and opens its preview; the
 // inventory analysis of every item over the month (reading the documents and the items,
-// without the document), and the A4 inventory document of 1,000 items.
+// without the document), and the A4 inventory document of 1,000 items; the purchases
+// report over the whole span of the purchases with its A4 document; the inventory
+// report of every item over the month with its A4 document, as the inventory page
+// writes it.
 #include "bench_support.h"
 
 #include "documents/inventory_pdf_generator.h"
@@ -213,6 +218,51 @@ void measureInventoryDocument(const InventoryReportData &month, const Device &de
                   QStringLiteral("ms"));
 }
 
+// The purchases report of every purchase in the store, from the first purchase's day
+// to the last one's, with its A4 document.
+void measurePurchasesReport(DatabaseService &service, const Device &device, const QString &folder)
+{
+    Database &db = service.database();
+    const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                          Qt::ISODate);
+    const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                         Qt::ISODate);
+    const Filter filter = DocumentReportPage::spanFilter(first, last);
+    const qint64 documents = db.scalar(Query::count("purchases", filter), filter.args).get<qint64>();
+    const QString path = folder + QStringLiteral("/bench_purchases_report.pdf");
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Bench::Clock::now();
+        PurchasesReportScreen::write(db, service, device, filter, first, last, std::nullopt, std::nullopt, path);
+        runs.push_back(Bench::msSince(start));
+    }
+    QFile::remove(path);
+    Bench::figure(QStringLiteral("purchases report of the whole span (%1 purchases): documents, line counts, summary, A4 document")
+                      .arg(documents),
+                  Bench::median(runs), QStringLiteral("ms"));
+}
+
+// The inventory report of every item over the month with its A4 document, as the
+// inventory page's job makes it.
+void measureInventoryReport(DatabaseService &service, const Device &device, const QString &folder)
+{
+    InventoryReportScreen::Request request;
+    request.first = kReportFirst;
+    request.last = kReportLast;
+    request.format = QStringLiteral("A4");
+    const QString path = folder + QStringLiteral("/bench_inventory_month.pdf");
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Bench::Clock::now();
+        const InventoryReportData data = InventoryReportScreen::analyse(service.database(), service, request);
+        InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), path);
+        runs.push_back(Bench::msSince(start));
+    }
+    QFile::remove(path);
+    Bench::figure(QStringLiteral("inventory report of %1 items over a month with its A4 document").arg(BenchStore::kItems),
+                  Bench::median(runs), QStringLiteral("ms"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,6 +283,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "building the store at %s\n", qPrintable(path));
             BenchStore::build(path);
         }
+        {
+            auto store = DatabaseService::open(nullptr, path);
+            if (!BenchStore::hasPastPurchases(store->database())) {
+                std::fprintf(stderr, "adding the purchases to the store\n");
+                BenchStore::addPastPurchases(*store);
+            }
+        }
         // The documents go to a folder of their own, next to nothing else.
         AppPaths::setSupportDir(tmp.path());
         auto settings = LocalShared::getInstance(tmp.path());
@@ -251,6 +308,8 @@ int main(int argc, char **argv)
         measureAccountStatement(*service, device, tmp.path());
         const InventoryReportData month = measureInventoryAnalysis(*service);
         measureInventoryDocument(month, device, tmp.path());
+        measurePurchasesReport(*service, device, tmp.path());
+        measureInventoryReport(*service, device, tmp.path());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_reports: %s\n", e.what());
         return 1;
