@@ -1,16 +1,16 @@
 #include "documents/doc_flow.h"
 
 #include "documents/doc_builders.h"
+#include "utils/job_token.h"
 
 DocFlow::DocFlow(DocPageFormat format)
     : m_format(std::move(format))
 {
-    m_pages.emplace_back();
 }
 
-double DocFlow::width() const
+void DocFlow::setPageSink(PageSink sink)
 {
-    return m_format.size.width() - m_format.margins.left() - m_format.margins.right();
+    m_sink = std::move(sink);
 }
 
 double DocFlow::room() const
@@ -18,21 +18,32 @@ double DocFlow::room() const
     return m_format.size.height() - m_format.margins.top() - m_format.margins.bottom();
 }
 
+void DocFlow::closePage()
+{
+    if (!m_current.empty()) {
+        if (m_sink)
+            m_sink(Doc::column(std::move(m_current), {.cross = Doc::Cross::Stretch}));
+        else
+            m_pages.push_back(std::move(m_current));
+    }
+    m_current.clear();
+    m_used = 0;
+}
+
 void DocFlow::place(const DocNodePtr &node, bool isRow)
 {
-    const double h = node->measure(width()).height();
-    if (m_pageHasBlocks && m_used + h > room()) {
-        m_pages.emplace_back();
-        m_used = 0;
-        m_pageHasBlocks = false;
+    const double width = m_format.bodyWidth();
+    const double h = node->measure(width).height();
+    if (!m_current.empty() && m_used + h > room()) {
+        closePage();
+        ++m_pageCount;
         if (isRow && m_header) {
-            m_pages.back().push_back(m_header);
-            m_used += m_header->measure(width()).height();
+            m_current.push_back(m_header);
+            m_used += m_header->measure(width).height();
         }
     }
-    m_pages.back().push_back(node);
+    m_current.push_back(node);
     m_used += h;
-    m_pageHasBlocks = true;
 }
 
 void DocFlow::add(DocNodePtr block)
@@ -51,6 +62,15 @@ void DocFlow::addRow(DocNodePtr row)
     place(row, true);
 }
 
+void DocFlow::addRows(int count, const std::function<DocNodePtr(int)> &make, JobToken *job)
+{
+    Job::begin(job, JobToken::Stage::Lines, count);
+    for (int i = 0; i < count; ++i) {
+        place(make(i), true);
+        Job::advance(job);
+    }
+}
+
 void DocFlow::endTable()
 {
     m_header.reset();
@@ -58,11 +78,15 @@ void DocFlow::endTable()
 
 void DocFlow::newPage()
 {
-    if (!m_pageHasBlocks)
+    if (m_current.empty())
         return;
-    m_pages.emplace_back();
-    m_used = 0;
-    m_pageHasBlocks = false;
+    closePage();
+    ++m_pageCount;
+}
+
+void DocFlow::finish()
+{
+    closePage();
 }
 
 void DocFlow::addTo(PdfDocument &doc)
@@ -73,22 +97,19 @@ void DocFlow::addTo(PdfDocument &doc)
 
 std::vector<DocNodePtr> DocFlow::takePages()
 {
+    closePage();
     std::vector<DocNodePtr> pages;
-    for (auto &nodes : m_pages) {
-        if (nodes.empty())
-            continue;
+    for (auto &nodes : m_pages)
         pages.push_back(Doc::column(std::move(nodes), {.cross = Doc::Cross::Stretch}));
-    }
-    m_pages.assign(1, {});
-    m_used = 0;
-    m_pageHasBlocks = false;
+    m_pages.clear();
+    m_pageCount = 1;
     m_header.reset();
     return pages;
 }
 
-QByteArray DocFlow::render(const QString &title)
+QByteArray DocFlow::render(const QString &title, JobToken *job)
 {
-    PdfDocument doc(title);
+    PdfDocument doc(title, job);
     addTo(doc);
     return doc.render();
 }

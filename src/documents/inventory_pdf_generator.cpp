@@ -209,7 +209,7 @@ DocNodePtr invTableRow(const std::vector<double> &weights, const QStringList &ce
 const std::vector<double> kInvCategoryWeights = {3, 1, 2, 2, 2};
 const std::vector<double> kInvItemWeights = {3, 1, 1.5, 1.5, 1.5, 1.5, 1.5, 1};
 
-QByteArray invA4(const Device &device, const InventoryReportData &data, const QString &userName)
+QByteArray invA4(const Device &device, const InventoryReportData &data, const QString &userName, JobToken *job)
 {
     const double width = PdfDocument::a4Width - 2 * kInvA4Margin;
     const DocNodePtr header = invA4Header(device, data);
@@ -217,6 +217,14 @@ QByteArray invA4(const Device &device, const InventoryReportData &data, const QS
     const double footerHeight = invA4Footer(1, userName)->measure(width).height();
     DocFlow flow(DocPageFormat::a4(
         QMarginsF(kInvA4Margin, kInvA4Margin + headerHeight, kInvA4Margin, kInvA4Margin + footerHeight)));
+    // Each page is framed and written as soon as it is full.
+    PdfDocument document(QStringLiteral("Inventory Report"), job);
+    int page = 0;
+    flow.setPageSink([&](DocNodePtr body) {
+        ++page;
+        document.addPage(DocPageFormat::a4(all(kInvA4Margin)),
+                         column({header, expanded(std::move(body)), invA4Footer(page, userName)}, {.cross = Cross::Stretch}));
+    });
 
     flow.add(invA4Summary(data.totals));
     flow.add(space(20));
@@ -245,23 +253,16 @@ QByteArray invA4(const Device &device, const InventoryReportData &data, const QS
                                  invPair("Purchase Count", "عدد المشتريات"), invPair("Sales Amount", "مبلغ المبيعات"),
                                  invPair("Purchase Amount", "مبلغ المشتريات"), invPair("Margin %", "هامش الربح %")},
                                 true));
-    for (const InventoryItemReport &r : data.itemReports)
-        flow.addRow(invTableRow(kInvItemWeights,
-                                {r.bilingualItemName, r.bilingualPrimaryUnit, invFixed(r.currentQty, 1),
-                                 QString::number(r.salesCount), QString::number(r.purchasesCount),
-                                 invAmount(r.totalSalesPrice), invAmount(r.totalPurchasePrice),
-                                 invPercent(r.grossMargin)},
-                                false, 2));
+    flow.addRows(int(data.itemReports.size()), [&data](int i) {
+        const InventoryItemReport &r = data.itemReports[size_t(i)];
+        return invTableRow(kInvItemWeights,
+                           {r.bilingualItemName, r.bilingualPrimaryUnit, invFixed(r.currentQty, 1),
+                            QString::number(r.salesCount), QString::number(r.purchasesCount),
+                            invAmount(r.totalSalesPrice), invAmount(r.totalPurchasePrice), invPercent(r.grossMargin)},
+                           false, 2);
+    }, job);
     flow.endTable();
-
-    PdfDocument document(QStringLiteral("Inventory Report"));
-    int page = 0;
-    for (DocNodePtr &body : flow.takePages()) {
-        ++page;
-        document.addPage(DocPageFormat::a4(all(kInvA4Margin)),
-                         column({header, expanded(std::move(body)), invA4Footer(page, userName)},
-                                {.cross = Cross::Stretch}));
-    }
+    flow.finish();
     return document.render();
 }
 
@@ -279,7 +280,7 @@ DocNodePtr invRollRow(const QString &label, const QString &value, double size, b
                {.cross = Cross::Start, .rtl = true});
 }
 
-QByteArray invRoll(const Device &device, const InventoryReportData &data, const QString &userName)
+QByteArray invRoll(const Device &device, const InventoryReportData &data, const QString &userName, JobToken *job)
 {
     const auto centred = [](const QString &value, double size, bool bold = false) {
         return invText(value, size, bold, Qt::black, Qt::AlignHCenter);
@@ -345,7 +346,7 @@ QByteArray invRoll(const Device &device, const InventoryReportData &data, const 
     e.push_back(centred(QStringLiteral("Generated: ") + invTime(DateTimes::now()), 8));
     e.push_back(centred(QStringLiteral("by ") + userName, 8));
 
-    PdfDocument document(QStringLiteral("Inventory Report"));
+    PdfDocument document(QStringLiteral("Inventory Report"), job);
     document.addPage(DocPageFormat::roll80(all(kInvRollMargin)),
                      box(column(std::move(e), {.cross = Cross::Stretch}), {.background = Qt::white, .fillWidth = true}));
     return document.render();
@@ -366,15 +367,15 @@ QString InventoryPdfGenerator::fileName(const QString &format)
 }
 
 QByteArray InventoryPdfGenerator::render(const Device &device, const QString &format, const InventoryReportData &data,
-                                         const QString &userName)
+                                         const QString &userName, JobToken *job)
 {
-    return isA4(format) ? invA4(device, data, userName) : invRoll(device, data, userName);
+    return isA4(format) ? invA4(device, data, userName, job) : invRoll(device, data, userName, job);
 }
 
 QString InventoryPdfGenerator::generate(const Device &device, const QString &format, const InventoryReportData &data,
-                                        const QString &userName, const QString &path)
+                                        const QString &userName, const QString &path, JobToken *job)
 {
-    const QByteArray bytes = render(device, format, data, userName);
+    const QByteArray bytes = render(device, format, data, userName, job);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw DocumentError("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());

@@ -2,13 +2,14 @@
 
 #include "documents/doc_fonts.h"
 #include "documents/document_error.h"
+#include "utils/job_token.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QFile>
 #include <cmath>
 
 namespace {
@@ -46,63 +47,81 @@ DocPageFormat DocPageFormat::roll80(const QMarginsF &margins)
     return {QSizeF(PdfDocument::rollWidth, 0), margins, true};
 }
 
-PdfDocument::PdfDocument(QString title)
+// The PDF writer of a document with pages, opened with its first page.
+struct PdfDocument::Writer
+{
+    QBuffer buffer;
+    QPdfWriter pdf{&buffer};
+    QPainter painter;
+};
+
+PdfDocument::PdfDocument(QString title, JobToken *job)
     : m_title(std::move(title))
+    , m_job(job)
 {
     DocFonts::ensureLoaded();
 }
 
+PdfDocument::~PdfDocument() = default;
+
 void PdfDocument::addPage(const DocPageFormat &format, DocNodePtr content)
 {
-    m_pages.push_back({format, std::move(content)});
+    Job::check(m_job);
+    paintPage(format, content);
 }
 
-double PdfDocument::pageHeight(int index)
+void PdfDocument::addPages(const DocPageFormat &format, int count, const std::function<DocNodePtr(int)> &make)
 {
-    const Page &page = m_pages.at(size_t(index));
-    if (!page.format.rollHeight)
-        return page.format.size.height();
-    const QMarginsF &m = page.format.margins;
-    const double width = page.format.size.width() - m.left() - m.right();
-    const double content = page.content ? page.content->measure(width).height() : 0;
-    return std::ceil(content + m.top() + m.bottom());
+    Job::begin(m_job, JobToken::Stage::Pages, count);
+    for (int i = 0; i < count; ++i) {
+        paintPage(format, make(i));
+        Job::advance(m_job);
+    }
+}
+
+void PdfDocument::paintPage(const DocPageFormat &format, const DocNodePtr &content)
+{
+    if (m_finished)
+        throw DocumentError("A page was added to a finished document");
+    const QMarginsF &m = format.margins;
+    double height = format.size.height();
+    if (format.rollHeight)
+        height = std::ceil((content ? content->measure(format.bodyWidth()).height() : 0) + m.top() + m.bottom());
+    const QSizeF size(format.size.width(), height);
+    const QPageLayout layout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
+    if (!m_writer) {
+        m_writer = std::make_unique<Writer>();
+        m_writer->buffer.open(QIODevice::WriteOnly);
+        m_writer->pdf.setResolution(72);
+        m_writer->pdf.setTitle(m_title);
+        m_writer->pdf.setCreator(QStringLiteral("Sarvo Kassor"));
+        m_writer->pdf.setPageLayout(layout);
+        if (!m_writer->painter.begin(&m_writer->pdf))
+            throw DocumentError("Cannot start the PDF document");
+    } else {
+        m_writer->pdf.setPageLayout(layout);
+        m_writer->pdf.newPage();
+    }
+    const QRectF body(m.left(), m.top(), size.width() - m.left() - m.right(), size.height() - m.top() - m.bottom());
+    if (content)
+        content->paint(m_writer->painter, body);
+    m_heights.push_back(height);
 }
 
 QByteArray PdfDocument::render()
 {
-    if (m_pages.empty())
-        return emptyPdf();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setTitle(m_title);
-        writer.setCreator(QStringLiteral("Sarvo Kassor"));
-        QPainter painter;
-        for (size_t i = 0; i < m_pages.size(); ++i) {
-            const Page &page = m_pages[i];
-            const QSizeF size(page.format.size.width(), pageHeight(int(i)));
-            const QPageLayout layout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-            if (i == 0) {
-                writer.setPageLayout(layout);
-                if (!painter.begin(&writer))
-                    throw DocumentError("Cannot start the PDF document");
-            } else {
-                writer.setPageLayout(layout);
-                writer.newPage();
-            }
-            const QMarginsF &m = page.format.margins;
-            const QRectF body(m.left(), m.top(), size.width() - m.left() - m.right(),
-                              size.height() - m.top() - m.bottom());
-            if (page.content)
-                page.content->paint(painter, body);
+    if (!m_finished) {
+        m_finished = true;
+        if (!m_writer) {
+            m_bytes = emptyPdf();
+        } else {
+            m_writer->painter.end();
+            m_bytes = m_writer->buffer.data();
+            m_writer.reset();
         }
-        painter.end();
     }
-    return bytes;
+    return m_bytes;
 }
 
 void PdfDocument::write(const QString &path)
