@@ -1,10 +1,17 @@
 #include "documents/doc_flow.h"
 
 #include "documents/doc_builders.h"
-#include "utils/job_token.h"
 
 DocFlow::DocFlow(DocPageFormat format)
     : m_format(std::move(format))
+    , m_packing(m_format.size.height() - m_format.margins.top() - m_format.margins.bottom(),
+                [this](std::vector<DocNodePtr> page) {
+                    DocNodePtr body = Doc::pageBody(std::move(page));
+                    if (m_sink)
+                        m_sink(std::move(body));
+                    else
+                        m_kept.push_back(std::move(body));
+                })
 {
 }
 
@@ -13,37 +20,9 @@ void DocFlow::setPageSink(PageSink sink)
     m_sink = std::move(sink);
 }
 
-double DocFlow::room() const
-{
-    return m_format.size.height() - m_format.margins.top() - m_format.margins.bottom();
-}
-
-void DocFlow::closePage()
-{
-    if (!m_current.empty()) {
-        if (m_sink)
-            m_sink(Doc::column(std::move(m_current), {.cross = Doc::Cross::Stretch}));
-        else
-            m_pages.push_back(std::move(m_current));
-    }
-    m_current.clear();
-    m_used = 0;
-}
-
 void DocFlow::place(const DocNodePtr &node, bool isRow)
 {
-    const double width = m_format.bodyWidth();
-    const double h = node->measure(width).height();
-    if (!m_current.empty() && m_used + h > room()) {
-        closePage();
-        ++m_pageCount;
-        if (isRow && m_header) {
-            m_current.push_back(m_header);
-            m_used += m_header->measure(width).height();
-        }
-    }
-    m_current.push_back(node);
-    m_used += h;
+    m_packing.place(node, node->measure(m_format.bodyWidth()).height(), isRow);
 }
 
 void DocFlow::add(DocNodePtr block)
@@ -53,7 +32,7 @@ void DocFlow::add(DocNodePtr block)
 
 void DocFlow::beginTable(DocNodePtr header)
 {
-    m_header = header;
+    m_packing.setHeader(header, header->measure(m_format.bodyWidth()).height());
     place(header, false);
 }
 
@@ -62,31 +41,19 @@ void DocFlow::addRow(DocNodePtr row)
     place(row, true);
 }
 
-void DocFlow::addRows(int count, const std::function<DocNodePtr(int)> &make, JobToken *job)
-{
-    Job::begin(job, JobToken::Stage::Lines, count);
-    for (int i = 0; i < count; ++i) {
-        place(make(i), true);
-        Job::advance(job);
-    }
-}
-
 void DocFlow::endTable()
 {
-    m_header.reset();
+    m_packing.clearHeader();
 }
 
 void DocFlow::newPage()
 {
-    if (m_current.empty())
-        return;
-    closePage();
-    ++m_pageCount;
+    m_packing.newPage();
 }
 
 void DocFlow::finish()
 {
-    closePage();
+    m_packing.closePage();
 }
 
 void DocFlow::addTo(PdfDocument &doc)
@@ -97,13 +64,9 @@ void DocFlow::addTo(PdfDocument &doc)
 
 std::vector<DocNodePtr> DocFlow::takePages()
 {
-    closePage();
-    std::vector<DocNodePtr> pages;
-    for (auto &nodes : m_pages)
-        pages.push_back(Doc::column(std::move(nodes), {.cross = Doc::Cross::Stretch}));
-    m_pages.clear();
-    m_pageCount = 1;
-    m_header.reset();
+    m_packing.restart();
+    std::vector<DocNodePtr> pages = std::move(m_kept);
+    m_kept.clear();
     return pages;
 }
 
@@ -112,6 +75,11 @@ QByteArray DocFlow::render(const QString &title, JobToken *job)
     PdfDocument doc(title, job);
     addTo(doc);
     return doc.render();
+}
+
+DocNodePtr Doc::pageBody(std::vector<DocNodePtr> blocks)
+{
+    return column(std::move(blocks), {.cross = Cross::Stretch});
 }
 
 DocNodePtr Doc::tableRow(const std::vector<double> &weights, std::vector<DocNodePtr> cells, const QColor &background)

@@ -4,13 +4,18 @@
 #include "documents/document_error.h"
 #include "utils/job_token.h"
 
+#include <QThread>
+
 #include <QBuffer>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -70,13 +75,87 @@ void PdfDocument::addPage(const DocPageFormat &format, DocNodePtr content)
     paintPage(format, content);
 }
 
+int PdfDocument::painters(int pages)
+{
+    if (pages < kPagesPerPainter * 2)
+        return 1;
+    const int cores = std::max(1, QThread::idealThreadCount() - 1);
+    return std::clamp(pages / kPagesPerPainter, 1, std::min(cores, kMostPainters));
+}
+
 void PdfDocument::addPages(const DocPageFormat &format, int count, const std::function<DocNodePtr(int)> &make)
 {
+    if (m_finished)
+        throw DocumentError("A page was added to a finished document");
     Job::begin(m_job, JobToken::Stage::Pages, count);
-    for (int i = 0; i < count; ++i) {
-        paintPage(format, make(i));
-        Job::advance(m_job);
+    const int threads = painters(count);
+    if (threads == 1) {
+        for (int i = 0; i < count; ++i) {
+            paintPage(format, make(i));
+            Job::advance(m_job);
+        }
+        return;
     }
+
+    // Each painter makes, lays out and paints a run of pages into a file of its own on a
+    // thread of its own, with its own fonts; the files are joined in page order.
+    closePart();
+    struct Run
+    {
+        int first = 0;
+        int count = 0;
+        QByteArray pdf;
+        std::vector<double> heights;
+        std::exception_ptr error;
+    };
+    std::vector<Run> runs(static_cast<size_t>(threads));
+    std::atomic_bool failed{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        Run &run = runs[size_t(t)];
+        run.first = int(qint64(count) * t / threads);
+        run.count = int(qint64(count) * (t + 1) / threads) - run.first;
+        workers.emplace_back([this, &run, &format, &make, &failed] {
+            try {
+                PdfDocument part(m_title);
+                for (int i = run.first; i < run.first + run.count && !failed; ++i) {
+                    Job::check(m_job);
+                    part.addPage(format, make(i));
+                    Job::advance(m_job);
+                }
+                run.pdf = part.render();
+                run.heights = part.m_heights;
+            } catch (...) {
+                run.error = std::current_exception();
+                failed = true;
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    for (const Run &run : runs)
+        if (run.error)
+            std::rethrow_exception(run.error);
+    for (Run &run : runs) {
+        PdfJoin::Part part{std::move(run.pdf), {}};
+        for (int i = 0; i < run.count; ++i)
+            part.pagePlaces.push_back(pageCount() + i);
+        m_heights.insert(m_heights.end(), run.heights.begin(), run.heights.end());
+        m_parts.push_back(std::move(part));
+    }
+}
+
+void PdfDocument::closePart()
+{
+    if (!m_writer)
+        return;
+    m_writer->painter.end();
+    PdfJoin::Part part{m_writer->buffer.data(), {}};
+    for (int i = 0; i < m_writerPages; ++i)
+        part.pagePlaces.push_back(pageCount() - m_writerPages + i);
+    m_parts.push_back(std::move(part));
+    m_writer.reset();
+    m_writerPages = 0;
 }
 
 void PdfDocument::paintPage(const DocPageFormat &format, const DocNodePtr &content)
@@ -107,19 +186,21 @@ void PdfDocument::paintPage(const DocPageFormat &format, const DocNodePtr &conte
     if (content)
         content->paint(m_writer->painter, body);
     m_heights.push_back(height);
+    ++m_writerPages;
 }
 
 QByteArray PdfDocument::render()
 {
     if (!m_finished) {
         m_finished = true;
-        if (!m_writer) {
+        closePart();
+        if (m_parts.empty())
             m_bytes = emptyPdf();
-        } else {
-            m_writer->painter.end();
-            m_bytes = m_writer->buffer.data();
-            m_writer.reset();
-        }
+        else if (m_parts.size() == 1)
+            m_bytes = std::move(m_parts.front().pdf);
+        else
+            m_bytes = PdfJoin::join(m_parts);
+        m_parts.clear();
     }
     return m_bytes;
 }

@@ -2,6 +2,7 @@
 
 #include "documents/doc_node.h"
 #include "documents/doc_session.h"
+#include "documents/pdf_join.h"
 
 #include <QByteArray>
 #include <QMarginsF>
@@ -46,6 +47,10 @@ public:
 
     void addPage(const DocPageFormat &format, DocNodePtr content);
     // `count` pages of one format, page i being make(i). The job's stage counts them.
+    // A long run is cut into as many runs as there are painters (see painters()), each
+    // made, laid out and painted on a thread of its own, with the fonts of that thread,
+    // and the files joined in page order: `make` is then called from those threads at
+    // once, and may only read what stays unchanged meanwhile.
     void addPages(const DocPageFormat &format, int count, const std::function<DocNodePtr(int index)> &make);
     int pageCount() const { return int(m_heights.size()); }
 
@@ -58,8 +63,16 @@ public:
     // Renders and replaces the file at path in one step. Throws DocumentError.
     void write(const QString &path);
 
+    // The threads that paint a run of `pages` pages: one for short runs, at most
+    // kMostPainters, and not more than the machine's cores but one.
+    static int painters(int pages);
+    static constexpr int kPagesPerPainter = 48;
+    static constexpr int kMostPainters = 3;
+
 private:
     struct Writer;
+    // Ends the file being painted and keeps it with the parts.
+    void closePart();
     // Paints a page whose content is measured for its body's width already.
     void paintPage(const DocPageFormat &format, const DocNodePtr &content);
 
@@ -67,7 +80,9 @@ private:
     QString m_title;
     JobToken *m_job;
     std::vector<double> m_heights;
-    std::unique_ptr<Writer> m_writer;
+    std::vector<PdfJoin::Part> m_parts; // files done, each with its pages' places
+    std::unique_ptr<Writer> m_writer;   // the file being painted
+    int m_writerPages = 0;
     QByteArray m_bytes;
     bool m_finished = false;
 };

@@ -249,10 +249,11 @@ template <typename Document> std::vector<const Document *> inventoryAll(const st
 EnhancedInventoryUtils::UnitFactors inventoryFactors(const std::vector<Item> &items,
                                                      const EnhancedInventoryUtils::UnitFactors &otherUnits)
 {
-    EnhancedInventoryUtils::UnitFactors factors = otherUnits;
-    const auto own = EnhancedInventoryUtils::unitFactors(items);
-    for (auto it = own.cbegin(); it != own.cend(); ++it)
-        factors.insert(it.key(), it.value());
+    // The items' own units win over the others.
+    EnhancedInventoryUtils::UnitFactors factors = EnhancedInventoryUtils::unitFactors(items);
+    for (auto it = otherUnits.cbegin(); it != otherUnits.cend(); ++it)
+        if (!factors.contains(it.key()))
+            factors.insert(it.key(), it.value());
     return factors;
 }
 
