@@ -36,10 +36,11 @@ public:
                               const QByteArray &logo, const QString &qrText, const QString &toName,
                               const QString &outputPath = QString());
 
-    // The account statement, 14 entries a page, in the interface language.
+    // The account statement, 14 entries a page, in the interface language. With a job,
+    // the pages are its stage and each checks it first.
     static QString createAccountStatement(const Device &device, const QDateTime &end, const QDateTime &start,
                                           const StatementUtils &statement, const QString &userName,
-                                          const QString &outputPath = QString());
+                                          const QString &outputPath = QString(), JobToken *job = nullptr);
     // The sales and purchases reports, 11 documents a page, in the interface language.
     // With a job, the pages are its stage and each checks it first.
     static QString createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end,
