@@ -14,7 +14,8 @@
 // without the document), and the A4 inventory document of 1,000 items; the purchases
 // report over the whole span of the purchases with its A4 document; the inventory
 // report of every item over the month with its A4 document, as the inventory page
-// writes it.
+// writes it; the longest time either of these two jobs goes on after it is cancelled on
+// the store reader, as the pages' "Cancel" does, at several moments of its run.
 #include "bench_support.h"
 
 #include "documents/inventory_pdf_generator.h"
@@ -24,6 +25,7 @@
 #include "models/device.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
+#include "services/store_reader.h"
 #include "screens/reports/account_statement_report_screen.h"
 #include "screens/reports/document_report_page.h"
 #include "screens/reports/report_period_card.h"
@@ -220,7 +222,7 @@ void measureInventoryDocument(const InventoryReportData &month, const Device &de
 
 // The purchases report of every purchase in the store, from the first purchase's day
 // to the last one's, with its A4 document.
-void measurePurchasesReport(DatabaseService &service, const Device &device, const QString &folder)
+double measurePurchasesReport(DatabaseService &service, const Device &device, const QString &folder)
 {
     Database &db = service.database();
     const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
@@ -240,11 +242,12 @@ void measurePurchasesReport(DatabaseService &service, const Device &device, cons
     Bench::figure(QStringLiteral("purchases report of the whole span (%1 purchases): documents, line counts, summary, A4 document")
                       .arg(documents),
                   Bench::median(runs), QStringLiteral("ms"));
+    return Bench::median(runs);
 }
 
 // The inventory report of every item over the month with its A4 document, as the
 // inventory page's job makes it.
-void measureInventoryReport(DatabaseService &service, const Device &device, const QString &folder)
+double measureInventoryReport(DatabaseService &service, const Device &device, const QString &folder)
 {
     InventoryReportScreen::Request request;
     request.first = kReportFirst;
@@ -261,6 +264,70 @@ void measureInventoryReport(DatabaseService &service, const Device &device, cons
     QFile::remove(path);
     Bench::figure(QStringLiteral("inventory report of %1 items over a month with its A4 document").arg(BenchStore::kItems),
                   Bench::median(runs), QStringLiteral("ms"));
+    return Bench::median(runs);
+}
+
+// The longest time from cancelling the writer's job on the store reader to the reader
+// having nothing left to do, cancelled at a tenth, a third, three fifths and nine tenths
+// of `fullMs` (the job's usual time); the file must not be left behind.
+double longestCancel(AppProvider &app, const std::function<QString(Database &, const QString &, JobToken &)> &writer,
+                     double fullMs, const QString &path)
+{
+    double longest = 0;
+    for (const double share : {0.1, 0.33, 0.6, 0.9}) {
+        QObject context;
+        auto token = std::make_shared<JobToken>();
+        app.storeReader().run<QString>(
+            &context, [writer, token, path](Database &db) { return writer(db, path, *token); }, [](QString) {},
+            [](const QString &) {}, token);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < share * fullMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const auto cancelled = Bench::Clock::now();
+        app.storeReader().cancel(&context);
+        while (app.storeReader().pending() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        longest = std::max(longest, Bench::msSince(cancelled));
+        if (QFile::exists(path))
+            std::fprintf(stderr, "a cancelled job left its file\n");
+        QFile::remove(path);
+    }
+    return longest;
+}
+
+void measureCancel(AppProvider &app, DatabaseService &service, const Device &device, const QString &folder,
+                   double purchasesMs, double inventoryMs)
+{
+    const QString path = folder + QStringLiteral("/bench_cancelled.pdf");
+    Database &db = service.database();
+    const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                          Qt::ISODate);
+    const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                         Qt::ISODate);
+    DatabaseService *reader = &service;
+    const double purchases = longestCancel(
+        app,
+        [reader, device, first, last](Database &db, const QString &file, JobToken &job) {
+            return PurchasesReportScreen::write(db, *reader, device, DocumentReportPage::spanFilter(first, last), first, last,
+                                                std::nullopt, std::nullopt, file, &job);
+        },
+        purchasesMs, path);
+    InventoryReportScreen::Request request;
+    request.first = kReportFirst;
+    request.last = kReportLast;
+    request.format = QStringLiteral("A4");
+    const double inventory = longestCancel(
+        app,
+        [reader, device, request](Database &db, const QString &file, JobToken &job) {
+            const InventoryReportData data = InventoryReportScreen::analyse(db, *reader, request, &job);
+            return InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), file, &job);
+        },
+        inventoryMs, path);
+    Bench::figure(QStringLiteral("longest time a cancelled purchases report of the whole span goes on"), purchases,
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest time a cancelled inventory report of a month goes on"), inventory,
+                  QStringLiteral("ms"));
 }
 
 } // namespace
@@ -308,8 +375,9 @@ int main(int argc, char **argv)
         measureAccountStatement(*service, device, tmp.path());
         const InventoryReportData month = measureInventoryAnalysis(*service);
         measureInventoryDocument(month, device, tmp.path());
-        measurePurchasesReport(*service, device, tmp.path());
-        measureInventoryReport(*service, device, tmp.path());
+        const double purchasesMs = measurePurchasesReport(*service, device, tmp.path());
+        const double inventoryMs = measureInventoryReport(*service, device, tmp.path());
+        measureCancel(app, *service, device, tmp.path(), purchasesMs, inventoryMs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_reports: %s\n", e.what());
         return 1;

@@ -1,4 +1,5 @@
 #include "pdf_reader_fixture.h"
+#include "reports_fixture.h"
 #include "screens_fixture.h"
 #include "test_support.h"
 
@@ -253,8 +254,8 @@ TEST_F(InventoryPageTest, AClosedPageLeavesNoFile)
     EXPECT_TRUE(openOverlayDialogs().isEmpty());
 }
 
-// "Cancel" while the report is written: the form as it was at once, and once the job
-// has stopped no file, preview or message.
+// "Cancel" while the report waits to be written (the store reader is held meanwhile):
+// the form as it was at once, and no file, preview or message once the reader goes on.
 TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
 {
     addShop();
@@ -265,15 +266,21 @@ TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
     page.period()->setStart(QDate::currentDate());
     page.period()->setEnd(QDate::currentDate());
     const QString generateText = page.generateButton()->text();
+    ReaderHold hold(m_app->storeReader());
     ASSERT_TRUE(page.create());
     EXPECT_FALSE(page.generateButton()->isVisible());
     ASSERT_TRUE(page.progress()->isVisible());
+    shootAtScreenSizes(&page, QStringLiteral("inventory_progress_en"), 700);
+    setLanguage(QStringLiteral("ar"));
+    shootAtScreenSizes(&page, QStringLiteral("inventory_progress_ar"), 700);
+    setLanguage(QStringLiteral("en"));
     QTest::mouseClick(page.progress()->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(page.isGenerating());
     EXPECT_FALSE(page.progress()->isVisible());
     EXPECT_TRUE(page.generateButton()->isVisible());
     EXPECT_TRUE(page.generateButton()->isEnabled());
     EXPECT_EQ(page.generateButton()->text(), generateText);
+    hold.release();
     ASSERT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
     QTest::qWait(50);
     EXPECT_FALSE(page.preview());

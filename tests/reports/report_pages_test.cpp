@@ -287,6 +287,12 @@ TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
     ASSERT_TRUE(showsPage(1));
     released->store(2);
     ASSERT_TRUE(showsPage(2));
+    shootAtScreenSizes(&page, QStringLiteral("report_progress_en"), 0);
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(progress->text(), QStringLiteral("كتابة الصفحات: 2 من 4"));
+    EXPECT_EQ(progress->cancelButton()->text(), QStringLiteral("إلغاء"));
+    shootAtScreenSizes(&page, QStringLiteral("report_progress_ar"), 0);
+    setLanguage(QStringLiteral("en"));
 
     QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
     // The form as it was, at once.

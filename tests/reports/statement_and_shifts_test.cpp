@@ -1,4 +1,5 @@
 #include "pdf_reader_fixture.h"
+#include "reports_fixture.h"
 #include "screens_fixture.h"
 #include "test_support.h"
 
@@ -376,8 +377,9 @@ TEST_F(StatementAndShiftsTest, ShiftPagerCountersAndNotices)
                                                QStringLiteral("Try adjusting your search criteria")}));
 }
 
-// "Cancel" while the statement or a shift's summary is written: the page is as it was at
-// once, and when the job has stopped no file, preview or message is left.
+// "Cancel" while the statement or a shift's summary waits to be written (the store reader
+// is held meanwhile): the page is as it was at once, and no file, preview or message is
+// left once the reader has gone on.
 TEST_F(StatementAndShiftsTest, CancellingTheStatementOrAShiftSummaryLeavesNoFileAndThePageAsBefore)
 {
     const Account customer = addStatementAccount(QStringLiteral("1259005"), QStringLiteral("Huda"), QStringLiteral("125"),
@@ -386,7 +388,8 @@ TEST_F(StatementAndShiftsTest, CancellingTheStatementOrAShiftSummaryLeavesNoFile
     addShift(QStringLiteral("s1"), QStringLiteral("Ann"), started, started.addSecs(8 * 3600));
     addShiftSale(QStringLiteral("1"), QStringLiteral("Ann"), 10, started.addSecs(60));
     const QStringList before = supportPdfs();
-    const auto stoppedLeavingNothing = [&] {
+    const auto stoppedLeavingNothing = [&](ReaderHold &hold) {
+        hold.release();
         EXPECT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
         QTest::qWait(50);
         EXPECT_TRUE(openOverlayDialogs().isEmpty());
@@ -400,8 +403,13 @@ TEST_F(StatementAndShiftsTest, CancellingTheStatementOrAShiftSummaryLeavesNoFile
     statement.period()->setEnd(QDate::currentDate());
     statement.setAccount(customer);
     const QString generateText = statement.generateButton()->text();
+    ReaderHold statementHold(m_app->storeReader());
     ASSERT_TRUE(statement.create());
     ASSERT_TRUE(statement.progress()->isVisible());
+    shootAtScreenSizes(&statement, QStringLiteral("statement_progress_en"), 700);
+    setLanguage(QStringLiteral("ar"));
+    shootAtScreenSizes(&statement, QStringLiteral("statement_progress_ar"), 700);
+    setLanguage(QStringLiteral("en"));
     EXPECT_EQ(statement.progress()->cancelButton()->text(), QStringLiteral("Cancel"));
     QTest::mouseClick(statement.progress()->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(statement.isGenerating());
@@ -410,7 +418,7 @@ TEST_F(StatementAndShiftsTest, CancellingTheStatementOrAShiftSummaryLeavesNoFile
     EXPECT_TRUE(statement.generateButton()->isEnabled());
     EXPECT_EQ(statement.generateButton()->text(), generateText);
     EXPECT_EQ(statement.details().size(), 3);
-    stoppedLeavingNothing();
+    stoppedLeavingNothing(statementHold);
     EXPECT_FALSE(statement.preview());
 
     SessionsScreen shifts(*m_app);
@@ -418,13 +426,18 @@ TEST_F(StatementAndShiftsTest, CancellingTheStatementOrAShiftSummaryLeavesNoFile
     shifts.show();
     shifts.loadData();
     ASSERT_EQ(shifts.viewButtons().size(), 1);
+    ReaderHold shiftHold(m_app->storeReader());
     shifts.viewButtons().front()->click();
     ASSERT_TRUE(shifts.progress()->isVisible());
+    shootAtScreenSizes(&shifts, QStringLiteral("shift_progress_en"), 700);
+    setLanguage(QStringLiteral("ar"));
+    shootAtScreenSizes(&shifts, QStringLiteral("shift_progress_ar"), 700);
+    setLanguage(QStringLiteral("en"));
     QTest::mouseClick(shifts.progress()->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(shifts.isGenerating());
     EXPECT_FALSE(shifts.progress()->isVisible());
     EXPECT_TRUE(shifts.viewButtons().front()->isEnabled());
-    stoppedLeavingNothing();
+    stoppedLeavingNothing(shiftHold);
     EXPECT_FALSE(shifts.preview());
 }
 
