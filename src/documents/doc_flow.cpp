@@ -1,6 +1,7 @@
 #include "documents/doc_flow.h"
 
 #include "documents/doc_builders.h"
+#include "utils/job_token.h"
 
 DocFlow::DocFlow(DocPageFormat format)
     : m_format(std::move(format))
@@ -73,7 +74,12 @@ std::vector<DocNodePtr> DocFlow::takePages()
 QByteArray DocFlow::render(const QString &title, JobToken *job)
 {
     PdfDocument doc(title, job);
-    addTo(doc);
+    std::vector<DocNodePtr> pages = takePages();
+    Job::begin(job, JobToken::Stage::Pages, qint64(pages.size()));
+    for (DocNodePtr &page : pages) {
+        doc.addPage(m_format, std::move(page));
+        Job::advance(job);
+    }
     return doc.render();
 }
 

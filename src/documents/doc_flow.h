@@ -118,7 +118,8 @@ public:
     // (a header and a footer in the room the format's margins leave); the flow is
     // empty afterwards.
     std::vector<DocNodePtr> takePages();
-    // A document of just these pages, as PDF bytes. Throws DocumentError.
+    // A document of just these pages, as PDF bytes. Throws DocumentError. With a job, the
+    // pages are its stage, each checking it first (JobCancelled stops the document).
     QByteArray render(const QString &title, JobToken *job = nullptr);
 
 private:

@@ -1,11 +1,6 @@
 #include "reports_fixture.h"
 
-#include "services/store_reader.h"
-
 #include <QProcess>
-
-#include <chrono>
-#include <thread>
 
 QStringList decodeLinear(const QString &pdfPath, int page, double dpi)
 {
@@ -18,16 +13,4 @@ QStringList decodeLinear(const QString &pdfPath, int page, double dpi)
                 QStringLiteral("upca.enable=1"), QStringLiteral("--set"), QStringLiteral("upce.enable=1"), png});
     zbar.waitForFinished(30000);
     return QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-ReaderHold::ReaderHold(StoreReader &reader)
-{
-    reader.run<bool>(
-        &m_context,
-        [released = m_released](Database &) {
-            while (!released->load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        },
-        [](bool) {});
 }

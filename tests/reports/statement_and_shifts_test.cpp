@@ -1,5 +1,4 @@
 #include "pdf_reader_fixture.h"
-#include "reports_fixture.h"
 #include "screens_fixture.h"
 #include "test_support.h"
 

@@ -14,6 +14,7 @@ class QBuffer;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class JobProgress;
 class QLabel;
 class QLineEdit;
 class QPdfDocument;
@@ -50,6 +51,9 @@ public:
     // The shown document's PDF bytes; empty while there is none.
     const QByteArray &document() const { return m_bytes; }
     int documentPages() const;
+    // The progress shown while the figures load, and while the document is rebuilt.
+    JobProgress *loadProgress() const { return m_loadProgress; }
+    JobProgress *renderProgress() const { return m_renderProgress; }
     QString periodText() const;
     // A load or a rebuild has not delivered yet.
     bool isLoading() const;
@@ -69,6 +73,8 @@ public Q_SLOTS:
     void setSearchText(const QString &text);
     void setMovementsOnly(bool on);
     DateRangePicker *selectDateRange();
+    // Stops the load or the document being made: the page as it was before it.
+    void cancelLoad();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -77,6 +83,8 @@ private:
     void renderDocument();
     void replacePdf();
     void showResult(GeneralLedgerSheet sheet, QByteArray bytes);
+    // The document at hand (or "No data to display"), with the page's controls.
+    void showShown();
     void showFailure(const QString &message);
 
     AppProvider &m_app;
@@ -91,6 +99,17 @@ private:
     bool m_haveFigures = false;
     GeneralLedgerSheet m_sheet;
     QByteArray m_bytes;
+    // The choices the shown document was made with (the page's first ones before any):
+    // a cancelled load or rebuild brings them back.
+    struct Choices
+    {
+        StatementPeriod period;
+        Kind kind = Kind::Detailed;
+        QString accountClass;
+        QString searchText;
+        bool movedOnly = false;
+    };
+    Choices m_shown;
 
     QStackedWidget *m_pageStack; // the page, or the progress indicator of a load
     StatementPageHeader m_header;
@@ -105,4 +124,6 @@ private:
     QPdfDocument *m_pdf = nullptr;
     QBuffer *m_buffer = nullptr;
     QPdfView *m_view = nullptr;
+    JobProgress *m_loadProgress = nullptr;   // on the panel shown while the figures load
+    JobProgress *m_renderProgress = nullptr; // where the document shows while it is rebuilt
 };
