@@ -101,7 +101,8 @@ QString JobProgress::describe(const JobToken::Progress &progress)
     case JobToken::Stage::Reading:
         return S::t("Reading the documents ...", "جارٍ قراءة المستندات...");
     case JobToken::Stage::Analysing:
-        return S::t("Analysing the items ...", "جارٍ تحليل الأصناف...");
+        return progress.total > 0 ? counted("Analysing the items", "تحليل الأصناف")
+                                  : S::t("Analysing the items ...", "جارٍ تحليل الأصناف...");
     case JobToken::Stage::Lines:
         return counted("Laying out the lines", "ترتيب الأسطر");
     case JobToken::Stage::Pages:

@@ -134,7 +134,7 @@ InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService
     const QDateTime start(request.first, QTime(0, 0));
     const QDateTime end = QDateTime(request.last, QTime(0, 0)).addSecs(86399);
     return EnhancedInventoryUtils().generateEnhancedReportData(end, items, purchases, sales, request.category,
-                                                               request.item, start, otherUnits);
+                                                               request.item, start, otherUnits, job);
 }
 
 InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
