@@ -268,22 +268,30 @@ double measureInventoryReport(DatabaseService &service, const Device &device, co
 }
 
 // The longest time from cancelling the writer's job on the store reader to the reader
-// having nothing left to do, cancelled at a tenth, a third, three fifths and nine tenths
-// of `fullMs` (the job's usual time); the file must not be left behind.
+// having nothing left to do, cancelled at a tenth, three tenths, a half and seven tenths
+// of `fullMs` (the job's usual time); the file must not be left behind. A job that was
+// done before its moment came is not counted (the count of those is told).
 double longestCancel(AppProvider &app, const std::function<QString(Database &, const QString &, JobToken &)> &writer,
                      double fullMs, const QString &path)
 {
     double longest = 0;
-    for (const double share : {0.1, 0.33, 0.6, 0.9}) {
+    int finished = 0;
+    for (const double share : {0.1, 0.3, 0.5, 0.7}) {
         QObject context;
         auto token = std::make_shared<JobToken>();
+        bool delivered = false;
         app.storeReader().run<QString>(
-            &context, [writer, token, path](Database &db) { return writer(db, path, *token); }, [](QString) {},
-            [](const QString &) {}, token);
+            &context, [writer, token, path](Database &db) { return writer(db, path, *token); },
+            [&delivered](QString) { delivered = true; }, [](const QString &) {}, token);
         QElapsedTimer running;
         running.start();
-        while (running.elapsed() < share * fullMs)
+        while (running.elapsed() < share * fullMs && !delivered)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (delivered) {
+            ++finished;
+            QFile::remove(path);
+            continue;
+        }
         const auto cancelled = Bench::Clock::now();
         app.storeReader().cancel(&context);
         while (app.storeReader().pending() > 0)
@@ -293,6 +301,8 @@ double longestCancel(AppProvider &app, const std::function<QString(Database &, c
             std::fprintf(stderr, "a cancelled job left its file\n");
         QFile::remove(path);
     }
+    if (finished > 0)
+        std::fprintf(stderr, "%d of the jobs to cancel were done before their moment\n", finished);
     return longest;
 }
 
