@@ -26,80 +26,11 @@
 
 namespace {
 
-constexpr int kPastPurchases = 200000;
-constexpr int kLinesPerPurchase = 5;
+using BenchStore::kLinesPerPurchase;
+using BenchStore::kPastPurchases;
 constexpr int kTimedPurchases = 40;
 constexpr int kPurchaseLines = 50;
 constexpr int kListLoads = 30;
-constexpr double kLinePrice = 8, kLineTax = 1.2;
-const QDateTime kFirstPurchase(QDate(2024, 6, 1), QTime(8, 0));
-
-const char *const kTypes[4] = {"Cash", "E-Payment", "Dual", "Delayed"};
-
-bool hasPastPurchases(Database &db)
-{
-    return db.scalar("SELECT COUNT(*) FROM purchases").get<qint64>() >= kPastPurchases;
-}
-
-void addPastPurchases(DatabaseService &svc)
-{
-    Database &db = svc.database();
-    const User user = BenchStore::cashier(db, false);
-    const std::string userId = user.id->toStdString();
-    const Json supplier = db.scalar("SELECT id FROM accounts WHERE parentNo = '211' ORDER BY rowid LIMIT 1");
-    const std::string supplierId = supplier.is_string() ? supplier.get<std::string>() : std::string();
-    auto head = db.prepare("INSERT INTO purchases (id, invoiceId, invoiceNo, supplier, supplierName, supplierTaxNo, "
-                           "user, userName, type, cash, ePayment, tax, discount, total, createdAt, syncStatus, "
-                           "lastModified) VALUES (?, NULL, ?, ?, ?, NULL, ?, 'Admin', ?, ?, ?, ?, 0.0, ?, ?, 1, ?)");
-    auto line = db.prepare("INSERT INTO purchases_items (id, item, name, nameEn, unit, unitName, unitNameEn, qty, price, "
-                           "tax, invoiceId, expiryDate, syncStatus, lastModified) VALUES (?, ?, ?, ?, ?, 'حبة', "
-                           "'Piece', 10.0, ?, ?, ?, NULL, 1, ?)");
-    const double total = kLinesPerPurchase * 10 * (kLinePrice + kLineTax);
-    const double tax = kLinesPerPurchase * 10 * kLineTax;
-    char no[16];
-    db.transaction([&] {
-        for (int p = 0; p < kPastPurchases; ++p) {
-            // Ids begin with the time in hexadecimal as record ids do, so that they sort by age.
-            const qint64 ms = kFirstPurchase.addSecs(qint64(p) * 150).toMSecsSinceEpoch();
-            char id[32];
-            std::snprintf(id, sizeof id, "%011llx%013d", static_cast<unsigned long long>(ms), p);
-            std::snprintf(no, sizeof no, "%09d", p + 1);
-            const std::string when = DateTimes::toIso(kFirstPurchase.addSecs(qint64(p) * 150)).toStdString();
-            const std::string type = kTypes[p % 4];
-            const double cash = type == "Cash" ? total : type == "Dual" ? total / 2 : 0;
-            const double ePayment = type == "E-Payment" ? total : type == "Dual" ? total / 2 : 0;
-            head.bind(1, std::string_view(id))
-                .bind(2, std::string_view(no))
-                .bind(3, std::string_view(supplierId))
-                .bind(4, std::string_view("Supplier " + std::to_string(p % 1000)))
-                .bind(5, std::string_view(userId))
-                .bind(6, std::string_view(type))
-                .bind(7, cash)
-                .bind(8, ePayment)
-                .bind(9, tax)
-                .bind(10, total)
-                .bind(11, std::string_view(when))
-                .bind(12, std::string_view(when));
-            head.run();
-            for (int l = 0; l < kLinesPerPurchase; ++l) {
-                const int i = (p * kLinesPerPurchase + l) % BenchStore::kItems;
-                const std::string itemId = "item" + std::to_string(i);
-                line.bind(1, std::string_view(std::string(id) + "l" + std::to_string(l)))
-                    .bind(2, std::string_view(itemId))
-                    .bind(3, std::string_view("صنف " + std::to_string(i)))
-                    .bind(4, std::string_view("Item " + std::to_string(i)))
-                    .bind(5, std::string_view(itemId + "u0"))
-                    .bind(6, kLinePrice)
-                    .bind(7, kLineTax)
-                    .bind(8, std::string_view(id))
-                    .bind(9, std::string_view(when));
-                line.run();
-            }
-        }
-        std::snprintf(no, sizeof no, "%09d", kPastPurchases);
-        db.execute("UPDATE device SET currentBuy = ?", Json::array({no}));
-    });
-}
 
 Buy purchaseOf(int round, const User &user, const QString &supplier)
 {
@@ -160,8 +91,8 @@ int runBenchmark(const QString &path)
     if (!QFileInfo::exists(path))
         BenchStore::build(path);
     auto svc = DatabaseService::open(nullptr, path);
-    if (!hasPastPurchases(svc->database()))
-        addPastPurchases(*svc);
+    if (!BenchStore::hasPastPurchases(svc->database()))
+        BenchStore::addPastPurchases(*svc);
     const User user = BenchStore::cashier(svc->database(), false);
     svc->setUser(user);
     const Json supplier =

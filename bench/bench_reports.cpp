@@ -1,15 +1,21 @@
-// The report pages on the full-size sales store (bench_support's BenchStore: 200,000
-// past cash sales of 5 lines, 50,000 items, 2,000 accounts).
+// The report pages on the full-size store (bench_support's BenchStore: 200,000 past
+// cash sales of 5 lines, 200,000 past purchases of 5 lines, 50,000 items, 2,000
+// accounts).
 //
-//   bench_reports [store]   builds the store first when the file does not exist (kept
-//                           when a path is given; BENCH_REPORTS_DB names one too)
+//   bench_reports [store]   builds the store first when the file does not exist, and
+//                           adds the purchases when it has none (kept when a path is
+//                           given; BENCH_REPORTS_DB names one too)
 //
 // Figures: a month's sales report (the documents, their line counts, the summary and
 // the A4 document); one customer's statement of a month (the balance brought forward,
 // the month's vouchers and the A4 document); the longest stall of the interface thread
 // while the sales report page makes that month's report and opens its preview; the
 // inventory analysis of every item over the month (reading the documents and the items,
-// without the document), and the A4 inventory document of 1,000 items.
+// without the document), and the A4 inventory document of 1,000 items; the purchases
+// report over the whole span of the purchases with its A4 document; the inventory
+// report of every item over the month with its A4 document, as the inventory page
+// writes it; the longest time either of these two jobs goes on after it is cancelled on
+// the store reader, as the pages' "Cancel" does, at several moments of its run.
 #include "bench_support.h"
 
 #include "documents/inventory_pdf_generator.h"
@@ -19,6 +25,7 @@
 #include "models/device.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
+#include "services/store_reader.h"
 #include "screens/reports/account_statement_report_screen.h"
 #include "screens/reports/document_report_page.h"
 #include "screens/reports/report_period_card.h"
@@ -213,6 +220,126 @@ void measureInventoryDocument(const InventoryReportData &month, const Device &de
                   QStringLiteral("ms"));
 }
 
+// The purchases report of every purchase in the store, from the first purchase's day
+// to the last one's, with its A4 document.
+double measurePurchasesReport(DatabaseService &service, const Device &device, const QString &folder)
+{
+    Database &db = service.database();
+    const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                          Qt::ISODate);
+    const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                         Qt::ISODate);
+    const Filter filter = DocumentReportPage::spanFilter(first, last);
+    const qint64 documents = db.scalar(Query::count("purchases", filter), filter.args).get<qint64>();
+    const QString path = folder + QStringLiteral("/bench_purchases_report.pdf");
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Bench::Clock::now();
+        PurchasesReportScreen::write(db, service, device, filter, first, last, std::nullopt, std::nullopt, path);
+        runs.push_back(Bench::msSince(start));
+    }
+    QFile::remove(path);
+    Bench::figure(QStringLiteral("purchases report of the whole span (%1 purchases): documents, line counts, summary, A4 document")
+                      .arg(documents),
+                  Bench::median(runs), QStringLiteral("ms"));
+    return Bench::median(runs);
+}
+
+// The inventory report of every item over the month with its A4 document, as the
+// inventory page's job makes it.
+double measureInventoryReport(DatabaseService &service, const Device &device, const QString &folder)
+{
+    InventoryReportScreen::Request request;
+    request.first = kReportFirst;
+    request.last = kReportLast;
+    request.format = QStringLiteral("A4");
+    const QString path = folder + QStringLiteral("/bench_inventory_month.pdf");
+    std::vector<double> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Bench::Clock::now();
+        const InventoryReportData data = InventoryReportScreen::analyse(service.database(), service, request);
+        InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), path);
+        runs.push_back(Bench::msSince(start));
+    }
+    QFile::remove(path);
+    Bench::figure(QStringLiteral("inventory report of %1 items over a month with its A4 document").arg(BenchStore::kItems),
+                  Bench::median(runs), QStringLiteral("ms"));
+    return Bench::median(runs);
+}
+
+// The longest time from cancelling the writer's job on the store reader to the reader
+// having nothing left to do, cancelled at a tenth, three tenths, a half and seven tenths
+// of `fullMs` (the job's usual time); the file must not be left behind. A job that was
+// done before its moment came is not counted (the count of those is told).
+double longestCancel(AppProvider &app, const std::function<QString(Database &, const QString &, JobToken &)> &writer,
+                     double fullMs, const QString &path)
+{
+    double longest = 0;
+    int finished = 0;
+    for (const double share : {0.1, 0.3, 0.5, 0.7}) {
+        QObject context;
+        auto token = std::make_shared<JobToken>();
+        bool delivered = false;
+        app.storeReader().run<QString>(
+            &context, [writer, token, path](Database &db) { return writer(db, path, *token); },
+            [&delivered](QString) { delivered = true; }, [](const QString &) {}, token);
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < share * fullMs && !delivered)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (delivered) {
+            ++finished;
+            QFile::remove(path);
+            continue;
+        }
+        const auto cancelled = Bench::Clock::now();
+        app.storeReader().cancel(&context);
+        while (app.storeReader().pending() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        longest = std::max(longest, Bench::msSince(cancelled));
+        if (QFile::exists(path))
+            std::fprintf(stderr, "a cancelled job left its file\n");
+        QFile::remove(path);
+    }
+    if (finished > 0)
+        std::fprintf(stderr, "%d of the jobs to cancel were done before their moment\n", finished);
+    return longest;
+}
+
+void measureCancel(AppProvider &app, DatabaseService &service, const Device &device, const QString &folder,
+                   double purchasesMs, double inventoryMs)
+{
+    const QString path = folder + QStringLiteral("/bench_cancelled.pdf");
+    Database &db = service.database();
+    const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                          Qt::ISODate);
+    const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
+                                         Qt::ISODate);
+    DatabaseService *reader = &service;
+    const double purchases = longestCancel(
+        app,
+        [reader, device, first, last](Database &db, const QString &file, JobToken &job) {
+            return PurchasesReportScreen::write(db, *reader, device, DocumentReportPage::spanFilter(first, last), first, last,
+                                                std::nullopt, std::nullopt, file, &job);
+        },
+        purchasesMs, path);
+    InventoryReportScreen::Request request;
+    request.first = kReportFirst;
+    request.last = kReportLast;
+    request.format = QStringLiteral("A4");
+    const double inventory = longestCancel(
+        app,
+        [reader, device, request](Database &db, const QString &file, JobToken &job) {
+            const InventoryReportData data = InventoryReportScreen::analyse(db, *reader, request, &job);
+            return InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), file, &job);
+        },
+        inventoryMs, path);
+    Bench::figure(QStringLiteral("longest time a cancelled purchases report of the whole span goes on"), purchases,
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest time a cancelled inventory report of a month goes on"), inventory,
+                  QStringLiteral("ms"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -233,6 +360,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "building the store at %s\n", qPrintable(path));
             BenchStore::build(path);
         }
+        {
+            auto store = DatabaseService::open(nullptr, path);
+            if (!BenchStore::hasPastPurchases(store->database())) {
+                std::fprintf(stderr, "adding the purchases to the store\n");
+                BenchStore::addPastPurchases(*store);
+            }
+        }
         // The documents go to a folder of their own, next to nothing else.
         AppPaths::setSupportDir(tmp.path());
         auto settings = LocalShared::getInstance(tmp.path());
@@ -251,6 +385,9 @@ int main(int argc, char **argv)
         measureAccountStatement(*service, device, tmp.path());
         const InventoryReportData month = measureInventoryAnalysis(*service);
         measureInventoryDocument(month, device, tmp.path());
+        const double purchasesMs = measurePurchasesReport(*service, device, tmp.path());
+        const double inventoryMs = measureInventoryReport(*service, device, tmp.path());
+        measureCancel(app, *service, device, tmp.path(), purchasesMs, inventoryMs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_reports: %s\n", e.what());
         return 1;

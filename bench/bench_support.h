@@ -37,4 +37,12 @@ constexpr double kSaleTotal = kLinesPerSale * (kLinePrice + kLineTax);
 User cashier(Database &db, bool sellIntoMinus);
 // Builds the store in a new file at `path`.
 void build(const QString &path);
+
+// The purchases of the full-size store: kPastPurchases past purchases of
+// kLinesPerPurchase lines (10 pieces each), one every 150 seconds from 1 June 2024,
+// of every payment type, all from one supplier; their lines only (no stock, no vouchers).
+constexpr int kPastPurchases = 200000;
+constexpr int kLinesPerPurchase = 5;
+bool hasPastPurchases(Database &db);
+void addPastPurchases(DatabaseService &svc);
 } // namespace BenchStore

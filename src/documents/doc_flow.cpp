@@ -1,38 +1,29 @@
 #include "documents/doc_flow.h"
 
 #include "documents/doc_builders.h"
+#include "utils/job_token.h"
 
 DocFlow::DocFlow(DocPageFormat format)
     : m_format(std::move(format))
+    , m_packing(m_format.size.height() - m_format.margins.top() - m_format.margins.bottom(),
+                [this](std::vector<DocNodePtr> page) {
+                    DocNodePtr body = Doc::pageBody(std::move(page));
+                    if (m_sink)
+                        m_sink(std::move(body));
+                    else
+                        m_kept.push_back(std::move(body));
+                })
 {
-    m_pages.emplace_back();
 }
 
-double DocFlow::width() const
+void DocFlow::setPageSink(PageSink sink)
 {
-    return m_format.size.width() - m_format.margins.left() - m_format.margins.right();
-}
-
-double DocFlow::room() const
-{
-    return m_format.size.height() - m_format.margins.top() - m_format.margins.bottom();
+    m_sink = std::move(sink);
 }
 
 void DocFlow::place(const DocNodePtr &node, bool isRow)
 {
-    const double h = node->measure(width()).height();
-    if (m_pageHasBlocks && m_used + h > room()) {
-        m_pages.emplace_back();
-        m_used = 0;
-        m_pageHasBlocks = false;
-        if (isRow && m_header) {
-            m_pages.back().push_back(m_header);
-            m_used += m_header->measure(width()).height();
-        }
-    }
-    m_pages.back().push_back(node);
-    m_used += h;
-    m_pageHasBlocks = true;
+    m_packing.place(node, node->measure(m_format.bodyWidth()).height(), isRow);
 }
 
 void DocFlow::add(DocNodePtr block)
@@ -42,7 +33,7 @@ void DocFlow::add(DocNodePtr block)
 
 void DocFlow::beginTable(DocNodePtr header)
 {
-    m_header = header;
+    m_packing.setHeader(header, header->measure(m_format.bodyWidth()).height());
     place(header, false);
 }
 
@@ -53,16 +44,17 @@ void DocFlow::addRow(DocNodePtr row)
 
 void DocFlow::endTable()
 {
-    m_header.reset();
+    m_packing.clearHeader();
 }
 
 void DocFlow::newPage()
 {
-    if (!m_pageHasBlocks)
-        return;
-    m_pages.emplace_back();
-    m_used = 0;
-    m_pageHasBlocks = false;
+    m_packing.newPage();
+}
+
+void DocFlow::finish()
+{
+    m_packing.closePage();
 }
 
 void DocFlow::addTo(PdfDocument &doc)
@@ -73,24 +65,27 @@ void DocFlow::addTo(PdfDocument &doc)
 
 std::vector<DocNodePtr> DocFlow::takePages()
 {
-    std::vector<DocNodePtr> pages;
-    for (auto &nodes : m_pages) {
-        if (nodes.empty())
-            continue;
-        pages.push_back(Doc::column(std::move(nodes), {.cross = Doc::Cross::Stretch}));
-    }
-    m_pages.assign(1, {});
-    m_used = 0;
-    m_pageHasBlocks = false;
-    m_header.reset();
+    m_packing.restart();
+    std::vector<DocNodePtr> pages = std::move(m_kept);
+    m_kept.clear();
     return pages;
 }
 
-QByteArray DocFlow::render(const QString &title)
+QByteArray DocFlow::render(const QString &title, JobToken *job)
 {
-    PdfDocument doc(title);
-    addTo(doc);
+    PdfDocument doc(title, job);
+    std::vector<DocNodePtr> pages = takePages();
+    Job::begin(job, JobToken::Stage::Pages, qint64(pages.size()));
+    for (DocNodePtr &page : pages) {
+        doc.addPage(m_format, std::move(page));
+        Job::advance(job);
+    }
     return doc.render();
+}
+
+DocNodePtr Doc::pageBody(std::vector<DocNodePtr> blocks)
+{
+    return column(std::move(blocks), {.cross = Cross::Stretch});
 }
 
 DocNodePtr Doc::tableRow(const std::vector<double> &weights, std::vector<DocNodePtr> cells, const QColor &background)

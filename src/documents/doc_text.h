@@ -1,13 +1,12 @@
 #pragma once
 
 #include "documents/doc_node.h"
+#include "documents/doc_session.h"
 #include "documents/doc_style.h"
 
 #include <QFont>
 #include <QString>
-#include <QTextLayout>
 #include <memory>
-#include <optional>
 
 struct DocTextStyle
 {
@@ -41,26 +40,17 @@ public:
     const QString &text() const { return m_text; }
 
 private:
-    struct Laid
-    {
-        double lineWidth = -1;
-        double scale = 1;
-        double naturalWidth = 0;
-        double height = 0;
-        int lines = 0;
-        bool softWrapped = false;
-    };
     // The layout for a width: the current one when it breaks the same way there.
     void layOutFor(double width);
+    // Lays the text out (or takes a text laid out alike from the open session).
     void layOut(double lineWidth, double scale);
     bool fits(double width, bool exactly) const;
-    const Laid &natural();
+    const DocShapedText &natural();
     QFont font(double scale) const;
 
     QString m_text;
     DocTextStyle m_style;
-    std::unique_ptr<QTextLayout> m_layout;
-    Laid m_laid;
-    std::optional<Laid> m_natural; // unbounded width, full size
+    std::shared_ptr<const DocShapedText> m_laid;    // the current layout
+    std::shared_ptr<const DocShapedText> m_natural; // unbounded width, full size
     double m_minWidth = -1;
 };

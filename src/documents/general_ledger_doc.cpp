@@ -7,6 +7,7 @@
 #include "documents/doc_flow.h"
 #include "documents/doc_format.h"
 #include "documents/pdf_document.h"
+#include "utils/job_token.h"
 
 namespace {
 
@@ -73,12 +74,17 @@ DocFlow ledgerFlow(const QString &title, const GeneralLedgerSheet &s)
 // stands at the right).
 const std::vector<double> kLedgerEntryWeights = {2, 2, 2, 2, 4, 2};
 
-QByteArray ledgerDetailed(const GeneralLedgerSheet &s)
+QByteArray ledgerDetailed(const GeneralLedgerSheet &s, JobToken *job)
 {
     if (s.accounts.empty())
         return {};
+    qint64 lines = 0;
+    for (const auto &a : s.accounts)
+        lines += qint64(a.entries.size()) + 1;
+    Job::begin(job, JobToken::Stage::Lines, lines);
     DocFlow flow(DocPageFormat::a4(all(kLedgerMargin)));
     for (const auto &a : s.accounts) {
+        Job::advance(job);
         flow.newPage();
         flow.add(box(column({text(ledgerAr("دفتر الأستاذ العام"),
                                   {.size = 20, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl}),
@@ -96,12 +102,16 @@ QByteArray ledgerDetailed(const GeneralLedgerSheet &s)
                                   ledgerCell(ledgerAr("مدين"), true), ledgerCell(ledgerAr("المرجع"), true),
                                   ledgerCell(ledgerAr("البيان"), true), ledgerCell(ledgerAr("التاريخ"), true)},
                                  kLedgerGrey));
-        for (const auto &e : a.entries)
+        for (size_t i = 0; i < a.entries.size(); ++i) {
+            const auto &e = a.entries[i];
             flow.addRow(tableRow(kLedgerEntryWeights,
                                  {ledgerCell(e.balance, false, true, ledgerSignColour(e.negative)),
                                   ledgerCell(e.credit, false, true), ledgerCell(e.debit, false, true),
                                   ledgerCell(e.reference, false, true), ledgerCell(e.description),
                                   ledgerCell(e.date, false, true)}));
+            if (i % 64 == 63 || i + 1 == a.entries.size())
+                Job::advance(job, qint64(i % 64) + 1);
+        }
         flow.endTable();
         flow.add(space(12));
         flow.add(ledgerTotalsBox({ledgerTotalLine(ledgerAr("إجمالي المدين:"), a.debit),
@@ -110,13 +120,13 @@ QByteArray ledgerDetailed(const GeneralLedgerSheet &s)
                                   ledgerTotalLine(ledgerAr("الرصيد الختامي:"), a.closing, 16,
                                                   ledgerSignColour(a.closingNegative))}));
     }
-    return flow.render(ledgerAr("دفتر الأستاذ العام"));
+    return flow.render(ledgerAr("دفتر الأستاذ العام"), job);
 }
 
 // Columns from the left: closing, credit, debit, opening, name, number.
 const std::vector<double> kLedgerSummaryWeights = {2, 2, 2, 2, 4, 2};
 
-QByteArray ledgerSummary(const GeneralLedgerSheet &s)
+QByteArray ledgerSummary(const GeneralLedgerSheet &s, JobToken *job)
 {
     DocFlow flow = ledgerFlow(ledgerAr("ملخص دفتر الأستاذ العام"), s);
     flow.beginTable(tableRow(kLedgerSummaryWeights,
@@ -137,13 +147,13 @@ QByteArray ledgerSummary(const GeneralLedgerSheet &s)
                               ledgerTotalLine(ledgerAr("إجمالي المدين للفترة:"), s.totalDebit),
                               ledgerTotalLine(ledgerAr("إجمالي الدائن للفترة:"), s.totalCredit),
                               ledgerTotalLine(ledgerAr("إجمالي الأرصدة الختامية:"), s.totalClosing)}));
-    return flow.render(ledgerAr("ملخص دفتر الأستاذ العام"));
+    return flow.render(ledgerAr("ملخص دفتر الأستاذ العام"), job);
 }
 
 // Columns from the left: credit, debit, name, number.
 const std::vector<double> kLedgerTrialWeights = {2, 2, 4, 2};
 
-QByteArray ledgerTrial(const GeneralLedgerSheet &s)
+QByteArray ledgerTrial(const GeneralLedgerSheet &s, JobToken *job)
 {
     DocFlow flow = ledgerFlow(ledgerAr("ميزان المراجعة"), s);
     flow.beginTable(tableRow(kLedgerTrialWeights,
@@ -166,20 +176,20 @@ QByteArray ledgerTrial(const GeneralLedgerSheet &s)
                      {.gap = 8, .main = Main::Center, .rtl = true}),
                  {.padding = all(12), .border = frame(solid(0.5, QColor(0x99, 0x99, 0x99)), 8),
                   .background = s.balanced ? QColor(0xc8, 0xe6, 0xc9) : QColor(0xff, 0xcd, 0xd2), .fillWidth = true}));
-    return flow.render(ledgerAr("ميزان المراجعة"));
+    return flow.render(ledgerAr("ميزان المراجعة"), job);
 }
 
 } // namespace
 
-QByteArray GeneralLedgerDoc::render(const GeneralLedgerSheet &sheet, Kind kind)
+QByteArray GeneralLedgerDoc::render(const GeneralLedgerSheet &sheet, Kind kind, JobToken *job)
 {
     switch (kind) {
     case Kind::Detailed:
-        return ledgerDetailed(sheet);
+        return ledgerDetailed(sheet, job);
     case Kind::Summary:
-        return ledgerSummary(sheet);
+        return ledgerSummary(sheet, job);
     case Kind::Trial:
         break;
     }
-    return ledgerTrial(sheet);
+    return ledgerTrial(sheet, job);
 }

@@ -57,11 +57,14 @@ struct GeneralLedgerSheet
 // The three A4 documents of the general ledger, in Arabic, right to left, as PDF bytes,
 // each flowing onto as many pages as it needs (a table's header row repeated): the
 // detailed ledger (each account from a new page), the summary and the trial balance.
-// Failures throw DocumentError.
+// Failures throw DocumentError. With a job, the detailed ledger counts its lines in it and
+// every document its pages, each checking it first (JobCancelled stops the document).
+class JobToken;
+
 namespace GeneralLedgerDoc {
 
 enum class Kind { Detailed, Summary, Trial };
 
-QByteArray render(const GeneralLedgerSheet &sheet, Kind kind);
+QByteArray render(const GeneralLedgerSheet &sheet, Kind kind, JobToken *job = nullptr);
 
 } // namespace GeneralLedgerDoc

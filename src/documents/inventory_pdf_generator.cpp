@@ -4,7 +4,7 @@
 #include "documents/inventory_pdf_generator.h"
 
 #include "documents/doc_builders.h"
-#include "documents/doc_flow.h"
+#include "documents/doc_flow_plan.h"
 #include "documents/doc_format.h"
 #include "documents/pdf_document.h"
 #include "models/device.h"
@@ -209,59 +209,70 @@ DocNodePtr invTableRow(const std::vector<double> &weights, const QStringList &ce
 const std::vector<double> kInvCategoryWeights = {3, 1, 2, 2, 2};
 const std::vector<double> kInvItemWeights = {3, 1, 1.5, 1.5, 1.5, 1.5, 1.5, 1};
 
-QByteArray invA4(const Device &device, const InventoryReportData &data, const QString &userName)
+QByteArray invA4(const Device &device, const InventoryReportData &data, const QString &userName, JobToken *job)
 {
     const double width = PdfDocument::a4Width - 2 * kInvA4Margin;
-    const DocNodePtr header = invA4Header(device, data);
-    const double headerHeight = header->measure(width).height();
+    const double headerHeight = invA4Header(device, data)->measure(width).height();
     const double footerHeight = invA4Footer(1, userName)->measure(width).height();
-    DocFlow flow(DocPageFormat::a4(
+    // Thousands of items: the pages are laid out and painted on several threads, each
+    // making its own nodes from the data.
+    DocFlowPlan plan(DocPageFormat::a4(
         QMarginsF(kInvA4Margin, kInvA4Margin + headerHeight, kInvA4Margin, kInvA4Margin + footerHeight)));
 
-    flow.add(invA4Summary(data.totals));
-    flow.add(space(20));
+    plan.add([&data] { return invA4Summary(data.totals); });
+    plan.add([] { return space(20); });
     if (!data.categorySummaries.empty()) {
-        flow.add(column({invText(invPair("Category Summary", "ملخص الفئات"), 14, true), space(10)},
-                        {.cross = Cross::Stretch}));
-        flow.beginTable(invTableRow(kInvCategoryWeights,
-                                    {invPair("Category", "الفئة"), invPair("Items", "الأصناف"),
-                                     invPair("Stock Value", "قيمة المخزون"), invPair("Sales", "المبيعات"),
-                                     invPair("Purchases", "المشتريات")},
-                                    true));
-        for (const CategorySummary &c : data.categorySummaries)
-            flow.addRow(invTableRow(kInvCategoryWeights,
-                                    {c.bilingualCategoryName, QString::number(c.itemCount),
-                                     invAmount(c.totalCurrentValue), invAmount(c.totalSalesAmount),
-                                     invAmount(c.totalPurchaseAmount)},
-                                    false));
-        flow.endTable();
-        flow.add(space(20));
+        plan.add([] {
+            return column({invText(invPair("Category Summary", "ملخص الفئات"), 14, true), space(10)}, {.cross = Cross::Stretch});
+        });
+        plan.addTable(
+            [] {
+                return invTableRow(kInvCategoryWeights,
+                                   {invPair("Category", "الفئة"), invPair("Items", "الأصناف"),
+                                    invPair("Stock Value", "قيمة المخزون"), invPair("Sales", "المبيعات"),
+                                    invPair("Purchases", "المشتريات")},
+                                   true);
+            },
+            int(data.categorySummaries.size()),
+            [&data](int i) {
+                const CategorySummary &c = data.categorySummaries[size_t(i)];
+                return invTableRow(kInvCategoryWeights,
+                                   {c.bilingualCategoryName, QString::number(c.itemCount), invAmount(c.totalCurrentValue),
+                                    invAmount(c.totalSalesAmount), invAmount(c.totalPurchaseAmount)},
+                                   false);
+            });
+        plan.add([] { return space(20); });
     }
-    flow.add(column({invText(invPair("Items Detail", "تفاصيل الأصناف"), 14, true), space(10)},
-                    {.cross = Cross::Stretch}));
-    flow.beginTable(invTableRow(kInvItemWeights,
-                                {invPair("Item Name", "اسم الصنف"), invPair("Unit", "الوحدة"),
-                                 invPair("Current Qty", "الكمية الحالية"), invPair("Sales Count", "عدد المبيعات"),
-                                 invPair("Purchase Count", "عدد المشتريات"), invPair("Sales Amount", "مبلغ المبيعات"),
-                                 invPair("Purchase Amount", "مبلغ المشتريات"), invPair("Margin %", "هامش الربح %")},
-                                true));
-    for (const InventoryItemReport &r : data.itemReports)
-        flow.addRow(invTableRow(kInvItemWeights,
-                                {r.bilingualItemName, r.bilingualPrimaryUnit, invFixed(r.currentQty, 1),
-                                 QString::number(r.salesCount), QString::number(r.purchasesCount),
-                                 invAmount(r.totalSalesPrice), invAmount(r.totalPurchasePrice),
-                                 invPercent(r.grossMargin)},
-                                false, 2));
-    flow.endTable();
+    plan.add([] {
+        return column({invText(invPair("Items Detail", "تفاصيل الأصناف"), 14, true), space(10)}, {.cross = Cross::Stretch});
+    });
+    plan.addTable(
+        [] {
+            return invTableRow(kInvItemWeights,
+                               {invPair("Item Name", "اسم الصنف"), invPair("Unit", "الوحدة"),
+                                invPair("Current Qty", "الكمية الحالية"), invPair("Sales Count", "عدد المبيعات"),
+                                invPair("Purchase Count", "عدد المشتريات"), invPair("Sales Amount", "مبلغ المبيعات"),
+                                invPair("Purchase Amount", "مبلغ المشتريات"), invPair("Margin %", "هامش الربح %")},
+                               true);
+        },
+        int(data.itemReports.size()),
+        [&data](int i) {
+            const InventoryItemReport &r = data.itemReports[size_t(i)];
+            return invTableRow(kInvItemWeights,
+                               {r.bilingualItemName, r.bilingualPrimaryUnit, invFixed(r.currentQty, 1),
+                                QString::number(r.salesCount), QString::number(r.purchasesCount),
+                                invAmount(r.totalSalesPrice), invAmount(r.totalPurchasePrice), invPercent(r.grossMargin)},
+                               false, 2);
+        });
 
-    PdfDocument document(QStringLiteral("Inventory Report"));
-    int page = 0;
-    for (DocNodePtr &body : flow.takePages()) {
-        ++page;
-        document.addPage(DocPageFormat::a4(all(kInvA4Margin)),
-                         column({header, expanded(std::move(body)), invA4Footer(page, userName)},
-                                {.cross = Cross::Stretch}));
-    }
+    PdfDocument document(QStringLiteral("Inventory Report"), job);
+    plan.paint(
+        document, DocPageFormat::a4(all(kInvA4Margin)),
+        [&device, &data, &userName](DocNodePtr body, int page) {
+            return column({invA4Header(device, data), expanded(std::move(body)), invA4Footer(page, userName)},
+                          {.cross = Cross::Stretch});
+        },
+        job);
     return document.render();
 }
 
@@ -279,7 +290,7 @@ DocNodePtr invRollRow(const QString &label, const QString &value, double size, b
                {.cross = Cross::Start, .rtl = true});
 }
 
-QByteArray invRoll(const Device &device, const InventoryReportData &data, const QString &userName)
+QByteArray invRoll(const Device &device, const InventoryReportData &data, const QString &userName, JobToken *job)
 {
     const auto centred = [](const QString &value, double size, bool bold = false) {
         return invText(value, size, bold, Qt::black, Qt::AlignHCenter);
@@ -345,7 +356,7 @@ QByteArray invRoll(const Device &device, const InventoryReportData &data, const 
     e.push_back(centred(QStringLiteral("Generated: ") + invTime(DateTimes::now()), 8));
     e.push_back(centred(QStringLiteral("by ") + userName, 8));
 
-    PdfDocument document(QStringLiteral("Inventory Report"));
+    PdfDocument document(QStringLiteral("Inventory Report"), job);
     document.addPage(DocPageFormat::roll80(all(kInvRollMargin)),
                      box(column(std::move(e), {.cross = Cross::Stretch}), {.background = Qt::white, .fillWidth = true}));
     return document.render();
@@ -366,15 +377,15 @@ QString InventoryPdfGenerator::fileName(const QString &format)
 }
 
 QByteArray InventoryPdfGenerator::render(const Device &device, const QString &format, const InventoryReportData &data,
-                                         const QString &userName)
+                                         const QString &userName, JobToken *job)
 {
-    return isA4(format) ? invA4(device, data, userName) : invRoll(device, data, userName);
+    return isA4(format) ? invA4(device, data, userName, job) : invRoll(device, data, userName, job);
 }
 
 QString InventoryPdfGenerator::generate(const Device &device, const QString &format, const InventoryReportData &data,
-                                        const QString &userName, const QString &path)
+                                        const QString &userName, const QString &path, JobToken *job)
 {
-    const QByteArray bytes = render(device, format, data, userName);
+    const QByteArray bytes = render(device, format, data, userName, job);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw DocumentError("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+class JobToken;
 struct Device;
 
 // The inventory report document: A4 pages (header and footer on every page, the
@@ -23,13 +24,14 @@ bool isA4(const QString &format);
 // "inventory_report_80mm_<ms>.pdf", ms the milliseconds since the epoch.
 QString fileName(const QString &format);
 
-// The document's PDF bytes. Throws DocumentError.
+// The document's PDF bytes. Throws DocumentError. With a job, the items table is its
+// "lines" stage, and each line and page checks it first.
 QByteArray render(const Device &device, const QString &format, const InventoryReportData &data,
-                  const QString &userName);
+                  const QString &userName, JobToken *job = nullptr);
 
 // Writes the document to `path` (replacing a file there) and answers the path.
 // Throws DocumentError.
 QString generate(const Device &device, const QString &format, const InventoryReportData &data,
-                 const QString &userName, const QString &path);
+                 const QString &userName, const QString &path, JobToken *job = nullptr);
 
 } // namespace InventoryPdfGenerator

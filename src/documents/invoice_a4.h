@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class JobToken;
 class PurchasesUtils;
 class QDateTime;
 class SalesUtils;
@@ -35,15 +36,19 @@ public:
                               const QByteArray &logo, const QString &qrText, const QString &toName,
                               const QString &outputPath = QString());
 
-    // The account statement, 14 entries a page, in the interface language.
+    // The account statement, 14 entries a page, in the interface language. With a job,
+    // the pages are its stage and each checks it first.
     static QString createAccountStatement(const Device &device, const QDateTime &end, const QDateTime &start,
                                           const StatementUtils &statement, const QString &userName,
-                                          const QString &outputPath = QString());
+                                          const QString &outputPath = QString(), JobToken *job = nullptr);
     // The sales and purchases reports, 11 documents a page, in the interface language.
+    // With a job, the pages are its stage and each checks it first.
     static QString createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end,
-                                     const SalesUtils &report, const QString &outputPath = QString());
+                                     const SalesUtils &report, const QString &outputPath = QString(),
+                                     JobToken *job = nullptr);
     static QString createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end,
-                                         const PurchasesUtils &report, const QString &outputPath = QString());
+                                         const PurchasesUtils &report, const QString &outputPath = QString(),
+                                         JobToken *job = nullptr);
 
     // A totals row: the amount with " ر.س" in the left cell, the label in the right
     // one, size 12 bold, 5 points of inner space, framed by a 0.5-point line.

@@ -65,26 +65,26 @@ DocNodePtr reportTable(const Texts &t, const QList<ReportLine> &lines, int first
 
 QString writeReport(const Device &device, const QDateTime &start, const QDateTime &end, const QList<ReportLine> &lines,
                     const std::optional<User> &user, const std::optional<Account> &account, bool sales,
-                    const QString &outputPath)
+                    const QString &outputPath, JobToken *job)
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("sheet_1.pdf")) : outputPath;
     const auto pages = groups(int(lines.size()), kDocumentsPerPage);
-    PdfDocument document(sales ? QStringLiteral("Sales report") : QStringLiteral("Purchases report"));
-    for (std::size_t p = 0; p < pages.size(); ++p) {
+    PdfDocument document(sales ? QStringLiteral("Sales report") : QStringLiteral("Purchases report"), job);
+    // Each page is made of its own nodes, from values that stay as they are meanwhile.
+    document.addPages(DocPageFormat::a4(all(margin)), int(pages.size()), [&](int p) {
         // The language is read again for every page.
         const Texts t{Language::isArabic()};
         std::vector<std::pair<DocNodePtr, DocNodePtr>> rows;
-        rows.emplace_back(labelValue(t, t.pick("Page", "الصفحه"), DocFormat::ltr(pageText(int(p) + 1, int(pages.size())))),
+        rows.emplace_back(labelValue(t, t.pick("Page", "الصفحه"), DocFormat::ltr(pageText(p + 1, int(pages.size())))),
                           user ? labelValue(t, t.pick("User", "المستخدم"), user->name) : nullptr);
         rows.emplace_back(title(t, sales ? t.pick("Sales", "مبيعات") : t.pick("Purchases", "مشتريات")),
                           period(t, start, end));
         if (account)
             rows.emplace_back(labelValue(t, t.pick("Account No", "رقم الحساب"), account->accountNo),
                               labelValue(t, t.pick("Account", "الحساب"), account->name));
-        document.addPage(DocPageFormat::a4(all(margin)),
-                         A4Sheet::page(t, device.shopName, headerBox(t, std::move(rows)),
-                                       reportTable(t, lines, pages[p].first, pages[p].second)));
-    }
+        return A4Sheet::page(t, device.shopName, headerBox(t, std::move(rows)),
+                             reportTable(t, lines, pages[size_t(p)].first, pages[size_t(p)].second));
+    });
     document.write(path);
     return path;
 }
@@ -92,15 +92,15 @@ QString writeReport(const Device &device, const QDateTime &start, const QDateTim
 } // namespace
 
 QString InvoiceA4::createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end,
-                                     const SalesUtils &report, const QString &outputPath)
+                                     const SalesUtils &report, const QString &outputPath, JobToken *job)
 {
     return writeReport(device, start, end, linesOf(report.data.documents, report.data.lineCounts), report.data.user, report.data.account,
-                       true, outputPath);
+                       true, outputPath, job);
 }
 
 QString InvoiceA4::createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end,
-                                         const PurchasesUtils &report, const QString &outputPath)
+                                         const PurchasesUtils &report, const QString &outputPath, JobToken *job)
 {
     return writeReport(device, start, end, linesOf(report.data.documents, report.data.lineCounts), report.data.user, report.data.account,
-                       false, outputPath);
+                       false, outputPath, job);
 }

@@ -83,7 +83,7 @@ DocNodePtr entryTable(const Texts &t, const StatementUtils &statement, const QDa
 
 QString InvoiceA4::createAccountStatement(const Device &device, const QDateTime &end, const QDateTime &start,
                                           const StatementUtils &statement, const QString &userName,
-                                          const QString &outputPath)
+                                          const QString &outputPath, JobToken *job)
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("sheet_1.pdf")) : outputPath;
     const Texts t{Language::isArabic()};
@@ -92,18 +92,18 @@ QString InvoiceA4::createAccountStatement(const Device &device, const QDateTime 
     const QString accountNo = statement.account ? statement.account->accountNo : QString();
     const QString accountName = statement.account ? statement.account->name : QString();
 
-    PdfDocument document(QStringLiteral("Account statement"));
-    for (std::size_t p = 0; p < pages.size(); ++p) {
+    PdfDocument document(QStringLiteral("Account statement"), job);
+    // Each page is made of its own nodes, from values that stay as they are meanwhile.
+    document.addPages(DocPageFormat::a4(all(margin)), int(pages.size()), [&](int p) {
         auto header = headerBox(
-            t, {{labelValue(t, t.pick("Page", "الصفحه"), DocFormat::ltr(pageText(int(p) + 1, int(pages.size())))),
+            t, {{labelValue(t, t.pick("Page", "الصفحه"), DocFormat::ltr(pageText(p + 1, int(pages.size())))),
                  labelValue(t, t.pick("User", "المستخدم"), userName)},
                 {title(t, t.pick("Account Statement", "كشف الحساب")), period(t, start, end)},
                 {labelValue(t, t.pick("Account No", "رقم الحساب"), accountNo),
                  labelValue(t, t.pick("Account", "الحساب"), accountName)}});
-        document.addPage(DocPageFormat::a4(all(margin)),
-                         A4Sheet::page(t, device.shopName, header,
-                                       entryTable(t, statement, start, pages[p].first, pages[p].second)));
-    }
+        return A4Sheet::page(t, device.shopName, header,
+                             entryTable(t, statement, start, pages[size_t(p)].first, pages[size_t(p)].second));
+    });
     document.write(path);
     return path;
 }

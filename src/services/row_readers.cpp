@@ -335,6 +335,41 @@ BuyItem buyItem(const Statement &st)
     }
 }
 
+SellItem sellItem(const Statement &st)
+{
+    if (!hasColumns(st, sellItemColumns))
+        return SellItem::fromMap(st.row());
+    try {
+        QStringList extras;
+        if (const auto joined = optTextAt(st, 13)) {
+            for (const QString &piece : joined->split(QLatin1Char(',')))
+                if (!piece.trimmed().isEmpty())
+                    extras.append(piece);
+        }
+        return SellItem{
+            .id = optTextAt(st, 0),
+            .item = textAt(st, 1),
+            .category = sharedTextAt(st, 2),
+            .name = textAt(st, 6),
+            .nameEn = optTextAt(st, 7),
+            .unit = textAt(st, 3),
+            .unitName = sharedTextAt(st, 4),
+            .unitNameEn = optSharedTextAt(st, 5),
+            .qty = realAt(st, 8),
+            .price = realAt(st, 9),
+            .tax = realAt(st, 10),
+            .discount = realAt(st, 11),
+            .invoiceId = sharedTextAt(st, 12),
+            .extras = extras,
+            .syncStatus = syncStatusAt(st, 14),
+            .lastModified = dateOrNowAt(st, 15),
+            .itemUnit = std::nullopt,
+        };
+    } catch (const UnusualValue &) {
+        return SellItem::fromMap(st.row());
+    }
+}
+
 Session session(const Statement &st)
 {
     if (!hasColumns(st, sessionColumns))

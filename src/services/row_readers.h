@@ -18,6 +18,8 @@ namespace RowReaders {
 // The current row of a `SELECT * FROM sales` statement, by position in the declared
 // column order (a statement with other columns is read by name); without lines.
 Sell sell(const Statement &statement);
+// The current row of a `SELECT * FROM sales_items` statement; the same fallback.
+SellItem sellItem(const Statement &statement);
 
 // The current row of a `SELECT * FROM items` statement, without units, and of one
 // of item_units; the same fallback.
@@ -52,6 +54,9 @@ inline constexpr std::array<const char *, 17> buyColumns = {
 inline constexpr std::array<const char *, 14> buyItemColumns = {
     "id", "item", "unit", "unitName", "unitNameEn", "name", "nameEn", "qty", "price", "tax", "invoiceId",
     "syncStatus", "lastModified", "expiryDate"};
+inline constexpr std::array<const char *, 16> sellItemColumns = {
+    "id", "item", "category", "unit", "unitName", "unitNameEn", "name", "nameEn", "qty", "price", "tax", "discount",
+    "invoiceId", "extras", "syncStatus", "lastModified"};
 inline constexpr std::array<const char *, 7> sessionColumns = {
     "id", "user", "userName", "started", "finished", "syncStatus", "lastModified"};
 

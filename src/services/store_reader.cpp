@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <sqlite3.h>
+
 #include <exception>
 
 StoreReader::StoreReader(Database &db, QObject *parent)
@@ -38,7 +40,7 @@ StoreReader::~StoreReader()
 }
 
 void StoreReader::submit(QObject *context, std::function<void(Database &)> work, std::function<void()> done,
-                         std::function<void(const QString &)> failed)
+                         std::function<void(const QString &)> failed, JobTokenPtr token)
 {
     auto job = std::make_shared<Job>();
     job->key = context;
@@ -47,7 +49,11 @@ void StoreReader::submit(QObject *context, std::function<void(Database &)> work,
     job->work = std::move(work);
     job->done = std::move(done);
     job->failed = std::move(failed);
-    m_latest.insert(context, job->ticket);
+    job->token = std::move(token);
+    // The run it replaces delivers nothing: it may stop at once.
+    if (const auto older = m_latest.constFind(context); older != m_latest.cend() && older->token)
+        older->token->cancel();
+    m_latest.insert(context, {job->ticket, job->token});
     ++m_pending;
 
     if (m_inline) {
@@ -56,7 +62,7 @@ void StoreReader::submit(QObject *context, std::function<void(Database &)> work,
             [this, job] {
                 // A job dropped before it starts is not run at all.
                 std::optional<QString> error;
-                if (job->context && m_latest.value(job->key) == job->ticket)
+                if (job->context && m_latest.value(job->key).ticket == job->ticket)
                     error = execute(*job, m_db);
                 deliver(job, error);
             },
@@ -70,7 +76,38 @@ void StoreReader::submit(QObject *context, std::function<void(Database &)> work,
     m_wake.notify_one();
 }
 
+void StoreReader::cancel(QObject *context)
+{
+    const auto it = m_latest.constFind(context);
+    if (it == m_latest.cend())
+        return;
+    if (it->token)
+        it->token->cancel();
+    m_latest.erase(it);
+}
+
+namespace {
+// While a job with a token runs, its connection asks the token every few thousand
+// steps of a query whether to go on; a cancelled token interrupts the query.
+int stopWhenCancelled(void *token)
+{
+    return static_cast<const JobToken *>(token)->isCancelled() ? 1 : 0;
+}
+} // namespace
+
 std::optional<QString> StoreReader::execute(Job &job, Database &db)
+{
+    if (job.token && job.token->isCancelled())
+        return QStringLiteral("cancelled");
+    if (job.token)
+        sqlite3_progress_handler(db.handle(), 4000, &stopWhenCancelled, job.token.get());
+    const auto result = executeInTransaction(job, db);
+    if (job.token)
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+    return result;
+}
+
+std::optional<QString> StoreReader::executeInTransaction(Job &job, Database &db)
 {
     bool open = false;
     try {
@@ -133,7 +170,8 @@ void StoreReader::loop()
 void StoreReader::deliver(const std::shared_ptr<Job> &job, const std::optional<QString> &error)
 {
     --m_pending;
-    const bool latest = m_latest.value(job->key) == job->ticket;
+    const auto it = m_latest.constFind(job->key);
+    const bool latest = it != m_latest.cend() && it->ticket == job->ticket;
     if (latest)
         m_latest.remove(job->key);
     if (latest && job->context) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/job_token.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -25,6 +27,9 @@ class Database;
 //
 // Jobs run one at a time, in the order given. A job must not touch widgets, the
 // program's caches or the interface thread's connection: it gets what it needs by value.
+// A job run with a token stops when the token is cancelled: its queries are interrupted
+// (the reader's connection checks the token as it works), its own loops check the token,
+// and a job not yet started is not run.
 class StoreReader : public QObject
 {
     Q_OBJECT
@@ -38,11 +43,11 @@ public:
 
     // Runs job(db) with the reader's connection, then calls done(result) on this
     // object's thread, or failed(message) when the job threw. Neither is called when
-    // `context` was destroyed in the meantime, or when a newer run() was started for
-    // the same context (the newer load wins).
+    // `context` was destroyed in the meantime, when a newer run() was started for
+    // the same context (the newer load wins), or when the context's run was cancelled.
     template <typename R>
     void run(QObject *context, std::function<R(Database &)> job, std::function<void(R)> done,
-             std::function<void(const QString &)> failed = {})
+             std::function<void(const QString &)> failed = {}, JobTokenPtr token = {})
     {
         auto result = std::make_shared<std::optional<R>>();
         submit(
@@ -51,11 +56,14 @@ public:
                 if (done)
                     done(std::move(**result));
             },
-            std::move(failed));
+            std::move(failed), std::move(token));
     }
 
     // A run of this context has not delivered yet.
     bool busy(QObject *context) const { return m_latest.contains(context); }
+    // The context's run delivers nothing, and its token (when it has one) is cancelled:
+    // the job stops within moments. The context is no longer busy.
+    void cancel(QObject *context);
     // Runs started and not yet delivered or dropped, of every context.
     int pending() const { return m_pending; }
 
@@ -72,12 +80,20 @@ private:
         std::function<void(Database &)> work;
         std::function<void()> done;
         std::function<void(const QString &)> failed;
+        JobTokenPtr token;
+    };
+    struct Latest
+    {
+        quint64 ticket = 0;
+        JobTokenPtr token;
     };
 
     void submit(QObject *context, std::function<void(Database &)> work, std::function<void()> done,
-                std::function<void(const QString &)> failed);
-    // Runs the job's work on `db` inside one read transaction; the error's message, or none.
+                std::function<void(const QString &)> failed, JobTokenPtr token);
+    // Runs the job's work on `db` inside one read transaction, stopped by its token;
+    // the error's message, or none.
     static std::optional<QString> execute(Job &job, Database &db);
+    static std::optional<QString> executeInTransaction(Job &job, Database &db);
     void deliver(const std::shared_ptr<Job> &job, const std::optional<QString> &error);
     void loop();
 
@@ -85,7 +101,7 @@ private:
     const QString m_path; // the store's file, read by the reader's thread
     const bool m_inline; // a store in memory
     quint64 m_nextTicket = 0;
-    QHash<QObject *, quint64> m_latest; // the last ticket of each context not yet delivered
+    QHash<QObject *, Latest> m_latest; // the last run of each context not yet delivered
     int m_pending = 0;
 
     std::mutex m_mutex;

@@ -111,18 +111,23 @@ QStringList ScreensTest::keys(int count)
 
 void ScreensTest::shootAtScreenSizes(const QString &name, int waitMs)
 {
+    shootAtScreenSizes(m_window.get(), name, waitMs);
+}
+
+void ScreensTest::shootAtScreenSizes(QWidget *widget, const QString &name, int waitMs)
+{
     const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
     QTest::qWait(waitMs); // opening animations
-    const QSize own = m_window->size();
+    const QSize own = widget->size();
     for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
-        m_window->resize(screen);
+        widget->resize(screen);
         QTest::qWait(100);
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral("_%1.png").arg(screen.width())));
+        widget->grab().save(QDir(folder).filePath(name + QStringLiteral("_%1.png").arg(screen.width())));
     }
-    m_window->resize(own);
+    widget->resize(own);
 }
 
 void ScreensTest::setLanguage(const QString &code)

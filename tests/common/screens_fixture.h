@@ -56,6 +56,8 @@ protected:
     // there as <name>_1366.png and <name>_1024.png (1366 x 768 and 1024 x 768, the
     // screens it must fit), then back at its own size.
     void shootAtScreenSizes(const QString &name, int waitMs);
+    // The same of a widget of its own (a page shown apart from the window).
+    void shootAtScreenSizes(QWidget *widget, const QString &name, int waitMs);
 
     template<typename T>
     T *find(const QString &name) const

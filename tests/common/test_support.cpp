@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "services/models/table_definitions.h"
+#include "services/store_reader.h"
 #include "utils/app_paths.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 QString shownText(const QAbstractButton *button)
 {
@@ -95,4 +99,16 @@ void closeOverlayDialogs()
         if (dialog && dialog->isVisible())
             dialog->close();
     }
+}
+
+ReaderHold::ReaderHold(StoreReader &reader)
+{
+    reader.run<bool>(
+        &m_context,
+        [released = m_released](Database &) {
+            while (!released->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        },
+        [](bool) {});
 }

@@ -4,11 +4,14 @@
 #include "widgets/overlay_dialog.h"
 
 #include <QList>
+#include <QObject>
 #include <functional>
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
 
 class QAbstractButton;
+class StoreReader;
 
 // The text a button shows: Qt hides a lone "&" (a shortcut mark) and shows "&&" as "&".
 QString shownText(const QAbstractButton *button);
@@ -61,3 +64,17 @@ T *openOverlayDialog(const QString &objectName = QString())
     }
     return nullptr;
 }
+
+// Keeps the store reader busy with a job of its own until release() (or its end): the
+// jobs started meanwhile wait behind it, so a test sees a page while its job waits.
+class ReaderHold
+{
+public:
+    explicit ReaderHold(StoreReader &reader);
+    ~ReaderHold() { release(); }
+    void release() { m_released->store(true); }
+
+private:
+    QObject m_context;
+    std::shared_ptr<std::atomic_bool> m_released = std::make_shared<std::atomic_bool>(false);
+};

@@ -11,13 +11,19 @@
 #include "services/cost_centers.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/store_reader.h"
+#include "utils/job_token.h"
+#include "widgets/job_progress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -188,6 +194,52 @@ TEST_F(LedgerPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
     EXPECT_TRUE(page->sheet().balanced);
     EXPECT_EQ(page->sheet().trialDebit, QStringLiteral("0.00"));
     EXPECT_EQ(page->documentPages(), 1);
+}
+
+// "Cancel" while the figures of another period load or the document of another kind is
+// made (each waiting behind a held store reader): the page shows the document, period
+// and kind it showed before, and the stopped job delivers nothing later.
+TEST_F(LedgerPagesTest, CancelLeavesTheLedgerAsItWas)
+{
+    openStore();
+    postExample();
+    auto *page = openTab<GeneralLedgerPage>(FinanceScreen::GeneralLedgerTab);
+    ASSERT_TRUE(page);
+    const QByteArray shown = page->document();
+    const QString period = page->periodText();
+    ASSERT_FALSE(shown.isEmpty());
+    for (const bool reload : {true, false}) {
+        ReaderHold hold(m_app->storeReader());
+        if (reload)
+            page->setPeriod({QDate(2025, 2, 1), QDate(2025, 2, 28)});
+        else
+            page->setKind(GeneralLedgerDoc::Kind::Summary);
+        JobProgress *progress = reload ? page->loadProgress() : page->renderProgress();
+        ASSERT_TRUE(page->isLoading()) << reload;
+        ASSERT_TRUE(progress->isVisible()) << reload;
+        if (reload) {
+            shootAtScreenSizes(QStringLiteral("ledger_progress_en"), 700);
+            setLanguage(QStringLiteral("ar"));
+            shootAtScreenSizes(QStringLiteral("ledger_progress_ar"), 0);
+            setLanguage(QStringLiteral("en"));
+        }
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(page->isLoading()) << reload;
+        EXPECT_FALSE(progress->isVisible()) << reload;
+        EXPECT_TRUE(page->searchField()->isVisible()) << reload;
+        EXPECT_EQ(page->document(), shown) << reload;
+        EXPECT_EQ(page->periodText(), period) << reload;
+        EXPECT_EQ(page->kind(), GeneralLedgerDoc::Kind::Detailed) << reload;
+        hold.release();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_app->storeReader().pending() == 0; }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(page->document(), shown) << reload;
+    }
+    // The next load runs to its end.
+    page->setPeriod({QDate(2025, 2, 1), QDate(2025, 2, 28)});
+    settle(page);
+    EXPECT_NE(page->periodText(), period);
+    EXPECT_FALSE(page->document().isEmpty());
 }
 
 TEST_F(LedgerPagesTest, CostCentresOfFebruary)
@@ -413,6 +465,40 @@ TEST(GeneralLedgerDocument, LongLedgerFlowsOntoPages)
     EXPECT_TRUE(pdf.pageHasFigure(last, QStringLiteral("375.00")));
     EXPECT_TRUE(pages[last + 1].contains(QStringLiteral("421")));
     EXPECT_TRUE(pages[last + 1].contains(QStringLiteral("800002")));
+}
+
+// The detailed ledger of 3,000 entries counts its lines and then its pages in its job,
+// and stops between them when the job is cancelled from another thread.
+TEST(GeneralLedgerDocument, ACancelledJobStopsTheDetailedLedgerMidway)
+{
+    GeneralLedgerSheet sheet;
+    GeneralLedgerSheet::Account a;
+    a.accountNo = QStringLiteral("12101");
+    a.name = QStringLiteral("الخزينة الرئيسية");
+    for (int i = 0; i < 3000; ++i)
+        a.entries.push_back({QStringLiteral("2025-03-01"), QStringLiteral("من المبيعات"), QString::number(700000 + i),
+                             QStringLiteral("1.25"), {}, BalanceEngine::format(125 * (i + 1)), false});
+    sheet.accounts.push_back(a);
+    for (const JobToken::Stage stage : {JobToken::Stage::Lines, JobToken::Stage::Pages}) {
+        JobToken job;
+        std::atomic_bool over{false};
+        std::thread canceller([&] {
+            while (!over.load()) {
+                const JobToken::Progress p = job.progress();
+                if (p.stage == stage && p.done >= 3) {
+                    job.cancel();
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        });
+        EXPECT_THROW(GeneralLedgerDoc::render(sheet, GeneralLedgerDoc::Kind::Detailed, &job), JobCancelled);
+        over.store(true);
+        canceller.join();
+        const JobToken::Progress stopped = job.progress();
+        EXPECT_EQ(stopped.stage, stage);
+        EXPECT_LT(stopped.done, stopped.total);
+    }
 }
 
 } // namespace

@@ -11,9 +11,12 @@
 #include "screens/reports/report_screens.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/router.h"
+#include "services/database.h"
 #include "services/database_service.h"
+#include "services/store_reader.h"
 #include "utils/app_paths.h"
 #include "widgets/document_viewer_dialog.h"
+#include "widgets/job_progress.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -248,6 +251,40 @@ TEST_F(InventoryPageTest, AClosedPageLeavesNoFile)
     flushDeletes();
     EXPECT_EQ(reportFiles(), before);
     EXPECT_TRUE(openOverlayDialogs().isEmpty());
+}
+
+// "Cancel" while the report waits to be written (the store reader is held meanwhile):
+// the form as it was at once, and no file, preview or message once the reader goes on.
+TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
+{
+    addShop();
+    const QStringList before = reportFiles();
+    InventoryReportScreen page(*m_app);
+    page.resize(1000, 700);
+    page.show();
+    page.period()->setStart(QDate::currentDate());
+    page.period()->setEnd(QDate::currentDate());
+    const QString generateText = page.generateButton()->text();
+    ReaderHold hold(m_app->storeReader());
+    ASSERT_TRUE(page.create());
+    EXPECT_FALSE(page.generateButton()->isVisible());
+    ASSERT_TRUE(page.progress()->isVisible());
+    shootAtScreenSizes(&page, QStringLiteral("inventory_progress_en"), 700);
+    setLanguage(QStringLiteral("ar"));
+    shootAtScreenSizes(&page, QStringLiteral("inventory_progress_ar"), 700);
+    setLanguage(QStringLiteral("en"));
+    QTest::mouseClick(page.progress()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(page.isGenerating());
+    EXPECT_FALSE(page.progress()->isVisible());
+    EXPECT_TRUE(page.generateButton()->isVisible());
+    EXPECT_TRUE(page.generateButton()->isEnabled());
+    EXPECT_EQ(page.generateButton()->text(), generateText);
+    hold.release();
+    ASSERT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
+    QTest::qWait(50);
+    EXPECT_FALSE(page.preview());
+    EXPECT_TRUE(openOverlayDialogs().isEmpty());
+    EXPECT_EQ(reportFiles(), before);
 }
 
 // Pictures for looking at the page (SARVO_SCREENSHOTS=folder); without the variable it

@@ -9,19 +9,27 @@
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/sessions_screen.h"
 #include "screens/router.h"
+#include "services/database.h"
 #include "services/database_service.h"
+#include "services/store_reader.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/finance_nav_entry.h"
+#include "widgets/job_progress.h"
 #include "widgets/title_bar.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -220,6 +228,130 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     EXPECT_EQ(reportFiles(), before);
     EXPECT_TRUE(qobject_cast<PurchasesReportScreen *>(screen->currentPage()));
     EXPECT_EQ(screen->headerText(), QStringLiteral("Purchases"));
+}
+
+// A report whose writer writes its file and then waits for the test before each of four
+// more pages: the page shows the pages done of the total as they come, and "Cancel"
+// stops the job at the page it waits for, removes the file and gives the form back.
+TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
+{
+    addReportSale(QStringLiteral("7"), QDateTime(QDate::currentDate(), QTime(12, 0)));
+    auto released = std::make_shared<std::atomic_int>(0);
+    auto stoppedAt = std::make_shared<std::atomic_int>(-1);
+    auto written = std::make_shared<std::atomic_bool>(false);
+    DocumentReportKind kind{"Sales", "مبيعات", "customer", "Customers", "العملاء",
+                            [](AppProvider &a) { return a.customers(); }, QColor(Qt::darkGreen),
+                            [released, stoppedAt, written](Database &db, DatabaseService &service, const Device &device,
+                                                           const Filter &filter, const QDate &first, const QDate &last,
+                                                           const std::optional<User> &user,
+                                                           const std::optional<Account> &account, const QString &path,
+                                                           JobToken *job) {
+                                const QString file = SalesReportScreen::write(db, service, device, filter, first, last,
+                                                                              user, account, path, job);
+                                written->store(QFile::exists(file));
+                                job->begin(JobToken::Stage::Pages, 4);
+                                try {
+                                    for (int page = 0; page < 4; ++page) {
+                                        while (released->load() <= page && !job->isCancelled())
+                                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                        job->advance();
+                                    }
+                                } catch (const JobCancelled &) {
+                                    stoppedAt->store(int(job->progress().done));
+                                    throw;
+                                }
+                                return file;
+                            }};
+    DocumentReportPage page(*m_app, kind);
+    page.resize(1000, 700);
+    page.show();
+    page.setStart(QDate::currentDate());
+    page.setEnd(QDate::currentDate());
+    const QString buttonText = page.generateButton()->text();
+    const QStringList before = reportFiles();
+    JobProgress *progress = page.progress();
+    EXPECT_FALSE(progress->isVisible());
+
+    ASSERT_TRUE(page.create());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(page.generateButton()->isVisible());
+    const auto showsPage = [&](int done) {
+        return eventually([&] {
+            return progress->text() == QStringLiteral("Writing the pages: %1 of 4").arg(done) &&
+                   progress->bar()->value() == done * 250;
+        });
+    };
+    ASSERT_TRUE(showsPage(0));
+    EXPECT_TRUE(written->load());
+    released->store(1);
+    ASSERT_TRUE(showsPage(1));
+    released->store(2);
+    ASSERT_TRUE(showsPage(2));
+    shootAtScreenSizes(&page, QStringLiteral("report_progress_en"), 0);
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(progress->text(), QStringLiteral("كتابة الصفحات: 2 من 4"));
+    EXPECT_EQ(progress->cancelButton()->text(), QStringLiteral("إلغاء"));
+    shootAtScreenSizes(&page, QStringLiteral("report_progress_ar"), 0);
+    setLanguage(QStringLiteral("en"));
+
+    QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    // The form as it was, at once.
+    EXPECT_FALSE(page.isGenerating());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(page.generateButton()->isVisible());
+    EXPECT_TRUE(page.generateButton()->isEnabled());
+    EXPECT_EQ(page.generateButton()->text(), buttonText);
+    // The job stops at the page it waited for and leaves nothing behind.
+    ASSERT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
+    EXPECT_EQ(stoppedAt->load(), 2);
+    QTest::qWait(50);
+    EXPECT_FALSE(page.preview());
+    EXPECT_TRUE(openOverlayDialogs().isEmpty());
+    EXPECT_EQ(reportFiles(), before);
+
+    // The next report runs to its end.
+    released->store(4);
+    ASSERT_TRUE(page.create());
+    ASSERT_TRUE(eventually([&page] { return page.preview() != nullptr; }));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(QFile::exists(page.preview()->file()));
+    closeOverlayDialogs();
+    flushDeletes();
+}
+
+// The real sales report of 2,000 documents (182 pages), cancelled from another thread
+// once it has written a few pages: it stops there and writes no file.
+TEST_F(ReportPagesTest, TheSalesReportStopsBetweenItsPagesWhenCancelled)
+{
+    const QDate today = QDate::currentDate();
+    m_service->database().transaction([&] {
+        for (int n = 0; n < 2000; ++n)
+            addReportSale(QString::number(1000 + n), QDateTime(today, QTime(8, 0)).addSecs(n));
+    });
+    JobToken job;
+    std::atomic_bool over{false};
+    std::thread canceller([&] {
+        while (!over.load()) {
+            const JobToken::Progress p = job.progress();
+            if (p.stage == JobToken::Stage::Pages && p.done >= 3) {
+                job.cancel();
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    const QString path = m_dir->file(QStringLiteral("cancelled.pdf"));
+    EXPECT_THROW(SalesReportScreen::write(m_service->database(), *m_service, *m_app->device(),
+                                          DocumentReportPage::spanFilter(today, today), today, today, std::nullopt,
+                                          std::nullopt, path, &job),
+                 JobCancelled);
+    over.store(true);
+    canceller.join();
+    const JobToken::Progress stopped = job.progress();
+    EXPECT_EQ(stopped.stage, JobToken::Stage::Pages);
+    EXPECT_EQ(stopped.total, 182);
+    EXPECT_LT(stopped.done, stopped.total);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ReportPagesTest, TheUserFilterNarrowsTheReportAndNamesTheUser)

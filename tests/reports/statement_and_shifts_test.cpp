@@ -10,12 +10,15 @@
 #include "screens/reports/report_screens.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/sessions_screen.h"
+#include "services/database.h"
 #include "services/database_service.h"
+#include "services/store_reader.h"
 #include "services/helpers/bond_helper.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
+#include "widgets/job_progress.h"
 #include "widgets/searchable_picker.h"
 
 #include <QDir>
@@ -283,7 +286,8 @@ TEST_F(StatementAndShiftsTest, StatementFileGoesWithThePageEvenWhileItIsWritten)
     page->setAccount(customer);
     ASSERT_TRUE(page->create());
     EXPECT_TRUE(page->isGenerating());
-    EXPECT_EQ(page->generateButton()->text(), QStringLiteral("Generating ..."));
+    EXPECT_TRUE(page->progress()->isVisible());
+    EXPECT_FALSE(page->generateButton()->isVisible());
     // Left before the statement is shown: nothing opens and nothing stays behind.
     screen->setCurrentIndex(ReportsScreen::SalesTab);
     flushDeletes();
@@ -371,6 +375,70 @@ TEST_F(StatementAndShiftsTest, ShiftPagerCountersAndNotices)
     ASSERT_TRUE(eventually([&] { return page.total() == 0; }));
     EXPECT_EQ(page.emptyNotice(), (QStringList{QStringLiteral("No sessions found"),
                                                QStringLiteral("Try adjusting your search criteria")}));
+}
+
+// "Cancel" while the statement or a shift's summary waits to be written (the store reader
+// is held meanwhile): the page is as it was at once, and no file, preview or message is
+// left once the reader has gone on.
+TEST_F(StatementAndShiftsTest, CancellingTheStatementOrAShiftSummaryLeavesNoFileAndThePageAsBefore)
+{
+    const Account customer = addStatementAccount(QStringLiteral("1259005"), QStringLiteral("Huda"), QStringLiteral("125"),
+                                                 QStringLiteral("debtor"));
+    const QDateTime started(QDate(2025, 3, 5), QTime(8, 0));
+    addShift(QStringLiteral("s1"), QStringLiteral("Ann"), started, started.addSecs(8 * 3600));
+    addShiftSale(QStringLiteral("1"), QStringLiteral("Ann"), 10, started.addSecs(60));
+    const QStringList before = supportPdfs();
+    const auto stoppedLeavingNothing = [&](ReaderHold &hold) {
+        hold.release();
+        EXPECT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
+        QTest::qWait(50);
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+        EXPECT_EQ(supportPdfs(), before);
+    };
+
+    AccountStatementReportScreen statement(*m_app);
+    statement.resize(1000, 700);
+    statement.show();
+    statement.period()->setStart(QDate::currentDate());
+    statement.period()->setEnd(QDate::currentDate());
+    statement.setAccount(customer);
+    const QString generateText = statement.generateButton()->text();
+    ReaderHold statementHold(m_app->storeReader());
+    ASSERT_TRUE(statement.create());
+    ASSERT_TRUE(statement.progress()->isVisible());
+    shootAtScreenSizes(&statement, QStringLiteral("statement_progress_en"), 700);
+    setLanguage(QStringLiteral("ar"));
+    shootAtScreenSizes(&statement, QStringLiteral("statement_progress_ar"), 700);
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(statement.progress()->cancelButton()->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(statement.progress()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(statement.isGenerating());
+    EXPECT_FALSE(statement.progress()->isVisible());
+    EXPECT_TRUE(statement.generateButton()->isVisible());
+    EXPECT_TRUE(statement.generateButton()->isEnabled());
+    EXPECT_EQ(statement.generateButton()->text(), generateText);
+    EXPECT_EQ(statement.details().size(), 3);
+    stoppedLeavingNothing(statementHold);
+    EXPECT_FALSE(statement.preview());
+
+    SessionsScreen shifts(*m_app);
+    shifts.resize(1000, 700);
+    shifts.show();
+    shifts.loadData();
+    ASSERT_EQ(shifts.viewButtons().size(), 1);
+    ReaderHold shiftHold(m_app->storeReader());
+    shifts.viewButtons().front()->click();
+    ASSERT_TRUE(shifts.progress()->isVisible());
+    shootAtScreenSizes(&shifts, QStringLiteral("shift_progress_en"), 700);
+    setLanguage(QStringLiteral("ar"));
+    shootAtScreenSizes(&shifts, QStringLiteral("shift_progress_ar"), 700);
+    setLanguage(QStringLiteral("en"));
+    QTest::mouseClick(shifts.progress()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(shifts.isGenerating());
+    EXPECT_FALSE(shifts.progress()->isVisible());
+    EXPECT_TRUE(shifts.viewButtons().front()->isEnabled());
+    stoppedLeavingNothing(shiftHold);
+    EXPECT_FALSE(shifts.preview());
 }
 
 TEST_F(StatementAndShiftsTest, ShiftSummaryCountsEverySaleOfItsSpan)

@@ -3,6 +3,7 @@
 #include "l10n/language.h"
 #include "l10n/s.h"
 #include "widgets/delete_alert.h"
+#include "widgets/job_progress.h"
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
 #include "widgets/title_text.h"
@@ -115,4 +116,32 @@ TEST_F(LocalisedTextsTest, PlainTextFieldsAreFilledLightBlueAndOutlinedOnlyWhenF
     ASSERT_TRUE(eventually([field] { return field->hasFocus(); }));
     image = field->grab().toImage();
     EXPECT_EQ(image.pixelColor(edge).rgb(), Theme::accent.rgb());
+}
+
+// What a long job's progress says at each stage, counts grouped, in both languages.
+TEST_F(LocalisedTextsTest, JobProgressNamesItsStageAndCounts)
+{
+    using Stage = JobToken::Stage;
+    const struct
+    {
+        JobToken::Progress progress;
+        const char *english;
+        const char *arabic;
+    } cases[] = {
+        {{Stage::Starting, 0, 0}, "Preparing ...", "جارٍ التحضير..."},
+        {{Stage::Reading, 0, 0}, "Reading the documents ...", "جارٍ قراءة المستندات..."},
+        {{Stage::Analysing, 0, 0}, "Analysing the items ...", "جارٍ تحليل الأصناف..."},
+        {{Stage::Analysing, 1024, 50000}, "Analysing the items: 1,024 of 50,000", "تحليل الأصناف: 1,024 من 50,000"},
+        {{Stage::Lines, 64, 3001}, "Laying out the lines: 64 of 3,001", "ترتيب الأسطر: 64 من 3,001"},
+        {{Stage::Pages, 2, 0}, "Writing the pages", "كتابة الصفحات"},
+        {{Stage::Pages, 1700, 1624}, "Writing the pages: 1,624 of 1,624", "كتابة الصفحات: 1,624 من 1,624"},
+    };
+    for (const char *language : {"en", "ar"}) {
+        Language::setCurrent(QString::fromLatin1(language));
+        for (const auto &c : cases)
+            EXPECT_EQ(JobProgress::describe(c.progress),
+                      QString::fromUtf8(QByteArray(language) == "en" ? c.english : c.arabic))
+                << language << " " << c.english;
+    }
+    Language::setCurrent(QStringLiteral("en"));
 }

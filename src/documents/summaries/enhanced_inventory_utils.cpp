@@ -1,6 +1,7 @@
 #include "documents/summaries/enhanced_inventory_utils.h"
 
 #include "utils/date_time.h"
+#include "utils/job_token.h"
 
 #include <algorithm>
 #include <QSet>
@@ -249,10 +250,11 @@ template <typename Document> std::vector<const Document *> inventoryAll(const st
 EnhancedInventoryUtils::UnitFactors inventoryFactors(const std::vector<Item> &items,
                                                      const EnhancedInventoryUtils::UnitFactors &otherUnits)
 {
-    EnhancedInventoryUtils::UnitFactors factors = otherUnits;
-    const auto own = EnhancedInventoryUtils::unitFactors(items);
-    for (auto it = own.cbegin(); it != own.cend(); ++it)
-        factors.insert(it.key(), it.value());
+    // The items' own units win over the others.
+    EnhancedInventoryUtils::UnitFactors factors = EnhancedInventoryUtils::unitFactors(items);
+    for (auto it = otherUnits.cbegin(); it != otherUnits.cend(); ++it)
+        if (!factors.contains(it.key()))
+            factors.insert(it.key(), it.value());
     return factors;
 }
 
@@ -564,7 +566,8 @@ EnhancedInventoryUtils::generateInventoryAnalytics(const std::vector<InventoryIt
 InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     const QDateTime &endDate, const std::vector<Item> &items, const std::vector<Buy> &purchases,
     const std::vector<Sell> &sales, const std::optional<Category> &selectedCategory,
-    const std::optional<Item> &selectedItem, const QDateTime &startDate, const UnitFactors &otherUnits) const
+    const std::optional<Item> &selectedItem, const QDateTime &startDate, const UnitFactors &otherUnits,
+    JobToken *job) const
 {
     InventoryReportData data;
     data.startDate = startDate;
@@ -578,13 +581,17 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     const UnitFactors factors = inventoryFactors(items, otherUnits);
     InventoryLineIndex sold;
     sold.build(inventoryInPeriod(sales, after, before), false, factors);
+    Job::check(job);
     InventoryLineIndex bought;
     bought.build(inventoryInPeriod(purchases, after, before), true, factors);
+    Job::begin(job, JobToken::Stage::Analysing, qint64(items.size()));
     const int days = periodDays(startDate, endDate);
 
     QHash<QString, size_t> summaryOf;
     data.itemReports.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
+        if (i % 256 == 255)
+            Job::advance(job, 256);
         const Item &item = items[i];
         const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i)));
         const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i)));
@@ -620,6 +627,7 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
         c.performanceRating = categoryPerformanceRating(c.categoryTurnover, c.categoryMargin, c.marketShare);
     }
 
+    Job::check(job);
     data.totals = calculateEnhancedTotals(data.itemReports, data.categorySummaries);
     data.generatedAt = DateTimes::now();
     data.analytics = generateInventoryAnalytics(data.itemReports, data.categorySummaries, data.totals);

@@ -27,6 +27,8 @@
 //   with its quantities negated: both reduce what was sold or bought; neither counts
 //   as a document; credit and debit notes change prices, not goods, and are left out;
 // - an item's stock on hand is its own `qty`, in the primary unit.
+class JobToken;
+
 class EnhancedInventoryUtils
 {
 public:
@@ -36,13 +38,13 @@ public:
 
     // The whole report. Documents are taken when created strictly after start minus a
     // second and strictly before end plus a second; the period's length is its number
-    // of calendar days.
+    // of calendar days. With a job, its items are counted in it and it is checked all along.
     InventoryReportData generateEnhancedReportData(const QDateTime &endDate, const std::vector<Item> &items,
                                                    const std::vector<Buy> &purchases, const std::vector<Sell> &sales,
                                                    const std::optional<Category> &selectedCategory,
                                                    const std::optional<Item> &selectedItem,
                                                    const QDateTime &startDate,
-                                                   const UnitFactors &otherUnits = {}) const;
+                                                   const UnitFactors &otherUnits = {}, JobToken *job = nullptr) const;
 
     // One item's report over documents already limited to the period.
     InventoryItemReport generateEnhancedItemReport(const QDateTime &endDate, const Item &item,

@@ -6,9 +6,9 @@
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
+#include "widgets/job_progress.h"
 #include "widgets/line_icons.h"
 #include "widgets/shell_icons.h"
-#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
 #include <QButtonGroup>
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,13 +29,15 @@
 
 namespace {
 
-QWidget *ledgerSpinnerPanel(QWidget *parent, const char *name)
+// A panel with the job's progress in its middle.
+QWidget *ledgerProgressPanel(QWidget *parent, const char *name, JobProgress *progress)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(QString::fromLatin1(name));
     auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 12, 24, 12);
     layout->addStretch(1);
-    layout->addWidget(new Spinner(Theme::shade(Theme::Swatch::Blue, 700), 32, panel), 0, Qt::AlignCenter);
+    layout->addWidget(progress);
     layout->addStretch(1);
     return panel;
 }
@@ -99,7 +102,8 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
 
     m_stack = new QStackedWidget(this);
     m_empty = new QLabel(this);
-    m_rebuilding = ledgerSpinnerPanel(this, "ledgerRebuilding");
+    m_renderProgress = new JobProgress(blue, this);
+    m_rebuilding = ledgerProgressPanel(this, "ledgerRebuilding", m_renderProgress);
     m_pages = new StatementDocumentView(QStringLiteral("ledgerView"), this);
     m_empty->setObjectName(QStringLiteral("ledgerEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -109,7 +113,10 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     layout->addWidget(m_stack, 1);
 
     m_pageStack->addWidget(content);
-    m_pageStack->addWidget(ledgerSpinnerPanel(this, "ledgerLoading"));
+    m_loadProgress = new JobProgress(blue, this);
+    m_pageStack->addWidget(ledgerProgressPanel(this, "ledgerLoading", m_loadProgress));
+    for (JobProgress *progress : {m_loadProgress, m_renderProgress})
+        connect(progress, &JobProgress::cancelRequested, this, &GeneralLedgerPage::cancelLoad);
 
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(300);
@@ -122,6 +129,7 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     connect(m_header.refresh, &QPushButton::clicked, this, &GeneralLedgerPage::loadData);
     connect(&app, &AppProvider::localeChanged, this, &GeneralLedgerPage::retranslate);
     retranslate();
+    m_shown = {m_period, m_kind, m_accountClass, m_searchText, m_movedOnly};
     loadData();
 }
 
@@ -177,16 +185,19 @@ void GeneralLedgerPage::loadData()
     const bool movedOnly = m_movedOnly;
     const Kind kind = m_kind;
     m_pageStack->setCurrentIndex(1);
+    const auto token = std::make_shared<JobToken>();
     m_app.storeReader().run<LedgerLoaded>(
         this,
-        [chart = m_chart, start, end, startText, endText, search, accountClass, movedOnly, kind](Database &db) {
+        [chart = m_chart, start, end, startText, endText, search, accountClass, movedOnly, kind, token](Database &db) {
+            token->begin(JobToken::Stage::Reading);
             const BalanceEngine engine(db, chart);
             LedgerLoaded out;
             out.figures = GeneralLedger::figures(engine, start, end);
+            token->check();
             const auto listed = GeneralLedger::listed(engine, out.figures, search, accountClass, movedOnly);
             out.sheet = GeneralLedger::sheet(db, engine, out.figures, listed, start, end, kind == Kind::Detailed,
                                              startText, endText);
-            out.bytes = GeneralLedgerDoc::render(out.sheet, kind);
+            out.bytes = GeneralLedgerDoc::render(out.sheet, kind, token.get());
             return out;
         },
         [this](LedgerLoaded loaded) {
@@ -194,7 +205,8 @@ void GeneralLedgerPage::loadData()
             m_haveFigures = true;
             showResult(std::move(loaded.sheet), std::move(loaded.bytes));
         },
-        [this](const QString &message) { showFailure(message); });
+        [this](const QString &message) { showFailure(message); }, token);
+    m_loadProgress->watch(token);
     m_header.period->setText(periodText());
 }
 
@@ -209,33 +221,74 @@ void GeneralLedgerPage::renderDocument()
     const Kind kind = m_kind;
     if (m_pageStack->currentIndex() == 0)
         m_stack->setCurrentWidget(m_rebuilding);
+    const auto token = std::make_shared<JobToken>();
     m_app.storeReader().run<LedgerLoaded>(
         this,
-        [chart = m_chart, figures = m_figures, start, end, startText, endText, search, accountClass, movedOnly,
-         kind](Database &db) {
+        [chart = m_chart, figures = m_figures, start, end, startText, endText, search, accountClass, movedOnly, kind,
+         token](Database &db) {
+            token->begin(JobToken::Stage::Reading);
             const BalanceEngine engine(db, chart);
             LedgerLoaded out;
             const auto listed = GeneralLedger::listed(engine, figures, search, accountClass, movedOnly);
             out.sheet = GeneralLedger::sheet(db, engine, figures, listed, start, end, kind == Kind::Detailed,
                                              startText, endText);
-            out.bytes = GeneralLedgerDoc::render(out.sheet, kind);
+            out.bytes = GeneralLedgerDoc::render(out.sheet, kind, token.get());
             return out;
         },
         [this](LedgerLoaded loaded) { showResult(std::move(loaded.sheet), std::move(loaded.bytes)); },
-        [this](const QString &message) { showFailure(message); });
+        [this](const QString &message) { showFailure(message); }, token);
+    // A load still running goes on showing its own progress.
+    if (m_pageStack->currentIndex() == 0)
+        m_renderProgress->watch(token);
+    else
+        m_loadProgress->watch(token);
+}
+
+void GeneralLedgerPage::cancelLoad()
+{
+    m_app.storeReader().cancel(this);
+    // The choices of the document shown come back, with their controls.
+    m_period = m_shown.period;
+    m_kind = m_shown.kind;
+    m_accountClass = m_shown.accountClass;
+    m_searchText = m_shown.searchText;
+    m_movedOnly = m_shown.movedOnly;
+    m_searchDelay->stop();
+    {
+        const QSignalBlocker blockSearch(m_search);
+        const QSignalBlocker blockClass(m_class);
+        const QSignalBlocker blockMoved(m_moved);
+        m_search->setText(m_searchText);
+        m_class->setCurrentIndex(m_class->findData(m_accountClass));
+        m_moved->setChecked(m_movedOnly);
+    }
+    const Kind kinds[3] = {Kind::Detailed, Kind::Summary, Kind::Trial};
+    m_header.check(int(std::find(std::begin(kinds), std::end(kinds), m_kind) - std::begin(kinds)));
+    m_header.period->setText(periodText());
+    showShown();
+}
+
+void GeneralLedgerPage::showShown()
+{
+    m_loadProgress->stop();
+    m_renderProgress->stop();
+    m_stack->setCurrentWidget(m_pages->pageCount() > 0 ? static_cast<QWidget *>(m_pages) : m_empty);
+    m_pageStack->setCurrentIndex(0);
 }
 
 void GeneralLedgerPage::showResult(GeneralLedgerSheet sheet, QByteArray bytes)
 {
     m_sheet = std::move(sheet);
+    m_shown = {m_period, m_kind, m_accountClass, m_searchText, m_movedOnly};
     m_pages->setDocument(std::move(bytes));
-    m_stack->setCurrentWidget(m_pages->pageCount() > 0 ? static_cast<QWidget *>(m_pages) : m_empty);
-    m_pageStack->setCurrentIndex(0);
+    showShown();
 }
 
 void GeneralLedgerPage::showFailure(const QString &message)
 {
     qWarning().noquote() << "Error loading general ledger data: " + message;
+    m_loadProgress->stop();
+    m_renderProgress->stop();
     m_stack->setCurrentWidget(m_pages->document().isEmpty() ? m_empty : static_cast<QWidget *>(m_pages));
     m_pageStack->setCurrentIndex(0);
 }

@@ -13,6 +13,7 @@ class AppProvider;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class JobProgress;
 class QLabel;
 class QLineEdit;
 class StatementDocumentView;
@@ -48,6 +49,9 @@ public:
     // The shown document's PDF bytes; empty while there is none.
     const QByteArray &document() const;
     int documentPages() const;
+    // The progress shown while the figures load, and while the document is rebuilt.
+    JobProgress *loadProgress() const { return m_loadProgress; }
+    JobProgress *renderProgress() const { return m_renderProgress; }
     QString periodText() const;
     // A load or a rebuild has not delivered yet.
     bool isLoading() const;
@@ -67,6 +71,8 @@ public Q_SLOTS:
     void setSearchText(const QString &text);
     void setMovementsOnly(bool on);
     DateRangePicker *selectDateRange();
+    // Stops the load or the document being made: the page as it was before it.
+    void cancelLoad();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -74,6 +80,8 @@ protected:
 private:
     void renderDocument();
     void showResult(GeneralLedgerSheet sheet, QByteArray bytes);
+    // The document at hand (or "No data to display"), with the page's controls.
+    void showShown();
     void showFailure(const QString &message);
 
     AppProvider &m_app;
@@ -87,6 +95,17 @@ private:
     std::vector<GeneralLedger::AccountFigures> m_figures;
     bool m_haveFigures = false;
     GeneralLedgerSheet m_sheet;
+    // The choices the shown document was made with (the page's first ones before any):
+    // a cancelled load or rebuild brings them back.
+    struct Choices
+    {
+        StatementPeriod period;
+        Kind kind = Kind::Detailed;
+        QString accountClass;
+        QString searchText;
+        bool movedOnly = false;
+    };
+    Choices m_shown;
 
     QStackedWidget *m_pageStack; // the page, or the progress indicator of a load
     StatementPageHeader m_header;
@@ -99,4 +118,6 @@ private:
     QLabel *m_empty = nullptr;
     QWidget *m_rebuilding = nullptr;
     StatementDocumentView *m_pages = nullptr;
+    JobProgress *m_loadProgress = nullptr;   // on the panel shown while the figures load
+    JobProgress *m_renderProgress = nullptr; // where the document shows while it is rebuilt
 };

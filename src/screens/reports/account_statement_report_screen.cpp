@@ -13,7 +13,7 @@
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
-#include "widgets/button_spinner.h"
+#include "widgets/job_progress.h"
 #include "widgets/currency_label.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/document_viewer_dialog.h"
@@ -133,6 +133,7 @@ AccountStatementReportScreen::AccountStatementReportScreen(AppProvider &app, QWi
     , m_balanceSymbol(nullptr)
     , m_detailInfo(new QLabel)
     , m_generate(new QPushButton)
+    , m_progress(new JobProgress(Theme::primary))
 {
     setObjectName(QStringLiteral("accountStatementReportScreen"));
     connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
@@ -218,9 +219,8 @@ AccountStatementReportScreen::AccountStatementReportScreen(AppProvider &app, QWi
                                              " QPushButton:disabled { background: %2; color: %3; }")
                                   .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
                                        Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    auto *spinner = new ButtonSpinner(m_generate, m_generate);
-    m_generate->setProperty("spinner", QVariant::fromValue<QObject *>(spinner));
     connect(m_generate, &QPushButton::clicked, this, [this] { create(); });
+    connect(m_progress, &JobProgress::cancelRequested, this, &AccountStatementReportScreen::cancel);
 
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(8, 8, 8, 8);
@@ -229,6 +229,7 @@ AccountStatementReportScreen::AccountStatementReportScreen(AppProvider &app, QWi
     contentLayout->addWidget(selection);
     contentLayout->addWidget(m_detailsCard);
     contentLayout->addWidget(m_generate);
+    contentLayout->addWidget(m_progress);
     contentLayout->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -294,11 +295,13 @@ StatementUtils AccountStatementReportScreen::buildStatement(Database &db, const 
 
 QString AccountStatementReportScreen::writeStatement(Database &db, const Device &device, const Account &account,
                                                      const QDate &first, const QDate &last, const QString &userName,
-                                                     const QString &path)
+                                                     const QString &path, JobToken *job)
 {
+    Job::begin(job, JobToken::Stage::Reading);
     const StatementUtils statement = buildStatement(db, account, first, last);
+    Job::check(job);
     return InvoiceA4::createAccountStatement(device, ReportPeriodCard::dayStart(last), ReportPeriodCard::dayStart(first),
-                                             statement, userName, path);
+                                             statement, userName, path, job);
 }
 
 std::vector<Account> AccountStatementReportScreen::findAccounts(const QString &search)
@@ -370,8 +373,8 @@ bool AccountStatementReportScreen::create()
     const QDate last = *m_period->end();
     m_job.start(
         m_app, this,
-        [device, account, first, last, userName](Database &db, const QString &path) {
-            return writeStatement(db, device, *account, first, last, userName, path);
+        [device, account, first, last, userName](Database &db, const QString &path, JobToken &job) {
+            return writeStatement(db, device, *account, first, last, userName, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);
@@ -385,8 +388,15 @@ bool AccountStatementReportScreen::create()
     return true;
 }
 
+void AccountStatementReportScreen::cancel()
+{
+    m_job.cancel();
+    refresh();
+}
+
 void AccountStatementReportScreen::retranslate()
 {
+    m_progress->retranslate();
     m_period->retranslate();
     m_selectionTitle->setText(S::t("Account Selection", "اختيار الحساب"));
     m_picker->retranslate();
@@ -418,16 +428,16 @@ void AccountStatementReportScreen::refresh()
         m_detailInfo->setVisible(!info.isEmpty());
     }
 
-    auto *spinner = qobject_cast<ButtonSpinner *>(m_generate->property("spinner").value<QObject *>());
     const bool generating = m_job.running();
     const bool complete = m_period->isComplete();
+    // While the statement is written its progress stands in the button's place.
+    m_generate->setVisible(!generating);
     if (generating) {
-        m_generate->setEnabled(false);
-        m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));
-        spinner->start();
+        if (!m_progress->isWatching())
+            m_progress->watch(m_job.token());
         return;
     }
-    spinner->stop();
+    m_progress->stop();
     const QColor iconColour = Theme::shade(Swatch::Grey, 600);
     if (account && complete) {
         m_generate->setEnabled(true);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class AppProvider;
+class JobProgress;
 class Database;
 class QFrame;
 class QLabel;
@@ -49,9 +50,10 @@ public:
     // The statement of the account for the span, read through `db`: the balance brought
     // forward to the first day's 00:00, then the span's vouchers.
     static StatementUtils buildStatement(Database &db, const Account &account, const QDate &first, const QDate &last);
-    // Builds the statement and writes its document into `path`.
+    // Builds the statement and writes its document into `path`; with a job, checked all along.
     static QString writeStatement(Database &db, const Device &device, const Account &account, const QDate &first,
-                                  const QDate &last, const QString &userName, const QString &path);
+                                  const QDate &last, const QString &userName, const QString &path,
+                                  JobToken *job = nullptr);
 
     ReportPeriodCard *period() const { return m_period; }
     SearchablePicker<Account> *accountPicker() const { return m_picker; }
@@ -62,6 +64,7 @@ public:
     QStringList details() const;
     bool isGenerating() const { return m_job.running(); }
     ViewInvoice *preview() const { return m_preview; }
+    JobProgress *progress() const { return m_progress; }
 
 public Q_SLOTS:
     void retranslate();
@@ -70,6 +73,8 @@ public Q_SLOTS:
     // Checks the form and, when it holds, starts writing the statement; its preview opens
     // when it is written. Answers whether it started.
     bool create();
+    // Stops the statement being written: no file, no preview, the form as it was.
+    void cancel();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,4 +102,5 @@ private:
     QLabel *m_balanceSymbol;
     QLabel *m_detailInfo;
     QPushButton *m_generate;
+    JobProgress *m_progress;
 };

@@ -18,6 +18,7 @@
 #include "widgets/account_picker.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/invoice_preview.h"
+#include "widgets/job_progress.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -80,6 +81,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     , m_userPicker(nullptr)
     , m_accountPicker(nullptr)
     , m_generate(new QPushButton)
+    , m_progress(new JobProgress(m_kind.colour))
 {
     setObjectName(QStringLiteral("documentReportPage"));
     connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
@@ -148,6 +150,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     m_generate->setFixedHeight(56);
     m_generate->setCursor(Qt::PointingHandCursor);
     connect(m_generate, &QPushButton::clicked, this, [this] { create(); });
+    connect(m_progress, &JobProgress::cancelRequested, this, &DocumentReportPage::cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -155,6 +158,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     layout->addWidget(m_period);
     layout->addWidget(filters);
     layout->addWidget(m_generate);
+    layout->addWidget(m_progress);
     layout->addStretch(1);
     retranslate();
 }
@@ -216,6 +220,7 @@ void DocumentReportPage::retranslate()
     m_filtersTitle->setText(S::t("Report Filters", "مرشحات التقرير"));
     m_userPicker->retranslate();
     m_accountPicker->retranslate();
+    m_progress->retranslate();
     refresh();
 }
 
@@ -223,6 +228,12 @@ void DocumentReportPage::refresh()
 {
     const bool ready = m_period->isComplete();
     const bool generating = m_job.running();
+    // While a report is written its progress stands in the button's place.
+    m_generate->setVisible(!generating);
+    if (generating && !m_progress->isWatching())
+        m_progress->watch(m_job.token());
+    else if (!generating)
+        m_progress->stop();
     m_generate->setEnabled(ready && !generating);
     m_generate->setText(generating ? S::t("Generating ...", "جارٍ الإنشاء...")
                         : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
@@ -258,8 +269,8 @@ bool DocumentReportPage::create()
                                      account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
     m_job.start(
         m_app, this,
-        [write, service, device, filter, first, last, user, account](Database &db, const QString &path) {
-            return write(db, *service, device, filter, first, last, user, account, path);
+        [write, service, device, filter, first, last, user, account](Database &db, const QString &path, JobToken &job) {
+            return write(db, *service, device, filter, first, last, user, account, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);
@@ -273,28 +284,38 @@ bool DocumentReportPage::create()
     return true;
 }
 
+void DocumentReportPage::cancel()
+{
+    m_job.cancel();
+    refresh();
+}
+
 QString SalesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
                                  const QDate &first, const QDate &last, const std::optional<User> &user,
-                                 const std::optional<Account> &account, const QString &path)
+                                 const std::optional<Account> &account, const QString &path, JobToken *job)
 {
+    Job::begin(job, JobToken::Stage::Reading);
     const SalesHelper helper(db, service);
     const auto documents = helper.findSaleDocuments(filter);
+    Job::check(job);
     SalesUtils summary;
     summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
     summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
-    return InvoiceA4::createSalesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
+    return InvoiceA4::createSalesReport(device, reportDayStart(first), reportDayStart(last), summary, path, job);
 }
 
 QString PurchasesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
                                      const QDate &first, const QDate &last, const std::optional<User> &user,
-                                     const std::optional<Account> &account, const QString &path)
+                                     const std::optional<Account> &account, const QString &path, JobToken *job)
 {
+    Job::begin(job, JobToken::Stage::Reading);
     const PurchaseHelper helper(db, service);
     const auto documents = helper.findPurchaseDocuments(filter);
+    Job::check(job);
     PurchasesUtils summary;
     summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
     summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
-    return InvoiceA4::createPurchasesReport(device, reportDayStart(first), reportDayStart(last), summary, path);
+    return InvoiceA4::createPurchasesReport(device, reportDayStart(first), reportDayStart(last), summary, path, job);
 }
 
 SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)

@@ -17,6 +17,7 @@
 class AppProvider;
 class Database;
 class DatabaseService;
+class JobProgress;
 struct Device;
 class QLabel;
 class QPushButton;
@@ -42,7 +43,7 @@ struct DocumentReportKind
     // of `service` only the record helpers' reads over `db` are used.
     std::function<QString(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
                           const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                          const QString &path)>
+                          const QString &path, JobToken *job)>
         write;
 };
 
@@ -51,7 +52,9 @@ struct DocumentReportKind
 // is written off the interface thread into a file of its own in the application-support
 // folder; the file goes with its preview (printing hands it over to the print job), and
 // the page closes its preview, and so removes the file, when it writes the next report
-// or is discarded (a report still being written then is removed when written).
+// or is discarded. While a report is written its progress takes the generate button's
+// place, with "Cancel": cancelling, or discarding the page, stops the job and leaves no
+// file.
 class DocumentReportPage : public QWidget
 {
     Q_OBJECT
@@ -78,6 +81,7 @@ public:
     QString spanError() const;
     ViewInvoice *preview() const { return m_preview; }
     bool isGenerating() const { return m_job.running(); }
+    JobProgress *progress() const { return m_progress; }
     SearchablePicker<User> *userPicker() const { return m_userPicker; }
     SearchablePicker<Account> *accountPicker() const { return m_accountPicker; }
 
@@ -86,6 +90,8 @@ public Q_SLOTS:
     // Checks the form and, when it holds, starts writing the report; its preview opens
     // when it is written. Answers whether it started.
     bool create();
+    // Stops the report being written: no file, no preview, the form as it was.
+    void cancel();
 
 private:
     void refresh();
@@ -98,6 +104,7 @@ private:
     SearchablePicker<User> *m_userPicker;
     SearchablePicker<Account> *m_accountPicker;
     QPushButton *m_generate;
+    JobProgress *m_progress;
     QPointer<ViewInvoice> m_preview;
     ReportJob m_job;
 };
@@ -111,9 +118,10 @@ public:
     explicit SalesReportScreen(AppProvider &app, QWidget *parent = nullptr);
 
     // The report of the span's sale documents of the user and customer when given.
+    // With a job: its stages (reading, pages), checked all along.
     static QString write(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
                          const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                         const QString &path);
+                         const QString &path, JobToken *job = nullptr);
 };
 
 // The reports workspace's "Purchases" page.
@@ -126,5 +134,5 @@ public:
 
     static QString write(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
                          const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                         const QString &path);
+                         const QString &path, JobToken *job = nullptr);
 };

@@ -16,6 +16,7 @@
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 #include "widgets/invoice_preview.h"
+#include "widgets/job_progress.h"
 #include "widgets/shell_icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -110,12 +111,16 @@ EnhancedInventoryUtils::UnitFactors inventoryOtherUnits(const ItemHelper &items,
 
 } // namespace
 
-InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService &service, const Request &request)
+InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService &service, const Request &request,
+                                                   JobToken *job)
 {
     // The helpers read through the reader's connection; they touch nothing else here.
+    Job::begin(job, JobToken::Stage::Reading);
     const Filter span = DocumentReportPage::spanFilter(request.first, request.last);
     const std::vector<Buy> purchases = PurchaseHelper(db, service).findPurchases(span);
+    Job::check(job);
     const std::vector<Sell> sales = SalesHelper(db, service).findSales(span);
+    Job::check(job);
     const ItemHelper itemHelper(db, service);
     Filter itemFilter;
     if (request.item && request.item->id)
@@ -124,11 +129,12 @@ InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService
         itemFilter = Filter("category = ?", Json::array({ss(*request.category->id)}));
     const std::vector<Item> items = itemHelper.findItems(itemFilter);
     const auto otherUnits = inventoryOtherUnits(itemHelper, items, sales, purchases);
+    Job::begin(job, JobToken::Stage::Analysing);
     // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
     const QDateTime start(request.first, QTime(0, 0));
     const QDateTime end = QDateTime(request.last, QTime(0, 0)).addSecs(86399);
     return EnhancedInventoryUtils().generateEnhancedReportData(end, items, purchases, sales, request.category,
-                                                               request.item, start, otherUnits);
+                                                               request.item, start, otherUnits, job);
 }
 
 InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
@@ -142,6 +148,7 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     , m_formatA4(new QPushButton)
     , m_format80(new QPushButton)
     , m_generate(new QPushButton)
+    , m_progress(new JobProgress(kInventoryPurple))
 {
     setObjectName(QStringLiteral("inventoryReportScreen"));
     connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
@@ -227,6 +234,7 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     m_generate->setFixedHeight(56);
     m_generate->setCursor(Qt::PointingHandCursor);
     connect(m_generate, &QPushButton::clicked, this, [this] { create(); });
+    connect(m_progress, &JobProgress::cancelRequested, this, &InventoryReportScreen::cancel);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -244,10 +252,11 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     content->setObjectName(QStringLiteral("inventoryContent"));
     content->setStyleSheet(QStringLiteral("QWidget#inventoryContent { background: transparent; }"));
-    // The button stays under the cards, which scroll.
+    // The button (or the progress while generating) stays under the cards, which scroll.
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 8, 20, 16);
     footer->addWidget(m_generate);
+    footer->addWidget(m_progress);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -335,8 +344,15 @@ void InventoryReportScreen::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void InventoryReportScreen::cancel()
+{
+    m_job.cancel();
+    refresh();
+}
+
 void InventoryReportScreen::retranslate()
 {
+    m_progress->retranslate();
     m_period->retranslate();
     refresh();
 }
@@ -365,6 +381,12 @@ void InventoryReportScreen::refresh()
                 .arg(colour));
     }
 
+    // While a report is written its progress stands in the button's place.
+    m_generate->setVisible(!generating);
+    if (generating && !m_progress->isWatching())
+        m_progress->watch(m_job.token());
+    else if (!generating)
+        m_progress->stop();
     m_generate->setEnabled(ready && !generating);
     if (generating)
         m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));
@@ -408,9 +430,10 @@ bool InventoryReportScreen::create()
     DatabaseService *service = &m_app.databaseService();
     m_job.start(
         m_app, this,
-        [service, request, device, userName](Database &db, const QString &path) {
-            const InventoryReportData data = analyse(db, *service, request);
-            return InventoryPdfGenerator::generate(device, request.format, data, userName, path);
+        [service, request, device, userName](Database &db, const QString &path, JobToken &job) {
+            const InventoryReportData data = analyse(db, *service, request, &job);
+            job.check();
+            return InventoryPdfGenerator::generate(device, request.format, data, userName, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);

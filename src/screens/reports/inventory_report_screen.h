@@ -15,6 +15,7 @@
 class AppProvider;
 class Database;
 class DatabaseService;
+class JobProgress;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -44,8 +45,10 @@ public:
         std::optional<Item> item;
         QString format; // "A4" or "80mm"
     };
-    // Reads the period's documents and the items, analyses them. Throws on store errors.
-    static InventoryReportData analyse(Database &db, DatabaseService &service, const Request &request);
+    // Reads the period's documents and the items, analyses them. Throws on store errors,
+    // and JobCancelled when the job (if any) is cancelled meanwhile.
+    static InventoryReportData analyse(Database &db, DatabaseService &service, const Request &request,
+                                       JobToken *job = nullptr);
 
     ReportPeriodCard *period() const { return m_period; }
     QComboBox *categoryBox() const { return m_categoryBox; }
@@ -56,11 +59,14 @@ public:
     bool isLoadingItems() const { return m_loadingItems; }
     bool isGenerating() const { return m_job.running(); }
     ViewInvoice *preview() const { return m_preview; }
+    JobProgress *progress() const { return m_progress; }
 
 public Q_SLOTS:
     void retranslate();
     // Checks the form and, when it holds, starts the report. Answers whether it started.
     bool create();
+    // Stops the report being written: no file, no preview, the form as it was.
+    void cancel();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -86,5 +92,6 @@ private:
     QPushButton *m_format80;
     std::vector<QWidget *> m_previewCards;
     QPushButton *m_generate;
+    JobProgress *m_progress;
     QPointer<ViewInvoice> m_preview;
 };

@@ -11,28 +11,28 @@
 void ReportJob::start(AppProvider &app, QObject *context, Writer writer, std::function<void(const QString &)> done,
                       std::function<void(const QString &)> failed)
 {
-    abandon();
+    cancel();
     auto state = std::make_shared<State>();
     state->path = InvoicePreview::freshFile();
     m_state = state;
 
-    // The job: writes the file and removes it again when its page has gone meanwhile.
+    // The job: writes the file, and removes it again when the job was cancelled meanwhile.
     auto job = [state, writer](Database &db) {
         QString file;
         try {
-            file = writer(db, state->path);
+            file = writer(db, state->path, *state->token);
         } catch (...) {
             QFile::remove(state->path);
             throw;
         }
-        if (state->abandoned)
+        if (state->token->isCancelled())
             QFile::remove(file);
         return file;
     };
     auto delivered = [this, state, done](const QString &file) {
         if (m_state == state)
             m_state.reset();
-        if (state->abandoned) {
+        if (state->token->isCancelled()) {
             QFile::remove(file);
             return;
         }
@@ -41,20 +41,20 @@ void ReportJob::start(AppProvider &app, QObject *context, Writer writer, std::fu
     auto refused = [this, state, failed](const QString &reason) {
         if (m_state == state)
             m_state.reset();
-        if (!state->abandoned)
+        if (!state->token->isCancelled())
             failed(reason);
     };
 
-    app.storeReader().run<QString>(context, job, delivered, refused);
+    app.storeReader().run<QString>(context, job, delivered, refused, state->token);
 }
 
-void ReportJob::abandon()
+void ReportJob::cancel()
 {
     if (!m_state)
         return;
-    // The flag first: a job that has not looked yet removes its file itself; one that
+    // The token first: a job that has not looked yet removes its file itself; one that
     // has looked has written the file already, and it goes here.
-    m_state->abandoned = true;
+    m_state->token->cancel();
     QFile::remove(m_state->path);
     m_state.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/job_token.h"
+
 #include <QString>
 
 #include <atomic>
@@ -14,32 +16,36 @@ class QWidget;
 // A report document written off the interface thread: the job reads the store through
 // the connection it is given and writes the document into a fresh file of the
 // application-support folder; done(file) or failed(reason) is then called on the
-// interface thread, and neither when `context` has gone in the meantime.
+// interface thread, and neither when `context` has gone or the job was cancelled in
+// the meantime. The job checks its token as it reads and writes, and counts its work
+// there for the page to show.
 //
-// A page that goes while its job runs calls abandon(): the file is then removed,
-// whether the job had written it already or writes it later.
+// cancel() stops the job within moments and removes its file, whether the job had
+// written it already or was about to; a page that goes while its job runs does the same.
 class ReportJob
 {
 public:
-    using Writer = std::function<QString(Database &db, const QString &path)>;
+    using Writer = std::function<QString(Database &db, const QString &path, JobToken &job)>;
 
     ReportJob() = default;
     ReportJob(const ReportJob &) = delete;
     ReportJob &operator=(const ReportJob &) = delete;
-    ~ReportJob() { abandon(); }
+    ~ReportJob() { cancel(); }
 
-    // Starts the job for `context`; a job started before is abandoned.
+    // Starts the job for `context`; a job started before is cancelled.
     void start(AppProvider &app, QObject *context, Writer writer, std::function<void(const QString &file)> done,
                std::function<void(const QString &reason)> failed);
-    // Whether a job was started and has not reported yet.
+    // Whether a job was started and has neither reported nor been cancelled.
     bool running() const { return m_state != nullptr; }
-    void abandon();
+    // The running job's token (for its progress), or none.
+    JobTokenPtr token() const { return m_state ? m_state->token : nullptr; }
+    void cancel();
 
 private:
     struct State
     {
         QString path;
-        std::atomic_bool abandoned{false};
+        JobTokenPtr token = std::make_shared<JobToken>();
     };
     std::shared_ptr<State> m_state;
 };

@@ -16,6 +16,7 @@
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/invoice_preview.h"
+#include "widgets/job_progress.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -150,6 +151,10 @@ SessionsScreen::SessionsScreen(AppProvider &app, QWidget *parent)
     contentLayout->setContentsMargins(8, 8, 8, 8);
     contentLayout->setSpacing(12);
     contentLayout->addWidget(buildHeader());
+    // While a shift's summary is written, its progress stands above the rows.
+    m_progress = new JobProgress(Theme::primary);
+    connect(m_progress, &JobProgress::cancelRequested, this, &SessionsScreen::cancelView);
+    contentLayout->addWidget(m_progress);
     contentLayout->addWidget(tableCard, 1);
     contentLayout->addWidget(buildPager());
 
@@ -404,6 +409,10 @@ void SessionsScreen::refreshPager()
 
 void SessionsScreen::showRows()
 {
+    if (m_job.running() && !m_progress->isWatching())
+        m_progress->watch(m_job.token());
+    else if (!m_job.running())
+        m_progress->stop();
     refreshCounters();
     refreshPager();
     const bool searching = !m_search->text().isEmpty();
@@ -512,13 +521,16 @@ void SessionsScreen::viewSession(int row)
     auto summary = std::make_shared<SessionUtils>();
     m_job.start(
         m_app, this,
-        [shift, device, currency, service, summary](Database &db, const QString &path) {
+        [shift, device, currency, service, summary](Database &db, const QString &path, JobToken &job) {
             // An open shift runs to now: the moment of the summary.
             const QDateTime end = shift.finished.value_or(DateTimes::now());
             const Filter span("createdAt >= ? AND createdAt <= ?",
                               Json::array({ss(DateTimes::toIso(shift.started)), ss(DateTimes::toIso(end))}));
+            job.begin(JobToken::Stage::Reading);
             const auto sales = SalesHelper(db, *service).findSaleDocuments(span);
+            job.check();
             summary->generateData(QList<Sell>(sales.begin(), sales.end()));
+            job.begin(JobToken::Stage::Pages, 1);
             return Invoice80::createSession(currency, device, end, *summary, shift.started, path);
         },
         [this, summary](const QString &file) {
@@ -533,6 +545,12 @@ void SessionsScreen::viewSession(int row)
     showRows();
 }
 
+void SessionsScreen::cancelView()
+{
+    m_job.cancel();
+    showRows();
+}
+
 void SessionsScreen::retranslate()
 {
     const char *labels[4][2] = {{"Total Sessions", "إجمالي الجلسات"},
@@ -544,4 +562,5 @@ void SessionsScreen::retranslate()
     m_search->setPlaceholderText(S::t("Search...", "بحث..."));
     m_previous->setText(S::t("Previous", "السابق"));
     m_next->setText(S::t("Next", "التالي"));
+    m_progress->retranslate();
 }

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class JobProgress;
 class QVBoxLayout;
 class ViewInvoice;
 
@@ -63,6 +64,7 @@ public:
     QPushButton *nextButton() const { return m_next; }
     QList<QPushButton *> viewButtons() const;
     ViewInvoice *preview() const { return m_preview; }
+    JobProgress *progress() const { return m_progress; }
     const SessionUtils &summary() const { return m_summary; }
 
 public Q_SLOTS:
@@ -71,6 +73,8 @@ public Q_SLOTS:
     void setPage(int page);
     // Writes the summary of the shift of row `row` and opens its preview.
     void viewSession(int row);
+    // Stops the summary being written: no file, no preview, the rows as they were.
+    void cancelView();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -108,5 +112,6 @@ private:
     QPushButton *m_previous;
     QPushButton *m_next;
     QList<QPushButton *> m_pageButtons;
+    JobProgress *m_progress;
     QWidget *m_content;
 };

@@ -396,24 +396,20 @@ std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions
     // The lines of every listed document at once; each document's lines come in
     // the order its own "invoiceId = ?" query would give.
     forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        const auto rows = m_db.query("SELECT * FROM sales_items WHERE invoiceId IN (" + marks + ")", args);
-        // Each document's lines are counted first, so that its list grows once.
-        QHash<size_t, qsizetype> counts;
-        for (const Json &row : rows) {
-            const auto it = byId.constFind(textOf(row["invoiceId"]));
-            if (it != byId.cend())
-                ++counts[*it];
-        }
-        for (auto c = counts.cbegin(); c != counts.cend(); ++c)
-            sales[c.key()].items.reserve(sales[c.key()].items.size() + c.value());
-        for (const Json &row : rows) {
-            const auto it = byId.constFind(textOf(row["invoiceId"]));
+        auto st = m_db.prepare("SELECT * FROM sales_items WHERE invoiceId IN (" + marks + ")");
+        st.bindAll(args);
+        int invoiceColumn = -1;
+        for (int c = 0; c < st.columnCount(); ++c)
+            if (std::string_view(st.columnName(c)) == "invoiceId")
+                invoiceColumn = c;
+        while (st.step()) {
+            const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
             if (it == byId.cend())
                 continue;
             try {
-                sales[*it].items.append(SellItem::fromMap(row));
+                sales[*it].items.append(RowReaders::sellItem(st));
             } catch (const RecordFormatError &e) {
-                console(QStringLiteral("Error reading sale line ") + textOf(row["id"]) + QStringLiteral(": ")
+                console(QStringLiteral("Error reading sale line ") + textOf(st.value(0)) + QStringLiteral(": ")
                         + QString::fromUtf8(e.what()));
             }
         }

@@ -1,0 +1,99 @@
+#include "documents/doc_flow_plan.h"
+
+#include "documents/doc_flow.h"
+#include "utils/job_token.h"
+
+#include <atomic>
+#include <thread>
+
+DocFlowPlan::DocFlowPlan(DocPageFormat body)
+    : m_body(std::move(body))
+{
+}
+
+void DocFlowPlan::add(Maker block)
+{
+    m_makers.push_back(std::move(block));
+    m_entries.push_back({Entry::Kind::Block, int(m_makers.size()) - 1});
+}
+
+void DocFlowPlan::addTable(Maker header, int rows, RowMaker row)
+{
+    m_makers.push_back(std::move(header));
+    const int headerEntry = int(m_entries.size());
+    m_entries.push_back({Entry::Kind::Header, int(m_makers.size()) - 1});
+    m_rowMakers.push_back(std::move(row));
+    const int rowMaker = int(m_rowMakers.size()) - 1;
+    m_entries.reserve(m_entries.size() + size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        m_entries.push_back({Entry::Kind::Row, rowMaker, i, headerEntry});
+}
+
+DocNodePtr DocFlowPlan::make(const Entry &entry) const
+{
+    return entry.kind == Entry::Kind::Row ? m_rowMakers[size_t(entry.maker)](entry.row) : m_makers[size_t(entry.maker)]();
+}
+
+void DocFlowPlan::paint(PdfDocument &doc, const DocPageFormat &page, const Frame &frame, JobToken *job)
+{
+    // The heights, each thread measuring a run of the entries with a session of its own.
+    const int count = int(m_entries.size());
+    Job::begin(job, JobToken::Stage::Lines, count);
+    std::vector<double> heights(m_entries.size(), 0);
+    // Shared among threads as the painting is, counting a page for every 16 entries.
+    const int threads = PdfDocument::painters(count / 16);
+    const double width = m_body.bodyWidth();
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
+    std::atomic_bool failed{false};
+    const auto measure = [&](int t) {
+        try {
+            DocSession session;
+            const int first = int(qint64(count) * t / threads);
+            const int last = int(qint64(count) * (t + 1) / threads);
+            for (int i = first; i < last && !failed; ++i) {
+                if ((i - first) % 64 == 0)
+                    Job::check(job);
+                heights[size_t(i)] = make(m_entries[size_t(i)])->measure(width).height();
+                if ((i - first) % 64 == 63 || i == last - 1)
+                    Job::advance(job, (i - first) % 64 + 1);
+            }
+        } catch (...) {
+            errors[size_t(t)] = std::current_exception();
+            failed = true;
+        }
+    };
+    if (threads == 1) {
+        measure(0);
+    } else {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back(measure, t);
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    for (const std::exception_ptr &error : errors)
+        if (error)
+            std::rethrow_exception(error);
+
+    // The pages, as the entries each holds.
+    std::vector<std::vector<int>> pages;
+    DocPacking<int> packing(m_body.size.height() - m_body.margins.top() - m_body.margins.bottom(),
+                            [&pages](std::vector<int> entries) { pages.push_back(std::move(entries)); });
+    for (int i = 0; i < count; ++i) {
+        const Entry &entry = m_entries[size_t(i)];
+        if (entry.kind == Entry::Kind::Header)
+            packing.setHeader(i, heights[size_t(i)]);
+        else if (entry.kind == Entry::Kind::Block)
+            packing.clearHeader(); // a block after a table ends it
+        packing.place(i, heights[size_t(i)], entry.kind == Entry::Kind::Row);
+    }
+    packing.closePage();
+
+    doc.addPages(page, int(pages.size()), [&](int p) {
+        std::vector<DocNodePtr> blocks;
+        blocks.reserve(pages[size_t(p)].size());
+        for (int i : pages[size_t(p)])
+            blocks.push_back(make(m_entries[size_t(i)]));
+        return frame(Doc::pageBody(std::move(blocks)), p + 1);
+    });
+}
