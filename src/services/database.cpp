@@ -1,6 +1,7 @@
 #include "services/database.h"
 
 #include "utils/date_time.h"
+#include "utils/money.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +15,23 @@ namespace {
 {
     const int code = sqlite3_extended_errcode(db);
     throw DatabaseError(context + ": " + sqlite3_errmsg(db), code);
+}
+
+// money_cents(x): the amount in whole cents by the one rounding of money, so that sums
+// in SQL round as the rest of the program does; NULL stays NULL.
+void moneyCents(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int64(context, Money::cents(sqlite3_value_double(args[0])));
+}
+
+void addFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "money_cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               &moneyCents, nullptr, nullptr, nullptr);
 }
 } // namespace
 
@@ -301,6 +319,7 @@ std::unique_ptr<Database> Database::open(const QString &path)
     }
     std::unique_ptr<Database> out(new Database(db, path));
     sqlite3_busy_timeout(db, 5000);
+    addFunctions(db);
     try {
         // Reading the schema fails early on a file that is not a database.
         // A page cache of 32 MiB (SQLite's default is 2 MiB): a sale touches a few hundred
@@ -328,6 +347,7 @@ std::unique_ptr<Database> Database::openReadOnly(const QString &path)
     }
     std::unique_ptr<Database> out(new Database(db, path));
     sqlite3_busy_timeout(db, 5000);
+    addFunctions(db);
     try {
         // Its reads are long scans of large indexes (statements, reports): mapped into
         // memory, the pages are read in place instead of copied through read calls.
