@@ -223,11 +223,16 @@ Json Statement::row() const
 }
 
 // Copies the write-ahead log back into the file on its own thread and connection when
-// a commit of the owner's connection reports a long log.
+// a commit of the owner's connection reports a long log. While the owner writes without
+// a pause the copy never catches up with the end of the log, and SQLite starts the log
+// over only when it has. So a log that still grows to kMostPages is copied inside the
+// commit, on the owner's connection, which no write can then overtake (once the
+// thread's copy under way, if any, has ended).
 class Database::Checkpointer
 {
 public:
     static constexpr int kPages = 1000;
+    static constexpr int kMostPages = 4000;
 
     explicit Checkpointer(sqlite3 *own) : m_own(own)
     {
@@ -245,10 +250,15 @@ public:
     }
 
     // Called by SQLite after each commit of the owner's connection.
-    static int onCommit(void *self, sqlite3 *, const char *, int pages)
+    static int onCommit(void *self, sqlite3 *db, const char *name, int pages)
     {
-        if (pages >= kPages) {
-            auto *checkpointer = static_cast<Checkpointer *>(self);
+        auto *checkpointer = static_cast<Checkpointer *>(self);
+        if (pages >= kMostPages) {
+            std::lock_guard copying(checkpointer->m_copying);
+            // Passive as well: it stops at a reader's older snapshot, and the next commit
+            // tries again.
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (pages >= kPages) {
             {
                 std::lock_guard lock(checkpointer->m_mutex);
                 checkpointer->m_wanted = true;
@@ -268,13 +278,19 @@ private:
                 return;
             m_wanted = false;
             lock.unlock();
-            // Passive: it never waits for, nor holds up, a reader or a writer.
-            sqlite3_wal_checkpoint_v2(m_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            {
+                // Passive: it never waits for, nor holds up, a reader or a writer.
+                std::lock_guard copying(m_copying);
+                sqlite3_wal_checkpoint_v2(m_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            }
             lock.lock();
         }
     }
 
     sqlite3 *m_own;
+    // Held by whichever connection copies: two copies at once would make one of them a
+    // no-op (SQLite lets one checkpoint run at a time).
+    std::mutex m_copying;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_wanted = false;
@@ -299,6 +315,12 @@ void Database::checkpointInBackground()
     }
     // Its own commits (none) never checkpoint; closing it leaves the log to the owner.
     sqlite3_exec(own, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    // A connection that has never read the store has not opened its log, and SQLite
+    // takes its checkpoints for no-ops: one read opens it.
+    if (sqlite3_exec(own, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return;
+    }
     sqlite3_db_config(own, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     m_checkpointer = std::make_unique<Checkpointer>(own);
     // Replaces SQLite's own hook, which checkpoints inside the commit.
@@ -324,8 +346,10 @@ std::unique_ptr<Database> Database::open(const QString &path)
         // Reading the schema fails early on a file that is not a database.
         // A page cache of 32 MiB (SQLite's default is 2 MiB): a sale touches a few hundred
         // pages of the large tables' indexes, which then stay in memory between sales.
+        // A log that grew while a long read held back its copy is cut back to 16 MiB
+        // when it starts over.
         out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
-                  "PRAGMA cache_size=-32768;");
+                  "PRAGMA cache_size=-32768; PRAGMA journal_size_limit=16777216;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": "
