@@ -347,8 +347,9 @@ std::unique_ptr<Database> Database::open(const QString &path)
         // A page cache of 32 MiB (SQLite's default is 2 MiB): a sale touches a few hundred
         // pages of the large tables' indexes, which then stay in memory between sales.
         // A log that grew while a long read held back its copy is cut back to 16 MiB
-        // when it starts over.
-        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
+        // when it starts over. Each commit reaches the disk before it returns (FULL): a
+        // sale whose receipt came out survives a power cut.
+        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
                   "PRAGMA cache_size=-32768; PRAGMA journal_size_limit=16777216;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {

@@ -1,5 +1,5 @@
-// The store's file and log: a log kept short while commits go on, and the money
-// rounding every connection offers in SQL.
+// The store's file and log: durable commits, a log kept short while commits go on,
+// and the money rounding every connection offers in SQL.
 #include "services/database.h"
 #include "test_support.h"
 #include "utils/money.h"
@@ -11,6 +11,14 @@
 #include <limits>
 
 namespace {
+
+TEST(StoreLog, CommitsReachTheDiskBeforeTheyReturn)
+{
+    QTemporaryDir dir;
+    auto db = Database::open(dir.filePath(QStringLiteral("store.db")));
+    EXPECT_EQ(db->scalar("PRAGMA journal_mode").get<std::string>(), "wal");
+    EXPECT_EQ(db->scalar("PRAGMA synchronous").get<qint64>(), 2); // FULL
+}
 
 // Thousands of commits without a pause, as a busy till makes them: the background copy
 // alone never catches up with the end of the log, yet the log stays short.
@@ -35,7 +43,7 @@ TEST(StoreLog, TheLogStaysShortWhileCommitsGoOn)
         });
         longest = std::max(longest, QFileInfo(path + QStringLiteral("-wal")).size());
     }
-    // Unchecked, the log would hold every page written: more than 100 MB here.
+    // Unchecked, the log holds every page written: some 75 MB here.
     EXPECT_LT(longest, qint64(24) << 20) << longest;
     EXPECT_EQ(db->scalar("SELECT count(*) FROM lines").get<qint64>(), kCommits);
     db.reset();
