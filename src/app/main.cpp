@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/quit_on_signal.h"
 #include "app/start_up.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
@@ -28,6 +29,9 @@ int main(int argc, char *argv[])
 {
     DateTimes::cacheLocalTimeZone();
     SarvoApplication application(argc, argv);
+    // Before the data folder is locked: from then on a termination request closes the
+    // store and releases the lock.
+    QuitOnSignal quitOnSignal;
     QApplication::setApplicationName(QStringLiteral("Sarvo Kassor"));
     QApplication::setOrganizationName(QStringLiteral("Sarvo"));
     QApplication::setDesktopFileName(QString::fromLatin1(NotificationService::applicationId));
@@ -39,10 +43,11 @@ int main(int argc, char *argv[])
     NotificationService notifications;
     notifications.initialize();
 
+    // Declared first, released last: after the store is closed.
+    std::unique_ptr<QLockFile> instanceLock;
     std::unique_ptr<LocalShared> settings;
     std::unique_ptr<DatabaseService> database;
     AppProvider app;
-    std::unique_ptr<QLockFile> instanceLock;
     try {
         settings = LocalShared::getInstance();
         // One instance per data folder: a second one would write the same store.

@@ -57,7 +57,7 @@ DocNodePtr reportTable(const Texts &t, const QList<ReportLine> &lines, int first
         table->addRow({cellText(t, DocFormat::isolate(d.invoiceNo), 12), cellText(t, QString::number(d.lines), 12),
                        cellText(t, amount(d.total - d.tax + d.discount), 10, true),
                        cellText(t, amount(d.discount), 10, true), cellText(t, amount(d.tax), 12),
-                       cellText(t, DocFormat::ltr(QString::number(d.total, 'f', 2)), 12)},
+                       cellText(t, DocFormat::ltr(DoubleActions::toFixed(d.total, 2)), 12)},
                       45);
     }
     return table;

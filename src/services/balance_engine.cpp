@@ -3,14 +3,15 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "utils/date_time.h"
+#include "utils/money.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-// A voucher's amount in whole cents, as SQLite computes it per row.
-constexpr const char *kBalanceEngineCents = "CAST(ROUND(price * 100) AS INTEGER)";
+// A voucher's amount in whole cents, by the one rounding of money (Money::cents).
+constexpr const char *kBalanceEngineCents = "money_cents(price)";
 } // namespace
 
 BalanceEngine::BalanceEngine(Database &db) : BalanceEngine(db, DatabaseService::readAccounts(db)) {}
@@ -257,18 +258,10 @@ BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
 
 BalanceEngine::Cents BalanceEngine::toCents(double amount)
 {
-    if (!std::isfinite(amount))
-        return 0;
-    return static_cast<Cents>(std::llround(amount * 100.0));
+    return Money::cents(amount);
 }
 
 QString BalanceEngine::format(Cents cents)
 {
-    const unsigned long long magnitude =
-        cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
-    QString text = QString::number(magnitude / 100) + QLatin1Char('.')
-                   + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    if (cents < 0)
-        text.prepend(QLatin1Char('-'));
-    return text;
+    return Money::text(cents);
 }

@@ -85,7 +85,7 @@ public:
     // each account at most once): own figures in, rolled figures out.
     std::vector<Cents> rollUp(const std::vector<Cents> &own) const;
 
-    // An amount to the nearest cent; a stored real to cents.
+    // An amount in cents by the one rounding of money (Money::cents).
     static Cents toCents(double amount);
     // "1920.00", "-100.00"; never "-0.00".
     static QString format(Cents cents);

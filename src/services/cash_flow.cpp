@@ -108,7 +108,7 @@ CashFlow::Figures CashFlow::figures(Database &db, const std::vector<Account> &ch
     const std::string idsJson = cashIds.dump();
     const std::string fromText = DateTimes::toIsoUtf8(from);
     const std::string toText = DateTimes::toIsoUtf8(to);
-    const std::string cents = "CAST(ROUND(b.price * 100) AS INTEGER)";
+    const std::string cents = "money_cents(b.price)";
     auto side = [&](const char *column, int inflow) {
         return "SELECT b.createdAt, b.fromAccount, b.toAccount, " + cents + ", " + std::to_string(inflow)
                + ", b.rowid FROM json_each(?1) AS j CROSS JOIN bonds AS b ON b." + column

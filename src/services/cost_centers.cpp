@@ -118,7 +118,7 @@ std::vector<CostCenters::CenterFigures> CostCenters::allocate(Database &db, cons
     // order of each group's first voucher, give the same figures and order of keys.
     const std::string fromText = DateTimes::toIsoUtf8(from);
     const std::string toText = DateTimes::toIsoUtf8(to);
-    auto st = db.prepare("SELECT fromAccount, toAccount, note, SUM(CAST(ROUND(price * 100) AS INTEGER)), "
+    auto st = db.prepare("SELECT fromAccount, toAccount, note, SUM(money_cents(price)), "
                          "MIN(createdAt) AS first, MIN(serialNo) AS number FROM bonds "
                          "WHERE createdAt >= ?1 AND createdAt < ?2 GROUP BY fromAccount, toAccount, note "
                          "ORDER BY first, number");

@@ -1,6 +1,7 @@
 #include "services/database.h"
 
 #include "utils/date_time.h"
+#include "utils/money.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +15,23 @@ namespace {
 {
     const int code = sqlite3_extended_errcode(db);
     throw DatabaseError(context + ": " + sqlite3_errmsg(db), code);
+}
+
+// money_cents(x): the amount in whole cents by the one rounding of money, so that sums
+// in SQL round as the rest of the program does; NULL stays NULL.
+void moneyCents(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int64(context, Money::cents(sqlite3_value_double(args[0])));
+}
+
+void addFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "money_cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               &moneyCents, nullptr, nullptr, nullptr);
 }
 } // namespace
 
@@ -205,11 +223,16 @@ Json Statement::row() const
 }
 
 // Copies the write-ahead log back into the file on its own thread and connection when
-// a commit of the owner's connection reports a long log.
+// a commit of the owner's connection reports a long log. While the owner writes without
+// a pause the copy never catches up with the end of the log, and SQLite starts the log
+// over only when it has. So a log that still grows to kMostPages is copied inside the
+// commit, on the owner's connection, which no write can then overtake (once the
+// thread's copy under way, if any, has ended).
 class Database::Checkpointer
 {
 public:
     static constexpr int kPages = 1000;
+    static constexpr int kMostPages = 4000;
 
     explicit Checkpointer(sqlite3 *own) : m_own(own)
     {
@@ -227,10 +250,15 @@ public:
     }
 
     // Called by SQLite after each commit of the owner's connection.
-    static int onCommit(void *self, sqlite3 *, const char *, int pages)
+    static int onCommit(void *self, sqlite3 *db, const char *name, int pages)
     {
-        if (pages >= kPages) {
-            auto *checkpointer = static_cast<Checkpointer *>(self);
+        auto *checkpointer = static_cast<Checkpointer *>(self);
+        if (pages >= kMostPages) {
+            std::lock_guard copying(checkpointer->m_copying);
+            // Passive as well: it stops at a reader's older snapshot, and the next commit
+            // tries again.
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (pages >= kPages) {
             {
                 std::lock_guard lock(checkpointer->m_mutex);
                 checkpointer->m_wanted = true;
@@ -250,13 +278,19 @@ private:
                 return;
             m_wanted = false;
             lock.unlock();
-            // Passive: it never waits for, nor holds up, a reader or a writer.
-            sqlite3_wal_checkpoint_v2(m_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            {
+                // Passive: it never waits for, nor holds up, a reader or a writer.
+                std::lock_guard copying(m_copying);
+                sqlite3_wal_checkpoint_v2(m_own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            }
             lock.lock();
         }
     }
 
     sqlite3 *m_own;
+    // Held by whichever connection copies: two copies at once would make one of them a
+    // no-op (SQLite lets one checkpoint run at a time).
+    std::mutex m_copying;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_wanted = false;
@@ -281,6 +315,12 @@ void Database::checkpointInBackground()
     }
     // Its own commits (none) never checkpoint; closing it leaves the log to the owner.
     sqlite3_exec(own, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    // A connection that has never read the store has not opened its log, and SQLite
+    // takes its checkpoints for no-ops: one read opens it.
+    if (sqlite3_exec(own, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return;
+    }
     sqlite3_db_config(own, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     m_checkpointer = std::make_unique<Checkpointer>(own);
     // Replaces SQLite's own hook, which checkpoints inside the commit.
@@ -301,12 +341,16 @@ std::unique_ptr<Database> Database::open(const QString &path)
     }
     std::unique_ptr<Database> out(new Database(db, path));
     sqlite3_busy_timeout(db, 5000);
+    addFunctions(db);
     try {
         // Reading the schema fails early on a file that is not a database.
         // A page cache of 32 MiB (SQLite's default is 2 MiB): a sale touches a few hundred
         // pages of the large tables' indexes, which then stay in memory between sales.
-        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
-                  "PRAGMA cache_size=-32768;");
+        // A log that grew while a long read held back its copy is cut back to 16 MiB
+        // when it starts over. Each commit reaches the disk before it returns (FULL): a
+        // sale whose receipt came out survives a power cut.
+        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
+                  "PRAGMA cache_size=-32768; PRAGMA journal_size_limit=16777216;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": "
@@ -328,6 +372,7 @@ std::unique_ptr<Database> Database::openReadOnly(const QString &path)
     }
     std::unique_ptr<Database> out(new Database(db, path));
     sqlite3_busy_timeout(db, 5000);
+    addFunctions(db);
     try {
         // Its reads are long scans of large indexes (statements, reports): mapped into
         // memory, the pages are read in place instead of copied through read calls.

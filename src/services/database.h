@@ -146,9 +146,12 @@ public:
 
     // From here on the write-ahead log is copied back into the file by a thread of its
     // own, through a connection of its own, once a commit leaves it at 1,000 pages or
-    // more (SQLite's own threshold) instead of inside that commit. The commits keep
-    // their synchronous level; a checkpoint that cannot finish (a reader holds an
-    // older snapshot) is tried again after the next commit. Not for a store in memory.
+    // more (SQLite's own threshold) instead of inside that commit; a log that reaches
+    // 4,000 pages all the same (writes without a pause outrun the copy) is copied inside
+    // the commit. The log then starts over at the next write and stays near 16 MiB at
+    // most. The commits keep their synchronous level; a checkpoint that cannot finish (a
+    // reader holds an older snapshot) is tried again after the next commit. Not for a
+    // store in memory.
     void checkpointInBackground();
 
     qint64 lastInsertRowId() const;

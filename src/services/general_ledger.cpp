@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char *kLedgerCents = "CAST(ROUND(price * 100) AS INTEGER)";
+constexpr const char *kLedgerCents = "money_cents(price)";
 
 // The cents of an account's vouchers on one side dated before a moment; an index-only
 // seek in the side's covering index.

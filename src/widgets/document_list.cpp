@@ -1,6 +1,7 @@
 #include "widgets/document_list.h"
 
 #include "l10n/s.h"
+#include "services/helpers/filter.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_bar.h"
@@ -68,13 +69,13 @@ Filter DocumentList::buildFilter(const QString &search, const QStringList &searc
     QStringList parts;
     Json args = Json::array();
     if (!search.isEmpty() && !searchColumns.isEmpty()) {
-        const std::string pattern = ss(QStringLiteral("%") + search + QStringLiteral("%"));
-        QStringList likes;
+        const std::string pattern = ss(Query::likeContaining(search));
+        std::vector<std::string> columns;
         for (const QString &column : searchColumns) {
-            likes << column + QStringLiteral(" LIKE ?");
+            columns.push_back(column.toStdString());
             args.push_back(pattern);
         }
-        parts << likes.join(QStringLiteral(" OR "));
+        parts << QString::fromStdString(Query::likeAny(columns));
     }
     if (type) {
         parts << QStringLiteral("type = ?");

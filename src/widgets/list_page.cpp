@@ -60,11 +60,6 @@ int ListPage::pageCount(int total, int pageSize)
     return total <= 0 || pageSize <= 0 ? 0 : (total + pageSize - 1) / pageSize;
 }
 
-QString ListPage::likePattern(const QString &text)
-{
-    return QStringLiteral("%") + text + QStringLiteral("%");
-}
-
 int ListPage::totalFromPage(int offset, int shown, int pageSize)
 {
     if (shown < pageSize && (shown > 0 || offset == 0))

@@ -62,8 +62,6 @@ public:
     // "Name A-Z", "Name Z-A".
     static const std::vector<SortOption> &standardSorts();
     static int pageCount(int total, int pageSize = 12);
-    // "%" + text + "%": the LIKE pattern of a search text, used as typed.
-    static QString likePattern(const QString &text);
     // The total a page tells by itself: a page that is not full ends the list (unless it
     // is an empty page after the first); -1 when the count must be read.
     static int totalFromPage(int offset, int shown, int pageSize);

@@ -3,11 +3,15 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sqlite3.h>
 
 namespace {
 
@@ -104,23 +108,37 @@ TEST(StartUp, OneInstancePerDataFolder)
     EXPECT_TRUE(StartUp::lockDataFolder(dir.path()));
 }
 
-TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
+// The program on a data folder of its own, in a home folder of its own.
+QProcessEnvironment programEnvironment(const QTemporaryDir &home)
 {
-    QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("SYNC_SERVER_URL"));
-    const QString program = QStringLiteral(SARVO_BINARY_DIR "/sarvo-kassor");
+    return env;
+}
+
+const QString kProgram = QStringLiteral(SARVO_BINARY_DIR "/sarvo-kassor");
+
+QString dataFile(const QTemporaryDir &home, const char *name)
+{
+    return home.filePath(QStringLiteral("data/Sarvo/Sarvo Kassor/") + QString::fromLatin1(name));
+}
+
+TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
+{
+    QTemporaryDir home;
+    const QProcessEnvironment env = programEnvironment(home);
+    const QString program = kProgram;
     ASSERT_TRUE(QFile::exists(program));
 
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
-    const QString lock = home.filePath(QStringLiteral("data/Sarvo/Sarvo Kassor/sarvo-kassor.lock"));
+    const QString lock = dataFile(home, "sarvo-kassor.lock");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 60000);
 
     QProcess second;
@@ -136,6 +154,49 @@ TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
     second.waitForFinished();
     first.kill();
     first.waitForFinished();
+}
+
+// A termination request closes the program as leaving it does: the store's log is
+// folded back into the file (no log is left beside it), the data folder's lock is
+// released, and the run ends normally.
+TEST(StartUp, TerminationSignalsCloseTheStoreAndReleaseTheLock)
+{
+    ASSERT_TRUE(QFile::exists(kProgram));
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        QTemporaryDir home;
+        QProcess running;
+        running.setProcessEnvironment(programEnvironment(home));
+        running.start(kProgram, {});
+        ASSERT_TRUE(running.waitForStarted());
+        const QString store = dataFile(home, "sarvo.db");
+        const QString lock = dataFile(home, "sarvo-kassor.lock");
+        // The store is made and written (its schema) while the program starts.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) && QFileInfo(store + QStringLiteral("-wal")).size() > 0, 60000);
+        QTest::qWait(500);
+
+        ::kill(pid_t(running.processId()), signal);
+        ASSERT_TRUE(running.waitForFinished(30000));
+        EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(running.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(lock));
+        EXPECT_FALSE(QFile::exists(store + QStringLiteral("-wal")));
+
+        // The file alone holds the whole store.
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(store.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok");
+        sqlite3_finalize(st);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'accounts'", -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
 }
 
 } // namespace

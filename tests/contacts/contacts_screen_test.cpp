@@ -63,7 +63,8 @@ protected:
 
 TEST(ContactsFilter, GroupAndSearchBecomeClauseAndArguments)
 {
-    const std::string search = "parentNo = ? and (accountNo LIKE ? or name LIKE ? or phone = ? or taxNo = ?)";
+    const std::string search =
+        "parentNo = ? and (accountNo LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\' or phone = ? or taxNo = ?)";
     struct Case
     {
         std::optional<QString> group;
@@ -76,6 +77,9 @@ TEST(ContactsFilter, GroupAndSearchBecomeClauseAndArguments)
         {std::nullopt, QString(), "parentNo = ?", Json::array({nullptr})},
         {QStringLiteral("211"), QStringLiteral("05"), search, Json::array({"211", "%05%", "%05%", "05", "05"})},
         {QStringLiteral("125"), QStringLiteral(" "), search, Json::array({"125", "% %", "% %", " ", " "})},
+        // The wildcards and the escape stand for themselves.
+        {QStringLiteral("125"), QStringLiteral("5%_\\"), search,
+         Json::array({"125", "%5\\%\\_\\\\%", "%5\\%\\_\\\\%", "5%_\\", "5%_\\"})},
         {QStringLiteral("125"), QStringLiteral("a') or 1=1 --"), search,
          Json::array({"125", "%a') or 1=1 --%", "%a') or 1=1 --%", "a') or 1=1 --", "a') or 1=1 --"})},
     };

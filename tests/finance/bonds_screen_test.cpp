@@ -70,14 +70,15 @@ TEST(BondListFilter, Clauses)
     const Case cases[] = {
         {"", std::nullopt, std::nullopt, "", 0},
         {"000012", std::nullopt, std::nullopt,
-         "id LIKE ? OR serialNo LIKE ? OR fromName LIKE ? OR toName LIKE ? OR userName LIKE ?", 5},
+         "id LIKE ? ESCAPE '\\' OR serialNo LIKE ? ESCAPE '\\' OR fromName LIKE ? ESCAPE '\\' OR toName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\'", 5},
         {"", "incoming", std::nullopt, "type = ?", 1},
-        {"Sal", "incoming", std::nullopt, "(fromName LIKE ? OR toName LIKE ? OR userName LIKE ?) AND type = ?", 4},
+        {"Sal", "incoming", std::nullopt, "(fromName LIKE ? ESCAPE '\\' OR toName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\') AND type = ?", 4},
         {"1a2F", "outgoing", std::nullopt,
-         "(id LIKE ? OR fromName LIKE ? OR toName LIKE ? OR userName LIKE ?) AND type = ?", 5}, // hexadecimal only
+         "(id LIKE ? ESCAPE '\\' OR fromName LIKE ? ESCAPE '\\' OR toName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\') AND type = ?", 5}, // hexadecimal only
+        // "%" is no digit: it can only be in a name.
         {"12%4", std::nullopt, std::nullopt,
-         "id LIKE ? OR serialNo LIKE ? OR fromName LIKE ? OR toName LIKE ? OR userName LIKE ?", 5},
-        {"محمد", std::nullopt, std::nullopt, "fromName LIKE ? OR toName LIKE ? OR userName LIKE ?", 3},
+         "fromName LIKE ? ESCAPE '\\' OR toName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\'", 3},
+        {"محمد", std::nullopt, std::nullopt, "fromName LIKE ? ESCAPE '\\' OR toName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\'", 3},
         {"", std::nullopt, DateRange{QDate(2026, 3, 1), QDate(2026, 3, 2)}, "createdAt >= ? AND createdAt < ?", 2},
     };
     for (const Case &c : cases) {

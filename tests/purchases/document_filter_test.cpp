@@ -25,7 +25,7 @@ struct FilterCase
 TEST(DocumentFilter, BuildsTheConditionOfSearchTypeAndRange)
 {
     const DateRange march{QDate(2026, 3, 1), QDate(2026, 3, 15)};
-    const std::string search = "invoiceNo LIKE ? OR supplierName LIKE ? OR userName LIKE ?";
+    const std::string search = "invoiceNo LIKE ? ESCAPE '\\' OR supplierName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\'";
     const std::vector<FilterCase> cases = {
         {"nothing", QString(), std::nullopt, std::nullopt, "", Json::array()},
         {"search", QStringLiteral("12"), std::nullopt, std::nullopt, search, Json::array({"%12%", "%12%", "%12%"})},

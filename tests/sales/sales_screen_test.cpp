@@ -56,7 +56,7 @@ TEST_F(SalesScreensTest, FiltersBecomeClauseAndArguments)
         std::string where;
         Json args;
     };
-    const std::string like = "invoiceNo LIKE ? OR customerName LIKE ? OR userName LIKE ?";
+    const std::string like = "invoiceNo LIKE ? ESCAPE '\\' OR customerName LIKE ? ESCAPE '\\' OR userName LIKE ? ESCAPE '\\'";
     const std::vector<Case> cases = {
         {QString(), QStringLiteral("all"), std::nullopt, "", Json::array()},
         {QStringLiteral("12"), QStringLiteral("return"), std::nullopt, "(" + like + ") AND type = ?",

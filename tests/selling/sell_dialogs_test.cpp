@@ -245,7 +245,7 @@ TEST_F(SellDialogsTest, SearchFindsGoodsByNameOrCategoryAndMarksTheName)
     const Case cases[] = {
         {QStringLiteral("DRINK"), {QStringLiteral("juice"), QStringLiteral("water")}}, // category, any case
         {QStringLiteral("مياه"), {QStringLiteral("water")}},
-        {QStringLiteral("%"), {QStringLiteral("juice"), QStringLiteral("water")}},
+        {QStringLiteral("%"), {}}, // no name holds a "%": the text is found as typed
         {QStringLiteral("Water"), {QStringLiteral("water")}}, // the English name, as the English screen shows it
         {QStringLiteral("222"), {QStringLiteral("water")}},   // a barcode typed whole
         {QStringLiteral("22"), {}},                           // a part of a barcode is no barcode
@@ -291,7 +291,7 @@ TEST_F(SellDialogsTest, TheSearchIndexFollowsTheCatalog)
     EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("Green Tea"), "id ASC", 100).empty());
     EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("red tea"), "id ASC", 100).size(), 1u);
     EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("dRiNkS"), "id ASC", 100).size(), 3u);
-    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("d_inks"), "id ASC", 100).size(), 3u);
+    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("d_inks"), "id ASC", 100).empty());
     m_service->database().exec("DELETE FROM items WHERE id = 'tea'");
     EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أحمر"), "id ASC", 100).empty());
     EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("service"), QStringLiteral("ERVICE"), "name ASC", 100).size(), 2u);

@@ -104,7 +104,7 @@ TEST_F(UsersScreenTest, SearchFindsNameOrUserNameFromPageOne)
     EXPECT_FALSE(find<PageBar>(QStringLiteral("pageBar"))->isVisible());
 
     search->setText(QStringLiteral("%"));
-    EXPECT_EQ(screen->total(), 34) << "the text goes into the arguments only";
+    EXPECT_EQ(screen->total(), 0) << "the text is found as typed, a wildcard included";
 }
 
 TEST_F(UsersScreenTest, SortChoices)

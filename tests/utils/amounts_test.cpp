@@ -1,6 +1,7 @@
 #include "l10n/language.h"
 #include "models/sell_item_list.h"
 #include "utils/double_actions.h"
+#include "utils/money.h"
 #include "utils/string_actions.h"
 #include "utils/subliting.h"
 #include "utils/sum.h"
@@ -73,33 +74,106 @@ TEST(SellItemListTotals, AllowedDiscount)
     }
 }
 
-TEST(FormatCurrency, Texts)
+// The one rounding of money: the amount's shortest decimal form, halves away from zero.
+TEST(Money, CentsOfTheShortestDecimalForm)
 {
-    struct Case { double value; const char *text; };
+    struct Case { double amount; qint64 cents; };
     const std::vector<Case> cases = {
-        {0, "0.00"},
-        {5, "5.00"},
-        {7654321.129, "7,654,321.13"},
-        {999.995, "1,000.00"}, // the fraction times 100 is 99.50000000000045
-        {-3.5, "-3.50"},
-        {-0.0, "-0.00"},
-        {2.675, "2.67"}, // its double lies below 2.675
-        {0.125, "0.13"},
-        {0.005, "0.01"},
-        {100, "100.00"},
-        {999, "999.00"},
-        {1000, "1,000.00"},
-        {-1234.567, "-1,234.57"},
-        {1e20, "100,000,000,000,000,000,000.00"},
-        {-0.001, "-0.00"},
-        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
-        {std::numeric_limits<double>::infinity(), "∞"},
-        {-std::numeric_limits<double>::infinity(), "-∞"},
+        {0, 0},
+        {-0.0, 0},
+        {0.005, 1},                  // a half goes away from zero
+        {-0.005, -1},
+        {0.004999999999999999, 0},   // just below the half, written so
+        {0.125, 13},                 // an exact binary half too
+        {-0.125, -13},
+        {1.005, 101},                // held as 1.00499999999999989...
+        {-1.005, -101},
+        {2.675, 268},                // held below 2.675
+        {0.285, 29},                 // held below 0.285
+        {903.895, 90390},            // held below 903.895
+        {-903.895, -90390},
+        {999.995, 100000},
+        {0.1 + 0.2, 30},             // 0.30000000000000004
+        {14.999999999999998, 1500},
+        {1.0049999999999997, 100},   // the double below 1.005: its shortest form keeps the 4s
+        {-0.001, 0},
+        {123456789.015, 12345678902},
+        {999999999999.995, 100000000000000},
+        {-999999999999.995, -100000000000000},
+        {1e12, 100000000000000},
+        {1e12 + 0.125, 100000000000013},
+        {1e-300, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), 0},
+        {1e300, std::numeric_limits<qint64>::max()},
+        {-1e300, -std::numeric_limits<qint64>::max()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Money::cents(c.amount), c.cents) << c.amount;
+        if (std::isfinite(c.amount) && std::fabs(c.amount) < 1e15)
+            EXPECT_EQ(Money::rounded(c.amount), double(c.cents) / 100) << c.amount;
+    }
+    EXPECT_TRUE(std::isnan(Money::rounded(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// Every amount of three or four decimals between -2,000 and 2,000, against the same
+// rounding done in whole numbers: each half of a cent among them goes away from zero.
+TEST(Money, EveryHalfOfACentGoesAwayFromZero)
+{
+    const auto awayFromZero = [](qint64 units, qint64 per) {
+        const qint64 magnitude = (std::llabs(units) * 2 + per) / (2 * per);
+        return units < 0 ? -magnitude : magnitude;
+    };
+    int wrong = 0;
+    for (qint64 k = -2000000; k <= 2000000 && wrong < 10; ++k)
+        if (Money::cents(double(k) / 1000) != awayFromZero(k, 10)) {
+            ADD_FAILURE() << double(k) / 1000;
+            ++wrong;
+        }
+    for (qint64 k = -20000000; k <= 20000000 && wrong < 10; k += 7)
+        if (Money::cents(double(k) / 10000) != awayFromZero(k, 100)) {
+            ADD_FAILURE() << double(k) / 10000;
+            ++wrong;
+        }
+}
+
+TEST(Money, Texts)
+{
+    struct Case { double value; const char *grouped; const char *plain; };
+    const std::vector<Case> cases = {
+        {0, "0.00", "0.00"},
+        {5, "5.00", "5.00"},
+        {7654321.129, "7,654,321.13", "7654321.13"},
+        {999.995, "1,000.00", "1000.00"},
+        {-3.5, "-3.50", "-3.50"},
+        {-0.0, "0.00", "0.00"},  // never "-0.00"
+        {-0.001, "0.00", "0.00"},
+        {-0.005, "-0.01", "-0.01"},
+        {2.675, "2.68", "2.68"},
+        {903.895, "903.90", "903.90"},
+        {1.005, "1.01", "1.01"},
+        {0.125, "0.13", "0.13"},
+        {100, "100.00", "100.00"},
+        {999, "999.00", "999.00"},
+        {1000, "1,000.00", "1000.00"},
+        {-1234.567, "-1,234.57", "-1234.57"},
+        {999999999999.995, "1,000,000,000,000.00", "1000000000000.00"},
+        {1e20, "100,000,000,000,000,000,000.00", "100000000000000000000.00"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN", "NaN"},
+        {std::numeric_limits<double>::infinity(), "∞", "∞"},
+        {-std::numeric_limits<double>::infinity(), "-∞", "-∞"},
     };
     for (const char *language : {"en", "ar"}) {
         Language::setCurrent(QString::fromLatin1(language));
-        for (const auto &c : cases)
-            EXPECT_EQ(DoubleActions::formatCurrency(c.value), QString::fromUtf8(c.text)) << c.text << " " << language;
+        for (const auto &c : cases) {
+            EXPECT_EQ(DoubleActions::formatCurrency(c.value), QString::fromUtf8(c.grouped)) << c.value << " " << language;
+            EXPECT_EQ(Money::fixed(c.value, 2, false), QString::fromUtf8(c.plain)) << c.value;
+            if (std::isfinite(c.value) && std::fabs(c.value) < 1e15) {
+                // The text of the cents is the text of the amount.
+                EXPECT_EQ(Money::text(Money::cents(c.value), true), QString::fromUtf8(c.grouped)) << c.value;
+                EXPECT_EQ(Money::text(Money::cents(c.value)), QString::fromUtf8(c.plain)) << c.value;
+            }
+        }
     }
     Language::setCurrent(QStringLiteral("en"));
 }
@@ -108,8 +182,10 @@ TEST(FixedDecimals, Texts)
 {
     struct Case { double value; int decimals; const char *text; };
     const std::vector<Case> cases = {
-        {1250.5, 2, "1250.50"}, {15, 2, "15.00"},  {2.675, 2, "2.67"}, {0.125, 2, "0.13"},
+        {1250.5, 2, "1250.50"}, {15, 2, "15.00"},  {2.675, 2, "2.68"}, {0.125, 2, "0.13"},
         {-0.125, 2, "-0.13"},   {2.3, 2, "2.30"},   {12.675000000000001, 2, "12.68"},
+        {2.5, 0, "3"},          {-2.5, 0, "-3"},    {0.4, 0, "0"},     {1.0005, 3, "1.001"},
+        {-0.0004, 3, "0.000"},  {1e-7, 6, "0.000000"}, {5e-7, 6, "0.000001"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DoubleActions::toFixed(c.value, c.decimals), c.text) << c.value;

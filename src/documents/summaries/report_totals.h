@@ -1,8 +1,12 @@
 #pragma once
 
+#include "utils/money.h"
+
 #include <QLatin1String>
 
-// Sums of a report's documents, returns left out (the report lists them all).
+// Sums of a report's documents, returns left out (the report lists them all). Each
+// document adds its amounts rounded to the cent (Money::rounded), as they are printed
+// and posted, so that the sums agree with the rows and with the books.
 struct ReportTotals
 {
     double cash = 0;
@@ -16,12 +20,12 @@ struct ReportTotals
     {
         if (d.type == QLatin1String("Return"))
             return;
-        cash += d.cash;
-        ePayment += d.ePayment;
-        tax += d.tax;
-        discount += d.discount;
-        totalWithoutTax += d.total - d.tax;
-        total += d.total;
+        cash += Money::rounded(d.cash);
+        ePayment += Money::rounded(d.ePayment);
+        tax += Money::rounded(d.tax);
+        discount += Money::rounded(d.discount);
+        totalWithoutTax += Money::rounded(d.total) - Money::rounded(d.tax);
+        total += Money::rounded(d.total);
     }
 
     bool operator==(const ReportTotals &) const = default;

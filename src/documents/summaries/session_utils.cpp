@@ -1,6 +1,7 @@
 #include "documents/summaries/session_utils.h"
 
 #include "models/sell.h"
+#include "utils/money.h"
 
 #include <QHash>
 #include <algorithm>
@@ -59,6 +60,9 @@ void SessionUtils::generateData(const QList<Sell> &sales)
             m = {sale.total, sale.cash, sale.tax, sale.ePayment,
                  sale.type == QLatin1String("Delayed") ? sale.total : 0.0, sale.paid.value_or(0)};
         }
+        // Each document counts to the cent, as it is printed and posted.
+        for (double *figure : {&m.total, &m.cash, &m.tax, &m.ePayment, &m.delayed, &m.paid})
+            *figure = Money::rounded(*figure);
         auto row = std::find_if(users.begin(), users.end(),
                                 [&](const SessionData &d) { return d.userId == sale.user; });
         if (row == users.end()) {

@@ -19,7 +19,8 @@ struct SessionData
 };
 
 // The totals of a shift's sales, overall and per user, for the shift report: what
-// the drawer holds. Every sale counts with the amounts stored on it. A return or a
+// the drawer holds. Every sale counts with the amounts stored on it, each rounded to
+// the cent (Money::rounded) as it is printed and posted. A return or a
 // credit note takes its amount off the totals and what it refunded off the cash
 // and e-payment (the parts it carries; none carried: the cash box). When the sale it
 // refunds is in the same list and was a "Delayed" one, the refund comes off the

@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
+#include "utils/double_actions.h"
 #include "utils/local_shared.h"
 #include "widgets/dialog_header.h"
 #include "widgets/floating_message.h"
@@ -49,7 +50,7 @@ const QString kBarcodeHeight = QStringLiteral("barcodeHeight");
 
 QString labelPrice(double price)
 {
-    return QString::number(price, 'f', 2);
+    return DoubleActions::toFixed(price, 2);
 }
 
 QLabel *labelSectionTitle()

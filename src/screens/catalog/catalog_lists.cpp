@@ -6,6 +6,7 @@
 #include "screens/catalog/catalog_forms.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/filter.h"
 #include "services/helpers/unit_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/theme.h"
@@ -22,8 +23,8 @@ Filter namesFilter(const QString &search)
 {
     if (search.isEmpty())
         return {};
-    const std::string pattern = ss(ListPage::likePattern(search));
-    return {"name LIKE ? OR nameEn LIKE ?", Json::array({pattern, pattern})};
+    const std::string pattern = ss(Query::likeContaining(search));
+    return {Query::likeAny({"name", "nameEn"}), Json::array({pattern, pattern})};
 }
 
 QColor categoryTypeColour(const QString &type)
@@ -57,8 +58,8 @@ Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString
 {
     if (search.isEmpty())
         return {"category = ?", Json::array({ss(categoryId)})};
-    const std::string pattern = ss(likePattern(search));
-    return {"category = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)",
+    const std::string pattern = ss(Query::likeContaining(search));
+    return {"category = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
             Json::array({ss(categoryId), pattern, pattern, pattern})};
 }
 

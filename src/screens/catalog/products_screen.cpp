@@ -4,6 +4,7 @@
 #include "l10n/s.h"
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/item_form.h"
+#include "services/helpers/filter.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
@@ -83,8 +84,8 @@ Filter ProductsScreen::filterFor(const QString &search)
 {
     if (search.isEmpty())
         return {"type = ?", Json::array({"item"})};
-    const std::string pattern = ss(likePattern(search));
-    return {"type = ? AND (name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)",
+    const std::string pattern = ss(Query::likeContaining(search));
+    return {"type = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
             Json::array({"item", pattern, pattern, pattern})};
 }
 

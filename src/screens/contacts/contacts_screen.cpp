@@ -5,6 +5,7 @@
 #include "screens/contacts/contact_row.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/helpers/filter.h"
 #include "widgets/account_form.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -122,8 +123,8 @@ Filter ContactsScreen::buildFilter(const std::optional<QString> &groupNo, const 
     std::string where = "parentNo = ?";
     Json args = Json::array({groupNo ? Json(ss(*groupNo)) : Json()});
     if (!search.isEmpty()) {
-        where += " and (accountNo LIKE ? or name LIKE ? or phone = ? or taxNo = ?)";
-        const std::string pattern = ss(likePattern(search));
+        where += " and (" + Query::likeAny({"accountNo", "name"}) + " or phone = ? or taxNo = ?)";
+        const std::string pattern = ss(Query::likeContaining(search));
         args.push_back(pattern);
         args.push_back(pattern);
         args.push_back(ss(search));

@@ -67,10 +67,9 @@ QStringList BondsScreen::searchColumnsFor(const QString &search)
     bool decimal = true;
     for (const QChar c : search) {
         const char16_t u = c.unicode();
-        const bool wildcard = u == u'%' || u == u'_';
         const bool digit = u >= u'0' && u <= u'9';
-        decimal = decimal && (digit || wildcard);
-        hex = hex && (digit || wildcard || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
+        decimal = decimal && digit;
+        hex = hex && (digit || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
     }
     QStringList columns;
     for (const QString &column : searchColumns()) {

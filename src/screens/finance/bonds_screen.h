@@ -25,7 +25,7 @@ public:
     static const QStringList &searchColumns();
     // The columns a search text can match: the record id (hexadecimal digits) and the
     // serial number (decimal digits) only for a text that can occur in them, the
-    // account and user names always. LIKE's "%" and "_" may occur anywhere.
+    // account and user names always (a search finds its text literally).
     static QStringList searchColumnsFor(const QString &search);
 
     BondsScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);

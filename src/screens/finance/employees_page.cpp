@@ -5,6 +5,7 @@
 #include "screens/finance/employee_row.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/helpers/filter.h"
 #include "widgets/line_icons.h"
 #include "widgets/shell_icons.h"
 
@@ -61,8 +62,9 @@ Filter EmployeesPage::buildFilter(const QString &search)
 {
     if (search.isEmpty())
         return Filter("parentNo = ?", Json::array({"511"}));
-    const std::string pattern = ss(likePattern(search));
-    return Filter("parentNo = ? AND (name LIKE ? OR taxNo LIKE ?)", Json::array({"511", pattern, pattern}));
+    const std::string pattern = ss(Query::likeContaining(search));
+    return Filter("parentNo = ? AND (" + Query::likeAny({"name", "taxNo"}) + ")",
+                  Json::array({"511", pattern, pattern}));
 }
 
 EmployeesPage::EmployeesPage(AppProvider &app, QWidget *parent) : ListPage(app, nullptr, employeesSetup(), parent)

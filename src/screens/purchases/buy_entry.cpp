@@ -4,7 +4,7 @@
 #include "models/user.h"
 #include "screens/selling/sell_screen.h"
 #include "utils/date_time.h"
-#include "utils/rounding.h"
+#include "utils/money.h"
 #include "utils/string_actions.h"
 
 #include <cmath>
@@ -19,7 +19,7 @@ double BuyEntry::cashAmount(const QString &type, double total)
     if (type == QLatin1String("Cash"))
         return total;
     if (type == QLatin1String("Dual"))
-        return Rounding::halfAwayFromZero(total / 2, 2);
+        return Money::rounded(total / 2);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "services/database_service.h"
 #include "services/helpers/purchase_helper.h"
+#include "utils/double_actions.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
 #include "widgets/document_type_badge.h"
@@ -73,8 +74,7 @@ QString PurchaseReturnDialog::getTypeLabel(const QString &type)
 
 QString PurchaseReturnDialog::sar(double amount)
 {
-    // No negative zero on screen.
-    return QString::number(amount == 0 ? 0.0 : amount, 'f', 2) + QStringLiteral(" SAR");
+    return DoubleActions::toFixed(amount, 2) + QStringLiteral(" SAR");
 }
 
 PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService &service,

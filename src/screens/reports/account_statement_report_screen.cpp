@@ -10,6 +10,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/helpers/filter.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -248,8 +249,8 @@ Filter AccountStatementReportScreen::accountFilter(const QString &search)
     std::string clause = "isPrimary = ?";
     Json args = Json::array({"0"});
     if (!search.isEmpty()) {
-        clause += " and (accountNo LIKE ? or name LIKE ? or phone LIKE ? or taxNo LIKE ?)";
-        const std::string like = ss(QStringLiteral("%") + search + QStringLiteral("%"));
+        clause += " and (" + Query::likeAny({"accountNo", "name", "phone", "taxNo"}) + ")";
+        const std::string like = ss(Query::likeContaining(search));
         for (int i = 0; i < 4; ++i)
             args.push_back(like);
     }

@@ -10,6 +10,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/helpers/filter.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/user_helper.h"
@@ -90,7 +91,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     AppProvider *provider = &m_app;
     m_userPicker = new SearchablePicker<User>(
         [provider](const QString &search) {
-            const Filter filter = search.isEmpty() ? Filter() : Filter("name LIKE ?", Json::array({ss(QStringLiteral("%") + search + QStringLiteral("%"))}));
+            const Filter filter = search.isEmpty() ? Filter() : Filter(Query::like("name"), Json::array({ss(Query::likeContaining(search))}));
             return provider->databaseService().userHelper().findUsers(filter, {std::nullopt, std::nullopt, "id DESC"});
         },
         [](const User &u) { return u.name; }, [](const User &a, const User &b) { return a.name == b.name; },
@@ -123,8 +124,8 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
         std::string clause = "parentNo = ?";
         Json args = Json::array({group ? Json(ss(group->accountNo)) : Json()});
         if (!search.isEmpty()) {
-            clause += " and (accountNo LIKE ? or name LIKE ? or phone LIKE ? or taxNo LIKE ?)";
-            const std::string like = ss(QStringLiteral("%") + search + QStringLiteral("%"));
+            clause += " and (" + Query::likeAny({"accountNo", "name", "phone", "taxNo"}) + ")";
+            const std::string like = ss(Query::likeContaining(search));
             for (int i = 0; i < 4; ++i)
                 args.push_back(like);
         }

@@ -8,6 +8,7 @@
 #include "providers/app_provider.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/helpers/filter.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/session_helper.h"
 #include "utils/date_time.h"
@@ -269,7 +270,7 @@ Filter SessionsScreen::buildFilter(const QString &search)
 {
     if (search.isEmpty())
         return {};
-    return Filter("userName LIKE ?", Json::array({ss(QStringLiteral("%") + search + QStringLiteral("%"))}));
+    return Filter(Query::like("userName"), Json::array({ss(Query::likeContaining(search))}));
 }
 
 int SessionsScreen::pageCount(int total)

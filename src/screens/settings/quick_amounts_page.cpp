@@ -3,7 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/settings/quick_amount_tile.h"
-#include "utils/rounding.h"
+#include "utils/money.h"
 #include "widgets/card_grid.h"
 #include "widgets/change_quantity.h"
 #include "widgets/delete_alert.h"
@@ -86,7 +86,7 @@ QuickAmountsPage::QuickAmountsPage(AppProvider &app, QWidget *parent)
 
 QString QuickAmountsPage::amountText(double value)
 {
-    return QString::number(qint64(Rounding::halfAwayFromZero(value, 0)));
+    return Money::fixed(value, 0, false);
 }
 
 void QuickAmountsPage::refresh()

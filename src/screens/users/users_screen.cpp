@@ -4,6 +4,7 @@
 #include "screens/users/user_form.h"
 #include "screens/users/user_row.h"
 #include "services/database_service.h"
+#include "services/helpers/filter.h"
 #include "services/helpers/user_helper.h"
 #include "widgets/line_icons.h"
 
@@ -47,8 +48,8 @@ Filter UsersScreen::filter() const
     const QString text = searchText();
     if (text.isEmpty())
         return {};
-    const std::string pattern = ss(likePattern(text));
-    return {"name LIKE ? OR username LIKE ?", Json::array({pattern, pattern})};
+    const std::string pattern = ss(Query::likeContaining(text));
+    return {Query::likeAny({"name", "username"}), Json::array({pattern, pattern})};
 }
 
 bool UsersScreen::mayList() const

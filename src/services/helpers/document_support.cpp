@@ -7,7 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "utils/amount_limit.h"
-#include "utils/rounding.h"
+#include "utils/money.h"
 
 #include <QLocale>
 #include <cmath>
@@ -41,7 +41,8 @@ bool paidOnTheSpot(const QString &type)
 
 double cents(double amount)
 {
-    return std::round(Rounding::halfAwayFromZero(amount, 2) * 100);
+    // Not a number and the infinities stay what they are: they compare as before.
+    return std::isfinite(amount) ? double(Money::cents(amount)) : amount;
 }
 
 AmountCheck checkAmounts(const std::vector<double> &values)

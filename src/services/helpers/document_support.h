@@ -58,8 +58,8 @@ bool paidOnTheSpot(const QString &type);
 
 // --- Amounts ----------------------------------------------------------------------------
 
-// The amount rounded to the cent (halves away from zero), counted in cents: amounts
-// are compared in these.
+// The amount in cents by the one rounding of money (Money::cents), as a double: amounts
+// are compared in these. Not a number and the infinities are given back as they are.
 double cents(double amount);
 // The refusal of a document or voucher with an amount that is not a finite number.
 inline const QString kAmountsNotFinite = QStringLiteral("Amounts must be finite numbers");

@@ -28,4 +28,31 @@ std::string count(const std::string &table, const Filter &filter)
     return sql;
 }
 
+std::string like(const std::string &column)
+{
+    return column + " LIKE ? ESCAPE '\\'";
+}
+
+std::string likeAny(const std::vector<std::string> &columns)
+{
+    std::string clause;
+    for (const std::string &column : columns)
+        clause += (clause.empty() ? "" : " OR ") + like(column);
+    return clause;
+}
+
+QString likeContaining(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 8);
+    pattern.append(QLatin1Char('%'));
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern.append(QLatin1Char('\\'));
+        pattern.append(c);
+    }
+    pattern.append(QLatin1Char('%'));
+    return pattern;
+}
+
 } // namespace Query

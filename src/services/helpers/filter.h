@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A filter of the record helpers: one WHERE clause with "?" placeholders and its
 // arguments. The clause comes from the program's own code; user text only ever
@@ -33,4 +34,15 @@ std::string select(const std::string &table, const Filter &filter, const ListOpt
                    const std::string &columns = "*");
 // "SELECT COUNT(*) FROM <table> [WHERE ...]"
 std::string count(const std::string &table, const Filter &filter);
+
+// Searches by LIKE take the typed text literally: its "%", "_" and "\" match only
+// themselves. Every LIKE built from user text is a clause part of like() with a
+// pattern of likeContaining().
+// "<column> LIKE ? ESCAPE '\'"
+std::string like(const std::string &column);
+// like() of each column, joined by " OR ".
+std::string likeAny(const std::vector<std::string> &columns);
+// The pattern of a value holding the text anywhere: "%", the text with each "\", "%"
+// and "_" preceded by "\", "%".
+QString likeContaining(const QString &text);
 } // namespace Query

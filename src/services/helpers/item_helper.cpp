@@ -206,14 +206,15 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
 std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const
 {
     constexpr int kRareMatches = 2000;
-    constexpr const char *kNamesLike = "(name LIKE ? OR nameEn LIKE ? OR categoryName LIKE ?)";
-    const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
+    const QString pattern = Query::likeContaining(text);
     const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern), ss(pattern)});
+    const std::string matches = "(" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")";
     ListOptions options;
     options.limit = limit;
     options.orderBy = orderBy;
-    // The trigram index knows no wildcards and no text under three characters.
-    const bool indexable = text.size() >= 3 && !text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_'));
+    // The trigram index knows no text under three characters ("%" and "_" are letters
+    // like any other here, as they are to the escaped LIKE).
+    const bool indexable = text.size() >= 3;
     if (indexable && ensureSearchIndex()) {
         // A phrase of the text: every match of LIKE (which folds basic Latin letters only)
         // is among its candidates, and LIKE decides.
@@ -225,22 +226,22 @@ std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &te
             Json args = Json::array({ss(phrase)});
             for (const Json &a : likeArgs)
                 args.push_back(a);
-            return findItems(Filter(std::string("rowid IN (SELECT rowid FROM items_search WHERE items_search MATCH ?) AND type = ? AND ")
-                                        + kNamesLike,
-                                    args),
-                             options);
+            return findItems(
+                Filter("rowid IN (SELECT rowid FROM items_search WHERE items_search MATCH ?) AND type = ? AND " + matches,
+                       args),
+                options);
         }
     }
     // Frequent texts are found among the first rows in the asked order: when these hold
     // `limit` matches, they are the answer.
     constexpr int kWindow = 3000;
     const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY " + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT "
-        + std::to_string(kWindow) + ") AND " + kNamesLike;
+        + std::to_string(kWindow) + ") AND " + matches;
     std::vector<Item> found = findItems(Filter(window, likeArgs), options);
     if (int(found.size()) >= limit)
         return found;
     // Rare texts the index cannot serve: one pass over the table, the few matches sorted.
-    return findItemsFrom("items NOT INDEXED", Filter(std::string("type = ? AND ") + kNamesLike, likeArgs), options);
+    return findItemsFrom("items NOT INDEXED", Filter("type = ? AND " + matches, likeArgs), options);
 }
 
 int ItemHelper::countItems(const Filter &filter) const

@@ -40,8 +40,8 @@ public:
     // The search of the item and service dialogs (selling and buying): at most `limit`
     // records of the type, each with its units: first those with a unit whose barcode is
     // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
-    // matches LIKE "%text%" (basic Latin letters in either case; "%" and "_" act as
-    // wildcards). A trigram index of the names (kept by triggers) finds rare texts at
+    // holds the text (basic Latin letters in either case; "%", "_" and "\" stand for
+    // themselves). A trigram index of the names (kept by triggers) finds rare texts at
     // once; frequent and short texts walk the table in the order asked and stop at the
     // limit.
     std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
