@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QFile>
 #include <QPointer>
@@ -46,6 +48,12 @@ TempSupportDir::TempSupportDir()
 TempSupportDir::~TempSupportDir()
 {
     AppPaths::setSupportDir(QString());
+}
+
+QStringList supportPdfs()
+{
+    return QDir(QFileInfo(AppPaths::supportFile(QStringLiteral("x"))).absolutePath())
+        .entryList({QStringLiteral("*.pdf")}, QDir::Files);
 }
 
 bool writeProgram(const QString &path, const QByteArray &text)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <QTemporaryDir>
 #include <atomic>
@@ -33,6 +34,10 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The PDF files of the application-support folder, where reports and previews are
+// written, by name.
+QStringList supportPdfs();
 
 // Writes a small program of the test's own (a shell script standing in for an outside
 // program) that only its owner may read, write and run. False when it cannot be written.

@@ -1,8 +1,8 @@
 // A back-office day through the whole program's window at 1366 x 768, in English and
 // again in Arabic: the buyer's purchases (a supplier added on the way, boxes with an
 // expiry date, cash and on credit) and a partial return, the accountant's vouchers, the
-// five statements, the period's close, the owner's reports and a catalog export read back
-// under each rule for duplicates. Each step checks what was stored and that the screen it
+// five statements, the period's close, the owner's reports (one of them cancelled midway,
+// leaving no file) and a catalog export read back under each rule for duplicates. Each step checks what was stored and that the screen it
 // visits keeps its buttons inside the window; at the end the store passes its check.
 
 #include "back_office_fixture.h"
@@ -58,6 +58,7 @@
 #include "widgets/document_list.h"
 #include "services/import_service.h"
 #include "widgets/invoice_preview.h"
+#include "widgets/job_progress.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/unit_selection_dialog.h"
@@ -546,8 +547,8 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     svc().financialPeriodHelper().setClock({});
     backToHome();
 
-    // 7. The reports of the day: the shift, the sales, the purchases, the supplier's
-    // statement and the inventory.
+    // 7. The reports of the day: the shift, the sales, the purchases (once cancelled
+    // midway), the supplier's statement and the inventory.
     open(QStringLiteral("/reports"));
     auto *shifts = reportsTab<SessionsScreen>(ReportsScreen::ShiftsTab);
     ASSERT_TRUE(shifts);
@@ -571,6 +572,37 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     purchasesReport->setStart(today);
     purchasesReport->setEnd(today);
     check(QStringLiteral("report_purchases"));
+    // Started from its button and cancelled midway: the report waits behind a held store
+    // reader while its progress shows; "Cancel" gives the page back at once and, once the
+    // reader goes on, no file, preview or message is left.
+    {
+        const QStringList filesBefore = supportPdfs();
+        const QString generateText = purchasesReport->generateButton()->text();
+        const QRect windowBefore = window().geometry();
+        JobProgress *progress = purchasesReport->progress();
+        ReaderHold hold(m_app->storeReader());
+        QTest::mouseClick(purchasesReport->generateButton(), Qt::LeftButton);
+        ASSERT_TRUE(purchasesReport->isGenerating());
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_FALSE(purchasesReport->generateButton()->isVisible());
+        check(QStringLiteral("report_purchases_progress"));
+        expectInView(QStringLiteral("report_purchases_progress"), {QStringLiteral("jobCancel")});
+        EXPECT_EQ(progress->cancelButton()->text(), shown("Cancel", "إلغاء"));
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(purchasesReport->isGenerating());
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_TRUE(purchasesReport->generateButton()->isEnabled());
+        EXPECT_EQ(purchasesReport->generateButton()->text(), generateText);
+        hold.release();
+        ASSERT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
+        check(QStringLiteral("report_purchases_cancelled"));
+        expectInView(QStringLiteral("report_purchases_cancelled"), {QStringLiteral("reportGenerate")});
+        EXPECT_FALSE(purchasesReport->preview());
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+        EXPECT_EQ(supportPdfs(), filesBefore);
+        EXPECT_EQ(window().geometry(), windowBefore);
+        EXPECT_TRUE(screenRect().contains(window().geometry()));
+    }
     ASSERT_TRUE(purchasesReport->create());
     const PdfContent purchasesPdf = previewed(purchasesReport, QStringLiteral("report_purchases_preview"));
     for (const Buy &p : purchases())

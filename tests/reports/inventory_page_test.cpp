@@ -14,7 +14,6 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
-#include "utils/app_paths.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/job_progress.h"
 
@@ -122,11 +121,6 @@ protected:
         line.price = 48;
         m_service->database().insert("purchases_items", line.toMap(*buy.id));
     }
-    static QStringList reportFiles()
-    {
-        return QDir(QFileInfo(AppPaths::supportFile(QStringLiteral("x"))).absolutePath())
-            .entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    }
     void shoot(const QString &name)
     {
         const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
@@ -171,7 +165,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     EXPECT_EQ(page->itemBox()->itemText(1), QStringLiteral("Water"));
     page->itemBox()->setCurrentIndex(1);
 
-    const QStringList before = reportFiles();
+    const QStringList before = supportPdfs();
     ASSERT_TRUE(page->create());
     EXPECT_FALSE(page->generateButton()->isEnabled());
     ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
@@ -213,7 +207,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     auto *screen = qobject_cast<ReportsScreen *>(m_router->top());
     screen->setCurrentIndex(ReportsScreen::SalesTab);
     flushDeletes();
-    EXPECT_EQ(reportFiles(), before);
+    EXPECT_EQ(supportPdfs(), before);
 }
 
 TEST_F(InventoryPageTest, RefusesMissingDaysAndAStartAfterTheEnd)
@@ -238,7 +232,7 @@ TEST_F(InventoryPageTest, RefusesMissingDaysAndAStartAfterTheEnd)
 TEST_F(InventoryPageTest, AClosedPageLeavesNoFile)
 {
     addShop();
-    const QStringList before = reportFiles();
+    const QStringList before = supportPdfs();
     {
         InventoryReportScreen page(*m_app);
         page.period()->setStart(QDate::currentDate());
@@ -249,7 +243,7 @@ TEST_F(InventoryPageTest, AClosedPageLeavesNoFile)
     QTest::qWait(100);
     QCoreApplication::processEvents();
     flushDeletes();
-    EXPECT_EQ(reportFiles(), before);
+    EXPECT_EQ(supportPdfs(), before);
     EXPECT_TRUE(openOverlayDialogs().isEmpty());
 }
 
@@ -258,7 +252,7 @@ TEST_F(InventoryPageTest, AClosedPageLeavesNoFile)
 TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
 {
     addShop();
-    const QStringList before = reportFiles();
+    const QStringList before = supportPdfs();
     InventoryReportScreen page(*m_app);
     page.resize(1000, 700);
     page.show();
@@ -284,7 +278,7 @@ TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
     QTest::qWait(50);
     EXPECT_FALSE(page.preview());
     EXPECT_TRUE(openOverlayDialogs().isEmpty());
-    EXPECT_EQ(reportFiles(), before);
+    EXPECT_EQ(supportPdfs(), before);
 }
 
 // Pictures for looking at the page (SARVO_SCREENSHOTS=folder); without the variable it

@@ -13,7 +13,6 @@
 #include "services/database_service.h"
 #include "services/store_reader.h"
 #include "services/helpers/sales_helper.h"
-#include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/finance_nav_entry.h"
@@ -67,11 +66,6 @@ protected:
         sale.cash = 10;
         sale.createdAt = at;
         m_service->database().insert("sales", sale.toMap());
-    }
-    static QStringList reportFiles()
-    {
-        return QDir(QFileInfo(AppPaths::supportFile(QStringLiteral("x"))).absolutePath())
-            .entryList({QStringLiteral("*.pdf")}, QDir::Files);
     }
     void shootReport(const QString &name)
     {
@@ -200,7 +194,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     auto *page = qobject_cast<SalesReportScreen *>(screen->currentPage());
     ASSERT_TRUE(page);
 
-    const QStringList before = reportFiles();
+    const QStringList before = supportPdfs();
     page->setStart(QDate::currentDate());
     page->setEnd(QDate::currentDate());
     ASSERT_TRUE(page->create());
@@ -225,7 +219,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     screen->setCurrentIndex(ReportsScreen::PurchasesTab);
     flushDeletes();
     EXPECT_FALSE(QFile::exists(second));
-    EXPECT_EQ(reportFiles(), before);
+    EXPECT_EQ(supportPdfs(), before);
     EXPECT_TRUE(qobject_cast<PurchasesReportScreen *>(screen->currentPage()));
     EXPECT_EQ(screen->headerText(), QStringLiteral("Purchases"));
 }
@@ -268,7 +262,7 @@ TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
     page.setStart(QDate::currentDate());
     page.setEnd(QDate::currentDate());
     const QString buttonText = page.generateButton()->text();
-    const QStringList before = reportFiles();
+    const QStringList before = supportPdfs();
     JobProgress *progress = page.progress();
     EXPECT_FALSE(progress->isVisible());
 
@@ -307,7 +301,7 @@ TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
     QTest::qWait(50);
     EXPECT_FALSE(page.preview());
     EXPECT_TRUE(openOverlayDialogs().isEmpty());
-    EXPECT_EQ(reportFiles(), before);
+    EXPECT_EQ(supportPdfs(), before);
 
     // The next report runs to its end.
     released->store(4);

@@ -14,7 +14,6 @@
 #include "services/database_service.h"
 #include "services/store_reader.h"
 #include "services/helpers/bond_helper.h"
-#include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
@@ -114,11 +113,6 @@ protected:
         sale.cash = cash;
         sale.createdAt = at;
         m_service->database().insert("sales", sale.toMap());
-    }
-    static QStringList supportPdfs()
-    {
-        return QDir(QFileInfo(AppPaths::supportFile(QStringLiteral("x"))).absolutePath())
-            .entryList({QStringLiteral("*.pdf")}, QDir::Files);
     }
     void shootStatementPage(const QString &name)
     {
