@@ -1,11 +1,11 @@
 #include "services/helpers/account_helper.h"
 
+#include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
-#include "services/balance_engine.h"
-#include "services/opening_balances.h"
 #include "services/listeners/database_listener.h"
+#include "services/opening_balances.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 

@@ -445,12 +445,14 @@ std::optional<Item> ItemHelper::updateItem(const Item &item)
     std::optional<Item> stored;
     m_db.transaction([&] {
         const Json row = stampedRow(item.toMap());
+        // The stock before, when it reads as a number: the change is its difference.
         std::optional<double> before;
         {
             auto st = m_db.prepare("SELECT qty FROM items WHERE id = ?");
             st.bind(1, item.id.value_or(QString()));
-            if (st.step() && !st.isNull(0))
-                before = Fields::real(st.row(), "qty");
+            if (st.step())
+                if (const Json qty = st.value(0); qty.is_number())
+                    before = qty.get<double>();
         }
         m_db.update("items", row, "id = ?", Json::array({row["id"]}));
         auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
