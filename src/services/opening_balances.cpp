@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/bond.h"
+#include "models/fields.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 namespace OpeningBalances {
@@ -87,9 +89,23 @@ std::vector<BalanceEngine::Cents> openingParts(Database &db, const BalanceEngine
             rolled[size_t(*p)] += own[i];
         }
     }
+    // A stored balance that does not read as a number (the chart reads it as 0) is no
+    // typed part: it has none.
+    std::unordered_set<QString> unreadable;
+    for (const Json &row : db.query("SELECT id, balance FROM accounts")) {
+        const Json &balance = row["balance"];
+        std::optional<double> number;
+        if (balance.is_number())
+            number = balance.get<double>();
+        else if (balance.is_string())
+            number = Fields::parseDouble(balance.get<std::string>());
+        if ((!number || !std::isfinite(*number)) && row["id"].is_string())
+            unreadable.insert(qs(row["id"].get<std::string>()));
+    }
     std::vector<BalanceEngine::Cents> parts(chart.size(), 0);
     for (size_t i = 0; i < chart.size(); ++i)
-        parts[i] = BalanceEngine::toCents(engine.sign(int(i)) * chart[i].balance - rolled[i]);
+        if (!chart[i].id || !unreadable.contains(*chart[i].id))
+            parts[i] = BalanceEngine::toCents(engine.sign(int(i)) * chart[i].balance - rolled[i]);
     return parts;
 }
 

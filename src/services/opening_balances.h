@@ -39,7 +39,7 @@ void post(DatabaseService &service, const QString &accountId, double balance, co
 // Per account of the engine's chart, its opening part in cents, debit-positive: the
 // stored balance on the debit side less the stored amounts of every voucher of it and
 // of the accounts below it, all time. 0 for every account whose balance is the sum of
-// its vouchers.
+// its vouchers, and for one whose stored balance does not read as a number.
 std::vector<qint64> openingParts(Database &db, const BalanceEngine &engine);
 
 struct Conversion

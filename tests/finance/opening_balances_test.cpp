@@ -166,11 +166,16 @@ TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
         unconverted(l);
     }
     {
+        // Amounts finer than a cent leave no part; a stored balance that does not read
+        // as a number is no typed part either.
         SCOPED_TRACE("nothing typed");
         Ledger l;
         ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10.005, at(2025, 3, 1))));
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 0.1, at(2025, 3, 1))));
+        l.db().exec("UPDATE accounts SET balance = 'many' WHERE accountNo = '12101'");
         l.db().exec("PRAGMA user_version = 1");
-        EXPECT_EQ(consoleOf([&] { l.reopen(); }), "");
+        const std::string console = consoleOf([&] { l.reopen(); });
+        EXPECT_EQ(console.find("opening"), std::string::npos) << console;
         EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
         EXPECT_TRUE(openingVouchers(l).empty());
     }
