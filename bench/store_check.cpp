@@ -3,7 +3,9 @@
 // - every sale and purchase document has lines;
 // - every line of an item of type "item" in a sale, sale return, purchase or
 //   purchase return has its stock movement (credit and debit notes move no
-//   stock), and every movement belongs to a stored document;
+//   stock), and every movement belongs to a stored document or is a typed
+//   stock's ("Opening stock", "Stock adjustment");
+// - every item's stock equals what its movements give;
 // - every account's balance equals what the vouchers posted to it and to the
 //   accounts below it give;
 // - no sale, purchase or voucher number is used twice.
@@ -29,6 +31,7 @@ public:
     {
         documentsHaveLines();
         linesHaveMovements();
+        stockMatchesMovements();
         balancesMatchVouchers();
         numbersAreUnique();
         return m_problems;
@@ -101,7 +104,8 @@ private:
                 movements.insert(st.text(0) + QLatin1Char('\n') + st.text(1), st.integer(2));
         }
 
-        QSet<QString> references; // every reference a stored document may carry
+        // Every reference a stored document may carry, and those of typed stock.
+        QSet<QString> references{QStringLiteral("Opening stock"), QStringLiteral("Stock adjustment")};
         auto compare = [&](const std::string &sql, bool purchase) {
             auto st = m_db.prepare(sql);
             while (st.step()) {
@@ -153,6 +157,39 @@ private:
                 problem(QStringLiteral("%1 stock movement(s) refer to \"%2\", which is no stored document")
                             .arg(row["n"].get<qint64>())
                             .arg(reference));
+        }
+    }
+
+    void stockMatchesMovements()
+    {
+        struct Moved
+        {
+            double net = 0;
+            double size = 0; // for the tolerance
+        };
+        QHash<QString, Moved> moved;
+        {
+            auto st = m_db.prepare("SELECT itemUnit, type, TOTAL(quantity), TOTAL(ABS(quantity)) FROM stock_movements "
+                                   "GROUP BY itemUnit, type");
+            while (st.step()) {
+                Moved &m = moved[st.text(0)];
+                const QString type = st.text(1);
+                const double quantity = st.real(2);
+                m.net += type == QLatin1String("IN") ? quantity : type == QLatin1String("OUT") ? -quantity : 0;
+                m.size += st.real(3);
+            }
+        }
+        auto st = m_db.prepare("SELECT id, name, qty FROM items");
+        while (st.step()) {
+            const QString id = st.text(0);
+            const Json qty = st.value(2);
+            const double stock = real(qty);
+            const Moved m = moved.value(id);
+            if (!(std::abs(stock - m.net) <= 1e-6 + 1e-9 * m.size))
+                problem(QStringLiteral("item %1 (%2) holds %3 in stock but its movements give %4")
+                            .arg(id, st.text(1))
+                            .arg(stock, 0, 'f', 4)
+                            .arg(m.net, 0, 'f', 4));
         }
     }
 

@@ -144,61 +144,14 @@ std::vector<BalanceEngine::Cents> BalanceEngine::rollUp(const std::vector<Cents>
     return rolled;
 }
 
-std::vector<double> BalanceEngine::allTimeAmounts() const
-{
-    // The amounts as stored (not rounded): what the stored balances were summed from.
-    auto st = m_db.prepare("SELECT j.key, (SELECT TOTAL(price) FROM bonds WHERE toAccount = j.value) - "
-                           "(SELECT TOTAL(price) FROM bonds WHERE fromAccount = j.value) FROM json_each(?1) AS j");
-    st.bind(1, std::string_view(m_idsJson));
-    std::vector<double> out(m_chart.size(), 0.0);
-    while (st.step()) {
-        const qint64 i = st.integer(0);
-        if (i >= 0 && i < qint64(out.size()))
-            out[size_t(i)] = st.isNull(1) ? 0.0 : st.real(1);
-    }
-    return out;
-}
-
-BalanceEngine::Figures BalanceEngine::openingFrom() const
-{
-    // The typed part of a stored balance is what the stored amounts of the vouchers
-    // (below and on the account) leave of it, to the cent. Voucher amounts finer than a
-    // cent (a sale's total with its tax) are summed as stored, as the voucher writer
-    // summed them, so that a balance made of vouchers leaves no part of a cent behind.
-    const std::vector<double> own = allTimeAmounts();
-    std::vector<double> rolled(own);
-    std::vector<int> seen;
-    for (size_t i = 0; i < own.size(); ++i) {
-        if (own[i] == 0)
-            continue;
-        seen.assign(1, static_cast<int>(i));
-        for (int p = m_parent[i]; p >= 0; p = m_parent[static_cast<size_t>(p)]) {
-            if (std::find(seen.begin(), seen.end(), p) != seen.end())
-                break;
-            seen.push_back(p);
-            rolled[static_cast<size_t>(p)] += own[i];
-        }
-    }
-    Figures f;
-    f.own.resize(m_chart.size());
-    for (size_t i = 0; i < m_chart.size(); ++i)
-        f.own[i] = toCents(m_sign[i] * m_chart[i].balance - rolled[i]);
-    f.rolled = rollUp(f.own);
-    return f;
-}
-
-BalanceEngine::Figures BalanceEngine::opening() const
-{
-    return openingFrom();
-}
-
 BalanceEngine::Figures BalanceEngine::asAt(const QDateTime &t) const
 {
     const SideSums debits = sideSums(true, std::nullopt, t, false);
     const SideSums credits = sideSums(false, std::nullopt, t, false);
-    Figures f = openingFrom();
+    Figures f;
+    f.own.resize(m_chart.size());
     for (size_t i = 0; i < f.own.size(); ++i)
-        f.own[i] += debits.inside[i] - credits.inside[i];
+        f.own[i] = debits.inside[i] - credits.inside[i];
     f.rolled = rollUp(f.own);
     return f;
 }
@@ -215,45 +168,21 @@ BalanceEngine::Movements BalanceEngine::movement(const QDateTime &from, const QD
 
 BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
 {
-    // As asAt() does, for one account: its opening part (the stored balance less the
-    // stored amounts of its vouchers and of everything below it, all time, to the cent)
-    // plus its own vouchers dated before t, each to the cent. One statement per side
-    // for the account and everything below it, one for its own vouchers before t.
-    Json below = Json::array();
-    std::vector<char> seen(m_chart.size(), 0);
-    std::vector<int> pending{index};
-    while (!pending.empty()) {
-        const int i = pending.back();
-        pending.pop_back();
-        if (seen[size_t(i)])
-            continue; // the parent links loop: each account once
-        seen[size_t(i)] = 1;
-        if (const auto &id = m_chart[size_t(i)].id)
-            below.push_back(ss(*id));
-        const auto &children = m_children[size_t(i)];
-        pending.insert(pending.end(), children.begin(), children.end());
-    }
-    const std::string ids = below.dump();
-    auto net = [&](const std::string &sum, const std::string &where, const std::string &value) {
-        double total = 0;
-        for (const char *column : {"toAccount", "fromAccount"}) {
-            auto st = m_db.prepare("SELECT " + sum + " FROM bonds WHERE " + column + where);
-            st.bind(1, std::string_view(value));
-            if (where.find("?2") != std::string::npos)
-                st.bind(2, std::string_view(DateTimes::toIsoUtf8(t)));
-            const double side = st.step() && !st.isNull(0) ? st.real(0) : 0.0;
-            total += column[0] == 't' ? side : -side;
-        }
-        return total;
-    };
-    const double stored = net("TOTAL(price)", " IN (SELECT value FROM json_each(?1))", ids);
-    const Cents opening = toCents(m_sign[size_t(index)] * m_chart[size_t(index)].balance - stored);
+    // As asAt() does, for one account: its own vouchers dated before t, each to the cent.
     const auto &own = m_chart[size_t(index)].id;
     if (!own)
-        return opening;
-    const double before = net(std::string("SUM(") + kBalanceEngineCents + ")", " = ?1 AND createdAt < ?2",
-                              own->toStdString());
-    return opening + Cents(std::llround(before));
+        return 0;
+    const std::string before = DateTimes::toIsoUtf8(t);
+    Cents total = 0;
+    for (const char *column : {"toAccount", "fromAccount"}) {
+        auto st = m_db.prepare(std::string("SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column
+                               + " = ?1 AND createdAt < ?2");
+        st.bind(1, *own);
+        st.bind(2, std::string_view(before));
+        const Cents side = st.step() && !st.isNull(0) ? st.integer(0) : 0;
+        total += column[0] == 't' ? side : -side;
+    }
+    return total;
 }
 
 BalanceEngine::Cents BalanceEngine::toCents(double amount)

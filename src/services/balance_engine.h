@@ -16,14 +16,11 @@ class Database;
 //
 // Figures are whole cents, debit-positive: a voucher adds its amount (rounded to the
 // cent) to its `toAccount` and subtracts it from its `fromAccount`. A voucher side that
-// names no account of the chart counts nowhere. For an account a, with s = +1 for a
-// "debtor" account and -1 for any other type:
-//   opening(a)   = s x stored balance - the vouchers of a and of everything below it, all
-//                  time, to the cent: the balance typed when the account was made (0
-//                  wherever the stored balance came from vouchers: their amounts are
-//                  taken here as stored, as the voucher writer added them, so that
-//                  amounts finer than a cent leave nothing behind);
-//   own(a, t)    = opening(a) + a's own vouchers dated before t;
+// names no account of the chart counts nowhere. Every balance is the sum of its vouchers
+// (a typed opening balance is an opening voucher, see OpeningBalances), so the stored
+// balances are never read here. For an account a, with s = +1 for a "debtor" account
+// and -1 for any other type:
+//   own(a, t)    = a's own vouchers dated before t;
 //   rolled(a, t) = own(a, t) + the rolled figures of its children (accounts whose
 //                  `parentNo` is a's number): plain addition, each account below counted
 //                  once even where the parent links loop;
@@ -71,14 +68,12 @@ public:
         std::vector<Cents> rolledCredit;
     };
 
-    // The opening parts.
-    Figures opening() const;
-    // The figures as at t: the opening parts and every voucher dated before t.
+    // The figures as at t: every voucher dated before t.
     Figures asAt(const QDateTime &t) const;
     // The debits and credits of the vouchers dated in [from, to).
     Movements movement(const QDateTime &from, const QDateTime &to) const;
     // own(a, t) of one account, the same figure as asAt(t).own[index], reading only the
-    // vouchers of that account and of the accounts below it.
+    // vouchers of that account.
     Cents ownAsAt(int index, const QDateTime &t) const;
 
     // Adds each account's own figure into every account above it (along `parentNo`,
@@ -101,9 +96,6 @@ private:
     SideSums sideSums(bool toSide, const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
                       bool withOutside) const;
     void index();
-    Figures openingFrom() const;
-    // Per account of the chart, its vouchers' stored amounts, all time, debit-positive.
-    std::vector<double> allTimeAmounts() const;
 
     Database &m_db;
     std::vector<Account> m_chart;

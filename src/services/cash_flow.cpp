@@ -95,7 +95,7 @@ CashFlow::Figures CashFlow::figures(Database &db, const std::vector<Account> &ch
     }
 
     // Beginning cash: the engine over the cash groups' sub-tree gives each cash account's
-    // own figure exactly (its opening part needs only what lies below it).
+    // own figure (its own vouchers before the period).
     const BalanceEngine engine(db, cashTree);
     const BalanceEngine::Figures atStart = engine.asAt(from);
     for (size_t i = 0; i < cashTree.size(); ++i)

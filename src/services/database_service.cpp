@@ -29,6 +29,7 @@
 #include "services/helpers/user_helper.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
+#include "services/opening_balances.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -114,6 +115,8 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
     service->m_session = service->m_sessionHelper->openedSessions();
     service->setupListeners();
     service->initDevice();
+    // Typed balances of a store made before they were vouchers become vouchers, once.
+    OpeningBalances::convertStoredParts(*service);
     return service;
 }
 

@@ -22,15 +22,6 @@ GeneralLedger::Cents ledgerSideSum(Database &db, bool toSide, const QString &id,
     return st.integer(0);
 }
 
-// The stored amounts of all an account's vouchers on one side.
-double ledgerStoredSum(Database &db, bool toSide, const QString &id)
-{
-    auto st = db.prepare(std::string("SELECT TOTAL(price) FROM bonds WHERE ") + (toSide ? "toAccount" : "fromAccount")
-                         + " = ?1");
-    st.bind(1, id);
-    return st.step() ? st.real(0) : 0.0;
-}
-
 } // namespace
 
 QString GeneralLedger::classOf(const QString &accountNo)
@@ -116,29 +107,12 @@ std::vector<GeneralLedger::Entry> GeneralLedger::entries(Database &db, const Bal
 GeneralLedger::Ledger GeneralLedger::ledgerOf(Database &db, const BalanceEngine &engine, int index,
                                               const QDateTime &from, const QDateTime &to)
 {
-    // own(a, from) = the opening part + a's own vouchers before `from`, where the opening
-    // part = s x stored balance - the stored amounts of every voucher of a's sub-tree,
-    // to the cent (as the balance engine takes it).
-    const auto &chart = engine.chart();
-    const Account &account = chart[size_t(index)];
-    double subtree = 0;
-    std::vector<bool> seen(chart.size(), false);
-    std::vector<int> stack{index};
-    while (!stack.empty()) {
-        const int i = stack.back();
-        stack.pop_back();
-        if (seen[size_t(i)])
-            continue;
-        seen[size_t(i)] = true;
-        if (const auto &id = chart[size_t(i)].id)
-            subtree += ledgerStoredSum(db, true, *id) - ledgerStoredSum(db, false, *id);
-        for (int k : engine.children(i))
-            stack.push_back(k);
-    }
-    Cents opening = BalanceEngine::toCents(engine.sign(index) * account.balance - subtree);
+    // own(a, from): a's own vouchers before `from` (every balance is the sum of its vouchers).
+    const Account &account = engine.chart()[size_t(index)];
+    Cents opening = 0;
     if (account.id) {
         const std::string fromText = DateTimes::toIsoUtf8(from);
-        opening += ledgerSideSum(db, true, *account.id, fromText) - ledgerSideSum(db, false, *account.id, fromText);
+        opening = ledgerSideSum(db, true, *account.id, fromText) - ledgerSideSum(db, false, *account.id, fromText);
     }
 
     Ledger ledger;

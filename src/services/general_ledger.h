@@ -62,8 +62,8 @@ struct Ledger
     std::vector<Entry> entries;
 };
 
-// One account's ledger: its opening from the index aggregates of the account and what
-// lies below it, its entries from its own vouchers of the period.
+// One account's ledger: its opening from the index aggregates of its own vouchers
+// before the period, its entries from its own vouchers of the period.
 Ledger ledgerOf(Database &db, const BalanceEngine &engine, int index, const QDateTime &from, const QDateTime &to);
 
 // The page's listing: the search text (empty, or in the name in lower case, or in the

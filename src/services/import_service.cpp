@@ -1,8 +1,14 @@
 #include "services/import_service.h"
 
 #include "l10n/s.h"
+#include "models/category.h"
+#include "models/fields.h"
+#include "models/item.h"
+#include "models/item_unit.h"
+#include "models/unit.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/helpers/item_helper.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
@@ -15,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -241,6 +248,78 @@ private:
         st.run();
     }
 
+    // Writes the row's members (but `id` and `leaveOut`) and the overrides over the
+    // stored row with that id; a member that is not a column fails the row.
+    void updateRow(const std::string &table, const Json &row, const Overrides &overrides, const std::string &id,
+                   std::initializer_list<std::string_view> leaveOut)
+    {
+        const auto &columns = columnsOf(table);
+        std::string sql = "UPDATE ";
+        appendQuoted(sql, table);
+        sql += " SET ";
+        m_bound.clear();
+        const auto add = [&](std::string_view key, const Json &value) {
+            if (!m_bound.empty())
+                sql += ',';
+            appendQuoted(sql, key);
+            sql += "=?";
+            m_bound.push_back(&value);
+        };
+        const auto overridden = [&](std::string_view key) {
+            return std::any_of(overrides.begin(), overrides.end(), [&](const auto &o) { return o.first == key; });
+        };
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            const std::string &key = it.key();
+            if (key == "id" || std::find(leaveOut.begin(), leaveOut.end(), key) != leaveOut.end() || overridden(key))
+                continue;
+            if (!columns.contains(key))
+                throw DatabaseError("table " + table + " has no column named " + key);
+            add(key, it.value());
+        }
+        for (const auto &[key, value] : overrides)
+            add(key, value);
+        const Json idValue = id;
+        sql += " WHERE id = ?";
+        m_bound.push_back(&idValue);
+        Statement st = m_db.prepare(sql);
+        int index = 1;
+        for (const Json *value : m_bound)
+            st.bind(index++, *value);
+        st.run();
+    }
+
+    // The stored row read by its record's own reader, as every later read takes it: a
+    // value the reader refuses, a number that is not finite or a unit's conversion factor
+    // that is not above 0 fails the row (its savepoint takes it back).
+    void checkStored(const char *table, const std::string &id)
+    {
+        Statement st = m_db.prepare(std::string("SELECT * FROM ") + table + " WHERE id = ?");
+        st.bind(1, std::string_view(id));
+        if (!st.step())
+            throw DatabaseError(std::string("the row of ") + table + " cannot be read back");
+        const Json row = st.row();
+        const auto finite = [](const char *member, std::initializer_list<double> values) {
+            for (double v : values)
+                if (!std::isfinite(v))
+                    throw RecordFormatError(std::string("field \"") + member + "\": not a finite number");
+        };
+        const std::string_view name(table);
+        if (name == "units") {
+            Unit::fromMap(row);
+        } else if (name == "categories") {
+            Category::fromMap(row);
+        } else if (name == "items") {
+            const Item item = Item::fromMap(row);
+            finite("taxPerc", {item.taxPerc});
+            finite("price", {item.price.value_or(0)});
+        } else {
+            const ItemUnit unit = ItemUnit::fromMap(row);
+            if (!ItemHelper::validFactor(unit.qty))
+                throw RecordFormatError("field \"qty\": " + ItemHelper::kFactorRefusal.toStdString());
+            finite("price", {unit.price, unit.minSellPrice, unit.purchasePrice});
+        }
+    }
+
     // Runs fn inside a savepoint of its own (level 1 for a row, 2 for a unit inside
     // it), whose statements are prepared once: a failure takes back only fn's writes
     // and is rethrown.
@@ -340,12 +419,14 @@ private:
                         m_db.execute(std::string("UPDATE ") + table + " SET syncStatus = -1, lastModified = ? WHERE id = ?",
                                      Json::array({now(), *duplicate}));
                         queue(table, *duplicate, "DELETE");
+                        m_replaced[fresh] = *duplicate;
                     }
                 }
                 Overrides overrides;
                 stamp(overrides, fresh);
                 checkImage(overrides, row);
                 insertRow(table, row, overrides);
+                checkStored(table, fresh);
                 queue(table, fresh, "CREATE");
                 inserted = true;
             });
@@ -374,7 +455,7 @@ private:
     {
         const std::string fresh = m_itemMap[fileRowId(row)];
         const std::string name = shownText(row.value("name", Json()));
-        bool inserted = false;
+        std::string written; // the id of the item row inserted or replaced
         qint64 nestedImported = 0;
         QStringList nestedErrors;
         try {
@@ -386,9 +467,9 @@ private:
                         return;
                     }
                     if (m_resolution == ConflictResolution::replace) {
-                        m_db.execute("DELETE FROM item_units WHERE item = ?", Json::array({*duplicate}));
-                        m_db.execute("DELETE FROM items WHERE id = ?", Json::array({*duplicate}));
-                        queue("items", *duplicate, "DELETE");
+                        replaceItem(row, *duplicate, name, nestedImported, nestedErrors);
+                        written = *duplicate;
+                        return;
                     }
                 }
                 Overrides overrides;
@@ -398,6 +479,7 @@ private:
                 remap(overrides, row, "unit", m_itemUnitMap);
                 checkImage(overrides, row);
                 insertRow("items", row, overrides, "units");
+                checkStored("items", fresh);
 
                 const auto nested = row.find("units");
                 if (nested != row.end() && nested->is_array())
@@ -413,18 +495,118 @@ private:
                         }
                     }
                 queue("items", fresh, "CREATE");
-                inserted = true;
+                written = fresh;
             });
         } catch (const std::exception &e) {
             m_errors.append(QString::fromStdString("Item " + name + ": " + e.what()));
             return;
         }
-        if (!inserted)
+        if (written.empty())
             return;
         ++m_items;
         m_itemUnitCount += nestedImported;
         m_errors.append(nestedErrors);
-        m_importedItems.insert(fresh);
+        m_importedItems.insert(written);
+    }
+
+    // "Replace Existing" for an item: the stored item keeps its id and its stock on hand,
+    // so every document and stock movement keeps naming it, and takes the file's other
+    // members. Each of the file's unit variations takes the place of the stored one with
+    // its barcode, else of one with its unit of measure (keeping that row's id, which
+    // sale and purchase lines name), or is added; stored variations the file does not
+    // hold are removed. The change reaches the server as an update of the item.
+    void replaceItem(const Json &row, const std::string &storedId, const std::string &name, qint64 &nestedImported,
+                     QStringList &nestedErrors)
+    {
+        m_itemMap[fileRowId(row)] = storedId;
+        struct StoredUnit
+        {
+            std::string id;
+            Json serialNo;
+            Json unitId;
+            bool taken = false;
+        };
+        std::vector<StoredUnit> stored;
+        for (const Json &unit : m_db.query("SELECT id, serialNo, unitId FROM item_units WHERE item = ? ORDER BY rowid",
+                                           Json::array({storedId})))
+            if (unit["id"].is_string())
+                stored.push_back({unit["id"].get<std::string>(), unit["serialNo"], unit["unitId"]});
+        std::vector<const Json *> units;
+        const auto nested = row.find("units");
+        if (nested != row.end() && nested->is_array())
+            for (const Json &unit : *nested)
+                if (unit.is_object())
+                    units.push_back(&unit);
+
+        // Matched first by barcode, then the rest by unit of measure.
+        std::vector<std::string> matched(units.size());
+        const auto match = [&](size_t u, const Json &wanted, Json StoredUnit::*member) {
+            for (StoredUnit &candidate : stored)
+                if (!candidate.taken && candidate.*member == wanted) {
+                    candidate.taken = true;
+                    matched[u] = candidate.id;
+                    return;
+                }
+        };
+        for (size_t u = 0; u < units.size(); ++u) {
+            const Json serial = units[u]->value("serialNo", Json());
+            if (serial.is_string() && !serial.get_ref<const std::string &>().empty())
+                match(u, serial, &StoredUnit::serialNo);
+        }
+        for (size_t u = 0; u < units.size(); ++u) {
+            if (!matched[u].empty())
+                continue;
+            Json unitId = units[u]->value("unitId", Json());
+            if (unitId.is_string())
+                if (const auto to = m_unitMap.find(unitId.get<std::string>()); to != m_unitMap.end())
+                    unitId = to->second;
+            if (unitId.is_null())
+                continue;
+            match(u, unitId, &StoredUnit::unitId);
+            // A unit of measure replaced by this import: the stored variations name the old row.
+            if (const auto old = m_replaced.find(unitId.is_string() ? unitId.get<std::string>() : std::string());
+                matched[u].empty() && old != m_replaced.end())
+                match(u, Json(old->second), &StoredUnit::unitId);
+        }
+        for (size_t u = 0; u < units.size(); ++u) {
+            const auto id = units[u]->find("id");
+            if (!matched[u].empty() && id != units[u]->end() && id->is_string())
+                m_itemUnitMap[id->get<std::string>()] = matched[u];
+        }
+
+        Overrides overrides;
+        overrides.emplace_back("syncStatus", 0);
+        overrides.emplace_back("lastModified", now());
+        remap(overrides, row, "category", m_categoryMap);
+        remap(overrides, row, "unit", m_itemUnitMap);
+        checkImage(overrides, row);
+        updateRow("items", row, overrides, storedId, {"units", "qty"});
+        checkStored("items", storedId);
+
+        for (size_t u = 0; u < units.size(); ++u) {
+            try {
+                inSavepoint(2, [&] {
+                    if (matched[u].empty()) {
+                        insertItemUnit(*units[u], storedId);
+                        return;
+                    }
+                    Overrides unitOverrides;
+                    unitOverrides.emplace_back("item", storedId);
+                    unitOverrides.emplace_back("syncStatus", 0);
+                    unitOverrides.emplace_back("lastModified", now());
+                    remap(unitOverrides, *units[u], "unitId", m_unitMap);
+                    updateRow("item_units", *units[u], unitOverrides, matched[u], {});
+                    checkStored("item_units", matched[u]);
+                });
+                ++nestedImported;
+            } catch (const std::exception &e) {
+                nestedErrors.append(QString::fromStdString("ItemUnit in " + name + ": " + e.what()));
+            }
+        }
+        for (const StoredUnit &unit : stored)
+            if (!unit.taken)
+                m_db.execute("DELETE FROM item_units WHERE id = ?", Json::array({unit.id}));
+        queue("items", storedId, "UPDATE");
     }
 
     void insertItemUnit(const Json &unit, const std::string &itemId)
@@ -437,6 +619,7 @@ private:
         overrides.emplace_back("item", itemId);
         remap(overrides, unit, "unitId", m_unitMap);
         insertRow("item_units", unit, overrides);
+        checkStored("item_units", overrides.front().second.get<std::string>());
     }
 
     void importTopLevelItemUnit(const Json &row)
@@ -494,6 +677,7 @@ private:
     ConflictResolution m_resolution;
     QString m_supportDir;
     IdMap m_unitMap, m_categoryMap, m_itemMap, m_itemUnitMap;
+    IdMap m_replaced; // the fresh id of a unit or category replaced now -> the stored row's
     std::unordered_set<std::string> m_importedItems;
     std::unordered_map<std::string, std::unordered_set<std::string>> m_columns;
     std::vector<const Json *> m_bound;

@@ -252,11 +252,8 @@ Account AccountForm::built() const
         a.balance = 0;
         a.parentNo = m_parent.accountNo;
         a.relatedTo = std::nullopt;
-    } else if (m_account->id) {
-        // The form never moves a balance: it keeps what the store holds now.
-        if (const auto stored = m_app.databaseService().accountHelper().findAccount(*m_account->id))
-            a.balance = stored->balance;
     }
+    // An edit never moves a balance: updateAccount keeps the stored one.
     return a;
 }
 

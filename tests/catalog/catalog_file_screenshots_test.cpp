@@ -9,20 +9,29 @@
 #include <QPushButton>
 
 // Pictures of the catalog file screens in both languages, for looking at; run with
-// --gtest_also_run_disabled_tests. Written to /tmp/screens/.
+// --gtest_also_run_disabled_tests. Written to /tmp/screens/ (or SARVO_SCREENS_DIR).
 class CatalogFileScreenShots : public CatalogFileScreensTest
 {
 protected:
+    // At the two window sizes the program must fit: name_1366.png and name_1024.png.
     void shoot(const QString &name)
     {
-        QTest::qWait(900);
-        m_window->grab().save(QStringLiteral("/tmp/screens/%1.png").arg(name));
+        for (const int width : {1366, 1024}) {
+            m_window->resize(width, 768);
+            QTest::qWait(900);
+            m_window->grab().save(QStringLiteral("%1/%2_%3.png").arg(folder(), name).arg(width));
+        }
+    }
+    static QString folder()
+    {
+        const QString chosen = qEnvironmentVariable("SARVO_SCREENS_DIR");
+        return chosen.isEmpty() ? QStringLiteral("/tmp/screens") : chosen;
     }
 };
 
 TEST_F(CatalogFileScreenShots, DISABLED_AllScreens)
 {
-    QDir().mkpath(QStringLiteral("/tmp/screens"));
+    QDir().mkpath(folder());
     open(true);
     addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
     for (const QString &lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
@@ -38,7 +47,7 @@ TEST_F(CatalogFileScreenShots, DISABLED_AllScreens)
         shoot(QStringLiteral("import_preview_%1").arg(lang));
         find<QPushButton>(QStringLiteral("startImportButton"))->click();
         QTest::qWait(450);
-        m_window->grab().save(QStringLiteral("/tmp/screens/import_progress_%1.png").arg(lang));
+        m_window->grab().save(QStringLiteral("%1/import_progress_%2.png").arg(folder(), lang));
         eventually([&] { return qobject_cast<ImportPreviewScreen *>(m_router->top())->result().has_value(); });
         shoot(QStringLiteral("import_result_%1").arg(lang));
 

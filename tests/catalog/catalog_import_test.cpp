@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <array>
 #include <set>
 #include <tuple>
@@ -101,8 +103,8 @@ TEST(CatalogImport, SecondImportFollowsTheChosenRule)
         {ConflictResolution::keepBoth, ImportResult::success(1, 3, 3, 2, 0, {}), {4, 2, 6, 6}, {4, 2},
          repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}})},
         {ConflictResolution::replace, ImportResult::success(1, 3, 3, 2, 0, {}), {4, 2, 3, 3}, {2, 1},
-         repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}, {"units DELETE", 2},
-                   {"categories DELETE", 1}, {"items DELETE", 3}})},
+         repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items UPDATE", 3}, {"units DELETE", 2},
+                   {"categories DELETE", 1}})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.resolution));
@@ -127,7 +129,9 @@ TEST(CatalogImport, SecondImportFollowsTheChosenRule)
         const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water' ORDER BY rowid DESC LIMIT 1")["id"];
         expectWaterRemapped(s, water);
         if (c.resolution != ConflictResolution::skip) {
-            EXPECT_EQ(std::count(firstIds.begin(), firstIds.end(), Json(water)), 0);
+            // A replaced item keeps its id; a kept one is beside it.
+            EXPECT_EQ(std::count(firstIds.begin(), firstIds.end(), Json(water)),
+                      c.resolution == ConflictResolution::replace ? 1 : 0);
             const Json category = liveOne(s, "SELECT c.syncStatus AS s FROM items i JOIN categories c ON c.id = i.category "
                                              "WHERE i.id = ?", Json::array({water}));
             EXPECT_EQ(category["s"], 0);
@@ -163,7 +167,7 @@ TEST(CatalogImport, AFailedRowIsReportedAndTakesBackOnlyItsOwnWrites)
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE item = ?", Json::array({oldWater})), 2);
     EXPECT_EQ(liveOne(s, "SELECT syncStatus FROM units WHERE nameEn = 'Carton'")["syncStatus"], 0);
     EXPECT_EQ(queueKinds(s), repeated({{"units CREATE", 1}, {"units DELETE", 1}, {"categories CREATE", 1},
-                                       {"categories DELETE", 1}, {"items CREATE", 2}, {"items DELETE", 2}}));
+                                       {"categories DELETE", 1}, {"items UPDATE", 2}}));
 }
 
 TEST(CatalogImport, FailuresOfTheWholeFileWriteNothing)
@@ -282,6 +286,122 @@ TEST(CatalogImport, TopLevelItemUnitsJoinOnlyItemsImportedNow)
     const std::string coffee = liveOne(s, "SELECT id FROM items WHERE name = 'Coffee'")["id"];
     EXPECT_EQ(liveOne(s, "SELECT item FROM item_units WHERE serialNo = '900'")["item"], coffee);
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE serialNo IN ('901', '902')"), 0);
+}
+
+// Every member is read back by its record's own reader before the import commits: a
+// row the readers would refuse later (the item list, every export) is not written and
+// its reason is listed; so is a unit variation whose factor is not a finite number
+// above 0. The other rows are imported.
+TEST(CatalogImport, RowsTheReadersRefuseAreListedAndNotWritten)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Json &)> spoil;
+        const char *error; // the start of the one error text
+        const char *reason; // a part of it
+        ImportResult counts;
+    };
+    const Case cases[] = {
+        {"tax as words", [](Json &t) { t["items"][0]["taxPerc"] = "abc"; }, "Item Water: ", "taxPerc",
+         ImportResult::success(1, 2, 1, 2, 0, {})},
+        {"order as words", [](Json &t) { t["items"][0]["reorderIndex"] = "first"; }, "Item Water: ", "reorderIndex",
+         ImportResult::success(1, 2, 1, 2, 0, {})},
+        {"threshold with a fraction", [](Json &t) { t["items"][0]["lowStockThreshold"] = 2.5; }, "Item Water: ",
+         "lowStockThreshold", ImportResult::success(1, 2, 1, 2, 0, {})},
+        {"tax not finite", [](Json &t) { t["items"][1]["taxPerc"] = "NaN"; }, "Item Tea: ", "taxPerc",
+         ImportResult::success(1, 2, 2, 2, 0, {})},
+        {"factor 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = 0; }, "ItemUnit in Water: ",
+         "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"factor below 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = -12; }, "ItemUnit in Water: ",
+         "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"factor not finite", [](Json &t) { t["items"][0]["units"][1]["qty"] = "Infinity"; }, "ItemUnit in Water: ",
+         "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"factor as words", [](Json &t) { t["items"][0]["units"][1]["qty"] = "twelve"; }, "ItemUnit in Water: ", "qty",
+         ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"unit without a name", [](Json &t) { t["units"][1].erase("name"); }, "Unit null: ", "name",
+         ImportResult::success(1, 3, 3, 1, 0, {})},
+        {"category type missing", [](Json &t) { t["categories"][0].erase("type"); }, "Category مشروبات: ", "type",
+         ImportResult::success(0, 3, 3, 2, 0, {})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogFileStore s;
+        Json tables = smallTables();
+        c.spoil(tables);
+        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        ASSERT_EQ(r.errors.size(), 1);
+        EXPECT_TRUE(r.errors[0].startsWith(QString::fromUtf8(c.error))) << r.errors[0].toStdString();
+        EXPECT_TRUE(r.errors[0].contains(QString::fromUtf8(c.reason))) << r.errors[0].toStdString();
+        EXPECT_EQ(r, ImportResult::success(c.counts.categoriesImported, c.counts.itemsImported,
+                                           c.counts.itemUnitsImported, c.counts.unitsImported, 0, r.errors));
+        // Everything stored reads back: the item list and an export work.
+        EXPECT_NO_THROW(s.svc->itemHelper().findItems());
+        for (const Json &row : s.db().query("SELECT * FROM item_units"))
+            EXPECT_GT(ItemUnit::fromMap(row).qty, 0);
+    }
+}
+
+// "Replace Existing" keeps the stored item, its id and its stock on hand, so its stock
+// movements and documents keep naming it; it takes the file's other members and unit
+// variations: a variation with the barcode of a stored one, else with its unit of
+// measure, takes that row's place and id; new ones are added; stored ones the file
+// lacks go. The server gets the item as an update.
+TEST(CatalogImport, ReplaceKeepsTheItemItsStockAndItsHistory)
+{
+    CatalogFileStore s;
+    ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables())).isSuccess);
+    const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water'")["id"];
+    const std::string piece = liveOne(s, "SELECT id FROM item_units WHERE serialNo = '111'")["id"];
+    const std::string carton = liveOne(s, "SELECT id FROM item_units WHERE serialNo = '112'")["id"];
+    Item stocked = *s.svc->itemHelper().findItemById(QString::fromStdString(water));
+    stocked.qty = 40; // typed: an opening movement
+    ASSERT_TRUE(s.svc->itemHelper().updateItem(stocked));
+    s.db().insert("item_units", Json{{"id", "pack"}, {"item", water}, {"unitId", "m7"}, {"name", "ربطة"},
+                                     {"serialNo", "119"}, {"qty", 6.0}, {"price", 11.0}, {"purchasePrice", 1.0},
+                                     {"minSellPrice", 0.0}, {"syncStatus", 0},
+                                     {"lastModified", "2026-01-01T00:00:00.000"}});
+    s.clearQueue();
+
+    Json tables = smallTables();
+    Json &file = tables["items"][0];
+    file["taxPerc"] = 5.0;
+    file["nameEn"] = "Still water";
+    file["qty"] = 999.0; // the file's stock is never taken
+    file["units"][0]["price"] = 2.5;           // barcode 111: the stored piece
+    file["units"][1]["serialNo"] = "212";      // a new barcode of the carton unit: the stored carton
+    file["units"][1]["price"] = 21.0;
+    file["units"].push_back(file["units"][0]); // a new variation
+    file["units"][2]["id"] = "iu9";
+    file["units"][2]["serialNo"] = "319";
+    file["units"][2]["unitId"] = "m9";
+    const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("r.qpos")));
+    ASSERT_TRUE(r.isSuccess);
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+
+    const Json item = liveOne(s, "SELECT * FROM items WHERE name = 'Water'");
+    EXPECT_EQ(item["id"], water);
+    EXPECT_EQ(item["qty"], 40.0);
+    EXPECT_EQ(item["taxPerc"], 5.0);
+    EXPECT_EQ(item["nameEn"], "Still water");
+    EXPECT_EQ(item["unit"], piece); // the file's primary variation is the stored piece
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE name = 'Water'"), 1);
+    std::map<std::string, std::pair<std::string, double>> units; // id -> barcode, price
+    for (const Json &u : s.db().query("SELECT * FROM item_units WHERE item = ?", Json::array({water})))
+        units[u["id"].get<std::string>()] = {u["serialNo"].get<std::string>(), u["price"].get<double>()};
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[piece], std::make_pair(std::string("111"), 2.5));
+    EXPECT_EQ(units[carton], std::make_pair(std::string("212"), 21.0));
+    EXPECT_EQ(units.count("pack"), 0u); // not in the file
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '319' AND item = ?",
+                            Json::array({water})), 1);
+    // The stock and its movement stay together; the item goes to the server as an update.
+    EXPECT_EQ(s.db().scalar("SELECT TOTAL(quantity) FROM stock_movements WHERE itemUnit = ?", Json::array({water})),
+              40.0);
+    EXPECT_TRUE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE tableName = 'items' AND operation = 'UPDATE' AND "
+                                "recordId = ?", Json::array({water})));
+    EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE tableName = 'items' AND operation = 'DELETE'"));
 }
 
 } // namespace

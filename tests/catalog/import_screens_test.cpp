@@ -141,6 +141,16 @@ TEST_F(ImportScreens, StartingWithTheFileLeadsThroughPreviewAndImportToTheResult
     EXPECT_EQ(preview()->resolution(), ConflictResolution::skip);
     EXPECT_EQ(label("itemUnitsCount")->text(), QStringLiteral("3"));
     EXPECT_EQ(label("importPreviewExportedFrom")->text(), QStringLiteral("Exported from: متجر النخيل"));
+    // What "Replace Existing" does, in both languages.
+    const auto replaceText = [&] {
+        return inTop<QWidget>(QStringLiteral("resolution_replace"))->findChild<QLabel *>(QStringLiteral("description"))->text();
+    };
+    EXPECT_EQ(replaceText(), QStringLiteral("Replace existing data with imported data; a replaced product keeps its "
+                                            "stock, its sales and its purchases"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(replaceText(), QStringLiteral("استبدال البيانات الموجودة بالبيانات المستوردة؛ يحتفظ المنتج المستبدل "
+                                            "بمخزونه ومبيعاته ومشترياته"));
+    setLanguage(QStringLiteral("en"));
 
     QElapsedTimer clock;
     clock.start();

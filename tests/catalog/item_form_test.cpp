@@ -359,3 +359,49 @@ TEST_F(ItemFormTest, TheCategoryAndUnitListsShowSixRowsOrMoreReadably)
         flushDeletes();
     }
 }
+
+// Stock typed into the form is a movement of the difference; a stock left as shown keeps
+// what the store holds at the save (a sale made while the form was open stays).
+TEST_F(ItemFormTest, TypedStockIsAMovementAndAnUntouchedStockKeepsTheStore)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("Piece"));
+    const QString user = m_service->user()->id.value_or(QString());
+    auto movements = [this](const QString &itemId) {
+        std::vector<std::string> out;
+        for (const Json &m : m_service->database().query(
+                 "SELECT type, quantity, reference FROM stock_movements WHERE itemUnit = ? ORDER BY rowid",
+                 Json::array({ss(itemId)})))
+            out.push_back(m["type"].get<std::string>() + " " + QString::number(m["quantity"].get<double>()).toStdString()
+                          + " " + m["reference"].get<std::string>());
+        return out;
+    };
+
+    auto *form = openForm();
+    fillBasics(form, QStringLiteral("Rice"));
+    form->setVariationUnit(0, m_piece);
+    type(field(form, QStringLiteral("priceField"), 0), QStringLiteral("10"));
+    type(field(form, QStringLiteral("stockField")), QStringLiteral("4"));
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    const QString id = form->storedItem()->id.value_or(QString());
+    EXPECT_EQ(movements(id), (std::vector<std::string>{"IN 4 Opening stock"}));
+    EXPECT_EQ(m_service->database().scalar("SELECT user FROM stock_movements").get<std::string>(), user.toStdString());
+
+    // A sale while the form is open; the stock field is left as it was shown.
+    form = openForm(*m_service->itemHelper().findItemById(id));
+    m_service->itemHelper().addToStock(id, -3);
+    type(field(form, QStringLiteral("nameField")), QStringLiteral("Rice 1kg"));
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    EXPECT_EQ(m_service->itemHelper().findItemById(id)->qty, 1);
+    EXPECT_EQ(movements(id).size(), 1u);
+
+    form = openForm(*m_service->itemHelper().findItemById(id));
+    type(field(form, QStringLiteral("stockField")), QStringLiteral("12"));
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    EXPECT_EQ(m_service->itemHelper().findItemById(id)->qty, 12);
+    EXPECT_EQ(movements(id), (std::vector<std::string>{"IN 4 Opening stock", "IN 11 Stock adjustment"}));
+}

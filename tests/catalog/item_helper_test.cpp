@@ -1,6 +1,9 @@
 #include "catalog_fixture.h"
+#include "l10n/language.h"
+#include "models/user.h"
 #include "services/helpers/item_helper.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -174,15 +177,18 @@ TEST(ItemHelper, ItemWritesStampAndQueueTheItem)
     EXPECT_FALSE(items.updateItem(goods(QStringLiteral("Ghost"), QStringLiteral("ghost"))));
 
     const std::string id = created->id->toStdString();
-    EXPECT_EQ(s.queue(), (Queue{"items CREATE " + id, "items UPDATE " + id}));
+    ASSERT_EQ(s.queue().size(), 3u); // the opening stock's movement between them
+    EXPECT_EQ(s.queue()[0], "items CREATE " + id);
+    EXPECT_EQ(s.queue()[1].rfind("stock_movements CREATE ", 0), 0u);
+    EXPECT_EQ(s.queue()[2], "items UPDATE " + id);
     EXPECT_TRUE(s.stockChanges.empty());
 }
 
 TEST(ItemHelper, UnitWritesReportStockChangesAndResendTheItem)
 {
     Stocked s;
-    // A new unit reports its quantity, 0 included.
-    ASSERT_TRUE(s.items.createItemUnit(variation("i1", "300", 0, "k1")));
+    // A new unit reports its quantity.
+    ASSERT_TRUE(s.items.createItemUnit(variation("i1", "300", 0.5, "k1")));
     ASSERT_TRUE(s.items.createItemUnit(variation("i1", "400", 24, "k2")));
 
     // Same quantity, new price and barcode: nothing reported.
@@ -201,7 +207,7 @@ TEST(ItemHelper, UnitWritesReportStockChangesAndResendTheItem)
     EXPECT_EQ(s.items.deleteItemUnit("k2"), 1);
     EXPECT_EQ(s.items.deleteItemUnit("k2"), 0);
 
-    EXPECT_EQ(s.stockChanges, (Changes{{"i1", 0}, {"i1", 24}, {"i1", -4}, {"i1", -20}}));
+    EXPECT_EQ(s.stockChanges, (Changes{{"i1", 0.5}, {"i1", 24}, {"i1", -4}, {"i1", -20}}));
     // Each stock change queues the whole item as an update; the units queue nothing of their own.
     EXPECT_EQ(s.queue(), Queue(4, "items UPDATE i1"));
 
@@ -224,10 +230,6 @@ TEST(ItemHelper, UnitWritesReportStockChangesAndResendTheItem)
 TEST(ItemHelper, DeletingAnItemTakesItsUnitsWithIt)
 {
     Stocked s;
-    // Units of factor 1 and 12 add up to 13.
-    s.items.createItemUnit(variation("i1", "300", -13, "neg"));
-    s.stockChanges.clear();
-    s.clearQueue();
     Item other = goods(QStringLiteral("Tea"), QStringLiteral("i2"));
     s.items.createItem(other);
     s.items.createItemUnit(variation("i2", "700", 2, "t1"));
@@ -248,14 +250,13 @@ TEST(ItemHelper, DeletingAnItemTakesItsUnitsWithIt)
     EXPECT_EQ(s.stockChanges, (Changes{{"i2", -5}}));
     EXPECT_EQ(order, (std::vector<std::string>{"deleted i2 rows 1"}));
     EXPECT_EQ(s.queue(), (Queue{"items UPDATE i2", "items DELETE i2"}));
-    EXPECT_EQ(s.rows("item_units"), 3);
+    EXPECT_EQ(s.rows("item_units"), 2);
 
-    // Units adding up to 0 report nothing; the item and its units still go.
     s.stockChanges.clear();
     s.clearQueue();
     EXPECT_EQ(s.items.deleteItem(*s.items.findItemById("i1")), 1);
-    EXPECT_TRUE(s.stockChanges.empty());
-    EXPECT_EQ(s.queue(), (Queue{"items DELETE i1"}));
+    EXPECT_EQ(s.stockChanges, (Changes{{"i1", -13}}));
+    EXPECT_EQ(s.queue(), (Queue{"items UPDATE i1", "items DELETE i1"}));
     EXPECT_EQ(s.rows("item_units"), 0);
 
     // An item without units loses only its own row; an unknown one deletes nothing.
@@ -360,4 +361,104 @@ TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
     const auto sql = db.queryOne("SELECT sql FROM sqlite_master WHERE name = 'items_search'");
     ASSERT_TRUE(sql);
     EXPECT_NE((*sql)["sql"].get<std::string>().find("nameEn"), std::string::npos);
+}
+
+namespace {
+
+// The movements of an item as "type quantity reference notes user", oldest first.
+std::vector<std::string> movementsOf(CatalogStore &s, const QString &itemId)
+{
+    std::vector<std::string> out;
+    for (const Json &m : s.db().query("SELECT * FROM stock_movements WHERE itemUnit = ? ORDER BY rowid",
+                                      Json::array({ss(itemId)})))
+        out.push_back(m["type"].get<std::string>() + " " + QString::number(m["quantity"].get<double>()).toStdString()
+                      + " " + m["reference"].get<std::string>() + " " + m["notes"].get<std::string>() + " "
+                      + m["user"].get<std::string>());
+    return out;
+}
+
+double movedStock(CatalogStore &s, const QString &itemId)
+{
+    return s.db()
+        .scalar("SELECT TOTAL(CASE type WHEN 'IN' THEN quantity ELSE -quantity END) FROM stock_movements "
+                "WHERE itemUnit = ?",
+                Json::array({ss(itemId)}))
+        .get<double>();
+}
+
+} // namespace
+
+// Stock typed for a new item or changed on an item is a movement of the difference,
+// stored and queued with the item; a recovery rebuilds stock from these.
+TEST(ItemHelper, TypedStockIsAStockMovementOfTheDifference)
+{
+    CatalogStore s;
+    ItemHelper &items = s.svc->itemHelper();
+    Item rice = goods(QStringLiteral("Rice"), QStringLiteral("r1"));
+    rice.qty = 7.5;
+    ASSERT_TRUE(items.createItem(rice));
+    Item salt = goods(QStringLiteral("Salt"), QStringLiteral("s1")); // nothing in stock: no movement
+    ASSERT_TRUE(items.createItem(salt));
+    Item owed = goods(QStringLiteral("Owed"), QStringLiteral("o1")); // below 0 leaves
+    owed.qty = -2;
+    ASSERT_TRUE(items.createItem(owed));
+
+    User clerk;
+    clerk.id = QStringLiteral("clerk");
+    clerk.name = QStringLiteral("Clerk");
+    s.svc->setUser(clerk);
+    Language::setCurrent(QStringLiteral("ar"));
+    for (const double qty : {10.0, 10.0, 4.0}) { // up, unchanged, down
+        rice.qty = qty;
+        rice.name = QStringLiteral("Rice ") + QString::number(qty);
+        ASSERT_TRUE(items.updateItem(rice));
+    }
+    Language::setCurrent(QStringLiteral("en"));
+
+    EXPECT_EQ(movementsOf(s, QStringLiteral("r1")),
+              (std::vector<std::string>{"IN 7.5 Opening stock Opening stock system",
+                                        "IN 2.5 Stock adjustment تسوية مخزون clerk",
+                                        "OUT 6 Stock adjustment تسوية مخزون clerk"}));
+    EXPECT_TRUE(movementsOf(s, QStringLiteral("s1")).empty());
+    EXPECT_EQ(movementsOf(s, QStringLiteral("o1")),
+              (std::vector<std::string>{"OUT 2 Opening stock Opening stock system"}));
+    for (const char *id : {"r1", "s1", "o1"})
+        EXPECT_DOUBLE_EQ(movedStock(s, QString::fromLatin1(id)), items.findItemById(QString::fromLatin1(id))->qty) << id;
+    // Each movement is queued for the server.
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'stock_movements'").get<qint64>(), 4);
+
+    // A movement the store refuses takes the item's change back with it.
+    s.db().exec("CREATE TRIGGER no_movements BEFORE INSERT ON stock_movements BEGIN SELECT RAISE(ABORT, 'no'); END");
+    rice.qty = 9;
+    EXPECT_ANY_THROW(items.updateItem(rice));
+    EXPECT_EQ(items.findItemById(QStringLiteral("r1"))->qty, 4);
+    Item sugar = goods(QStringLiteral("Sugar"), QStringLiteral("g1"));
+    sugar.qty = 3;
+    EXPECT_ANY_THROW(items.createItem(sugar));
+    EXPECT_FALSE(items.findItemById(QStringLiteral("g1")));
+}
+
+// A conversion factor that is not a finite number above 0 is refused on create and on
+// update, before anything is written.
+TEST(ItemHelper, FactorsMustBeFiniteNumbersAboveZero)
+{
+    Stocked s;
+    for (const double factor : {0.0, -12.0, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(factor);
+        std::optional<ItemUnit> created;
+        EXPECT_EQ(consoleOf([&] { created = s.items.createItemUnit(variation("i1", "900", factor)); }),
+                  "Validation Error - item_units[new]: Conversion factor must be a number above 0\n");
+        EXPECT_FALSE(created);
+        ItemUnit box = *s.items.findItemUnit(QStringLiteral("b1"));
+        box.qty = factor;
+        std::optional<ItemUnit> updated;
+        EXPECT_EQ(consoleOf([&] { updated = s.items.updateItemUnit(box); }),
+                  "Validation Error - item_units[b1]: Conversion factor must be a number above 0\n");
+        EXPECT_FALSE(updated);
+        EXPECT_EQ(s.items.findItemUnit(QStringLiteral("b1"))->qty, 12);
+    }
+    EXPECT_EQ(s.rows("item_units"), 2);
+    EXPECT_TRUE(s.stockChanges.empty());
+    EXPECT_TRUE(s.queue().empty());
 }

@@ -9,6 +9,7 @@ namespace {
 
 const QDateTime kSaleTime(QDate(2024, 3, 5), QTime(14, 30, 15, 250));
 
+// Water "w1" with its opening stock of 100, the store's first movement.
 struct Movements : CatalogStore
 {
     ItemHelper &items = svc->itemHelper();
@@ -74,7 +75,7 @@ TEST(StockMovementHelper, RefusalsListEveryMessageInOrder)
         EXPECT_EQ(consoleOf([&] { result = s.movements.createStockMovement(c.movement); }), c.console);
         EXPECT_FALSE(result);
     }
-    EXPECT_EQ(s.rows("stock_movements"), 0);
+    EXPECT_EQ(s.rows("stock_movements"), 1);
     EXPECT_EQ(s.created, 0);
     EXPECT_TRUE(s.queue().empty());
     EXPECT_TRUE(s.movements.validateStockMovement(s.movement("OUT", 0.5)).isEmpty());
@@ -119,7 +120,7 @@ TEST(StockMovementHelper, StoresReadsBackAndQueuesOnce)
     EXPECT_FALSE(second->notes);
     // The same id twice is a database error for the caller.
     EXPECT_THROW(s.movements.createStockMovement(bare), DatabaseError);
-    EXPECT_EQ(s.rows("stock_movements"), 2);
+    EXPECT_EQ(s.rows("stock_movements"), 3);
 }
 
 TEST(StockMovementHelper, DocumentLinesMoveBaseQuantities)

@@ -1,5 +1,6 @@
 #include "finance_fixture.h"
 
+#include "models/bond.h"
 #include "screens/finance/add_account_dialog.h"
 #include "services/database_service.h"
 #include "widgets/currency_input_formatter.h"
@@ -163,9 +164,44 @@ TEST_F(AddAccountDialogTest, SavesOneAccountUnderTheParent)
     EXPECT_EQ(stored->phone, QString()); // an empty phone is empty text
     EXPECT_FALSE(stored->address.has_value()); // an empty address is none
     EXPECT_EQ(stored->relatedTo, account(QStringLiteral("12101"))->id);
-    EXPECT_DOUBLE_EQ(account(QStringLiteral("125"))->balance, parentBalance); // no voucher moved it
-    EXPECT_EQ(int(m_service->database().scalar("SELECT COUNT(*) FROM bonds").get<qint64>()), 0);
+    // The typed balance is an opening voucher from the account to the capital account
+    // (a debtor below 0 is on the credit side), which moves the customers' group too.
+    EXPECT_DOUBLE_EQ(account(QStringLiteral("125"))->balance, parentBalance - 1250.50);
+    const auto vouchers = m_service->database().query("SELECT * FROM bonds");
+    ASSERT_EQ(vouchers.size(), 1u);
+    const Bond opening = Bond::fromMap(vouchers[0]);
+    EXPECT_EQ(opening.type, QStringLiteral("opening_balance"));
+    EXPECT_EQ(opening.fromAccount, stored->id.value_or(QString()));
+    EXPECT_EQ(opening.toAccount, account(QStringLiteral("31"))->id.value_or(QString()));
+    EXPECT_DOUBLE_EQ(opening.price, 1250.50);
+    EXPECT_EQ(opening.note, QStringLiteral("Opening balance"));
     EXPECT_EQ(floatingText(), QStringLiteral("Saved successfully"));
+}
+
+// Without the capital account "31" a typed balance is refused under its field, in the
+// active language; a balance of 0 needs no voucher and is stored.
+TEST_F(AddAccountDialogTest, ATypedBalanceNeedsTheCapitalAccount)
+{
+    m_service->database().execute("DELETE FROM accounts WHERE accountNo = '31'");
+    m_service->reloadAccounts();
+    const int before = accountCount();
+    AddAccountDialog *dialog = openDialog(QStringLiteral("125"));
+    dialog->nameField()->setText(QStringLiteral("Salem Stores"));
+    dialog->openingBalanceField()->setText(QStringLiteral("40.00"));
+    clickSave(dialog);
+    EXPECT_EQ(shownError(dialog, "openingBalanceError"),
+              QStringLiteral("No capital account 31: an opening balance cannot be posted"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(shownError(dialog, "openingBalanceError"),
+              QStringLiteral("لا يوجد حساب رأس المال 31: لا يمكن تسجيل رصيد افتتاحي"));
+    EXPECT_EQ(accountCount(), before);
+    EXPECT_FALSE(dialog->isClosed());
+
+    dialog->openingBalanceField()->setText(QStringLiteral("0.00"));
+    clickSave(dialog);
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(accountCount(), before + 1);
+    EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM bonds").get<qint64>(), 0);
 }
 
 TEST_F(AddAccountDialogTest, RefusalsKeepWhatWasTyped)

@@ -1,4 +1,4 @@
-// The balance engine: opening parts, own and rolled figures, movements of a range,
+// The balance engine: own and rolled figures, movements of a range,
 // over small charts, the seeded chart with a week of vouchers, and a random history
 // written through the voucher writer.
 #include "ledger_fixture.h"
@@ -7,6 +7,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
+#include "services/opening_balances.h"
 #include "utils/date_time.h"
 
 #include <gtest/gtest.h>
@@ -73,34 +74,37 @@ TEST(BalanceEngine, FormatsCentsWithoutNegativeZero)
     EXPECT_EQ(BalanceEngine::format(BalanceEngine::toCents(-0.004)), QStringLiteral("0.00"));
 }
 
-// Typed opening balances on a leaf and on a group, postings straight on a group, a
-// loop of parent links and a voucher side naming no account.
-TEST(BalanceEngine, OpeningOwnAndRolledFigures)
+// Opening vouchers on a leaf and on a group, postings straight on a group, a loop of
+// parent links and a voucher side naming no account. A stored balance is never read.
+TEST(BalanceEngine, OwnAndRolledFigures)
 {
     Ledger l;
-    l.addAccount(QStringLiteral("125002"), QStringLiteral("125"), QStringLiteral("debtor"), 50); // typed on a leaf
-    l.db().exec("UPDATE accounts SET balance = 30 WHERE accountNo = '121'");                      // typed on a group
+    l.addAccount(QStringLiteral("125002"), QStringLiteral("125"), QStringLiteral("debtor"));
     l.addAccount(QStringLiteral("71"), QStringLiteral("72"), QStringLiteral("debtor"));
     l.addAccount(QStringLiteral("72"), QStringLiteral("71"), QStringLiteral("debtor"));
     l.svc().reloadAccounts();
-    const QDateTime day = at(2025, 2, 10, 10);
     DatabaseService &svc = l.svc();
+    OpeningBalances::post(svc, Ledger::idOf("125002"), 50, at(2025, 1, 1)); // typed on a leaf
+    OpeningBalances::post(svc, Ledger::idOf("121"), 30, at(2025, 1, 1));    // typed on a group
+    const QDateTime day = at(2025, 2, 10, 10);
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("421"), Ledger::idOf("12101"), 100, day));
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("421"), Ledger::idOf("125"), 40, day));     // straight on a group
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("125001"), Ledger::idOf("12101"), 15, day));
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("421"), Ledger::idOf("71"), 10, day));      // into the loop
     engineTestPostDangling(svc, QStringLiteral("no-such-account"), Ledger::idOf("12101"), 25, day);
     engineTestPostDangling(svc, Ledger::idOf("12101"), QStringLiteral(""), 7, day);
+    // A stored balance that no voucher made counts nowhere.
+    l.db().exec("UPDATE accounts SET balance = balance + 1000 WHERE accountNo = '125001'");
+    l.svc().reloadAccounts();
 
     const BalanceEngine engine(l.db());
-    const auto opening = engine.opening();
     const auto now = engine.asAt(at(2030, 1, 1));
     const auto before = engine.asAt(day);
 
     struct Row
     {
         const char *no;
-        Cents openingOwn, openingRolled, own, rolled;
+        Cents beforeOwn, beforeRolled, own, rolled;
     };
     const Row rows[] = {
         {"125002", 5000, 5000, 5000, 5000},
@@ -110,6 +114,8 @@ TEST(BalanceEngine, OpeningOwnAndRolledFigures)
         {"125001", 0, 0, -1500, -1500},
         {"12", 0, 8000, 0, 3000 + 13300 + 7500},
         {"1", 0, 8000, 0, 3000 + 13300 + 7500},
+        {"31", -8000, -8000, -8000, -8000},
+        {"3", 0, -8000, 0, -8000},
         {"421", 0, 0, -15000, -15000},
         {"4", 0, 0, 0, -15000},
         {"71", 0, 0, 1000, 1000},
@@ -117,13 +123,14 @@ TEST(BalanceEngine, OpeningOwnAndRolledFigures)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.no);
-        EXPECT_EQ(engineTestFigure(engine, opening.own, r.no), r.openingOwn);
-        EXPECT_EQ(engineTestFigure(engine, opening.rolled, r.no), r.openingRolled);
         EXPECT_EQ(engineTestFigure(engine, now.own, r.no), r.own);
         EXPECT_EQ(engineTestFigure(engine, now.rolled, r.no), r.rolled);
-        // Before the day of the vouchers only the opening parts are there.
-        EXPECT_EQ(engineTestFigure(engine, before.own, r.no), r.openingOwn);
-        EXPECT_EQ(engineTestFigure(engine, before.rolled, r.no), r.openingRolled);
+        // Before the day of the vouchers only the opening vouchers are there.
+        EXPECT_EQ(engineTestFigure(engine, before.own, r.no), r.beforeOwn);
+        EXPECT_EQ(engineTestFigure(engine, before.rolled, r.no), r.beforeRolled);
+        const int i = *engine.indexOfNo(QString::fromLatin1(r.no));
+        EXPECT_EQ(engine.ownAsAt(i, day), r.beforeOwn);
+        EXPECT_EQ(engine.ownAsAt(i, at(2030, 1, 1)), r.own);
     }
     // Normal side: the credit-normal sales account shows its sales as positive.
     const int sales = *engine.indexOfNo(QStringLiteral("421"));

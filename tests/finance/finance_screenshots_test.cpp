@@ -8,6 +8,7 @@
 #include "screens/finance/employees_page.h"
 #include "screens/finance/finance_screen.h"
 #include "services/database_service.h"
+#include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
 #include "widgets/document_list.h"
 
@@ -160,4 +161,53 @@ TEST_F(FinanceScreenshotsTest, EmployeesPageAndForm)
     closeOverlayDialogs();
     page->searchField()->setText(QStringLiteral("nobody"));
     shoot(QStringLiteral("employees_empty_ar"));
+}
+
+// The sub-account dialog refusing a typed balance without the capital account, and the
+// voucher list with an opening voucher, in both languages at both window sizes.
+TEST_F(FinanceScreenshotsTest, OpeningBalances)
+{
+    openStore();
+    ASSERT_TRUE(m_service->accountHelper().createAccount([] {
+        Account a;
+        a.accountNo = QStringLiteral("125001");
+        a.name = QStringLiteral("Salem Stores");
+        a.parentNo = QStringLiteral("125");
+        a.type = QStringLiteral("debtor");
+        a.balance = 1250.5;
+        return a;
+    }()));
+    for (const char *lang : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(lang));
+        ASSERT_TRUE(m_router->push(QStringLiteral("/bonds")));
+        auto *list = qobject_cast<BondsScreen *>(m_router->top());
+        ASSERT_TRUE(list && eventually([list] { return !list->list()->isLoading(); }));
+        for (const int width : {1366, 1024}) {
+            m_window->resize(width, 768);
+            shoot(QStringLiteral("opening_bonds_%1_%2").arg(QString::fromLatin1(lang)).arg(width));
+        }
+        m_router->pop();
+        flushDeletes();
+    }
+
+    m_service->database().execute("DELETE FROM accounts WHERE accountNo = '31'");
+    m_service->reloadAccounts();
+    FinanceScreen *screen = openFinance();
+    ASSERT_TRUE(screen);
+    screen->setCurrentIndex(FinanceScreen::AccountsTreeTab);
+    auto *tree = qobject_cast<AccountsTreePage *>(screen->currentPage());
+    ASSERT_TRUE(tree);
+    AddAccountDialog *dialog = tree->addSubAccount(*account(QStringLiteral("125")));
+    dialog->nameField()->setText(QStringLiteral("Gulf Traders"));
+    dialog->openingBalanceField()->setText(QStringLiteral("400.00"));
+    dialog->save();
+    for (const char *lang : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(lang));
+        for (const int width : {1366, 1024}) {
+            m_window->resize(width, 768);
+            shoot(QStringLiteral("opening_refused_%1_%2").arg(QString::fromLatin1(lang)).arg(width));
+        }
+    }
+    EXPECT_FALSE(dialog->isClosed());
+    closeOverlayDialogs();
 }

@@ -8,6 +8,7 @@
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/general_ledger.h"
+#include "services/opening_balances.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,9 @@ TEST_P(LedgerFigures, DebitsMatchCreditsAndEachLedgerClosesAtItsTrialFigure)
     const auto &chart = engine.chart();
     // Every stored balance came from vouchers, amounts finer than a cent among them (a
     // sale's total with its tax): no account keeps an opening part.
-    const auto parts = engine.opening();
+    const auto parts = OpeningBalances::openingParts(history.db(), engine);
     for (size_t i = 0; i < chart.size(); ++i)
-        EXPECT_EQ(parts.own[i], 0) << chart[i].accountNo.toStdString();
+        EXPECT_EQ(parts[i], 0) << chart[i].accountNo.toStdString();
     EXPECT_GT(history.db()
                   .scalar("SELECT COUNT(*) FROM bonds WHERE ABS(price * 100 - ROUND(price * 100)) > 0.0001")
                   .get<qint64>(),

@@ -71,6 +71,13 @@ Ledger::Ledger(const LedgerOptions &options)
     m_svc->reloadAccounts();
 }
 
+void Ledger::reopen()
+{
+    m_svc.reset();
+    m_svc = DatabaseService::open(nullptr, m_dir.file("sarvo.db"));
+    m_svc->reloadAccounts();
+}
+
 BondHelper &Ledger::bonds()
 {
     return m_svc->bondHelper();

@@ -55,6 +55,8 @@ public:
     int count(const std::string &table);
     // Fixes the period helper's "now".
     void setNow(const QDateTime &now);
+    // Closes the store and opens it again, as the next start of the program does.
+    void reopen();
 
 private:
     TempSupportDir m_dir;

@@ -6,6 +6,7 @@
 #include "screens/router.h"
 #include "screens/shell/login_card.h"
 #include "screens/shell/login_screen.h"
+#include "services/helpers/item_helper.h"
 #include "services/print_runner.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/theme.h"
@@ -21,6 +22,15 @@
 BackOfficeTest::BackOfficeTest()
     : SeededStore(100)
 {
+    // The seeded rows hold their stock without movements: typed in through the item
+    // helper instead, the stock is a movement as the item form makes it, and the store
+    // passes its check.
+    ItemHelper &items = svc().itemHelper();
+    for (const QString &id : {QStringLiteral("water"), QStringLiteral("juice")}) {
+        Item item = *items.findItemById(id);
+        db().execute("UPDATE items SET qty = 0 WHERE id = ?", Json::array({ss(id)}));
+        items.updateItem(item);
+    }
 }
 
 void BackOfficeTest::SetUp()

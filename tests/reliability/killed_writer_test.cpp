@@ -6,6 +6,7 @@
 #include "models/account.h"
 #include "models/item.h"
 #include "models/item_unit.h"
+#include "models/stock_movement.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 
@@ -66,6 +67,17 @@ void seedStore(const QString &path)
             item.unit = *item.id + QStringLiteral("-piece");
             item.qty = 50;
             db.insert("items", item.toMap());
+            // Its stock is an opening movement, already sent to the server.
+            StockMovement opening;
+            opening.id = *item.id + QStringLiteral("-opening");
+            opening.itemUnit = *item.id;
+            opening.type = QStringLiteral("IN");
+            opening.quantity = 50;
+            opening.reference = QStringLiteral("Opening stock");
+            opening.user = QStringLiteral("system");
+            opening.createdAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+            opening.syncStatus = 1;
+            db.insert("stock_movements", opening.toMap());
             for (int v = 0; v < 2; ++v) {
                 ItemUnit unit;
                 unit.id = *item.id + (v ? QStringLiteral("-carton") : QStringLiteral("-piece"));
@@ -214,6 +226,7 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
                  "lastModified) VALUES ('m1', 'item2', 'OUT', 1, 'Sale 000000099', 'u', '2025-01-01T00:00:00.000', 0, "
                  "'2025-01-01T00:00:00.000')");
         db->exec("UPDATE accounts SET balance = 3 WHERE accountNo = '12101'");
+        db->exec("UPDATE items SET qty = 49 WHERE id = 'item3'");
     }
     const auto [code, text] = run();
     EXPECT_EQ(code, 1);
@@ -221,6 +234,7 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
          {"purchase 000000005 (Cash) has no lines",
           "sale 000000001 (Cash): 1 line(s) of item item1 but 0 stock movement(s)",
           "1 stock movement(s) refer to \"Sale 000000099\", which is no stored document",
-          "account 12101 holds 3.0000 but its vouchers give 0.0000", "purchase number 000000005 is used 2 times"})
+          "account 12101 holds 3.0000 but its vouchers give 0.0000", "purchase number 000000005 is used 2 times",
+          "item item3 (صنف 3) holds 49.0000 in stock but its movements give 50.0000"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }

@@ -7,6 +7,7 @@
 #include "screens/selling/sell_action_dialog.h"
 #include "seeded_store_fixture.h"
 #include "services/enhanced_sales_extension.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/print_runner.h"
 #include "utils/app_paths.h"
@@ -44,7 +45,11 @@ protected:
         addUnit(QStringLiteral("u-wrap"), QStringLiteral("shawarma"), QStringLiteral("لفة"), QStringLiteral("Wrap"),
                 QStringLiteral("444"), 23);
         EnhancedSalesExtension::initDeviceData(*m_service);
-        m_service->database().execute("UPDATE items SET qty = 100");
+        // Typed stock: each item's stock of 100 is a stock movement.
+        for (Item item : m_service->itemHelper().findItems()) {
+            item.qty = 100;
+            ASSERT_TRUE(m_service->itemHelper().updateItem(item));
+        }
         m_service->reloadAccounts();
         addPrinter(QStringLiteral("front"), QStringLiteral("front-desk"), primaryType, true, QString());
         addPrinter(QStringLiteral("bar"), QStringLiteral("bar-station"), QStringLiteral("80mm"), false,

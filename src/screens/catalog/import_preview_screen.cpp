@@ -39,13 +39,18 @@ struct ImportResolutionText
     const char *english;
     const char *arabic;
     const char *description;
+    const char *descriptionArabic; // none: the description is shown in English in both languages
     const char *name;
 };
 
 const std::array<ImportResolutionText, 3> kImportResolutions = {{
-    {ConflictResolution::skip, "Skip Duplicates", "تخطي المكررات", "Keep existing data, skip importing duplicates", "skip"},
-    {ConflictResolution::replace, "Replace Existing", "استبدال الموجود", "Replace existing data with imported data", "replace"},
-    {ConflictResolution::keepBoth, "Keep Both", "الاحتفاظ بالكل", "Import all data, keeping both old and new", "keepBoth"},
+    {ConflictResolution::skip, "Skip Duplicates", "تخطي المكررات", "Keep existing data, skip importing duplicates",
+     nullptr, "skip"},
+    {ConflictResolution::replace, "Replace Existing", "استبدال الموجود",
+     "Replace existing data with imported data; a replaced product keeps its stock, its sales and its purchases",
+     "استبدال البيانات الموجودة بالبيانات المستوردة؛ يحتفظ المنتج المستبدل بمخزونه ومبيعاته ومشترياته", "replace"},
+    {ConflictResolution::keepBoth, "Keep Both", "الاحتفاظ بالكل", "Import all data, keeping both old and new", nullptr,
+     "keepBoth"},
 }};
 
 struct ImportTileText
@@ -573,7 +578,9 @@ void ImportPreviewScreen::retranslate()
         card->findChild<QLabel *>(QStringLiteral("mark"))->setText(option.resolution == m_resolution ? QStringLiteral("◉")
                                                                                                      : QStringLiteral("○"));
         card->findChild<QLabel *>(QStringLiteral("title"))->setText(S::t(option.english, option.arabic));
-        card->findChild<QLabel *>(QStringLiteral("description"))->setText(QString::fromLatin1(option.description));
+        card->findChild<QLabel *>(QStringLiteral("description"))
+            ->setText(option.descriptionArabic ? S::t(option.description, option.descriptionArabic)
+                                               : QString::fromLatin1(option.description));
     }
     m_statusLabel->setText(m_status == QLatin1String("Importing...") ? S::t("Importing...", "جاري الاستيراد...") : m_status);
     m_cancel->setText(S::t("Cancel", "إلغاء"));

@@ -870,9 +870,11 @@ void ItemForm::save()
         item.taxPerc = ItemFormRules::keptOrRead(m_tax->text(), m_shownTax,
                                                  m_item ? std::optional<double>(m_item->taxPerc) : std::nullopt,
                                                  ItemFormRules::readNumber, 0);
-        item.qty = ItemFormRules::keptOrRead(m_stock->text(), m_shownStock,
-                                             m_item ? std::optional<double>(m_item->qty) : std::nullopt,
-                                             ItemFormRules::readNumber, 0);
+        // A stock left as shown keeps whatever the store holds when the item is saved
+        // (sales may have moved it since the form opened); a typed one is recorded as
+        // a stock movement of the difference.
+        const bool stockTyped = !m_item || m_stock->text() != m_shownStock;
+        item.qty = stockTyped ? ItemFormRules::readNumber(m_stock->text()).value_or(0) : m_item->qty;
         item.price = 0.0;
         item.category = m_category->id;
         item.categoryName = m_category->name;
@@ -885,6 +887,9 @@ void ItemForm::save()
         item.expiryReminderEnabled = m_expiryReminder->isChecked();
 
         m_app.databaseService().atomically([&] {
+            if (!stockTyped)
+                if (const auto current = items.findItemById(item.id.value_or(QString())))
+                    item.qty = current->qty;
             stored = isEditing() ? items.updateItem(item) : items.createItem(item);
             if (!stored)
                 throw std::runtime_error(isEditing() ? "The item could not be read back" : "This name already exists");
@@ -900,7 +905,8 @@ void ItemForm::save()
                 const bool exists = card.data.id && items.findItemUnit(*card.data.id);
                 const auto written = exists ? items.updateItemUnit(row) : items.createItemUnit(row);
                 if (!written)
-                    throw std::runtime_error("Serial number already exists");
+                    throw std::runtime_error(ItemHelper::validFactor(row.qty) ? "Serial number already exists"
+                                                                              : "Conversion factor must be a number above 0");
             }
         });
     } catch (const std::exception &error) {

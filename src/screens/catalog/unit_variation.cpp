@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cmath>
+
 QString generateBarcode(const std::function<quint32()> &draw)
 {
     const quint64 value = draw ? quint64(draw()) : quint64(QRandomGenerator::securelySeeded().bounded(1000000000u));
@@ -144,8 +146,8 @@ QString conversionError(const QString &factor)
     if (factor.isEmpty())
         return S::t("Required", "مطلوب");
     const auto value = readNumber(factor);
-    // A factor of 0 would move no stock.
-    return value && *value > 0 ? QString() : S::t("Invalid", "غير صالح");
+    // A factor of 0 would move no stock, and one that is not finite any amount.
+    return value && std::isfinite(*value) && *value > 0 ? QString() : S::t("Invalid", "غير صالح");
 }
 
 QString sellPriceError(const QString &price)

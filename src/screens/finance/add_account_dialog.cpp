@@ -4,7 +4,9 @@
 #include "models/account_numbers.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
+#include "services/balance_engine.h"
 #include "services/helpers/account_helper.h"
+#include "services/opening_balances.h"
 #include "utils/amount_text.h"
 #include "widgets/dialog_header.h"
 #include "widgets/form_parts.h"
@@ -313,7 +315,12 @@ bool AddAccountDialog::runChecks()
     }
     failed |= FormParts::showError(m_numberError, numberMessage);
     const bool primary = m_primary->isChecked(); // a primary account has no amounts
-    failed |= FormParts::showError(m_openingError, primary ? QString() : FormParts::amountError(m_opening->text(), true));
+    QString openingMessage = primary ? QString() : FormParts::amountError(m_opening->text(), true);
+    // A typed balance is posted against the capital account.
+    if (!primary && openingMessage.isEmpty() && !OpeningBalances::canPost(m_app.databaseService())
+        && BalanceEngine::toCents(AmountText::readSigned(m_opening->text()).value_or(0)) != 0)
+        openingMessage = OpeningBalances::noCapitalAccount();
+    failed |= FormParts::showError(m_openingError, openingMessage);
     failed |= FormParts::showError(m_secondError, primary ? QString() : FormParts::amountError(m_second->text()));
     return !failed;
 }

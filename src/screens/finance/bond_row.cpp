@@ -43,6 +43,7 @@ const BondTypeText kBondTypes[] = {
     {"purchase_dual_cash", "Purchase Dual Cash", "شراء مزدوج نقدي"},
     {"purchase_dual_epayment", "Purchase Dual Depoist", "شراء مزدوج عن طريق الإيداع"},
     {"purchase", "Purchase", "شراء"},
+    {"opening_balance", "Opening balance", "رصيد افتتاحي"},
 };
 
 // A one-line label that ends its text with an ellipsis when its cell is too narrow.

@@ -1,13 +1,16 @@
 #include "services/helpers/account_helper.h"
 
+#include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
+#include "services/opening_balances.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 void consoleError(const char *prefix, const std::exception &e)
@@ -53,16 +56,26 @@ int AccountHelper::countAccounts(const Filter &filter) const
 // the cached chart, so it never keeps what was rolled back.
 std::optional<Account> AccountHelper::createAccount(const Account &account)
 {
+    const bool typed = BalanceEngine::toCents(account.balance) != 0;
+    if (typed && !OpeningBalances::canPost(m_service))
+        throw std::invalid_argument(OpeningBalances::noCapitalAccount().toStdString());
     std::optional<Account> stored;
     m_service.atomically([&] {
-        const Json row = freshRow(account);
+        // A new account starts at 0; a typed balance reaches it by its opening voucher.
+        Json row = freshRow(account);
+        row["balance"] = 0.0;
         m_db.insert("accounts", row);
-        stored = findAccount(qs(row["id"].get<std::string>()));
+        const QString id = qs(row["id"].get<std::string>());
+        stored = findAccount(id);
         if (!stored)
             return;
         // The new account joins the cached chart (the service reloads it whole).
         m_service.applicationStarted();
         DatabaseListener::fire(m_service.listener().onAccountCreated, *stored);
+        if (typed) {
+            OpeningBalances::post(m_service, id, account.balance, DateTimes::now());
+            stored = findAccount(id);
+        }
     });
     return stored;
 }
@@ -71,7 +84,9 @@ std::optional<Account> AccountHelper::updateAccount(const Account &account)
 {
     std::optional<Account> stored;
     m_service.atomically([&] {
-        const Json row = freshRow(account);
+        // Only vouchers move a balance: the stored one stays whatever the record holds.
+        Json row = freshRow(account);
+        row.erase("balance");
         m_db.update("accounts", row, "id=?", Json::array({row["id"]}));
         stored = findAccount(qs(row["id"].get<std::string>()));
         if (!stored)

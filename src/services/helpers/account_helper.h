@@ -20,8 +20,12 @@ public:
     // Never fails: an error prints "Error finding accounts: ..." and gives an empty list.
     std::vector<Account> findAccounts(const Filter &filter = {}, const ListOptions &options = {}) const;
     int countAccounts(const Filter &filter = {}) const;
-    // Database errors (a duplicate accountNo or id) reach the caller.
+    // Database errors (a duplicate accountNo or id) reach the caller. The account is
+    // stored at 0 and a typed `balance` is posted as its opening voucher in the same
+    // transaction (OpeningBalances); without the capital account "31" a typed balance
+    // is refused (std::invalid_argument, OpeningBalances::noCapitalAccount()).
     std::optional<Account> createAccount(const Account &account);
+    // Writes every field but the balance, which only vouchers move.
     std::optional<Account> updateAccount(const Account &account);
     // Deletes the account as one transaction that queues its deletion for the server;
     // refuses (0, the reason on the console) while deletionRefusal() gives a reason.

@@ -1,15 +1,20 @@
 #include "services/helpers/item_helper.h"
 
+#include "l10n/s.h"
 #include "models/fields.h"
+#include "models/stock_movement.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/row_stamp.h"
+#include "services/helpers/stock_movement_helper.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -396,6 +401,24 @@ void ItemHelper::reportStockChange(const QString &itemId, double quantity) const
         m_service.listener().notifyStockChanged(*item, quantity);
 }
 
+void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool opening)
+{
+    // Float noise of a typed figure moves nothing.
+    if (!std::isfinite(difference) || std::abs(difference) < kStockNoise)
+        return;
+    StockMovement movement;
+    movement.itemUnit = itemId;
+    movement.type = difference > 0 ? QStringLiteral("IN") : QStringLiteral("OUT");
+    movement.quantity = std::abs(difference);
+    movement.reference = opening ? kOpeningStockReference : kStockAdjustmentReference;
+    movement.notes = opening ? S::t("Opening stock", "رصيد افتتاحي للمخزون") : S::t("Stock adjustment", "تسوية مخزون");
+    const auto &user = m_service.user();
+    movement.user = user && user->id ? *user->id : QStringLiteral("system");
+    movement.createdAt = DateTimes::now();
+    if (!m_service.stockMovementHelper().createStockMovement(movement))
+        throw std::runtime_error("The stock movement of the typed stock could not be stored");
+}
+
 std::optional<Item> ItemHelper::createItem(const Item &item)
 {
     if (itemExists(item.name)) {
@@ -412,6 +435,7 @@ std::optional<Item> ItemHelper::createItem(const Item &item)
             return;
         stored = Item::fromMap(*back);
         DatabaseListener::fire(m_service.listener().onItemCreated, *stored);
+        recordTypedStock(stored->id.value_or(QString()), stored->qty, true);
     });
     return stored;
 }
@@ -421,12 +445,23 @@ std::optional<Item> ItemHelper::updateItem(const Item &item)
     std::optional<Item> stored;
     m_db.transaction([&] {
         const Json row = stampedRow(item.toMap());
+        // The stock before, when it reads as a number: the change is its difference.
+        std::optional<double> before;
+        {
+            auto st = m_db.prepare("SELECT qty FROM items WHERE id = ?");
+            st.bind(1, item.id.value_or(QString()));
+            if (st.step())
+                if (const Json qty = st.value(0); qty.is_number())
+                    before = qty.get<double>();
+        }
         m_db.update("items", row, "id = ?", Json::array({row["id"]}));
         auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
         if (!back)
             return;
         stored = Item::fromMap(*back);
         DatabaseListener::fire(m_service.listener().onItemUpdated, *stored);
+        if (before)
+            recordTypedStock(stored->id.value_or(QString()), stored->qty - *before, false);
     });
     return stored;
 }
@@ -465,8 +500,19 @@ int ItemHelper::deleteItemUnitsByItem(const QString &itemId)
     return deleted;
 }
 
+bool ItemHelper::refusesFactor(const ItemUnit &unit)
+{
+    if (validFactor(unit.qty))
+        return false;
+    DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
+                                            kFactorRefusal);
+    return true;
+}
+
 std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
 {
+    if (refusesFactor(unit))
+        return std::nullopt;
     if (serialNoTaken(unit.serialNo)) {
         DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
                                                 QStringLiteral("Serial number already exists"));
@@ -485,6 +531,8 @@ std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
 
 std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &unit)
 {
+    if (refusesFactor(unit))
+        return std::nullopt;
     std::optional<ItemUnit> stored;
     m_db.transaction([&] {
         const auto before = unit.id ? findItemUnit(*unit.id) : std::nullopt;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -80,16 +81,32 @@ public:
     int addToStock(const QString &itemId, double baseQuantity);
 
     // --- Writes ---------------------------------------------------------------
-    // Refused ("Item name already exists") with a validation line and none.
+    // The references of the stock movements that typed stock writes (no document's).
+    static inline const QString kOpeningStockReference = QStringLiteral("Opening stock");
+    static inline const QString kStockAdjustmentReference = QStringLiteral("Stock adjustment");
+
+    // Refused ("Item name already exists") with a validation line and none. A stock
+    // (`qty`) other than 0 is recorded, in the same transaction, as an "IN" (or "OUT")
+    // movement "Opening stock" of the signed-in user ("system" with nobody signed in).
     std::optional<Item> createItem(const Item &item);
+    // Writes the record as it stands; a `qty` other than the stored one is recorded, in
+    // the same transaction, as an "IN" or "OUT" movement "Stock adjustment" of the
+    // difference.
     std::optional<Item> updateItem(const Item &item);
     // Deletes the item with its units in one transaction; gives the number of
     // item rows deleted.
     int deleteItem(const Item &item);
     int deleteItemUnitsByItem(const QString &itemId);
-    // Refused ("Serial number already exists") with a validation line and none; any
-    // number of units may have an empty serial (no barcode).
+    // A conversion factor (a unit's `qty`: stock units in one of it) must be a finite
+    // number above 0: 0 would sell without moving stock, a negative one add stock.
+    static bool validFactor(double factor) { return std::isfinite(factor) && factor > 0; }
+    static inline const QString kFactorRefusal = QStringLiteral("Conversion factor must be a number above 0");
+
+    // Refused with a validation line and none: a factor that is not valid (kFactorRefusal),
+    // a serial number taken ("Serial number already exists"); any number of units may
+    // have an empty serial (no barcode).
     std::optional<ItemUnit> createItemUnit(const ItemUnit &unit);
+    // Refused alike for a factor that is not valid.
     std::optional<ItemUnit> updateItemUnit(const ItemUnit &unit);
     int deleteItemUnit(const QString &unitId);
 
@@ -100,6 +117,11 @@ private:
     std::vector<Item> searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const;
     std::optional<Item> itemWithUnit(const QString &serialNo) const;
     void reportStockChange(const QString &itemId, double quantity) const;
+    // Prints the refusal of a factor that is not valid; true then.
+    static bool refusesFactor(const ItemUnit &unit);
+    // Stores the movement of a typed stock change; throws when it is refused.
+    void recordTypedStock(const QString &itemId, double difference, bool opening);
+    static constexpr double kStockNoise = 1e-9;
 
     Database &m_db;
     DatabaseService &m_service;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+class BalanceEngine;
+class Database;
+class DatabaseService;
+
+// Every balance is the sum of its vouchers: a balance typed for an account is posted as
+// an opening voucher between the account and the capital account "31", on the side
+// that gives the account that balance (type "opening_balance", note "Opening balance").
+// The voucher goes through the voucher writer, so it moves the account's and the
+// capital's chains, is queued for the server, and a recovery, which rebuilds every
+// balance from the vouchers, gives the account its balance again.
+namespace OpeningBalances {
+
+inline const QString kCapitalNo = QStringLiteral("31");
+inline const QString kVoucherType = QStringLiteral("opening_balance");
+
+// The note of an opening voucher, in the active language.
+QString note();
+// The refusal of a typed balance where the chart has no capital account "31".
+QString noCapitalAccount();
+// True when the cached chart holds the capital account.
+bool canPost(const DatabaseService &service);
+
+// Posts `balance` (on the account's normal side, either sign, to the cent; nothing
+// below half a cent) for the cached account with id `accountId` as one opening
+// voucher dated `at`, signed by the signed-in user ("system" with nobody signed in).
+// Runs inside the caller's transaction (the voucher writer's savepoint otherwise).
+// Throws std::invalid_argument with noCapitalAccount() when the chart has no "31",
+// and std::invalid_argument when the account is the capital account or one above it
+// (no voucher against "31" can give it a balance of its own).
+void post(DatabaseService &service, const QString &accountId, double balance, const QDateTime &at);
+
+// Per account of the engine's chart, its opening part in cents, debit-positive: the
+// stored balance on the debit side less the stored amounts of every voucher of it and
+// of the accounts below it, all time. 0 for every account whose balance is the sum of
+// its vouchers, and for one whose stored balance does not read as a number.
+std::vector<qint64> openingParts(Database &db, const BalanceEngine &engine);
+
+struct Conversion
+{
+    bool done = false; // the store is marked converted (now or before)
+    int vouchers = 0;  // opening vouchers posted now
+    int kept = 0;      // opening parts that no voucher against "31" can carry, left as they are
+};
+
+// Stores made before typed balances were vouchers hold them in the accounts' stored
+// balances only. At start, once per store (PRAGMA user_version 2 marks it), in one
+// transaction: each account's opening part, its stored balance on the debit side less
+// the stored amounts of every voucher of it and of the accounts below it (all time, to
+// the cent), becomes an opening voucher dated just before the store's first voucher
+// (now in a store without vouchers), so the figures of every period stay what they
+// were. The account keeps its stored balance; the accounts above it now hold its part.
+// Left for a later start (nothing written): a store without its device record, one
+// whose recovery is not finished, or one with opening parts and no "31" in its chart. A failure writes nothing and is printed.
+Conversion convertStoredParts(DatabaseService &service);
+
+} // namespace OpeningBalances

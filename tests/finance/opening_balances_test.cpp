@@ -1,0 +1,220 @@
+// Typed opening balances are vouchers: a store made when they were only the accounts'
+// stored balances has them turned into opening vouchers at start, once and in one
+// transaction, with every period's figures kept.
+#include "ledger_fixture.h"
+#include "seeded_store_fixture.h"
+
+#include "models/bond.h"
+#include "models/user.h"
+#include "services/balance_engine.h"
+#include "services/helpers/account_helper.h"
+#include "services/helpers/bond_helper.h"
+#include "services/opening_balances.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using Cents = BalanceEngine::Cents;
+
+// The typed parts of a store made before they were vouchers: a leaf with vouchers of
+// its own, a credit-normal leaf, a group, a leaf below 0 and the capital account itself.
+void typeOldBalances(Ledger &l)
+{
+    l.addAccount(QStringLiteral("125002"), QStringLiteral("125"), QStringLiteral("debtor"));
+    l.addAccount(QStringLiteral("211002"), QStringLiteral("211"), QStringLiteral("creditor"));
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 100, at(2025, 3, 1))));
+    ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("125001"), QStringLiteral("12101"), 20, at(2025, 3, 2))));
+    for (const auto &[no, typed] : std::vector<std::pair<const char *, double>>{
+             {"125001", 50}, {"211002", 70}, {"121", 30}, {"125002", -20}, {"31", 5}})
+        l.db().execute("UPDATE accounts SET balance = balance + ? WHERE accountNo = ?", Json::array({typed, no}));
+    l.db().exec("PRAGMA user_version = 1");
+}
+
+std::vector<Bond> openingVouchers(Ledger &l)
+{
+    std::vector<Bond> out;
+    for (const Json &row : l.db().query("SELECT * FROM bonds WHERE type = 'opening_balance' ORDER BY serialNo"))
+        out.push_back(Bond::fromMap(row));
+    return out;
+}
+
+Cents ownFigure(const BalanceEngine &engine, const QDateTime &t, const char *no)
+{
+    return engine.ownAsAt(*engine.indexOfNo(QString::fromLatin1(no)), t);
+}
+
+} // namespace
+
+TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
+{
+    Ledger l;
+    typeOldBalances(l);
+    if (HasFatalFailure())
+        return;
+    std::map<QString, double> before;
+    for (const Json &row : l.db().query("SELECT accountNo, balance FROM accounts"))
+        before[qs(row["accountNo"].get<std::string>())] = row["balance"].get<double>();
+    l.db().exec("DELETE FROM sync_queue");
+
+    const std::string console = consoleOf([&] { l.reopen(); });
+    EXPECT_EQ(console, "The opening part 5.00 of account 31 is kept: it cannot be posted against the capital account\n");
+    EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
+
+    // One voucher per typed part, on the side that gives the account its balance,
+    // dated just before the store's first voucher.
+    struct Want
+    {
+        const char *from;
+        const char *to;
+        double price;
+    };
+    const Want wanted[] = {{"31", "121", 30}, {"31", "125001", 50}, {"125002", "31", 20}, {"211002", "31", 70}};
+    auto made = openingVouchers(l);
+    ASSERT_EQ(made.size(), 4u);
+    std::sort(made.begin(), made.end(), [](const Bond &a, const Bond &b) {
+        return std::pair(a.fromAccount, a.toAccount) < std::pair(b.fromAccount, b.toAccount);
+    });
+    std::vector<Want> sorted(std::begin(wanted), std::end(wanted));
+    std::sort(sorted.begin(), sorted.end(), [](const Want &a, const Want &b) {
+        return std::pair(Ledger::idOf(QString::fromLatin1(a.from)), Ledger::idOf(QString::fromLatin1(a.to)))
+               < std::pair(Ledger::idOf(QString::fromLatin1(b.from)), Ledger::idOf(QString::fromLatin1(b.to)));
+    });
+    for (size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(made[i].fromAccount, Ledger::idOf(QString::fromLatin1(sorted[i].from)));
+        EXPECT_EQ(made[i].toAccount, Ledger::idOf(QString::fromLatin1(sorted[i].to)));
+        EXPECT_DOUBLE_EQ(made[i].price, sorted[i].price);
+        EXPECT_EQ(made[i].note, QStringLiteral("Opening balance"));
+        EXPECT_EQ(made[i].user, QStringLiteral("system"));
+        EXPECT_EQ(made[i].createdAt, at(2025, 3, 1).addMSecs(-1));
+    }
+    // Each is queued for the server like any voucher.
+    EXPECT_EQ(l.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'bonds' AND operation = 'CREATE'")
+                  .get<qint64>(),
+              4);
+
+    // The typed accounts keep their balances; the groups above them now hold them too;
+    // every balance but the capital's own part is its vouchers.
+    for (const char *no : {"125001", "211002", "121", "125002"})
+        EXPECT_NEAR(l.storedBalance(QString::fromLatin1(no)), before.at(QString::fromLatin1(no)), 1e-9) << no;
+    EXPECT_NEAR(l.storedBalance(QStringLiteral("125")), before.at(QStringLiteral("125")) + 50 - 20, 1e-9);
+    EXPECT_NEAR(l.storedBalance(QStringLiteral("12")), before.at(QStringLiteral("12")) + 30 + 50 - 20, 1e-9);
+    EXPECT_NEAR(l.storedBalance(QStringLiteral("31")), before.at(QStringLiteral("31")) + 30 + 50 - 20 - 70, 1e-9);
+    const BalanceEngine engine(l.db());
+    const auto parts = OpeningBalances::openingParts(l.db(), engine);
+    for (size_t i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i], engine.chart()[i].accountNo == u"31" ? -500 : 0) << engine.chart()[i].accountNo.toStdString();
+
+    // The figures of the periods are the typed parts and the vouchers, as before.
+    const QDateTime afterAll = at(2026, 1, 1);
+    EXPECT_EQ(ownFigure(engine, afterAll, "125001"), 5000 - 2000);
+    EXPECT_EQ(ownFigure(engine, afterAll, "211002"), -7000);
+    EXPECT_EQ(ownFigure(engine, afterAll, "121"), 3000);
+    EXPECT_EQ(ownFigure(engine, at(2025, 3, 1, 12), "125001"), 5000);
+    EXPECT_EQ(ownFigure(engine, at(2025, 3, 1), "125001"), 5000); // from the first voucher's moment on
+
+    // The next start converts nothing more.
+    l.reopen();
+    EXPECT_EQ(openingVouchers(l).size(), 4u);
+}
+
+// Left for a later start, with nothing written: a chart without "31", a failure (the
+// whole conversion is one transaction) and a recovery not finished. A store without
+// typed parts is marked converted at once.
+TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
+{
+    const auto unconverted = [](Ledger &l) {
+        EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 1);
+        EXPECT_TRUE(openingVouchers(l).empty());
+        EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("125001")), 50 - 20);
+        EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("125")), -20);
+    };
+    {
+        SCOPED_TRACE("no capital account");
+        Ledger l;
+        typeOldBalances(l);
+        l.db().exec("DELETE FROM accounts WHERE accountNo = '31'");
+        EXPECT_EQ(consoleOf([&] { l.reopen(); }),
+                  "Opening balances are kept in the accounts: the chart has no capital account 31\n");
+        unconverted(l);
+        // The chart gets its capital account: the next start converts.
+        l.addAccount(QStringLiteral("31"), QStringLiteral("3"), QStringLiteral("creditor"));
+        l.reopen();
+        EXPECT_EQ(openingVouchers(l).size(), 4u);
+        EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
+    }
+    {
+        SCOPED_TRACE("a failure");
+        Ledger l;
+        typeOldBalances(l);
+        l.db().exec("CREATE TRIGGER no_vouchers BEFORE INSERT ON bonds BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        const std::string console = consoleOf([&] { l.reopen(); });
+        EXPECT_EQ(console.rfind("Error turning opening balances into vouchers: ", 0), 0u) << console;
+        EXPECT_NE(console.find("disk is full\n"), std::string::npos) << console;
+        unconverted(l);
+        EXPECT_EQ(l.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'bonds'").get<qint64>(), 2);
+    }
+    {
+        SCOPED_TRACE("a recovery not finished");
+        Ledger l;
+        typeOldBalances(l);
+        l.db().insert("sync_metadata", Json{{"tableName", "__recovery__"}, {"lastSync", "2025-01-01T00:00:00.000"}});
+        l.reopen();
+        unconverted(l);
+    }
+    {
+        // Amounts finer than a cent leave no part; a stored balance that does not read
+        // as a number is no typed part either.
+        SCOPED_TRACE("nothing typed");
+        Ledger l;
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10.005, at(2025, 3, 1))));
+        ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 0.1, at(2025, 3, 1))));
+        l.db().exec("UPDATE accounts SET balance = 'many' WHERE accountNo = '12101'");
+        l.db().exec("PRAGMA user_version = 1");
+        const std::string console = consoleOf([&] { l.reopen(); });
+        EXPECT_EQ(console.find("opening"), std::string::npos) << console;
+        EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
+        EXPECT_TRUE(openingVouchers(l).empty());
+    }
+}
+
+// A typed balance of a new account is posted at once, by the signed-in user; a
+// balance of less than half a cent posts nothing.
+TEST(OpeningBalances, ANewAccountsBalanceIsItsOpeningVoucher)
+{
+    Ledger l;
+    User clerk;
+    clerk.id = QStringLiteral("clerk");
+    clerk.name = QStringLiteral("Clerk");
+    l.svc().setUser(clerk);
+    for (const auto &[no, typed] : std::vector<std::pair<const char *, double>>{{"125007", 12.5}, {"125008", 0.004}}) {
+        Account a;
+        a.accountNo = QString::fromLatin1(no);
+        a.name = a.accountNo;
+        a.parentNo = QStringLiteral("125");
+        a.type = QStringLiteral("debtor");
+        a.balance = typed;
+        ASSERT_TRUE(l.svc().accountHelper().createAccount(a));
+    }
+    const auto made = openingVouchers(l);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].toAccount, l.svc().accountByNo(QStringLiteral("125007"))->id.value_or(QString()));
+    EXPECT_EQ(made[0].fromAccount, Ledger::idOf(QStringLiteral("31")));
+    EXPECT_EQ(made[0].user, QStringLiteral("clerk"));
+    EXPECT_EQ(made[0].userName, QStringLiteral("Clerk"));
+    EXPECT_DOUBLE_EQ(l.balance(QStringLiteral("125007")), 12.5);
+    EXPECT_DOUBLE_EQ(l.balance(QStringLiteral("125008")), 0);
+    EXPECT_DOUBLE_EQ(l.balance(QStringLiteral("125")), 12.5);
+    EXPECT_DOUBLE_EQ(l.balance(QStringLiteral("31")), 12.5); // credit-normal capital
+
+    // An account edit never moves a balance, whatever the record holds.
+    Account edited = *l.svc().accountByNo(QStringLiteral("125007"));
+    edited.name = QStringLiteral("Renamed");
+    edited.balance = 999;
+    ASSERT_TRUE(l.svc().accountHelper().updateAccount(edited));
+    EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("125007")), 12.5);
+    EXPECT_EQ(openingVouchers(l).size(), 1u);
+}
