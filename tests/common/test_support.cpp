@@ -5,6 +5,8 @@
 #include "utils/app_paths.h"
 
 #include <QAbstractButton>
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +72,17 @@ std::unique_ptr<Database> openMigratedStore(const QString &path)
     DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
     model.init(path);
     return model.takeDatabase();
+}
+
+void expectStoreCheckPasses(const QString &path)
+{
+    const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
+    ASSERT_TRUE(QFile::exists(check)) << "build store_check first";
+    QProcess run;
+    run.start(check, {path});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.readAllStandardOutput().toStdString(), "ok\n");
+    EXPECT_EQ(run.exitCode(), 0);
 }
 
 QString cupsPdfQueue()

@@ -46,6 +46,10 @@ bool writeProgram(const QString &path, const QByteArray &text);
 // A fresh store with every declared table, in a temporary folder.
 std::unique_ptr<Database> openMigratedStore(const QString &path);
 
+// The store at `path` passes bench/store_check ("ok", exit code 0); the test program
+// needs store_check built first (add_dependencies in tests/CMakeLists.txt).
+void expectStoreCheckPasses(const QString &path);
+
 // The first CUPS queue printing to the CUPS-PDF device, or an empty text when CUPS is
 // not running or has no such queue.
 QString cupsPdfQueue();

@@ -1,0 +1,220 @@
+#include "main_window_fixture.h"
+
+#include "app/main_window.h"
+#include "l10n/language.h"
+#include "screens/router.h"
+#include "screens/shell/action_card.h"
+#include "screens/shell/home_screen.h"
+#include "screens/shell/login_card.h"
+#include "screens/shell/login_screen.h"
+#include "screens/shell/module_card.h"
+#include "services/alert_stack.h"
+#include "services/print_runner.h"
+#include "widgets/floating_message.h"
+#include "widgets/theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+MainWindowTest::MainWindowTest()
+    : SeededStore(100)
+{
+}
+
+void MainWindowTest::SetUp()
+{
+    Theme::apply(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QObject::connect(&svc().alertStack(), &AlertStack::alertShown, &svc().alertStack(), [this](const QString &id) {
+        const MessageData m = svc().alertStack().message(id);
+        m_alerts.append(m.title + QStringLiteral(": ") + m.message);
+    });
+}
+
+void MainWindowTest::TearDown()
+{
+    closeOverlayDialogs();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (m_program && widget != &m_program->window() && widget->isVisible())
+            widget->close();
+    }
+    m_program.reset();
+    flushDeletes();
+    m_app.reset();
+    m_svc.reset();
+    m_settings.reset();
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void MainWindowTest::startProgram(const QString &language, QSize screen)
+{
+    m_screen = screen;
+    m_settings = LocalShared::getInstance(m_dir.path());
+    m_app = std::make_unique<AppProvider>();
+    m_app->init(svc(), *m_settings);
+    m_app->setLocale(language);
+    m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
+    m_program = std::make_unique<Program>(*m_app);
+    MainWindow &win = m_program->window();
+    m_program->router().start(QStringLiteral("/"));
+    // As Program::start places it, on a screen of the given size.
+    win.setGeometry(screenRect());
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/login"); }, 15000));
+}
+
+void MainWindowTest::signIn(const QString &username, const QString &password)
+{
+    auto *login = topAs<LoginScreen>();
+    ASSERT_TRUE(login);
+    auto *users = login->findChild<QComboBox *>(QStringLiteral("userSelector"));
+    auto *field = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    ASSERT_TRUE(users && field);
+    bool found = false;
+    for (int i = 0; i < users->count(); ++i) {
+        users->setCurrentIndex(i);
+        if (login->card()->selectedUser() && login->card()->selectedUser()->username == username) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << username.toStdString();
+    field->setFocus();
+    QTest::keyClicks(field, password);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/home"); }, 10000));
+}
+
+void MainWindowTest::setLanguage(const QString &code)
+{
+    m_app->setLocale(code);
+}
+
+void MainWindowTest::openFromHome(const QString &cardId, const QString &route)
+{
+    auto *home = topAs<HomeScreen>();
+    ASSERT_TRUE(home) << router().currentRoute().toStdString();
+    QAbstractButton *card = home->moduleCard(cardId);
+    if (!card)
+        card = home->actionCard(cardId);
+    ASSERT_TRUE(card) << cardId.toStdString();
+    ASSERT_TRUE(card->isVisible()) << cardId.toStdString();
+    card->click();
+    ASSERT_TRUE(eventually([&] { return router().currentRoute() == route; })) << route.toStdString();
+}
+
+void MainWindowTest::backToHome()
+{
+    for (int i = 0; i < 8 && router().currentRoute() != QLatin1String("/home"); ++i) {
+        auto *back = top()->findChild<QAbstractButton *>(QStringLiteral("backButton"));
+        ASSERT_TRUE(back && back->isVisible()) << router().currentRoute().toStdString();
+        back->click();
+        flushDeletes();
+    }
+    ASSERT_EQ(router().currentRoute(), QStringLiteral("/home"));
+}
+
+Router &MainWindowTest::router() const
+{
+    return m_program->router();
+}
+
+MainWindow &MainWindowTest::window() const
+{
+    return m_program->window();
+}
+
+SellTabsProvider &MainWindowTest::sellTabs() const
+{
+    return m_program->sellTabs();
+}
+
+QWidget *MainWindowTest::top() const
+{
+    return router().top();
+}
+
+QWidget *MainWindowTest::windowWidget() const
+{
+    return &m_program->window();
+}
+
+QStringList MainWindowTest::buttonsOffScreen() const
+{
+    QList<QWidget *> roots{top()};
+    for (OverlayDialog *dialog : openOverlayDialogs())
+        roots.append(dialog);
+    const QWidget *win = windowWidget();
+    const QRect visibleArea = screenRect() & win->rect();
+    QStringList out;
+    for (QWidget *root : roots) {
+        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(win) || !button->isVisible())
+                continue;
+            // Whole inside every widget around it, and inside the screen.
+            QRect shown = QRect(button->mapTo(win, QPoint(0, 0)), button->size());
+            const QRect whole = shown;
+            bool scrolled = false;
+            for (QWidget *around = button->parentWidget(); around && around != win; around = around->parentWidget()) {
+                if (qobject_cast<QAbstractScrollArea *>(around)) {
+                    scrolled = true;
+                    break;
+                }
+                shown &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
+            }
+            if (scrolled)
+                continue;
+            shown &= visibleArea;
+            if (shown != whole) {
+                const QString name = button->objectName().isEmpty() ? QString::fromLatin1(button->metaObject()->className())
+                                                                    : button->objectName();
+                out << QStringLiteral("%1: %2,%3 %4x%5")
+                           .arg(name)
+                           .arg(whole.x())
+                           .arg(whole.y())
+                           .arg(whole.width())
+                           .arg(whole.height());
+            }
+        }
+    }
+    return out;
+}
+
+void MainWindowTest::expectButtonsOnScreen(const QString &where) const
+{
+    const QStringList off = buttonsOffScreen();
+    EXPECT_TRUE(off.isEmpty()) << where.toStdString() << " at " << m_screen.width() << "x" << m_screen.height()
+                               << " (window " << window().width() << "x" << window().height()
+                               << "): " << off.join(QStringLiteral("; ")).toStdString();
+}
+
+void MainWindowTest::shoot(const QString &name) const
+{
+    const QString folder = qEnvironmentVariable("SARVO_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    // What the screen shows of the window.
+    windowWidget()->grab(screenRect() & windowWidget()->rect()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+QString MainWindowTest::floatingText() const
+{
+    const FloatingMessage *message = FloatingMessage::current(windowWidget());
+    return message ? message->text() : QString();
+}
+
+void MainWindowTest::expectConsistentStore()
+{
+    expectStoreCheckPasses(m_dir.file(QStringLiteral("sarvo.db")));
+}
