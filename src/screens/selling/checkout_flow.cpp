@@ -12,6 +12,7 @@
 #include "screens/selling/sell_print_action_dialog.h"
 #include "services/checkout.h"
 #include "services/database_service.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
 #include "widgets/floating_message.h"
@@ -25,6 +26,27 @@ void printingFailed(const QString &why)
 {
     std::fprintf(stdout, "Printing failed: %s\n", why.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+// A quotation keeps neither the English names, nor the category, nor the unit variation
+// of its lines: they come back from the catalog while the item and its unit are there,
+// so the loaded lines read in the interface language and allow their discounts.
+void completeFromCatalog(QList<SellItem> &lines, const ItemHelper &items)
+{
+    for (SellItem &line : lines) {
+        const std::optional<Item> item = items.findItemById(line.item);
+        if (!item)
+            continue;
+        line.nameEn = item->nameEn;
+        line.category = item->category.value_or(QString());
+        for (const ItemUnit &unit : item->units) {
+            if (unit.id == std::optional<QString>(line.unit)) {
+                line.unitNameEn = unit.nameEn;
+                line.itemUnit = unit;
+                break;
+            }
+        }
+    }
 }
 } // namespace
 
@@ -238,7 +260,8 @@ void CheckoutFlow::loadPricePreview()
         try {
             const PricePreview &preview = **chosen;
             // Every line is checked before any enters the tab.
-            const QList<SellItem> lines = linesFromPreview(preview);
+            QList<SellItem> lines = linesFromPreview(preview);
+            completeFromCatalog(lines, m_app.databaseService().itemHelper());
             std::optional<Account> customer;
             if (preview.customer) {
                 if (const Account *account = m_app.databaseService().accountById(*preview.customer))
