@@ -18,16 +18,9 @@
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
-void printingFailed(const QString &why)
-{
-    std::fprintf(stdout, "Printing failed: %s\n", why.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
 // A quotation keeps neither the English names, nor the category, nor the unit variation
 // of its lines: they come back from the catalog while the item and its unit are there,
 // so the loaded lines read in the interface language and allow their discounts.
@@ -146,14 +139,9 @@ void CheckoutFlow::complete(const QString &type, const TransactionResult &result
             end();
             return;
         }
-        if (result.shouldPrint) {
-            try {
-                if (!m_app.printSell(*stored))
-                    printingFailed(QStringLiteral("no primary printer"));
-            } catch (const std::exception &e) {
-                printingFailed(QString::fromUtf8(e.what()));
-            }
-        }
+        // A print that does not come out is reported after the saved message.
+        if (result.shouldPrint)
+            m_app.printSell(*stored);
         showSuccess(S::t("Saved successfully", "تم الحفظ بنجاح"));
         try {
             if (m_hooks.resetActiveTab)
