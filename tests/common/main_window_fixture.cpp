@@ -70,6 +70,8 @@ void MainWindowTest::startProgram(const QString &language, QSize screen)
     win.setGeometry(screenRect());
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
     ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/login"); }, 15000));
 }
 
@@ -149,42 +151,42 @@ QWidget *MainWindowTest::windowWidget() const
     return &m_program->window();
 }
 
+bool MainWindowTest::shownWhole(const QWidget *widget) const
+{
+    const QWidget *win = windowWidget();
+    if (!widget->isVisible())
+        return false;
+    // Whole inside every widget around it, and inside the screen.
+    const QRect whole(widget->mapTo(win, QPoint(0, 0)), widget->size());
+    QRect shown = whole & screenRect() & win->rect();
+    for (const QWidget *around = widget->parentWidget(); around && around != win; around = around->parentWidget())
+        shown &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
+    return shown == whole;
+}
+
 QStringList MainWindowTest::buttonsOffScreen() const
 {
-    QList<QWidget *> roots{top()};
+    // The open dialogs, or the top screen while none lies over it.
+    QList<QWidget *> roots;
     for (OverlayDialog *dialog : openOverlayDialogs())
         roots.append(dialog);
+    if (roots.isEmpty())
+        roots.append(top());
     const QWidget *win = windowWidget();
-    const QRect visibleArea = screenRect() & win->rect();
     QStringList out;
     for (QWidget *root : roots) {
         for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-            if (!button->isVisibleTo(win) || !button->isVisible())
+            if (!button->isVisible())
                 continue;
-            // Whole inside every widget around it, and inside the screen.
-            QRect shown = QRect(button->mapTo(win, QPoint(0, 0)), button->size());
-            const QRect whole = shown;
             bool scrolled = false;
-            for (QWidget *around = button->parentWidget(); around && around != win; around = around->parentWidget()) {
-                if (qobject_cast<QAbstractScrollArea *>(around)) {
-                    scrolled = true;
-                    break;
-                }
-                shown &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
-            }
-            if (scrolled)
+            for (QWidget *around = button->parentWidget(); around && around != win && !scrolled; around = around->parentWidget())
+                scrolled = qobject_cast<QAbstractScrollArea *>(around) != nullptr;
+            if (scrolled || shownWhole(button))
                 continue;
-            shown &= visibleArea;
-            if (shown != whole) {
-                const QString name = button->objectName().isEmpty() ? QString::fromLatin1(button->metaObject()->className())
-                                                                    : button->objectName();
-                out << QStringLiteral("%1: %2,%3 %4x%5")
-                           .arg(name)
-                           .arg(whole.x())
-                           .arg(whole.y())
-                           .arg(whole.width())
-                           .arg(whole.height());
-            }
+            const QRect whole(button->mapTo(win, QPoint(0, 0)), button->size());
+            const QString name = button->objectName().isEmpty() ? QString::fromLatin1(button->metaObject()->className())
+                                                                : button->objectName();
+            out << QStringLiteral("%1: %2,%3 %4x%5").arg(name).arg(whole.x()).arg(whole.y()).arg(whole.width()).arg(whole.height());
         }
     }
     return out;

@@ -67,8 +67,10 @@ protected:
 
     // The screen the window was placed on, in window coordinates.
     QRect screenRect() const { return QRect(QPoint(0, 0), m_screen); }
-    // The buttons of the top screen and of the open dialogs that are shown but not whole
-    // on the screen (cut by the screen's edge or by a widget around them), each as
+    // The widget is shown whole: inside every widget around it and inside the screen.
+    bool shownWhole(const QWidget *widget) const;
+    // The buttons of the open dialogs (of the top screen while none is open) that are shown
+    // but not whole on the screen (cut by the screen's edge or by a widget around them), each as
     // "name: x,y wxh"; buttons of a scrolled list or page are left out, they scroll into view.
     QStringList buttonsOffScreen() const;
     // Fails the test (without stopping it) for every such button, naming the screen.

@@ -110,7 +110,6 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     bodyLayout->addWidget(m_instruction);
     bodyLayout->addWidget(buildCards());
     bodyLayout->addWidget(buildSummary());
-    bodyLayout->addWidget(buildReason());
     bodyLayout->addStretch(1);
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -122,8 +121,11 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     layout->setContentsMargins(22, 18, 22, 18);
     layout->setSpacing(14);
     m_buttons = buildButtons();
+    // The cards and the summary scroll; the reason and the buttons stay in view.
+    m_reasonBox = buildReason();
     layout->addWidget(m_title);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_reasonBox);
     layout->addWidget(m_buttons);
 
     m_reason->setPlainText(QString::fromUtf8(look.defaultReason));
@@ -344,8 +346,10 @@ void PriceAdjustmentDialog::resizeEvent(QResizeEvent *event)
 
 void PriceAdjustmentDialog::fitScroll()
 {
-    // As tall as its content, within the room the card has below its top.
-    const int room = cardRoom() - 36 - 28 - m_title->sizeHint().height() - m_buttons->sizeHint().height();
+    // As tall as its content, within the room the card has below its top, under the title
+    // and above the reason and the buttons.
+    const int room = cardRoom() - 36 - 28 - 14 - m_title->sizeHint().height() - m_reasonBox->sizeHint().height()
+        - m_buttons->sizeHint().height();
     m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
 }
 

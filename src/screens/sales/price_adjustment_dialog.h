@@ -129,6 +129,7 @@ private:
     QWidget *m_newTotalRow = nullptr;
     QLabel *m_newTotal = nullptr;
     QLabel *m_reasonLabel = nullptr;
+    QWidget *m_reasonBox = nullptr;
     QPlainTextEdit *m_reason = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_create = nullptr;
