@@ -255,25 +255,32 @@ std::optional<PosPrinter> AppProvider::printerFor(bool saved)
     return std::nullopt;
 }
 
-bool AppProvider::printSell(const Sell &sell)
+bool AppProvider::printStored(const std::function<QString(const PosPrinter &, const Device &)> &make)
 {
     const auto printer = printerFor(true);
     if (!printer)
         return false;
-    const Device &dev = *device();
-    const QString qr = TlvUtil::generate(dev.shopName, sell.createdAt, dev.taxNo, sell.tax, sell.total);
-    const auto options = m_invoiceOptions;
-    const std::optional<qint64> orderNo =
-        options.orderNoEnabled ? std::optional<qint64>(options.orderNoCounter) : std::nullopt;
     QString file;
     try {
-        file = printer->type == QLatin1String("A4")
-                   ? InvoiceA4::createSell(dev, logo(), qr, sell, orderNo, freshDocumentFile())
-                   : Invoice80::createSell(m_currency, dev, logo(), qr, sell, orderNo, freshDocumentFile());
+        file = make(*printer, *device());
     } catch (const std::exception &e) {
         return reportNotPrinted(NotPrinted::DocumentFailed, true, QString::fromUtf8(e.what()));
     }
-    if (!sendToPrimary(file, *printer, true))
+    return sendToPrimary(file, *printer, true);
+}
+
+bool AppProvider::printSell(const Sell &sell)
+{
+    const auto options = m_invoiceOptions;
+    const std::optional<qint64> orderNo =
+        options.orderNoEnabled ? std::optional<qint64>(options.orderNoCounter) : std::nullopt;
+    const bool sent = printStored([&](const PosPrinter &printer, const Device &dev) {
+        const QString qr = TlvUtil::generate(dev.shopName, sell.createdAt, dev.taxNo, sell.tax, sell.total);
+        return printer.type == QLatin1String("A4")
+                   ? InvoiceA4::createSell(dev, logo(), qr, sell, orderNo, freshDocumentFile())
+                   : Invoice80::createSell(m_currency, dev, logo(), qr, sell, orderNo, freshDocumentFile());
+    });
+    if (!sent)
         return false;
     if (options.orderNoEnabled) {
         printKitchenTickets(sell, options.orderNoCounter);
@@ -323,36 +330,20 @@ void AppProvider::printKitchenTickets(const Sell &sell, qint64 orderNo)
 
 bool AppProvider::printPurchases(const Buy &buy)
 {
-    const auto printer = printerFor(true);
-    if (!printer)
-        return false;
-    const Device &dev = *device();
-    const QString qr = TlvUtil::generate(dev.shopName, buy.createdAt, dev.taxNo, buy.tax, buy.total);
-    QString file;
-    try {
-        file = printer->type == QLatin1String("A4")
+    return printStored([&](const PosPrinter &printer, const Device &dev) {
+        const QString qr = TlvUtil::generate(dev.shopName, buy.createdAt, dev.taxNo, buy.tax, buy.total);
+        return printer.type == QLatin1String("A4")
                    ? InvoiceA4::createBuy(buy, dev, logo(), qr, freshDocumentFile())
                    : Invoice80::createBuy(buy, m_currency, dev, logo(), qr, freshDocumentFile());
-    } catch (const std::exception &e) {
-        return reportNotPrinted(NotPrinted::DocumentFailed, true, QString::fromUtf8(e.what()));
-    }
-    return sendToPrimary(file, *printer, true);
+    });
 }
 
 bool AppProvider::printBond(const Bond &bond)
 {
-    const auto printer = printerFor(true);
-    if (!printer)
-        return false;
-    const Device &dev = *device();
-    const QString qr = TlvUtil::generate(dev.shopName, bond.createdAt, dev.taxNo, 0.0, bond.price);
-    QString file;
-    try {
-        file = InvoiceA4::createBond(bond, dev, bond.fromName, logo(), qr, bond.toName, freshDocumentFile());
-    } catch (const std::exception &e) {
-        return reportNotPrinted(NotPrinted::DocumentFailed, true, QString::fromUtf8(e.what()));
-    }
-    return sendToPrimary(file, *printer, true);
+    return printStored([&](const PosPrinter &, const Device &dev) {
+        const QString qr = TlvUtil::generate(dev.shopName, bond.createdAt, dev.taxNo, 0.0, bond.price);
+        return InvoiceA4::createBond(bond, dev, bond.fromName, logo(), qr, bond.toName, freshDocumentFile());
+    });
 }
 
 bool AppProvider::printPreviewed(const QString &file)

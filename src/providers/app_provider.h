@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -107,6 +108,9 @@ private:
     bool reportNotPrinted(NotPrinted why, bool saved, const QString &detail = QString());
     // The primary printer and the shop's details, or the reason reported (none then).
     std::optional<PosPrinter> printerFor(bool saved);
+    // A document just stored, made for the primary printer and handed to it; what keeps
+    // it from coming out is reported.
+    bool printStored(const std::function<QString(const PosPrinter &, const Device &)> &make);
     void printKitchenTickets(const Sell &sell, qint64 orderNo);
     // Hands a document of its own to the primary printer and watches the job; a refused
     // address is reported (false).

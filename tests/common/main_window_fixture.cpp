@@ -29,14 +29,8 @@ MainWindowTest::MainWindowTest()
 
 void MainWindowTest::SetUp()
 {
-    Theme::apply(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
-    QObject::connect(&svc().alertStack(), &AlertStack::alertShown, &svc().alertStack(), [this](const QString &id) {
-        const MessageData m = svc().alertStack().message(id);
-        m_alerts.append(m.title + QStringLiteral(": ") + m.message);
-    });
+    startInterfaceInEnglish();
+    recordAlerts();
 }
 
 void MainWindowTest::TearDown()

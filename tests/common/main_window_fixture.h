@@ -79,8 +79,6 @@ protected:
     // SARVO_SHOTS, when it is set.
     void shoot(const QString &name) const;
 
-    // The alerts shown so far, oldest first: "title: text".
-    QStringList alertTexts() const { return m_alerts; }
     // The text of the floating message over the window, or empty.
     QString floatingText() const;
 
@@ -91,7 +89,6 @@ protected:
     std::unique_ptr<AppProvider> m_app;
     std::unique_ptr<Program> m_program;
     QSize m_screen;
-    QStringList m_alerts;
 
 private:
     QWidget *windowWidget() const;

@@ -15,10 +15,7 @@
 
 void ScreensTest::SetUp()
 {
-    Theme::apply(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    startInterfaceInEnglish();
 }
 
 void ScreensTest::open(bool withDevice)

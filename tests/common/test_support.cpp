@@ -1,8 +1,10 @@
 #include "test_support.h"
 
+#include "l10n/language.h"
 #include "services/models/table_definitions.h"
 #include "services/store_reader.h"
 #include "utils/app_paths.h"
+#include "widgets/theme.h"
 
 #include <QAbstractButton>
 #include <gtest/gtest.h>
@@ -34,6 +36,14 @@ QString shownText(const QAbstractButton *button)
 bool eventually(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void startInterfaceInEnglish()
+{
+    Theme::apply(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 void flushDeletes()

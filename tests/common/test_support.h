@@ -19,6 +19,10 @@ QString shownText(const QAbstractButton *button);
 
 // Waits, processing events, until the condition holds (at most five seconds).
 bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
+// The interface as the screen tests start it: the program's theme, English, left to right,
+// and the application kept running when its last window closes.
+void startInterfaceInEnglish();
+
 // Runs posted deletions so that deleteLater() has taken effect.
 void flushDeletes();
 

@@ -331,6 +331,24 @@ protected:
         QTest::mouseClick(chooser->optionCard(QString::fromLatin1(card)), Qt::LeftButton);
         return dialog<T>();
     }
+    // A credit or a debit note on the sale's first line at the new price: the total the
+    // dialog showed, once stored; its reason field stays in view.
+    template<typename T>
+    qint64 priceNote(const QString &invoiceNo, const char *card, const QString &price)
+    {
+        auto *note = adjust<T>(invoiceNo, card);
+        EXPECT_TRUE(note);
+        if (!note)
+            return 0;
+        QTest::keyClicks(note->priceField(0), price);
+        const qint64 shown = centsOf(note->template findChild<QLabel *>(QStringLiteral("totalValue"))->text());
+        EXPECT_TRUE(shownWhole(note->reasonField()));
+        look(QString::fromLatin1(card) + QStringLiteral("-note"));
+        click(note, QStringLiteral("createButton"));
+        EXPECT_TRUE(eventually([&] { return note->isClosed(); }));
+        flushDeletes();
+        return shown;
+    }
     void reloadSales()
     {
         sales()->list()->loadData();
@@ -577,26 +595,10 @@ void CashierDayTest::day()
     EXPECT_EQ(Rounding::cents(sales()->documents().front().total), -restRefund);
 
     // A credit note on the split sale, a debit note on the customer's.
-    auto *credit = adjust<CreditNoteDialog>(dualNo, "credit");
-    ASSERT_TRUE(credit);
-    QTest::keyClicks(credit->priceField(0), QStringLiteral("90"));
-    const qint64 credited = centsOf(credit->findChild<QLabel *>(QStringLiteral("totalValue"))->text());
+    const qint64 credited = priceNote<CreditNoteDialog>(dualNo, "credit", QStringLiteral("90"));
+    const qint64 debited = priceNote<DebitNoteDialog>(delayedNo, "debit", QStringLiteral("22"));
     EXPECT_GT(credited, 0);
-    EXPECT_TRUE(shownWhole(credit->reasonField()));
-    look(QStringLiteral("credit-note"));
-    click(credit, QStringLiteral("createButton"));
-    ASSERT_TRUE(eventually([&] { return credit->isClosed(); }));
-    flushDeletes();
-    auto *debit = adjust<DebitNoteDialog>(delayedNo, "debit");
-    ASSERT_TRUE(debit);
-    QTest::keyClicks(debit->priceField(0), QStringLiteral("22"));
-    const qint64 debited = centsOf(debit->findChild<QLabel *>(QStringLiteral("totalValue"))->text());
     EXPECT_GT(debited, 0);
-    EXPECT_TRUE(shownWhole(debit->reasonField()));
-    look(QStringLiteral("debit-note"));
-    click(debit, QStringLiteral("createButton"));
-    ASSERT_TRUE(eventually([&] { return debit->isClosed(); }));
-    flushDeletes();
     reloadSales();
     ASSERT_EQ(sales()->list()->total(), 8);
     const std::vector<Sell> &documents = sales()->documents();

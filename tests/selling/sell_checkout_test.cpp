@@ -15,6 +15,7 @@
 #include "widgets/change_quantity.h"
 #include "widgets/floating_message.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,27 @@ protected:
         if (storedSales() != before + 1)
             return std::nullopt;
         return newestSale();
+    }
+    // F6 on a tab with lines: the quotation saved, and the tab cleared when asked.
+    void saveQuotationAndClearTheTab()
+    {
+        press(Qt::Key_F6);
+        auto *save = openOverlayDialog<PricePreviewSaveDialog>();
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+        auto *question = openOverlayDialog<QuestionDialog>();
+        ASSERT_NE(question, nullptr);
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("yesButton")), Qt::LeftButton);
+        ASSERT_TRUE(lines().isEmpty());
+    }
+    // F6 on an empty tab: the newest quotation of the list loaded into it.
+    void loadTheNewestQuotation()
+    {
+        press(Qt::Key_F6);
+        auto *list = openOverlayDialog<PricePreviewListDialog>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(eventually([&] { return !list->findChildren<QPushButton *>(QStringLiteral("previewCard")).isEmpty(); }));
+        QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("previewCard")).front(), Qt::LeftButton);
     }
     void setFastSell()
     {
@@ -188,6 +210,12 @@ TEST_F(SellCheckoutTest, InvoiceDiscountOnThePanelReachesTheSale)
     press(Qt::Key_F7);
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("Please fix form errors")));
     EXPECT_EQ(openOverlayDialog<SellActionDialog>(), nullptr);
+    // The field that refuses checkout is on screen, and says why.
+    EXPECT_TRUE(discount->isVisible());
+    auto *why = screen()->invoicePanel()->findChild<QLabel *>(QStringLiteral("invoiceDiscountMessage"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->text(), QStringLiteral("Discount Exceeds Maximum: 30.00"));
 
     // Typed keys belong to the field only while it has the focus (else the scanner takes them).
     m_window->activateWindow();
@@ -213,20 +241,9 @@ TEST_F(SellCheckoutTest, AQuotationRoundTripsThroughATab)
     scan(QStringLiteral("111"));
     scan(QStringLiteral("333"));
     const QList<SellItem> before = lines();
-    press(Qt::Key_F6);
-    auto *save = openOverlayDialog<PricePreviewSaveDialog>();
-    ASSERT_NE(save, nullptr);
-    QTest::mouseClick(save->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
-    auto *question = openOverlayDialog<QuestionDialog>();
-    ASSERT_NE(question, nullptr);
-    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("yesButton")), Qt::LeftButton);
-    ASSERT_TRUE(lines().isEmpty());
+    saveQuotationAndClearTheTab();
 
-    press(Qt::Key_F6);
-    auto *list = openOverlayDialog<PricePreviewListDialog>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(eventually([&] { return !list->findChildren<QPushButton *>(QStringLiteral("previewCard")).isEmpty(); }));
-    QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("previewCard")).front(), Qt::LeftButton);
+    loadTheNewestQuotation();
     ASSERT_EQ(lines().size(), 2);
     // Stored newest first, loaded in reverse: the tab shows them as before.
     EXPECT_EQ(lines()[0].item, before[1].item);
@@ -289,19 +306,8 @@ TEST_F(SellCheckoutTest, LineEditsKeepTheLineSellable)
     // A quotation of a discounted line comes back in English with its variation, and sells.
     scan(QStringLiteral("111"));
     maxLineDiscount();
-    press(Qt::Key_F6);
-    auto *save = openOverlayDialog<PricePreviewSaveDialog>();
-    ASSERT_NE(save, nullptr);
-    QTest::mouseClick(save->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
-    auto *question = openOverlayDialog<QuestionDialog>();
-    ASSERT_NE(question, nullptr);
-    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("yesButton")), Qt::LeftButton);
-    ASSERT_TRUE(lines().isEmpty());
-    press(Qt::Key_F6);
-    auto *list = openOverlayDialog<PricePreviewListDialog>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(eventually([&] { return !list->findChildren<QPushButton *>(QStringLiteral("previewCard")).isEmpty(); }));
-    QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("previewCard")).front(), Qt::LeftButton);
+    saveQuotationAndClearTheTab();
+    loadTheNewestQuotation();
     ASSERT_EQ(lines().size(), 1);
     expectWaterBottle("loaded from the quotation");
     EXPECT_EQ(tab().discountText(), QStringLiteral("15.00"));
