@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "window_fit.h"
 
 #include "app/main_window.h"
 #include "l10n/language.h"
@@ -14,10 +15,8 @@
 #include "widgets/theme.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -61,7 +60,7 @@ void MainWindowTest::startProgram(const QString &language, QSize screen)
     MainWindow &win = m_program->window();
     m_program->router().start(QStringLiteral("/"));
     // As Program::start places it, on a screen of the given size.
-    win.setGeometry(screenRect());
+    win.fitInto(screenRect());
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
     win.activateWindow();
@@ -160,29 +159,16 @@ bool MainWindowTest::shownWhole(const QWidget *widget) const
 
 QStringList MainWindowTest::buttonsOffScreen() const
 {
-    // The open dialogs, or the top screen while none lies over it.
+    // The open dialogs, or the top screen while none lies over it. The window fills the
+    // screen, so what lies outside the window lies off the screen.
     QList<QWidget *> roots;
     for (OverlayDialog *dialog : openOverlayDialogs())
         roots.append(dialog);
     if (roots.isEmpty())
         roots.append(top());
-    const QWidget *win = windowWidget();
     QStringList out;
-    for (QWidget *root : roots) {
-        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-            if (!button->isVisible())
-                continue;
-            bool scrolled = false;
-            for (QWidget *around = button->parentWidget(); around && around != win && !scrolled; around = around->parentWidget())
-                scrolled = qobject_cast<QAbstractScrollArea *>(around) != nullptr;
-            if (scrolled || shownWhole(button))
-                continue;
-            const QRect whole(button->mapTo(win, QPoint(0, 0)), button->size());
-            const QString name = button->objectName().isEmpty() ? QString::fromLatin1(button->metaObject()->className())
-                                                                : button->objectName();
-            out << QStringLiteral("%1: %2,%3 %4x%5").arg(name).arg(whole.x()).arg(whole.y()).arg(whole.width()).arg(whole.height());
-        }
-    }
+    for (QWidget *root : roots)
+        out << primaryButtonsOutsideWindow(root);
     return out;
 }
 
@@ -196,12 +182,7 @@ void MainWindowTest::expectButtonsOnScreen(const QString &where) const
 
 void MainWindowTest::shoot(const QString &name) const
 {
-    const QString folder = qEnvironmentVariable("SARVO_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    // What the screen shows of the window.
-    windowWidget()->grab(screenRect() & windowWidget()->rect()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    saveScreenshot(windowWidget(), name);
 }
 
 QString MainWindowTest::floatingText() const

@@ -70,13 +70,14 @@ protected:
     // The widget is shown whole: inside every widget around it and inside the screen.
     bool shownWhole(const QWidget *widget) const;
     // The buttons of the open dialogs (of the top screen while none is open) that are shown
-    // but not whole on the screen (cut by the screen's edge or by a widget around them), each as
-    // "name: x,y wxh"; buttons of a scrolled list or page are left out, they scroll into view.
+    // but not whole on the screen (cut by the window's edge or by a widget around them), as
+    // primaryButtonsOutsideWindow (window_fit.h) names them; buttons of a scrolled list or
+    // page are left out, they scroll into view.
     QStringList buttonsOffScreen() const;
     // Fails the test (without stopping it) for every such button, naming the screen.
     void expectButtonsOnScreen(const QString &where) const;
-    // Writes a shot of what the screen shows of the window to the folder named by
-    // SARVO_SHOTS, when it is set.
+    // Saves a shot of the window as saveScreenshot (window_fit.h) does, in the folder named
+    // by SARVO_SCREENSHOTS when it is set.
     void shoot(const QString &name) const;
 
     // The text of the floating message over the window, or empty.

@@ -9,7 +9,6 @@
 #include "screens/catalog/products_screen.h"
 #include "screens/router.h"
 #include "screens/sales/credit_debit_return_option.h"
-#include "screens/sales/sale_adjustment_parts.h"
 #include "screens/sales/price_adjustment_dialog.h"
 #include "screens/sales/sale_return_dialog.h"
 #include "screens/sales/sale_row.h"
@@ -580,12 +579,13 @@ void CashierDayTest::day()
     EXPECT_EQ(firstReturn.type, QStringLiteral("Return"));
     EXPECT_EQ(Rounding::cents(firstReturn.total), -firstRefund);
 
+    // The rest at once: a whole return after a part takes back what the customer kept.
     back = adjust<SaleReturnDialog>(cashNo, "return");
     ASSERT_TRUE(back);
-    EXPECT_FALSE(back->fullReturnAvailable());
-    for (int i = 0; i < back->entryCount(); ++i)
-        if (back->maxQuantity(i) > 0)
-            back->enterQuantity(i, SaleAdjustment::quantityText(back->maxQuantity(i)));
+    ASSERT_TRUE(back->fullReturnAvailable());
+    QTest::mouseClick(back->fullReturnSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(back->isFullReturn());
+    look(QStringLiteral("return-rest"));
     const qint64 restRefund = centsOf(back->findChild<QLabel *>(QStringLiteral("totalValue"))->text());
     EXPECT_EQ(firstRefund + restRefund, 4300);
     click(back, QStringLiteral("processButton"));
