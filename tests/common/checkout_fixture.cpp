@@ -1,7 +1,7 @@
 #include "checkout_fixture.h"
+#include "screens_fixture.h"
 
 #include "app/retranslate.h"
-#include "l10n/language.h"
 #include "models/invoice_options_details.h"
 #include "models/sell_item_list.h"
 #include "models/user.h"
@@ -67,11 +67,7 @@ void CheckoutTest::TearDown()
     closeOverlayDialogs();
     m_window.reset();
     flushDeletes();
-    m_app.reset();
-    m_svc.reset();
-    m_settings.reset();
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    releaseStore(m_app, m_svc, m_settings);
 }
 
 void CheckoutTest::setLanguage(const QString &code)

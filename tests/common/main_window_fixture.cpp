@@ -1,8 +1,8 @@
 #include "main_window_fixture.h"
+#include "screens_fixture.h"
 #include "window_fit.h"
 
 #include "app/main_window.h"
-#include "l10n/language.h"
 #include "screens/router.h"
 #include "screens/shell/action_card.h"
 #include "screens/shell/home_screen.h"
@@ -41,11 +41,7 @@ void MainWindowTest::TearDown()
     }
     m_program.reset();
     flushDeletes();
-    m_app.reset();
-    m_svc.reset();
-    m_settings.reset();
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    releaseStore(m_app, m_svc, m_settings);
 }
 
 void MainWindowTest::startProgram(const QString &language, QSize screen)
