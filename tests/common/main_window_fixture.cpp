@@ -107,6 +107,7 @@ void MainWindowTest::openFromHome(const QString &cardId, const QString &route)
 void MainWindowTest::backToHome()
 {
     for (int i = 0; i < 8 && router().currentRoute() != QLatin1String("/home"); ++i) {
+        closeOverlayDialogs();
         auto *back = top()->findChild<QAbstractButton *>(QStringLiteral("backButton"));
         ASSERT_TRUE(back && back->isVisible()) << router().currentRoute().toStdString();
         back->click();
@@ -155,17 +156,8 @@ bool MainWindowTest::shownWhole(const QWidget *widget) const
 
 QStringList MainWindowTest::buttonsOffScreen() const
 {
-    // The open dialogs, or the top screen while none lies over it. The window fills the
-    // screen, so what lies outside the window lies off the screen.
-    QList<QWidget *> roots;
-    for (OverlayDialog *dialog : openOverlayDialogs())
-        roots.append(dialog);
-    if (roots.isEmpty())
-        roots.append(top());
-    QStringList out;
-    for (QWidget *root : roots)
-        out << primaryButtonsOutsideWindow(root);
-    return out;
+    // The window fills the screen: what lies outside the window lies off the screen.
+    return primaryButtonsOutsideWindow(windowWidget());
 }
 
 void MainWindowTest::expectButtonsOnScreen(const QString &where) const

@@ -46,7 +46,8 @@ protected:
     // Clicks the home screen's card (a module card "sales" or an action card "sell") and
     // waits for its route on top.
     void openFromHome(const QString &cardId, const QString &route);
-    // Clicks the top screen's back button until the home screen is on top.
+    // Closes the open dialogs and clicks the top screen's back button until the home
+    // screen is on top.
     void backToHome();
 
     Router &router() const;
@@ -69,8 +70,8 @@ protected:
     QRect screenRect() const { return QRect(QPoint(0, 0), m_screen); }
     // The widget is shown whole: inside every widget around it and inside the screen.
     bool shownWhole(const QWidget *widget) const;
-    // The buttons of the open dialogs (of the top screen while none is open) that are shown
-    // but not whole on the screen (cut by the window's edge or by a widget around them), as
+    // The shown buttons of the window (title bar, top screen, open dialogs) that are not
+    // whole on the screen (cut by the window's edge or by a widget around them), as
     // primaryButtonsOutsideWindow (window_fit.h) names them; buttons of a scrolled list or
     // page are left out, they scroll into view.
     QStringList buttonsOffScreen() const;
