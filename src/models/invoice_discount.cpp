@@ -3,7 +3,7 @@
 #include "models/fields.h"
 #include "models/sell_item_list.h"
 #include "utils/date_time.h"
-#include "utils/rounding.h"
+#include "utils/money.h"
 #include "utils/string_actions.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ bool isValid(const QString &text, double maximum)
         return false;
     // The maximum is a sum of products: the amount written for it (two decimals) is
     // allowed, whichever way its last bits fall.
-    return Rounding::cents(*value) <= Rounding::cents(maximum);
+    return Money::cents(*value) <= Money::cents(maximum);
 }
 
 QList<SellItem> spread(const QList<SellItem> &lines, double amount)
@@ -70,7 +70,7 @@ QList<SellItem> fitToAllowance(const QList<SellItem> &lines)
     for (const SellItem &line : lines) {
         const double given = discountWithTax(line);
         discount += given;
-        within = within && Rounding::cents(given) <= Rounding::cents(SellItemList::allowedDiscPerUnit(line) * line.qty);
+        within = within && Money::cents(given) <= Money::cents(SellItemList::allowedDiscPerUnit(line) * line.qty);
     }
     if (within)
         return lines;

@@ -32,11 +32,4 @@ double halfAwayFromZero(double x, int decimals)
     return std::strtod(buf, nullptr);
 }
 
-long long cents(double amount)
-{
-    if (!std::isfinite(amount))
-        return 0;
-    return std::llround(halfAwayFromZero(amount, 2) * 100);
-}
-
 } // namespace Rounding

@@ -10,7 +10,4 @@ namespace Rounding {
 // text of the double is read back as a real).
 double halfAwayFromZero(double x, int decimals);
 
-// An amount in whole cents by the rule above; 0 for a value that is not a finite number.
-long long cents(double amount);
-
 } // namespace Rounding

@@ -25,7 +25,7 @@
 #include "screens/selling/sell_print_action_dialog.h"
 #include "screens/selling/sell_screen.h"
 #include "services/helpers/sales_helper.h"
-#include "utils/rounding.h"
+#include "utils/money.h"
 #include "widgets/account_form.h"
 #include "widgets/document_list.h"
 #include "widgets/document_viewer_dialog.h"
@@ -64,7 +64,7 @@ qint64 centsOf(const QString &text)
     bool ok = false;
     const double value = plain.toDouble(&ok);
     EXPECT_TRUE(ok) << text.toStdString();
-    return Rounding::cents(value);
+    return Money::cents(value);
 }
 
 // A day at the till as a new shop has it, through the real main window on a 1366 x 768
@@ -253,9 +253,9 @@ protected:
     {
         const Sell sale = newestSale();
         EXPECT_EQ(sale.type, type);
-        EXPECT_EQ(Rounding::cents(sale.total), shown.total) << type.toStdString();
-        EXPECT_EQ(Rounding::cents(sale.tax), shown.tax) << type.toStdString();
-        EXPECT_EQ(Rounding::cents(sale.discount), shown.discount) << type.toStdString();
+        EXPECT_EQ(Money::cents(sale.total), shown.total) << type.toStdString();
+        EXPECT_EQ(Money::cents(sale.tax), shown.tax) << type.toStdString();
+        EXPECT_EQ(Money::cents(sale.discount), shown.discount) << type.toStdString();
     }
     // The search dialog: types the name and picks its first result.
     void addBySearch(const QString &name)
@@ -478,8 +478,8 @@ void CashierDayTest::day()
     click(payment, QStringLiteral("saveButton"));
     ASSERT_TRUE(eventually([&] { return storedSales() == 3 && lines().isEmpty(); }));
     expectStoredAsShown(QStringLiteral("Dual"), shown);
-    EXPECT_EQ(Rounding::cents(newestSale().cash), 5000);
-    EXPECT_EQ(Rounding::cents(newestSale().ePayment), shown.total - 5000);
+    EXPECT_EQ(Money::cents(newestSale().cash), 5000);
+    EXPECT_EQ(Money::cents(newestSale().ePayment), shown.total - 5000);
     const QString dualNo = newestSale().invoiceNo;
 
     // Delayed: two teas for a customer added on the spot.
@@ -577,7 +577,7 @@ void CashierDayTest::day()
     ASSERT_EQ(sales()->list()->total(), 5);
     const Sell firstReturn = sales()->documents().front();
     EXPECT_EQ(firstReturn.type, QStringLiteral("Return"));
-    EXPECT_EQ(Rounding::cents(firstReturn.total), -firstRefund);
+    EXPECT_EQ(Money::cents(firstReturn.total), -firstRefund);
 
     // The rest at once: a whole return after a part takes back what the customer kept.
     back = adjust<SaleReturnDialog>(cashNo, "return");
@@ -592,7 +592,7 @@ void CashierDayTest::day()
     ASSERT_TRUE(eventually([&] { return back->isClosed(); }));
     flushDeletes();
     reloadSales();
-    EXPECT_EQ(Rounding::cents(sales()->documents().front().total), -restRefund);
+    EXPECT_EQ(Money::cents(sales()->documents().front().total), -restRefund);
 
     // A credit note on the split sale, a debit note on the customer's.
     const qint64 credited = priceNote<CreditNoteDialog>(dualNo, "credit", QStringLiteral("90"));
@@ -603,9 +603,9 @@ void CashierDayTest::day()
     ASSERT_EQ(sales()->list()->total(), 8);
     const std::vector<Sell> &documents = sales()->documents();
     EXPECT_EQ(documents[0].type, QStringLiteral("DebitNote"));
-    EXPECT_EQ(Rounding::cents(documents[0].total), debited);
+    EXPECT_EQ(Money::cents(documents[0].total), debited);
     EXPECT_EQ(documents[1].type, QStringLiteral("CreditNote"));
-    EXPECT_EQ(Rounding::cents(documents[1].total), credited);
+    EXPECT_EQ(Money::cents(documents[1].total), credited);
     // The list shows the refunds below zero.
     EXPECT_EQ(centsOf(rowOf(documents[1].invoiceNo)->findChild<QLabel *>(QStringLiteral("totalText"))->text()), -credited);
     EXPECT_EQ(centsOf(rowOf(firstReturn.invoiceNo)->findChild<QLabel *>(QStringLiteral("totalText"))->text()), -firstRefund);
