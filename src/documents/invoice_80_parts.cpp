@@ -31,6 +31,17 @@ QString typeKey(const QString &type)
     return QStringLiteral("cash");
 }
 
+QString saleTypeKey(const QString &type)
+{
+    if (type == QLatin1String("Return"))
+        return QStringLiteral("invSaleReturn");
+    if (type == QLatin1String("CreditNote"))
+        return QStringLiteral("invCreditNote");
+    if (type == QLatin1String("DebitNote"))
+        return QStringLiteral("invDebitNote");
+    return typeKey(type);
+}
+
 DocNodePtr itemTable(const std::vector<ItemRow> &rows)
 {
     // Declared widths 0.27, 0.27, 0.12 and 0.4 of W share the room in proportion.

@@ -20,6 +20,9 @@ DocNodePtr labelRow(const QString &key, const QString &value);
 DocNodePtr rule(double height, double thickness, const QColor &color, double width);
 // The Arabic label of the document type as the receipts print it.
 QString typeKey(const QString &type);
+// The label key of a sales document's type: a sale's payment type as typeKey gives it, a
+// return, a credit note and a debit note by their own names (as the A4 invoice names them).
+QString saleTypeKey(const QString &type);
 // The item table of the receipts: heading row and one row per line, each row given
 // as {total, price, qty, name} texts.
 struct ItemRow

@@ -1,5 +1,6 @@
 #include "documents/invoice_80.h"
 
+#include "models/amount_summary.h"
 #include "models/device.h"
 #include "models/sell.h"
 #include "utils/app_paths.h"
@@ -43,7 +44,7 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
                          sell.customerName ? *sell.customerName : getArabicText(QStringLiteral("cashCustomer"))));
     if (present(sell.customerTaxNo))
         e.push_back(labelRow(QStringLiteral("taxNo"), *sell.customerTaxNo));
-    e.push_back(labelRow(QStringLiteral("invType"), getArabicText(typeKey(sell.type))));
+    e.push_back(labelRow(QStringLiteral("invType"), getArabicText(saleTypeKey(sell.type))));
     e.push_back(labelRow(QStringLiteral("invTime"), DocFormat::dateTime(sell.createdAt)));
     e.push_back(rule(4, 0.3, grey, W));
     e.push_back(labelRow(QStringLiteral("invNo"), sell.invoiceNo));
@@ -62,15 +63,17 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
     if (sell.tax > 0)
         e.push_back(space(4));
 
+    // The figures the selling screen showed, with their signs: a return's are negative.
+    const AmountSummary summary = AmountSummary::of(sell.total, sell.tax, sell.discount);
     std::vector<std::pair<QString, double>> totals;
-    if (sell.tax > 0)
-        totals.emplace_back(QStringLiteral("price"), sell.total + sell.discount - sell.tax);
-    if (sell.discount > 0)
-        totals.emplace_back(QStringLiteral("discount"), sell.discount);
-    if (sell.tax > 0)
-        totals.emplace_back(QStringLiteral("tax"), sell.tax);
-    if (sell.total > 0)
-        totals.emplace_back(QStringLiteral("totalPrice"), sell.total);
+    if (summary.tax != 0)
+        totals.emplace_back(QStringLiteral("price"), AmountSummary::amount(summary.subtotal));
+    if (summary.discount != 0)
+        totals.emplace_back(QStringLiteral("discount"), AmountSummary::amount(summary.discount));
+    if (summary.tax != 0)
+        totals.emplace_back(QStringLiteral("tax"), AmountSummary::amount(summary.tax));
+    if (summary.total != 0)
+        totals.emplace_back(QStringLiteral("totalPrice"), AmountSummary::amount(summary.total));
     e.push_back(totalsTable(totals, currencySymbol, W));
     if (sell.type == QLatin1String("Dual"))
         e.push_back(splitPayment(sell.ePayment, sell.cash, currencySymbol));

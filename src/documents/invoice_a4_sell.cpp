@@ -4,6 +4,7 @@
 #include "documents/invoice_a4.h"
 
 #include "l10n/language.h"
+#include "models/amount_summary.h"
 #include "models/device.h"
 #include "models/sell.h"
 #include "utils/app_paths.h"
@@ -245,14 +246,17 @@ DocNodePtr footer(const Device &device, const QString &qrText, const Sell &sell)
     auto totals = std::make_shared<DocTable>(std::vector<double>{2, 3},
                                              DocTableStyle{.outer = solid(0.5), .horizontal = solid(0.5),
                                                            .vertical = solid(0.5), .width = W - 250});
+    // The figures the selling screen showed, with their signs: a return's are negative.
+    const AmountSummary summary = AmountSummary::of(sell.total, sell.tax, sell.discount);
     totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي قبل الضريبة / Total Net"),
-                                             sell.total - sell.tax + sell.discount));
-    if (sell.discount > 0)
-        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الخصم / Discount"), sell.discount));
-    if (sell.tax > 0)
-        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("ضريبة القيمة المضافة / Tax"), sell.tax));
-    if (sell.total > 0)
-        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي شامل الضريبة / Total Price"), sell.total));
+                                             AmountSummary::amount(summary.subtotal)));
+    if (summary.discount != 0)
+        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الخصم / Discount"), AmountSummary::amount(summary.discount)));
+    if (summary.tax != 0)
+        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("ضريبة القيمة المضافة / Tax"), AmountSummary::amount(summary.tax)));
+    if (summary.total != 0)
+        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي شامل الضريبة / Total Price"),
+                                                 AmountSummary::amount(summary.total)));
     auto first = row({totals, box(qr(qrText.toUtf8(), 80), {.padding = sym(10, 5)})},
                      {.main = Main::SpaceBetween, .cross = Cross::End, .rtl = true});
 

@@ -1,6 +1,8 @@
 #include "providers/app_provider.h"
 
 #include "l10n/language.h"
+#include "l10n/s.h"
+#include "models/message_data.h"
 #include "models/bond.h"
 #include "models/buy.h"
 #include "models/sell.h"
@@ -16,6 +18,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -36,7 +39,19 @@ QString freshDocumentFile()
 }
 } // namespace
 
-AppProvider::AppProvider(QObject *parent) : QObject(parent), m_printRunner(new PrintRunner(this)) {}
+AppProvider::AppProvider(QObject *parent) : QObject(parent), m_printRunner(new PrintRunner(this))
+{
+    connect(m_printRunner, &PrintRunner::jobFinished, this,
+            [this](const QString &file, const QString &, int exitCode, const QString &output) {
+                const auto watched = m_watchedPrints.constFind(file);
+                if (watched == m_watchedPrints.constEnd())
+                    return;
+                const bool saved = watched.value();
+                m_watchedPrints.erase(watched);
+                if (exitCode != 0)
+                    reportNotPrinted(NotPrinted::ProgramFailed, saved, output.trimmed());
+            });
+}
 
 AppProvider::~AppProvider() = default;
 
@@ -187,20 +202,86 @@ void AppProvider::clearPendingImportFile()
     Q_EMIT changed();
 }
 
-bool AppProvider::printSell(const Sell &sell)
+bool AppProvider::reportNotPrinted(NotPrinted why, bool saved, const QString &detail)
+{
+    // The console keeps the technical reason; the user reads why in the interface language.
+    const char *logged = "";
+    QString reason;
+    switch (why) {
+    case NotPrinted::NoPrinter:
+        logged = "no primary printer";
+        reason = S::t("no printer is set up", "لا توجد طابعة");
+        break;
+    case NotPrinted::NoShopDetails:
+        logged = "no device record";
+        reason = S::t("the shop's details are missing", "بيانات المتجر غير موجودة");
+        break;
+    case NotPrinted::DocumentFailed:
+        logged = "the document could not be made";
+        reason = S::t("the document could not be made", "تعذر إنشاء المستند");
+        break;
+    case NotPrinted::AddressRefused:
+        logged = "invalid printer address";
+        reason = S::t("the printer's address is not valid", "عنوان الطابعة غير صالح");
+        break;
+    case NotPrinted::ProgramFailed:
+        logged = "the printing program failed";
+        reason = S::t("the printer did not print it", "لم تطبعه الطابعة");
+        break;
+    }
+    std::fprintf(stdout, "Printing failed: %s%s\n", logged,
+                 detail.isEmpty() ? "" : (QStringLiteral(": ") + detail).toLocal8Bit().constData());
+    std::fflush(stdout);
+    const QString text = (saved ? S::t("Saved, but not printed: ", "تم الحفظ دون طباعة: ")
+                                : S::t("Not printed: ", "لم تتم الطباعة: "))
+        + reason;
+    const MessageData message{S::t("Printing", "الطباعة"), text};
+    QTimer::singleShot(0, this, [this, message] {
+        if (m_databaseService)
+            m_databaseService->showAlert(message, true);
+    });
+    return false;
+}
+
+std::optional<PosPrinter> AppProvider::printerFor(bool saved)
 {
     const auto printer = primaryPrinter();
-    if (!printer || !device())
+    if (!printer)
+        reportNotPrinted(NotPrinted::NoPrinter, saved);
+    else if (!device())
+        reportNotPrinted(NotPrinted::NoShopDetails, saved);
+    else
+        return printer;
+    return std::nullopt;
+}
+
+bool AppProvider::printStored(const std::function<QString(const PosPrinter &, const Device &)> &make)
+{
+    const auto printer = printerFor(true);
+    if (!printer)
         return false;
-    const Device &dev = *device();
-    const QString qr = TlvUtil::generate(dev.shopName, sell.createdAt, dev.taxNo, sell.tax, sell.total);
+    QString file;
+    try {
+        file = make(*printer, *device());
+    } catch (const std::exception &e) {
+        return reportNotPrinted(NotPrinted::DocumentFailed, true, QString::fromUtf8(e.what()));
+    }
+    return sendToPrimary(file, *printer, true);
+}
+
+bool AppProvider::printSell(const Sell &sell)
+{
     const auto options = m_invoiceOptions;
     const std::optional<qint64> orderNo =
         options.orderNoEnabled ? std::optional<qint64>(options.orderNoCounter) : std::nullopt;
-    const QString file = printer->type == QLatin1String("A4")
-                             ? InvoiceA4::createSell(dev, logo(), qr, sell, orderNo, freshDocumentFile())
-                             : Invoice80::createSell(m_currency, dev, logo(), qr, sell, orderNo, freshDocumentFile());
-    sendToPrimary(file, *printer);
+    const bool sent = printStored([&](const PosPrinter &printer, const Device &dev) {
+        const QString qr = TlvUtil::generate(dev.shopName, sell.createdAt, dev.taxNo, sell.tax, sell.total);
+        return printer.type == QLatin1String("A4")
+                   ? InvoiceA4::createSell(dev, logo(), qr, sell, orderNo, freshDocumentFile())
+                   : Invoice80::createSell(m_currency, dev, logo(), qr, sell, orderNo, freshDocumentFile());
+    });
+    if (!sent)
+        return false;
     if (options.orderNoEnabled) {
         printKitchenTickets(sell, options.orderNoCounter);
         InvoiceOptionsDetails next = options;
@@ -249,36 +330,38 @@ void AppProvider::printKitchenTickets(const Sell &sell, qint64 orderNo)
 
 bool AppProvider::printPurchases(const Buy &buy)
 {
-    const auto printer = primaryPrinter();
-    if (!printer || !device())
-        return false;
-    const Device &dev = *device();
-    const QString qr = TlvUtil::generate(dev.shopName, buy.createdAt, dev.taxNo, buy.tax, buy.total);
-    const QString file = printer->type == QLatin1String("A4")
-                             ? InvoiceA4::createBuy(buy, dev, logo(), qr, freshDocumentFile())
-                             : Invoice80::createBuy(buy, m_currency, dev, logo(), qr, freshDocumentFile());
-    sendToPrimary(file, *printer);
-    return true;
+    return printStored([&](const PosPrinter &printer, const Device &dev) {
+        const QString qr = TlvUtil::generate(dev.shopName, buy.createdAt, dev.taxNo, buy.tax, buy.total);
+        return printer.type == QLatin1String("A4")
+                   ? InvoiceA4::createBuy(buy, dev, logo(), qr, freshDocumentFile())
+                   : Invoice80::createBuy(buy, m_currency, dev, logo(), qr, freshDocumentFile());
+    });
 }
 
 bool AppProvider::printBond(const Bond &bond)
 {
-    const auto printer = primaryPrinter();
-    if (!printer || !device())
-        return false;
-    const Device &dev = *device();
-    const QString qr = TlvUtil::generate(dev.shopName, bond.createdAt, dev.taxNo, 0.0, bond.price);
-    const QString file =
-        InvoiceA4::createBond(bond, dev, bond.fromName, logo(), qr, bond.toName, freshDocumentFile());
-    sendToPrimary(file, *printer);
-    return true;
+    return printStored([&](const PosPrinter &, const Device &dev) {
+        const QString qr = TlvUtil::generate(dev.shopName, bond.createdAt, dev.taxNo, 0.0, bond.price);
+        return InvoiceA4::createBond(bond, dev, bond.fromName, logo(), qr, bond.toName, freshDocumentFile());
+    });
 }
 
-void AppProvider::sendToPrimary(const QString &file, const PosPrinter &printer)
+bool AppProvider::printPreviewed(const QString &file)
 {
-    // A refused address is a failed print, not a quiet success: the caller reports it.
+    const auto printer = primaryPrinter();
+    if (!printer) {
+        QFile::remove(file);
+        return reportNotPrinted(NotPrinted::NoPrinter, false);
+    }
+    return sendToPrimary(file, *printer, false);
+}
+
+bool AppProvider::sendToPrimary(const QString &file, const PosPrinter &printer, bool saved)
+{
     if (!m_printRunner->enqueue(file, printer.address, true))
-        throw std::runtime_error("invalid printer address");
+        return reportNotPrinted(NotPrinted::AddressRefused, saved);
+    m_watchedPrints.insert(file, saved);
+    return true;
 }
 
 bool AppProvider::printFile(const QString &file)

@@ -8,8 +8,10 @@
 #include "models/user.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,11 +74,18 @@ public:
     void setPendingImportFile(const QString &path);
     void clearPendingImportFile();
 
-    // Print jobs. Without a primary printer they do nothing and answer false.
-    // Rendering errors (DocumentError) and a refused printer address reach the caller.
+    // Prints the user asked for: a sale, a purchase or a voucher just stored, or the file
+    // of a previewed document (taken over: removed once printed). What keeps one from
+    // coming out (no primary printer, no shop details, a document that cannot be made, a
+    // refused printer address, the printing program failing later) is shown as an error
+    // alert after the screen's own message: "Saved, but not printed: " and the reason for
+    // a document just stored, "Not printed: " and the reason for a preview's print. They
+    // answer whether the job went to the printing program.
     bool printSell(const Sell &sell);
     bool printPurchases(const Buy &buy);
     bool printBond(const Bond &bond);
+    bool printPreviewed(const QString &file);
+    // A file of the caller's to the primary printer, kept; without one nothing happens.
     bool printFile(const QString &file);
     // Prints a label file of its own and removes it after the print.
     bool printBarcodeFile(const QString &file, const QString &printerAddress);
@@ -93,9 +102,19 @@ Q_SIGNALS:
 
 private:
     void storeQuicks();
+    // Why a print asked for did not come out.
+    enum class NotPrinted { NoPrinter, NoShopDetails, DocumentFailed, AddressRefused, ProgramFailed };
+    // Shows why (queued, so it follows the screen's message) and answers false.
+    bool reportNotPrinted(NotPrinted why, bool saved, const QString &detail = QString());
+    // The primary printer and the shop's details, or the reason reported (none then).
+    std::optional<PosPrinter> printerFor(bool saved);
+    // A document just stored, made for the primary printer and handed to it; what keeps
+    // it from coming out is reported.
+    bool printStored(const std::function<QString(const PosPrinter &, const Device &)> &make);
     void printKitchenTickets(const Sell &sell, qint64 orderNo);
-    // Hands a document of its own to the primary printer; throws when the address is refused.
-    void sendToPrimary(const QString &file, const PosPrinter &printer);
+    // Hands a document of its own to the primary printer and watches the job; a refused
+    // address is reported (false).
+    bool sendToPrimary(const QString &file, const PosPrinter &printer, bool saved);
 
     DatabaseService *m_databaseService = nullptr;
     LocalShared *m_shared = nullptr;
@@ -107,5 +126,7 @@ private:
     QStringList m_quicks;
     std::optional<QString> m_pendingImportFile;
     PrintRunner *m_printRunner;
+    // The files of the prints asked for, until their job ends: whether each was saved first.
+    QHash<QString, bool> m_watchedPrints;
     std::unique_ptr<StoreReader> m_storeReader;
 };

@@ -1,6 +1,7 @@
 #include "providers/sell_tabs_provider.h"
 
 #include "l10n/s.h"
+#include "models/invoice_discount.h"
 #include "models/sell_item_list.h"
 #include "utils/double_actions.h"
 
@@ -89,9 +90,10 @@ void SellTabsProvider::updateActiveTabItems(const QList<SellItem> &lines)
     SellTab *tab = active();
     if (!tab)
         return;
-    tab->replaceAllItems(lines);
+    const QList<SellItem> fitted = InvoiceDiscount::fitToAllowance(lines);
+    tab->replaceAllItems(fitted);
     tab->updateLastModified();
-    tab->setDiscountText(DoubleActions::toFixed(SellItemList::totalDiscTaxInclusive(lines), 2));
+    tab->setDiscountText(DoubleActions::toFixed(SellItemList::totalDiscTaxInclusive(fitted), 2));
     Q_EMIT changed();
 }
 

@@ -38,7 +38,9 @@ public:
 
     // Replaces the active tab's lines (SellTab::replaceAllItems: throws
     // std::invalid_argument for a quantity that is not positive, changing nothing) and
-    // writes the lines' discount with tax into its discount text.
+    // writes the lines' discount with tax into its discount text. A discount the lines no
+    // longer allow (a price lowered, a minimum price met) is brought within what they
+    // allow first (InvoiceDiscount::fitToAllowance).
     void updateActiveTabItems(const QList<SellItem> &lines);
     void updateActiveTabDiscount(const QString &text);
     // An invoice discount typed on the screen: the lines it was spread over, and the

@@ -53,7 +53,12 @@ bool BarcodeScannerListener::handleKey(QWidget *receiver, QKeyEvent *event)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 
     if (!character && !enter) {
-        // Function keys and Escape act wherever the focus is.
+        // Escape belongs to a focused text field or an open list (it closes the list and
+        // nothing more); function keys act wherever the focus is.
+        // (An Escape a field ignores reaches its parents too: the focus decides.)
+        const bool fieldHasFocus = focus && isTextField(focus) && m_screen->isAncestorOf(focus);
+        if (key == Qt::Key_Escape && (fieldHasFocus || QApplication::activePopupWidget()))
+            return false;
         return m_keyHandler && m_keyHandler(key);
     }
     if (inField) {

@@ -18,8 +18,9 @@ class QWidget;
 // active check holds (typically: the screen is on top and no dialog lies over it).
 //
 // Keys typed into a focused text field of the screen belong to that field; Enter there
-// is reported through fieldSubmitted() after the field has had it. Other keys (function
-// keys, Escape) go to the key handler, whatever has the focus. A single character that
+// is reported through fieldSubmitted() after the field has had it, and so is Escape (a
+// field with a list closes it). Function keys, and Escape while no text field or open list
+// has the focus, go to the key handler. A single character that
 // no other follows within kBufferMs is reported through singleKey(), so that letter
 // shortcuts never eat the start of a code.
 class BarcodeScannerListener : public QObject

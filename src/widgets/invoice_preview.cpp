@@ -2,7 +2,6 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "services/print_runner.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
 #include "widgets/document_viewer_dialog.h"
@@ -47,9 +46,7 @@ ViewInvoice *InvoicePreview::present(AppProvider &app, QWidget *near, const QStr
         file,
         [provider, file, handedOver] {
             *handedOver = true;
-            const auto printer = provider->primaryPrinter();
-            if (!printer || !provider->printRunner().enqueue(file, printer->address, true))
-                QFile::remove(file);
+            provider->printPreviewed(file);
         },
         S::t("Print", "طباعه"), near->window());
     QObject::connect(dialog, &QObject::destroyed, provider, [file, handedOver] {

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -289,6 +290,13 @@ bool SearchableDropdown::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonPress:
             if (!m_open && matchCount() > 0)
                 openDropdown();
+            break;
+        case QEvent::KeyPress:
+            // Escape closes the list, and does nothing more.
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_open && !m_closing) {
+                closeDropdown();
+                return true;
+            }
             break;
         default:
             break;

@@ -1,7 +1,7 @@
 #include "checkout_fixture.h"
+#include "screens_fixture.h"
 
 #include "app/retranslate.h"
-#include "l10n/language.h"
 #include "models/invoice_options_details.h"
 #include "models/sell_item_list.h"
 #include "models/user.h"
@@ -21,11 +21,7 @@ CheckoutTest::CheckoutTest()
 
 void CheckoutTest::SetUp()
 {
-    Theme::apply(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
-
+    startInterfaceInEnglish();
     addAccount(QStringLiteral("125001"), QStringLiteral("Sami"), QStringLiteral("125"), QStringLiteral("debtor"));
     User cashier;
     cashier.id = QStringLiteral("cashier");
@@ -41,10 +37,7 @@ void CheckoutTest::SetUp()
     m_app->init(*m_svc, *m_settings);
     m_app->setLocale(QStringLiteral("en"));
     m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
-    QObject::connect(&m_svc->alertStack(), &AlertStack::alertShown, &m_svc->alertStack(), [this](const QString &id) {
-        const MessageData m = m_svc->alertStack().message(id);
-        m_alerts.append(m.title + QStringLiteral(": ") + m.message);
-    });
+    recordAlerts();
 
     m_window = std::make_unique<QWidget>();
     m_window->setObjectName(QStringLiteral("testWindow"));
@@ -74,11 +67,7 @@ void CheckoutTest::TearDown()
     closeOverlayDialogs();
     m_window.reset();
     flushDeletes();
-    m_app.reset();
-    m_svc.reset();
-    m_settings.reset();
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    releaseStore(m_app, m_svc, m_settings);
 }
 
 void CheckoutTest::setLanguage(const QString &code)

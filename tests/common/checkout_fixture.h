@@ -33,8 +33,6 @@ protected:
     // variation of price `unitPrice` and minimum `minimum` (none when minimum is negative).
     static SellItem waterLine(double qty, double priceWithTax, double taxPerc, double minimum, double unitPrice = -1);
 
-    // The alerts shown so far: "title: text".
-    QStringList alertTexts() const { return m_alerts; }
     int salesCount();
 
     std::unique_ptr<LocalShared> m_settings;
@@ -44,5 +42,4 @@ protected:
     bool m_formValid = true;
     int m_resets = 0;
     CheckoutFlow *m_flow = nullptr;
-    QStringList m_alerts;
 };

@@ -15,10 +15,7 @@
 
 void ScreensTest::SetUp()
 {
-    Theme::apply(*qApp);
-    QApplication::setQuitOnLastWindowClosed(false);
-    Language::setCurrent(QStringLiteral("en"));
-    QApplication::setLayoutDirection(Qt::LeftToRight);
+    startInterfaceInEnglish();
 }
 
 void ScreensTest::open(bool withDevice)
@@ -137,14 +134,20 @@ void ScreensTest::setLanguage(const QString &code)
 }
 
 void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseService> &service,
-                  std::unique_ptr<LocalShared> &settings, std::unique_ptr<TempSupportDir> &dir)
+                  std::unique_ptr<LocalShared> &settings)
 {
     app.reset();
     service.reset();
     settings.reset();
-    dir.reset();
     Language::setCurrent(QStringLiteral("en"));
     QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseService> &service,
+                  std::unique_ptr<LocalShared> &settings, std::unique_ptr<TempSupportDir> &dir)
+{
+    releaseStore(app, service, settings);
+    dir.reset();
 }
 
 void ScreensTest::addWaterAndJuice(double stock)

@@ -17,7 +17,9 @@
 #include <memory>
 
 // Ends a test's store once its screens are gone: the provider, the service, the settings
-// and the folder, in the order their links need; the language goes back to English.
+// (and the folder), in the order their links need; the language goes back to English.
+void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseService> &service,
+                  std::unique_ptr<LocalShared> &settings);
 void releaseStore(std::unique_ptr<AppProvider> &app, std::unique_ptr<DatabaseService> &service,
                   std::unique_ptr<LocalShared> &settings, std::unique_ptr<TempSupportDir> &dir);
 

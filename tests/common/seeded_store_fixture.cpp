@@ -208,6 +208,15 @@ std::vector<SeededStore::Shown> SeededStore::alerts() const
     return out;
 }
 
+void SeededStore::recordAlerts()
+{
+    AlertStack &stack = m_svc->alertStack();
+    QObject::connect(&stack, &AlertStack::alertShown, &m_overlay, [this, &stack](const QString &id) {
+        const MessageData m = stack.message(id);
+        m_alerts.append(m.title + QStringLiteral(": ") + m.message);
+    });
+}
+
 Sell paidSale(const QString &type, const QList<SellItem> &lines, const QString &user, const QString &userName)
 {
     Sell s;

@@ -111,6 +111,9 @@ public:
         bool isError = false;
     };
     std::vector<Shown> alerts() const;
+    // From now on every alert shown is kept in m_alerts as "title: text", oldest first.
+    void recordAlerts();
+    QStringList alertTexts() const { return m_alerts; }
 
 protected:
     explicit SeededStore(double waterStock);
@@ -118,6 +121,7 @@ protected:
     TempSupportDir m_dir;
     std::unique_ptr<DatabaseService> m_svc;
     QObject m_overlay;
+    QStringList m_alerts;
 };
 
 // What the console printed while fn ran.

@@ -1,10 +1,14 @@
 #include "test_support.h"
 
+#include "l10n/language.h"
 #include "services/models/table_definitions.h"
 #include "services/store_reader.h"
 #include "utils/app_paths.h"
+#include "widgets/theme.h"
 
 #include <QAbstractButton>
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +36,14 @@ QString shownText(const QAbstractButton *button)
 bool eventually(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void startInterfaceInEnglish()
+{
+    Theme::apply(*qApp);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Language::setCurrent(QStringLiteral("en"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 void flushDeletes()
@@ -70,6 +82,17 @@ std::unique_ptr<Database> openMigratedStore(const QString &path)
     DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
     model.init(path);
     return model.takeDatabase();
+}
+
+void expectStoreCheckPasses(const QString &path)
+{
+    const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
+    ASSERT_TRUE(QFile::exists(check)) << "build store_check first";
+    QProcess run;
+    run.start(check, {path});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.readAllStandardOutput().toStdString(), "ok\n");
+    EXPECT_EQ(run.exitCode(), 0);
 }
 
 QString cupsPdfQueue()

@@ -19,6 +19,10 @@ QString shownText(const QAbstractButton *button);
 
 // Waits, processing events, until the condition holds (at most five seconds).
 bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
+// The interface as the screen tests start it: the program's theme, English, left to right,
+// and the application kept running when its last window closes.
+void startInterfaceInEnglish();
+
 // Runs posted deletions so that deleteLater() has taken effect.
 void flushDeletes();
 
@@ -45,6 +49,10 @@ bool writeProgram(const QString &path, const QByteArray &text);
 
 // A fresh store with every declared table, in a temporary folder.
 std::unique_ptr<Database> openMigratedStore(const QString &path);
+
+// The store at `path` passes bench/store_check ("ok", exit code 0); the test program
+// needs store_check built first (add_dependencies in tests/CMakeLists.txt).
+void expectStoreCheckPasses(const QString &path);
 
 // The first CUPS queue printing to the CUPS-PDF device, or an empty text when CUPS is
 // not running or has no such queue.

@@ -100,18 +100,42 @@ TEST_F(Receipt80, CustomerTaxNumberTypesAndOptionalRows)
     EXPECT_TRUE(pdf.has(QStringLiteral("E-Payment 12.00")));
     EXPECT_TRUE(pdf.has(QStringLiteral("Cash 7.00")));
 
-    // An empty customer tax number counts as none; notes print as cash.
+    // An empty customer tax number counts as none.
     sell.customerTaxNo = QString();
-    sell.type = QStringLiteral("CreditNote");
+    sell.type = QStringLiteral("Cash");
     pdf = sale(sell);
     EXPECT_TRUE(pdf.has(QStringLiteral("Simplified Tax Invoice")));
     EXPECT_TRUE(pdf.has(QStringLiteral("نقدي Type")));
     EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
 
-    for (const auto &[type, arabic] : {std::pair{"E-Payment", "الدفع"}, {"Return", "إرجاع"}, {"Delayed", "آجل"}}) {
+    // Each type by its name as the A4 invoice names it: a refund never reads as a sale.
+    const std::pair<const char *, const char *> types[] = {
+        {"E-Payment", "الدفع"}, {"Delayed", "آجل"}, {"Return", "مرتجع Type"},
+        {"CreditNote", "إشعار دائن Type"}, {"DebitNote", "إشعار مدين Type"}};
+    for (const auto &[type, arabic] : types) {
         sell.type = QString::fromLatin1(type);
-        EXPECT_TRUE(sale(sell).has(QString::fromUtf8(arabic))) << type;
+        pdf = sale(sell);
+        EXPECT_TRUE(pdf.has(QString::fromUtf8(arabic))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("نقدي Type"))) << type;
     }
+}
+
+// A return is stored below zero: its paper prints its figures with their signs, as the
+// A4 invoice does, and they add up as the selling screen's did.
+TEST_F(Receipt80, AReturnPrintsItsNegativeFigures)
+{
+    Sell sell = Samples::sell(3);
+    sell.type = QStringLiteral("Return");
+    sell.total = -sell.total;
+    sell.tax = -sell.tax;
+    sell.discount = -4.6;
+    sell.total += 4.6;
+    const PdfContent pdf = sale(sell);
+    // Total -64.40, tax -9.00, discount -4.60: before them -60.00.
+    for (const char *figure : {"-64.40", "-9.00", "-4.60", "-60.00"})
+        EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("مرتجع Type")));
 }
 
 TEST_F(Receipt80, RollGrowsWithItsLinesAndKeepsOnePage)

@@ -1,6 +1,9 @@
+#include "l10n/language.h"
 #include "models/bond.h"
+#include "models/buy.h"
 #include "models/sell.h"
 #include "providers/app_provider.h"
+#include "services/alert_stack.h"
 #include "services/database_service.h"
 #include "services/print_runner.h"
 #include "test_support.h"
@@ -180,6 +183,73 @@ TEST(AppProvider, VoucherAndCallerFilesAndRefusedAddresses)
     EXPECT_FALSE(QFile::exists(label.fileName()));
     EXPECT_EQ(f.printed(), (QStringList{QStringLiteral("pdf|office|yes"), QStringLiteral("pdf|office|yes")}));
     EXPECT_TRUE(QFile::exists(report.fileName()));
+}
+
+// A print asked for that does not come out says why, after the document's saved message
+// (or, from a preview, that it was not printed), in the interface language.
+TEST(AppProvider, APrintThatDoesNotComeOutSaysWhy)
+{
+    struct Case
+    {
+        const char *what;
+        const char *language;
+        const char *printerAddress; // null: no primary printer
+        bool failingProgram;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"sale, no printer", "en", nullptr, false, "Printing: Saved, but not printed: no printer is set up"},
+        {"sale, no printer, Arabic", "ar", nullptr, false, "الطباعة: تم الحفظ دون طباعة: لا توجد طابعة"},
+        {"sale, refused address", "en", "-P", false, "Printing: Saved, but not printed: the printer's address is not valid"},
+        {"sale, failing program", "en", "front-desk", true, "Printing: Saved, but not printed: the printer did not print it"},
+        {"sale, printed", "en", "front-desk", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        QObject overlay;
+        f.svc->alertStack().setOverlay(&overlay);
+        QStringList shown;
+        QObject::connect(&f.svc->alertStack(), &AlertStack::alertShown, &overlay, [&](const QString &id) {
+            const MessageData m = f.svc->alertStack().message(id);
+            shown << m.title + QStringLiteral(": ") + m.message;
+        });
+        Language::setCurrent(QString::fromLatin1(c.language));
+        if (c.printerAddress)
+            f.addPrinter("P", c.printerAddress, "80mm", true, "");
+        if (c.failingProgram)
+            f.app.printRunner().setProgram(QStringLiteral("/bin/false"));
+        f.app.printSell(sampleSale({"c1"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.app.printRunner().idle(); }, 20000));
+        QTest::qWait(20);
+        if (c.expected)
+            EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.expected)});
+        else
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+        Language::setCurrent(QStringLiteral("en"));
+    }
+
+    // A voucher, a purchase and a preview's print each say it the same way.
+    Fixture f;
+    QObject overlay;
+    f.svc->alertStack().setOverlay(&overlay);
+    Bond voucher;
+    voucher.price = 5;
+    voucher.createdAt = QDateTime::currentDateTime();
+    EXPECT_FALSE(f.app.printBond(voucher));
+    EXPECT_FALSE(f.app.printPurchases(Buy()));
+    QFile previewed(f.dir.file("preview.pdf"));
+    ASSERT_TRUE(previewed.open(QIODevice::WriteOnly));
+    previewed.close();
+    EXPECT_FALSE(f.app.printPreviewed(previewed.fileName()));
+    EXPECT_FALSE(QFile::exists(previewed.fileName()));
+    QTest::qWait(20);
+    QStringList texts;
+    for (const QString &id : f.svc->alertStack().ids())
+        texts << f.svc->alertStack().message(id).message;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Saved, but not printed: no printer is set up"),
+                                  QStringLiteral("Saved, but not printed: no printer is set up"),
+                                  QStringLiteral("Not printed: no printer is set up")}));
 }
 
 } // namespace

@@ -8,9 +8,16 @@
 
 namespace {
 
-SellItem tabLine(double qty, double price, double tax, double discount)
+// A line of water; with a minimum price, of a unit variation that allows a discount down to it.
+SellItem tabLine(double qty, double price, double tax, double discount, double minimum = -1)
 {
     SellItem line;
+    if (minimum >= 0) {
+        ItemUnit unit;
+        unit.id = QStringLiteral("u-bottle");
+        unit.minSellPrice = minimum;
+        line.itemUnit = unit;
+    }
     line.item = QStringLiteral("water");
     line.name = QStringLiteral("مياه");
     line.unit = QStringLiteral("u-bottle");
@@ -128,9 +135,16 @@ TEST(SellTabsProviderTest, UpdatesOfTheActiveTabWriteTheLineDiscountAndNotifyOnc
 
     p.createTab();
     spy.clear();
-    p.updateActiveTabItems({tabLine(2, 100, 15, 10)});
+    p.updateActiveTabItems({tabLine(2, 100, 15, 10, 80)});
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(p.activeTab()->discountText(), QStringLiteral("23.00"));
+    // A discount the line does not allow (it has no minimum price) comes off.
+    p.updateActiveTabItems({tabLine(2, 100, 15, 10)});
+    EXPECT_EQ(p.activeTab()->discountText(), QStringLiteral("0.00"));
+    EXPECT_EQ(p.activeTab()->sellItems().front().discount, 0);
+    spy.clear();
+    p.updateActiveTabItems({tabLine(2, 100, 15, 10, 80)});
+    EXPECT_EQ(spy.count(), 1);
     EXPECT_NE(p.activeTab()->sellItems().front().lineKey, 0u);
 
     p.updateActiveTabDiscount(QStringLiteral("7.5"));

@@ -135,6 +135,32 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrAreNegative)
     EXPECT_TRUE(documentsOf(sale).empty());
 }
 
+// A refused price ("Price cannot be negative") is never counted in "Total Credit" and
+// holds the note back until it is mended; the debit note keeps the same rule.
+TEST_F(PriceAdjustmentDialogTest, ARefusedPriceIsNotCountedAndHoldsTheNoteBack)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 1, 20, 3)});
+    for (const bool isCredit : {true, false}) {
+        SCOPED_TRACE(isCredit ? "credit" : "debit");
+        PriceAdjustmentDialog *note = isCredit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
+                                               : static_cast<PriceAdjustmentDialog *>(openNote<DebitNoteDialog>(sale));
+        note->enterPrice(1, isCredit ? QStringLiteral("10") : QStringLiteral("30")); // 10 per can, 15 % on top
+        EXPECT_EQ(labelOf(note, QStringLiteral("totalValue")), QStringLiteral("11.50"));
+        EXPECT_TRUE(note->createButton()->isEnabled());
+        note->enterPrice(0, QStringLiteral("-5"));
+        EXPECT_EQ(note->fieldError(0), QStringLiteral("Price cannot be negative"));
+        EXPECT_DOUBLE_EQ(note->calculateTotal(), 11.5);
+        EXPECT_EQ(labelOf(note, QStringLiteral("totalValue")), QStringLiteral("11.50"));
+        EXPECT_FALSE(note->createButton()->isEnabled());
+        note->enterPrice(0, QString());
+        EXPECT_TRUE(note->createButton()->isEnabled());
+        closeOverlayDialogs();
+    }
+    EXPECT_TRUE(documentsOf(sale).empty());
+}
+
 // Credits never refund more than the sale: a price below nothing is refused, and each
 // credit starts from the price the earlier ones left, down to nothing.
 TEST_F(PriceAdjustmentDialogTest, CreditsStayWithinTheSale)

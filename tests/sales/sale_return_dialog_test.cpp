@@ -87,8 +87,9 @@ TEST_F(SaleReturnDialogTest, PerUnitAmountsMatchTheStoredReturn)
     }
 }
 
-// A quantity outside 0..Max is not taken and turns "Max" red; text that is not a number
-// counts as 0; a cleared field takes the line out of the summary.
+// A quantity outside 0..Max is never counted, turns "Max" red and holds the return back
+// until it is mended; text that is not a number counts as 0; a cleared field takes the
+// line out of the summary.
 TEST_F(SaleReturnDialogTest, QuantitiesOutsideTheirRangeAreNotTaken)
 {
     openStore();
@@ -103,7 +104,7 @@ TEST_F(SaleReturnDialogTest, QuantitiesOutsideTheirRangeAreNotTaken)
         double stored;
         bool red;
     };
-    const std::vector<Step> steps = {{"3", 3, false}, {"3.5", 3, true}, {"-1", 3, true}, {"1.5", 1.5, false},
+    const std::vector<Step> steps = {{"3", 3, false}, {"3.5", 0, true}, {"-1", 0, true}, {"1.5", 1.5, false},
                                      {"abc", 0, false}, {"2", 2, false}, {"", 0, false}, {" 1e0 ", 1, false}};
     for (const Step &step : steps) {
         dialog->enterQuantity(0, step.typed);
@@ -111,6 +112,7 @@ TEST_F(SaleReturnDialogTest, QuantitiesOutsideTheirRangeAreNotTaken)
         EXPECT_DOUBLE_EQ(dialog->quantity(0), step.stored) << step.typed.toStdString();
         EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("rejected").toBool(), step.red)
             << step.typed.toStdString();
+        EXPECT_EQ(dialog->processButton()->isEnabled(), step.stored > 0) << step.typed.toStdString();
     }
     EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return (11.50)"));
 

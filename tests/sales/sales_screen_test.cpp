@@ -15,6 +15,7 @@
 #include "widgets/document_type_badge.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/page_bar.h"
+#include "widgets/theme.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -222,6 +223,45 @@ TEST_F(SalesScreensTest, FailingQueryShowsErrorLoadingData)
 
 // The chooser's "return" on a row, a partial return stored: the list reloads and shows
 // the return on top. A return dialog closed without storing reloads nothing.
+// Refunds read as refunds: a return's and a credit note's total and tax below zero in
+// the refund colour, a debit note in its own type's colour, a sale in green.
+TEST_F(SalesScreensTest, RefundsShowBelowZeroInTheRefundColour)
+{
+    openStore();
+    const Sell cash = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 10, 1.5)});
+    SalesHelper &helper = m_service->salesHelper();
+    ASSERT_TRUE(helper.processReturn(false, *cash.id, QString(), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 10, 1.5)},
+                                     QStringLiteral("u"), QStringLiteral("Clerk")));
+    ASSERT_TRUE(helper.createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 2, 0.3)}, *cash.id,
+                                        QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+    ASSERT_TRUE(helper.createDebitNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 1, 0.15)}, *cash.id,
+                                       QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+    openSales();
+    ASSERT_EQ(list()->rows().size(), 4);
+    struct Case
+    {
+        const char *type;
+        const char *total;
+        const char *tax;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"DebitNote", "1.15", "Tax : 0.15", QColor(0x60, 0x7D, 0x8B)},
+        {"CreditNote", "-2.30", "Tax : -0.30", Theme::shade(Theme::Swatch::Red, 700)},
+        {"Return", "-11.50", "Tax : -1.50", Theme::shade(Theme::Swatch::Red, 700)},
+        {"Cash", "46.00", "Tax : 6.00", Theme::shade(Theme::Swatch::Green, 700)},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Case &c = cases[i];
+        SaleRow *row = salesListRow(list(), i);
+        ASSERT_EQ(row->sale().type, QString::fromLatin1(c.type));
+        auto *total = row->findChild<QLabel *>(QStringLiteral("totalText"));
+        EXPECT_EQ(total->text(), QString::fromLatin1(c.total)) << c.type;
+        EXPECT_TRUE(total->styleSheet().contains(Theme::cssColor(c.colour))) << c.type;
+        EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("taxText"))->text(), QString::fromLatin1(c.tax)) << c.type;
+    }
+}
+
 TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)
 {
     openStore();

@@ -218,6 +218,10 @@ TEST_F(CheckoutFlowTest, WithoutAPrinterASaleToPrintIsStoredAndConfirmed)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), QStringLiteral("Saved successfully"));
     EXPECT_EQ(message->kind(), FloatingMessage::Kind::Success);
+    // After the saved message, why nothing came out.
+    EXPECT_TRUE(eventually([&] {
+        return alertTexts().contains(QStringLiteral("Printing: Saved, but not printed: no printer is set up"));
+    })) << alertTexts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(CheckoutFlowTest, FastSellOpensADialogOnlyForDual)

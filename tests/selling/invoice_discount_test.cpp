@@ -3,6 +3,8 @@
 #include "models/invoice_discount.h"
 #include "models/sell_item_list.h"
 
+#include <cmath>
+
 // Lines at 15 %: the price with tax split as the selling screen splits it.
 TEST_F(CheckoutTest, InvoiceDiscountSpreadsByWhatEachLineMayLose)
 {
@@ -42,6 +44,47 @@ TEST_F(CheckoutTest, InvoiceDiscountSpreadsByWhatEachLineMayLose)
 
     // Nothing may be discounted: the lines stay as they are.
     EXPECT_EQ(InvoiceDiscount::spread({loaded}, 10), QList<SellItem>({loaded}));
+}
+
+// A discount the lines no longer allow (a price lowered towards or under its minimum)
+// comes down to what they allow and is spread again; lines within their allowance stay.
+TEST_F(CheckoutTest, ADiscountTheLinesNoLongerAllowIsBroughtWithinIt)
+{
+    const auto withDiscount = [](SellItem line, double withTax) {
+        line.discount = withTax / 1.15;
+        return line;
+    };
+    const auto discountsWithTax = [](const QList<SellItem> &lines) {
+        QList<double> out;
+        for (const SellItem &line : lines)
+            out << std::round(line.discount * 1.15 * line.qty * 100) / 100;
+        return out;
+    };
+    struct Case
+    {
+        const char *what;
+        QList<SellItem> lines;
+        QList<double> discounts; // with tax, per line, after fitting
+    };
+    const Case cases[] = {
+        {"within the allowance: unchanged", {withDiscount(waterLine(1, 115, 15, 100), 15), waterLine(1, 115, 15, 100)}, {15, 0}},
+        // 110 with a minimum of 100: at most 10 where 15 was given.
+        {"one line priced down", {withDiscount(waterLine(1, 110, 15, 100, 115), 15)}, {10}},
+        // 15 on the first, whose price now allows 2; the second allows 10: 12 in all.
+        {"brought down to the whole allowance",
+         {withDiscount(waterLine(1, 102, 15, 100, 115), 15), waterLine(1, 110, 15, 100)}, {2, 10}},
+        // The same 15 fits in the 2 + 30 the lines allow: spread again by what each allows.
+        {"spread again within the allowance",
+         {withDiscount(waterLine(1, 102, 15, 100, 115), 15), waterLine(2, 115, 15, 100)}, {0.94, 14.06}},
+        {"under the minimum and without one", {withDiscount(waterLine(1, 90, 15, 100, 115), 15), withDiscount(waterLine(1, 50, 15, -1), 4)}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<SellItem> fitted = InvoiceDiscount::fitToAllowance(c.lines);
+        EXPECT_EQ(discountsWithTax(fitted), c.discounts);
+        for (const SellItem &line : fitted)
+            EXPECT_LE(std::round(line.discount * 1.15 * 100), std::round(SellItemList::allowedDiscPerUnit(line) * 100));
+    }
 }
 
 TEST(InvoiceDiscountText, Validity)

@@ -2,6 +2,7 @@
 
 #include "models/sell_item_list.h"
 #include "screens/selling/main_content_layout.h"
+#include "services/checkout.h"
 #include "services/database_service.h"
 #include "test_support.h"
 #include "utils/double_actions.h"
@@ -77,17 +78,63 @@ TEST_F(InvoicePanelTest, TypedDiscountIsSpreadAndCheckedAgainstTheMaximum)
     typeDiscount(QStringLiteral("4600"));
     EXPECT_TRUE(m_panel->validate());
 
-    // A minus is refused; emptying the field keeps the last amount's discounts.
+    // A minus is refused; emptying the field takes the discount off, as 0 does.
     typeDiscount(QStringLiteral("-"));
     EXPECT_EQ(discountField()->text(), QStringLiteral("46.00"));
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(discountField(), Qt::Key_Backspace);
     EXPECT_EQ(discountField()->text(), QString());
-    EXPECT_GT(m_tab.sellItems()[0].discount, 0);
+    EXPECT_EQ(m_tab.sellItems()[0].discount, 0);
+    EXPECT_EQ(value("totalValue"), QStringLiteral("230.00"));
 
     // Leaving the field reports it.
     m_panel->findChild<QWidget *>(QStringLiteral("customerPicker"))->setFocus();
     EXPECT_GE(m_discountUpdates, 1);
+}
+
+// Whatever the lines and the discount, the summary adds up to the cent (Subtotal -
+// Discount + Tax = Total) and shows the figures a sale of the tab stores.
+TEST_F(InvoicePanelTest, TheSummaryAddsUpAndShowsWhatTheSaleStores)
+{
+    const auto cents = [](const QString &text) {
+        return qRound64(text.toDouble() * 100);
+    };
+    struct Case
+    {
+        const char *what;
+        QList<SellItem> lines;
+        const char *typed; // digits typed into the discount field, or null
+    };
+    SellItem odd = waterLine(3, 44.12, 15, 30);
+    SellItem quoted = waterLine(1, 20, 15, -1); // a line without a variation, discounted on its own
+    quoted.discount = 2;
+    const Case cases[] = {
+        {"a line discount of 2.00 net at 15 %", {[] { SellItem l = waterLine(1, 152.2, 15, 100); l.discount = 2; return l; }()}, nullptr},
+        {"an invoice discount over odd amounts", {odd, waterLine(2, 9.99, 15, 5)}, "1777"},
+        {"a discount at the maximum", {odd}, "4236"},
+        {"a discounted line without a variation", {quoted, waterLine(1, 10, 15, -1)}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_tab.clearItems();
+        for (const SellItem &line : c.lines)
+            m_tab.addItem(line);
+        m_tab.setDiscountText(DoubleActions::toFixed(SellItemList::totalDiscTaxInclusive(m_tab.sellItems()), 2));
+        m_panel->showTab(&m_tab);
+        if (c.typed) {
+            discountField()->clear();
+            typeDiscount(QString::fromLatin1(c.typed));
+        }
+        const Sell sale = Checkout::buildSale(QStringLiteral("Cash"), m_tab, Checkout::fastSellResult(m_tab.totalPrice()),
+                                              std::nullopt);
+        ASSERT_TRUE(discountField()->isVisible());
+        const qint64 subtotal = cents(value("subtotalValue")), discount = cents(discountField()->text());
+        const qint64 tax = cents(value("taxValue")), total = cents(value("totalValue"));
+        EXPECT_EQ(subtotal - discount + tax, total) << subtotal << " " << discount << " " << tax << " " << total;
+        EXPECT_EQ(total, qRound64(sale.total * 100));
+        EXPECT_EQ(tax, qRound64(sale.tax * 100));
+        EXPECT_EQ(discount, qRound64(sale.discount * 100));
+    }
 }
 
 TEST_F(InvoicePanelTest, NoDiscountRowWithoutAMinimumPrice)

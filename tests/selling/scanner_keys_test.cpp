@@ -1,9 +1,11 @@
 #include "sell_fixture.h"
 
 #include "screens/selling/action_buttons_layout.h"
+#include "screens/selling/main_content_layout.h"
 #include "test_support.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
+#include "widgets/searchable_dropdown.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -88,4 +90,55 @@ TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
     EXPECT_EQ(services.count(), 1);
     QTest::keyClick(bar(), Qt::Key_Escape);
     EXPECT_TRUE(lines().isEmpty());
+}
+
+// Escape and R clear the tab only while no text field, open list or dialog has the
+// focus: Escape in the customer picker closes its list, in the discount field it does
+// nothing.
+TEST_F(ScannerKeysTest, EscapeInAFieldOrAnOpenListLeavesTheTab)
+{
+    openSell();
+    Account customer;
+    customer.id = QStringLiteral("acc-sami");
+    customer.name = QStringLiteral("Sami");
+    customer.accountNo = QStringLiteral("125001");
+    customer.type = QStringLiteral("debtor");
+    customer.subType = QStringLiteral("budget");
+    customer.parentNo = QStringLiteral("125");
+    m_service->database().insert("accounts", customer.toMap());
+    Account group = customer;
+    group.id = QStringLiteral("acc-125");
+    group.name = QStringLiteral("Customers");
+    group.accountNo = QStringLiteral("125");
+    group.parentNo = QStringLiteral("12");
+    m_service->database().insert("accounts", group.toMap());
+    m_service->reloadAccounts();
+    scan(QStringLiteral("111"));
+    m_tabs->updateActiveTabCustomer(*m_service->accountByNo(QStringLiteral("125001")));
+    ASSERT_EQ(lines().size(), 1);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+
+    auto *picker = screen()->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));
+    ASSERT_NE(picker, nullptr);
+    picker->field()->setFocus();
+    ASSERT_TRUE(eventually([&] { return picker->field()->hasFocus() && picker->isOpen(); }));
+    QTest::keyClick(picker->field(), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return !picker->isOpen(); }));
+    QTest::keyClick(picker->field(), Qt::Key_Escape);
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_TRUE(tab().customer().has_value());
+
+    auto *discount = screen()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    discount->setFocus();
+    ASSERT_TRUE(eventually([&] { return discount->hasFocus(); }));
+    QTest::keyClick(discount, Qt::Key_Escape);
+    EXPECT_EQ(lines().size(), 1);
+
+    // On the checkout bar Escape clears the tab.
+    bar()->setFocus();
+    ASSERT_TRUE(eventually([&] { return bar()->hasFocus(); }));
+    QTest::keyClick(bar(), Qt::Key_Escape);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_FALSE(tab().customer().has_value());
 }

@@ -2,6 +2,8 @@
 
 #include "models/sell.h"
 #include "screens/selling/action_buttons_layout.h"
+#include "screens/selling/invoice_lines_table.h"
+#include "screens/selling/item_discount_dialog.h"
 #include "screens/selling/main_content_layout.h"
 #include "screens/selling/price_preview_list_dialog.h"
 #include "screens/selling/price_preview_save_dialog.h"
@@ -10,8 +12,10 @@
 #include "screens/selling/sell_print_action_dialog.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/sales_helper.h"
+#include "widgets/change_quantity.h"
 #include "widgets/floating_message.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -35,6 +39,78 @@ protected:
     {
         const auto sales = m_service->salesHelper().findSales({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
         return sales.empty() ? std::nullopt : std::optional<Sell>(sales.front());
+    }
+    QLineEdit *invoiceDiscountField() const
+    {
+        return screen()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    }
+    // Types the digits into the emptied invoice discount field, as the cashier does.
+    void typeInvoiceDiscount(const QString &digits)
+    {
+        QLineEdit *field = invoiceDiscountField();
+        m_window->activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, digits);
+        checkoutBar()->setFocus();
+    }
+    // The first line's price, Change Discount, Max, Apply.
+    void maxLineDiscount()
+    {
+        screen()->changeItemDiscount(lines().front().lineKey);
+        auto *dialog = openOverlayDialog<ItemDiscountDialog>();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("quickMax")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
+        ASSERT_TRUE(dialog->isClosed());
+        flushDeletes();
+    }
+    void changeFirstPrice(const QString &withTax)
+    {
+        screen()->changeItemPrice(lines().front().lineKey);
+        auto *dialog = openOverlayDialog<ChangeQuantity>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit *>(QStringLiteral("valueField"))->setText(withTax);
+        dialog->validateAndSubmit();
+        closeOverlayDialogs();
+        flushDeletes();
+    }
+    // F7 in fast-sell mode: the stored sale, or none when checkout refused.
+    std::optional<Sell> sellByF7()
+    {
+        const int before = storedSales();
+        press(Qt::Key_F7);
+        if (storedSales() != before + 1)
+            return std::nullopt;
+        return newestSale();
+    }
+    // F6 on a tab with lines: the quotation saved, and the tab cleared when asked.
+    void saveQuotationAndClearTheTab()
+    {
+        press(Qt::Key_F6);
+        auto *save = openOverlayDialog<PricePreviewSaveDialog>();
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+        auto *question = openOverlayDialog<QuestionDialog>();
+        ASSERT_NE(question, nullptr);
+        QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("yesButton")), Qt::LeftButton);
+        ASSERT_TRUE(lines().isEmpty());
+    }
+    // F6 on an empty tab: the newest quotation of the list loaded into it.
+    void loadTheNewestQuotation()
+    {
+        press(Qt::Key_F6);
+        auto *list = openOverlayDialog<PricePreviewListDialog>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(eventually([&] { return !list->findChildren<QPushButton *>(QStringLiteral("previewCard")).isEmpty(); }));
+        QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("previewCard")).front(), Qt::LeftButton);
+    }
+    void setFastSell()
+    {
+        InvoiceOptionsDetails options = m_app->invoiceOptions();
+        options.fastSellMode = true;
+        m_app->setInvoiceOptions(options);
     }
 };
 
@@ -134,6 +210,12 @@ TEST_F(SellCheckoutTest, InvoiceDiscountOnThePanelReachesTheSale)
     press(Qt::Key_F7);
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("Please fix form errors")));
     EXPECT_EQ(openOverlayDialog<SellActionDialog>(), nullptr);
+    // The field that refuses checkout is on screen, and says why.
+    EXPECT_TRUE(discount->isVisible());
+    auto *why = screen()->invoicePanel()->findChild<QLabel *>(QStringLiteral("invoiceDiscountMessage"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->text(), QStringLiteral("Discount Exceeds Maximum: 30.00"));
 
     // Typed keys belong to the field only while it has the focus (else the scanner takes them).
     m_window->activateWindow();
@@ -159,24 +241,78 @@ TEST_F(SellCheckoutTest, AQuotationRoundTripsThroughATab)
     scan(QStringLiteral("111"));
     scan(QStringLiteral("333"));
     const QList<SellItem> before = lines();
-    press(Qt::Key_F6);
-    auto *save = openOverlayDialog<PricePreviewSaveDialog>();
-    ASSERT_NE(save, nullptr);
-    QTest::mouseClick(save->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
-    auto *question = openOverlayDialog<QuestionDialog>();
-    ASSERT_NE(question, nullptr);
-    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("yesButton")), Qt::LeftButton);
-    ASSERT_TRUE(lines().isEmpty());
+    saveQuotationAndClearTheTab();
 
-    press(Qt::Key_F6);
-    auto *list = openOverlayDialog<PricePreviewListDialog>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(eventually([&] { return !list->findChildren<QPushButton *>(QStringLiteral("previewCard")).isEmpty(); }));
-    QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("previewCard")).front(), Qt::LeftButton);
+    loadTheNewestQuotation();
     ASSERT_EQ(lines().size(), 2);
     // Stored newest first, loaded in reverse: the tab shows them as before.
     EXPECT_EQ(lines()[0].item, before[1].item);
     EXPECT_EQ(lines()[1].item, before[0].item);
     EXPECT_NEAR(tab().totalPrice(), 120, 1e-9);
     EXPECT_TRUE(alertTexts().isEmpty() || !alertTexts().contains(QStringLiteral("Failed to load price preview")));
+}
+
+// A line discount, a price edit and a quotation's lines keep the line's item, unit
+// variation and English name; an invoice discount the lines no longer allow comes down
+// to what they allow; the tab sells with the discount the screen shows.
+TEST_F(SellCheckoutTest, LineEditsKeepTheLineSellable)
+{
+    openCheckout();
+    setFastSell();
+    const auto expectWaterBottle = [this](const char *what) {
+        const SellItem line = lines().front();
+        EXPECT_EQ(line.item, QStringLiteral("water")) << what;
+        EXPECT_EQ(line.unit, QStringLiteral("u-bottle")) << what;
+        ASSERT_TRUE(line.itemUnit.has_value()) << what;
+        EXPECT_EQ(line.itemUnit->minSellPrice, 100) << what;
+        EXPECT_EQ(InvoiceLinesModel::nameText(line), QStringLiteral("Water (Bottle)")) << what;
+    };
+
+    // 115 with tax, at least 100: an invoice discount typed first, then the line's Max.
+    scan(QStringLiteral("111"));
+    typeInvoiceDiscount(QStringLiteral("500"));
+    maxLineDiscount();
+    expectWaterBottle("after the line discount");
+    EXPECT_EQ(tab().discountText(), QStringLiteral("15.00"));
+    std::optional<Sell> sale = sellByF7();
+    ASSERT_TRUE(sale.has_value()) << alertTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(sale->discount, 15, 1e-9);
+    EXPECT_NEAR(sale->total, 100, 1e-9);
+
+    // The price lowered to 110: only 10 is allowed now, and the discount comes down to it.
+    scan(QStringLiteral("111"));
+    typeInvoiceDiscount(QStringLiteral("1500"));
+    changeFirstPrice(QStringLiteral("110"));
+    expectWaterBottle("after the price edit");
+    EXPECT_EQ(tab().discountText(), QStringLiteral("10.00"));
+    EXPECT_EQ(invoiceDiscountField()->text(), QStringLiteral("10.00"));
+    EXPECT_TRUE(invoiceDiscountField()->isVisible());
+    sale = sellByF7();
+    ASSERT_TRUE(sale.has_value()) << alertTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(sale->discount, 10, 1e-9);
+    EXPECT_NEAR(sale->total, 100, 1e-9);
+
+    // Below the minimum nothing may be discounted.
+    scan(QStringLiteral("111"));
+    typeInvoiceDiscount(QStringLiteral("1500"));
+    changeFirstPrice(QStringLiteral("90"));
+    EXPECT_EQ(lines().front().discount, 0);
+    EXPECT_EQ(tab().discountText(), QStringLiteral("0.00"));
+    sale = sellByF7();
+    ASSERT_TRUE(sale.has_value()) << alertTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sale->discount, 0);
+    EXPECT_NEAR(sale->total, 90, 1e-9);
+
+    // A quotation of a discounted line comes back in English with its variation, and sells.
+    scan(QStringLiteral("111"));
+    maxLineDiscount();
+    saveQuotationAndClearTheTab();
+    loadTheNewestQuotation();
+    ASSERT_EQ(lines().size(), 1);
+    expectWaterBottle("loaded from the quotation");
+    EXPECT_EQ(tab().discountText(), QStringLiteral("15.00"));
+    sale = sellByF7();
+    ASSERT_TRUE(sale.has_value()) << alertTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(sale->discount, 15, 1e-9);
+    EXPECT_FALSE(alertTexts().contains(QStringLiteral("Please fix form errors")));
 }

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -142,16 +141,7 @@ protected:
     }
 
     // The store passes the consistency check the benchmarks use.
-    void expectConsistentStore() const
-    {
-        const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
-        ASSERT_TRUE(QFile::exists(check)) << "build store_check first";
-        QProcess run;
-        run.start(check, {m_dir->file(QStringLiteral("sarvo.db"))});
-        ASSERT_TRUE(run.waitForFinished(30000));
-        EXPECT_EQ(run.readAllStandardOutput().toStdString(), "ok\n");
-        EXPECT_EQ(run.exitCode(), 0);
-    }
+    void expectConsistentStore() const { expectStoreCheckPasses(m_dir->file(QStringLiteral("sarvo.db"))); }
 
     int storedSales() const { return int(m_service->database().scalar("SELECT COUNT(*) FROM sales").get<qint64>()); }
     QString savedMessage() const

@@ -19,7 +19,6 @@
 #include "widgets/title_bar.h"
 #include "widgets/title_bar_links.h"
 
-#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -456,14 +455,10 @@ std::optional<Bond> BondScreen::create(Mode mode)
             FloatingMessage::show(this, QStringLiteral("Error creating bond: ") + QString::fromUtf8(error.what()),
                                   FloatingMessage::Kind::Error);
     }
-    if (stored && mode == Mode::Print) {
-        // Printing runs on without the screen; its failures are not this screen's to report.
-        try {
-            m_app.printBond(*stored);
-        } catch (const std::exception &error) {
-            qWarning().noquote() << "Printing the voucher failed:" << error.what();
-        }
-    }
+    // Printing runs on without the screen; a print that does not come out is reported
+    // after the saved message.
+    if (stored && mode == Mode::Print)
+        m_app.printBond(*stored);
     if (!alive)
         return stored;
     m_processing = false;

@@ -687,14 +687,10 @@ void BuyScreen::processTransaction(const QString &type)
 
 void BuyScreen::handleSuccessfulTransaction(const Buy &purchase)
 {
-    if (m_app.primaryPrinter()) {
-        try {
-            if (!m_app.printPurchases(purchase))
-                buyConsole(QStringLiteral("Printing failed: no device record"));
-        } catch (const std::exception &e) {
-            buyConsole(QStringLiteral("Printing failed: ") + QString::fromUtf8(e.what()));
-        }
-    }
+    // A purchase prints when the shop has a printer; a print that does not come out is
+    // reported after the saved message.
+    if (m_app.primaryPrinter())
+        m_app.printPurchases(purchase);
     if (isVisible())
         FloatingMessage::show(this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
 }

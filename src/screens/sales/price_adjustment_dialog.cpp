@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using Theme::Swatch;
@@ -109,7 +110,6 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     bodyLayout->addWidget(m_instruction);
     bodyLayout->addWidget(buildCards());
     bodyLayout->addWidget(buildSummary());
-    bodyLayout->addWidget(buildReason());
     bodyLayout->addStretch(1);
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -121,8 +121,11 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     layout->setContentsMargins(22, 18, 22, 18);
     layout->setSpacing(14);
     m_buttons = buildButtons();
+    // The cards and the summary scroll; the reason and the buttons stay in view.
+    m_reasonBox = buildReason();
     layout->addWidget(m_title);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_reasonBox);
     layout->addWidget(m_buttons);
 
     m_reason->setPlainText(QString::fromUtf8(look.defaultReason));
@@ -343,8 +346,10 @@ void PriceAdjustmentDialog::resizeEvent(QResizeEvent *event)
 
 void PriceAdjustmentDialog::fitScroll()
 {
-    // As tall as its content, within the room the card has below its top.
-    const int room = cardRoom() - 36 - 28 - m_title->sizeHint().height() - m_buttons->sizeHint().height();
+    // As tall as its content, within the room the card has below its top, under the title
+    // and above the reason and the buttons.
+    const int room = cardRoom() - 36 - 28 - 14 - m_title->sizeHint().height() - m_reasonBox->sizeHint().height()
+        - m_buttons->sizeHint().height();
     m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
 }
 
@@ -389,9 +394,15 @@ double PriceAdjustmentDialog::newPrice(int index) const
     return entry.price.value_or(entry.unitPrice);
 }
 
+bool PriceAdjustmentDialog::refused(const Entry &entry)
+{
+    return entry.kept > 0 && entry.price && *entry.price < 0;
+}
+
 double PriceAdjustmentDialog::difference(const Entry &entry) const
 {
-    if (!(entry.kept > 0))
+    // A refused price is never counted.
+    if (!(entry.kept > 0) || refused(entry))
         return 0;
     const double price = entry.unitPrice;
     const double next = entry.price.value_or(price);
@@ -404,7 +415,7 @@ QString PriceAdjustmentDialog::fieldError(int index) const
     const Entry &entry = m_entries[size_t(index)];
     if (!(entry.kept > 0))
         return QString();
-    if (entry.price && *entry.price < 0)
+    if (refused(entry))
         return QStringLiteral("Price cannot be negative");
     if (difference(entry) > 0)
         return QString();
@@ -495,7 +506,9 @@ void PriceAdjustmentDialog::refresh()
         m_newTotal->setText(DoubleActions::formatCurrency(m_sale.total + total));
     m_reason->setReadOnly(m_busy);
     m_cancel->setEnabled(!m_busy);
-    m_create->setEnabled(!m_busy && total > 0);
+    // A refused price holds the note back until it is mended.
+    const bool anyRefused = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
+    m_create->setEnabled(!m_busy && total > 0 && !anyRefused);
     m_create->setText(m_busy ? QString() : titleText());
     if (!m_busy)
         m_create->setIcon(QIcon());
@@ -527,9 +540,7 @@ void PriceAdjustmentDialog::process()
     QString error;
     std::optional<Sell> note;
     const double total = calculateTotal();
-    bool negative = false;
-    for (const Entry &entry : m_entries)
-        negative = negative || (entry.kept > 0 && entry.price && *entry.price < 0);
+    const bool negative = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
     const auto &user = m_service.user();
     const QString noAdjustment = QString::fromUtf8(look.noAdjustment);
     // The debit note asks for an adjustment before it asks for the user.

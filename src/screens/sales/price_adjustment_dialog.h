@@ -99,6 +99,8 @@ private:
     QWidget *buildReason();
     QWidget *buildButtons();
     // δ of a card, above 0 when its price moved the note's way; 0 otherwise.
+    // A negative price: shown with its reason, never counted, the note held back.
+    static bool refused(const Entry &entry);
     double difference(const Entry &entry) const;
     SellItem noteLine(const Entry &entry) const;
     void refresh();
@@ -127,6 +129,7 @@ private:
     QWidget *m_newTotalRow = nullptr;
     QLabel *m_newTotal = nullptr;
     QLabel *m_reasonLabel = nullptr;
+    QWidget *m_reasonBox = nullptr;
     QPlainTextEdit *m_reason = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_create = nullptr;

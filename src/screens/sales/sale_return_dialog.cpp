@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using Theme::Swatch;
@@ -592,9 +593,9 @@ void SaleReturnDialog::enterQuantity(int index, const QString &text)
     if (entry.field->text() != text)
         entry.field->setText(text);
     const double value = SaleAdjustment::readNumber(text).value_or(0.0);
+    // A refused quantity is never counted, and holds the return back until it is mended.
     entry.rejected = value < 0 || value > entry.max + kSaleReturnTolerance;
-    if (!entry.rejected)
-        entry.qty = std::min(value, entry.max);
+    entry.qty = entry.rejected ? 0 : std::min(value, entry.max);
     refresh();
 }
 
@@ -643,8 +644,10 @@ void SaleReturnDialog::refresh()
     m_switch->setEnabled(m_fullAvailable && !m_busy);
     m_reason->setReadOnly(m_busy);
     m_cancel->setEnabled(!m_busy);
-    // A full return brings the goods back even when the notes left nothing to refund.
-    m_process->setEnabled(!m_busy && (total > 0 || (m_full && m_fullAvailable)));
+    // A full return brings the goods back even when the notes left nothing to refund; a
+    // refused quantity holds the return back until it is mended.
+    const bool anyRejected = !m_full && std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.rejected; });
+    m_process->setEnabled(!m_busy && !anyRejected && (total > 0 || (m_full && m_fullAvailable)));
     m_headerSpinner->setVisible(m_busy);
     const bool withAmount = !m_busy && total > 0;
     if (m_busy) {

@@ -18,11 +18,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using Theme::Swatch;
 
 bool SaleRow::offersOptions(const QString &type)
 {
     return type != QLatin1String("Return") && type != QLatin1String("CreditNote") && type != QLatin1String("DebitNote");
+}
+
+double SaleRow::shownAmount(const QString &type, double amount)
+{
+    const bool refund = type == QLatin1String("Return") || type == QLatin1String("CreditNote");
+    return refund ? -std::fabs(amount) : amount;
+}
+
+QColor SaleRow::totalColour(const QString &type)
+{
+    if (type == QLatin1String("Return") || type == QLatin1String("CreditNote"))
+        return Theme::shade(Swatch::Red, 700);
+    if (type == QLatin1String("DebitNote"))
+        return DocumentTypes::colour(type);
+    return Theme::shade(Swatch::Green, 700);
 }
 
 QString SaleRow::timeText(const QDateTime &createdAt)
@@ -65,7 +82,7 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     badgeBox->addWidget(new DocumentTypeBadge(sale.type));
     badgeBox->addStretch(1);
 
-    const QColor green = Theme::shade(Swatch::Green, 700);
+    const QColor totalColour = SaleRow::totalColour(sale.type);
     const QColor blueGrey(0x60, 0x7D, 0x8B);
     const QColor orange = Theme::shade(Swatch::Orange, 800);
     m_totalLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 13px; font-weight: 600;"));
@@ -73,17 +90,17 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     totalLine->setSpacing(4);
     totalLine->addWidget(m_totalLabel);
     // A return's minus stays in front right to left too.
-    auto *total = new AmountLabel(DoubleActions::formatCurrency(sale.total));
+    auto *total = new AmountLabel(DoubleActions::formatCurrency(shownAmount(sale.type, sale.total)));
     total->setObjectName(QStringLiteral("totalText"));
-    total->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(green)));
+    total->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(totalColour)));
     totalLine->addWidget(total);
-    totalLine->addWidget(ListRowParts::currencySymbol(green));
+    totalLine->addWidget(ListRowParts::currencySymbol(totalColour));
     totalLine->addStretch(1);
     m_taxLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),
                               QStringLiteral("taxText"));
     m_discountLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
                                    QStringLiteral("discountText"));
-    m_discountLabel->setVisible(sale.discount > 0);
+    m_discountLabel->setVisible(sale.discount != 0);
     auto *taxLine = new QHBoxLayout;
     taxLine->setSpacing(4);
     taxLine->addWidget(m_taxLabel);
@@ -139,9 +156,10 @@ void SaleRow::retranslate()
     m_customer->setText(customer);
     m_customer->setToolTip(customer);
     m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(" : "));
-    m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(" : ") + DoubleActions::formatCurrency(m_sale.tax));
+    m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(" : ")
+                        + DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.tax)));
     m_discountLabel->setText(QStringLiteral(" • ") + S::t("Discount", "تخفيض") + QStringLiteral(": ")
-                             + DoubleActions::formatCurrency(m_sale.discount));
+                             + DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.discount)));
     for (QLabel *label : m_leadingLabels)
         ListRowParts::alignLeading(label);
     m_options->setToolTip(QStringLiteral("Invoice Options"));

@@ -2,6 +2,7 @@
 
 #include "models/sell.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -10,8 +11,8 @@ class QLabel;
 class QPushButton;
 
 // One document of the sales list: number and user, customer and time, the type's
-// badge, total, tax and discount, and the "Invoice Options" and "View Invoice"
-// buttons. Returns and notes have no options (the place stays empty). A click
+// badge, total, tax and discount (a refund's below zero, in the refund colour), and the
+// "Invoice Options" and "View Invoice" buttons. Returns and notes have no options (the place stays empty). A click
 // anywhere else on the row views the invoice too. Rows are shaded alternately and
 // highlighted under the pointer.
 class SaleRow : public QWidget
@@ -28,6 +29,12 @@ public:
     bool isHovered() const { return m_hovered; }
     // Whether a document of this type can be returned or adjusted (a plain sale).
     static bool offersOptions(const QString &type);
+    // An amount of the document as the row shows it: a refund's (a return's, a credit
+    // note's) below zero whatever sign it is stored with, others as stored.
+    static double shownAmount(const QString &type, double amount);
+    // The colour of the row's total: refunds in the refund colour, a debit note in its
+    // type's colour, sales in green.
+    static QColor totalColour(const QString &type);
     // The creation time as the row shows it, in English whatever the language:
     // "yyyy-MM-dd hh:mm AM".
     static QString timeText(const QDateTime &createdAt);

@@ -12,19 +12,34 @@
 #include "screens/selling/sell_print_action_dialog.h"
 #include "services/checkout.h"
 #include "services/database_service.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
-void printingFailed(const QString &why)
+// A quotation keeps neither the English names, nor the category, nor the unit variation
+// of its lines: they come back from the catalog while the item and its unit are there,
+// so the loaded lines read in the interface language and allow their discounts.
+void completeFromCatalog(QList<SellItem> &lines, const ItemHelper &items)
 {
-    std::fprintf(stdout, "Printing failed: %s\n", why.toLocal8Bit().constData());
-    std::fflush(stdout);
+    for (SellItem &line : lines) {
+        const std::optional<Item> item = items.findItemById(line.item);
+        if (!item)
+            continue;
+        line.nameEn = item->nameEn;
+        line.category = item->category.value_or(QString());
+        for (const ItemUnit &unit : item->units) {
+            if (unit.id == std::optional<QString>(line.unit)) {
+                line.unitNameEn = unit.nameEn;
+                line.itemUnit = unit;
+                break;
+            }
+        }
+    }
 }
 } // namespace
 
@@ -124,14 +139,9 @@ void CheckoutFlow::complete(const QString &type, const TransactionResult &result
             end();
             return;
         }
-        if (result.shouldPrint) {
-            try {
-                if (!m_app.printSell(*stored))
-                    printingFailed(QStringLiteral("no primary printer"));
-            } catch (const std::exception &e) {
-                printingFailed(QString::fromUtf8(e.what()));
-            }
-        }
+        // A print that does not come out is reported after the saved message.
+        if (result.shouldPrint)
+            m_app.printSell(*stored);
         showSuccess(S::t("Saved successfully", "تم الحفظ بنجاح"));
         try {
             if (m_hooks.resetActiveTab)
@@ -238,7 +248,8 @@ void CheckoutFlow::loadPricePreview()
         try {
             const PricePreview &preview = **chosen;
             // Every line is checked before any enters the tab.
-            const QList<SellItem> lines = linesFromPreview(preview);
+            QList<SellItem> lines = linesFromPreview(preview);
+            completeFromCatalog(lines, m_app.databaseService().itemHelper());
             std::optional<Account> customer;
             if (preview.customer) {
                 if (const Account *account = m_app.databaseService().accountById(*preview.customer))

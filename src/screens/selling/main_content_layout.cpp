@@ -1,6 +1,7 @@
 #include "screens/selling/main_content_layout.h"
 
 #include "l10n/s.h"
+#include "models/amount_summary.h"
 #include "models/invoice_discount.h"
 #include "models/sell_item_list.h"
 #include "models/sell_tab.h"
@@ -80,6 +81,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     , m_discountRow(new QWidget)
     , m_discountLabel(new QLabel)
     , m_discountField(new QLineEdit)
+    , m_discountMessage(new QLabel)
     , m_taxLabel(new QLabel)
     , m_taxValue(new QLabel)
     , m_totalLabel(new QLabel)
@@ -163,6 +165,12 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     discountLayout->addStretch(1);
     discountLayout->addWidget(m_discountField);
     discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
+    m_discountMessage->setObjectName(QStringLiteral("invoiceDiscountMessage"));
+    m_discountMessage->setWordWrap(true);
+    m_discountMessage->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    m_discountMessage->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;")
+                                         .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
+    m_discountMessage->hide();
     setDiscountLook(true);
 
     auto *summaryLayout = new QVBoxLayout(summary);
@@ -170,6 +178,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     summaryLayout->setSpacing(6);
     summaryLayout->addLayout(amountRow(m_subtotalLabel, m_subtotalValue, "subtotalValue", false));
     summaryLayout->addWidget(m_discountRow);
+    summaryLayout->addWidget(m_discountMessage);
     summaryLayout->addLayout(amountRow(m_taxLabel, m_taxValue, "taxValue", false));
     summaryLayout->addWidget(thinDivider());
     summaryLayout->addLayout(amountRow(m_totalLabel, m_totalValue, "totalValue", true));
@@ -235,20 +244,43 @@ void MainContentLayout::showTab(const SellTab *tab)
         validate();
 }
 
+AmountSummary MainContentLayout::summaryOf(const QList<SellItem> &lines)
+{
+    return AmountSummary::of(SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
+                             SellItemList::totalDiscTaxInclusive(lines));
+}
+
 void MainContentLayout::refreshSummary()
 {
     const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
-    m_subtotalValue->setText(summaryAmount(SellItemList::totalNet(lines)));
-    m_taxValue->setText(summaryAmount(SellItemList::totalTax(lines)));
-    m_totalValue->setText(summaryAmount(SellItemList::totalInvoice(lines)));
-    m_discountRow->setVisible(SellItemList::totalAllowedDisc(lines) > 0);
+    // The figures the sale stores, so that on screen Subtotal - Discount + Tax = Total.
+    const AmountSummary summary = summaryOf(lines);
+    m_subtotalValue->setText(summaryAmount(AmountSummary::amount(summary.subtotal)));
+    m_taxValue->setText(summaryAmount(AmountSummary::amount(summary.tax)));
+    m_totalValue->setText(summaryAmount(AmountSummary::amount(summary.total)));
+    // Shown while the lines allow a discount, while one is in the total and while the
+    // field holds one (a field that refuses checkout stays on screen).
+    const std::optional<double> typed = InvoiceDiscount::read(m_discountField->text());
+    m_discountRow->setVisible(SellItemList::totalAllowedDisc(lines) > 0 || summary.discount != 0
+                              || typed.value_or(0) != 0 || !m_discountValid);
 }
 
 bool MainContentLayout::validate()
 {
     const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
-    const bool valid = InvoiceDiscount::isValid(m_discountField->text(), SellItemList::totalAllowedDisc(lines));
+    const double maximum = SellItemList::totalAllowedDisc(lines);
+    const QString text = m_discountField->text();
+    const bool valid = InvoiceDiscount::isValid(text, maximum);
     setDiscountLook(valid);
+    if (valid)
+        m_discountMessage->clear();
+    else if (const std::optional<double> amount = InvoiceDiscount::read(text); amount && *amount >= 0)
+        m_discountMessage->setText(S::t("Discount Exceeds Maximum", "الخصم يتجاوز الحد الأقصى") + QStringLiteral(": ")
+                                   + summaryAmount(maximum));
+    else
+        m_discountMessage->setText(S::t("Invalid Discount Amount", "قيمة الخصم غير صالحة"));
+    m_discountMessage->setVisible(!valid);
+    refreshSummary();
     return valid;
 }
 
@@ -270,7 +302,9 @@ void MainContentLayout::onDiscountEdited(const QString &)
     // The formatter has rewritten the text by now.
     const QString text = m_discountField->text();
     QList<SellItem> lines = m_tab->sellItems();
-    if (const std::optional<double> amount = InvoiceDiscount::read(text); amount && *amount >= 0)
+    // An emptied field takes the discount off, as 0 does.
+    const std::optional<double> amount = text.trimmed().isEmpty() ? std::optional<double>(0.0) : InvoiceDiscount::read(text);
+    if (amount && *amount >= 0)
         lines = InvoiceDiscount::spread(lines, *amount);
     validate();
     if (m_callbacks.onInvoiceDiscount)
@@ -304,6 +338,8 @@ void MainContentLayout::retranslate()
     m_addCustomer->setText(S::t("Add Customer", "إضافة عميل"));
     m_subtotalLabel->setText(S::t("Subtotal", "المجموع الفرعي"));
     m_discountLabel->setText(S::t("Discount", "تخفيض"));
+    if (!m_discountValid)
+        validate();
     m_taxLabel->setText(S::t("Tax", "الضريبة"));
     m_totalLabel->setText(S::t("Total Price", "إجمالي الفاتورة"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/account.h"
+#include "models/amount_summary.h"
 #include "models/sell_item.h"
 
 #include <QList>
@@ -41,7 +42,8 @@ public:
 
     // Shows the tab (none: an empty panel); called after every change of the tabs.
     void showTab(const SellTab *tab);
-    // Validates the invoice discount field (its error look follows); false when invalid.
+    // Validates the invoice discount field: an invalid one shows its error look and, under
+    // it, why; false when invalid.
     bool validate();
     bool discountIsValid() const { return m_discountValid; }
 
@@ -50,6 +52,8 @@ public:
     // The picker's filter: the text in the name, account number, phone or tax number
     // (case-sensitive).
     static std::vector<Account> filterCustomers(const QString &query, const std::vector<Account> &accounts);
+    // The summary of the lines: the figures a sale of them stores.
+    static AmountSummary summaryOf(const QList<SellItem> &lines);
 
 public Q_SLOTS:
     void retranslate();
@@ -78,6 +82,7 @@ private:
     QWidget *m_discountRow;
     QLabel *m_discountLabel;
     QLineEdit *m_discountField;
+    QLabel *m_discountMessage;
     QLabel *m_taxLabel;
     QLabel *m_taxValue;
     QLabel *m_totalLabel;

@@ -578,7 +578,7 @@ void SellScreen::changeItemDiscount(quint64 key)
             }
         }
         auto *dialog = new ItemDiscountDialog(line, unit, window());
-        connect(dialog, &ItemDiscountDialog::applied, this, [this, key](double withTax) {
+        connect(dialog, &ItemDiscountDialog::applied, this, [this, key, unit](double withTax) {
             const auto found = activeLine(key);
             if (!found)
                 return;
@@ -587,8 +587,12 @@ void SellScreen::changeItemDiscount(quint64 key)
             const double t = old.taxPerc();
             const double taxPart = t > 0 ? withTax - withTax / (t / 100 + 1) : 0.0;
             try {
+                SellItem discounted = old.copyWith(withTax - taxPart);
+                // The line keeps the variation whose minimum allowed the discount.
+                if (!discounted.itemUnit)
+                    discounted.itemUnit = unit;
                 SellTab edited = *current;
-                edited.updateItem(at, old.copyWith(withTax - taxPart));
+                edited.updateItem(at, discounted);
                 m_tabs.updateActiveTabItems(edited.sellItems());
             } catch (const std::exception &) {
                 showErrorSnackBar(QStringLiteral("Failed to apply discount"));

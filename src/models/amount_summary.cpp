@@ -1,0 +1,13 @@
+#include "models/amount_summary.h"
+
+#include "utils/money.h"
+
+AmountSummary AmountSummary::of(double total, double tax, double discount)
+{
+    AmountSummary s;
+    s.total = Money::cents(total);
+    s.tax = Money::cents(tax);
+    s.discount = Money::cents(discount);
+    s.subtotal = s.total - s.tax + s.discount;
+    return s;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A sales document's figures as the selling screen shows them and its papers print them,
+// in whole cents: the total, the tax and the discount (tax included) each rounded once,
+// halves away from zero, and the subtotal before discount and tax that makes
+// subtotal - discount + tax = total exactly.
+struct AmountSummary
+{
+    qint64 subtotal = 0;
+    qint64 discount = 0;
+    qint64 tax = 0;
+    qint64 total = 0;
+
+    static AmountSummary of(double total, double tax, double discount);
+    // An amount in cents as the amount it stands for.
+    static double amount(qint64 cents) { return double(cents) / 100.0; }
+};

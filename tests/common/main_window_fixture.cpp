@@ -1,0 +1,195 @@
+#include "main_window_fixture.h"
+#include "screens_fixture.h"
+#include "window_fit.h"
+
+#include "app/main_window.h"
+#include "screens/router.h"
+#include "screens/shell/action_card.h"
+#include "screens/shell/home_screen.h"
+#include "screens/shell/login_card.h"
+#include "screens/shell/login_screen.h"
+#include "screens/shell/module_card.h"
+#include "services/alert_stack.h"
+#include "services/helpers/item_helper.h"
+#include "services/print_runner.h"
+#include "widgets/floating_message.h"
+#include "widgets/theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+MainWindowTest::MainWindowTest()
+    : SeededStore(100)
+{
+    // The seeded rows hold their stock without movements: typed in through the item
+    // helper instead, the stock is a movement as the item form makes it, and the store
+    // passes its check.
+    ItemHelper &items = svc().itemHelper();
+    for (const QString &id : {QStringLiteral("water"), QStringLiteral("juice")}) {
+        Item item = *items.findItemById(id);
+        db().execute("UPDATE items SET qty = 0 WHERE id = ?", Json::array({ss(id)}));
+        items.updateItem(item);
+    }
+}
+
+void MainWindowTest::SetUp()
+{
+    startInterfaceInEnglish();
+    recordAlerts();
+}
+
+void MainWindowTest::TearDown()
+{
+    closeOverlayDialogs();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (m_program && widget != &m_program->window() && widget->isVisible())
+            widget->close();
+    }
+    m_program.reset();
+    flushDeletes();
+    releaseStore(m_app, m_svc, m_settings);
+}
+
+void MainWindowTest::startProgram(const QString &language, QSize screen)
+{
+    m_screen = screen;
+    m_settings = LocalShared::getInstance(m_dir.path());
+    m_app = std::make_unique<AppProvider>();
+    m_app->init(svc(), *m_settings);
+    m_app->setLocale(language);
+    m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
+    m_program = std::make_unique<Program>(*m_app);
+    MainWindow &win = m_program->window();
+    m_program->router().start(QStringLiteral("/"));
+    // As Program::start places it, on a screen of the given size.
+    win.fitInto(screenRect());
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+    ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/login"); }, 15000));
+}
+
+void MainWindowTest::signIn(const QString &username, const QString &password)
+{
+    auto *login = topAs<LoginScreen>();
+    ASSERT_TRUE(login);
+    auto *users = login->findChild<QComboBox *>(QStringLiteral("userSelector"));
+    auto *field = login->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    ASSERT_TRUE(users && field);
+    bool found = false;
+    for (int i = 0; i < users->count(); ++i) {
+        users->setCurrentIndex(i);
+        if (login->card()->selectedUser() && login->card()->selectedUser()->username == username) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << username.toStdString();
+    field->setFocus();
+    QTest::keyClicks(field, password);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(eventually([this] { return router().currentRoute() == QLatin1String("/home"); }, 10000));
+}
+
+void MainWindowTest::setLanguage(const QString &code)
+{
+    m_app->setLocale(code);
+}
+
+void MainWindowTest::openFromHome(const QString &cardId, const QString &route)
+{
+    auto *home = topAs<HomeScreen>();
+    ASSERT_TRUE(home) << router().currentRoute().toStdString();
+    QAbstractButton *card = home->moduleCard(cardId);
+    if (!card)
+        card = home->actionCard(cardId);
+    ASSERT_TRUE(card) << cardId.toStdString();
+    ASSERT_TRUE(card->isVisible()) << cardId.toStdString();
+    card->click();
+    ASSERT_TRUE(eventually([&] { return router().currentRoute() == route; })) << route.toStdString();
+}
+
+void MainWindowTest::backToHome()
+{
+    for (int i = 0; i < 8 && router().currentRoute() != QLatin1String("/home"); ++i) {
+        closeOverlayDialogs();
+        auto *back = top()->findChild<QAbstractButton *>(QStringLiteral("backButton"));
+        ASSERT_TRUE(back && back->isVisible()) << router().currentRoute().toStdString();
+        back->click();
+        flushDeletes();
+    }
+    ASSERT_EQ(router().currentRoute(), QStringLiteral("/home"));
+}
+
+Router &MainWindowTest::router() const
+{
+    return m_program->router();
+}
+
+MainWindow &MainWindowTest::window() const
+{
+    return m_program->window();
+}
+
+SellTabsProvider &MainWindowTest::sellTabs() const
+{
+    return m_program->sellTabs();
+}
+
+QWidget *MainWindowTest::top() const
+{
+    return router().top();
+}
+
+QWidget *MainWindowTest::windowWidget() const
+{
+    return &m_program->window();
+}
+
+bool MainWindowTest::shownWhole(const QWidget *widget) const
+{
+    const QWidget *win = windowWidget();
+    if (!widget->isVisible())
+        return false;
+    // Whole inside every widget around it, and inside the screen.
+    const QRect whole(widget->mapTo(win, QPoint(0, 0)), widget->size());
+    QRect shown = whole & screenRect() & win->rect();
+    for (const QWidget *around = widget->parentWidget(); around && around != win; around = around->parentWidget())
+        shown &= QRect(around->mapTo(win, QPoint(0, 0)), around->size());
+    return shown == whole;
+}
+
+QStringList MainWindowTest::buttonsOffScreen() const
+{
+    // The window fills the screen: what lies outside the window lies off the screen.
+    return primaryButtonsOutsideWindow(windowWidget());
+}
+
+void MainWindowTest::expectButtonsOnScreen(const QString &where) const
+{
+    const QStringList off = buttonsOffScreen();
+    EXPECT_TRUE(off.isEmpty()) << where.toStdString() << " at " << m_screen.width() << "x" << m_screen.height()
+                               << " (window " << window().width() << "x" << window().height()
+                               << "): " << off.join(QStringLiteral("; ")).toStdString();
+}
+
+void MainWindowTest::shoot(const QString &name) const
+{
+    saveScreenshot(windowWidget(), name);
+}
+
+QString MainWindowTest::floatingText() const
+{
+    const FloatingMessage *message = FloatingMessage::current(windowWidget());
+    return message ? message->text() : QString();
+}
+
+void MainWindowTest::expectConsistentStore()
+{
+    expectStoreCheckPasses(m_dir.file(QStringLiteral("sarvo.db")));
+}

@@ -1,0 +1,637 @@
+#include "main_window_fixture.h"
+
+#include "app/main_window.h"
+#include "models/category.h"
+#include "models/sell.h"
+#include "models/unit.h"
+#include "providers/sell_tabs_provider.h"
+#include "screens/catalog/item_form.h"
+#include "screens/catalog/products_screen.h"
+#include "screens/router.h"
+#include "screens/sales/credit_debit_return_option.h"
+#include "screens/sales/price_adjustment_dialog.h"
+#include "screens/sales/sale_return_dialog.h"
+#include "screens/sales/sale_row.h"
+#include "screens/sales/sales_screen.h"
+#include "screens/selling/action_buttons_layout.h"
+#include "screens/selling/categorized_layout.h"
+#include "screens/selling/invoice_lines_table.h"
+#include "screens/selling/item_discount_dialog.h"
+#include "screens/selling/main_content_layout.h"
+#include "screens/selling/price_preview_list_dialog.h"
+#include "screens/selling/price_preview_save_dialog.h"
+#include "screens/selling/question_dialog.h"
+#include "screens/selling/sell_action_dialog.h"
+#include "screens/selling/sell_print_action_dialog.h"
+#include "screens/selling/sell_screen.h"
+#include "services/helpers/sales_helper.h"
+#include "utils/money.h"
+#include "widgets/account_form.h"
+#include "widgets/document_list.h"
+#include "widgets/document_viewer_dialog.h"
+#include "widgets/search_item_dialog.h"
+#include "widgets/unit_selection_dialog.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Barcodes of the day's two products.
+const QString kRicePiece = QStringLiteral("6281000000011");
+const QString kRiceBox = QStringLiteral("6281000000028");
+const QString kTea = QStringLiteral("6281000000035");
+
+// The figures of a summary as the screen wrote them, in cents.
+struct Summary
+{
+    qint64 subtotal = 0;
+    qint64 discount = 0;
+    qint64 tax = 0;
+    qint64 total = 0;
+};
+
+qint64 centsOf(const QString &text)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return Money::cents(value);
+}
+
+// A day at the till as a new shop has it, through the real main window on a 1366 x 768
+// screen: sign in, two products through the item form, sales by scanner keys, search and
+// grid with a line and an invoice discount, each payment type, a quotation saved, listed,
+// loaded and deleted, then returns and notes from the sales list. Each document is stored
+// with what the screen showed; every screen and dialog keeps its buttons on the screen.
+class CashierDayTest : public MainWindowTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QString language() const { return QString::fromLatin1(GetParam()); }
+    // The English or the Arabic text, as the run's language shows it.
+    QString t(const char *english, const char *arabic) const
+    {
+        return language() == QLatin1String("ar") ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
+    }
+
+    // What the shop set up before the day: a category and a second unit of measure.
+    void seedShop()
+    {
+        Category groceries;
+        groceries.id = QStringLiteral("groceries");
+        groceries.name = QStringLiteral("مواد غذائية");
+        groceries.nameEn = QStringLiteral("Groceries");
+        groceries.type = QStringLiteral("sellAndPurchase");
+        db().insert("categories", groceries.toMap());
+        Unit box;
+        box.id = QStringLiteral("unit-box");
+        box.name = QStringLiteral("كرتون");
+        box.nameEn = QStringLiteral("Box");
+        db().insert("units", box.toMap());
+    }
+
+    // Every button of the screen and its open dialogs lies on the screen; a shot of it.
+    void look(const QString &where)
+    {
+        flushDeletes();
+        QTest::qWait(30);
+        expectButtonsOnScreen(where);
+        shoot(QStringLiteral("day-%1-%2").arg(language(), where));
+    }
+
+    template<typename T>
+    T *dialog(const QString &name = QString())
+    {
+        T *found = nullptr;
+        EXPECT_TRUE(eventually([&] { return (found = openOverlayDialog<T>(name)) != nullptr; }))
+            << T::staticMetaObject.className();
+        return found;
+    }
+    static void click(QWidget *in, const QString &name)
+    {
+        auto *button = in->findChild<QAbstractButton *>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Key presses carrying each character (Arabic ones too) as a keyboard types them.
+    static void keys(QWidget *target, const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier,
+                            QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+    }
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        field->del();
+        keys(field, text);
+    }
+    static void chooseIn(QComboBox *box, const QString &text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+
+    // --- Catalog ---------------------------------------------------------------------------
+
+    struct Variation
+    {
+        QString unit;
+        QString barcode;
+        QString conversion;
+        QString price;
+        QString minimum;
+    };
+    void addProduct(const QString &name, const QString &nameEn, const QList<Variation> &variations)
+    {
+        auto *products = topAs<ProductsScreen>();
+        ASSERT_TRUE(products);
+        ASSERT_TRUE(eventually([&] { return !products->isLoading(); }));
+        click(products, QStringLiteral("addButton"));
+        auto *form = dialog<ItemForm>();
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(eventually([&] { return !form->isLoading(); }));
+        type(form->findChild<QLineEdit *>(QStringLiteral("nameField")), name);
+        type(form->findChild<QLineEdit *>(QStringLiteral("nameEnField")), nameEn);
+        chooseIn(form->findChild<QComboBox *>(QStringLiteral("categoryChoice")), t("Groceries", "مواد غذائية"));
+        type(form->findChild<QLineEdit *>(QStringLiteral("stockField")), QStringLiteral("50"));
+        for (int i = 0; i < variations.size(); ++i) {
+            if (i > 0)
+                click(form, QStringLiteral("addVariationButton"));
+            auto *card = form->findChild<QWidget *>(QStringLiteral("variationCard_%1").arg(i));
+            ASSERT_TRUE(card);
+            const Variation &v = variations[i];
+            chooseIn(card->findChild<QComboBox *>(QStringLiteral("unitChoice")), v.unit);
+            type(card->findChild<QLineEdit *>(QStringLiteral("serialField")), v.barcode);
+            type(card->findChild<QLineEdit *>(QStringLiteral("conversionField")), v.conversion);
+            type(card->findChild<QLineEdit *>(QStringLiteral("priceField")), v.price);
+            type(card->findChild<QLineEdit *>(QStringLiteral("minPriceField")), v.minimum);
+        }
+        look(QStringLiteral("item-form-") + nameEn);
+        click(form, QStringLiteral("saveButton"));
+        ASSERT_TRUE(eventually([&] { return form->isClosed(); })) << alertTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(form->storedItem());
+        flushDeletes();
+    }
+
+    // --- Selling ---------------------------------------------------------------------------
+
+    SellScreen *sell() const { return topAs<SellScreen>(); }
+    QList<SellItem> lines() const { return sellTabs().activeTab()->sellItems(); }
+    // Types a code on the selling screen as a keyboard-wedge scanner does: fast keys, Enter.
+    void scan(const QString &code)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_TRUE(target && sell()->isAncestorOf(target)) << (target ? target->objectName().toStdString() : "none");
+        ASSERT_FALSE(qobject_cast<QLineEdit *>(target));
+        for (const QChar c : code)
+            QTest::keyClick(target, c.toLatin1());
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    void press(int key)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, Qt::Key(key));
+    }
+    void focusCheckoutBar()
+    {
+        sell()->actionButtons()->setFocus();
+        ASSERT_TRUE(eventually([&] { return sell()->actionButtons()->hasFocus(); }));
+    }
+    // The line of the item (by English name) in the tab.
+    std::optional<SellItem> lineOf(const QString &nameEn) const
+    {
+        for (const SellItem &line : lines())
+            if (line.nameEn == nameEn)
+                return line;
+        return std::nullopt;
+    }
+    QString panelText(const char *name) const
+    {
+        return sell()->invoicePanel()->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    QLineEdit *discountField() const
+    {
+        return sell()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    }
+    Summary summary() const
+    {
+        Summary s;
+        s.subtotal = centsOf(panelText("subtotalValue"));
+        s.tax = centsOf(panelText("taxValue"));
+        s.total = centsOf(panelText("totalValue"));
+        s.discount = discountField()->isVisible() && !discountField()->text().isEmpty() ? centsOf(discountField()->text()) : 0;
+        EXPECT_EQ(s.subtotal - s.discount + s.tax, s.total) << "the summary adds up";
+        return s;
+    }
+    int storedSales() { return count("sales"); }
+    Sell newestSale()
+    {
+        const auto sales = svc().salesHelper().findSales({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
+        EXPECT_FALSE(sales.empty());
+        return sales.empty() ? Sell() : sales.front();
+    }
+    // The newest sale is the one the screen showed: its type, total, tax and discount.
+    void expectStoredAsShown(const QString &type, const Summary &shown)
+    {
+        const Sell sale = newestSale();
+        EXPECT_EQ(sale.type, type);
+        EXPECT_EQ(Money::cents(sale.total), shown.total) << type.toStdString();
+        EXPECT_EQ(Money::cents(sale.tax), shown.tax) << type.toStdString();
+        EXPECT_EQ(Money::cents(sale.discount), shown.discount) << type.toStdString();
+    }
+    // The search dialog: types the name and picks its first result.
+    void addBySearch(const QString &name)
+    {
+        sell()->searchAndAddItem();
+        auto *search = dialog<SearchItemDialog>();
+        ASSERT_TRUE(search);
+        look(QStringLiteral("search"));
+        keys(search->searchField(), name);
+        search->performSearch();
+        ASSERT_TRUE(eventually([&] { return search->shownItems().size() == 1u; }));
+        auto *results = search->findChild<QListView *>(QStringLiteral("resultsList"));
+        const QModelIndex first = results->model()->index(0, 0);
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(first).center());
+        ASSERT_TRUE(eventually([&] { return search->isClosed(); }));
+        flushDeletes();
+    }
+    // Change Price / Change Discount, Max, Apply on the line.
+    void maxLineDiscount(const SellItem &line)
+    {
+        sell()->linesTable()->showPriceOptionsDialog(line.lineKey);
+        QTest::qWait(20);
+        for (OverlayDialog *open : openOverlayDialogs())
+            if (QAbstractButton *option = open->findChild<QAbstractButton *>(QStringLiteral("changeDiscountOption"))) {
+                look(QStringLiteral("price-options"));
+                QTest::mouseClick(option, Qt::LeftButton);
+            }
+        if (!openOverlayDialog<ItemDiscountDialog>())
+            sell()->changeItemDiscount(line.lineKey);
+        auto *discount = dialog<ItemDiscountDialog>();
+        ASSERT_TRUE(discount);
+        click(discount, QStringLiteral("quickMax"));
+        look(QStringLiteral("line-discount"));
+        click(discount, QStringLiteral("applyButton"));
+        ASSERT_TRUE(discount->isClosed());
+        flushDeletes();
+    }
+    void typeInvoiceDiscount(const QString &digits)
+    {
+        QLineEdit *field = discountField();
+        ASSERT_TRUE(field->isVisible());
+        field->setFocus();
+        ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, digits);
+        QTest::keyClick(field, Qt::Key_Return); // hands the focus back to the checkout bar
+        ASSERT_TRUE(eventually([&] { return sell()->actionButtons()->hasFocus(); }));
+    }
+
+    // --- Sales list ------------------------------------------------------------------------
+
+    SalesScreen *sales() const { return topAs<SalesScreen>(); }
+    SaleRow *rowOf(const QString &invoiceNo) const
+    {
+        for (QWidget *w : sales()->list()->rows())
+            if (auto *row = qobject_cast<SaleRow *>(w); row && row->sale().invoiceNo == invoiceNo)
+                return row;
+        return nullptr;
+    }
+    template<typename T>
+    T *adjust(const QString &invoiceNo, const char *card)
+    {
+        SaleRow *row = rowOf(invoiceNo);
+        EXPECT_TRUE(row) << invoiceNo.toStdString();
+        if (!row)
+            return nullptr;
+        QTest::mouseClick(row->findChild<QPushButton *>(QStringLiteral("optionsButton")), Qt::LeftButton);
+        auto *chooser = dialog<CreditDebitReturnOption>();
+        if (!chooser)
+            return nullptr;
+        look(QStringLiteral("adjust-") + invoiceNo);
+        QTest::mouseClick(chooser->optionCard(QString::fromLatin1(card)), Qt::LeftButton);
+        return dialog<T>();
+    }
+    // A credit or a debit note on the sale's first line at the new price: the total the
+    // dialog showed, once stored; its reason field stays in view.
+    template<typename T>
+    qint64 priceNote(const QString &invoiceNo, const char *card, const QString &price)
+    {
+        auto *note = adjust<T>(invoiceNo, card);
+        EXPECT_TRUE(note);
+        if (!note)
+            return 0;
+        QTest::keyClicks(note->priceField(0), price);
+        const qint64 shown = centsOf(note->template findChild<QLabel *>(QStringLiteral("totalValue"))->text());
+        EXPECT_TRUE(shownWhole(note->reasonField()));
+        look(QString::fromLatin1(card) + QStringLiteral("-note"));
+        click(note, QStringLiteral("createButton"));
+        EXPECT_TRUE(eventually([&] { return note->isClosed(); }));
+        flushDeletes();
+        return shown;
+    }
+    void reloadSales()
+    {
+        sales()->list()->loadData();
+        ASSERT_TRUE(eventually([&] { return !sales()->list()->isLoading(); }));
+    }
+
+    void day();
+};
+
+} // namespace
+
+void CashierDayTest::day()
+{
+    seedShop();
+    startProgram(language());
+    look(QStringLiteral("login"));
+    signIn(kAdmin, kAdminPassword);
+    look(QStringLiteral("home"));
+
+    // Two products through the item form: rice in pieces and boxes, tea with a minimum price
+    // (the form lists the units by their Arabic names in both languages).
+    openFromHome(QStringLiteral("products"), QStringLiteral("/products"));
+    look(QStringLiteral("products"));
+    addProduct(QStringLiteral("أرز"), QStringLiteral("Rice"),
+               {{QStringLiteral("قطعة"), kRicePiece, QStringLiteral("1"), QStringLiteral("11.50"), QString()},
+                {QStringLiteral("كرتون"), kRiceBox, QStringLiteral("10"), QStringLiteral("110"), QStringLiteral("100")}});
+    addProduct(QStringLiteral("شاي"), QStringLiteral("Tea"),
+               {{QStringLiteral("قطعة"), kTea, QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("20")}});
+    backToHome();
+
+    // The selling layout with the grid, chosen in the settings.
+    openFromHome(QStringLiteral("settings"), QStringLiteral("/settings"));
+    click(top(), QStringLiteral("settingsTab_screenLayout"));
+    look(QStringLiteral("settings-layout"));
+    click(top(), QStringLiteral("categorizedLayoutCard"));
+    ASSERT_TRUE(m_app->isCategorized());
+    backToHome();
+
+    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
+    ASSERT_TRUE(eventually([&] { return sell() && sellTabs().activeTab() && !sell()->isLoadingCategories(); }));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    focusCheckoutBar();
+    look(QStringLiteral("sell"));
+
+    // Cash: rice scanned twice, tea found by its name and given its largest line discount.
+    scan(kRicePiece);
+    scan(kRicePiece);
+    addBySearch(QStringLiteral("شاي"));
+    ASSERT_EQ(lines().size(), 2);
+    ASSERT_TRUE(lineOf(QStringLiteral("Rice")));
+    EXPECT_EQ(lineOf(QStringLiteral("Rice"))->qty, 2);
+    maxLineDiscount(*lineOf(QStringLiteral("Tea")));
+    ASSERT_TRUE(lineOf(QStringLiteral("Tea")));
+    EXPECT_TRUE(lineOf(QStringLiteral("Tea"))->itemUnit.has_value());
+    EXPECT_EQ(sell()->linesTable()->linesModel()->index(0, InvoiceLinesModel::Name).data().toString(),
+              t("Tea (Peice)", "شاي (قطعة)"));
+    focusCheckoutBar();
+    Summary shown = summary();
+    EXPECT_EQ(shown.total, 4300); // 2 x 11.50 + 23.00 - 3.00
+    EXPECT_EQ(shown.discount, 300);
+    look(QStringLiteral("sell-cash"));
+    press(Qt::Key_F7);
+    auto *payment = dialog<SellActionDialog>();
+    ASSERT_TRUE(payment);
+    EXPECT_EQ(centsOf(payment->findChild<QLabel *>(QStringLiteral("totalValue"))->text()), shown.total);
+    look(QStringLiteral("payment-cash"));
+    click(payment, QStringLiteral("saveButton"));
+    ASSERT_TRUE(eventually([&] { return storedSales() == 1 && lines().isEmpty(); }));
+    expectStoredAsShown(QStringLiteral("Cash"), shown);
+    const QString cashNo = newestSale().invoiceNo;
+
+    // E-Payment: a box of rice from the grid, tea scanned, an invoice discount; printed
+    // without a printer: it says so after the saved message.
+    CategorizedLayout *grid = sell()->categorizedLayout();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(eventually([&] { return grid->shownItems().size() == 2u; }));
+    QListView *gridView = grid->itemsView();
+    int riceRow = -1;
+    for (int i = 0; i < int(grid->shownItems().size()); ++i)
+        if (grid->shownItems()[size_t(i)].nameEn == QStringLiteral("Rice"))
+            riceRow = i;
+    ASSERT_GE(riceRow, 0);
+    const QModelIndex rice = gridView->model()->index(riceRow, 0);
+    gridView->scrollTo(rice);
+    QTest::mouseClick(gridView->viewport(), Qt::LeftButton, {}, gridView->visualRect(rice).center());
+    auto *units = dialog<UnitSelectionDialog>();
+    ASSERT_TRUE(units);
+    look(QStringLiteral("units"));
+    click(units, QStringLiteral("unitCard1"));
+    click(units, QStringLiteral("confirmButton"));
+    flushDeletes();
+    focusCheckoutBar();
+    scan(kTea);
+    ASSERT_EQ(lines().size(), 2);
+    // At most 10.00 on the box and 3.00 on the tea.
+    typeInvoiceDiscount(QStringLiteral("650"));
+    shown = summary();
+    EXPECT_EQ(shown.discount, 650);
+    EXPECT_EQ(shown.total, 11000 + 2300 - 650);
+    look(QStringLiteral("sell-invoice-discount"));
+    press(Qt::Key_F8);
+    auto *choice = dialog<SellPrintActionDialog>();
+    ASSERT_TRUE(choice);
+    look(QStringLiteral("print-choice"));
+    click(choice, QStringLiteral("option_saveAndPrint"));
+    click(choice, QStringLiteral("confirmButton"));
+    ASSERT_TRUE(eventually([&] { return storedSales() == 2 && lines().isEmpty(); }));
+    expectStoredAsShown(QStringLiteral("E-Payment"), shown);
+    EXPECT_EQ(floatingText(), t("Saved successfully", "تم الحفظ بنجاح"));
+    EXPECT_TRUE(eventually([&] {
+        return alertTexts().contains(t("Printing: Saved, but not printed: no printer is set up",
+                                       "الطباعة: تم الحفظ دون طباعة: لا توجد طابعة"));
+    })) << alertTexts().join(QLatin1Char('|')).toStdString();
+
+    // Dual: a box of rice, 50.00 in cash, the rest electronic.
+    focusCheckoutBar();
+    scan(kRiceBox);
+    shown = summary();
+    press(Qt::Key_F9);
+    payment = dialog<SellActionDialog>();
+    ASSERT_TRUE(payment);
+    auto *cashPart = payment->findChild<QLineEdit *>(QStringLiteral("amountField"));
+    ASSERT_TRUE(eventually([&] { return cashPart->hasFocus(); }));
+    cashPart->selectAll();
+    QTest::keyClicks(cashPart, QStringLiteral("5000"));
+    look(QStringLiteral("payment-dual"));
+    click(payment, QStringLiteral("saveButton"));
+    ASSERT_TRUE(eventually([&] { return storedSales() == 3 && lines().isEmpty(); }));
+    expectStoredAsShown(QStringLiteral("Dual"), shown);
+    EXPECT_EQ(Money::cents(newestSale().cash), 5000);
+    EXPECT_EQ(Money::cents(newestSale().ePayment), shown.total - 5000);
+    const QString dualNo = newestSale().invoiceNo;
+
+    // Delayed: two teas for a customer added on the spot.
+    focusCheckoutBar();
+    scan(kTea);
+    scan(kTea);
+    click(sell()->invoicePanel(), QStringLiteral("addCustomerButton"));
+    auto *customerForm = dialog<AccountForm>();
+    ASSERT_TRUE(customerForm);
+    type(customerForm->findChild<QLineEdit *>(QStringLiteral("nameField")), t("Huda", "هدى"));
+    type(customerForm->findChild<QLineEdit *>(QStringLiteral("phoneField")), QStringLiteral("0500000002"));
+    look(QStringLiteral("add-customer"));
+    click(customerForm, QStringLiteral("saveButton"));
+    ASSERT_TRUE(eventually([&] { return sellTabs().activeTab()->customer().has_value(); }));
+    EXPECT_EQ(sellTabs().activeTab()->customer()->name, t("Huda", "هدى"));
+    flushDeletes();
+    focusCheckoutBar();
+    shown = summary();
+    press(Qt::Key_F10);
+    choice = dialog<SellPrintActionDialog>();
+    ASSERT_TRUE(choice);
+    click(choice, QStringLiteral("option_saveOnly"));
+    click(choice, QStringLiteral("confirmButton"));
+    ASSERT_TRUE(eventually([&] { return storedSales() == 4 && lines().isEmpty(); }));
+    expectStoredAsShown(QStringLiteral("Delayed"), shown);
+    EXPECT_EQ(newestSale().customerName, t("Huda", "هدى"));
+    const QString delayedNo = newestSale().invoiceNo;
+
+    // A quotation: saved (the tab cleared), listed, loaded back, cleared, deleted.
+    focusCheckoutBar();
+    scan(kRicePiece);
+    scan(kTea);
+    maxLineDiscount(*lineOf(QStringLiteral("Tea")));
+    focusCheckoutBar();
+    const Summary quoted = summary();
+    press(Qt::Key_F6);
+    auto *save = dialog<PricePreviewSaveDialog>();
+    ASSERT_TRUE(save);
+    look(QStringLiteral("quotation-save"));
+    click(save, QStringLiteral("saveButton"));
+    auto *question = dialog<QuestionDialog>();
+    ASSERT_TRUE(question);
+    click(question, QStringLiteral("yesButton"));
+    ASSERT_TRUE(eventually([&] { return lines().isEmpty(); }));
+    flushDeletes();
+    focusCheckoutBar();
+    press(Qt::Key_F6);
+    auto *list = dialog<PricePreviewListDialog>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(eventually([&] { return list->findChildren<QPushButton *>(QStringLiteral("previewCard")).size() == 1; }));
+    look(QStringLiteral("quotation-list"));
+    QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("previewCard")).front(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return lines().size() == 2; }));
+    flushDeletes();
+    EXPECT_EQ(sell()->linesTable()->linesModel()->index(0, InvoiceLinesModel::Name).data().toString(),
+              t("Rice (Peice)", "أرز (قطعة)"));
+    const Summary loaded = summary();
+    EXPECT_EQ(loaded.total, quoted.total);
+    EXPECT_EQ(loaded.discount, quoted.discount);
+    focusCheckoutBar();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(lines().isEmpty());
+    press(Qt::Key_F6);
+    list = dialog<PricePreviewListDialog>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(eventually([&] { return list->findChildren<QPushButton *>(QStringLiteral("deleteButton")).size() == 1; }));
+    QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("deleteButton")).front(), Qt::LeftButton);
+    question = dialog<QuestionDialog>(QStringLiteral("deletePreviewQuestion"));
+    ASSERT_TRUE(question);
+    click(question, QStringLiteral("yesButton"));
+    ASSERT_TRUE(eventually([&] { return count("price_previews") == 0; }));
+    closeOverlayDialogs();
+    flushDeletes();
+    backToHome();
+
+    // The sales list: part of the cash sale back, then the rest.
+    openFromHome(QStringLiteral("sales"), QStringLiteral("/sales"));
+    ASSERT_TRUE(eventually([&] { return sales() && !sales()->list()->isLoading() && sales()->list()->total() == 4; }));
+    look(QStringLiteral("sales"));
+    auto *back = adjust<SaleReturnDialog>(cashNo, "return");
+    ASSERT_TRUE(back);
+    int riceEntry = -1;
+    for (int i = 0; i < back->entryCount(); ++i)
+        if (back->quantityField(i)->isEnabled() && back->maxQuantity(i) == 2)
+            riceEntry = i;
+    ASSERT_GE(riceEntry, 0);
+    QTest::keyClicks(back->quantityField(riceEntry), QStringLiteral("1"));
+    const qint64 firstRefund = centsOf(back->findChild<QLabel *>(QStringLiteral("totalValue"))->text());
+    EXPECT_EQ(firstRefund, 1150);
+    look(QStringLiteral("return-part"));
+    click(back, QStringLiteral("processButton"));
+    ASSERT_TRUE(eventually([&] { return back->isClosed(); }));
+    flushDeletes();
+    reloadSales();
+    ASSERT_EQ(sales()->list()->total(), 5);
+    const Sell firstReturn = sales()->documents().front();
+    EXPECT_EQ(firstReturn.type, QStringLiteral("Return"));
+    EXPECT_EQ(Money::cents(firstReturn.total), -firstRefund);
+
+    // The rest at once: a whole return after a part takes back what the customer kept.
+    back = adjust<SaleReturnDialog>(cashNo, "return");
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->fullReturnAvailable());
+    QTest::mouseClick(back->fullReturnSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(back->isFullReturn());
+    look(QStringLiteral("return-rest"));
+    const qint64 restRefund = centsOf(back->findChild<QLabel *>(QStringLiteral("totalValue"))->text());
+    EXPECT_EQ(firstRefund + restRefund, 4300);
+    click(back, QStringLiteral("processButton"));
+    ASSERT_TRUE(eventually([&] { return back->isClosed(); }));
+    flushDeletes();
+    reloadSales();
+    EXPECT_EQ(Money::cents(sales()->documents().front().total), -restRefund);
+
+    // A credit note on the split sale, a debit note on the customer's.
+    const qint64 credited = priceNote<CreditNoteDialog>(dualNo, "credit", QStringLiteral("90"));
+    const qint64 debited = priceNote<DebitNoteDialog>(delayedNo, "debit", QStringLiteral("22"));
+    EXPECT_GT(credited, 0);
+    EXPECT_GT(debited, 0);
+    reloadSales();
+    ASSERT_EQ(sales()->list()->total(), 8);
+    const std::vector<Sell> &documents = sales()->documents();
+    EXPECT_EQ(documents[0].type, QStringLiteral("DebitNote"));
+    EXPECT_EQ(Money::cents(documents[0].total), debited);
+    EXPECT_EQ(documents[1].type, QStringLiteral("CreditNote"));
+    EXPECT_EQ(Money::cents(documents[1].total), credited);
+    // The list shows the refunds below zero.
+    EXPECT_EQ(centsOf(rowOf(documents[1].invoiceNo)->findChild<QLabel *>(QStringLiteral("totalText"))->text()), -credited);
+    EXPECT_EQ(centsOf(rowOf(firstReturn.invoiceNo)->findChild<QLabel *>(QStringLiteral("totalText"))->text()), -firstRefund);
+    look(QStringLiteral("sales-after"));
+
+    // A return printed from its preview without a printer says so.
+    QTest::mouseClick(rowOf(firstReturn.invoiceNo)->findChild<QPushButton *>(QStringLiteral("viewInvoiceButton")),
+                      Qt::LeftButton);
+    auto *preview = dialog<ViewInvoice>();
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(eventually([&] { return preview->documentLoaded(); }));
+    look(QStringLiteral("return-preview"));
+    preview->runAction();
+    EXPECT_TRUE(eventually([&] {
+        return alertTexts().contains(t("Printing: Not printed: no printer is set up", "الطباعة: لم تتم الطباعة: لا توجد طابعة"));
+    })) << alertTexts().join(QLatin1Char('|')).toStdString();
+    closeOverlayDialogs();
+    flushDeletes();
+    backToHome();
+
+    expectConsistentStore();
+}
+
+TEST_P(CashierDayTest, ADayAtTheTill)
+{
+    day();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CashierDayTest, ::testing::Values("en", "ar"));
