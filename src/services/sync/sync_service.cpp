@@ -173,9 +173,26 @@ void SyncService::setLimits(const SyncLimits &limits)
 
 void SyncService::markForSync(const QString &tableName, const QString &recordId, const QString &operation)
 {
+    const QString createdAt = DateTimes::toIso(DateTimes::now());
+    if (operation == u"UPDATE") {
+        // One statement: the newest row of the record (found through the record's index)
+        // decides whether a row is added.
+        auto st = m_db.prepare(
+            "INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
+            "SELECT ?1, ?2, 'UPDATE', 0, ?3 WHERE NOT EXISTS (SELECT 1 FROM sync_queue WHERE id = "
+            "(SELECT MAX(id) FROM sync_queue WHERE tableName = ?1 AND recordId = ?2) AND operation = 'UPDATE' "
+            "AND id IS NOT ?4)");
+        st.bind(1, tableName).bind(2, recordId).bind(3, createdAt);
+        if (m_sending)
+            st.bind(4, *m_sending);
+        st.run();
+        if (m_db.changes() > 0)
+            noteQueueChanged();
+        return;
+    }
     auto st = m_db.prepare("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
                            "VALUES (?, ?, ?, 0, ?)");
-    st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, DateTimes::toIso(DateTimes::now()));
+    st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, createdAt);
     st.run();
     noteQueueChanged();
 }
@@ -427,7 +444,9 @@ void SyncService::pushNext()
                 noteQueueChanged();
                 continue;
             }
+            m_sending = row.id;
             sendRow(row, body, [this, row](const SyncResponse &response) {
+                m_sending.reset();
                 try {
                     updateQueue(response, row);
                 } catch (const std::exception &e) {
