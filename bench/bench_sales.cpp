@@ -38,6 +38,7 @@
 #include <cstring>
 #include <random>
 #include <sqlite3.h>
+#include <ctime>
 
 namespace {
 
@@ -382,6 +383,13 @@ double replayWithoutTransaction(DatabaseService &svc, const BenchCatalog &catalo
     return Bench::msSince(start);
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 qint64 queueRows(Database &db)
 {
     return db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
@@ -448,15 +456,19 @@ int runBenchmark(const QString &path)
     // 1. Checkout.
     std::vector<double> saleTimes;
     saleTimes.reserve(kTimedSales);
+    std::vector<double> saleCpu; // the processor time of the writing thread, without waits
+    saleCpu.reserve(kTimedSales);
     qint64 changes = 0;
     const qint64 queuedBefore = queueRows(svc->database());
     const int pagesBefore = pagesWritten(svc->database());
     for (int i = 0; i < kTimedSales; ++i) {
         const Sell sale = catalog.cashSale(random, 10);
         const qint64 changedBefore = sqlite3_total_changes64(svc->database().handle());
+        const double cpuStart = threadCpuMs();
         const auto start = Bench::Clock::now();
         const auto stored = svc->salesHelper().createSale(sale);
         saleTimes.push_back(Bench::msSince(start));
+        saleCpu.push_back(threadCpuMs() - cpuStart);
         changes = sqlite3_total_changes64(svc->database().handle()) - changedBefore;
         if (!stored || stored->items.size() != 10) {
             std::fprintf(stderr, "sale %d was not stored\n", i);
@@ -536,6 +548,7 @@ int runBenchmark(const QString &path)
     Bench::figure(QStringLiteral("sale_create_median"), saleMedian, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sale_create_p90"), percentile(saleTimes, 0.9), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sale_create_max"), percentile(saleTimes, 1), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_create_cpu_median"), Bench::median(saleCpu), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sale_rows_written"), double(changes), QStringLiteral("rows"));
     Bench::figure(QStringLiteral("sale_queue_rows_per_sale"), queuedPerSale, QStringLiteral("rows"));
     Bench::figure(QStringLiteral("sale_queue_rows_after_push"), queuedAfterPush, QStringLiteral("rows"));
