@@ -190,6 +190,29 @@ TEST(SyncQueue, AnUpdateJoinsItsRecordsNewestRowWhenThatIsAnUpdate)
     }
 }
 
+TEST(SyncQueue, AnUpdateDoesNotJoinARowThatWasRolledBackOrPushed)
+{
+    SyncStore s(QUrl(), true);
+    s.db().execute("DELETE FROM sync_queue");
+    const QString accounts = QStringLiteral("accounts");
+    // Queued inside a transaction that is then rolled back: the row is gone with it.
+    EXPECT_THROW(s.db().transaction([&] {
+        s.sync().markForSync(accounts, QStringLiteral("a"));
+        throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(s.queued(), 0);
+    // Its number is taken again by another record's row.
+    s.sync().markForSync(accounts, QStringLiteral("b"));
+    s.sync().markForSync(accounts, QStringLiteral("a"));
+    EXPECT_EQ(s.queued(), 2);
+    // Pushed (the row leaves the queue): the next change is queued again.
+    s.db().execute("DELETE FROM sync_queue WHERE recordId = 'a'");
+    s.sync().markForSync(accounts, QStringLiteral("a"));
+    s.sync().markForSync(accounts, QStringLiteral("a"));
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE recordId = 'a'").get<qint64>(), 1);
+}
+
 // ---------------------------------------------------------------- push
 
 using SyncPushTest = SyncServerTest;

@@ -265,9 +265,7 @@ DatabaseTable TableDefinitions::createSyncQueueTable()
                      withDefault("createdAt", T::datetime, std::string("CURRENT_TIMESTAMP")),
                      col("lastAttempt", T::datetime)},
                     {}};
-    // idx_sync_queue_record finds a record's newest row when a change is queued.
     t.indexes = {index("sync_queue", "idx_sync_queue_table", {"tableName"}),
-                 index("sync_queue", "idx_sync_queue_record", {"tableName", "recordId"}),
                  index("sync_queue", "idx_sync_queue_retry", {"retryCount"}),
                  index("sync_queue", "idx_sync_queue_created", {"createdAt"})};
     return t;

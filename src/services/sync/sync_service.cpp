@@ -173,27 +173,25 @@ void SyncService::setLimits(const SyncLimits &limits)
 
 void SyncService::markForSync(const QString &tableName, const QString &recordId, const QString &operation)
 {
-    const QString createdAt = DateTimes::toIso(DateTimes::now());
+    const QString key = tableName + QChar(0x1f) + recordId;
     if (operation == u"UPDATE") {
-        // One statement: the newest row of the record (found through the record's index)
-        // decides whether a row is added.
-        auto st = m_db.prepare(
-            "INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
-            "SELECT ?1, ?2, 'UPDATE', 0, ?3 WHERE NOT EXISTS (SELECT 1 FROM sync_queue WHERE id = "
-            "(SELECT MAX(id) FROM sync_queue WHERE tableName = ?1 AND recordId = ?2) AND operation = 'UPDATE' "
-            "AND id IS NOT ?4)");
-        st.bind(1, tableName).bind(2, recordId).bind(3, createdAt);
-        if (m_sending)
-            st.bind(4, *m_sending);
-        st.run();
-        if (m_db.changes() > 0)
-            noteQueueChanged();
-        return;
+        // The record's newest row, as this service queued it: still there (not pushed,
+        // nor rolled back with its transaction, its number not taken by another row
+        // since), an UPDATE and not on its way.
+        const auto newest = m_newestRows.find(key);
+        if (newest != m_newestRows.end() && newest->second != m_sending) {
+            auto st = m_db.prepare("SELECT 1 FROM sync_queue WHERE id = ? AND tableName = ? AND recordId = ? "
+                                   "AND operation = 'UPDATE'");
+            st.bind(1, newest->second).bind(2, tableName).bind(3, recordId);
+            if (st.step())
+                return;
+        }
     }
     auto st = m_db.prepare("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
                            "VALUES (?, ?, ?, 0, ?)");
-    st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, createdAt);
+    st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, DateTimes::toIso(DateTimes::now()));
     st.run();
+    m_newestRows[key] = m_db.lastInsertRowId();
     noteQueueChanged();
 }
 
