@@ -23,6 +23,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
@@ -36,9 +37,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <sqlite3.h>
-#include <ctime>
 
 namespace {
 
@@ -267,11 +268,16 @@ int run(const QString &path)
                 break;
             case 8:
                 if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
-                    // One unit of the line: the return before took one back, and a
-                    // note adjusts only what the customer kept.
-                    SellItem change = sold->items.front();
-                    change.id.reset();
-                    change.qty = 1;
+                    // One unit of a variation the customer still keeps a whole unit of:
+                    // the return before took one back, and a note adjusts only what
+                    // was kept.
+                    const SaleRemains remains(*sold, sales.getTransactionsByOriginalSale(*sold->id));
+                    const auto &variations = remains.variations();
+                    const auto keeps = std::find_if(variations.begin(), variations.end(),
+                                                    [](const SaleRemains::Variation &v) { return v.kept() >= 1; });
+                    if (keeps == variations.end())
+                        break;
+                    SellItem change = remains.unitLine(*keeps);
                     change.price = 0.5;
                     change.tax = 0.075;
                     change.discount = 0;
