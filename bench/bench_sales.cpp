@@ -7,7 +7,8 @@
 // The store: 50,000 items with 100,000 unit variations, 2,000 accounts, 200,000
 // past cash sales with 1,000,000 lines, their movements and vouchers. Figures:
 // a 10-line cash sale through SalesHelper.createSale (vouchers, balances, stock,
-// movements, queue rows, cache reloads); a bare SQLite transaction inserting as
+// movements, queue rows, cache reloads), with the rows it queues for the server and
+// the pages it writes to the log; a bare SQLite transaction inserting as
 // many rows as that sale writes; the same sale's statements run one by one without
 // a transaction; a barcode look-up; a page of 12 sales with their lines; counting
 // every sale.
@@ -22,6 +23,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
@@ -35,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <sqlite3.h>
 
@@ -265,11 +268,16 @@ int run(const QString &path)
                 break;
             case 8:
                 if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
-                    // One unit of the line: the return before took one back, and a
-                    // note adjusts only what the customer kept.
-                    SellItem change = sold->items.front();
-                    change.id.reset();
-                    change.qty = 1;
+                    // One unit of a variation the customer still keeps a whole unit of:
+                    // the return before took one back, and a note adjusts only what
+                    // was kept.
+                    const SaleRemains remains(*sold, sales.getTransactionsByOriginalSale(*sold->id));
+                    const auto &variations = remains.variations();
+                    const auto keeps = std::find_if(variations.begin(), variations.end(),
+                                                    [](const SaleRemains::Variation &v) { return v.kept() >= 1; });
+                    if (keeps == variations.end())
+                        break;
+                    SellItem change = remains.unitLine(*keeps);
                     change.price = 0.5;
                     change.tax = 0.075;
                     change.discount = 0;
@@ -381,6 +389,28 @@ double replayWithoutTransaction(DatabaseService &svc, const BenchCatalog &catalo
     return Bench::msSince(start);
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+qint64 queueRows(Database &db)
+{
+    return db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
+}
+
+// The pages the connection has written to the log so far (each commit writes every
+// page it changed).
+int pagesWritten(Database &db)
+{
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0);
+    return current;
+}
+
 // Median time of one transaction inserting `rows` rows into a scratch table.
 double bareTransaction(Database &db, int rows, int repeats)
 {
@@ -432,13 +462,19 @@ int runBenchmark(const QString &path)
     // 1. Checkout.
     std::vector<double> saleTimes;
     saleTimes.reserve(kTimedSales);
+    std::vector<double> saleCpu; // the processor time of the writing thread, without waits
+    saleCpu.reserve(kTimedSales);
     qint64 changes = 0;
+    const qint64 queuedBefore = queueRows(svc->database());
+    const int pagesBefore = pagesWritten(svc->database());
     for (int i = 0; i < kTimedSales; ++i) {
         const Sell sale = catalog.cashSale(random, 10);
         const qint64 changedBefore = sqlite3_total_changes64(svc->database().handle());
+        const double cpuStart = threadCpuMs();
         const auto start = Bench::Clock::now();
         const auto stored = svc->salesHelper().createSale(sale);
         saleTimes.push_back(Bench::msSince(start));
+        saleCpu.push_back(threadCpuMs() - cpuStart);
         changes = sqlite3_total_changes64(svc->database().handle()) - changedBefore;
         if (!stored || stored->items.size() != 10) {
             std::fprintf(stderr, "sale %d was not stored\n", i);
@@ -446,6 +482,16 @@ int runBenchmark(const QString &path)
         }
     }
     const double saleMedian = Bench::median(saleTimes);
+    const double queuedPerSale = double(queueRows(svc->database()) - queuedBefore) / kTimedSales;
+    const double pagesPerSale = double(pagesWritten(svc->database()) - pagesBefore) / kTimedSales;
+    // The queue as a pass of the push leaves it (sent, so empty): what one sale adds then.
+    svc->database().execute("DELETE FROM sync_queue");
+    const qint64 emptyBefore = queueRows(svc->database());
+    if (!svc->salesHelper().createSale(catalog.cashSale(random, 10))) {
+        std::fprintf(stderr, "a sale was refused\n");
+        return 1;
+    }
+    const double queuedAfterPush = double(queueRows(svc->database()) - emptyBefore);
 
     // 2. The same number of rows in a bare transaction, and the sale without one.
     const double bare = bareTransaction(svc->database(), int(changes), kTimedSales);
@@ -508,7 +554,11 @@ int runBenchmark(const QString &path)
     Bench::figure(QStringLiteral("sale_create_median"), saleMedian, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sale_create_p90"), percentile(saleTimes, 0.9), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sale_create_max"), percentile(saleTimes, 1), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_create_cpu_median"), Bench::median(saleCpu), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sale_rows_written"), double(changes), QStringLiteral("rows"));
+    Bench::figure(QStringLiteral("sale_queue_rows_per_sale"), queuedPerSale, QStringLiteral("rows"));
+    Bench::figure(QStringLiteral("sale_queue_rows_after_push"), queuedAfterPush, QStringLiteral("rows"));
+    Bench::figure(QStringLiteral("sale_pages_written_per_sale"), pagesPerSale, QStringLiteral("pages"));
     Bench::figure(QStringLiteral("sale_statements_written"), double(statements), QStringLiteral("statements"));
     Bench::figure(QStringLiteral("bare_transaction_same_rows_median"), bare, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sale_without_transaction_median"), withoutTransaction, QStringLiteral("ms"));

@@ -327,8 +327,24 @@ void Database::checkpointInBackground()
     sqlite3_wal_hook(m_db, &Checkpointer::onCommit, m_checkpointer.get());
 }
 
+namespace {
+// A savepoint inside a document's transaction (each voucher, each stock movement)
+// keeps the former pages of what it changes in a journal of its own. SQLite writes
+// that journal to a file once it passes 64 KiB, less than one sale; it now stays in
+// memory up to 4 MiB. Possible only before SQLite starts: set before the first open.
+void configureOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+        return true;
+    }();
+    (void)configured;
+}
+} // namespace
+
 std::unique_ptr<Database> Database::open(const QString &path)
 {
+    configureOnce();
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db,
@@ -362,6 +378,7 @@ std::unique_ptr<Database> Database::open(const QString &path)
 
 std::unique_ptr<Database> Database::openReadOnly(const QString &path)
 {
+    configureOnce();
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -521,12 +538,13 @@ void Database::transaction(const std::function<void()> &fn)
 {
     // A savepoint is named by its depth, which names it apart from every savepoint open
     // around it.
+    // The control statements are prepared once, as every other statement.
     if (m_depth == 0) {
-        exec("BEGIN IMMEDIATE");
+        prepare("BEGIN IMMEDIATE").run();
         ++m_depth;
         try {
             fn();
-            exec("COMMIT");
+            prepare("COMMIT").run();
             --m_depth;
         } catch (...) {
             --m_depth;
@@ -536,11 +554,11 @@ void Database::transaction(const std::function<void()> &fn)
         return;
     }
     const std::string name = "sp" + std::to_string(m_depth);
-    exec("SAVEPOINT " + name);
+    prepare("SAVEPOINT " + name).run();
     ++m_depth;
     try {
         fn();
-        exec("RELEASE " + name);
+        prepare("RELEASE " + name).run();
         --m_depth;
     } catch (...) {
         --m_depth;

@@ -435,23 +435,59 @@ void DatabaseService::walk(const QString &accountId, double amount, bool debit)
 {
     // Each move is added in the table, never written as a figure of the cache, so
     // that another writer's moves on the same store are kept; the cache then takes
-    // the row as stored.
-    const std::string stamp = ss(DateTimes::toIso(DateTimes::now()));
+    // the rows as stored. The chain is read from the cache, and the whole chain moves
+    // in one statement that gives its rows back as stored.
+    struct Move
+    {
+        std::string id;
+        double amount;
+    };
+    std::vector<Move> chain;
     std::unordered_set<QString> visited; // a chain that loops back stops there
     const Account *account = accountById(accountId);
     while (account && visited.insert(idOf(account->id)).second) {
-        const QString id = idOf(account->id);
         const bool debtor = account->type == QLatin1String("debtor");
-        const std::optional<QString> parentNo = account->parentNo;
-        m_db->execute("UPDATE accounts SET balance = COALESCE(balance, 0) + ?, syncStatus = 0, lastModified = ? WHERE id = ?",
-                      Json::array({(debit == debtor) ? amount : -amount, stamp, ss(id)}));
-        if (const std::optional<Account> stored = m_accountHelper->findAccount(id)) {
-            replaceCachedAccount(*stored);
-            DatabaseListener::fire(m_listener.onAccountUpdated, *stored);
-        }
-        if (!parentNo)
+        chain.push_back({ss(idOf(account->id)), (debit == debtor) ? amount : -amount});
+        if (!account->parentNo)
             break;
-        account = accountByNo(*parentNo);
+        account = accountByNo(*account->parentNo);
+    }
+    if (chain.empty())
+        return;
+
+    // UPDATE accounts SET balance = COALESCE(balance, 0) + CASE id WHEN ?1 THEN ?2 ...
+    // END, syncStatus = 0, lastModified = ?L WHERE id IN (?1, ?3, ...) RETURNING *
+    const int n = int(chain.size());
+    const int stampIndex = 2 * n + 1;
+    std::string sql = "UPDATE accounts SET balance = COALESCE(balance, 0) + CASE id";
+    std::string ids;
+    for (int k = 0; k < n; ++k) {
+        sql += " WHEN ?" + std::to_string(2 * k + 1) + " THEN ?" + std::to_string(2 * k + 2);
+        ids += (k ? ", ?" : "?") + std::to_string(2 * k + 1);
+    }
+    sql += " END, syncStatus = 0, lastModified = ?" + std::to_string(stampIndex) + " WHERE id IN (" + ids
+           + ") RETURNING *";
+    std::vector<std::optional<Account>> stored(chain.size());
+    {
+        auto st = m_db->prepare(sql);
+        for (int k = 0; k < n; ++k)
+            st.bind(2 * k + 1, std::string_view(chain[size_t(k)].id)).bind(2 * k + 2, chain[size_t(k)].amount);
+        const std::string stamp = ss(DateTimes::toIso(DateTimes::now()));
+        st.bind(stampIndex, std::string_view(stamp));
+        while (st.step()) {
+            Account row = Account::fromMap(st.row());
+            const std::string id = ss(idOf(row.id));
+            for (size_t k = 0; k < chain.size(); ++k)
+                if (chain[k].id == id)
+                    stored[k] = std::move(row);
+        }
+    }
+    // Up the chain, as the moves were made one account after another.
+    for (const std::optional<Account> &row : stored) {
+        if (!row)
+            continue;
+        replaceCachedAccount(*row);
+        DatabaseListener::fire(m_listener.onAccountUpdated, *row);
     }
 }
 

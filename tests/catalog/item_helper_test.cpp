@@ -208,8 +208,9 @@ TEST(ItemHelper, UnitWritesReportStockChangesAndResendTheItem)
     EXPECT_EQ(s.items.deleteItemUnit("k2"), 0);
 
     EXPECT_EQ(s.stockChanges, (Changes{{"i1", 0.5}, {"i1", 24}, {"i1", -4}, {"i1", -20}}));
-    // Each stock change queues the whole item as an update; the units queue nothing of their own.
-    EXPECT_EQ(s.queue(), Queue(4, "items UPDATE i1"));
+    // Each stock change queues the whole item as an update (one pending update of the
+    // item carries them all); the units queue nothing of their own.
+    EXPECT_EQ(s.queue(), Queue(1, "items UPDATE i1"));
 
     // A unit whose item does not exist is still written, but reports nothing.
     s.stockChanges.clear();

@@ -85,12 +85,12 @@ TEST(SessionHelper, OneOpenShiftPerUser)
     const std::string a = ss(*first->id);
     const std::string n = ss(*next->id);
     const auto queued = s.queueWithIds();
-    ASSERT_EQ(queued.size(), 7u);
+    // The two updates of the first shift wait as one (a push sends it as it stands).
+    ASSERT_EQ(queued.size(), 6u);
     EXPECT_EQ(queued[2], "sessions CREATE " + a);
     EXPECT_EQ(queued[3].substr(0, 16), "sessions CREATE ");
     EXPECT_EQ(queued[4], "sessions UPDATE " + a);
-    EXPECT_EQ(queued[5], "sessions UPDATE " + a);
-    EXPECT_EQ(queued[6], "sessions CREATE " + n);
+    EXPECT_EQ(queued[5], "sessions CREATE " + n);
 }
 
 TEST(SessionHelper, OpenedSessionsFindsAnyUsersOpenShift)

@@ -86,9 +86,9 @@ TEST(UserHelper, UpdateKeepsAStoredHashAndHashesANewPassword)
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("5678"), secondHash));
     EXPECT_FALSE(PasswordHash::verify(QStringLiteral("1234"), secondHash));
 
+    // The two updates wait as one: the push sends the user as it then stands.
     const std::string id = ss(*ann->id);
-    EXPECT_EQ(s.queueWithIds(),
-              (std::vector<std::string>{"users CREATE " + id, "users UPDATE " + id, "users UPDATE " + id}));
+    EXPECT_EQ(s.queueWithIds(), (std::vector<std::string>{"users CREATE " + id, "users UPDATE " + id}));
 }
 
 TEST(UserHelper, UpdateFailsOnATakenUserNameAndGivesNoneForAMissingRow)

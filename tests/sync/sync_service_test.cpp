@@ -152,6 +152,67 @@ TEST(SyncServiceSetup, WithoutAServerNothingIsOpenedOrPushed)
     EXPECT_TRUE(called);
 }
 
+TEST(SyncQueue, AnUpdateJoinsItsRecordsNewestRowWhenThatIsAnUpdate)
+{
+    struct Change
+    {
+        const char *table, *record, *operation;
+    };
+    struct Case
+    {
+        std::vector<Change> changes;
+        std::vector<std::string> queued; // "table record OPERATION", oldest first
+    };
+    const std::vector<Case> cases{
+        {{{"accounts", "a", "UPDATE"}, {"accounts", "a", "UPDATE"}, {"accounts", "a", "UPDATE"}},
+         {"accounts a UPDATE"}},
+        // A create is not joined (the server takes a create and an update apart).
+        {{{"accounts", "a", "CREATE"}, {"accounts", "a", "UPDATE"}, {"accounts", "a", "UPDATE"}},
+         {"accounts a CREATE", "accounts a UPDATE"}},
+        // Nor is an update made after a deletion: the order of the record's changes stays.
+        {{{"accounts", "a", "UPDATE"}, {"accounts", "a", "DELETE"}, {"accounts", "a", "UPDATE"}},
+         {"accounts a UPDATE", "accounts a DELETE", "accounts a UPDATE"}},
+        // Each record of each table for itself; other records' rows in between do not matter.
+        {{{"accounts", "a", "UPDATE"}, {"items", "a", "UPDATE"}, {"accounts", "b", "CREATE"},
+          {"accounts", "a", "UPDATE"}, {"items", "a", "UPDATE"}, {"accounts", "b", "UPDATE"}},
+         {"accounts a UPDATE", "items a UPDATE", "accounts b CREATE", "accounts b UPDATE"}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SyncStore s(QUrl(), true);
+        s.db().execute("DELETE FROM sync_queue");
+        for (const Change &c : cases[i].changes)
+            s.sync().markForSync(QString::fromUtf8(c.table), QString::fromUtf8(c.record), QString::fromUtf8(c.operation));
+        std::vector<std::string> queued;
+        for (const Json &row : s.db().query("SELECT tableName, recordId, operation FROM sync_queue ORDER BY id"))
+            queued.push_back(row["tableName"].get<std::string>() + " " + row["recordId"].get<std::string>() + " "
+                             + row["operation"].get<std::string>());
+        EXPECT_EQ(queued, cases[i].queued) << "case " << i;
+    }
+}
+
+TEST(SyncQueue, AnUpdateDoesNotJoinARowThatWasRolledBackOrPushed)
+{
+    SyncStore s(QUrl(), true);
+    s.db().execute("DELETE FROM sync_queue");
+    const QString accounts = QStringLiteral("accounts");
+    // Queued inside a transaction that is then rolled back: the row is gone with it.
+    EXPECT_THROW(s.db().transaction([&] {
+        s.sync().markForSync(accounts, QStringLiteral("a"));
+        throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(s.queued(), 0);
+    // Its number is taken again by another record's row.
+    s.sync().markForSync(accounts, QStringLiteral("b"));
+    s.sync().markForSync(accounts, QStringLiteral("a"));
+    EXPECT_EQ(s.queued(), 2);
+    // Pushed (the row leaves the queue): the next change is queued again.
+    s.db().execute("DELETE FROM sync_queue WHERE recordId = 'a'");
+    s.sync().markForSync(accounts, QStringLiteral("a"));
+    s.sync().markForSync(accounts, QStringLiteral("a"));
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE recordId = 'a'").get<qint64>(), 1);
+}
+
 // ---------------------------------------------------------------- push
 
 using SyncPushTest = SyncServerTest;
@@ -227,6 +288,65 @@ TEST_F(SyncPushTest, ChangesMadeWhileTheServerIsDownArriveOnceInOrder)
     const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0]["name"], "د");
+}
+
+TEST_F(SyncPushTest, ChangesOfOneRecordBetweenPushesArriveAsOneUpdateOfItsLastState)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    bool finished = false;
+    QObject::connect(&s.sync(), &SyncService::pushFinished, &s.sync(), [&] { finished = true; });
+    auto push = [&] {
+        finished = false;
+        return s.sync().syncAllTables() && waitUntil([&] { return finished; });
+    };
+    const QString id = s.addCategory(QStringLiteral("أ"));
+    ASSERT_TRUE(push());
+    ASSERT_EQ(s.queued(), 0);
+
+    for (const char *name : {"ب", "ج", "د"}) {
+        Category renamed = *s.svc->categoryHelper().findCategory(id);
+        renamed.name = QString::fromUtf8(name);
+        ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    }
+    EXPECT_EQ(s.queued(), 1);
+    ASSERT_TRUE(push());
+    EXPECT_EQ(s.queued(), 0);
+    EXPECT_EQ(syncRequests(m_server),
+              (std::vector<std::string>{"POST /sync/categories", "PUT /sync/categories/" + ss(id)}));
+    const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["name"], "د");
+}
+
+TEST_F(SyncPushTest, AChangeMadeWhileItsRecordIsOnItsWayIsSentAgain)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    const QString id = s.addCategory(QStringLiteral("أ"));
+    bool finished = false;
+    QObject::connect(&s.sync(), &SyncService::pushFinished, &s.sync(), [&] { finished = true; });
+    ASSERT_TRUE(s.sync().syncAllTables());
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    ASSERT_EQ(s.queued(), 0);
+
+    Category renamed = *s.svc->categoryHelper().findCategory(id);
+    renamed.name = QStringLiteral("ب");
+    ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    finished = false;
+    ASSERT_TRUE(s.sync().syncAllTables());
+    // The update's request has left with "ب" and no reply has been read yet (no event
+    // has run): this change must not ride on that row.
+    renamed.name = QStringLiteral("ج");
+    ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    EXPECT_EQ(s.queued(), 2);
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(s.queued(), 1);
+    finished = false;
+    ASSERT_TRUE(s.sync().syncAllTables());
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(s.queued(), 0);
+    const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["name"], "ج");
 }
 
 // Injected failures of the server: every change still arrives, once, in order.

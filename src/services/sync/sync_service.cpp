@@ -173,10 +173,25 @@ void SyncService::setLimits(const SyncLimits &limits)
 
 void SyncService::markForSync(const QString &tableName, const QString &recordId, const QString &operation)
 {
+    const QString key = tableName + QChar(0x1f) + recordId;
+    if (operation == u"UPDATE") {
+        // The record's newest row, as this service queued it: still there (not pushed,
+        // nor rolled back with its transaction, its number not taken by another row
+        // since), an UPDATE and not on its way.
+        const auto newest = m_newestRows.find(key);
+        if (newest != m_newestRows.end() && newest->second != m_sending) {
+            auto st = m_db.prepare("SELECT 1 FROM sync_queue WHERE id = ? AND tableName = ? AND recordId = ? "
+                                   "AND operation = 'UPDATE'");
+            st.bind(1, newest->second).bind(2, tableName).bind(3, recordId);
+            if (st.step())
+                return;
+        }
+    }
     auto st = m_db.prepare("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
                            "VALUES (?, ?, ?, 0, ?)");
     st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, DateTimes::toIso(DateTimes::now()));
     st.run();
+    m_newestRows[key] = m_db.lastInsertRowId();
     noteQueueChanged();
 }
 
@@ -427,7 +442,9 @@ void SyncService::pushNext()
                 noteQueueChanged();
                 continue;
             }
+            m_sending = row.id;
             sendRow(row, body, [this, row](const SyncResponse &response) {
+                m_sending.reset();
                 try {
                     updateQueue(response, row);
                 } catch (const std::exception &e) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -85,7 +86,11 @@ public:
     QUrl serverUrl() const { return m_server; }
 
     // Appends one row to sync_queue (table, record id, operation, retry count 0,
-    // created now). Inside a document's transaction the row is part of it.
+    // created now). Inside a document's transaction the row is part of it. An UPDATE
+    // whose record's newest row queued here is still an UPDATE waiting in the queue
+    // adds nothing: a push reads the record as it stands when it sends it, so that row
+    // carries this change too. A row whose request is on its way was read before this
+    // change, and the change is queued anew.
     void markForSync(const QString &tableName, const QString &recordId,
                      const QString &operation = QStringLiteral("UPDATE"));
 
@@ -204,6 +209,11 @@ private:
     std::deque<SyncQueue> m_pass;
     // The records of this pass with a change still unsent: their later changes wait.
     std::unordered_set<QString> m_heldRecords;
+    // The queue row whose request is on its way (its record already read), if any.
+    std::optional<qint64> m_sending;
+    // The newest queue row this service added for each record ("table\x1frecord"); it
+    // is checked against the queue before an update joins it.
+    std::unordered_map<QString, qint64> m_newestRows;
     bool m_autoSyncStarted = false;
     int m_syncSocketRequests = 0;
     int m_recoverySocketRequests = 0;
