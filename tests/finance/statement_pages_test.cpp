@@ -315,9 +315,14 @@ TEST(StatementBody, ShowsTheNewDocumentNotAPageOfTheOneBefore)
         body.view()->viewport()->repaint();
         QThread::msleep(30);
         body.setDocument(blue);
-        QTest::qWait(400);
-        const QColor shown = shownColour(body.view());
-        if (shown.blue() < 200 || shown.red() > 50)
+        // A stale red page stays for good; a busy machine may only be slow to paint blue.
+        const bool blueShown = QTest::qWaitFor(
+            [&] {
+                const QColor shown = shownColour(body.view());
+                return shown.blue() >= 200 && shown.red() <= 50;
+            },
+            5000);
+        if (!blueShown)
             ++stale;
     }
     EXPECT_EQ(stale, 0);
