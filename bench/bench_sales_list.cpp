@@ -96,7 +96,7 @@ int runBenchmark(const QString &path)
                   medianSalesLoad(sales, Filter(), lastPage, total), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sales list with a search that matches nothing, median"),
                   medianSalesLoad(sales,
-                                  DocumentList::buildFilter(QStringLiteral("no such text"), salesSearchColumns(),
+                                  DocumentList::searchFilter("sales", QStringLiteral("no such text"), salesSearchColumns(),
                                                             std::nullopt, std::nullopt),
                                   1, 0),
                   QStringLiteral("ms"));

@@ -59,6 +59,8 @@ public:
     {
         QString objectPrefix;        // names the list's parts for tests ("purchases")
         QStringList searchColumns;   // matched by LIKE, any of them
+        // The table whose search index (TextSearch) narrows a search of those columns.
+        std::string searchTable;
         // When given, the columns a search text is matched against (those its text can
         // occur in), in place of searchColumns.
         std::function<QStringList(const QString &search)> searchColumnsFor;
@@ -91,6 +93,10 @@ public:
     // 00:00 to the end of the last, joined by AND; a lone search keeps no brackets.
     static Filter buildFilter(const QString &search, const QStringList &searchColumns,
                               const std::optional<QString> &type, const std::optional<DateRange> &range);
+    // What the list reads: the rows of buildFilter(), found through the search index of
+    // `table` when the text is long enough for it (TextSearch::narrowed).
+    static Filter searchFilter(const std::string &table, const QString &search, const QStringList &searchColumns,
+                               const std::optional<QString> &type, const std::optional<DateRange> &range);
 
     explicit DocumentList(Setup setup, QWidget *parent = nullptr);
 

@@ -26,6 +26,7 @@ DocumentList::Setup bondsListSetup()
     DocumentList::Setup setup;
     setup.objectPrefix = QStringLiteral("bonds");
     setup.searchColumns = BondsScreen::searchColumns();
+    setup.searchTable = "bonds";
     setup.searchColumnsFor = &BondsScreen::searchColumnsFor;
     setup.types = {
         {"all", "All Types", "جميع الأنواع", nullptr},

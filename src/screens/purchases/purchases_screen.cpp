@@ -29,6 +29,7 @@ DocumentList::Setup purchasesListSetup()
     DocumentList::Setup setup;
     setup.objectPrefix = QStringLiteral("purchases");
     setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"), QStringLiteral("userName")};
+    setup.searchTable = "purchases";
     setup.types = {
         {"all", "All Types", "جميع الأنواع", nullptr},
         {"cash", "Cash", "نقدي", "Cash"},

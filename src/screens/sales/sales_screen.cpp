@@ -31,6 +31,7 @@ DocumentList::Setup salesListSetup()
     DocumentList::Setup setup;
     setup.objectPrefix = QStringLiteral("sales");
     setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    setup.searchTable = "sales";
     setup.types = {
         {"all", "All Types", "جميع الأنواع", nullptr},
         {"cash", "Cash", "نقدي", "Cash"},

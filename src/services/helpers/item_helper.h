@@ -47,9 +47,9 @@ public:
     // limit.
     std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
                                              int limit) const;
-    // Makes the trigram index of the item names (both languages) and category names when
-    // the store lacks it or holds an older shape of it (filled from every item). False
-    // when SQLite cannot make it; the search then scans.
+    // Makes the search index of the item names (both languages) and category names
+    // (TextSearch) when the store lacks it or holds an older shape of it. False when
+    // SQLite cannot make it; the search then scans.
     bool ensureSearchIndex() const;
     bool itemExists(const QString &name) const;
     bool serialNoExists(const QString &serialNo) const;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/helpers/filter.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+class Database;
+
+// Trigram indexes of the texts the lists search, so that a search reads only the rows
+// holding the typed text rather than every row of a large table.
+//
+// Each index is an FTS5 table "<table>_search" with the trigram tokenizer over some of
+// the table's text columns, its content read from the table by rowid, kept in step by
+// triggers on the table (insert, delete, update of those columns), so every writer keeps
+// it in the same transaction. The trigram tokenizer folds letters of any alphabet to one
+// case, LIKE folds basic Latin letters only: every row LIKE "%text%" matches holds the
+// text's trigrams in a row, so the index's candidates hold every match and the search's
+// own LIKE decides which candidates match. A search keeps its LIKE clause as it is; the
+// index only narrows the rows it reads.
+namespace TextSearch {
+
+struct Index
+{
+    std::string table;
+    std::vector<std::string> columns;
+};
+
+// The indexes of the store: items (name, nameEn, categoryName), sales and purchases
+// (invoiceNo, the other party's name, userName), vouchers (id, serialNo, fromName, toName,
+// userName).
+const std::vector<Index> &indexes();
+// "<table>_search"
+std::string indexName(const std::string &table);
+
+// Makes each index the store lacks, or holds over other columns, and fills it from the
+// table's rows (one transaction per index). False when SQLite cannot make one (a build
+// without FTS5); searches then read every row (see narrows()).
+bool ensure(Database &db);
+// Whether ensure() made every index on this process's stores (false after a failure).
+bool available();
+
+// True when the trigram index can narrow a search of this text: three characters or
+// more (a trigram needs three; shorter texts keep reading every row).
+bool narrows(const QString &text);
+
+// `search` (a filter whose rows hold the text in one of `columns`, by LIKE, and maybe
+// other conditions) limited to the rows whose index holds the text in one of those
+// columns: "rowid IN (SELECT rowid FROM <table>_search WHERE <table>_search MATCH ?) AND
+// (<search>)". The same rows as `search`; `search` itself when the text is too short or
+// the indexes are not available. `columns` must be columns of the table's index.
+Filter narrowed(const std::string &table, const std::vector<std::string> &columns, const QString &text,
+                const Filter &search);
+} // namespace TextSearch
