@@ -96,7 +96,8 @@ bool ensure(Database &db)
             QElapsedTimer timer;
             timer.start();
             make(db, index);
-            qInfo("The search index of %s was made in %lld ms", index.table.c_str(), qint64(timer.elapsed()));
+            if (timer.elapsed() >= 100)
+                qInfo("The search index of %s was made in %lld ms", index.table.c_str(), qint64(timer.elapsed()));
         }
     } catch (const std::exception &e) {
         qWarning("The search indexes cannot be made: %s", e.what());
