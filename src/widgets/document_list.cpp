@@ -96,8 +96,9 @@ Filter DocumentList::buildFilter(const QString &search, const QStringList &searc
     return Filter(parts.join(QStringLiteral(" AND ")).toStdString(), args);
 }
 
-Filter DocumentList::searchFilter(const std::string &table, const QString &search, const QStringList &searchColumns,
-                                  const std::optional<QString> &type, const std::optional<DateRange> &range)
+Filter DocumentList::searchFilter(Database *store, const std::string &table, const QString &search,
+                                  const QStringList &searchColumns, const std::optional<QString> &type,
+                                  const std::optional<DateRange> &range)
 {
     const Filter filter = buildFilter(search, searchColumns, type, range);
     if (search.isEmpty() || searchColumns.isEmpty() || table.empty())
@@ -105,7 +106,7 @@ Filter DocumentList::searchFilter(const std::string &table, const QString &searc
     std::vector<std::string> columns;
     for (const QString &column : searchColumns)
         columns.push_back(column.toStdString());
-    return TextSearch::narrowed(table, columns, search, filter);
+    return TextSearch::narrowed(store, table, columns, search, filter);
 }
 
 DocumentList::DocumentList(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
@@ -301,7 +302,7 @@ Filter DocumentList::currentFilter() const
 {
     const QString search = m_search->text();
     const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
-    return searchFilter(m_setup.searchTable, search, columns, typeCondition(m_typeKey), m_dateRange);
+    return searchFilter(m_setup.searchStore, m_setup.searchTable, search, columns, typeCondition(m_typeKey), m_dateRange);
 }
 
 QList<QWidget *> DocumentList::rows() const

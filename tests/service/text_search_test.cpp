@@ -87,7 +87,7 @@ struct TextSearchStore
             for (const auto &[table, listed] : lists) {
                 const QStringList columns = listed.isEmpty() ? BondsScreen::searchColumnsFor(text) : listed;
                 const Filter plain = DocumentList::buildFilter(text, columns, std::nullopt, std::nullopt);
-                const Filter indexed = DocumentList::searchFilter(table, text, columns, std::nullopt, std::nullopt);
+                const Filter indexed = DocumentList::searchFilter(db.get(), table, text, columns, std::nullopt, std::nullopt);
                 const auto expected = ids(table, plain);
                 EXPECT_EQ(ids(table, indexed), expected) << table << " searched for \"" << typed << "\"";
                 found += expected.empty() ? 0 : 1;
@@ -107,7 +107,7 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     EXPECT_TRUE(TextSearch::narrows(QStringLiteral("أحم")));
     EXPECT_FALSE(TextSearch::narrows(QStringLiteral("ab")));
     EXPECT_FALSE(TextSearch::narrows(QString::fromUtf8("😀😀")));
-    const Filter narrowed = DocumentList::searchFilter("sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
+    const Filter narrowed = DocumentList::searchFilter(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
                                                        std::nullopt, std::nullopt);
     EXPECT_NE(narrowed.clause.find("sales_search MATCH ?"), std::string::npos);
     EXPECT_GT(store.expectSameRows(), 40);
@@ -130,17 +130,36 @@ TEST(TextSearch, IndexFollowsRenamedDeletedAndReplacedRows)
         db.upsert("sales", replaced);
     }
     store.expectSameRows();
-    const auto renamed = store.ids("sales", DocumentList::searchFilter("sales", QStringLiteral("new user"),
+    const auto renamed = store.ids("sales", DocumentList::searchFilter(&db, "sales", QStringLiteral("new user"),
                                                                       {QStringLiteral("userName")}, std::nullopt,
                                                                       std::nullopt));
     EXPECT_EQ(renamed.size(), 1u);
-    const auto gone = store.ids("sales", DocumentList::searchFilter("sales", QStringLiteral("y \"hi"),
+    const auto gone = store.ids("sales", DocumentList::searchFilter(&db, "sales", QStringLiteral("y \"hi"),
                                                                    {QStringLiteral("userName")}, std::nullopt, std::nullopt));
     EXPECT_TRUE(gone.empty());
     // The index holds nothing the table does not: an integrity check of FTS5.
     for (const char *table : {"sales_search", "purchases_search", "items_search", "bonds_search"})
         EXPECT_NO_THROW(db.execute(std::string("INSERT INTO ") + table + "(" + table + ", rank) VALUES ('integrity-check', 1)"))
             << table;
+}
+
+// A text in more rows than the index serves well is searched by reading every row.
+TEST(TextSearch, FrequentTextReadsEveryRow)
+{
+    TextSearchStore store;
+    Database &db = *store.db;
+    db.transaction([&] {
+        for (int i = 0; i <= TextSearch::kMostCandidates; ++i)
+            db.insert("sales", Json{{"id", ss(store.id())}, {"invoiceNo", std::to_string(i)}, {"customerName", "Walk-in"},
+                                    {"userName", "Admin"}, {"createdAt", "2025-01-01T00:00:00.000"}});
+    });
+    const QStringList columns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    const Filter frequent = DocumentList::searchFilter(&db, "sales", QStringLiteral("walk"), columns, std::nullopt, std::nullopt);
+    EXPECT_EQ(frequent.clause, DocumentList::buildFilter(QStringLiteral("walk"), columns, std::nullopt, std::nullopt).clause);
+    EXPECT_EQ(store.ids("sales", frequent).size(), size_t(TextSearch::kMostCandidates + 1));
+    const Filter rare = DocumentList::searchFilter(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
+    EXPECT_NE(rare.clause.find("MATCH"), std::string::npos);
+    EXPECT_EQ(store.ids("sales", rare).size(), 1u);
 }
 
 // A store made before the indexes (or with the selling screen's older index of two

@@ -55,19 +55,20 @@ CategoryEntriesScreen::CategoryEntriesScreen(AppProvider &app, Router &router, c
 {
 }
 
-Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search)
+Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search, Database *store)
 {
     if (search.isEmpty())
         return {"category = ?", Json::array({ss(categoryId)})};
     const std::string pattern = ss(Query::likeContaining(search));
-    return TextSearch::narrowed("items", {"name", "nameEn", "categoryName"}, search,
+    return TextSearch::narrowed(store, "items", {"name", "nameEn", "categoryName"}, search,
                                 {"category = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
                                  Json::array({ss(categoryId), pattern, pattern, pattern})});
 }
 
 Filter CategoryEntriesScreen::filter() const
 {
-    return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText());
+    return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText(),
+                     &app().databaseService().database());
 }
 
 bool CategoryEntriesScreen::prepare()

@@ -81,12 +81,17 @@ ProductsScreen::ProductsScreen(AppProvider &app, Router &router, QWidget *parent
 {
 }
 
-Filter ProductsScreen::filterFor(const QString &search)
+Filter ProductsScreen::filter() const
+{
+    return filterFor(searchText(), &app().databaseService().database());
+}
+
+Filter ProductsScreen::filterFor(const QString &search, Database *store)
 {
     if (search.isEmpty())
         return {"type = ?", Json::array({"item"})};
     const std::string pattern = ss(Query::likeContaining(search));
-    return TextSearch::narrowed("items", {"name", "nameEn", "categoryName"}, search,
+    return TextSearch::narrowed(store, "items", {"name", "nameEn", "categoryName"}, search,
                                 {"type = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
                                  Json::array({"item", pattern, pattern, pattern})});
 }

@@ -66,6 +66,7 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = salesListSetup();
+    setup.searchStore = &m_app.databaseService().database();
     setup.readPage = [this](const Filter &filter, const ListOptions &options) {
         m_documents = m_app.databaseService().salesHelper().findSales(filter, options);
         return int(m_documents.size());

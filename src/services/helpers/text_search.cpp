@@ -122,11 +122,11 @@ bool narrows(const QString &text)
     return characters >= 3;
 }
 
-Filter narrowed(const std::string &table, const std::vector<std::string> &columns, const QString &text,
-                const Filter &search)
+Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
+                const QString &text, const Filter &search)
 {
     const Index *index = indexOf(table);
-    if (!index || columns.empty() || !narrows(text) || !available())
+    if (!store || !index || columns.empty() || !narrows(text) || !available())
         return search;
     for (const std::string &column : columns) {
         if (std::find(index->columns.begin(), index->columns.end(), column) == index->columns.end())
@@ -143,6 +143,11 @@ Filter narrowed(const std::string &table, const std::vector<std::string> &column
     const QString query = QStringLiteral("{") + QString::fromStdString(joined(columns, "", " ")) + QStringLiteral("} : ")
                           + phrase;
     const std::string name = indexName(table);
+    auto candidates = store->prepare("SELECT count(*) FROM (SELECT rowid FROM " + name + " WHERE " + name
+                                     + " MATCH ? LIMIT ?)");
+    candidates.bind(1, query).bind(2, qint64(kMostCandidates + 1));
+    if (!candidates.step() || candidates.integer(0) > kMostCandidates)
+        return search;
     Json args = Json::array({ss(query)});
     for (const Json &a : search.args)
         args.push_back(a);

@@ -45,11 +45,16 @@ bool available();
 // more (a trigram needs three; shorter texts keep reading every row).
 bool narrows(const QString &text);
 
+// Candidates above this many read every row instead: a text found in most rows is
+// counted and paged sooner by walking the table in the list's order.
+constexpr int kMostCandidates = 5000;
+
 // `search` (a filter whose rows hold the text in one of `columns`, by LIKE, and maybe
 // other conditions) limited to the rows whose index holds the text in one of those
 // columns: "rowid IN (SELECT rowid FROM <table>_search WHERE <table>_search MATCH ?) AND
-// (<search>)". The same rows as `search`; `search` itself when the text is too short or
-// the indexes are not available. `columns` must be columns of the table's index.
-Filter narrowed(const std::string &table, const std::vector<std::string> &columns, const QString &text,
-                const Filter &search);
+// (<search>)". The same rows as `search`; `search` itself when the text is too short,
+// the indexes are not available, no store is given, or the store's index holds the text
+// in more than kMostCandidates rows. `columns` must be columns of the table's index.
+Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
+                const QString &text, const Filter &search);
 } // namespace TextSearch
