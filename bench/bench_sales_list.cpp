@@ -108,24 +108,22 @@ int runBenchmark(const QString &path)
     Database *store = &svc->database();
     const int rare = sales.countSales(DocumentList::buildFilter(QStringLiteral("12345"), salesSearchColumns(),
                                                                 std::nullopt, std::nullopt));
-    Bench::figure(QStringLiteral("sales list with a search found in a few sales, median"),
-                  medianSalesLoad(sales,
-                                  DocumentList::searchFilter(store, "sales", QStringLiteral("12345"), salesSearchColumns(),
-                                                             std::nullopt, std::nullopt),
-                                  1, rare),
-                  QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("sales list with a search every sale matches, median"),
-                  medianSalesLoad(sales,
-                                  DocumentList::searchFilter(store, "sales", QStringLiteral("Admin"), salesSearchColumns(),
-                                                             std::nullopt, std::nullopt),
-                                  1, total),
-                  QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("sales list with a two-character search that matches nothing, median"),
-                  medianSalesLoad(sales,
-                                  DocumentList::searchFilter(store, "sales", QStringLiteral("zq"), salesSearchColumns(),
-                                                             std::nullopt, std::nullopt),
-                                  1, 0),
-                  QStringLiteral("ms"));
+    const struct
+    {
+        const char *figure;
+        const char *text;
+        int total;
+    } searches[] = {
+        {"sales list with a search found in a few sales, median", "12345", rare},
+        {"sales list with a search every sale matches, median", "Admin", total},
+        {"sales list with a two-character search that matches nothing, median", "zq", 0},
+    };
+    for (const auto &search : searches) {
+        const Filter filter = DocumentList::searchFilter(store, "sales", QString::fromLatin1(search.text),
+                                                         salesSearchColumns(), std::nullopt, std::nullopt);
+        Bench::figure(QString::fromLatin1(search.figure), medianSalesLoad(sales, filter, 1, search.total),
+                      QStringLiteral("ms"));
+    }
 
     const Account *customers = svc->accountByNo(QStringLiteral("125"));
     if (!customers)
