@@ -1,5 +1,6 @@
 #include "services/database.h"
 
+#include "services/helpers/text_search.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -298,7 +299,11 @@ private:
     std::thread m_thread;
 };
 
-Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path))
+{
+    // The search indexes' tokenizer: their triggers run on every write of the tables.
+    TextSearch::addTokenizer(m_db);
+}
 
 void Database::checkpointInBackground()
 {

@@ -1,4 +1,4 @@
-// The search indexes: a list search through the trigram index finds exactly the rows
+// The search indexes: a list search through the index finds exactly the rows
 // its plain LIKE finds, for every searched table, over texts with wildcard and escape
 // characters, quotes, Arabic, letters outside basic Latin, short texts and no match,
 // and it stays so after rows are renamed, deleted and replaced.
@@ -102,11 +102,10 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     TextSearchStore store;
     ASSERT_TRUE(TextSearch::available());
     store.fill();
-    // The index serves texts of three characters or more (code points).
-    EXPECT_TRUE(TextSearch::narrows(QStringLiteral("abc")));
-    EXPECT_TRUE(TextSearch::narrows(QStringLiteral("أحم")));
-    EXPECT_FALSE(TextSearch::narrows(QStringLiteral("ab")));
-    EXPECT_FALSE(TextSearch::narrows(QString::fromUtf8("😀😀")));
+    // The index serves every text but the empty one.
+    EXPECT_TRUE(TextSearch::narrows(QStringLiteral("a")));
+    EXPECT_TRUE(TextSearch::narrows(QString::fromUtf8("😀")));
+    EXPECT_FALSE(TextSearch::narrows(QString()));
     const Filter narrowed = DocumentList::searchFilter(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
                                                        std::nullopt, std::nullopt);
     EXPECT_NE(narrowed.clause.find("sales_search MATCH ?"), std::string::npos);

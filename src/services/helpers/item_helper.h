@@ -42,7 +42,7 @@ public:
     // records of the type, each with its units: first those with a unit whose barcode is
     // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
     // holds the text (basic Latin letters in either case; "%", "_" and "\" stand for
-    // themselves). A trigram index of the names (kept by triggers) finds rare texts at
+    // themselves). The search index of the names (TextSearch) finds rare texts at
     // once; frequent and short texts walk the table in the order asked and stop at the
     // limit.
     std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,

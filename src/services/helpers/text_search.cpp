@@ -7,9 +7,65 @@
 #include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
+#include <vector>
 
 namespace TextSearch {
 namespace {
+
+// The "ngram" tokenizer. A document gives, at each character, the character itself and,
+// at the same place, the pair it begins with the next character; a query gives the
+// pairs of its text in a row (a single character itself). So a phrase finds the rows
+// holding the text's characters in a row: any text of one character or more. Basic Latin
+// letters are taken in lower case, as LIKE folds them; every other character as it is.
+int ngramCreate(void *, const char **, int, Fts5Tokenizer **out)
+{
+    static int instance = 0;
+    *out = reinterpret_cast<Fts5Tokenizer *>(&instance);
+    return SQLITE_OK;
+}
+
+void ngramDelete(Fts5Tokenizer *) {}
+
+int ngramTokenize(Fts5Tokenizer *, void *context, int flags, const char *text, int size,
+                  int (*token)(void *, int, const char *, int, int, int))
+{
+    if (size <= 0 || !text)
+        return SQLITE_OK;
+    std::string folded(text, size_t(size));
+    std::vector<int> starts; // each character's first byte, then the end
+    for (int i = 0; i < size;) {
+        starts.push_back(i);
+        const unsigned char c = static_cast<unsigned char>(folded[size_t(i)]);
+        if (c >= 'A' && c <= 'Z')
+            folded[size_t(i)] = char(c - 'A' + 'a');
+        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        int taken = 1;
+        while (taken < length && i + taken < size && (static_cast<unsigned char>(folded[size_t(i + taken)]) >> 6) == 0x2)
+            ++taken;
+        i += taken;
+    }
+    starts.push_back(size);
+    const int count = int(starts.size()) - 1;
+    const char *bytes = folded.data();
+    auto emit = [&](int first, int characters, int tokenFlags) {
+        const int from = starts[size_t(first)], to = starts[size_t(first + characters)];
+        return token(context, tokenFlags, bytes + from, to - from, from, to);
+    };
+    int rc = SQLITE_OK;
+    if ((flags & FTS5_TOKENIZE_QUERY) && !(flags & FTS5_TOKENIZE_DOCUMENT)) {
+        if (count == 1)
+            return emit(0, 1, 0);
+        for (int i = 0; i + 1 < count && rc == SQLITE_OK; ++i)
+            rc = emit(i, 2, 0);
+        return rc;
+    }
+    for (int i = 0; i < count && rc == SQLITE_OK; ++i) {
+        rc = emit(i, 1, 0);
+        if (rc == SQLITE_OK && i + 1 < count)
+            rc = emit(i, 2, FTS5_TOKEN_COLOCATED);
+    }
+    return rc;
+}
 
 std::atomic<bool> &usable()
 {
@@ -25,15 +81,20 @@ std::string joined(const std::vector<std::string> &parts, const std::string &pre
     return out;
 }
 
-// The index's columns as the store holds them (none when it has no index).
-std::vector<std::string> storedColumns(Database &db, const std::string &name)
+// The statement making the index.
+std::string createSql(const Index &index)
 {
-    std::vector<std::string> out;
-    if (!db.queryOne("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?", Json::array({name})))
-        return out;
-    for (const Json &row : db.query("SELECT name FROM pragma_table_info(?)", Json::array({name})))
-        out.push_back(row["name"].get<std::string>());
-    return out;
+    const std::string name = indexName(index.table);
+    return "CREATE VIRTUAL TABLE " + name + " USING fts5(" + joined(index.columns, "", ", ") + ", content='" + index.table
+           + "', content_rowid='rowid', tokenize='ngram')";
+}
+
+// Whether the store holds the index as createSql() makes it.
+bool stored(Database &db, const Index &index)
+{
+    const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                 Json::array({indexName(index.table)}));
+    return row && (*row)["sql"].is_string() && (*row)["sql"].get<std::string>() == createSql(index);
 }
 
 void make(Database &db, const Index &index)
@@ -49,8 +110,7 @@ void make(Database &db, const Index &index)
         for (const char *suffix : {"_insert", "_delete", "_update"})
             db.exec("DROP TRIGGER IF EXISTS " + name + suffix);
         db.exec("DROP TABLE IF EXISTS " + name);
-        db.exec("CREATE VIRTUAL TABLE " + name + " USING fts5(" + columns + ", content='" + index.table
-                + "', content_rowid='rowid', tokenize='trigram')");
+        db.exec(createSql(index));
         db.exec("CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + insertNew + " END");
         db.exec("CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " END");
         db.exec("CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + columns + " ON " + index.table + " BEGIN "
@@ -80,6 +140,24 @@ const std::vector<Index> &indexes()
     return all;
 }
 
+void addTokenizer(sqlite3 *db)
+{
+    fts5_api *api = nullptr;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void *>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (!api) {
+        usable() = false;
+        return;
+    }
+    static fts5_tokenizer ngram = {&ngramCreate, &ngramDelete, &ngramTokenize};
+    if (api->xCreateTokenizer(api, "ngram", nullptr, &ngram, nullptr) != SQLITE_OK)
+        usable() = false;
+}
+
 std::string indexName(const std::string &table)
 {
     return table + "_search";
@@ -91,7 +169,7 @@ bool ensure(Database &db)
         return false;
     try {
         for (const Index &index : indexes()) {
-            if (storedColumns(db, indexName(index.table)) == index.columns)
+            if (stored(db, index))
                 continue;
             QElapsedTimer timer;
             timer.start();
@@ -113,13 +191,7 @@ bool available()
 
 bool narrows(const QString &text)
 {
-    // Characters as the tokenizer counts them: code points, not UTF-16 units.
-    int characters = 0;
-    for (qsizetype i = 0; i < text.size() && characters < 3; ++i) {
-        if (!text.at(i).isLowSurrogate())
-            ++characters;
-    }
-    return characters >= 3;
+    return !text.isEmpty();
 }
 
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,

@@ -7,18 +7,20 @@
 #include <vector>
 
 class Database;
+struct sqlite3;
 
-// Trigram indexes of the texts the lists search, so that a search reads only the rows
-// holding the typed text rather than every row of a large table.
+// Indexes of the texts the lists search, so that a search reads only the rows holding
+// the typed text rather than every row of a large table.
 //
-// Each index is an FTS5 table "<table>_search" with the trigram tokenizer over some of
-// the table's text columns, its content read from the table by rowid, kept in step by
-// triggers on the table (insert, delete, update of those columns), so every writer keeps
-// it in the same transaction. The trigram tokenizer folds letters of any alphabet to one
-// case, LIKE folds basic Latin letters only: every row LIKE "%text%" matches holds the
-// text's trigrams in a row, so the index's candidates hold every match and the search's
-// own LIKE decides which candidates match. A search keeps its LIKE clause as it is; the
-// index only narrows the rows it reads.
+// Each index is an FTS5 table "<table>_search" over some of the table's text columns,
+// its content read from the table by rowid, kept in step by triggers on the table
+// (insert, delete, update of those columns), so every writer keeps it in the same
+// transaction. Its tokenizer ("ngram", registered on every connection) indexes each
+// character and each pair of neighbouring characters, basic Latin letters in lower case
+// as LIKE folds them: every row LIKE "%text%" matches holds the text's pairs in a row
+// (its one character for a text of one), so the index's candidates hold every match and
+// the search's own LIKE decides which candidates match. A search keeps its LIKE clause as
+// it is; the index only narrows the rows it reads.
 namespace TextSearch {
 
 struct Index
@@ -41,9 +43,11 @@ bool ensure(Database &db);
 // Whether ensure() made every index on this process's stores (false after a failure).
 bool available();
 
-// True when the trigram index can narrow a search of this text: three characters or
-// more (a trigram needs three; shorter texts keep reading every row).
+// True when the index can narrow a search of this text: any text but the empty one.
 bool narrows(const QString &text);
+// Registers the "ngram" tokenizer on a connection (every connection that writes the
+// indexed tables or searches them needs it).
+void addTokenizer(sqlite3 *db);
 
 // Candidates above this many read every row instead: a text found in most rows is
 // counted and paged sooner by walking the table in the list's order.
