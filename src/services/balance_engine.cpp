@@ -52,11 +52,17 @@ std::string monthSumsInsertTrigger()
     return "CREATE TRIGGER bond_month_sums_insert AFTER INSERT ON bonds BEGIN " + monthSumsMove("new", 1) + "END";
 }
 
-// Whether the store keeps the monthly sums by this rule (their insert trigger as made here).
+// Whether the store keeps the monthly sums by this rule: their insert trigger as made
+// here, and the other two.
 bool hasMonthSums(Database &db)
 {
     const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'bond_month_sums_insert'");
-    return row && (*row)["sql"].is_string() && (*row)["sql"].get<std::string>() == monthSumsInsertTrigger();
+    if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != monthSumsInsertTrigger())
+        return false;
+    return db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
+                     "('bond_month_sums_delete', 'bond_month_sums_update')")
+               .get<qint64>()
+           == 2;
 }
 } // namespace
 

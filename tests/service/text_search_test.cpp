@@ -168,12 +168,14 @@ TEST(TextSearch, StoreWithoutIndexesGetsThemFilled)
     TextSearchStore store;
     store.fill();
     Database &db = *store.db;
-    for (const char *table : {"sales", "purchases", "bonds"}) {
+    for (const char *table : {"sales", "bonds"}) {
         const std::string name = std::string(table) + "_search";
         for (const char *suffix : {"_insert", "_delete", "_update"})
             db.exec("DROP TRIGGER " + name + suffix);
         db.exec("DROP TABLE " + name);
     }
+    // An index that lost a trigger is made again too.
+    db.exec("DROP TRIGGER purchases_search_update");
     db.exec("DROP TRIGGER items_search_insert");
     db.exec("DROP TRIGGER items_search_delete");
     db.exec("DROP TRIGGER items_search_update");
@@ -183,6 +185,10 @@ TEST(TextSearch, StoreWithoutIndexesGetsThemFilled)
     ASSERT_TRUE(TextSearch::ensure(db));
     const auto columns = db.query("SELECT name FROM pragma_table_info('items_search')");
     EXPECT_EQ(columns.size(), 3u);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%\\_search\\_%' "
+                        "ESCAPE '\\'").get<qint64>(),
+              12);
+    db.execute("UPDATE purchases SET supplierName = 'changed later' WHERE supplierName = 'محمد'");
     EXPECT_GT(store.expectSameRows(), 40);
 }
 

@@ -89,12 +89,16 @@ std::string createSql(const Index &index)
            + "', content_rowid='rowid', tokenize='ngram')";
 }
 
-// Whether the store holds the index as createSql() makes it.
+// Whether the store holds the index as createSql() makes it, with its three triggers.
 bool stored(Database &db, const Index &index)
 {
-    const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
-                                 Json::array({indexName(index.table)}));
-    return row && (*row)["sql"].is_string() && (*row)["sql"].get<std::string>() == createSql(index);
+    const std::string name = indexName(index.table);
+    const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", Json::array({name}));
+    if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != createSql(index))
+        return false;
+    const Json triggers = db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)",
+                                    Json::array({name + "_insert", name + "_delete", name + "_update"}));
+    return triggers.get<qint64>() == 3;
 }
 
 void make(Database &db, const Index &index)
