@@ -52,9 +52,11 @@ std::string monthSumsInsertTrigger()
     return "CREATE TRIGGER bond_month_sums_insert AFTER INSERT ON bonds BEGIN " + monthSumsMove("new", 1) + "END";
 }
 
+} // namespace
+
 // Whether the store keeps the monthly sums by this rule: their insert trigger as made
 // here, and the other two.
-bool hasMonthSums(Database &db)
+bool BalanceEngine::hasMonthSums(Database &db)
 {
     const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'bond_month_sums_insert'");
     if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != monthSumsInsertTrigger())
@@ -64,8 +66,6 @@ bool hasMonthSums(Database &db)
                .get<qint64>()
            == 2;
 }
-} // namespace
-
 bool BalanceEngine::ensureMonthSums(Database &db)
 {
     try {

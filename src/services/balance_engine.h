@@ -93,6 +93,8 @@ public:
     // another rule, filled from the vouchers in one transaction. False when they cannot
     // be made (the figures are then read from the vouchers).
     static bool ensureMonthSums(Database &db);
+    // Whether the store keeps the monthly sums by this engine's rule, with their triggers.
+    static bool hasMonthSums(Database &db);
 
     // An amount in cents by the one rounding of money (Money::cents).
     static Cents toCents(double amount);

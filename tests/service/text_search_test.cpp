@@ -3,6 +3,7 @@
 // characters, quotes, Arabic, letters outside basic Latin, short texts and no match,
 // and it stays so after rows are renamed, deleted and replaced.
 #include "screens/finance/bonds_screen.h"
+#include "services/balance_engine.h"
 #include "services/database.h"
 #include "services/helpers/text_search.h"
 #include "test_support.h"
@@ -159,6 +160,37 @@ TEST(TextSearch, FrequentTextReadsEveryRow)
     const Filter rare = DocumentList::searchFilter(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
     EXPECT_NE(rare.clause.find("MATCH"), std::string::npos);
     EXPECT_EQ(store.ids("sales", rare).size(), 1u);
+}
+
+// A table written in bulk (as a recovery writes it) has its index and sums made afresh
+// at the end; a bulk write that fails leaves them following each row as before.
+TEST(TextSearch, BulkWriteMakesTheIndexAfresh)
+{
+    TextSearchStore store;
+    Database &db = *store.db;
+    auto triggers = [&] {
+        return db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").get<qint64>();
+    };
+    const qint64 before = triggers();
+    EXPECT_THROW(db.transaction([&] {
+        TextSearch::BulkWrite bulk(db, "bonds");
+        EXPECT_LT(triggers(), before);
+        throw std::runtime_error("the download broke");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(triggers(), before);
+    db.transaction([&] {
+        TextSearch::BulkWrite sales(db, "sales");
+        TextSearch::BulkWrite bonds(db, "bonds");
+        store.fill();
+        sales.finish();
+        bonds.finish();
+    });
+    EXPECT_EQ(triggers(), before);
+    EXPECT_TRUE(BalanceEngine::hasMonthSums(db));
+    EXPECT_EQ(db.scalar("SELECT sum(debit) FROM bond_month_sums").get<qint64>(),
+              db.scalar("SELECT count(*) * 100 FROM bonds").get<qint64>());
+    EXPECT_GT(store.expectSameRows(), 40);
 }
 
 // A store made before the indexes (or with the selling screen's older index of two

@@ -1,5 +1,6 @@
 #include "services/helpers/text_search.h"
 
+#include "services/balance_engine.h"
 #include "services/database.h"
 
 #include <QDebug>
@@ -101,6 +102,12 @@ bool stored(Database &db, const Index &index)
     return triggers.get<qint64>() == 3;
 }
 
+void dropTriggers(Database &db, const std::string &prefix)
+{
+    for (const char *suffix : {"_insert", "_delete", "_update"})
+        db.exec("DROP TRIGGER IF EXISTS " + prefix + suffix);
+}
+
 void make(Database &db, const Index &index)
 {
     const std::string name = indexName(index.table);
@@ -111,8 +118,7 @@ void make(Database &db, const Index &index)
     const std::string deleteOld = "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") VALUES ('delete', old.rowid, "
                                   + oldValues + ");";
     db.transaction([&] {
-        for (const char *suffix : {"_insert", "_delete", "_update"})
-            db.exec("DROP TRIGGER IF EXISTS " + name + suffix);
+        dropTriggers(db, name);
         db.exec("DROP TABLE IF EXISTS " + name);
         db.exec(createSql(index));
         db.exec("CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + insertNew + " END");
@@ -231,6 +237,29 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
     if (!search.clause.empty())
         clause += " AND (" + search.clause + ")";
     return Filter(clause, args);
+}
+
+BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db)
+{
+    const Index *index = indexOf(table);
+    if (index && available() && stored(db, *index)) {
+        dropTriggers(db, indexName(table));
+        m_index = index;
+    }
+    if (table == "bonds" && BalanceEngine::hasMonthSums(db)) {
+        dropTriggers(db, "bond_month_sums");
+        m_monthSums = true;
+    }
+}
+
+void BulkWrite::finish()
+{
+    if (m_index)
+        make(m_db, *m_index);
+    if (m_monthSums)
+        BalanceEngine::ensureMonthSums(m_db);
+    m_index = nullptr;
+    m_monthSums = false;
 }
 
 } // namespace TextSearch

@@ -61,4 +61,20 @@ constexpr int kMostCandidates = 5000;
 // in more than kMostCandidates rows. `columns` must be columns of the table's index.
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
                 const QString &text, const Filter &search);
+
+// Many rows of one table written in one transaction (a recovery): inside the writer's
+// transaction the table's search index, and for the vouchers their monthly sums, stop
+// following each row, and finish() makes them afresh from the table's rows, in the same
+// transaction (a failed write rolls the triggers back with the rows).
+class BulkWrite
+{
+public:
+    BulkWrite(Database &db, const std::string &table);
+    void finish();
+
+private:
+    Database &m_db;
+    const Index *m_index = nullptr;
+    bool m_monthSums = false;
+};
 } // namespace TextSearch

@@ -13,6 +13,7 @@
 #include "models/unit.h"
 #include "models/user.h"
 #include "services/database.h"
+#include "services/helpers/text_search.h"
 #include "services/sync/bounded_json.h"
 #include "utils/canonical_json.h"
 #include "utils/password_hash.h"
@@ -957,6 +958,8 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
     int stored = 0;
     try {
         db.transaction([&] {
+            // The table's search index and sums are made once at the end, not row by row.
+            TextSearch::BulkWrite derived(db, tableName.toStdString());
             WriteStatements statements(true);
             std::vector<Writes> batch;
             while (pipeline.popConverted(batch)) {
@@ -967,6 +970,7 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
             // A refused element or a broken reply: nothing of the table is kept.
             if (std::exception_ptr error = pipeline.error())
                 std::rethrow_exception(error);
+            derived.finish();
         });
     } catch (...) {
         pipeline.stop();
