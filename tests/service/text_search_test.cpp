@@ -110,6 +110,16 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     const Filter narrowed = DocumentList::searchFilter(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
                                                        std::nullopt, std::nullopt);
     EXPECT_NE(narrowed.clause.find("sales_search MATCH ?"), std::string::npos);
+    // "%", "_" and "\" are letters to the escaped LIKE, so the index narrows them too
+    // (each compared with the plain rule below), and they match only themselves.
+    for (const char *typed : {"%", "_", "\\", "a_b", "0% o", "\\to"}) {
+        const QString text = QString::fromUtf8(typed);
+        const Filter escaped = DocumentList::searchFilter(store.db.get(), "items", text, {QStringLiteral("name")},
+                                                          std::nullopt, std::nullopt);
+        EXPECT_NE(escaped.clause.find("items_search MATCH ?"), std::string::npos) << typed;
+    }
+    const Filter underscore = DocumentList::buildFilter(QStringLiteral("a_b"), {QStringLiteral("name")}, std::nullopt, std::nullopt);
+    EXPECT_EQ(store.ids("items", underscore).size(), 1u); // "a_b c", not "axb c"
     EXPECT_GT(store.expectSameRows(), 40);
 }
 

@@ -214,10 +214,6 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
         if (std::find(index->columns.begin(), index->columns.end(), column) == index->columns.end())
             return search;
     }
-    // The lists' LIKE still takes "%" and "_" for wildcards: such a text is no literal
-    // text the index could hold.
-    if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')))
-        return search;
     // One phrase (the text, its quotes doubled) in the named columns: the rows holding
     // the text's characters in a row in one of them.
     const QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\""))
