@@ -269,10 +269,19 @@ BalanceEngine::Movements BalanceEngine::movement(const QDateTime &from, const QD
     Movements m;
     const std::string fromText = DateTimes::toIsoUtf8(from);
     const std::string toText = DateTimes::toIsoUtf8(to);
-    if (m_monthSums && fromText.size() >= 7 && toText.size() >= 7 && fromText < toText
-        && fromText.compare(0, 7, toText, 0, 7) != 0) {
-        // Over more than one month: the vouchers before `to` less those before `from`
-        // (the same vouchers as from <= date < to, dates ordering as SQLite orders them).
+    // The months from `from`'s to `to`'s ("yyyy-MM" texts); -1 when either is no date.
+    auto monthsApart = [&]() {
+        bool okFrom = false, okTo = false;
+        const int fromMonth = QByteArray::fromStdString(fromText.substr(0, 4)).toInt(&okFrom) * 12
+                              + QByteArray::fromStdString(fromText.substr(5, 2)).toInt();
+        const int toMonth = QByteArray::fromStdString(toText.substr(0, 4)).toInt(&okTo) * 12
+                            + QByteArray::fromStdString(toText.substr(5, 2)).toInt();
+        return okFrom && okTo ? toMonth - fromMonth : -1;
+    };
+    if (m_monthSums && fromText.size() >= 7 && toText.size() >= 7 && fromText < toText && monthsApart() > 1) {
+        // Over more than a month and the next: the vouchers before `to` less those before
+        // `from` (the same vouchers as from <= date < to, dates ordering as SQLite orders
+        // them). A month's range (to the next month's start) reads its vouchers sooner.
         auto [debitTo, creditTo] = before(to);
         const auto [debitFrom, creditFrom] = before(from);
         for (size_t i = 0; i < debitTo.size(); ++i) {
