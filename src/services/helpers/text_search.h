@@ -62,10 +62,13 @@ constexpr int kMostCandidates = 5000;
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
                 const QString &text, const Filter &search);
 
-// Many rows of one table written in one transaction (a recovery): inside the writer's
-// transaction the table's search index, and for the vouchers their monthly sums, stop
-// following each row, and finish() makes them afresh from the table's rows, in the same
-// transaction (a failed write rolls the triggers back with the rows).
+// Many rows of one table written in one transaction (a recovery): made inside the
+// writer's transaction, the table's search index, and for the vouchers their monthly
+// sums, stop following each row (their triggers are dropped; a failed write rolls the
+// drop back with the rows); finish(), called after the transaction commits, makes them
+// afresh from the table's rows in a transaction of its own. A store closed in between
+// lacks their triggers and gets them made again at its next start (ensure()). Filling
+// the index inside the rows' own transaction fails with SQLITE_FULL on a large table.
 class BulkWrite
 {
 public:

@@ -956,10 +956,14 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
         }
     } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
     int stored = 0;
+    std::optional<TextSearch::BulkWrite> derived;
     try {
         db.transaction([&] {
-            // The table's search index and sums are made once at the end, not row by row.
-            TextSearch::BulkWrite derived(db, tableName.toStdString());
+            // The table's search index and sums are made once after its rows, not row by
+            // row: their triggers are dropped with the rows' transaction (a failed table
+            // rolls the drop back), and made again with their contents after it commits
+            // (a store closed in between gets them at its next start, see TextSearch::ensure).
+            derived.emplace(db, tableName.toStdString());
             WriteStatements statements(true);
             std::vector<Writes> batch;
             while (pipeline.popConverted(batch)) {
@@ -970,8 +974,8 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
             // A refused element or a broken reply: nothing of the table is kept.
             if (std::exception_ptr error = pipeline.error())
                 std::rethrow_exception(error);
-            derived.finish();
         });
+        derived->finish();
     } catch (...) {
         pipeline.stop();
         joinAll();
