@@ -25,11 +25,11 @@ namespace {
 constexpr int kItems = 50000;
 constexpr int kRuns = 30;
 
-double timePage(ItemHelper &items, const QString &search)
+double timePage(ItemHelper &items, Database &db, const QString &search)
 {
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
-        const Filter filter = ProductsScreen::filterFor(search);
+        const Filter filter = ProductsScreen::filterFor(search, &db);
         ListOptions options;
         options.limit = ProductsScreen::kPageSize;
         options.offset = (i % 5) * ProductsScreen::kPageSize;
@@ -76,10 +76,10 @@ int main(int argc, char **argv)
     app.init(*service, *settings);
 
     ItemHelper &items = service->itemHelper();
-    Bench::figure(QStringLiteral("products page of 12 items with their units and the count"), timePage(items, QString()),
+    Bench::figure(QStringLiteral("products page of 12 items with their units and the count"), timePage(items, db, QString()),
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("products page and count, a search matching nothing"),
-                  timePage(items, QStringLiteral("no such item")), QStringLiteral("ms"));
+                  timePage(items, db, QStringLiteral("no such item")), QStringLiteral("ms"));
 
     Category category;
     category.name = QStringLiteral("Bench");

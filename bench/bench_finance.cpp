@@ -172,7 +172,7 @@ int runBenchmark(const QString &path)
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("voucher list search that matches nothing, median"),
                   medianListLoad(bonds,
-                                 DocumentList::buildFilter(QStringLiteral("no such text"),
+                                 DocumentList::searchFilter(&svc->database(), "bonds", QStringLiteral("no such text"),
                                                            BondsScreen::searchColumnsFor(QStringLiteral("no such text")),
                                                            std::nullopt, std::nullopt),
                                  1, 0),

@@ -114,7 +114,7 @@ int runBenchmark(const QString &path)
                   medianListLoad(helper, Filter(), kPastPurchases), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("purchases list with a search that matches nothing, median"),
                   medianListLoad(helper,
-                                 DocumentList::buildFilter(QStringLiteral("no such text"),
+                                 DocumentList::searchFilter(&svc->database(), "purchases", QStringLiteral("no such text"),
                                                            {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"),
                                                             QStringLiteral("userName")},
                                                            std::nullopt, std::nullopt),

@@ -6,8 +6,10 @@
 // The store: the full-size store of the sales benchmarks (200,000 past sales of 5 lines,
 // about 1,000 customers). Figures, each a load as the lists make it (the count, then the
 // page with its lines when the count reaches it): the sales list's first, middle and last
-// page without a search; the sales list with a search that matches nothing (every sale
-// read once); a customers page with a search.
+// page without a search; the sales list searched for a text that matches nothing, one
+// found in a few sales, one every sale holds, and two characters that match nothing (a
+// text under three characters reads every sale); a customers page with a search, and
+// with one that matches nothing.
 #include "bench_support.h"
 
 #include "screens/contacts/contacts_screen.h"
@@ -96,10 +98,32 @@ int runBenchmark(const QString &path)
                   medianSalesLoad(sales, Filter(), lastPage, total), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sales list with a search that matches nothing, median"),
                   medianSalesLoad(sales,
-                                  DocumentList::buildFilter(QStringLiteral("no such text"), salesSearchColumns(),
+                                  DocumentList::searchFilter(&svc->database(), "sales", QStringLiteral("no such text"), salesSearchColumns(),
                                                             std::nullopt, std::nullopt),
                                   1, 0),
                   QStringLiteral("ms"));
+
+    // Other searches as the list makes them: an invoice number's part found in a few
+    // sales, a text every sale holds (the user's name), two characters that match nothing.
+    Database *store = &svc->database();
+    const int rare = sales.countSales(DocumentList::buildFilter(QStringLiteral("12345"), salesSearchColumns(),
+                                                                std::nullopt, std::nullopt));
+    const struct
+    {
+        const char *figure;
+        const char *text;
+        int total;
+    } searches[] = {
+        {"sales list with a search found in a few sales, median", "12345", rare},
+        {"sales list with a search every sale matches, median", "Admin", total},
+        {"sales list with a two-character search that matches nothing, median", "zq", 0},
+    };
+    for (const auto &search : searches) {
+        const Filter filter = DocumentList::searchFilter(store, "sales", QString::fromLatin1(search.text),
+                                                         salesSearchColumns(), std::nullopt, std::nullopt);
+        Bench::figure(QString::fromLatin1(search.figure), medianSalesLoad(sales, filter, 1, search.total),
+                      QStringLiteral("ms"));
+    }
 
     const Account *customers = svc->accountByNo(QStringLiteral("125"));
     if (!customers)
@@ -109,6 +133,9 @@ int runBenchmark(const QString &path)
     std::printf("customers: %d\n", customerCount);
     Bench::figure(QStringLiteral("customers page with a search, median"),
                   medianCustomersLoad(accounts, ContactsScreen::buildFilter(customers->accountNo, QStringLiteral("Customer 1")), 1),
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("customers page with a search that matches nothing, median"),
+                  medianCustomersLoad(accounts, ContactsScreen::buildFilter(customers->accountNo, QStringLiteral("no such text")), 0),
                   QStringLiteral("ms"));
     return 0;
 }

@@ -8,17 +8,104 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <QDebug>
+#include <QElapsedTimer>
 
 namespace {
 // A voucher's amount in whole cents, by the one rounding of money (Money::cents).
 constexpr const char *kBalanceEngineCents = "money_cents(price)";
+
+// The cents of the voucher row `row` ("new", "old", or "" for the table's own row).
+std::string centsOf(const std::string &row)
+{
+    std::string expression = kBalanceEngineCents;
+    if (!row.empty())
+        expression.replace(expression.find("price"), 5, row + ".price");
+    return "ifnull(" + expression + ", 0)";
+}
+
+// The month of a voucher row: the first seven characters of a text date ("yyyy-MM"); ""
+// for a number (which sorts before every text) and "~" for a blob (after every date).
+std::string monthOf(const std::string &row)
+{
+    const std::string column = (row.empty() ? std::string() : row + ".") + "createdAt";
+    return "(CASE typeof(" + column + ") WHEN 'text' THEN substr(" + column + ", 1, 7) WHEN 'blob' THEN '~' ELSE '' END)";
+}
+
+// Adds (sign +1) or takes away (-1) the voucher row `row` in the monthly sums.
+std::string monthSumsMove(const std::string &row, int sign)
+{
+    const std::string cents = std::string(sign < 0 ? "-" : "") + centsOf(row);
+    std::string sql;
+    for (const bool toSide : {true, false}) {
+        const std::string account = row + (toSide ? ".toAccount" : ".fromAccount");
+        sql += "INSERT INTO bond_month_sums (account, month, debit, credit) SELECT " + account + ", " + monthOf(row)
+               + ", " + (toSide ? cents + ", 0" : "0, " + cents) + " WHERE " + account + " IS NOT NULL AND " + row
+               + ".createdAt IS NOT NULL ON CONFLICT (account, month) DO UPDATE SET "
+               + (toSide ? "debit = debit + excluded.debit" : "credit = credit + excluded.credit") + "; ";
+    }
+    return sql;
+}
+
+std::string monthSumsInsertTrigger()
+{
+    return "CREATE TRIGGER bond_month_sums_insert AFTER INSERT ON bonds BEGIN " + monthSumsMove("new", 1) + "END";
+}
+
 } // namespace
+
+// Whether the store keeps the monthly sums by this rule: their insert trigger as made
+// here, and the other two.
+bool BalanceEngine::hasMonthSums(Database &db)
+{
+    const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'bond_month_sums_insert'");
+    if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != monthSumsInsertTrigger())
+        return false;
+    return db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
+                     "('bond_month_sums_delete', 'bond_month_sums_update')")
+               .get<qint64>()
+           == 2;
+}
+bool BalanceEngine::ensureMonthSums(Database &db)
+{
+    try {
+        if (hasMonthSums(db))
+            return true;
+        QElapsedTimer timer;
+        timer.start();
+        db.transaction([&] {
+            for (const char *name : {"bond_month_sums_insert", "bond_month_sums_delete", "bond_month_sums_update"})
+                db.exec(std::string("DROP TRIGGER IF EXISTS ") + name);
+            db.exec("DROP TABLE IF EXISTS bond_month_sums");
+            db.exec("CREATE TABLE bond_month_sums (account TEXT NOT NULL, month TEXT NOT NULL, "
+                    "debit INTEGER NOT NULL DEFAULT 0, credit INTEGER NOT NULL DEFAULT 0, "
+                    "PRIMARY KEY (account, month)) WITHOUT ROWID");
+            db.exec("INSERT INTO bond_month_sums (account, month, debit, credit) "
+                    "SELECT account, month, SUM(debit), SUM(credit) FROM ("
+                    "SELECT toAccount AS account, " + monthOf("") + " AS month, " + centsOf("") + " AS debit, 0 AS credit "
+                    "FROM bonds WHERE toAccount IS NOT NULL AND createdAt IS NOT NULL UNION ALL "
+                    "SELECT fromAccount, " + monthOf("") + ", 0, " + centsOf("") + " "
+                    "FROM bonds WHERE fromAccount IS NOT NULL AND createdAt IS NOT NULL) GROUP BY account, month");
+            db.exec(monthSumsInsertTrigger());
+            db.exec("CREATE TRIGGER bond_month_sums_delete AFTER DELETE ON bonds BEGIN " + monthSumsMove("old", -1) + "END");
+            db.exec("CREATE TRIGGER bond_month_sums_update AFTER UPDATE OF toAccount, fromAccount, price, createdAt ON bonds "
+                    "BEGIN " + monthSumsMove("old", -1) + monthSumsMove("new", 1) + "END");
+        });
+        if (timer.elapsed() >= 100)
+            qInfo("The monthly sums of the vouchers were made in %lld ms", qint64(timer.elapsed()));
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("The monthly sums of the vouchers cannot be made: %s", e.what());
+        return false;
+    }
+}
 
 BalanceEngine::BalanceEngine(Database &db) : BalanceEngine(db, DatabaseService::readAccounts(db)) {}
 
 BalanceEngine::BalanceEngine(Database &db, std::vector<Account> chart) : m_db(db), m_chart(std::move(chart))
 {
     index();
+    m_monthSums = hasMonthSums(m_db);
 }
 
 void BalanceEngine::index()
@@ -73,15 +160,15 @@ std::optional<int> BalanceEngine::parent(int index) const
     return p < 0 ? std::nullopt : std::optional<int>(p);
 }
 
-BalanceEngine::SideSums BalanceEngine::sideSums(bool toSide, const std::optional<QDateTime> &from,
-                                                const std::optional<QDateTime> &to, bool withOutside) const
+BalanceEngine::SideSums BalanceEngine::sideSums(bool toSide, const std::optional<std::string> &from,
+                                                const std::optional<std::string> &to, bool withOutside) const
 {
     // For each account of the chart (json_each over its ids, in chart order), the sums
     // of its vouchers' ranges, each a seek in the side's covering index: every voucher
     // row is read once, and a side naming no account of the chart is never read.
     const std::string column = toSide ? "toAccount" : "fromAccount";
-    const std::string fromText = from ? DateTimes::toIsoUtf8(*from) : std::string();
-    const std::string toText = to ? DateTimes::toIsoUtf8(*to) : std::string();
+    const std::string fromText = from.value_or(std::string());
+    const std::string toText = to.value_or(std::string());
     auto sum = [&](const std::string &condition) {
         return std::string("(SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column + " = j.value"
                + (condition.empty() ? std::string() : " AND " + condition) + ")";
@@ -144,14 +231,35 @@ std::vector<BalanceEngine::Cents> BalanceEngine::rollUp(const std::vector<Cents>
     return rolled;
 }
 
+std::pair<std::vector<BalanceEngine::Cents>, std::vector<BalanceEngine::Cents>>
+BalanceEngine::before(const QDateTime &t) const
+{
+    const std::string end = DateTimes::toIsoUtf8(t);
+    if (!m_monthSums || end.size() < 7)
+        return {sideSums(true, std::nullopt, end, false).inside, sideSums(false, std::nullopt, end, false).inside};
+    // The months before t's month from the sums, t's month from its vouchers.
+    const std::string month = end.substr(0, 7);
+    std::vector<Cents> debit = sideSums(true, month, end, false).inside;
+    std::vector<Cents> credit = sideSums(false, month, end, false).inside;
+    auto st = m_db.prepare("SELECT account, SUM(debit), SUM(credit) FROM bond_month_sums WHERE month < ?1 GROUP BY account");
+    st.bind(1, std::string_view(month));
+    while (st.step()) {
+        const auto it = m_byId.find(st.text(0));
+        if (it == m_byId.end())
+            continue;
+        debit[size_t(it->second)] += st.integer(1);
+        credit[size_t(it->second)] += st.integer(2);
+    }
+    return {std::move(debit), std::move(credit)};
+}
+
 BalanceEngine::Figures BalanceEngine::asAt(const QDateTime &t) const
 {
-    const SideSums debits = sideSums(true, std::nullopt, t, false);
-    const SideSums credits = sideSums(false, std::nullopt, t, false);
+    const auto [debits, credits] = before(t);
     Figures f;
     f.own.resize(m_chart.size());
     for (size_t i = 0; i < f.own.size(); ++i)
-        f.own[i] = debits.inside[i] - credits.inside[i];
+        f.own[i] = debits[i] - credits[i];
     f.rolled = rollUp(f.own);
     return f;
 }
@@ -159,8 +267,33 @@ BalanceEngine::Figures BalanceEngine::asAt(const QDateTime &t) const
 BalanceEngine::Movements BalanceEngine::movement(const QDateTime &from, const QDateTime &to) const
 {
     Movements m;
-    m.ownDebit = sideSums(true, from, to, false).inside;
-    m.ownCredit = sideSums(false, from, to, false).inside;
+    const std::string fromText = DateTimes::toIsoUtf8(from);
+    const std::string toText = DateTimes::toIsoUtf8(to);
+    // The months from `from`'s to `to`'s ("yyyy-MM" texts); -1 when either is no date.
+    auto monthsApart = [&]() {
+        bool okFrom = false, okTo = false;
+        const int fromMonth = QByteArray::fromStdString(fromText.substr(0, 4)).toInt(&okFrom) * 12
+                              + QByteArray::fromStdString(fromText.substr(5, 2)).toInt();
+        const int toMonth = QByteArray::fromStdString(toText.substr(0, 4)).toInt(&okTo) * 12
+                            + QByteArray::fromStdString(toText.substr(5, 2)).toInt();
+        return okFrom && okTo ? toMonth - fromMonth : -1;
+    };
+    if (m_monthSums && fromText.size() >= 7 && toText.size() >= 7 && fromText < toText && monthsApart() > 1) {
+        // Over more than a month and the next: the vouchers before `to` less those before
+        // `from` (the same vouchers as from <= date < to, dates ordering as SQLite orders
+        // them). A month's range (to the next month's start) reads its vouchers sooner.
+        auto [debitTo, creditTo] = before(to);
+        const auto [debitFrom, creditFrom] = before(from);
+        for (size_t i = 0; i < debitTo.size(); ++i) {
+            debitTo[i] -= debitFrom[i];
+            creditTo[i] -= creditFrom[i];
+        }
+        m.ownDebit = std::move(debitTo);
+        m.ownCredit = std::move(creditTo);
+    } else {
+        m.ownDebit = sideSums(true, fromText, toText, false).inside;
+        m.ownCredit = sideSums(false, fromText, toText, false).inside;
+    }
     m.rolledDebit = rollUp(m.ownDebit);
     m.rolledCredit = rollUp(m.ownCredit);
     return m;

@@ -32,6 +32,15 @@ class Database;
 // chart's figures for one moment or range take one statement per side. Dates are
 // compared as the stored ISO-8601 texts of local time. Rounding each voucher to the cent
 // keeps every sum exact: the debits and credits of any set of vouchers agree to the cent.
+//
+// The figures before a moment t come from the monthly sums (bond_month_sums: per
+// account and month, the first seven characters of `createdAt`, the cents of its
+// vouchers on each side, kept by triggers on bonds in the writer's transaction): every
+// month before t's month whole, and t's own month from the vouchers dated from its start
+// ("yyyy-MM") to t. A text is before t exactly when its month is before t's month, or is
+// t's month and the text sorts before t, so the figures are the same as the vouchers'
+// own sums; a store without the sums (or with sums of another rounding) is read from
+// the vouchers alone.
 class BalanceEngine
 {
 public:
@@ -80,6 +89,13 @@ public:
     // each account at most once): own figures in, rolled figures out.
     std::vector<Cents> rollUp(const std::vector<Cents> &own) const;
 
+    // Makes the monthly sums and their triggers when the store lacks them or keeps them by
+    // another rule, filled from the vouchers in one transaction. False when they cannot
+    // be made (the figures are then read from the vouchers).
+    static bool ensureMonthSums(Database &db);
+    // Whether the store keeps the monthly sums by this engine's rule, with their triggers.
+    static bool hasMonthSums(Database &db);
+
     // An amount in cents by the one rounding of money (Money::cents).
     static Cents toCents(double amount);
     // "1920.00", "-100.00"; never "-0.00".
@@ -93,8 +109,12 @@ private:
     };
     // Per account of the chart, the cents of the vouchers naming it on one side: one
     // statement seeking each account's range in the side's covering index.
-    SideSums sideSums(bool toSide, const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
+    // The ends are stored date texts.
+    SideSums sideSums(bool toSide, const std::optional<std::string> &from, const std::optional<std::string> &to,
                       bool withOutside) const;
+    // Per account of the chart, the cents of the vouchers dated before t, debit side
+    // and credit side.
+    std::pair<std::vector<Cents>, std::vector<Cents>> before(const QDateTime &t) const;
     void index();
 
     Database &m_db;
@@ -105,4 +125,5 @@ private:
     std::unordered_map<QString, int> m_byId;
     std::unordered_map<QString, int> m_byNo;
     std::string m_idsJson; // the chart's ids as a JSON array, in chart order
+    bool m_monthSums = false; // the store keeps monthly sums by this engine's rule
 };

@@ -1,5 +1,6 @@
 #include "services/database.h"
 
+#include "services/helpers/text_search.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -298,7 +299,11 @@ private:
     std::thread m_thread;
 };
 
-Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path))
+{
+    // The search indexes' tokenizer: their triggers run on every write of the tables.
+    TextSearch::addTokenizer(m_db);
+}
 
 void Database::checkpointInBackground()
 {
@@ -367,6 +372,9 @@ std::unique_ptr<Database> Database::open(const QString &path)
         // sale whose receipt came out survives a power cut.
         out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
                   "PRAGMA cache_size=-32768; PRAGMA journal_size_limit=16777216;");
+        // A row replaced by INSERT OR REPLACE runs the delete triggers too (the search
+        // indexes drop the old row's texts).
+        out->exec("PRAGMA recursive_triggers=ON;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": "

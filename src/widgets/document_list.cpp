@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/text_search.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_bar.h"
@@ -93,6 +94,19 @@ Filter DocumentList::buildFilter(const QString &search, const QStringList &searc
     if (parts.size() > 1 && !search.isEmpty() && !searchColumns.isEmpty())
         parts[0] = QStringLiteral("(") + parts[0] + QStringLiteral(")");
     return Filter(parts.join(QStringLiteral(" AND ")).toStdString(), args);
+}
+
+Filter DocumentList::searchFilter(Database *store, const std::string &table, const QString &search,
+                                  const QStringList &searchColumns, const std::optional<QString> &type,
+                                  const std::optional<DateRange> &range)
+{
+    const Filter filter = buildFilter(search, searchColumns, type, range);
+    if (search.isEmpty() || searchColumns.isEmpty() || table.empty())
+        return filter;
+    std::vector<std::string> columns;
+    for (const QString &column : searchColumns)
+        columns.push_back(column.toStdString());
+    return TextSearch::narrowed(store, table, columns, search, filter);
 }
 
 DocumentList::DocumentList(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
@@ -288,7 +302,7 @@ Filter DocumentList::currentFilter() const
 {
     const QString search = m_search->text();
     const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
-    return buildFilter(search, columns, typeCondition(m_typeKey), m_dateRange);
+    return searchFilter(m_setup.searchStore, m_setup.searchTable, search, columns, typeCondition(m_typeKey), m_dateRange);
 }
 
 QList<QWidget *> DocumentList::rows() const

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class Database;
 class PageBar;
 class QComboBox;
 class QLabel;
@@ -59,6 +60,10 @@ public:
     {
         QString objectPrefix;        // names the list's parts for tests ("purchases")
         QStringList searchColumns;   // matched by LIKE, any of them
+        // The table whose search index (TextSearch) narrows a search of those columns,
+        // and the store holding it.
+        std::string searchTable;
+        Database *searchStore = nullptr;
         // When given, the columns a search text is matched against (those its text can
         // occur in), in place of searchColumns.
         std::function<QStringList(const QString &search)> searchColumnsFor;
@@ -91,6 +96,11 @@ public:
     // 00:00 to the end of the last, joined by AND; a lone search keeps no brackets.
     static Filter buildFilter(const QString &search, const QStringList &searchColumns,
                               const std::optional<QString> &type, const std::optional<DateRange> &range);
+    // What the list reads: the rows of buildFilter(), found through the search index of
+    // `table` in `store` where it serves the text (TextSearch::narrowed).
+    static Filter searchFilter(Database *store, const std::string &table, const QString &search,
+                               const QStringList &searchColumns, const std::optional<QString> &type,
+                               const std::optional<DateRange> &range);
 
     explicit DocumentList(Setup setup, QWidget *parent = nullptr);
 

@@ -339,6 +339,10 @@ TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
 {
     CatalogStore s;
     Database &db = s.svc->database();
+    // The store as the older program left it: its index in place of today's.
+    for (const char *trigger : {"items_search_insert", "items_search_delete", "items_search_update"})
+        db.exec(std::string("DROP TRIGGER ") + trigger);
+    db.exec("DROP TABLE items_search");
     db.exec("CREATE VIRTUAL TABLE items_search USING fts5(name, categoryName, content='items', "
             "content_rowid='rowid', tokenize='trigram')");
     db.exec("CREATE TRIGGER items_search_insert AFTER INSERT ON items BEGIN "

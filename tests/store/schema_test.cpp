@@ -1,3 +1,4 @@
+#include "services/helpers/text_search.h"
 #include "services/models/table_definitions.h"
 #include "test_support.h"
 
@@ -68,7 +69,20 @@ TEST(Store, NewFileHasEveryDeclaredTableColumnAndIndex)
     const auto tables = TableDefinitions::getAllTables();
     std::vector<std::string> created = names(*db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
                                                   "LIKE 'sqlite_%' ORDER BY rowid");
-    ASSERT_EQ(created.size(), 20u);
+    // The declared tables first; after them the tables derived from them: the search
+    // indexes (each with FTS5's own tables) and the vouchers' monthly sums.
+    std::vector<std::string> derived;
+    for (const TextSearch::Index &index : TextSearch::indexes()) {
+        const std::string name = TextSearch::indexName(index.table);
+        for (const char *suffix : {"", "_data", "_idx", "_docsize", "_config"})
+            derived.push_back(name + suffix);
+    }
+    derived.push_back("bond_month_sums");
+    ASSERT_EQ(created.size(), 20u + derived.size());
+    std::vector<std::string> madeAfter(created.begin() + 20, created.end());
+    std::sort(madeAfter.begin(), madeAfter.end());
+    std::sort(derived.begin(), derived.end());
+    EXPECT_EQ(madeAfter, derived);
     for (size_t i = 0; i < tables.size(); ++i) {
         const auto &t = tables[i];
         EXPECT_EQ(created[i], t.tableName);

@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/text_search.h"
 #include "services/helpers/unit_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/theme.h"
@@ -54,18 +55,20 @@ CategoryEntriesScreen::CategoryEntriesScreen(AppProvider &app, Router &router, c
 {
 }
 
-Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search)
+Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search, Database *store)
 {
     if (search.isEmpty())
         return {"category = ?", Json::array({ss(categoryId)})};
     const std::string pattern = ss(Query::likeContaining(search));
-    return {"category = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
-            Json::array({ss(categoryId), pattern, pattern, pattern})};
+    return TextSearch::narrowed(store, "items", {"name", "nameEn", "categoryName"}, search,
+                                {"category = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
+                                 Json::array({ss(categoryId), pattern, pattern, pattern})});
 }
 
 Filter CategoryEntriesScreen::filter() const
 {
-    return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText());
+    return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText(),
+                     &app().databaseService().database());
 }
 
 bool CategoryEntriesScreen::prepare()

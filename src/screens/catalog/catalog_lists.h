@@ -5,6 +5,7 @@
 #include "screens/catalog/item_list_screen.h"
 
 class CatalogForm;
+class Database;
 class QComboBox;
 
 // A list of the entries of one fixed category (the services or the add-ons): the
@@ -16,7 +17,9 @@ class CategoryEntriesScreen : public ItemListScreen
 
 public:
     static constexpr int kPageSize = 12;
-    static Filter filterFor(const QString &categoryId, const QString &search);
+    // The category's entries holding the text; through the store's search index when one
+    // is given (the same rows).
+    static Filter filterFor(const QString &categoryId, const QString &search, Database *store = nullptr);
     Filter filter() const override;
 
 public Q_SLOTS:

@@ -5,6 +5,7 @@
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/item_form.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/text_search.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
@@ -80,13 +81,19 @@ ProductsScreen::ProductsScreen(AppProvider &app, Router &router, QWidget *parent
 {
 }
 
-Filter ProductsScreen::filterFor(const QString &search)
+Filter ProductsScreen::filter() const
+{
+    return filterFor(searchText(), &app().databaseService().database());
+}
+
+Filter ProductsScreen::filterFor(const QString &search, Database *store)
 {
     if (search.isEmpty())
         return {"type = ?", Json::array({"item"})};
     const std::string pattern = ss(Query::likeContaining(search));
-    return {"type = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
-            Json::array({"item", pattern, pattern, pattern})};
+    return TextSearch::narrowed(store, "items", {"name", "nameEn", "categoryName"}, search,
+                                {"type = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
+                                 Json::array({"item", pattern, pattern, pattern})});
 }
 
 std::vector<QWidget *> ProductsScreen::cells(int index)

@@ -2,6 +2,8 @@
 
 #include "screens/catalog/item_list_screen.h"
 
+class Database;
+
 // The screen of route "/products": the stock items twelve to a page, with a search over
 // their names and category, a sort choice and the total; add and edit through the item
 // form, delete through the delete confirmation, and the barcode labels of an item.
@@ -15,8 +17,10 @@ public:
     ProductsScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
 
     // type = "item", and with a search text its match in either name or the category name.
-    static Filter filterFor(const QString &search);
-    Filter filter() const override { return filterFor(searchText()); }
+    // The products holding the text; through the store's search index when one is given
+    // (the same rows).
+    static Filter filterFor(const QString &search, Database *store = nullptr);
+    Filter filter() const override;
 
 public Q_SLOTS:
     void openForm(const std::optional<Item> &item) override;

@@ -26,6 +26,7 @@ DocumentList::Setup bondsListSetup()
     DocumentList::Setup setup;
     setup.objectPrefix = QStringLiteral("bonds");
     setup.searchColumns = BondsScreen::searchColumns();
+    setup.searchTable = "bonds";
     setup.searchColumnsFor = &BondsScreen::searchColumnsFor;
     setup.types = {
         {"all", "All Types", "جميع الأنواع", nullptr},
@@ -87,6 +88,7 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = bondsListSetup();
+    setup.searchStore = &m_app.databaseService().database();
     setup.readPage = [this](const Filter &filter, const ListOptions &options) {
         m_bonds = m_app.databaseService().bondHelper().findBonds(filter, options);
         return int(m_bonds.size());

@@ -29,6 +29,7 @@ DocumentList::Setup purchasesListSetup()
     DocumentList::Setup setup;
     setup.objectPrefix = QStringLiteral("purchases");
     setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"), QStringLiteral("userName")};
+    setup.searchTable = "purchases";
     setup.types = {
         {"all", "All Types", "جميع الأنواع", nullptr},
         {"cash", "Cash", "نقدي", "Cash"},
@@ -59,6 +60,7 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = purchasesListSetup();
+    setup.searchStore = &m_app.databaseService().database();
     setup.readPage = [this](const Filter &filter, const ListOptions &options) {
         m_documents = m_app.databaseService().purchaseHelper().findPurchases(filter, options);
         return int(m_documents.size());

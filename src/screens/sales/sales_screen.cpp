@@ -31,6 +31,7 @@ DocumentList::Setup salesListSetup()
     DocumentList::Setup setup;
     setup.objectPrefix = QStringLiteral("sales");
     setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    setup.searchTable = "sales";
     setup.types = {
         {"all", "All Types", "جميع الأنواع", nullptr},
         {"cash", "Cash", "نقدي", "Cash"},
@@ -65,6 +66,7 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = salesListSetup();
+    setup.searchStore = &m_app.databaseService().database();
     setup.readPage = [this](const Filter &filter, const ListOptions &options) {
         m_documents = m_app.databaseService().salesHelper().findSales(filter, options);
         return int(m_documents.size());

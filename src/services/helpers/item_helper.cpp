@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/helpers/text_search.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 
@@ -150,39 +151,8 @@ std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Fil
 
 bool ItemHelper::ensureSearchIndex() const
 {
-    if (m_searchIndex)
-        return *m_searchIndex;
-    try {
-        const auto made = m_db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'items_search'");
-        // An index of an older shape (without the English names) is made again.
-        const Json sql = made ? made->value("sql", Json()) : Json();
-        const bool current = sql.is_string() && sql.get<std::string>().find("nameEn") != std::string::npos;
-        if (!current) {
-            m_db.transaction([&] {
-                for (const char *trigger : {"items_search_insert", "items_search_delete", "items_search_update"})
-                    m_db.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger);
-                m_db.exec("DROP TABLE IF EXISTS items_search");
-                m_db.exec("CREATE VIRTUAL TABLE items_search USING fts5(name, nameEn, categoryName, content='items', "
-                          "content_rowid='rowid', tokenize='trigram')");
-                m_db.exec("CREATE TRIGGER items_search_insert AFTER INSERT ON items BEGIN "
-                          "INSERT INTO items_search(rowid, name, nameEn, categoryName) "
-                          "VALUES (new.rowid, new.name, new.nameEn, new.categoryName); END");
-                m_db.exec("CREATE TRIGGER items_search_delete AFTER DELETE ON items BEGIN "
-                          "INSERT INTO items_search(items_search, rowid, name, nameEn, categoryName) "
-                          "VALUES ('delete', old.rowid, old.name, old.nameEn, old.categoryName); END");
-                m_db.exec("CREATE TRIGGER items_search_update AFTER UPDATE OF name, nameEn, categoryName ON items BEGIN "
-                          "INSERT INTO items_search(items_search, rowid, name, nameEn, categoryName) "
-                          "VALUES ('delete', old.rowid, old.name, old.nameEn, old.categoryName); "
-                          "INSERT INTO items_search(rowid, name, nameEn, categoryName) "
-                          "VALUES (new.rowid, new.name, new.nameEn, new.categoryName); END");
-                m_db.exec("INSERT INTO items_search(items_search) VALUES ('rebuild')");
-            });
-        }
-        m_searchIndex = true;
-    } catch (const std::exception &e) {
-        qWarning("The item search index cannot be made: %s", e.what());
-        m_searchIndex = false;
-    }
+    if (!m_searchIndex)
+        m_searchIndex = TextSearch::ensure(m_db);
     return *m_searchIndex;
 }
 

@@ -42,14 +42,14 @@ public:
     // records of the type, each with its units: first those with a unit whose barcode is
     // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
     // holds the text (basic Latin letters in either case; "%", "_" and "\" stand for
-    // themselves). A trigram index of the names (kept by triggers) finds rare texts at
+    // themselves). The search index of the names (TextSearch) finds rare texts at
     // once; frequent and short texts walk the table in the order asked and stop at the
     // limit.
     std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
                                              int limit) const;
-    // Makes the trigram index of the item names (both languages) and category names when
-    // the store lacks it or holds an older shape of it (filled from every item). False
-    // when SQLite cannot make it; the search then scans.
+    // Makes the search index of the item names (both languages) and category names
+    // (TextSearch) when the store lacks it or holds an older shape of it. False when
+    // SQLite cannot make it; the search then scans.
     bool ensureSearchIndex() const;
     bool itemExists(const QString &name) const;
     bool serialNoExists(const QString &serialNo) const;

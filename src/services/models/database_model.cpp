@@ -1,5 +1,8 @@
 #include "services/models/database_model.h"
 
+#include "services/balance_engine.h"
+#include "services/helpers/text_search.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -122,6 +125,8 @@ void DatabaseModel::init(const QString &path)
         });
     }
     AutoMigration::autoMigrate(*this);
+    TextSearch::ensure(*m_db);
+    BalanceEngine::ensureMonthSums(*m_db);
 }
 
 std::vector<std::string> AutoMigration::pendingStatements(Database &db, const std::vector<DatabaseTable> &tables)

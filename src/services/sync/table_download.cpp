@@ -13,6 +13,7 @@
 #include "models/unit.h"
 #include "models/user.h"
 #include "services/database.h"
+#include "services/helpers/text_search.h"
 #include "services/sync/bounded_json.h"
 #include "utils/canonical_json.h"
 #include "utils/password_hash.h"
@@ -955,8 +956,14 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
         }
     } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
     int stored = 0;
+    std::optional<TextSearch::BulkWrite> derived;
     try {
         db.transaction([&] {
+            // The table's search index and sums are made once after its rows, not row by
+            // row: their triggers are dropped with the rows' transaction (a failed table
+            // rolls the drop back), and made again with their contents after it commits
+            // (a store closed in between gets them at its next start, see TextSearch::ensure).
+            derived.emplace(db, tableName.toStdString());
             WriteStatements statements(true);
             std::vector<Writes> batch;
             while (pipeline.popConverted(batch)) {
@@ -968,6 +975,7 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
             if (std::exception_ptr error = pipeline.error())
                 std::rethrow_exception(error);
         });
+        derived->finish();
     } catch (...) {
         pipeline.stop();
         joinAll();

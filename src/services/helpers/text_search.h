@@ -1,0 +1,83 @@
+#pragma once
+
+#include "services/helpers/filter.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+class Database;
+struct sqlite3;
+
+// Indexes of the texts the lists search, so that a search reads only the rows holding
+// the typed text rather than every row of a large table.
+//
+// Each index is an FTS5 table "<table>_search" over some of the table's text columns,
+// its content read from the table by rowid, kept in step by triggers on the table
+// (insert, delete, update of those columns), so every writer keeps it in the same
+// transaction. Its tokenizer ("ngram", registered on every connection) indexes each
+// character and each pair of neighbouring characters, basic Latin letters in lower case
+// as LIKE folds them: every row LIKE "%text%" matches holds the text's pairs in a row
+// (its one character for a text of one), so the index's candidates hold every match and
+// the search's own LIKE decides which candidates match. A search keeps its LIKE clause as
+// it is; the index only narrows the rows it reads.
+namespace TextSearch {
+
+struct Index
+{
+    std::string table;
+    std::vector<std::string> columns;
+};
+
+// The indexes of the store: items (name, nameEn, categoryName), sales and purchases
+// (invoiceNo, the other party's name, userName), vouchers (id, serialNo, fromName, toName,
+// userName).
+const std::vector<Index> &indexes();
+// "<table>_search"
+std::string indexName(const std::string &table);
+
+// Makes each index the store lacks, or holds over other columns, and fills it from the
+// table's rows (one transaction per index). False when SQLite cannot make one (a build
+// without FTS5); searches then read every row (see narrows()).
+bool ensure(Database &db);
+// Whether ensure() made every index on this process's stores (false after a failure).
+bool available();
+
+// True when the index can narrow a search of this text: any text but the empty one.
+bool narrows(const QString &text);
+// Registers the "ngram" tokenizer on a connection (every connection that writes the
+// indexed tables or searches them needs it).
+void addTokenizer(sqlite3 *db);
+
+// Candidates above this many read every row instead: a text found in most rows is
+// counted and paged sooner by walking the table in the list's order.
+constexpr int kMostCandidates = 5000;
+
+// `search` (a filter whose rows hold the text in one of `columns`, by LIKE, and maybe
+// other conditions) limited to the rows whose index holds the text in one of those
+// columns: "rowid IN (SELECT rowid FROM <table>_search WHERE <table>_search MATCH ?) AND
+// (<search>)". The same rows as `search`; `search` itself when the text is too short,
+// the indexes are not available, no store is given, or the store's index holds the text
+// in more than kMostCandidates rows. `columns` must be columns of the table's index.
+Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
+                const QString &text, const Filter &search);
+
+// Many rows of one table written in one transaction (a recovery): made inside the
+// writer's transaction, the table's search index, and for the vouchers their monthly
+// sums, stop following each row (their triggers are dropped; a failed write rolls the
+// drop back with the rows); finish(), called after the transaction commits, makes them
+// afresh from the table's rows in a transaction of its own. A store closed in between
+// lacks their triggers and gets them made again at its next start (ensure()). Filling
+// the index inside the rows' own transaction fails with SQLITE_FULL on a large table.
+class BulkWrite
+{
+public:
+    BulkWrite(Database &db, const std::string &table);
+    void finish();
+
+private:
+    Database &m_db;
+    const Index *m_index = nullptr;
+    bool m_monthSums = false;
+};
+} // namespace TextSearch

@@ -1,0 +1,237 @@
+// The search indexes: a list search through the index finds exactly the rows
+// its plain LIKE finds, for every searched table, over texts with wildcard and escape
+// characters, quotes, Arabic, letters outside basic Latin, short texts and no match,
+// and it stays so after rows are renamed, deleted and replaced.
+#include "screens/finance/bonds_screen.h"
+#include "services/balance_engine.h"
+#include "services/database.h"
+#include "services/helpers/text_search.h"
+#include "test_support.h"
+#include "widgets/document_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The values the rows hold, each in every searched column in turn.
+const std::vector<const char *> kTextSearchValues = {
+    "Ahmad Saleh",  "ahmad saleh", "AHMAD",     "أحمد صالح", "محمد",     "50% off",  "50 off",   "a_b c",
+    "axb c",        "a\\b",        "path\\to",  "say \"hi\"", "Élan",      "élan",     "ÉLAN",     "  two  spaces",
+    "000123456",    "123",         "😀😀 smile", "x",         "",          "Straße",   "STRASSE",  "İstanbul",
+};
+
+// The texts searched for.
+const std::vector<const char *> kTextSearchTexts = {
+    "no such text", "ahmad", "AHMAD", "Ahmad S", "hmad", "أحمد", "حمد", "صالح", "مح", "ح", "50%", "0% o", "%",
+    "_", "a_b", "a\\b", "\\", "\\to", "\"hi\"", "\"", "Élan", "élan", "ÉLAN", "lan", "two  sp", "  ", "123", "234",
+    "12",  "😀😀", "😀😀 ", "😀", "x", "ss", "Straße", "STRASSE", "stanbul", "İst", "a", "b c",
+};
+
+struct TextSearchStore
+{
+    TempSupportDir dir;
+    std::unique_ptr<Database> db = openMigratedStore(dir.file(QStringLiteral("sarvo.db")));
+    int next = 0;
+
+    QString id() { return QStringLiteral("%1").arg(++next, 24, 16, QLatin1Char('0')); }
+
+    // One row per value and column, the other searched columns holding "-".
+    void fill()
+    {
+        for (const char *value : kTextSearchValues) {
+            const std::string v = value;
+            for (int column = 0; column < 3; ++column) {
+                db->insert("sales", Json{{"id", ss(id())}, {"invoiceNo", column == 0 ? v : "INV-" + std::to_string(next)},
+                                         {"customerName", column == 1 ? v : "-"}, {"userName", column == 2 ? v : "-"},
+                                         {"type", "Cash"}, {"total", 1.0}, {"createdAt", "2025-01-01T00:00:00.000"}});
+                db->insert("purchases", Json{{"id", ss(id())}, {"invoiceNo", column == 0 ? v : "-"},
+                                             {"supplierName", column == 1 ? v : "-"}, {"userName", column == 2 ? v : "-"},
+                                             {"type", "Cash"}, {"total", 1.0}, {"createdAt", "2025-01-01T00:00:00.000"}});
+                db->insert("items", Json{{"id", ss(id())}, {"name", column == 0 ? v : "-"}, {"nameEn", column == 1 ? v : "-"},
+                                         {"categoryName", column == 2 ? v : "-"}, {"type", "item"}, {"category", "c1"},
+                                         {"unit", "u1"}});
+            }
+            for (int column = 0; column < 5; ++column) {
+                const QString rowId = column == 0 ? QString::fromUtf8(value) + id() : id();
+                db->insert("bonds", Json{{"id", ss(rowId)}, {"serialNo", column == 1 ? v : "S" + std::to_string(next)},
+                                         {"fromAccount", "a1"}, {"fromName", column == 2 ? v : "-"}, {"toAccount", "a2"},
+                                         {"toName", column == 3 ? v : "-"}, {"user", "u1"},
+                                         {"userName", column == 4 ? v : "-"}, {"type", "transfer"}, {"price", 1.0},
+                                         {"createdAt", "2025-01-01T00:00:00.000"}});
+            }
+        }
+    }
+
+    std::vector<std::string> ids(const std::string &table, const Filter &filter)
+    {
+        std::vector<std::string> out;
+        for (const Json &row : db->query(Query::select(table, filter, {}, "id") + " ORDER BY id", filter.args))
+            out.push_back(row["id"].get<std::string>());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Every text against every table: the index's rows are the plain LIKE's rows.
+    // Answers how many searches found something (so that the table is not all misses).
+    int expectSameRows()
+    {
+        const std::vector<std::pair<std::string, QStringList>> lists = {
+            {"sales", {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")}},
+            {"purchases", {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"), QStringLiteral("userName")}},
+            {"items", {QStringLiteral("name"), QStringLiteral("nameEn"), QStringLiteral("categoryName")}},
+            {"items", {QStringLiteral("name"), QStringLiteral("categoryName")}},
+            {"bonds", {}},
+        };
+        int found = 0;
+        for (const char *typed : kTextSearchTexts) {
+            const QString text = QString::fromUtf8(typed);
+            for (const auto &[table, listed] : lists) {
+                const QStringList columns = listed.isEmpty() ? BondsScreen::searchColumnsFor(text) : listed;
+                const Filter plain = DocumentList::buildFilter(text, columns, std::nullopt, std::nullopt);
+                const Filter indexed = DocumentList::searchFilter(db.get(), table, text, columns, std::nullopt, std::nullopt);
+                const auto expected = ids(table, plain);
+                EXPECT_EQ(ids(table, indexed), expected) << table << " searched for \"" << typed << "\"";
+                found += expected.empty() ? 0 : 1;
+            }
+        }
+        return found;
+    }
+};
+
+TEST(TextSearch, IndexFindsWhatLikeFinds)
+{
+    TextSearchStore store;
+    ASSERT_TRUE(TextSearch::available());
+    store.fill();
+    // The index serves every text but the empty one.
+    EXPECT_TRUE(TextSearch::narrows(QStringLiteral("a")));
+    EXPECT_TRUE(TextSearch::narrows(QString::fromUtf8("😀")));
+    EXPECT_FALSE(TextSearch::narrows(QString()));
+    const Filter narrowed = DocumentList::searchFilter(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
+                                                       std::nullopt, std::nullopt);
+    EXPECT_NE(narrowed.clause.find("sales_search MATCH ?"), std::string::npos);
+    // "%", "_" and "\" are letters to the escaped LIKE, so the index narrows them too
+    // (each compared with the plain rule below), and they match only themselves.
+    for (const char *typed : {"%", "_", "\\", "a_b", "0% o", "\\to"}) {
+        const QString text = QString::fromUtf8(typed);
+        const Filter escaped = DocumentList::searchFilter(store.db.get(), "items", text, {QStringLiteral("name")},
+                                                          std::nullopt, std::nullopt);
+        EXPECT_NE(escaped.clause.find("items_search MATCH ?"), std::string::npos) << typed;
+    }
+    const Filter underscore = DocumentList::buildFilter(QStringLiteral("a_b"), {QStringLiteral("name")}, std::nullopt, std::nullopt);
+    EXPECT_EQ(store.ids("items", underscore).size(), 1u); // "a_b c", not "axb c"
+    EXPECT_GT(store.expectSameRows(), 40);
+}
+
+TEST(TextSearch, IndexFollowsRenamedDeletedAndReplacedRows)
+{
+    TextSearchStore store;
+    store.fill();
+    Database &db = *store.db;
+    db.execute("UPDATE sales SET customerName = 'Ahmad ' || customerName WHERE customerName = 'محمد'");
+    db.execute("UPDATE items SET name = 'renamed' WHERE name = 'Ahmad Saleh'");
+    db.execute("UPDATE bonds SET toName = 'Élan vital', price = 2 WHERE toName = 'ahmad saleh'");
+    db.execute("DELETE FROM purchases WHERE supplierName = 'AHMAD'");
+    db.execute("DELETE FROM bonds WHERE fromName = '50% off'");
+    // A row replaced by its id takes the new texts only.
+    for (const Json &row : db.query("SELECT * FROM sales WHERE userName = 'say \"hi\"'")) {
+        Json replaced = row;
+        replaced["userName"] = "new user";
+        db.upsert("sales", replaced);
+    }
+    store.expectSameRows();
+    const auto renamed = store.ids("sales", DocumentList::searchFilter(&db, "sales", QStringLiteral("new user"),
+                                                                      {QStringLiteral("userName")}, std::nullopt,
+                                                                      std::nullopt));
+    EXPECT_EQ(renamed.size(), 1u);
+    const auto gone = store.ids("sales", DocumentList::searchFilter(&db, "sales", QStringLiteral("y \"hi"),
+                                                                   {QStringLiteral("userName")}, std::nullopt, std::nullopt));
+    EXPECT_TRUE(gone.empty());
+    // The index holds nothing the table does not: an integrity check of FTS5.
+    for (const char *table : {"sales_search", "purchases_search", "items_search", "bonds_search"})
+        EXPECT_NO_THROW(db.execute(std::string("INSERT INTO ") + table + "(" + table + ", rank) VALUES ('integrity-check', 1)"))
+            << table;
+}
+
+// A text in more rows than the index serves well is searched by reading every row.
+TEST(TextSearch, FrequentTextReadsEveryRow)
+{
+    TextSearchStore store;
+    Database &db = *store.db;
+    db.transaction([&] {
+        for (int i = 0; i <= TextSearch::kMostCandidates; ++i)
+            db.insert("sales", Json{{"id", ss(store.id())}, {"invoiceNo", std::to_string(i)}, {"customerName", "Walk-in"},
+                                    {"userName", "Admin"}, {"createdAt", "2025-01-01T00:00:00.000"}});
+    });
+    const QStringList columns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    const Filter frequent = DocumentList::searchFilter(&db, "sales", QStringLiteral("walk"), columns, std::nullopt, std::nullopt);
+    EXPECT_EQ(frequent.clause, DocumentList::buildFilter(QStringLiteral("walk"), columns, std::nullopt, std::nullopt).clause);
+    EXPECT_EQ(store.ids("sales", frequent).size(), size_t(TextSearch::kMostCandidates + 1));
+    const Filter rare = DocumentList::searchFilter(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
+    EXPECT_NE(rare.clause.find("MATCH"), std::string::npos);
+    EXPECT_EQ(store.ids("sales", rare).size(), 1u);
+}
+
+// A table written in bulk (as a recovery writes it) has its index and sums made afresh
+// at the end; a bulk write that fails leaves them following each row as before.
+TEST(TextSearch, BulkWriteMakesTheIndexAfresh)
+{
+    TextSearchStore store;
+    Database &db = *store.db;
+    auto triggers = [&] {
+        return db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").get<qint64>();
+    };
+    const qint64 before = triggers();
+    EXPECT_THROW(db.transaction([&] {
+        TextSearch::BulkWrite bulk(db, "bonds");
+        EXPECT_LT(triggers(), before);
+        throw std::runtime_error("the download broke");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(triggers(), before);
+    db.transaction([&] {
+        TextSearch::BulkWrite sales(db, "sales");
+        TextSearch::BulkWrite bonds(db, "bonds");
+        store.fill();
+        sales.finish();
+        bonds.finish();
+    });
+    EXPECT_EQ(triggers(), before);
+    EXPECT_TRUE(BalanceEngine::hasMonthSums(db));
+    EXPECT_EQ(db.scalar("SELECT sum(debit) FROM bond_month_sums").get<qint64>(),
+              db.scalar("SELECT count(*) * 100 FROM bonds").get<qint64>());
+    EXPECT_GT(store.expectSameRows(), 40);
+}
+
+// A store made before the indexes (or with the selling screen's older index of two
+// columns) gets them at start, filled from its rows.
+TEST(TextSearch, StoreWithoutIndexesGetsThemFilled)
+{
+    TextSearchStore store;
+    store.fill();
+    Database &db = *store.db;
+    for (const char *table : {"sales", "bonds"}) {
+        const std::string name = std::string(table) + "_search";
+        for (const char *suffix : {"_insert", "_delete", "_update"})
+            db.exec("DROP TRIGGER " + name + suffix);
+        db.exec("DROP TABLE " + name);
+    }
+    // An index that lost a trigger is made again too.
+    db.exec("DROP TRIGGER purchases_search_update");
+    db.exec("DROP TRIGGER items_search_insert");
+    db.exec("DROP TRIGGER items_search_delete");
+    db.exec("DROP TRIGGER items_search_update");
+    db.exec("DROP TABLE items_search");
+    db.exec("CREATE VIRTUAL TABLE items_search USING fts5(name, categoryName, content='items', content_rowid='rowid', "
+            "tokenize='trigram')");
+    ASSERT_TRUE(TextSearch::ensure(db));
+    const auto columns = db.query("SELECT name FROM pragma_table_info('items_search')");
+    EXPECT_EQ(columns.size(), 3u);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%\\_search\\_%' "
+                        "ESCAPE '\\'").get<qint64>(),
+              12);
+    db.execute("UPDATE purchases SET supplierName = 'changed later' WHERE supplierName = 'محمد'");
+    EXPECT_GT(store.expectSameRows(), 40);
+}
+
+} // namespace
