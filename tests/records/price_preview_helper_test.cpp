@@ -133,3 +133,49 @@ TEST(PricePreviewHelper, ListsNewestFirstAndDeletesWithLines)
     EXPECT_EQ(previews.findPreviews().size(), 2u);
     EXPECT_TRUE(previews.deletePreview(QStringLiteral("never-stored")));
 }
+
+// The list reads every line in one pass: lines stored out of their quotations' order
+// (one quotation's lines between another's) and a line holding a text where a number
+// belongs still come out under their own quotation, as findPreview reads them.
+TEST(PricePreviewHelper, ListedLinesMatchEachQuotationRead)
+{
+    RecordsStore s;
+    PricePreviewHelper &previews = s.svc->pricePreviewHelper();
+    const QDateTime at(QDate(2024, 3, 7), QTime(10, 0));
+    for (const char *id : {"a", "b", "c"}) {
+        Json row = preview(QString::fromLatin1(id), at.addSecs(id[0] * 60)).toMap();
+        row["previewNo"] = std::string("PV-20240307-") + id;
+        s.db().insert("price_previews", row);
+    }
+    const auto store = [&](const char *lineId, const char *previewId, const QString &name) {
+        Json row = line(QString::fromLatin1(lineId), name, 2, 10).toMap();
+        row["previewId"] = previewId;
+        s.db().insert("price_preview_items", row);
+    };
+    store("a1", "a", QStringLiteral("x"));
+    store("b1", "b", QStringLiteral("y"));
+    store("a2", "a", QStringLiteral("z"));
+    store("a3", "a", QStringLiteral("w"));
+    store("gone", "never-stored", QStringLiteral("v"));
+    store("b2", "b", QStringLiteral("u"));
+    s.db().execute("UPDATE price_preview_items SET qty = '3' WHERE id = 'b2'");
+
+    const auto all = previews.findPreviews();
+    ASSERT_EQ(all.size(), 3u);
+    for (const PricePreview &p : all) {
+        const auto one = previews.findPreview(*p.id);
+        ASSERT_TRUE(one);
+        EXPECT_EQ(p, *one) << p.id->toStdString();
+    }
+    EXPECT_EQ(all[2].id, QStringLiteral("a"));
+    ASSERT_EQ(all[2].items.size(), 3);
+    EXPECT_EQ(all[2].items[1].name, QStringLiteral("z"));
+    EXPECT_EQ(all[2].items[1].previewId, QStringLiteral("a"));
+    ASSERT_EQ(all[1].items.size(), 2);
+    EXPECT_EQ(all[1].items[1].qty, 3);
+    EXPECT_TRUE(all[0].items.isEmpty());
+
+    const auto filtered = previews.findPreviews(Filter("id IN (?, ?)", Json::array({"a", "c"})));
+    ASSERT_EQ(filtered.size(), 2u);
+    EXPECT_EQ(filtered[1].items.size(), 3);
+}

@@ -35,26 +35,28 @@ namespace {
 // The columns of a quotation line in the order readLine reads them.
 constexpr const char *kLineColumns = "id, previewId, item, name, unit, unitName, qty, price, tax, taxPerc, discount";
 
-// A line from the typed columns of kLineColumns; a row holding something unusual (a
-// null or a text where a number belongs) is read through fromMap, which decides.
-PricePreviewItem readLine(const Statement &st)
+bool isNumber(const Statement &st, int col) { return st.isInteger(col) || st.isReal(col); }
+
+// A line of the quotation `previewId` (the text of its column 1) from the typed
+// columns of kLineColumns; a row holding something unusual (a null or a text where a
+// number belongs) is read through fromMap, which decides.
+PricePreviewItem readLine(const Statement &st, const QString &previewId)
 {
-    const auto isText = [&](int col) { return !st.isNull(col) && st.value(col).is_string(); };
-    const auto isNumber = [&](int col) { return !st.isNull(col) && st.value(col).is_number(); };
     bool usual = true;
     for (int col = 1; col <= 5; ++col)
-        usual = usual && isText(col);
+        usual = usual && st.isText(col);
     for (int col = 6; col <= 10; ++col)
-        usual = usual && isNumber(col);
+        usual = usual && isNumber(st, col);
     if (!usual)
         return PricePreviewItem::fromMap(st.row());
     PricePreviewItem line;
     line.id = st.isNull(0) ? std::nullopt : std::optional<QString>(st.text(0));
-    line.previewId = st.text(1);
+    line.previewId = previewId;
     line.item = st.text(2);
     line.name = st.text(3);
     line.unit = st.text(4);
-    line.unitName = st.text(5);
+    // Most lines share a few unit names.
+    line.unitName = st.repeatedText(5);
     line.qty = st.real(6);
     line.price = st.real(7);
     line.tax = st.real(8);
@@ -70,8 +72,8 @@ constexpr const char *kPreviewColumns =
 // fallback as readLine.
 PricePreview readPreview(const Statement &st)
 {
-    const auto isText = [&](int col) { return !st.isNull(col) && st.value(col).is_string(); };
-    const auto isNumber = [&](int col) { return !st.isNull(col) && st.value(col).is_number(); };
+    const auto isText = [&](int col) { return st.isText(col); };
+    const auto isNumber = [&](int col) { return ::isNumber(st, col); };
     const auto optText = [&](int col) { return st.isNull(col) ? std::nullopt : std::optional<QString>(st.text(col)); };
     std::optional<QDateTime> createdAt;
     if (isText(11))
@@ -162,10 +164,23 @@ std::vector<PricePreview> PricePreviewHelper::findPreviews(const Filter &filter)
     auto st = m_db.prepare(sql);
     if (!filter.empty())
         st.bindAll(filter.args);
+    // A quotation's lines are stored together: the quotation of the line before is
+    // looked up again only when the line's previewId changes.
+    std::string lastId;
+    PricePreview *owner = nullptr;
+    QString ownerId;
+    bool looked = false;
     while (st.step()) {
-        const auto it = byId.constFind(st.text(1));
-        if (it != byId.cend())
-            out[*it].items.append(readLine(st));
+        const std::string_view previewId = st.textView(1);
+        if (!looked || previewId != lastId) {
+            lastId.assign(previewId);
+            looked = true;
+            const auto it = byId.constFind(QString::fromUtf8(previewId.data(), qsizetype(previewId.size())));
+            owner = it != byId.cend() ? &out[*it] : nullptr;
+            ownerId = it != byId.cend() ? it.key() : QString();
+        }
+        if (owner)
+            owner->items.append(readLine(st, ownerId));
     }
     return out;
 }
