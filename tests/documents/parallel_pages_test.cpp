@@ -53,7 +53,8 @@ protected:
 TEST_F(ParallelPages, ARunOfPagesIsCutAmongPaintersAndJoinedInOrder)
 {
     constexpr int pages = 150;
-    ASSERT_GT(PdfDocument::painters(pages), 1) << "the run must be long enough to be shared";
+    if (PdfDocument::painters(pages) == 1)
+        GTEST_SKIP() << "this machine has too few cores to share a run among painters";
 
     // A page before and after the run, painted by the document itself.
     PdfDocument document(QStringLiteral("Run"));
@@ -139,7 +140,8 @@ TEST_F(ParallelPages, APlannedFlowPacksItsPagesAsTheFlowDoes)
 
     const PdfContent a = readPdf(write(flowed, "flow.pdf"));
     const PdfContent b = readPdf(write(planned, "plan.pdf"));
-    ASSERT_GT(PdfDocument::painters(a.pages), 1) << "the plan must be long enough to be shared";
+    // On a machine of two cores or fewer one painter paints the plan: it must still
+    // pack its pages as the flow does.
     ASSERT_EQ(a.pages, b.pages);
     EXPECT_EQ(a.texts, b.texts);
     for (int p : {0, a.pages / 2, a.pages - 1})
