@@ -58,7 +58,7 @@ QDateTime beforeFirstVoucher(Database &db)
 
 // The amounts are summed as stored, as the voucher writer added them, so a balance
 // made of vouchers leaves no part of a cent behind.
-std::vector<BalanceEngine::Cents> openingParts(Database &db, const BalanceEngine &engine)
+std::vector<BalanceEngine::Cents> unvouchedBalances(Database &db, const BalanceEngine &engine)
 {
     const auto &chart = engine.chart();
     Json ids = Json::array();
@@ -178,7 +178,7 @@ Conversion convertStoredParts(DatabaseService &service)
             return outcome;
         service.atomically([&] {
             const BalanceEngine engine(db, service.accounts());
-            const std::vector<BalanceEngine::Cents> parts = openingParts(db, engine);
+            const std::vector<BalanceEngine::Cents> parts = unvouchedBalances(db, engine);
             const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
             if (any && !canPost(service)) {
                 console(QStringLiteral("Opening balances are kept in the accounts: the chart has no capital account 31"));
@@ -192,7 +192,7 @@ Conversion convertStoredParts(DatabaseService &service)
                 const QString id = account.id.value_or(QString());
                 const double balance = engine.normal(int(i), parts[i]) / 100.0;
                 if (onCapitalChain(service, account)) {
-                    console(QStringLiteral("The opening part %1 of account %2 is kept: it cannot be posted against "
+                    console(QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted against "
                                            "the capital account")
                                 .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo));
                     ++outcome.kept;

@@ -36,28 +36,28 @@ bool canPost(const DatabaseService &service);
 // (no voucher against "31" can give it a balance of its own).
 void post(DatabaseService &service, const QString &accountId, double balance, const QDateTime &at);
 
-// Per account of the engine's chart, its opening part in cents, debit-positive: the
+// Per account of the engine's chart, its balance that no voucher carries, in cents, debit-positive: the
 // stored balance on the debit side less the stored amounts of every voucher of it and
 // of the accounts below it, all time. 0 for every account whose balance is the sum of
 // its vouchers, and for one whose stored balance does not read as a number.
-std::vector<qint64> openingParts(Database &db, const BalanceEngine &engine);
+std::vector<qint64> unvouchedBalances(Database &db, const BalanceEngine &engine);
 
 struct Conversion
 {
     bool done = false; // the store is marked converted (now or before)
     int vouchers = 0;  // opening vouchers posted now
-    int kept = 0;      // opening parts that no voucher against "31" can carry, left as they are
+    int kept = 0;      // unvouched balances that no voucher against "31" can carry, left as they are
 };
 
 // Stores made before typed balances were vouchers hold them in the accounts' stored
 // balances only. At start, once per store (PRAGMA user_version 2 marks it), in one
-// transaction: each account's opening part, its stored balance on the debit side less
+// transaction: each account's unvouched balance, its stored balance on the debit side less
 // the stored amounts of every voucher of it and of the accounts below it (all time, to
 // the cent), becomes an opening voucher dated just before the store's first voucher
 // (now in a store without vouchers), so the figures of every period stay what they
 // were. The account keeps its stored balance; the accounts above it now hold its part.
 // Left for a later start (nothing written): a store without its device record, one
-// whose recovery is not finished, or one with opening parts and no "31" in its chart. A failure writes nothing and is printed.
+// whose recovery is not finished, or one with unvouched balances and no "31" in its chart. A failure writes nothing and is printed.
 Conversion convertStoredParts(DatabaseService &service);
 
 } // namespace OpeningBalances

@@ -60,8 +60,8 @@ TEST_P(LedgerFigures, DebitsMatchCreditsAndEachLedgerClosesAtItsTrialFigure)
     const BalanceEngine engine(history.db());
     const auto &chart = engine.chart();
     // Every stored balance came from vouchers, amounts finer than a cent among them (a
-    // sale's total with its tax): no account keeps an opening part.
-    const auto parts = OpeningBalances::openingParts(history.db(), engine);
+    // sale's total with its tax): no account keeps a balance that no voucher carries.
+    const auto parts = OpeningBalances::unvouchedBalances(history.db(), engine);
     for (size_t i = 0; i < chart.size(); ++i)
         EXPECT_EQ(parts[i], 0) << chart[i].accountNo.toStdString();
     EXPECT_GT(history.db()

@@ -60,7 +60,7 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
     l.db().exec("DELETE FROM sync_queue");
 
     const std::string console = consoleOf([&] { l.reopen(); });
-    EXPECT_EQ(console, "The opening part 5.00 of account 31 is kept: it cannot be posted against the capital account\n");
+    EXPECT_EQ(console, "The balance 5.00 of account 31 that no voucher carries is kept: it cannot be posted against the capital account\n");
     EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
 
     // One voucher per typed part, on the side that gives the account its balance,
@@ -104,7 +104,7 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
     EXPECT_NEAR(l.storedBalance(QStringLiteral("12")), before.at(QStringLiteral("12")) + 30 + 50 - 20, 1e-9);
     EXPECT_NEAR(l.storedBalance(QStringLiteral("31")), before.at(QStringLiteral("31")) + 30 + 50 - 20 - 70, 1e-9);
     const BalanceEngine engine(l.db());
-    const auto parts = OpeningBalances::openingParts(l.db(), engine);
+    const auto parts = OpeningBalances::unvouchedBalances(l.db(), engine);
     for (size_t i = 0; i < parts.size(); ++i)
         EXPECT_EQ(parts[i], engine.chart()[i].accountNo == u"31" ? -500 : 0) << engine.chart()[i].accountNo.toStdString();
 
