@@ -62,25 +62,34 @@ void AlertOverlay::placeToasts()
 {
     if (!m_host)
         return;
+    // The window's widgets are searched once for all the toasts.
+    const QList<QRect> keptClear = m_toasts.isEmpty() ? QList<QRect>() : keptClearAreas();
     for (auto it = m_toasts.cbegin(); it != m_toasts.cend(); ++it) {
         CustomSnackbarContent *toast = it.value();
         const int bottom = m_stack.bottomOffsetOf(it.key());
         if (bottom < 0)
             continue;
         const int x = m_host->width() - AlertStack::kRightMargin - toast->width();
-        const int y = m_host->height() - bottom - clearance(x, x + toast->width()) - toast->height();
+        const int y = m_host->height() - bottom - clearance(keptClear, x, x + toast->width()) - toast->height();
         toast->move(x, y);
     }
     raiseToasts();
 }
 
-int AlertOverlay::clearance(int left, int right) const
+QList<QRect> AlertOverlay::keptClearAreas() const
+{
+    QList<QRect> areas;
+    for (const QWidget *widget : m_host->findChildren<QWidget *>()) {
+        if (widget->property("keepClearOfAlerts").toBool() && widget->isVisible())
+            areas.append(QRect(widget->mapTo(m_host, QPoint(0, 0)), widget->size()));
+    }
+    return areas;
+}
+
+int AlertOverlay::clearance(const QList<QRect> &keptClear, int left, int right) const
 {
     int lift = 0;
-    for (const QWidget *widget : m_host->findChildren<QWidget *>()) {
-        if (!widget->property("keepClearOfAlerts").toBool() || !widget->isVisible())
-            continue;
-        const QRect area(widget->mapTo(m_host, QPoint(0, 0)), widget->size());
+    for (const QRect &area : keptClear) {
         if (area.left() < right && area.right() > left)
             lift = qMax(lift, m_host->height() - area.top() - AlertStack::kBottomMargin + 8);
     }

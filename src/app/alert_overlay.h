@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class AlertStack;
 class CustomSnackbarContent;
@@ -32,9 +34,11 @@ private:
     void addToast(const QString &id);
     void removeToast(const QString &id);
     void placeToasts();
+    // Where the shown widgets to be kept clear stand in the host.
+    QList<QRect> keptClearAreas() const;
     // How far above the host's bottom edge the stack starts so that no toast of this
-    // horizontal extent covers a widget to be kept clear.
-    int clearance(int left, int right) const;
+    // horizontal extent covers one of those areas.
+    int clearance(const QList<QRect> &keptClear, int left, int right) const;
     void raiseToasts();
     void scheduleRaise();
     bool isToast(const QObject *object) const;

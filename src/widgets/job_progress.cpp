@@ -86,6 +86,14 @@ void JobProgress::stop()
     hide();
 }
 
+void JobProgress::follow(const JobTokenPtr &token)
+{
+    if (!token)
+        stop();
+    else if (!isWatching())
+        watch(token);
+}
+
 QString JobProgress::describe(const JobToken::Progress &progress)
 {
     const auto counted = [&progress](const char *english, const char *arabic) {

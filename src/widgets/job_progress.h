@@ -26,6 +26,9 @@ public:
     // Shows and follows the token's progress until stop().
     void watch(JobTokenPtr token);
     void stop();
+    // Watches the token of a job while there is one (a job running; one already watched
+    // goes on), and stops when there is none.
+    void follow(const JobTokenPtr &token);
     bool isWatching() const { return m_token != nullptr; }
 
     // What the label says, for a job's progress.

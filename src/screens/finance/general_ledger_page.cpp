@@ -29,6 +29,15 @@
 
 namespace {
 
+using LedgerKind = GeneralLedgerDoc::Kind;
+// The kinds in the order of the header's buttons.
+constexpr LedgerKind kLedgerKinds[3] = {LedgerKind::Detailed, LedgerKind::Summary, LedgerKind::Trial};
+
+int ledgerKindIndex(LedgerKind kind)
+{
+    return int(std::find(std::begin(kLedgerKinds), std::end(kLedgerKinds), kind) - std::begin(kLedgerKinds));
+}
+
 // A panel with the job's progress in its middle.
 QWidget *ledgerProgressPanel(QWidget *parent, const char *name, JobProgress *progress)
 {
@@ -73,12 +82,11 @@ GeneralLedgerPage::GeneralLedgerPage(AppProvider &app, QWidget *parent)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
 
-    const Kind kinds[3] = {Kind::Detailed, Kind::Summary, Kind::Trial};
     m_header = StatementPageHeader::build(
         content, layout, QStringLiteral("ledger"), ShellIcons::pixmap(ShellIcon::ReceiptLong, blue, 24, true),
         LineIcons::icon(LineIcon::Calendar, blue), LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Grey, 700), 18),
         {QStringLiteral("Detailed"), QStringLiteral("Summary"), QStringLiteral("Trial")}, 0,
-        [this, kinds](int i) { setKind(kinds[i]); });
+        [this](int i) { setKind(kLedgerKinds[i]); });
     for (int i = 0; i < 3; ++i)
         m_kinds->addButton(m_header.kindButtons[size_t(i)], i);
     m_kinds->setExclusive(true);
@@ -262,8 +270,7 @@ void GeneralLedgerPage::cancelLoad()
         m_class->setCurrentIndex(m_class->findData(m_accountClass));
         m_moved->setChecked(m_movedOnly);
     }
-    const Kind kinds[3] = {Kind::Detailed, Kind::Summary, Kind::Trial};
-    m_header.check(int(std::find(std::begin(kinds), std::end(kinds), m_kind) - std::begin(kinds)));
+    m_header.check(ledgerKindIndex(m_kind));
     m_header.period->setText(periodText());
     showShown();
 }
@@ -302,8 +309,7 @@ void GeneralLedgerPage::setPeriod(const DateRange &range)
 void GeneralLedgerPage::setKind(GeneralLedgerDoc::Kind kind)
 {
     m_kind = kind;
-    const Kind kinds[3] = {Kind::Detailed, Kind::Summary, Kind::Trial};
-    m_header.check(int(std::find(std::begin(kinds), std::end(kinds), kind) - std::begin(kinds)));
+    m_header.check(ledgerKindIndex(kind));
     renderDocument();
 }
 

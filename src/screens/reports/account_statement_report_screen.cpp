@@ -433,12 +433,9 @@ void AccountStatementReportScreen::refresh()
     const bool complete = m_period->isComplete();
     // While the statement is written its progress stands in the button's place.
     m_generate->setVisible(!generating);
-    if (generating) {
-        if (!m_progress->isWatching())
-            m_progress->watch(m_job.token());
+    m_progress->follow(m_job.token());
+    if (generating)
         return;
-    }
-    m_progress->stop();
     const QColor iconColour = Theme::shade(Swatch::Grey, 600);
     if (account && complete) {
         m_generate->setEnabled(true);

@@ -231,10 +231,7 @@ void DocumentReportPage::refresh()
     const bool generating = m_job.running();
     // While a report is written its progress stands in the button's place.
     m_generate->setVisible(!generating);
-    if (generating && !m_progress->isWatching())
-        m_progress->watch(m_job.token());
-    else if (!generating)
-        m_progress->stop();
+    m_progress->follow(m_job.token());
     m_generate->setEnabled(ready && !generating);
     m_generate->setText(generating ? S::t("Generating ...", "جارٍ الإنشاء...")
                         : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),

@@ -383,10 +383,7 @@ void InventoryReportScreen::refresh()
 
     // While a report is written its progress stands in the button's place.
     m_generate->setVisible(!generating);
-    if (generating && !m_progress->isWatching())
-        m_progress->watch(m_job.token());
-    else if (!generating)
-        m_progress->stop();
+    m_progress->follow(m_job.token());
     m_generate->setEnabled(ready && !generating);
     if (generating)
         m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));

@@ -410,10 +410,7 @@ void SessionsScreen::refreshPager()
 
 void SessionsScreen::showRows()
 {
-    if (m_job.running() && !m_progress->isWatching())
-        m_progress->watch(m_job.token());
-    else if (!m_job.running())
-        m_progress->stop();
+    m_progress->follow(m_job.token());
     refreshCounters();
     refreshPager();
     const bool searching = !m_search->text().isEmpty();

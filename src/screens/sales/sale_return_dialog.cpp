@@ -546,10 +546,14 @@ SalesHelper::ReturnPlan SaleReturnDialog::plan() const
     return SalesHelper::planReturn(m_remains, m_full ? QList<SellItem>() : returnLines(), m_full);
 }
 
+double SaleReturnDialog::subtotalOf(const SalesHelper::ReturnPlan &p)
+{
+    return p.everything ? p.amount - p.tax + p.discount : SalesHelper::calculateSubtotal(p.lines);
+}
+
 double SaleReturnDialog::calculateReturnSubtotal() const
 {
-    const SalesHelper::ReturnPlan p = plan();
-    return p.everything ? p.amount - p.tax + p.discount : SalesHelper::calculateSubtotal(p.lines);
+    return subtotalOf(plan());
 }
 
 double SaleReturnDialog::calculateReturnTax() const
@@ -629,10 +633,12 @@ void SaleReturnDialog::refresh()
             entry.returnValue->setText(DoubleActions::formatCurrency(returnLine(entry, entry.qty).totalPrice()));
         entry.field->setEnabled(entry.max > 0 && !m_busy);
     }
-    const double subtotal = calculateReturnSubtotal();
-    const double tax = calculateReturnTax();
-    const double discount = calculateReturnDiscount();
-    const double total = calculateReturnTotal();
+    // One plan for all four figures.
+    const SalesHelper::ReturnPlan figures = plan();
+    const double subtotal = subtotalOf(figures);
+    const double tax = figures.tax;
+    const double discount = figures.discount;
+    const double total = figures.amount;
     m_summary->setVisible(total > 0);
     m_subtotal->setText(DoubleActions::formatCurrency(subtotal));
     m_tax->setText(DoubleActions::formatCurrency(tax));

@@ -118,6 +118,8 @@ private:
     void fitScroll();
     SellItem returnLine(const Entry &entry, double qty) const;
     SalesHelper::ReturnPlan plan() const;
+    // The subtotal a plan shows: a whole return's from its stored figures, else its lines'.
+    static double subtotalOf(const SalesHelper::ReturnPlan &p);
 
     Sell m_sale;
     DatabaseService &m_service;

@@ -22,6 +22,14 @@
 
 using Theme::Swatch;
 
+namespace {
+// A return or a credit note: a document that gives money back.
+bool isSaleRefund(const QString &type)
+{
+    return type == QLatin1String("Return") || type == QLatin1String("CreditNote");
+}
+} // namespace
+
 bool SaleRow::offersOptions(const QString &type)
 {
     return type != QLatin1String("Return") && type != QLatin1String("CreditNote") && type != QLatin1String("DebitNote");
@@ -29,13 +37,12 @@ bool SaleRow::offersOptions(const QString &type)
 
 double SaleRow::shownAmount(const QString &type, double amount)
 {
-    const bool refund = type == QLatin1String("Return") || type == QLatin1String("CreditNote");
-    return refund ? -std::fabs(amount) : amount;
+    return isSaleRefund(type) ? -std::fabs(amount) : amount;
 }
 
 QColor SaleRow::totalColour(const QString &type)
 {
-    if (type == QLatin1String("Return") || type == QLatin1String("CreditNote"))
+    if (isSaleRefund(type))
         return Theme::shade(Swatch::Red, 700);
     if (type == QLatin1String("DebitNote"))
         return DocumentTypes::colour(type);

@@ -239,9 +239,11 @@ void MainContentLayout::showTab(const SellTab *tab)
     m_discountField->setCursorPosition(int(m_discountField->text().size()));
     if (!tab)
         m_typed = false;
-    refreshSummary();
+    // validate() refreshes the summary itself, after the field's look.
     if (m_typed)
         validate();
+    else
+        refreshSummary();
 }
 
 AmountSummary MainContentLayout::summaryOf(const QList<SellItem> &lines)
