@@ -62,6 +62,9 @@ public:
     const std::vector<int> &children(int index) const { return m_children[static_cast<size_t>(index)]; }
     // The parent's index, or none for a root or a parent missing from the chart.
     std::optional<int> parent(int index) const;
+    // The chart's ids as a JSON array in chart order (null for an account without one),
+    // for json_each.
+    const std::string &idsJson() const { return m_idsJson; }
 
     // One figure per account of chart(), in its order.
     struct Figures

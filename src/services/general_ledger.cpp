@@ -9,19 +9,6 @@ namespace {
 
 constexpr const char *kLedgerCents = "money_cents(price)";
 
-// The cents of an account's vouchers on one side dated before a moment; an index-only
-// seek in the side's covering index.
-GeneralLedger::Cents ledgerSideSum(Database &db, bool toSide, const QString &id, const std::string &beforeText)
-{
-    auto st = db.prepare(std::string("SELECT SUM(") + kLedgerCents + ") FROM bonds WHERE "
-                         + (toSide ? "toAccount" : "fromAccount") + " = ?1 AND createdAt < ?2");
-    st.bind(1, id);
-    st.bind(2, std::string_view(beforeText));
-    if (!st.step() || st.isNull(0))
-        return 0;
-    return st.integer(0);
-}
-
 } // namespace
 
 QString GeneralLedger::classOf(const QString &accountNo)
@@ -108,12 +95,7 @@ GeneralLedger::Ledger GeneralLedger::ledgerOf(Database &db, const BalanceEngine 
                                               const QDateTime &from, const QDateTime &to)
 {
     // own(a, from): a's own vouchers before `from` (every balance is the sum of its vouchers).
-    const Account &account = engine.chart()[size_t(index)];
-    Cents opening = 0;
-    if (account.id) {
-        const std::string fromText = DateTimes::toIsoUtf8(from);
-        opening = ledgerSideSum(db, true, *account.id, fromText) - ledgerSideSum(db, false, *account.id, fromText);
-    }
+    const Cents opening = engine.ownAsAt(index, from);
 
     Ledger ledger;
     ledger.entries = entries(db, engine, index, from, to, opening);

@@ -61,15 +61,11 @@ QDateTime beforeFirstVoucher(Database &db)
 std::vector<BalanceEngine::Cents> unvouchedBalances(Database &db, const BalanceEngine &engine)
 {
     const auto &chart = engine.chart();
-    Json ids = Json::array();
-    for (const Account &a : chart)
-        ids.push_back(a.id ? Json(ss(*a.id)) : Json(nullptr));
     std::vector<double> own(chart.size(), 0.0);
     {
         auto st = db.prepare("SELECT j.key, (SELECT TOTAL(price) FROM bonds WHERE toAccount = j.value) - "
                              "(SELECT TOTAL(price) FROM bonds WHERE fromAccount = j.value) FROM json_each(?1) AS j");
-        const std::string idsJson = ids.dump();
-        st.bind(1, std::string_view(idsJson));
+        st.bind(1, std::string_view(engine.idsJson()));
         while (st.step()) {
             const qint64 i = st.integer(0);
             if (i >= 0 && i < qint64(own.size()))

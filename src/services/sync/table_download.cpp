@@ -284,6 +284,13 @@ const char *uniqueColumnOf(const std::string &table)
     return nullptr;
 }
 
+// The text of a record's id for a message.
+std::string idTextOf(const Json &row)
+{
+    const Json id = row.value("id", Json());
+    return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
 // The keys that name one row of a downloaded table: its id and its unique columns. A
 // reply naming one row twice would have the second silently replace the first (or move
 // a line from one document to another), so it fails its table instead.
@@ -293,9 +300,9 @@ public:
     void check(const Write &w)
     {
         Seen &seen = seenOf(w.table);
-        const Json id = w.row.value("id", Json());
-        const std::string idText = id.is_string() ? id.get<std::string>() : id.dump();
-        if (!id.is_null() && !seen.ids.insert(idText).second)
+        const auto id = w.row.find("id");
+        const std::string idText = idTextOf(w.row);
+        if (id != w.row.end() && !id->is_null() && !seen.ids.insert(idText).second)
             throw RecordFormatError("Repeated record " + idText);
         if (!seen.uniqueColumn)
             return;
@@ -334,13 +341,6 @@ private:
     std::deque<Seen> m_seen;
     Seen *m_last = nullptr;
 };
-
-// The text of a record's id for a message (as RepeatedKeys gives it).
-std::string idTextOf(const Json &row)
-{
-    const Json id = row.value("id", Json());
-    return id.is_string() ? id.get<std::string>() : id.dump();
-}
 
 // Writes one table's records: each upsert through a statement made once per table and
 // column list (every row of a table has the same columns in the same order, so a
