@@ -41,6 +41,16 @@ const BuyItem *originalLineOf(const Buy &original, const BuyItem &line)
     return nullptr;
 }
 
+// What the earlier returns of a purchase refunded together (positive).
+double returnedTotal(const std::vector<Buy> &earlier)
+{
+    double total = 0;
+    for (const Buy &document : earlier)
+        if (document.type == kReturn)
+            total += std::abs(document.total);
+    return total;
+}
+
 // The lines a partial return takes out: each named line as it was bought (its price,
 // tax and expiry date), with the quantity asked for, under a new id. Lines that are
 // not on the purchase are left out; validation names them.
@@ -116,13 +126,12 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
 
     // What earlier returns of this purchase already took back.
     bool returnedBefore = false;
-    double returnedAmount = 0;
+    const double returnedAmount = returnedTotal(earlier);
     QHash<QString, double> returnedByUnit;
     for (const Buy &document : earlier) {
         if (document.type != kReturn)
             continue;
         returnedBefore = true;
-        returnedAmount += std::abs(document.total);
         for (const BuyItem &line : document.items)
             returnedByUnit[line.unit] += std::abs(line.qty);
     }
@@ -220,11 +229,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             if (!stored)
                 throw std::runtime_error("The stored return " + document.invoiceNo.toStdString()
                                          + " could not be read back");
-            double returnedBefore = 0;
-            for (const Buy &document : earlier)
-                if (document.type == kReturn)
-                    returnedBefore += std::abs(document.total);
-            createReturnAccountingEntries(*original, *stored, amounts.amount, returnedBefore, missing);
+            createReturnAccountingEntries(*original, *stored, amounts.amount, returnedTotal(earlier), missing);
             DatabaseListener::fire(m_service.listener().onPurchaseCreated, *stored);
         });
     } catch (const std::exception &e) {

@@ -26,6 +26,12 @@ const QString kReturn = QStringLiteral("Return");
 const QString kCreditNote = QStringLiteral("CreditNote");
 const QString kDebitNote = QStringLiteral("DebitNote");
 
+// A sale itself, not a return or a note stored against one.
+bool isSale(const Sell &document)
+{
+    return document.type != kReturn && document.type != kCreditNote && document.type != kDebitNote;
+}
+
 void report(const QString &message)
 {
     DatabaseListener::notifyValidationError(QStringLiteral("sales"), QStringLiteral("new"), message);
@@ -127,7 +133,7 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
             return {refusal};
 
     QStringList out;
-    const bool sale = original.type != kReturn && original.type != kCreditNote && original.type != kDebitNote;
+    const bool sale = isSale(original);
     if (original.type == kReturn)
         out << QStringLiteral("Cannot return a return transaction");
     // Notes change prices only: no goods went out with them that could come back.
@@ -168,7 +174,7 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     const SaleRemains remains(original, earlier);
     QStringList out;
     // What was kept of a sale, and at what price, is only asked of a sale.
-    const bool sale = original.type != kReturn && original.type != kCreditNote && original.type != kDebitNote;
+    const bool sale = isSale(original);
     if (credit) {
         if (!sale)
             out << QStringLiteral("Cannot create credit note for this transaction type");
