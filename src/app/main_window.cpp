@@ -3,21 +3,25 @@
 #include "app/alert_overlay.h"
 #include "app/retranslate.h"
 #include "l10n/language.h"
+#include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "providers/sell_tabs_provider.h"
 #include "screens/router.h"
 #include "services/database_service.h"
+#include "widgets/confirm_alert.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/title_bar.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTranslator>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(AppProvider &app, Router &router, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_app(app), m_router(router),
+MainWindow::MainWindow(AppProvider &app, Router &router, SellTabsProvider *sellTabs, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_app(app), m_router(router), m_sellTabs(sellTabs),
       m_qtTranslator(std::make_unique<QTranslator>())
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -35,6 +39,37 @@ MainWindow::MainWindow(AppProvider &app, Router &router, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const int inProgress = m_sellTabs && !m_quitConfirmed ? m_sellTabs->salesInProgress() : 0;
+    if (inProgress == 0) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The question is an overlay of this window; the close waits for its answer.
+    event->ignore();
+    if (m_quitQuestion)
+        return;
+    const QString count = QString::number(inProgress);
+    m_quitQuestion = new ConfirmAlert(
+        {.name = QStringLiteral("quit"),
+         .title = [] { return S::t("Quit", "خروج"); },
+         .question =
+             [count] {
+                 return S::t(count + QStringLiteral(" sales in progress will be lost. Quit anyway?"),
+                             QStringLiteral("ستفقد ") + count + QStringLiteral(" من المبيعات الجارية. هل تريد الخروج؟"));
+             },
+         .glyph = Glyph::Logout},
+        this);
+    connect(m_quitQuestion, &OverlayDialog::closedWith, this, [this](std::optional<bool> value) {
+        if (!value.value_or(false))
+            return;
+        m_quitConfirmed = true;
+        close();
+    });
+    m_quitQuestion->open();
+}
 
 void MainWindow::applyLanguage(const QString &code)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "widgets/confirm_alert.h"
+
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -7,17 +10,24 @@
 
 class AppProvider;
 class AlertOverlay;
+class SellTabsProvider;
 class QTranslator;
 class Router;
 
 // The program's one window: frameless (every screen carries the program's own
 // title bar), hosting the Router's screens and the alert toasts above them. It
 // follows the language: Qt's own texts, direction and every open screen's texts.
+//
+// Closing it (the title bar's close button on a main screen, the window manager's close,
+// Alt+F4) while sale tabs hold lines asks first, in an overlay ("N sales in progress
+// will be lost. Quit anyway?"): "Yes" closes it, anything else keeps everything. A
+// termination signal leaves the event loop without closing it (QuitOnSignal): it never
+// asks.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    MainWindow(AppProvider &app, Router &router, QWidget *parent = nullptr);
+    MainWindow(AppProvider &app, Router &router, SellTabsProvider *sellTabs = nullptr, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The smallest window every screen is laid out for: a 1024 x 768 screen less a task
@@ -30,6 +40,12 @@ public:
     // Fits the window into its screen's free area, maximised, shown.
     void showMaximisedCentred();
 
+    // The question asked before quitting while it is open.
+    ConfirmAlert *quitQuestion() const { return m_quitQuestion; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void applyLanguage(const QString &code);
     // The information row of a route's placeholder page follows the signed-in user,
@@ -38,6 +54,9 @@ private:
 
     AppProvider &m_app;
     Router &m_router;
+    SellTabsProvider *m_sellTabs;
+    QPointer<ConfirmAlert> m_quitQuestion;
+    bool m_quitConfirmed = false;
     AlertOverlay *m_overlay;
     std::unique_ptr<QTranslator> m_qtTranslator;
 };

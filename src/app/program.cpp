@@ -54,7 +54,7 @@ Program::Program(AppProvider &app, NotificationService *notifications)
     registerCatalogFileScreens(router, app, shellOptions.settingsPages);
     registerShellScreens(router, app, shellOptions);
 
-    m_window = std::make_unique<MainWindow>(app, router);
+    m_window = std::make_unique<MainWindow>(app, router, m_sellTabs.get());
 }
 
 Program::~Program()

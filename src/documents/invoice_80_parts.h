@@ -24,10 +24,11 @@ QString typeKey(const QString &type);
 // return, a credit note and a debit note by their own names (as the A4 invoice names them).
 QString saleTypeKey(const QString &type);
 // The item table of the receipts: heading row and one row per line, each row given
-// as {total, price, qty, name} texts.
+// as {total, price, qty, name} texts; the name cell reads right to left unless told.
 struct ItemRow
 {
     QString total, price, qty, name;
+    bool rightToLeft = true;
 };
 DocNodePtr itemTable(const std::vector<ItemRow> &rows);
 // The totals table: rows of {key, amount} already filtered.

@@ -6,6 +6,8 @@
 #include "utils/app_paths.h"
 #include "documents/doc_format.h"
 #include "documents/invoice_80_parts.h"
+#include "documents/sale_paper.h"
+#include "l10n/language.h"
 #include "utils/double_actions.h"
 
 using namespace Invoice80Parts;
@@ -32,9 +34,11 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
     e.push_back(text(device.shopName, centred));
     e.push_back(text(device.address.value_or(QString()), {.size = 13, .bold = true, .align = Qt::AlignHCenter,
                                                           .dir = Dir::Rtl}));
-    e.push_back(buildDualTextRow(present(sell.customerTaxNo) ? QStringLiteral("taxInvoice")
-                                                             : QStringLiteral("simpleTaxInvoice"),
-                                 Qt::black, 10));
+    // A return or a note is named by its kind; a sale by the invoice it is.
+    QString title = SalePaper::titleKey(sell.type);
+    if (title.isEmpty())
+        title = present(sell.customerTaxNo) ? QStringLiteral("taxInvoice") : QStringLiteral("simpleTaxInvoice");
+    e.push_back(buildDualTextRow(title, Qt::black, 10));
     e.push_back(rule(9, 0.5, grey, 0.95 * W));
     if (present(device.taxNo))
         e.push_back(box(buildDualTextSideBySide(QStringLiteral("taxNo"), *device.taxNo, 12),
@@ -51,20 +55,25 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
     if (orderNo)
         e.push_back(labelRow(QStringLiteral("orderNo"), QString::number(*orderNo)));
 
+    // A refund's lines print below zero like its totals, whatever sign it stored them with.
     std::vector<ItemRow> rows;
+    const bool arabic = Language::isArabic();
     for (const SellItem &line : sell.items) {
-        QString name = line.name;
-        if (!line.unitName.isEmpty())
-            name += QStringLiteral(" (") + line.unitName + QLatin1Char(')');
-        rows.push_back({DoubleActions::formatCurrency(line.totalPrice()),
-                        DoubleActions::formatCurrency(line.price + line.tax), removeZero(line.qty), name});
+        const double total = SalePaper::signedAmount(sell.type, line.totalPrice());
+        rows.push_back({DoubleActions::formatCurrency(total),
+                        DoubleActions::formatCurrency(SalePaper::unitAmount(line.price + line.tax, line.qty, total)),
+                        removeZero(line.qty), SalePaper::lineName(line, sell.type, arabic, true),
+                        SalePaper::nameIsRightToLeft(line)});
     }
     e.push_back(itemTable(rows));
     if (sell.tax > 0)
         e.push_back(space(4));
 
-    // The figures the selling screen showed, with their signs: a return's are negative.
-    const AmountSummary summary = AmountSummary::of(sell.total, sell.tax, sell.discount);
+    // The figures with the signs of the document's kind: a return's and a credit note's
+    // are negative.
+    const AmountSummary summary =
+        AmountSummary::of(SalePaper::signedAmount(sell.type, sell.total), SalePaper::signedAmount(sell.type, sell.tax),
+                          SalePaper::signedAmount(sell.type, sell.discount));
     std::vector<std::pair<QString, double>> totals;
     if (summary.tax != 0)
         totals.emplace_back(QStringLiteral("price"), AmountSummary::amount(summary.subtotal));

@@ -12,6 +12,7 @@
 #include "documents/doc_format.h"
 #include "documents/doc_image.h"
 #include "documents/pdf_document.h"
+#include "documents/sale_paper.h"
 #include "utils/double_actions.h"
 #include "utils/subliting.h"
 
@@ -170,8 +171,11 @@ DocNodePtr headerBand(const Device &device, const QImage &logo, const Sell &sell
 
 DocNodePtr title(const Sell &sell)
 {
-    const QString label = present(sell.customerTaxNo) ? QStringLiteral("فاتورة ضريبية / Tax Invoice")
-                                                      : QStringLiteral("فاتورة ضريبية مبسطة / Simplified Tax Invoice");
+    // A return or a note is named by its kind; a sale by the invoice it is.
+    QString label = SalePaper::a4Title(sell.type);
+    if (label.isEmpty())
+        label = present(sell.customerTaxNo) ? QStringLiteral("فاتورة ضريبية / Tax Invoice")
+                                            : QStringLiteral("فاتورة ضريبية مبسطة / Simplified Tax Invoice");
     return column({text(label, {.size = 12, .bold = true, .color = kMain, .align = Qt::AlignHCenter, .dir = Dir::Rtl}),
                    space(4)},
                   {.cross = Cross::Center});
@@ -201,7 +205,7 @@ DocNodePtr customerBlock(const Sell &sell)
                {.padding = all(8), .border = frame(solid(0.5), 2), .fillWidth = true});
 }
 
-DocNodePtr lineTable(const QList<SellItem> &lines, int firstRow, double rowHeight)
+DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firstRow, double rowHeight)
 {
     // Columns from the left: total, tax, price, quantity, name, "#" (the table reads
     // from the right); widths are fractions of the page width.
@@ -226,14 +230,22 @@ DocNodePtr lineTable(const QList<SellItem> &lines, int firstRow, double rowHeigh
     const auto centred = [](DocNodePtr node, double right) {
         return box(std::move(node), {.padding = {0, 0, right, 0}, .fillWidth = true, .align = Qt::AlignCenter});
     };
+    const bool arabic = Language::isArabic();
     for (int i = 0; i < lines.size(); ++i) {
         const SellItem &line = lines[i];
-        auto name = box(text(line.name, {.size = 11, .bold = true, .align = Qt::AlignRight, .dir = Dir::Rtl,
-                                         .oneLine = true}),
+        auto name = box(text(SalePaper::lineName(line, type, arabic, false),
+                             {.size = 11, .bold = true, .align = Qt::AlignRight,
+                              .dir = SalePaper::nameIsRightToLeft(line) ? Dir::Rtl : Dir::Ltr, .oneLine = true}),
                         {.padding = {4, 0, 10, 0}, .fillWidth = true, .align = Qt::AlignRight | Qt::AlignVCenter});
-        table->addRow({centred(text(DoubleActions::formatCurrency((line.price + line.tax) * line.qty), figure), 10),
-                       centred(text(DoubleActions::formatCurrency(line.tax * line.qty), figure), 10),
-                       centred(text(DoubleActions::formatCurrency(line.price), figure), 10),
+        // A refund's lines print below zero like its totals, whatever sign it stored them with.
+        const double total = SalePaper::signedAmount(type, (line.price + line.tax) * line.qty);
+        table->addRow({centred(text(DoubleActions::formatCurrency(total), figure), 10),
+                       centred(text(DoubleActions::formatCurrency(SalePaper::signedAmount(type, line.tax * line.qty)),
+                                    figure),
+                               10),
+                       centred(text(DoubleActions::formatCurrency(SalePaper::unitAmount(line.price, line.qty, total)),
+                                    figure),
+                               10),
                        centred(text(DocFormat::shortest(line.qty), figure), 0), name,
                        centred(text(QString::number(firstRow + i), figure), 0)},
                       rowHeight);
@@ -246,8 +258,11 @@ DocNodePtr footer(const Device &device, const QString &qrText, const Sell &sell)
     auto totals = std::make_shared<DocTable>(std::vector<double>{2, 3},
                                              DocTableStyle{.outer = solid(0.5), .horizontal = solid(0.5),
                                                            .vertical = solid(0.5), .width = W - 250});
-    // The figures the selling screen showed, with their signs: a return's are negative.
-    const AmountSummary summary = AmountSummary::of(sell.total, sell.tax, sell.discount);
+    // The figures with the signs of the document's kind: a return's and a credit note's
+    // are negative.
+    const AmountSummary summary =
+        AmountSummary::of(SalePaper::signedAmount(sell.type, sell.total), SalePaper::signedAmount(sell.type, sell.tax),
+                          SalePaper::signedAmount(sell.type, sell.discount));
     totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي قبل الضريبة / Total Net"),
                                              AmountSummary::amount(summary.subtotal)));
     if (summary.discount != 0)
@@ -309,9 +324,9 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
             above += node->measure(sectionWidth).height();
         const double area = std::max(0.0, std::min(tableAreaHeight, bodyHeight - above));
         // Should a full page of rows not fit there, every page gets lower rows.
-        const double headingRow = lineTable({}, 0, 0)->measure(sectionWidth).height();
+        const double headingRow = lineTable(sell.type, {}, 0, 0)->measure(sectionWidth).height();
         const double rowHeight = std::clamp((area - headingRow) / linesPerPage, 16.0, lineHeight);
-        auto lines = box(lineTable(runs[p], int(linesPerPage) * p + 1, rowHeight),
+        auto lines = box(lineTable(sell.type, runs[p], int(linesPerPage) * p + 1, rowHeight),
                          {.height = area, .fillWidth = true, .align = Qt::AlignTop | Qt::AlignRight});
         auto body = column({header, heading, customer, lines, foot}, {.cross = Doc::Cross::Stretch});
         auto page = box(body, {.padding = {15, 0, 45, 0}, .width = bodyWidth, .height = bodyHeight});

@@ -1,5 +1,7 @@
 #include "providers/sell_tabs_provider.h"
 
+#include <algorithm>
+
 #include "l10n/s.h"
 #include "models/invoice_discount.h"
 #include "models/sell_item_list.h"
@@ -138,4 +140,9 @@ void SellTabsProvider::clearActiveTab()
     tab->setDiscountText(QStringLiteral("0.00"));
     tab->updateLastModified();
     Q_EMIT changed();
+}
+
+int SellTabsProvider::salesInProgress() const
+{
+    return int(std::count_if(m_tabs.begin(), m_tabs.end(), [](const SellTab &tab) { return !tab.sellItems().isEmpty(); }));
 }

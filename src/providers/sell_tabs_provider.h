@@ -33,6 +33,8 @@ public:
     int tabCount() const { return int(m_tabs.size()); }
     bool hasActiveTabs() const { return !m_tabs.isEmpty(); }
     int activeTabIndex() const { return m_activeTabIndex; }
+    // The tabs holding lines: the sales in progress that quitting would lose.
+    int salesInProgress() const;
     // The active tab, or null.
     const SellTab *activeTab() const;
 

@@ -1,10 +1,12 @@
 #include "widgets/account_form.h"
 
 #include "l10n/s.h"
-#include "models/invoice_discount.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/helpers/document_support.h"
+#include "utils/amount_limit.h"
+#include "utils/amount_text.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/dialog_header.h"
@@ -118,7 +120,9 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     m_creditLimit->setObjectName(QStringLiteral("creditLimitField"));
     m_creditLimit->setLayoutDirection(Qt::LeftToRight);
     m_creditLimit->setFixedWidth(250);
-    CurrencyInputFormatter::attach(m_creditLimit);
+    // A limit is typed as the amount it is: "100000" is 100,000.00.
+    CurrencyInputFormatter::attach(m_creditLimit, CurrencyInputFormatter::Sign::Refused,
+                                   CurrencyInputFormatter::Entry::AsTyped);
     for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_phone, m_taxNo, m_address, m_creditLimit})
         w->setStyleSheet(FormParts::fieldsCss());
 
@@ -231,7 +235,7 @@ QString AccountForm::nextAccountNo(const AccountHelper &helper, const QString &p
 
 Account AccountForm::built() const
 {
-    const std::optional<double> creditLimit = InvoiceDiscount::read(m_creditLimit->text());
+    const std::optional<double> creditLimit = AmountText::read(m_creditLimit->text());
     if (!creditLimit)
         throw std::invalid_argument("Credit limit is not a number");
     const QString address = trimmedOrEmpty(m_address->toPlainText());
@@ -263,9 +267,13 @@ void AccountForm::save()
         return;
     const bool nameMissing = m_name->text().trimmed().isEmpty();
     const bool creditMissing = m_creditLimit->text().trimmed().isEmpty();
+    // A limit beyond the amounts the program takes is refused here, with the helpers' words.
+    const std::optional<double> limit = creditMissing ? std::nullopt : AmountText::read(m_creditLimit->text());
+    m_creditAboveLimit = limit && !AmountLimit::within(*limit);
     m_nameError->setVisible(nameMissing);
-    m_creditError->setVisible(creditMissing);
-    if (nameMissing || creditMissing)
+    m_creditError->setVisible(creditMissing || m_creditAboveLimit);
+    retranslate();
+    if (nameMissing || creditMissing || m_creditAboveLimit)
         return;
 
     setSaving(true);
@@ -322,7 +330,8 @@ void AccountForm::retranslate()
     m_addressLabel->setText(S::t("Address", "العنوان"));
     m_address->setPlaceholderText(S::t("Enter complete address", "أدخل العنوان الكامل"));
     m_creditLabel->setText(S::t("Credit Limit", "حد الائتمان") + QStringLiteral(" *"));
-    m_creditError->setText(S::t("Credit limit is required", "حد الائتمان مطلوب"));
+    m_creditError->setText(!m_creditAboveLimit ? S::t("Credit limit is required", "حد الائتمان مطلوب")
+                                                     : DocumentSupport::amountLimitText());
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     if (m_saving)
         m_save->setText(S::t("Saving...", "جارِ الحفظ..."));

@@ -53,6 +53,8 @@ private:
     std::optional<Account> m_account;
     Kind m_kind;
     bool m_saving = false;
+    // The typed limit is above the amounts the program takes (shown under the field).
+    bool m_creditAboveLimit = false;
 
     QLabel *m_title;
     QLabel *m_parentCaption;

@@ -5,6 +5,8 @@
 #include "widgets/card_effect.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
+#include "services/helpers/document_support.h"
+#include "utils/amount_limit.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -136,6 +138,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
 
     m_error->setObjectName(QStringLiteral("errorLabel"));
     m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     m_error->hide();
@@ -203,7 +206,9 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     });
     connect(m_shake, &QAbstractAnimation::finished, this, [this] {
         cardEffect()->setOffsetX(0);
-        setHasError(false);
+        // A refused number keeps its refusal in sight until it is changed.
+        if (!m_refused)
+            setHasError(false);
     });
 
     connect(m_keyPad, &KeyPad::numberPressed, this, &ChangeQuantity::onDigit);
@@ -213,6 +218,8 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     connect(m_field, &QLineEdit::textEdited, this, &ChangeQuantity::onTextEdited);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_clear->setVisible(!text.isEmpty());
+        m_refused.reset();
+        m_error->setText(errorText());
         setHasError(false);
     });
     connect(m_field, &QLineEdit::returnPressed, this, &ChangeQuantity::validateAndSubmit);
@@ -247,8 +254,7 @@ void ChangeQuantity::retranslate()
 {
     m_title->setText(m_titleText);
     m_subtitle->setText(m_isPrice ? QStringLiteral("Enter price amount") : QStringLiteral("Enter quantity value"));
-    m_error->setText(QStringLiteral("Please enter a valid ") +
-                     (m_isPrice ? QStringLiteral("price") : QStringLiteral("quantity")));
+    m_error->setText(errorText());
     m_current->setText(S::t("Current", "حالي") + QStringLiteral(": ") + initialText(m_value));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     m_confirm->setText(S::t("Confirm", "تأكيد"));
@@ -324,9 +330,30 @@ void ChangeQuantity::validateAndSubmit()
         showError();
         return;
     }
+    if (!refusalOf(number).isEmpty()) {
+        m_refused = number;
+        m_error->setText(errorText());
+        showError();
+        return;
+    }
     m_submitted = true;
     Q_EMIT submitted(number);
     done(True);
+}
+
+QString ChangeQuantity::refusalOf(double number) const
+{
+    // The helpers' own words for an amount or a quantity they would refuse at Save.
+    if (!AmountLimit::within(number))
+        return DocumentSupport::amountLimitText();
+    return m_check ? m_check(number) : QString();
+}
+
+QString ChangeQuantity::errorText() const
+{
+    if (m_refused)
+        return refusalOf(*m_refused);
+    return QStringLiteral("Please enter a valid ") + (m_isPrice ? QStringLiteral("price") : QStringLiteral("quantity"));
 }
 
 void ChangeQuantity::showError()

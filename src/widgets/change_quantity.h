@@ -2,6 +2,9 @@
 
 #include "widgets/overlay_dialog.h"
 
+#include <functional>
+#include <optional>
+
 class KeyPad;
 class QLabel;
 class QLineEdit;
@@ -11,13 +14,20 @@ class QVariantAnimation;
 // The dialog in which one number, a quantity or a price, is typed on the keyboard or
 // the keypad and confirmed. A confirmed number (never empty, unreadable or negative) is
 // reported once through submitted() and the dialog closes; "Cancel", the close mark,
-// Escape and a tap outside close it without a number.
+// Escape and a tap outside close it without a number. A number above the largest amount
+// the program takes (AmountLimit), or one the caller's check refuses, stays in the
+// field with the refusal under it until it is changed.
 class ChangeQuantity : public OverlayDialog
 {
     Q_OBJECT
 
 public:
     ChangeQuantity(const QString &title, double value, bool isPrice, QWidget *parent);
+
+    // The refusal of a number, in the active language; empty when it is taken (the line
+    // a quantity or a price makes, say).
+    using Check = std::function<QString(double)>;
+    void setCheck(Check check) { m_check = std::move(check); }
 
     bool hasError() const { return m_hasError; }
     // The number's text as the field first shows it: the shortest exact decimal form
@@ -45,6 +55,9 @@ private:
     void onTextEdited(const QString &text);
     void showError();
     void setHasError(bool hasError);
+    // The refusal of the number, empty when it is taken.
+    QString refusalOf(double number) const;
+    QString errorText() const;
     void refreshLook();
 
     QString m_titleText;
@@ -52,6 +65,9 @@ private:
     bool m_isPrice;
     bool m_hasError = false;
     bool m_submitted = false;
+    Check m_check;
+    // The confirmed number that was refused, while the field still holds it.
+    std::optional<double> m_refused;
 
     QLabel *m_headerIcon;
     QLabel *m_title;

@@ -1,29 +1,66 @@
 #include "widgets/currency_input_formatter.h"
 
+#include "utils/amount_text.h"
+#include "utils/double_actions.h"
+
 #include <QLineEdit>
 
 namespace {
 bool isPlainDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
+// An Arabic-Indic or Eastern Arabic-Indic digit as its ASCII digit; any other character
+// as it is.
+QChar asciiDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x0660 && u <= 0x0669)
+        return QChar(u'0' + (u - 0x0660));
+    if (u >= 0x06F0 && u <= 0x06F9)
+        return QChar(u'0' + (u - 0x06F0));
+    return c;
+}
+
 QString digitsOf(const QString &text)
 {
     QString digits;
     for (const QChar c : text) {
-        if (isPlainDigit(c))
-            digits.append(c);
+        if (const QChar d = asciiDigit(c); isPlainDigit(d))
+            digits.append(d);
     }
     return digits;
 }
+
+QString grouped(const QString &whole)
+{
+    QString out;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            out.append(QLatin1Char(','));
+        out.append(whole[i]);
+    }
+    return out;
+}
+
+// The text a new field starts with: typing after it replaces it.
+const QString kStartingText = QStringLiteral("0.00");
 } // namespace
 
-CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field, Sign sign)
+CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field, Sign sign, Entry entry)
     : QObject(field)
     , m_field(field)
     , m_sign(sign)
+    , m_entry(entry)
     , m_last(field->text())
 {
     setObjectName(QStringLiteral("currencyInputFormatter"));
     connect(field, &QLineEdit::textEdited, this, &CurrencyInputFormatter::onEdited);
+    if (entry == Entry::AsTyped) {
+        connect(field, &QLineEdit::editingFinished, this, [this] {
+            const QString shown = settled(m_field->text());
+            if (shown != m_field->text())
+                m_field->setText(shown);
+        });
+    }
     // The field's own text, not the signal's: QLineEdit emits textEdited before
     // textChanged, and a textChanged of an edit rewritten meanwhile carries the
     // text before the rewrite.
@@ -40,17 +77,63 @@ QString CurrencyInputFormatter::fromDigits(const QString &digits)
         d.remove(0, 1);
     while (d.size() < 3)
         d.prepend(QLatin1Char('0'));
-    const QString whole = d.left(d.size() - 2);
-    QString grouped;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped.append(QLatin1Char(','));
-        grouped.append(whole[i]);
-    }
-    return grouped + QLatin1Char('.') + d.right(2);
+    return grouped(d.left(d.size() - 2)) + QLatin1Char('.') + d.right(2);
 }
 
-std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &after, Sign sign)
+QString CurrencyInputFormatter::settled(const QString &text)
+{
+    const std::optional<double> value = AmountText::readSigned(text);
+    if (!value)
+        return text;
+    return DoubleActions::formatCurrency(*value);
+}
+
+std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before, const QString &after)
+{
+    QString typed = after;
+    // What is typed at the end of the starting "0.00" replaces it.
+    if (before == kStartingText && after.size() > before.size() && after.startsWith(before))
+        typed = after.mid(before.size());
+    QString whole, decimals;
+    bool point = false;
+    for (const QChar raw : typed) {
+        const QChar c = asciiDigit(raw);
+        if (isPlainDigit(c))
+            (point ? decimals : whole).append(c);
+        else if (c == QLatin1Char('.') || c == QChar(0x066B)) {
+            if (point)
+                return std::nullopt;
+            point = true;
+        } else if (c != QLatin1Char(',') && c != QChar(0x066C)) {
+            return std::nullopt;
+        }
+    }
+    // A separator deleted by itself takes the digit before it along, or nothing would change.
+    if (after.size() + 1 == before.size()) {
+        qsizetype at = 0;
+        while (at < after.size() && after[at] == before[at])
+            ++at;
+        if (before[at] == QLatin1Char(',') && after.mid(at) == before.mid(at + 1) && at > 0) {
+            QString shorter = after;
+            shorter.remove(at - 1, 1);
+            return formatTyped(QString(), shorter);
+        }
+    }
+    if (decimals.size() > 2)
+        return std::nullopt;
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (whole.size() > kMaxDigits - 2)
+        return std::nullopt;
+    if (!point)
+        return whole.isEmpty() ? QString() : grouped(whole);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    return grouped(whole) + QLatin1Char('.') + decimals;
+}
+
+std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &after, Sign sign,
+                                                      Entry entry)
 {
     if (after.contains(QLatin1Char(' ')))
         return std::nullopt;
@@ -64,11 +147,13 @@ std::optional<QString> CurrencyInputFormatter::format(const QString &before, con
         unsignedAfter.remove(QLatin1Char('-'));
         QString unsignedBefore = before;
         unsignedBefore.remove(QLatin1Char('-'));
-        const std::optional<QString> magnitude = format(unsignedBefore, unsignedAfter, Sign::Refused);
+        const std::optional<QString> magnitude = format(unsignedBefore, unsignedAfter, Sign::Refused, entry);
         if (!magnitude)
             return std::nullopt;
         return minuses % 2 == 1 ? QStringLiteral("-") + *magnitude : *magnitude;
     }
+    if (entry == Entry::AsTyped)
+        return formatTyped(before, after);
     QString digits = digitsOf(after);
     // A separator deleted at the end takes the digit before it along, or nothing would change.
     const bool deletedLastChar = after.size() + 1 == before.size() && before.startsWith(after);
@@ -87,7 +172,7 @@ std::optional<QString> CurrencyInputFormatter::format(const QString &before, con
 
 void CurrencyInputFormatter::onEdited(const QString &text)
 {
-    const std::optional<QString> formatted = format(m_last, text, m_sign);
+    const std::optional<QString> formatted = format(m_last, text, m_sign, m_entry);
     const QString result = formatted.value_or(m_last);
     if (result != text)
         m_field->setText(result);

@@ -6,12 +6,24 @@
 
 class QLineEdit;
 
-// The one input formatter of the program's amount fields (invoice discount, payment,
-// credit limit, voucher amount, salary): only digits are taken, they enter from the
-// right as hundredths, and the field shows them with "," grouping and two decimals
-// ("1234" shows 12.34). A text holding a space or a "-" is refused (the field keeps its
-// text), so an amount typed here is never negative; deleting every digit empties the
-// field. What it leaves reads back through StringActions::unFormatCurrency.
+// The one input formatter of the program's amount fields. Two ways of entry:
+//
+// Entry::Hundredths (the till's fields: invoice discount, payment, voucher amount, a
+// purchase's discount): only digits are taken, they enter from the right as hundredths,
+// and the field shows them with "," grouping and two decimals ("1234" shows 12.34).
+//
+// Entry::AsTyped (the forms' amounts: credit limit, opening balance, salary): the amount
+// is the number typed, "100000" is 100,000, with at most one point and two decimals;
+// the whole part is grouped with "," as it is typed ("1000.5" shows 1,000.5) and the
+// field shows two decimals once it loses the focus. A field still showing its starting
+// "0.00" takes what is typed at its end in place of it. Any other character (a letter,
+// "1e5") refuses the edit.
+//
+// Both take Arabic-Indic digits as the digits they are (and the Arabic decimal point as
+// "."), so the field always holds ASCII digits. A text holding a space or a "-" is
+// refused (the field keeps its text), so an amount typed here is never negative;
+// deleting every digit empties the field. What it leaves reads back through
+// StringActions::unFormatCurrency.
 //
 // A field that may hold a negative amount (Sign::Allowed: an opening balance) takes a
 // "-" too: typing one makes the amount negative, typing a second one or deleting it
@@ -27,16 +39,21 @@ public:
     static constexpr int kMaxDigits = 15;
 
     enum class Sign { Refused, Allowed };
+    enum class Entry { Hundredths, AsTyped };
 
     // Installs itself on the field (as its child) and rewrites every edit the user makes.
-    explicit CurrencyInputFormatter(QLineEdit *field, Sign sign = Sign::Refused);
-    static CurrencyInputFormatter *attach(QLineEdit *field, Sign sign = Sign::Refused)
+    explicit CurrencyInputFormatter(QLineEdit *field, Sign sign = Sign::Refused, Entry entry = Entry::Hundredths);
+    static CurrencyInputFormatter *attach(QLineEdit *field, Sign sign = Sign::Refused, Entry entry = Entry::Hundredths)
     {
-        return new CurrencyInputFormatter(field, sign);
+        return new CurrencyInputFormatter(field, sign, entry);
     }
 
     // The text of an edit from `before` to `after`; none when the edit is refused.
-    static std::optional<QString> format(const QString &before, const QString &after, Sign sign = Sign::Refused);
+    static std::optional<QString> format(const QString &before, const QString &after, Sign sign = Sign::Refused,
+                                         Entry entry = Entry::Hundredths);
+    // An as-typed amount's text as the field shows it without the focus: two decimals
+    // ("1,000.5" shows 1,000.50); a text that does not read stays as it is.
+    static QString settled(const QString &text);
     // Digits read as hundredths, grouped, two decimals; empty for no digits, "00" or "000".
     static QString fromDigits(const QString &digits);
 
@@ -48,8 +65,10 @@ public:
 
 private:
     void onEdited(const QString &text);
+    static std::optional<QString> formatTyped(const QString &before, const QString &after);
 
     QLineEdit *m_field;
     Sign m_sign;
+    Entry m_entry;
     QString m_last;
 };

@@ -300,7 +300,7 @@ std::optional<QString> DocumentList::typeCondition(const QString &key) const
 
 Filter DocumentList::currentFilter() const
 {
-    const QString search = m_search->text();
+    const QString search = TextSearch::cleaned(m_search->text());
     const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
     return searchFilter(m_setup.searchStore, m_setup.searchTable, search, columns, typeCondition(m_typeKey), m_dateRange);
 }
@@ -331,14 +331,15 @@ void DocumentList::loadData()
     m_loading = true;
     showState();
 
-    const Filter filter = currentFilter();
     ListOptions options;
     options.limit = kPageSize;
     options.offset = (m_currentPage - 1) * kPageSize;
     options.orderBy = m_orderBy.toStdString();
     int total = 0;
     int read = 0;
+    // Whatever fails, building the query included, ends the load with its message.
     try {
+        const Filter filter = currentFilter();
         // A count that does not reach the page needs no page query (a search that
         // matches nothing reads the table once); the page is still emptied.
         total = m_setup.count(filter);

@@ -1,6 +1,7 @@
 #include "widgets/form_parts.h"
 
 #include "l10n/s.h"
+#include "services/helpers/document_support.h"
 #include "utils/amount_text.h"
 #include "widgets/currency_label.h"
 #include "widgets/floating_message.h"
@@ -36,7 +37,7 @@ QLineEdit *amountField(const QString &objectName, CurrencyInputFormatter::Sign s
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setText(QStringLiteral("0.00"));
     field->setPlaceholderText(QStringLiteral("0.00"));
-    CurrencyInputFormatter::attach(field, sign);
+    CurrencyInputFormatter::attach(field, sign, CurrencyInputFormatter::Entry::AsTyped);
     return field;
 }
 
@@ -65,8 +66,10 @@ QString amountError(const QString &text, bool withSign)
 {
     if (text.isEmpty())
         return S::t("Field is required", "الحقل مطلوب");
-    const bool reads = withSign ? AmountText::readSigned(text).has_value() : AmountText::read(text).has_value();
-    return reads ? QString() : S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
+    const std::optional<double> amount = withSign ? AmountText::readSigned(text) : AmountText::read(text);
+    if (!amount)
+        return S::t("Enter valid amount", "أدخل مبلغاً صالحاً");
+    return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({*amount}));
 }
 
 bool announceSave(OverlayDialog *dialog, bool failed, bool stored)

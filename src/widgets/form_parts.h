@@ -24,7 +24,7 @@ QString outlinedEditorCss();
 // The style sheet of a form's text fields: outlined, a line field at least 30 px high.
 QString fieldsCss();
 // An amount field (named `objectName`) showing "0.00", its digits left to right, fed
-// through the currency input formatter.
+// through the currency input formatter; the amount is the number typed (Entry::AsTyped).
 QLineEdit *amountField(const QString &objectName,
                        CurrencyInputFormatter::Sign sign = CurrencyInputFormatter::Sign::Refused);
 // The currency symbol after an amount field: 18 px, dark grey.
@@ -43,7 +43,8 @@ QLabel *errorLabel(const QString &objectName);
 // Shows the message on the error line, or hides the line for none; true for a message.
 bool showError(QLabel *errorLabel, const QString &message);
 // What is wrong with an amount field's text: "Field is required" when empty, "Enter valid
-// amount" when it does not read (with a sign where `withSign`), else nothing.
+// amount" when it does not read (with a sign where `withSign`), the helpers' refusal
+// when it is above the amounts the program takes (AmountLimit), else nothing.
 QString amountError(const QString &text, bool withSign = false);
 
 struct FooterStyle

@@ -1,6 +1,7 @@
 #include "widgets/list_page.h"
 
 #include "l10n/s.h"
+#include "services/helpers/text_search.h"
 #include "widgets/delete_alert.h"
 #include "widgets/entrance_effect.h"
 #include "widgets/floating_message.h"
@@ -310,7 +311,7 @@ void ListPage::insertTool(QWidget *tool, int stretch)
 
 QString ListPage::searchText() const
 {
-    return m_search->text();
+    return TextSearch::cleaned(m_search->text());
 }
 
 bool ListPage::showsEmptyNotice() const
@@ -419,7 +420,7 @@ void ListPage::loadData()
 
     setLoading(true);
     const int size = m_setup.pageSize;
-    const Filter current = filter();
+    Filter current;
     ListOptions options;
     options.limit = size;
     options.offset = (m_currentPage - 1) * size;
@@ -429,7 +430,9 @@ void ListPage::loadData()
         options.offset = (m_currentPage - 1) * size;
     };
     int shown = 0;
+    // Whatever fails, building the query included, ends the load with its message.
     try {
+        current = filter();
         int total = 0;
         if (m_setup.reading == Reading::CountFirst) {
             total = count(current);

@@ -141,6 +141,7 @@ public:
     int currentPage() const { return m_currentPage; }
     int total() const { return m_total; }
     QString orderBy() const { return m_orderBy; }
+    // The search field's text without control characters (TextSearch::cleaned).
     QString searchText() const;
     bool isLoading() const { return m_loading; }
     bool showsEmptyNotice() const;

@@ -5,6 +5,7 @@
 #include "screens/selling/sell_dialog_parts.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/text_search.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/floating_message.h"
@@ -360,7 +361,7 @@ void CatalogSearchDialog::onSearchChanged(const QString &text)
 
 void CatalogSearchDialog::performSearch()
 {
-    const QString query = m_searchQuery.trimmed();
+    const QString query = TextSearch::cleaned(m_searchQuery).trimmed();
     if (query.isEmpty())
         return;
     m_hasSearched = true;

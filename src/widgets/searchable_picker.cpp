@@ -364,3 +364,10 @@ SearchablePickerDialog *SearchablePickerField::openDialog()
     dialog->open();
     return dialog;
 }
+
+void SearchablePickerField::clearSearch()
+{
+    m_searchText.clear();
+    if (m_dialog)
+        m_dialog->searchField()->clear();
+}

@@ -89,8 +89,8 @@ private:
 // The field of a searchable picker: a caption, the chosen entry's text (or a hint) and,
 // at its end, a clear mark while an entry is chosen or an open arrow while none is. A
 // click opens the picker's dialog; the record type lives in SearchablePicker<T>. The
-// field keeps the last search text typed in its dialog for as long as it lives: the
-// dialog opens again on that text and its entries (clearing the choice keeps it too).
+// field keeps the last search text typed in its dialog until clearSearch(): the dialog
+// opens again on that text and its entries (clearing the choice keeps it too).
 class SearchablePickerField : public QWidget
 {
     Q_OBJECT
@@ -122,6 +122,9 @@ public Q_SLOTS:
     void retranslate();
     // Opens the dialog over the window (the field's click does the same).
     SearchablePickerDialog *openDialog();
+    // Forgets the search text: the dialog opens next on every entry (a form done with
+    // its record, ready for the next one).
+    void clearSearch();
 
 protected:
     virtual bool hasSelection() const = 0;

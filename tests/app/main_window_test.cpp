@@ -4,14 +4,23 @@
 #include "app/custom_snackbar_content.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/quit_on_signal.h"
+#include "providers/sell_tabs_provider.h"
 #include "screens/selling/action_buttons_layout.h"
 #include "screens/selling/sell_screen.h"
 
 #include "services/alert_stack.h"
+#include "widgets/confirm_alert.h"
+#include "widgets/title_bar.h"
 
 #include <gmock/gmock.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QSet>
+#include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -139,6 +148,111 @@ TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoS
             colours.insert(picture.pixel(x, y));
         EXPECT_EQ(colours.size(), 1) << "a faint picture shows behind the customer row";
     });
+}
+
+// A sale of one line in the active tab of the selling screen (a new tab when none is).
+void holdALine(SellTabsProvider &tabs)
+{
+    if (!tabs.hasActiveTabs())
+        tabs.createTab();
+    SellItem line;
+    line.item = QStringLiteral("water");
+    line.name = QStringLiteral("مياه");
+    line.qty = 1;
+    line.price = 10;
+    tabs.updateActiveTabItems({line});
+}
+
+void clickClose(QWidget *screen)
+{
+    auto *bar = screen->findChild<TitleBar *>();
+    ASSERT_NE(bar, nullptr);
+    auto *close = bar->findChild<QAbstractButton *>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+}
+
+QString questionText(const ConfirmAlert *alert)
+{
+    return alert->findChild<QLabel *>(QStringLiteral("quitQuestion"))->text();
+}
+
+// Quitting while sale tabs hold lines asks first, in both languages: "No" keeps the
+// window and the sales, "Yes" closes; the selling screen's own close button still goes
+// home. Without lines the window closes at once.
+TEST_F(MainWindowTest, QuittingWithSalesInProgressAsksFirst)
+{
+    openProgram();
+    fitAndShow(QRect(0, 0, 1366, 768));
+    SellTabsProvider &tabs = m_program->sellTabs();
+    ASSERT_TRUE(m_program->router().push(QStringLiteral("/sell")));
+    QWidget *sell = m_program->router().top();
+    holdALine(tabs);
+    tabs.createTab();
+    holdALine(tabs);
+    tabs.createTab(); // an empty tab loses nothing
+    ASSERT_EQ(tabs.salesInProgress(), 2);
+
+    clickClose(sell); // the selling screen's close goes home
+    ASSERT_TRUE(eventually([this] { return m_program->router().top() != nullptr
+                                          && !qobject_cast<SellScreen *>(m_program->router().top()); }));
+    EXPECT_EQ(window().quitQuestion(), nullptr);
+    EXPECT_TRUE(window().isVisible());
+
+    clickClose(m_program->router().top()); // the home screen's close quits: it asks
+    ConfirmAlert *question = window().quitQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("quitTitle"))->text(), QStringLiteral("Quit"));
+    EXPECT_EQ(questionText(question), QStringLiteral("2 sales in progress will be lost. Quit anyway?"));
+    window().close(); // a second close while it asks changes nothing
+    EXPECT_EQ(window().quitQuestion(), question);
+    for (const QRect &screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 768)}) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            setLanguage(language);
+            fitAndShow(screen);
+            EXPECT_THAT(primaryButtonsOutsideWindow(&window()), ::testing::IsEmpty());
+            saveScreenshot(&window(), QStringLiteral("window_quit_%1_%2").arg(language).arg(screen.width()));
+        }
+    }
+    EXPECT_EQ(questionText(question), QStringLiteral("ستفقد 2 من المبيعات الجارية. هل تريد الخروج؟"));
+    setLanguage(QStringLiteral("en"));
+
+    question->findChild<QAbstractButton *>(QStringLiteral("noButton"))->click();
+    ASSERT_TRUE(eventually([this] { return window().quitQuestion() == nullptr; }));
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(tabs.salesInProgress(), 2);
+    EXPECT_EQ(tabs.tabCount(), 3);
+
+    // The window manager's close (Alt+F4) asks the same; "Yes" closes the window.
+    window().close();
+    question = window().quitQuestion();
+    ASSERT_NE(question, nullptr);
+    question->findChild<QAbstractButton *>(QStringLiteral("yesButton"))->click();
+    ASSERT_TRUE(eventually([this] { return !window().isVisible(); }));
+}
+
+TEST_F(MainWindowTest, WithoutSalesInProgressTheWindowClosesAtOnce)
+{
+    openProgram();
+    fitAndShow(QRect(0, 0, 1366, 768));
+    m_program->sellTabs().createTab(); // a tab without lines
+    EXPECT_TRUE(window().close());
+    EXPECT_EQ(window().quitQuestion(), nullptr);
+    EXPECT_FALSE(window().isVisible());
+}
+
+// A termination signal ends the run without a question, sales in progress or not.
+TEST_F(MainWindowTest, ATerminationSignalQuitsWithoutAsking)
+{
+    openProgram();
+    fitAndShow(QRect(0, 0, 1366, 768));
+    holdALine(m_program->sellTabs());
+    QuitOnSignal quit;
+    ASSERT_TRUE(quit.installed());
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(window().quitQuestion(), nullptr);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 class AccountFormTest : public CheckoutTest
 {
 protected:
@@ -64,8 +67,11 @@ TEST_F(AccountFormTest, SavesANewCustomerUnderTheGroup)
     QTest::keyClicks(field(form, "taxNoField"), QStringLiteral("30a0b1"));
     EXPECT_EQ(field(form, "taxNoField")->text(), QStringLiteral("3001"));
     QTest::keyClicks(field(form, "phoneField"), QStringLiteral("0550"));
+    // The limit is the amount typed (it once entered from the right as hundredths: 1,000.00).
+    field(form, "creditLimitField")->setFocus();
     field(form, "creditLimitField")->setCursorPosition(4);
-    QTest::keyClicks(field(form, "creditLimitField"), QStringLiteral("50000"));
+    QTest::keyClicks(field(form, "creditLimitField"), QStringLiteral("100000"));
+    EXPECT_EQ(field(form, "creditLimitField")->text(), QStringLiteral("100,000"));
     click(form, "saveButton");
 
     ASSERT_EQ(m_saved.size(), 1u);
@@ -74,13 +80,58 @@ TEST_F(AccountFormTest, SavesANewCustomerUnderTheGroup)
     EXPECT_EQ(a.accountNo, QStringLiteral("12502"));
     EXPECT_EQ(a.name, QStringLiteral("Huda"));
     EXPECT_EQ(a.parentNo, QStringLiteral("125"));
-    EXPECT_EQ(a.creditLimit, 500);
+    EXPECT_EQ(a.creditLimit, 100000);
+    EXPECT_EQ(m_svc->accountByNo(QStringLiteral("12502"))->creditLimit, 100000);
     EXPECT_EQ(a.taxNo, QStringLiteral("3001"));
     EXPECT_FALSE(a.address.has_value());
     EXPECT_EQ(a.subType, m_svc->accountByNo(QStringLiteral("125"))->subType);
     // In the cached chart at once, and queued for the server.
     EXPECT_NE(m_svc->accountByNo(QStringLiteral("12502")), nullptr);
     EXPECT_EQ(FloatingMessage::current(m_window.get())->text(), QStringLiteral("Saved successfully"));
+}
+
+// A limit beyond the amounts the program takes is refused at the field, with the
+// helpers' words, in both languages; the helper refuses one given to it.
+TEST_F(AccountFormTest, ALimitAboveTheLargestAmountIsRefusedWhereItIsTyped)
+{
+    const int before = count("accounts");
+    AccountForm *form = openForm(QStringLiteral("125"));
+    QTest::keyClicks(field(form, "nameField"), QStringLiteral("Huda"));
+    field(form, "creditLimitField")->setFocus();
+    field(form, "creditLimitField")->selectAll();
+    QTest::keyClicks(field(form, "creditLimitField"), QStringLiteral("1000000000001"));
+    click(form, "saveButton");
+    auto *error = form->findChild<QLabel *>(QStringLiteral("creditLimitError"));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(error->text(), QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(count("accounts"), before);
+    EXPECT_FALSE(form->isClosed());
+    // The largest amount itself is taken.
+    field(form, "creditLimitField")->selectAll();
+    QTest::keyClicks(field(form, "creditLimitField"), QStringLiteral("1000000000000"));
+    click(form, "saveButton");
+    ASSERT_EQ(m_saved.size(), 1u);
+    EXPECT_EQ(m_saved.front().creditLimit, 1e12);
+
+    AccountHelper &helper = m_svc->accountHelper();
+    for (const double amount : {1e300, -1e13, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        Account limit = m_saved.front();
+        limit.creditLimit = amount;
+        EXPECT_THROW(helper.updateAccount(limit), std::invalid_argument) << amount;
+        Account fresh;
+        fresh.name = QStringLiteral("Big");
+        fresh.accountNo = QStringLiteral("12599");
+        fresh.parentNo = QStringLiteral("125");
+        fresh.type = QStringLiteral("debtor");
+        fresh.subType = QStringLiteral("budget");
+        fresh.balance = amount;
+        EXPECT_THROW(helper.createAccount(fresh), std::invalid_argument) << amount;
+    }
+    EXPECT_EQ(count("accounts"), before + 1);
+    EXPECT_EQ(m_svc->accountByNo(QStringLiteral("12502"))->creditLimit, 1e12);
 }
 
 TEST_F(AccountFormTest, BadInputStoresNothingAndKeepsTheFormOpen)

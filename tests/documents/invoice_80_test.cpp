@@ -4,6 +4,7 @@
 
 #include "documents/invoice_80.h"
 #include "documents/tlv_util.h"
+#include "l10n/language.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -13,6 +14,7 @@ namespace {
 class Receipt80 : public ::testing::Test
 {
 protected:
+    ~Receipt80() override { Language::setCurrent(QStringLiteral("en")); }
     QString qrOf(const Sell &sell) const
     {
         return TlvUtil::generate(m_device.shopName, sell.createdAt, m_device.taxNo, sell.tax, sell.total);
@@ -136,6 +138,59 @@ TEST_F(Receipt80, AReturnPrintsItsNegativeFigures)
         EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
     EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
     EXPECT_TRUE(pdf.has(QStringLiteral("مرتجع Type")));
+}
+
+// A return and a credit note give money back: their lines and totals print below zero
+// whatever sign they were stored with, a debit note's above; each is titled by its kind.
+TEST_F(Receipt80, RefundsPrintBelowZeroAndAreTitledByTheirKind)
+{
+    struct Case
+    {
+        const char *type, *english, *arabic;
+        bool negative;
+    };
+    const Case cases[] = {{"Return", "Return", "مرتجع", true},
+                          {"CreditNote", "Credit Note", "إشعار دائن", true},
+                          {"DebitNote", "Debit Note", "إشعار مدين", false}};
+    for (const char *language : {"en", "ar"}) {
+        Language::setCurrent(QString::fromLatin1(language));
+        for (const Case &c : cases) {
+            const Sell sell = Samples::refund(QString::fromLatin1(c.type));
+            const PdfContent pdf = sale(sell);
+            const QString where = QString::fromLatin1(c.type) + QLatin1Char(' ') + QString::fromLatin1(language);
+            // The title in both languages, in place of the tax invoice's.
+            EXPECT_TRUE(pdf.has(QString::fromUtf8(c.english))) << where.toStdString();
+            EXPECT_TRUE(pdf.has(QString::fromUtf8(c.arabic))) << where.toStdString();
+            EXPECT_FALSE(pdf.has(QStringLiteral("Tax Invoice"))) << where.toStdString();
+            EXPECT_FALSE(pdf.has(QStringLiteral("مبسطه"))) << where.toStdString();
+            // The line's total and the document's total: 50.00 with the document's sign.
+            EXPECT_EQ(pdf.pageHasFigure(0, QStringLiteral("-50.00")), c.negative) << where.toStdString();
+            EXPECT_EQ(pdf.count(0, QStringLiteral("50.00")), 2) << where.toStdString();
+        }
+    }
+}
+
+// A note's line reads "X (price adjustment)" in the paper's language, the stored English
+// suffix gone, and keeps its unit.
+TEST_F(Receipt80, AdjustmentLinesNameTheirAdjustmentInThePapersLanguage)
+{
+    for (const char *type : {"CreditNote", "DebitNote"}) {
+        const Sell sell = Samples::refund(QString::fromLatin1(type));
+        Language::setCurrent(QStringLiteral("ar"));
+        PdfContent pdf = sale(sell);
+        EXPECT_TRUE(pdf.has(QStringLiteral("مياه (تعديل سعر) (قطعة)"))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("djustment"))) << type;
+
+        Language::setCurrent(QStringLiteral("en"));
+        pdf = sale(sell);
+        // (The reader gives the isolated words of a right-to-left cell as "price( adjustment)".)
+        EXPECT_TRUE(pdf.has(QStringLiteral("مياه price( adjustment) (قطعة)"))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("Price Adjustment"))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("تعديل"))) << type;
+    }
+    // A return's line is the sold line: no adjustment words.
+    Language::setCurrent(QStringLiteral("ar"));
+    EXPECT_FALSE(sale(Samples::refund(QStringLiteral("Return"))).has(QStringLiteral("تعديل")));
 }
 
 TEST_F(Receipt80, RollGrowsWithItsLinesAndKeepsOnePage)

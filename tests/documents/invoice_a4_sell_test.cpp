@@ -145,6 +145,47 @@ TEST_F(SaleA4, TypeNameFollowsTheInterfaceLanguage)
     }
 }
 
+// A return and a credit note give money back: their line cells and totals print below
+// zero whatever sign they were stored with, a debit note's above; the title names the
+// document in both languages, and a note's line reads "X (price adjustment)" in the
+// interface's language without the stored English suffix.
+TEST_F(SaleA4, RefundsPrintBelowZeroAndAreTitledByTheirKind)
+{
+    struct Case
+    {
+        const char *type, *english, *arabic;
+        // Total, tax, price and quantity of the line; the totals' amount. (The reader gives a
+        // right-to-left line in visual order: "-50.00 ر.س" comes out as "00.50 -ر.س".)
+        const char *line, *totals;
+    };
+    const Case cases[] = {
+        {"Return", "Return", "مرتجع", "-50.00 0.00 25.00 -2.0", "00.50 -ر.س"},
+        {"CreditNote", "Note Credit", "إشعار دائن", "-50.00 0.00 -25.00 2.0", "00.50 -ر.س"},
+        {"DebitNote", "Note Debit", "إشعار مدين", "50.00 0.00 25.00 2.0", "00.50 ر.س"}};
+    for (const char *language : {"en", "ar"}) {
+        Language::setCurrent(QString::fromLatin1(language));
+        const bool arabic = Language::isArabic();
+        for (const Case &c : cases) {
+            const PdfContent pdf = print(Samples::refund(QString::fromLatin1(c.type)));
+            const std::string where = std::string(c.type) + " " + language;
+            // The bilingual title, after the page box and before the customer block.
+            EXPECT_TRUE(pdf.has(QStringLiteral("الصفحة ") + QString::fromUtf8(c.arabic) + QStringLiteral(" / ")
+                                + QString::fromUtf8(c.english) + QStringLiteral(" العميل")))
+                << where;
+            EXPECT_FALSE(pdf.has(QStringLiteral("Simplified"))) << where;
+            EXPECT_FALSE(pdf.has(QStringLiteral("Invoice Tax"))) << where;
+            EXPECT_TRUE(pdf.has(QString::fromUtf8(c.line))) << where;
+            EXPECT_TRUE(pdf.has(QStringLiteral("Net Total ") + QString::fromUtf8(c.totals))) << where;
+            EXPECT_TRUE(pdf.has(QStringLiteral("Price Total ") + QString::fromUtf8(c.totals))) << where;
+            // A note's line names the adjustment in the interface's language.
+            const bool adjusts = QString::fromLatin1(c.type) != QLatin1String("Return");
+            EXPECT_EQ(pdf.has(QStringLiteral("تعديل")), adjusts && arabic) << where;
+            EXPECT_EQ(pdf.has(QStringLiteral("(price adjustment) مياه")), adjusts && !arabic) << where;
+            EXPECT_FALSE(pdf.has(QStringLiteral("Adjustment"))) << where;
+        }
+    }
+}
+
 TEST_F(SaleA4, EveryPageCarriesTheSameQrCode)
 {
     if (!haveZbar())

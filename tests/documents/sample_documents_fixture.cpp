@@ -40,6 +40,26 @@ Sell sell(int lines, const QString &type)
     return s;
 }
 
+Sell refund(const QString &type)
+{
+    Sell sell = Samples::sell(1, type);
+    SellItem &line = sell.items[0];
+    line.name = QStringLiteral("مياه");
+    line.unitName = QStringLiteral("قطعة");
+    line.qty = 2;
+    line.price = 25;
+    line.tax = 0;
+    if (type == QLatin1String("Return")) {
+        line.qty = -2;
+        sell.total = -50;
+    } else {
+        line.name += QStringLiteral(" (Price Adjustment)");
+        sell.total = 50;
+    }
+    sell.tax = 0;
+    return sell;
+}
+
 Buy buy(int lines, const QString &type)
 {
     Buy b;

@@ -129,11 +129,12 @@ TEST_F(AddAccountDialogTest, SavesOneAccountUnderTheParent)
     EXPECT_TRUE(dialog->numberField()->isReadOnly());
     QTest::keyClicks(dialog->nameField(), QStringLiteral("  Salem Stores  "));
     dialog->openingBalanceField()->clear();
-    QTest::keyClicks(dialog->openingBalanceField(), QStringLiteral("-125050"));
-    EXPECT_EQ(dialog->openingBalanceField()->text(), QStringLiteral("-1,250.50"));
+    // Amounts are the numbers typed (they once entered from the right as hundredths).
+    QTest::keyClicks(dialog->openingBalanceField(), QStringLiteral("-1250.5"));
+    EXPECT_EQ(dialog->openingBalanceField()->text(), QStringLiteral("-1,250.5"));
     dialog->secondAmountField()->clear();
-    QTest::keyClicks(dialog->secondAmountField(), QStringLiteral("-500000"));
-    EXPECT_EQ(dialog->secondAmountField()->text(), QStringLiteral("5,000.00")); // a limit refuses the sign
+    QTest::keyClicks(dialog->secondAmountField(), QStringLiteral("-5000"));
+    EXPECT_EQ(dialog->secondAmountField()->text(), QStringLiteral("5,000")); // a limit refuses the sign
     QTest::keyClicks(dialog->taxNoField(), QStringLiteral("3001"));
     // The related account: the cash box, picked in the chooser.
     SearchablePickerDialog *picker = dialog->relatedPicker()->openDialog();
@@ -202,6 +203,32 @@ TEST_F(AddAccountDialogTest, ATypedBalanceNeedsTheCapitalAccount)
     EXPECT_TRUE(dialog->isClosed());
     EXPECT_EQ(accountCount(), before + 1);
     EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM bonds").get<qint64>(), 0);
+}
+
+// A balance or a limit beyond the amounts the program takes is refused under its field,
+// with the helpers' words; the largest amount itself is taken.
+TEST_F(AddAccountDialogTest, AmountsAboveTheLargestAreRefusedWhereTheyAreTyped)
+{
+    const int before = accountCount();
+    AddAccountDialog *dialog = openDialog(QStringLiteral("125"));
+    dialog->nameField()->setText(QStringLiteral("Salem Stores"));
+    dialog->openingBalanceField()->clear();
+    QTest::keyClicks(dialog->openingBalanceField(), QStringLiteral("-1000000000000.01"));
+    dialog->secondAmountField()->clear();
+    QTest::keyClicks(dialog->secondAmountField(), QStringLiteral("2000000000000"));
+    clickSave(dialog);
+    const QString refusal = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
+    EXPECT_EQ(shownError(dialog, "openingBalanceError"), refusal);
+    EXPECT_EQ(shownError(dialog, "secondAmountError"), refusal);
+    EXPECT_EQ(accountCount(), before);
+    EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM bonds").get<qint64>(), 0);
+
+    dialog->openingBalanceField()->setText(QStringLiteral("-1,000,000,000,000.00"));
+    dialog->secondAmountField()->setText(QStringLiteral("1,000,000,000,000.00"));
+    clickSave(dialog);
+    ASSERT_EQ(m_saved.size(), 1u);
+    EXPECT_DOUBLE_EQ(m_saved[0].balance, -1e12);
+    EXPECT_DOUBLE_EQ(m_saved[0].creditLimit, 1e12);
 }
 
 TEST_F(AddAccountDialogTest, RefusalsKeepWhatWasTyped)

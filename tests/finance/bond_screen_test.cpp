@@ -218,6 +218,41 @@ TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)
     EXPECT_FALSE(screen->isProcessing());
 }
 
+// While a voucher is entered a picker keeps what was typed in its search; once the
+// voucher is saved both search afresh: the next account typed is not appended to the last
+// ("Nile12101" found nothing).
+TEST_F(BondScreenTest, PickersSearchAfreshAfterASave)
+{
+    addAccount(QStringLiteral("211002"), QStringLiteral("Nile Traders"), QStringLiteral("211"), 0, false,
+               QStringLiteral("creditor"));
+    BondScreen *screen = openBond();
+    const auto pickTyped = [](AccountPicker::Picker *picker, const QString &typed) {
+        SearchablePickerDialog *dialog = picker->openDialog();
+        QTest::keyClicks(dialog->searchField(), typed);
+        ASSERT_EQ(dialog->entryCount(), 1) << typed.toStdString();
+        dialog->pick(0);
+        flushDeletes();
+    };
+    pickTyped(screen->fromPicker(), QStringLiteral("Nile"));
+    SearchablePickerDialog *dialog = screen->fromPicker()->openDialog();
+    EXPECT_EQ(dialog->searchField()->text(), QStringLiteral("Nile")); // kept within one voucher
+    closeOverlayDialogs();
+    pickTyped(screen->toPicker(), QStringLiteral("12201"));
+    type(screen, QStringLiteral("5000"));
+    QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    ASSERT_EQ(bondCount(), 1);
+
+    EXPECT_EQ(screen->fromPicker()->searchText(), QString());
+    EXPECT_EQ(screen->toPicker()->searchText(), QString());
+    dialog = screen->fromPicker()->openDialog();
+    EXPECT_EQ(dialog->searchField()->text(), QString());
+    closeOverlayDialogs();
+    pickTyped(screen->fromPicker(), QStringLiteral("12101"));
+    EXPECT_EQ(screen->fromPicker()->selected()->accountNo, QStringLiteral("12101"));
+    pickTyped(screen->toPicker(), QStringLiteral("Nile"));
+    EXPECT_EQ(screen->toPicker()->selected()->accountNo, QStringLiteral("211002"));
+}
+
 TEST_F(BondScreenTest, RefusalsAndStoreErrorsKeepTheForm)
 {
     BondScreen *screen = openBond();

@@ -212,7 +212,7 @@ TEST_F(EmployeesTest, ChecksRunOnSave)
     EXPECT_EQ(form->fieldError(QStringLiteral("advanceLimit")), QString());
     form->advanceLimitField()->setText(QStringLiteral("."));
     QTest::keyClicks(form->salaryField(), QStringLiteral("-25000"));
-    EXPECT_EQ(form->salaryField()->text(), QStringLiteral("250.00")); // no minus sign
+    EXPECT_EQ(form->salaryField()->text(), QStringLiteral("25,000")); // the amount typed, no minus sign
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(form->fieldError(QStringLiteral("name")), QStringLiteral("الحقل مطلوب")); // shown in the new language
     clickSave(form);

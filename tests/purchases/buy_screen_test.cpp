@@ -410,9 +410,21 @@ TEST_F(BuyScreenTest, BadInputStoresNothing)
     discount->setText(QString());
     EXPECT_TRUE(buy()->validateDiscount());
 
-    // The purchase helper refuses amounts past what a number holds: nothing is shown.
+    // A price past the largest amount the program takes is refused where it is typed
+    // (it once reached the helper): the line keeps its price.
+    const double price = lines()[0].price;
     buy()->changeItemPrice(0);
     answerNumber(QStringLiteral("1") + QString(308, QLatin1Char('0')));
+    auto *refused = openOverlayDialog<ChangeQuantity>();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->findChild<QLabel *>(QStringLiteral("errorLabel"))->text(),
+              QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+    refused->done(OverlayDialog::NoValue);
+    flushDeletes();
+    EXPECT_EQ(lines()[0].price, price);
+    // The purchase helper refuses a line past it: nothing is shown.
+    buy()->changeItemPrice(0);
+    answerNumber(QStringLiteral("1000000000000"));
     buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
     answerNumber(QStringLiteral("10"));
     std::string console = consoleOf([this] { press("cashButton"); });

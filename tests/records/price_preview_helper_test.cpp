@@ -1,6 +1,8 @@
 #include "records_fixture.h"
 #include "services/helpers/price_preview_helper.h"
 
+#include <limits>
+
 namespace {
 PricePreviewItem line(const QString &id, const QString &name, double qty, double price)
 {
@@ -105,6 +107,31 @@ TEST(PricePreviewHelper, AFailedCreateStoresNothing)
     EXPECT_EQ(out.rfind("Error creating preview: ", 0), 0u) << out;
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM price_previews").get<qint64>(), 0);
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM price_preview_items").get<qint64>(), 0);
+}
+
+// A quotation with an amount or a quantity the program does not take is refused whole.
+TEST(PricePreviewHelper, AmountsAboveTheLargestAreRefused)
+{
+    RecordsStore s;
+    PricePreviewHelper &previews = s.svc->pricePreviewHelper();
+    const QDateTime at(QDate(2024, 3, 7), QTime(10, 0));
+    const auto withLine = [&](double qty, double price) {
+        return preview(QStringLiteral("a"), at, {line(QStringLiteral("l1"), QStringLiteral("tea"), qty, price)});
+    };
+    PricePreview total = withLine(1, 1);
+    total.total = 1e300;
+    PricePreview infinite = withLine(1, 1);
+    infinite.tax = std::numeric_limits<double>::infinity();
+    for (const PricePreview &refused : {withLine(1, 1e300), withLine(1e13, 1), withLine(2e6, 1e6), total, infinite}) {
+        EXPECT_FALSE(PricePreviewHelper::refusal(refused).isEmpty());
+        std::optional<PricePreview> result;
+        const std::string out = consoleOf([&] { result = previews.createPreview(refused); });
+        EXPECT_FALSE(result);
+        EXPECT_EQ(out.rfind("Error creating preview: ", 0), 0u) << out;
+    }
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM price_previews").get<qint64>(), 0);
+    EXPECT_EQ(PricePreviewHelper::refusal(withLine(1e5, 1e6)), QString());
+    EXPECT_TRUE(previews.createPreview(withLine(1e5, 1e6)));
 }
 
 TEST(PricePreviewHelper, ListsNewestFirstAndDeletesWithLines)

@@ -68,6 +68,37 @@ TEST_F(LineEditsTest, QuantityAndPriceEditsWriteTheLine)
     }
 }
 
+// A quantity or a price whose line the sale's Save would refuse (above the largest amount
+// the program takes) is refused in the dialog: the line keeps what it had.
+TEST_F(LineEditsTest, QuantitiesAndPricesTooLargeForTheLineAreRefusedInTheDialog)
+{
+    openSell();
+    scan(QStringLiteral("111")); // 100 + 15 % tax
+    const struct
+    {
+        const char *what;
+        bool price;
+        QString typed;
+        bool closes;
+    } cases[] = {
+        {"quantity 1e13", false, "10000000000000", false},
+        {"quantity whose line is 1.15e12", false, "10000000000", false},
+        {"price 1e13", true, "10000000000000", false},
+        {"quantity 1e9", false, "1000000000", true},
+        {"price whose line is 2e12", true, "2000", false},
+    };
+    for (const auto &c : cases) {
+        if (c.price)
+            screen()->changeItemPrice(firstKey());
+        else
+            screen()->changeItemQuantity(firstKey());
+        EXPECT_EQ(answer(c.typed), c.closes) << c.what;
+    }
+    const SellItem line = lines().front();
+    EXPECT_EQ(line.qty, 1e9);
+    EXPECT_NEAR(line.price, 100, 1e-9);
+}
+
 TEST_F(LineEditsTest, ThePriceDialogOpensWithTheTaxInclusivePrice)
 {
     openSell();

@@ -120,6 +120,18 @@ TEST_F(PricePreviewTest, SaveDialogStoresTheTabOnceWithTheLinesDiscount)
     EXPECT_EQ(count("price_previews"), 1);
 }
 
+TEST_F(PricePreviewTest, SaveDialogRefusesAmountsAboveTheLargest)
+{
+    auto *dialog = new PricePreviewSaveDialog(*m_app, {named("a", 1, 1e300, 0, 0)}, std::nullopt, m_window.get());
+    dialog->open();
+    click(dialog, "saveButton");
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_FALSE(dialog->isSaving());
+    EXPECT_EQ(FloatingMessage::current(dialog)->text(),
+              QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+    EXPECT_EQ(count("price_previews"), 0);
+}
+
 TEST_F(PricePreviewTest, ListPagesSearchesAndDeletes)
 {
     for (int i = 0; i < 25; ++i)

@@ -235,3 +235,41 @@ TEST(TextSearch, StoreWithoutIndexesGetsThemFilled)
 }
 
 } // namespace
+
+// A control character (a NUL pasted, a scanner's tab) cannot be put to the index: the
+// search is its LIKE alone, with the same rows as without the index, and never fails.
+// An index that cannot be read leaves the search to its LIKE too.
+TEST(TextSearch, ControlCharactersAndAnUnreadableIndexSearchAsLikeDoes)
+{
+    TextSearchStore store;
+    store.fill();
+    const QStringList columns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    const auto withControl = [](const char *before, QChar control, const char *after) {
+        return QString::fromUtf8(before) + control + QString::fromUtf8(after);
+    };
+    const QString texts[] = {withControl("ah", QChar(0), "mad"), withControl("", QChar(0), ""),
+                             withControl("أحمد", QChar('\t'), ""), withControl("50", QChar(0x1f), "% off"),
+                             withControl("ahmad", QChar('\n'), ""), withControl("", QChar(0x85), "x")};
+    const auto sameRowsAsLike = [&store, &columns](const QString &text) {
+        const Filter plain = DocumentList::buildFilter(text, columns, std::nullopt, std::nullopt);
+        Filter indexed;
+        EXPECT_NO_THROW(indexed = DocumentList::searchFilter(store.db.get(), "sales", text, columns, std::nullopt,
+                                                            std::nullopt));
+        EXPECT_EQ(store.ids("sales", indexed), store.ids("sales", plain)) << text.toStdString();
+    };
+    for (const QString &text : texts) {
+        EXPECT_FALSE(TextSearch::narrows(text)) << text.toStdString();
+        sameRowsAsLike(text);
+    }
+    // What a search field searches for: the text without its control characters.
+    EXPECT_EQ(TextSearch::cleaned(texts[0]), QStringLiteral("ahmad"));
+    EXPECT_EQ(TextSearch::cleaned(texts[1]), QString());
+    EXPECT_EQ(TextSearch::cleaned(texts[3]), QStringLiteral("50% off"));
+    EXPECT_EQ(TextSearch::cleaned(QString::fromUtf8("أحمد صالح")), QString::fromUtf8("أحمد صالح"));
+
+    store.db->exec("DROP TRIGGER sales_search_insert");
+    store.db->exec("DROP TRIGGER sales_search_delete");
+    store.db->exec("DROP TRIGGER sales_search_update");
+    store.db->exec("DROP TABLE sales_search");
+    sameRowsAsLike(QStringLiteral("ahmad"));
+}

@@ -190,6 +190,50 @@ TEST_F(ChangeQuantityTest, EmptyOrUnreadableEntryShowsTheErrorWhileShakingAndSta
     }
 }
 
+// A number above the largest amount the program takes is refused where it is typed, in
+// the helpers' words, and stays refused in sight until it is changed; so is one the
+// caller's check refuses. The largest amount itself is taken.
+TEST_F(ChangeQuantityTest, NumbersAboveTheLargestAmountAreRefusedWhereTheyAreTyped)
+{
+    const QString refusal = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
+    for (const bool isPrice : {false, true}) {
+        m_submitted.clear();
+        open(QStringLiteral("Quantity"), 2, isPrice);
+        field()->selectAll();
+        typeOnKeyboard(QStringLiteral("10000000000000"));
+        press("confirmButton");
+        EXPECT_TRUE(m_submitted.isEmpty()) << isPrice;
+        EXPECT_TRUE(m_dialog->isVisible());
+        EXPECT_EQ(errorLabel()->text(), refusal);
+        QTest::qWait(700); // the shake is over; the refusal stays
+        EXPECT_TRUE(m_dialog->hasError());
+        EXPECT_TRUE(errorLabel()->isVisible());
+        setLanguage(QStringLiteral("ar"));
+        EXPECT_EQ(errorLabel()->text(), QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
+        setLanguage(QStringLiteral("en"));
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        EXPECT_FALSE(m_dialog->hasError());
+        EXPECT_FALSE(errorLabel()->isVisible());
+        press("confirmButton");
+        EXPECT_EQ(m_submitted, QList<double>({1e12}));
+    }
+
+    // The caller's check: a line whose total would be too large.
+    m_submitted.clear();
+    open(QStringLiteral("Quantity"), 2, false);
+    m_dialog->setCheck([](double qty) { return qty * 5.75 > 1e12 ? QStringLiteral("too large") : QString(); });
+    field()->selectAll();
+    typeOnKeyboard(QStringLiteral("200000000000"));
+    press("confirmButton");
+    EXPECT_TRUE(m_submitted.isEmpty());
+    EXPECT_EQ(errorLabel()->text(), QStringLiteral("too large"));
+    field()->selectAll();
+    typeOnKeyboard(QStringLiteral("100000000000"));
+    EXPECT_EQ(errorLabel()->text(), QStringLiteral("Please enter a valid quantity"));
+    press("confirmButton");
+    EXPECT_EQ(m_submitted, QList<double>({1e11}));
+}
+
 TEST_F(ChangeQuantityTest, AnyChangeClearsTheError)
 {
     open(QStringLiteral("Quantity"), 0, false);

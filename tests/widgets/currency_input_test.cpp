@@ -1,5 +1,6 @@
 #include "checkout_fixture.h"
 
+#include "utils/amount_text.h"
 #include "utils/string_actions.h"
 #include "widgets/currency_input_formatter.h"
 
@@ -113,4 +114,86 @@ TEST_F(CheckoutTest, KeypadKeysEnterDigitsFromTheRight)
         }
         EXPECT_EQ(field.text(), QString::fromUtf8(c.shown)) << c.start << " + " << c.keys;
     }
+}
+
+// A form's amount is the number typed: "100000" is 100,000, not 1,000.00.
+TEST(CurrencyInputFormatter, AsTypedEdits)
+{
+    struct Case
+    {
+        const char *before;
+        const char *after;
+        std::optional<const char *> shown; // none: refused, the field keeps `before`
+        std::optional<double> amount;      // what the shown text reads back as
+    };
+    using E = CurrencyInputFormatter::Entry;
+    const Case cases[] = {
+        {"", "100000", "100,000", 100000},
+        {"0.00", "0.00100000", "100,000", 100000},  // typed after the starting text: in place of it
+        {"", "1,000.50", "1,000.50", 1000.5},      // a pasted amount with its grouping
+        {"", "0.5", "0.5", 0.5},
+        {"", ".5", "0.5", 0.5},
+        {"", "1e5", std::nullopt, std::nullopt},   // a letter refuses the edit
+        {"1", "1e", std::nullopt, std::nullopt},
+        {"", "١٠٠٠٠٠", "100,000", 100000},          // Arabic-Indic digits
+        {"", "۱۲٫۵", "12.5", 12.5},                 // Eastern Arabic-Indic, Arabic decimal point
+        {"", "1.234", std::nullopt, std::nullopt}, // three decimals
+        {"", "1.2.3", std::nullopt, std::nullopt}, // two points
+        {"", "007", "7", 7},
+        {"", "0", "0", 0},
+        {"1,000", "1,0000", "10,000", 10000},
+        {"12,345", "12345", "1,345", 1345},        // a separator deleted: the digit before it goes too
+        {"12", "1", "1", 1},
+        {"1", "", "", std::nullopt},
+        {"", "-5", std::nullopt, std::nullopt},    // never a minus here
+        {"", "1 000", std::nullopt, std::nullopt}, // nor a space
+        {"", "9999999999999", "9,999,999,999,999", 9999999999999.0},
+        {"", "10000000000000", std::nullopt, std::nullopt}, // more than 13 whole digits
+    };
+    for (const Case &c : cases) {
+        const auto result = CurrencyInputFormatter::format(QString::fromUtf8(c.before), QString::fromUtf8(c.after),
+                                                           CurrencyInputFormatter::Sign::Refused, E::AsTyped);
+        const std::string where = std::string(c.before) + " -> " + c.after;
+        if (!c.shown) {
+            EXPECT_FALSE(result.has_value()) << where;
+            continue;
+        }
+        ASSERT_TRUE(result.has_value()) << where;
+        EXPECT_EQ(*result, QString::fromUtf8(*c.shown)) << where;
+        EXPECT_EQ(AmountText::read(*result), c.amount) << where;
+    }
+    // A signed field keeps its sign in front.
+    EXPECT_EQ(CurrencyInputFormatter::format(QStringLiteral("0.00"), QStringLiteral("-0.00"),
+                                             CurrencyInputFormatter::Sign::Allowed, E::AsTyped),
+              QStringLiteral("-0.00"));
+    EXPECT_EQ(CurrencyInputFormatter::format(QStringLiteral("-0.00"), QStringLiteral("-0.001250.5"),
+                                             CurrencyInputFormatter::Sign::Allowed, E::AsTyped),
+              QStringLiteral("-1,250.5"));
+    // Without the focus the amount shows two decimals.
+    for (const auto &[typed, settled] : {std::pair{"100,000", "100,000.00"}, {"0.5", "0.50"}, {"-1,250.5", "-1,250.50"},
+                                         {"", ""}, {"-", "-"}})
+        EXPECT_EQ(CurrencyInputFormatter::settled(QString::fromUtf8(typed)), QString::fromUtf8(settled)) << typed;
+}
+
+TEST_F(CheckoutTest, AsTypedFieldTakesTheAmountKeyByKey)
+{
+    auto *field = new QLineEdit(m_window.get());
+    auto *other = new QLineEdit(m_window.get());
+    field->show();
+    other->show();
+    field->setText(QStringLiteral("0.00"));
+    CurrencyInputFormatter::attach(field, CurrencyInputFormatter::Sign::Refused, CurrencyInputFormatter::Entry::AsTyped);
+    field->setFocus();
+    field->setCursorPosition(4);
+
+    QTest::keyClicks(field, QStringLiteral("100000"));
+    EXPECT_EQ(field->text(), QStringLiteral("100,000"));
+    EXPECT_EQ(AmountText::read(field->text()), 100000.0);
+    QTest::keyClicks(field, QStringLiteral("e.5x0"));
+    EXPECT_EQ(field->text(), QStringLiteral("100,000.50"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("100,000."));
+    other->setFocus();
+    EXPECT_EQ(field->text(), QStringLiteral("100,000.00"));
 }

@@ -398,6 +398,9 @@ void BondScreen::resetForm()
     m_to->setSelected(std::nullopt);
     m_from->setError(QString());
     m_to->setError(QString());
+    // The next voucher's accounts are searched afresh.
+    m_from->clearSearch();
+    m_to->clearSearch();
     m_amountTouched = false;
     m_amount->setText(QStringLiteral("0.00"));
     m_note->clear();

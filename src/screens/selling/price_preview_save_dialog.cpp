@@ -205,7 +205,14 @@ void PricePreviewSaveDialog::save()
     setSaving(true);
     QPointer<PricePreviewSaveDialog> alive(this);
     try {
-        const std::optional<PricePreview> stored = m_app.databaseService().pricePreviewHelper().createPreview(built());
+        const PricePreview preview = built();
+        // Amounts the program does not take are refused here, in the helpers' words.
+        if (const QString refusal = PricePreviewHelper::refusal(preview); !refusal.isEmpty()) {
+            FloatingMessage::show(this, refusal, FloatingMessage::Kind::Error);
+            setSaving(false);
+            return;
+        }
+        const std::optional<PricePreview> stored = m_app.databaseService().pricePreviewHelper().createPreview(preview);
         if (!alive || isClosed())
             return;
         if (stored) {

@@ -16,6 +16,7 @@
 #include "screens/selling/sell_tab_bar.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
@@ -498,7 +499,15 @@ void SellScreen::changeItemQuantity(quint64 key)
         return;
     const auto [tab, index] = *found;
     try {
-        auto *dialog = new ChangeQuantity(S::t("Quantity", "كمية"), tab->sellItems()[index].qty, false, window());
+        const SellItem line = tab->sellItems()[index];
+        auto *dialog = new ChangeQuantity(S::t("Quantity", "كمية"), line.qty, false, window());
+        // The line the quantity makes is refused as the sale's Save would refuse it.
+        dialog->setCheck([line](double qty) {
+            SellItem changed = line;
+            changed.qty = qty;
+            return DocumentSupport::amountRefusal(
+                DocumentSupport::checkAmounts({qty * line.price, changed.totalPrice()}));
+        });
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
             if (!(value > 0))
                 return;
@@ -531,6 +540,9 @@ void SellScreen::changeItemPrice(quint64 key)
         const double t = line.taxPerc();
         const double shown = t > 0 ? line.price + (t / 100) * line.price : line.price;
         auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), shown, true, window());
+        dialog->setCheck([qty = line.qty](double price) {
+            return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({price * qty}));
+        });
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
             if (value < 0)
                 return;

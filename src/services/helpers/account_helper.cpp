@@ -23,6 +23,14 @@ Json freshRow(const Account &account)
 {
     return stampedRow(account.toMap());
 }
+
+// Amounts beyond what the program takes are refused before anything is written.
+void checkAmounts(const std::vector<double> &amounts)
+{
+    const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
+    if (!refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
+}
 } // namespace
 
 std::optional<Account> AccountHelper::findAccount(const QString &id) const
@@ -56,6 +64,7 @@ int AccountHelper::countAccounts(const Filter &filter) const
 // the cached chart, so it never keeps what was rolled back.
 std::optional<Account> AccountHelper::createAccount(const Account &account)
 {
+    checkAmounts({account.balance, account.creditLimit});
     const bool typed = BalanceEngine::toCents(account.balance) != 0;
     if (typed && !OpeningBalances::canPost(m_service))
         throw std::invalid_argument(OpeningBalances::noCapitalAccount().toStdString());
@@ -82,6 +91,8 @@ std::optional<Account> AccountHelper::createAccount(const Account &account)
 
 std::optional<Account> AccountHelper::updateAccount(const Account &account)
 {
+    // The stored balance stays as it is: only the limit is written.
+    checkAmounts({account.creditLimit});
     std::optional<Account> stored;
     m_service.atomically([&] {
         // Only vouchers move a balance: the stored one stays whatever the record holds.

@@ -23,9 +23,11 @@ public:
     // Database errors (a duplicate accountNo or id) reach the caller. The account is
     // stored at 0 and a typed `balance` is posted as its opening voucher in the same
     // transaction (OpeningBalances); without the capital account "31" a typed balance
-    // is refused (std::invalid_argument, OpeningBalances::noCapitalAccount()).
+    // is refused (std::invalid_argument, OpeningBalances::noCapitalAccount()), and so are
+    // a balance or a credit limit above AmountLimit or not finite (the helpers' refusal).
     std::optional<Account> createAccount(const Account &account);
-    // Writes every field but the balance, which only vouchers move.
+    // Writes every field but the balance, which only vouchers move; the credit limit is
+    // bounded as createAccount's.
     std::optional<Account> updateAccount(const Account &account);
     // Deletes the account as one transaction that queues its deletion for the server;
     // refuses (0, the reason on the console) while deletionRefusal() gives a reason.

@@ -1,11 +1,13 @@
 #include "services/helpers/price_preview_helper.h"
 
 #include "services/database.h"
+#include "services/helpers/document_support.h"
 #include "utils/date_time.h"
 
 #include <QHash>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 void consoleError(const char *prefix, const std::exception &e)
@@ -106,8 +108,21 @@ QList<PricePreviewItem> PricePreviewHelper::linesOf(const QString &previewId) co
     return lines;
 }
 
+QString PricePreviewHelper::refusal(const PricePreview &preview)
+{
+    std::vector<double> amounts = {preview.tax, preview.discount, preview.total};
+    for (const PricePreviewItem &line : preview.items)
+        amounts.insert(amounts.end(), {line.qty, line.price, line.tax, line.discount, line.qty * line.price,
+                                       line.qty * (line.price + line.tax)});
+    return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
+}
+
 std::optional<PricePreview> PricePreviewHelper::createPreview(const PricePreview &preview)
 {
+    if (const QString refused = refusal(preview); !refused.isEmpty()) {
+        consoleError("Error creating preview: ", std::invalid_argument(refused.toStdString()));
+        return std::nullopt;
+    }
     try {
         Json row = preview.toMap();
         const Json id = row["id"];

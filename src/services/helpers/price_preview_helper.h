@@ -24,8 +24,12 @@ public:
 
     // Stores the quotation under the next number of today (whatever number it
     // held) with its lines; none on failure ("Error creating preview: ..."), and
-    // then nothing of it is stored.
+    // then nothing of it is stored. A quotation that refusal() refuses is a failure.
     std::optional<PricePreview> createPreview(const PricePreview &preview);
+    // Why the quotation cannot be stored: an amount or a quantity of it, or of a line,
+    // that is not finite or lies above AmountLimit (the sales helper's words); empty
+    // when it can.
+    static QString refusal(const PricePreview &preview);
     std::optional<PricePreview> findPreview(const QString &id) const;
     // Newest `createdAt` first, each with its lines.
     std::vector<PricePreview> findPreviews(const Filter &filter = {}) const;

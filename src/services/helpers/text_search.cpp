@@ -199,9 +199,23 @@ bool available()
     return usable();
 }
 
+namespace {
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+} // namespace
+
 bool narrows(const QString &text)
 {
-    return !text.isEmpty();
+    return !text.isEmpty() && std::none_of(text.begin(), text.end(), isControl);
+}
+
+QString cleaned(const QString &text)
+{
+    QString out = text;
+    out.removeIf(isControl);
+    return out;
 }
 
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
@@ -221,11 +235,17 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
     const QString query = QStringLiteral("{") + QString::fromStdString(joined(columns, "", " ")) + QStringLiteral("} : ")
                           + phrase;
     const std::string name = indexName(table);
-    auto candidates = store->prepare("SELECT count(*) FROM (SELECT rowid FROM " + name + " WHERE " + name
-                                     + " MATCH ? LIMIT ?)");
-    candidates.bind(1, query).bind(2, qint64(kMostCandidates + 1));
-    if (!candidates.step() || candidates.integer(0) > kMostCandidates)
+    try {
+        auto candidates = store->prepare("SELECT count(*) FROM (SELECT rowid FROM " + name + " WHERE " + name
+                                         + " MATCH ? LIMIT ?)");
+        candidates.bind(1, query).bind(2, qint64(kMostCandidates + 1));
+        if (!candidates.step() || candidates.integer(0) > kMostCandidates)
+            return search;
+    } catch (const std::exception &e) {
+        // The search's own LIKE gives the same rows, only slower.
+        qWarning("The search index of %s cannot be read: %s", table.c_str(), e.what());
         return search;
+    }
     Json args = Json::array({ss(query)});
     for (const Json &a : search.args)
         args.push_back(a);

@@ -43,8 +43,13 @@ bool ensure(Database &db);
 // Whether ensure() made every index on this process's stores (false after a failure).
 bool available();
 
-// True when the index can narrow a search of this text: any text but the empty one.
+// True when the index can narrow a search of this text: any text but the empty one and
+// one holding a control character (U+0000 ends the index's query text; such a text is
+// searched by its LIKE alone).
 bool narrows(const QString &text);
+// The text a search field searches for: the typed text without its control characters
+// (a NUL, a tab or a line end pasted or sent by a scanner), which no name shows.
+QString cleaned(const QString &text);
 // Registers the "ngram" tokenizer on a connection (every connection that writes the
 // indexed tables or searches them needs it).
 void addTokenizer(sqlite3 *db);
@@ -58,7 +63,8 @@ constexpr int kMostCandidates = 5000;
 // columns: "rowid IN (SELECT rowid FROM <table>_search WHERE <table>_search MATCH ?) AND
 // (<search>)". The same rows as `search`; `search` itself when the text is too short,
 // the indexes are not available, no store is given, or the store's index holds the text
-// in more than kMostCandidates rows. `columns` must be columns of the table's index.
+// in more than kMostCandidates rows, or its index cannot be read (the search then reads
+// every row, as without the index). `columns` must be columns of the table's index.
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
                 const QString &text, const Filter &search);
 
