@@ -77,6 +77,20 @@ std::string catalogDigest(std::string_view textBeforeBrace)
     return hash.result().toHex().toStdString();
 }
 
+// A row of the result's list: the row's name and why. In Arabic the line opens right to
+// left (a right-to-left mark) and the name, English words and the row's own name, is
+// isolated, so that the Arabic reasons read in order.
+QString listed(const std::string &row, const QString &reason)
+{
+    const QString name = QString::fromStdString(row);
+    return S::t(name, QChar(0x200F) + (QChar(0x2066) + name + QChar(0x2069))) + QStringLiteral(": ") + reason;
+}
+
+QString listed(const std::string &row, const char *reason)
+{
+    return listed(row, QString::fromUtf8(reason));
+}
+
 std::string newRecordId()
 {
     return BsonId::generate().toStdString();
@@ -331,13 +345,6 @@ private:
             throw RecordFormatError(refusal.toStdString());
     }
 
-    // A refusal whose text is the row's whole reason.
-    class Refusal : public std::runtime_error
-    {
-    public:
-        using std::runtime_error::runtime_error;
-    };
-
     // A barcode answers one unit variation: a variation about to take one that another
     // offered variation holds is written without it, and the row is listed with its reason.
     // `label` names the row in the list ("ItemUnit in <item>").
@@ -354,9 +361,10 @@ private:
             return;
         overrides.emplace_back("serialNo", "");
         const QString code = QString::fromStdString(serial->get<std::string>());
-        notes.append(QString::fromStdString(label + ": ")
-                     + S::t(QStringLiteral("imported without its barcode %1, which another unit already answers").arg(code),
-                            QStringLiteral("استورد دون الباركود %1 لأن وحدة أخرى تحمله").arg(QChar(0x2066) + code + QChar(0x2069))));
+        notes.append(listed(label, S::t(QStringLiteral("imported without its barcode %1, which another unit already answers")
+                                            .arg(code),
+                                        QStringLiteral("استورد دون الباركود %1 لأن وحدة أخرى تحمله")
+                                            .arg(QChar(0x2066) + code + QChar(0x2069)))));
     }
 
     // Removes a stored variation from the catalog: deleted, or kept hidden (no barcode)
@@ -489,8 +497,7 @@ private:
                 inserted = true;
             });
         } catch (const std::exception &e) {
-            m_errors.append(QString::fromStdString(std::string(label) + " " + shownText(row.value("name", Json())) + ": "
-                                                   + e.what()));
+            m_errors.append(listed(std::string(label) + " " + shownText(row.value("name", Json())), e.what()));
             return;
         }
         if (inserted)
@@ -548,15 +555,14 @@ private:
                             inSavepoint(2, [&] { insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors); });
                             ++nestedImported;
                         } catch (const std::exception &e) {
-                            nestedErrors.append(
-                                QString::fromStdString("ItemUnit in " + name + ": " + e.what()));
+                            nestedErrors.append(listed("ItemUnit in " + name, e.what()));
                         }
                     }
                 queue("items", fresh, "CREATE");
                 written = fresh;
             });
         } catch (const std::exception &e) {
-            m_errors.append(QString::fromStdString("Item " + name + ": " + e.what()));
+            m_errors.append(listed("Item " + name, e.what()));
             return;
         }
         if (written.empty())
@@ -671,7 +677,7 @@ private:
                         const ItemUnit written = ItemUnit::fromMap(
                             *m_db.queryOne("SELECT * FROM item_units WHERE id = ?", Json::array({matched[u]})));
                         if (written.qty != matchedFactor[u])
-                            throw Refusal(ItemHelper::fixedFactorText(written.name, written.nameEn, matchedFactor[u],
+                            throw std::runtime_error(ItemHelper::fixedFactorText(written.name, written.nameEn, matchedFactor[u],
                                                                       written.qty)
                                               .toStdString());
                     }
@@ -679,7 +685,7 @@ private:
                 });
                 ++nestedImported;
             } catch (const std::exception &e) {
-                nestedErrors.append(QString::fromStdString("ItemUnit in " + name + ": " + e.what()));
+                nestedErrors.append(listed("ItemUnit in " + name, e.what()));
             }
         }
 
@@ -696,7 +702,7 @@ private:
             }
             if (changesNamed) {
                 m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({primaryBefore, storedId}));
-                nestedErrors.append(QString::fromStdString("Item " + name + ": ") + ItemHelper::fixedPrimaryText());
+                nestedErrors.append(listed("Item " + name, ItemHelper::fixedPrimaryText()));
             }
         }
         queue("items", storedId, "UPDATE");
@@ -771,7 +777,7 @@ private:
                 inserted = true;
             });
         } catch (const std::exception &e) {
-            m_errors.append(QString::fromStdString(label + ": " + e.what()));
+            m_errors.append(listed(label, e.what()));
             return;
         }
         m_errors.append(notes);

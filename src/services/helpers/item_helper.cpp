@@ -398,18 +398,18 @@ QString ItemHelper::fixedFactorText(const QString &name, const std::optional<QSt
     const QString to = QString::number(wanted, 'g', 15);
     const QString en = nameEn && !nameEn->isEmpty() ? *nameEn : name.isEmpty() ? QStringLiteral("this unit") : name;
     const QString ar = name.isEmpty() ? QStringLiteral("هذه الوحدة") : name;
-    return S::t(QStringLiteral("The size of %1 stays %2: documents were made in it and return by it. "
+    return S::t(QStringLiteral("The size of %1 stays %2: sales or purchases were made in it and are returned by it. "
                                "Add a new variation for the size %3.")
                     .arg(en, from, to),
-                QStringLiteral("يبقى حجم %1 %2: صدرت به مستندات وتُرد به. أضف تنوعاً جديداً للحجم %3.")
+                QStringLiteral("يبقى حجم %1 %2: تمت به مبيعات أو مشتريات وتُرد به. أضف تنوعاً جديداً بالحجم %3.")
                     .arg(QChar(0x2068) + ar + QChar(0x2069), QChar(0x2066) + from + QChar(0x2069),
                          QChar(0x2066) + to + QChar(0x2069)));
 }
 
 QString ItemHelper::fixedPrimaryText()
 {
-    return S::t("The primary unit stays: documents were made in these units and return by their sizes.",
-                "تبقى الوحدة الأساسية كما هي: صدرت مستندات بهذه الوحدات وتُرد بأحجامها.");
+    return S::t("The primary unit stays: sales or purchases were made in these units and are returned by their sizes.",
+                "تبقى الوحدة الأساسية كما هي: تمت بهذه الوحدات مبيعات أو مشتريات وتُرد بأحجامها.");
 }
 
 // --- Writes ------------------------------------------------------------------------
