@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -116,7 +117,7 @@ Unvouched unvouched(Database &db, const BalanceEngine &engine)
     // typed part: it has none. One that reads as a number that is not finite is out of
     // bounds, as one beyond AmountLimit is.
     std::unordered_set<QString> unreadable;
-    std::unordered_set<QString> notFinite;
+    std::unordered_map<QString, double> notFinite;
     for (const Json &row : db.query("SELECT id, balance FROM accounts")) {
         const Json &balance = row["balance"];
         std::optional<double> number;
@@ -129,7 +130,7 @@ Unvouched unvouched(Database &db, const BalanceEngine &engine)
         if (!number)
             unreadable.insert(qs(row["id"].get<std::string>()));
         else if (!std::isfinite(*number))
-            notFinite.insert(qs(row["id"].get<std::string>()));
+            notFinite.emplace(qs(row["id"].get<std::string>()), *number);
     }
     Unvouched out;
     out.parts.assign(chart.size(), 0);
@@ -137,9 +138,13 @@ Unvouched unvouched(Database &db, const BalanceEngine &engine)
         const QString id = chart[i].id.value_or(QString());
         if (unreadable.contains(id))
             continue;
+        if (const auto it = notFinite.find(id); it != notFinite.end()) {
+            out.outOfBounds.push_back({i, it->second});
+            continue;
+        }
         const double part = engine.sign(int(i)) * chart[i].balance - rolled[i];
-        if (notFinite.contains(id) || !AmountLimit::within(chart[i].balance) || !AmountLimit::within(part)) {
-            out.outOfBounds.push_back(i);
+        if (!AmountLimit::within(chart[i].balance) || !AmountLimit::within(part)) {
+            out.outOfBounds.push_back({i, chart[i].balance});
             continue;
         }
         out.parts[i] = BalanceEngine::toCents(part);
@@ -220,12 +225,10 @@ void convertBalances(DatabaseService &service, Conversion &outcome)
     service.atomically([&] {
         const BalanceEngine engine(db, service.accounts());
         const Unvouched found = unvouched(db, engine);
-        for (size_t i : found.outOfBounds) {
-            const Account &account = engine.chart()[i];
+        for (const Unvouched::Beyond &beyond : found.outOfBounds)
             warn(QStringLiteral("The stored balance %1 of account %2 is beyond what an amount may be: it is left as it "
                                 "is, without a voucher")
-                     .arg(figureText(account.balance), account.accountNo));
-        }
+                     .arg(figureText(beyond.stored), engine.chart()[beyond.index].accountNo));
         const std::vector<BalanceEngine::Cents> &parts = found.parts;
         const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
         if (any && !canPost(service)) {

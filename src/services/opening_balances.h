@@ -45,8 +45,13 @@ std::vector<qint64> unvouchedBalances(Database &db, const BalanceEngine &engine)
 
 struct Unvouched
 {
+    struct Beyond
+    {
+        size_t index; // in the engine's chart
+        double stored; // the stored balance as the store holds it
+    };
     std::vector<qint64> parts;      // as unvouchedBalances gives them
-    std::vector<size_t> outOfBounds; // chart indexes whose stored balance or part is beyond AmountLimit or not finite
+    std::vector<Beyond> outOfBounds; // accounts whose stored balance or part is beyond AmountLimit or not finite
 };
 Unvouched unvouched(Database &db, const BalanceEngine &engine);
 
