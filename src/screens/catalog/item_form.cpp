@@ -991,8 +991,13 @@ void ItemForm::save()
 
         m_app.databaseService().atomically([&] {
             stored = isEditing() ? items.updateItem(item) : items.createItem(item);
-            if (!stored)
+            if (!stored) {
+                // An edit is refused while its row stands only for a primary unit that
+                // would change a size documents read (the form's price is 0).
+                if (isEditing() && items.itemRowExists(item.id.value_or(QString())))
+                    throw std::runtime_error(ItemHelper::fixedPrimaryText().toStdString());
                 throw std::runtime_error(isEditing() ? "The item could not be read back" : "This name already exists");
+            }
             const QString itemId = stored->id.value_or(QString());
             if (isEditing() && stockTyped) {
                 stored = items.adjustStock(itemId, typedStock - m_item->qty);
