@@ -677,9 +677,9 @@ private:
                         const ItemUnit written = ItemUnit::fromMap(
                             *m_db.queryOne("SELECT * FROM item_units WHERE id = ?", Json::array({matched[u]})));
                         if (written.qty != matchedFactor[u])
-                            throw std::runtime_error(ItemHelper::fixedFactorText(written.name, written.nameEn, matchedFactor[u],
-                                                                      written.qty)
-                                              .toStdString());
+                            throw std::runtime_error(
+                                ItemHelper::fixedFactorText(written.name, written.nameEn, matchedFactor[u], written.qty)
+                                    .toStdString());
                     }
                     nestedErrors.append(notes);
                 });
@@ -698,7 +698,7 @@ private:
                 if (unit.empty() || !named.contains(QString::fromStdString(unit)))
                     continue;
                 const auto factor = m_db.queryOne("SELECT qty FROM item_units WHERE id = ?", Json::array({unit}));
-                changesNamed = changesNamed || (factor && (*factor)["qty"] != Json(1.0) && (*factor)["qty"] != Json(1));
+                changesNamed = changesNamed || (factor && (*factor)["qty"] != Json(1.0));
             }
             if (changesNamed) {
                 m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({primaryBefore, storedId}));

@@ -142,8 +142,10 @@ Unvouched unvouched(Database &db, const BalanceEngine &engine)
             out.outOfBounds.push_back({i, it->second});
             continue;
         }
+        // A large balance that its vouchers make whole has no part to post.
         const double part = engine.sign(int(i)) * chart[i].balance - rolled[i];
-        if (!AmountLimit::within(chart[i].balance) || !AmountLimit::within(part)) {
+        if (!AmountLimit::within(part)
+            || (!AmountLimit::within(chart[i].balance) && BalanceEngine::toCents(part) != 0)) {
             out.outOfBounds.push_back({i, chart[i].balance});
             continue;
         }

@@ -40,7 +40,8 @@ void post(DatabaseService &service, const QString &accountId, double balance, co
 // stored balance on the debit side less the stored amounts of every voucher of it and
 // of the accounts below it, all time. 0 for every account whose balance is the sum of
 // its vouchers, for one whose stored balance does not read as a number, and for one
-// whose stored balance or part is not finite or above AmountLimit (outOfBounds names those).
+// whose stored balance is not finite, or whose part is, or that holds a part while its
+// stored balance or its part is above AmountLimit (outOfBounds names those).
 std::vector<qint64> unvouchedBalances(Database &db, const BalanceEngine &engine);
 
 struct Unvouched

@@ -3,7 +3,6 @@
 #include "documents/doc_format.h"
 #include "l10n/s.h"
 #include "services/helpers/document_support.h"
-#include "utils/amount_limit.h"
 #include "utils/bson_id.h"
 #include "utils/double_actions.h"
 #include "utils/string_actions.h"

@@ -10,7 +10,6 @@
 #include "services/helpers/stock_movement_helper.h"
 #include "services/helpers/text_search.h"
 #include "services/row_readers.h"
-#include "utils/amount_limit.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
