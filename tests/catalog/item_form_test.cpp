@@ -475,6 +475,14 @@ TEST_F(ItemFormTest, ASizeThatDocumentsNameStaysAndANewVariationTakesTheNewSize)
                                                                    : QStringLiteral("إضافة كتنوع جديد"));
         EXPECT_EQ(m_service->itemHelper().findItemUnit(*box.id)->qty, 12);
         shootAtScreenSizes(QStringLiteral("item_form_fixed_size_%1").arg(language), 400);
+        // The other language while the form stays open: the reason follows.
+        setLanguage(language == QLatin1String("en") ? QStringLiteral("ar") : QStringLiteral("en"));
+        EXPECT_NE(reason->text(), expected);
+        EXPECT_TRUE(reason->text().contains(QStringLiteral("12")));
+        EXPECT_EQ(newSize->text(), language == QLatin1String("en") ? QStringLiteral("إضافة كتنوع جديد")
+                                                                   : QStringLiteral("Add as a new variation"));
+        setLanguage(language);
+        EXPECT_EQ(reason->text(), expected);
         closeOverlayDialogs();
         flushDeletes();
     }

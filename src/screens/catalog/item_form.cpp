@@ -833,7 +833,6 @@ bool ItemForm::validate()
         check(card.conversion, conversionError, card.data.isPrim);
         card.conversionError->setText(conversionError);
         card.conversionError->setVisible(!conversionError.isEmpty());
-        card.newSize->setText(sizeFixed ? S::t("Add as a new variation", "إضافة كتنوع جديد") : QString());
         card.newSize->setVisible(sizeFixed);
         check(card.price, ItemFormRules::sellPriceError(card.price->text()));
         check(card.minPrice, ItemFormRules::minPriceError(card.minPrice->text(), card.price->text()));
@@ -1121,6 +1120,14 @@ void ItemForm::retranslate()
         card.minPriceLabel->setText(S::t("Minimum Price", "الحد الأدنى للسعر"));
         card.purchaseLabel->setText(S::t("Purchase Price", "سعر الشراء"));
         card.addUnit->setToolTip(S::t("Add Unit", "إضافة وحدة"));
+        card.newSize->setText(S::t("Add as a new variation", "إضافة كتنوع جديد"));
+        if (!card.newSize->isHidden() && card.data.stored) {
+            const QString reason = ItemHelper::fixedFactorText(card.data.stored->name, card.data.stored->nameEn,
+                                                               card.data.stored->qty,
+                                                               ItemFormRules::readNumber(card.conversion->text()).value_or(0));
+            card.conversionError->setText(reason);
+            card.conversion->setProperty("error", reason);
+        }
         if (card.remove)
             card.remove->setToolTip(S::t("Delete", "حذف"));
     }
