@@ -131,8 +131,8 @@ ExportMetadata ExportService::getExportPreview() const
 {
     try {
         Database &db = m_service.database();
-        auto count = [&](const char *table) -> qint64 {
-            const auto row = db.queryOne(std::string("SELECT COUNT(*) as count FROM ") + table);
+        auto count = [&](const std::string &table) -> qint64 {
+            const auto row = db.queryOne("SELECT COUNT(*) as count FROM " + table);
             if (!row)
                 return 0;
             const Json &v = (*row)["count"];
@@ -140,7 +140,8 @@ ExportMetadata ExportService::getExportPreview() const
         };
         const qint64 categories = count("categories");
         const qint64 items = count("items");
-        const qint64 itemUnits = count("item_units");
+        // Variations kept hidden for the documents that name them are not exported.
+        const qint64 itemUnits = count("item_units WHERE " + ItemHelper::kOfferedUnit);
         const qint64 units = count("units");
         return header(categories, items, itemUnits, units);
     } catch (const OwnExportFailure &e) {

@@ -8,6 +8,7 @@
 #include "models/unit.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
@@ -76,6 +77,20 @@ std::string catalogDigest(std::string_view textBeforeBrace)
     return hash.result().toHex().toStdString();
 }
 
+// A row of the result's list: the row's name and why. In Arabic the line opens right to
+// left (a right-to-left mark) and the name, English words and the row's own name, is
+// isolated, so that the Arabic reasons read in order.
+QString listed(const std::string &row, const QString &reason)
+{
+    const QString name = QString::fromStdString(row);
+    return S::t(name, QChar(0x200F) + (QChar(0x2066) + name + QChar(0x2069))) + QStringLiteral(": ") + reason;
+}
+
+QString listed(const std::string &row, const char *reason)
+{
+    return listed(row, QString::fromUtf8(reason));
+}
+
 std::string newRecordId()
 {
     return BsonId::generate().toStdString();
@@ -125,8 +140,8 @@ private:
 class CatalogImport
 {
 public:
-    CatalogImport(Database &db, SyncService &sync, ConflictResolution resolution)
-        : m_db(db), m_sync(sync), m_resolution(resolution),
+    CatalogImport(Database &db, SyncService &sync, const ItemHelper &items, ConflictResolution resolution)
+        : m_db(db), m_sync(sync), m_itemHelper(items), m_resolution(resolution),
           m_supportDir(QFileInfo(AppPaths::supportDir()).canonicalFilePath())
     {
     }
@@ -312,12 +327,55 @@ private:
             const Item item = Item::fromMap(row);
             finite("taxPerc", {item.taxPerc});
             finite("price", {item.price.value_or(0)});
+            withinLimit({item.price.value_or(0)});
         } else {
             const ItemUnit unit = ItemUnit::fromMap(row);
             if (!ItemHelper::validFactor(unit.qty))
                 throw RecordFormatError("field \"qty\": " + ItemHelper::kFactorRefusal.toStdString());
             finite("price", {unit.price, unit.minSellPrice, unit.purchasePrice});
+            withinLimit({unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
         }
+    }
+
+    // Amounts and quantities the helpers refuse are refused here with their text.
+    static void withinLimit(const std::vector<double> &values)
+    {
+        const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
+        if (!refusal.isEmpty())
+            throw RecordFormatError(refusal.toStdString());
+    }
+
+    // A barcode answers one unit variation: a variation about to take one that another
+    // offered variation holds is written without it, and the row is listed with its reason.
+    // `label` names the row in the list ("ItemUnit in <item>").
+    void dropTakenBarcode(Overrides &overrides, const Json &unit, const std::string &ownId, const std::string &label,
+                          QStringList &notes)
+    {
+        const auto serial = unit.find("serialNo");
+        if (serial == unit.end() || !serial->is_string() || serial->get_ref<const std::string &>().empty())
+            return;
+        Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE serialNo = ? AND id != ? AND "
+                                    + ItemHelper::kOfferedUnit + " LIMIT 1");
+        st.bind(1, *serial).bind(2, std::string_view(ownId));
+        if (!st.step())
+            return;
+        overrides.emplace_back("serialNo", "");
+        const QString code = QString::fromStdString(serial->get<std::string>());
+        notes.append(listed(label, S::t(QStringLiteral("imported without its barcode %1, which another unit already answers")
+                                            .arg(code),
+                                        QStringLiteral("استورد دون الباركود %1 لأن وحدة أخرى تحمله")
+                                            .arg(QChar(0x2066) + code + QChar(0x2069)))));
+    }
+
+    // Removes a stored variation from the catalog: deleted, or kept hidden (no barcode)
+    // when a document names it, so that its factor stays for them.
+    void removeVariation(const std::string &itemId, const std::string &unitId)
+    {
+        if (m_itemHelper.unitNamedByDocuments(QString::fromStdString(itemId), QString::fromStdString(unitId)))
+            m_db.execute("UPDATE item_units SET syncStatus = ?, serialNo = '', lastModified = ? WHERE id = ?",
+                         Json::array({ItemHelper::kHidden, now(), unitId}));
+        else
+            m_db.execute("DELETE FROM item_units WHERE id = ?", Json::array({unitId}));
     }
 
     // Runs fn inside a savepoint of its own (level 1 for a row, 2 for a unit inside
@@ -416,10 +474,18 @@ private:
                         return;
                     }
                     if (m_resolution == ConflictResolution::replace) {
-                        m_db.execute(std::string("UPDATE ") + table + " SET syncStatus = -1, lastModified = ? WHERE id = ?",
-                                     Json::array({now(), *duplicate}));
-                        queue(table, *duplicate, "DELETE");
-                        m_replaced[fresh] = *duplicate;
+                        // The stored row takes the file's members and keeps its id: every
+                        // record that names it still does, and no second copy is listed.
+                        map[fileId] = *duplicate;
+                        Overrides overrides;
+                        overrides.emplace_back("syncStatus", 0);
+                        overrides.emplace_back("lastModified", now());
+                        checkImage(overrides, row);
+                        updateRow(table, row, overrides, *duplicate, {});
+                        checkStored(table, *duplicate);
+                        queue(table, *duplicate, "UPDATE");
+                        inserted = true;
+                        return;
                     }
                 }
                 Overrides overrides;
@@ -431,8 +497,7 @@ private:
                 inserted = true;
             });
         } catch (const std::exception &e) {
-            m_errors.append(QString::fromStdString(std::string(label) + " " + shownText(row.value("name", Json())) + ": "
-                                                   + e.what()));
+            m_errors.append(listed(std::string(label) + " " + shownText(row.value("name", Json())), e.what()));
             return;
         }
         if (inserted)
@@ -487,18 +552,17 @@ private:
                         if (!unit.is_object())
                             continue;
                         try {
-                            inSavepoint(2, [&] { insertItemUnit(unit, fresh); });
+                            inSavepoint(2, [&] { insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors); });
                             ++nestedImported;
                         } catch (const std::exception &e) {
-                            nestedErrors.append(
-                                QString::fromStdString("ItemUnit in " + name + ": " + e.what()));
+                            nestedErrors.append(listed("ItemUnit in " + name, e.what()));
                         }
                     }
                 queue("items", fresh, "CREATE");
                 written = fresh;
             });
         } catch (const std::exception &e) {
-            m_errors.append(QString::fromStdString("Item " + name + ": " + e.what()));
+            m_errors.append(listed("Item " + name, e.what()));
             return;
         }
         if (written.empty())
@@ -513,8 +577,11 @@ private:
     // so every document and stock movement keeps naming it, and takes the file's other
     // members. Each of the file's unit variations takes the place of the stored one with
     // its barcode, else of one with its unit of measure (keeping that row's id, which
-    // sale and purchase lines name), or is added; stored variations the file does not
-    // hold are removed. The change reaches the server as an update of the item.
+    // sale and purchase lines name), or is added; stored ones the file does not hold are
+    // removed (kept hidden when a document names them). A variation that a document
+    // names keeps its factor, and the item its primary unit where another would change
+    // such a factor: the refused row is listed with its reason. The change reaches the
+    // server as an update of the item.
     void replaceItem(const Json &row, const std::string &storedId, const std::string &name, qint64 &nestedImported,
                      QStringList &nestedErrors)
     {
@@ -524,13 +591,16 @@ private:
             std::string id;
             Json serialNo;
             Json unitId;
+            double factor = 1;
             bool taken = false;
         };
         std::vector<StoredUnit> stored;
-        for (const Json &unit : m_db.query("SELECT id, serialNo, unitId FROM item_units WHERE item = ? ORDER BY rowid",
+        for (const Json &unit : m_db.query("SELECT id, serialNo, unitId, qty FROM item_units WHERE item = ? AND "
+                                               + ItemHelper::kOfferedUnit + " ORDER BY rowid",
                                            Json::array({storedId})))
             if (unit["id"].is_string())
-                stored.push_back({unit["id"].get<std::string>(), unit["serialNo"], unit["unitId"]});
+                stored.push_back({unit["id"].get<std::string>(), unit["serialNo"], unit["unitId"],
+                                  unit["qty"].is_number() ? unit["qty"].get<double>() : 1.0});
         std::vector<const Json *> units;
         const auto nested = row.find("units");
         if (nested != row.end() && nested->is_array())
@@ -540,11 +610,13 @@ private:
 
         // Matched first by barcode, then the rest by unit of measure.
         std::vector<std::string> matched(units.size());
+        std::vector<double> matchedFactor(units.size(), 1);
         const auto match = [&](size_t u, const Json &wanted, Json StoredUnit::*member) {
             for (StoredUnit &candidate : stored)
                 if (!candidate.taken && candidate.*member == wanted) {
                     candidate.taken = true;
                     matched[u] = candidate.id;
+                    matchedFactor[u] = candidate.factor;
                     return;
                 }
         };
@@ -560,13 +632,8 @@ private:
             if (unitId.is_string())
                 if (const auto to = m_unitMap.find(unitId.get<std::string>()); to != m_unitMap.end())
                     unitId = to->second;
-            if (unitId.is_null())
-                continue;
-            match(u, unitId, &StoredUnit::unitId);
-            // A unit of measure replaced by this import: the stored variations name the old row.
-            if (const auto old = m_replaced.find(unitId.is_string() ? unitId.get<std::string>() : std::string());
-                matched[u].empty() && old != m_replaced.end())
-                match(u, Json(old->second), &StoredUnit::unitId);
+            if (!unitId.is_null())
+                match(u, unitId, &StoredUnit::unitId);
         }
         for (size_t u = 0; u < units.size(); ++u) {
             const auto id = units[u]->find("id");
@@ -574,6 +641,7 @@ private:
                 m_itemUnitMap[id->get<std::string>()] = matched[u];
         }
 
+        const std::string primaryBefore = textOfColumn("items", "unit", storedId);
         Overrides overrides;
         overrides.emplace_back("syncStatus", 0);
         overrides.emplace_back("lastModified", now());
@@ -583,11 +651,17 @@ private:
         updateRow("items", row, overrides, storedId, {"units", "qty"});
         checkStored("items", storedId);
 
+        // The stored variations the file lacks go first: their barcodes are then free.
+        for (const StoredUnit &unit : stored)
+            if (!unit.taken)
+                removeVariation(storedId, unit.id);
+
+        const QSet<QString> named = m_itemHelper.unitsNamedByDocuments(QString::fromStdString(storedId));
         for (size_t u = 0; u < units.size(); ++u) {
             try {
                 inSavepoint(2, [&] {
                     if (matched[u].empty()) {
-                        insertItemUnit(*units[u], storedId);
+                        insertItemUnit(*units[u], storedId, "ItemUnit in " + name, nestedErrors);
                         return;
                     }
                     Overrides unitOverrides;
@@ -595,21 +669,54 @@ private:
                     unitOverrides.emplace_back("syncStatus", 0);
                     unitOverrides.emplace_back("lastModified", now());
                     remap(unitOverrides, *units[u], "unitId", m_unitMap);
+                    QStringList notes;
+                    dropTakenBarcode(unitOverrides, *units[u], matched[u], "ItemUnit in " + name, notes);
                     updateRow("item_units", *units[u], unitOverrides, matched[u], {});
                     checkStored("item_units", matched[u]);
+                    if (named.contains(QString::fromStdString(matched[u]))) {
+                        const ItemUnit written = ItemUnit::fromMap(
+                            *m_db.queryOne("SELECT * FROM item_units WHERE id = ?", Json::array({matched[u]})));
+                        if (written.qty != matchedFactor[u])
+                            throw std::runtime_error(
+                                ItemHelper::fixedFactorText(written.name, written.nameEn, matchedFactor[u], written.qty)
+                                    .toStdString());
+                    }
+                    nestedErrors.append(notes);
                 });
                 ++nestedImported;
             } catch (const std::exception &e) {
-                nestedErrors.append(QString::fromStdString("ItemUnit in " + name + ": " + e.what()));
+                nestedErrors.append(listed("ItemUnit in " + name, e.what()));
             }
         }
-        for (const StoredUnit &unit : stored)
-            if (!unit.taken)
-                m_db.execute("DELETE FROM item_units WHERE id = ?", Json::array({unit.id}));
+
+        // The primary unit counts 1 whatever its row holds: another primary may not change
+        // the factor of a variation that documents name.
+        const std::string primaryAfter = textOfColumn("items", "unit", storedId);
+        if (primaryAfter != primaryBefore) {
+            bool changesNamed = false;
+            for (const std::string &unit : {primaryBefore, primaryAfter}) {
+                if (unit.empty() || !named.contains(QString::fromStdString(unit)))
+                    continue;
+                const auto factor = m_db.queryOne("SELECT qty FROM item_units WHERE id = ?", Json::array({unit}));
+                changesNamed = changesNamed || (factor && (*factor)["qty"] != Json(1.0));
+            }
+            if (changesNamed) {
+                m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({primaryBefore, storedId}));
+                nestedErrors.append(listed("Item " + name, ItemHelper::fixedPrimaryText()));
+            }
+        }
         queue("items", storedId, "UPDATE");
     }
 
-    void insertItemUnit(const Json &unit, const std::string &itemId)
+    // The text in a column of the row with this id; empty when none.
+    std::string textOfColumn(const std::string &table, const std::string &column, const std::string &id)
+    {
+        const auto row = m_db.queryOne("SELECT " + column + " AS v FROM " + table + " WHERE id = ?", Json::array({id}));
+        return row && (*row)["v"].is_string() ? (*row)["v"].get<std::string>() : std::string();
+    }
+
+    // A barcode another variation answers is dropped and listed under `label`.
+    void insertItemUnit(const Json &unit, const std::string &itemId, const std::string &label, QStringList &notes)
     {
         const auto id = unit.find("id");
         const auto mapped = id != unit.end() && id->is_string() ? m_itemUnitMap.find(id->get<std::string>())
@@ -618,8 +725,11 @@ private:
         stamp(overrides, mapped != m_itemUnitMap.end() ? mapped->second : newRecordId());
         overrides.emplace_back("item", itemId);
         remap(overrides, unit, "unitId", m_unitMap);
+        QStringList dropped;
+        dropTakenBarcode(overrides, unit, overrides.front().second.get<std::string>(), label, dropped);
         insertRow("item_units", unit, overrides);
         checkStored("item_units", overrides.front().second.get<std::string>());
+        notes.append(dropped);
     }
 
     void importTopLevelItemUnit(const Json &row)
@@ -641,6 +751,8 @@ private:
             return;
 
         bool inserted = false;
+        QStringList notes;
+        const std::string label = "ItemUnit " + shownText(row.value("serialNo", Json()));
         try {
             inSavepoint(1, [&] {
                 const Json args = Json::array({row.value("serialNo", Json())});
@@ -652,32 +764,33 @@ private:
                     if (m_resolution == ConflictResolution::replace) {
                         const auto stored = m_db.queryOne("SELECT item FROM item_units WHERE id = ?",
                                                           Json::array({*duplicate}));
-                        m_db.execute("DELETE FROM item_units WHERE id = ?", Json::array({*duplicate}));
-                        // Unit variations travel inside their item's server form.
                         const Json storedItem = stored ? (*stored)["item"] : Json();
+                        removeVariation(storedItem.is_string() ? storedItem.get<std::string>() : std::string(),
+                                        *duplicate);
+                        // Unit variations travel inside their item's server form.
                         if (storedItem.is_string() && !m_importedItems.contains(storedItem.get<std::string>())
                             && m_db.queryOne("SELECT 1 FROM items WHERE id = ?", Json::array({storedItem})))
                             queue("items", storedItem.get<std::string>(), "UPDATE");
                     }
                 }
-                insertItemUnit(row, owner->second);
+                insertItemUnit(row, owner->second, label, notes);
                 inserted = true;
             });
         } catch (const std::exception &e) {
-            m_errors.append(QString::fromStdString("ItemUnit " + shownText(row.value("serialNo", Json())) + ": "
-                                                   + e.what()));
+            m_errors.append(listed(label, e.what()));
             return;
         }
+        m_errors.append(notes);
         if (inserted)
             ++m_itemUnitCount;
     }
 
     Database &m_db;
     SyncService &m_sync;
+    const ItemHelper &m_itemHelper;
     ConflictResolution m_resolution;
     QString m_supportDir;
     IdMap m_unitMap, m_categoryMap, m_itemMap, m_itemUnitMap;
-    IdMap m_replaced; // the fresh id of a unit or category replaced now -> the stored row's
     std::unordered_set<std::string> m_importedItems;
     std::unordered_map<std::string, std::unordered_set<std::string>> m_columns;
     std::vector<const Json *> m_bound;
@@ -840,7 +953,7 @@ ImportResult ImportService::importFile(ConflictResolution resolution, const Json
         const Json &tables = file.at("tables");
         if (!tables.is_object())
             catalogTypeError("\"tables\" is not an object");
-        CatalogImport import(m_service.database(), m_service.syncService(), resolution);
+        CatalogImport import(m_service.database(), m_service.syncService(), m_service.itemHelper(), resolution);
         const MemoryTempStore memory(m_service.database());
         return import.run(tables);
     } catch (const std::exception &e) {

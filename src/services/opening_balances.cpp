@@ -3,17 +3,25 @@
 #include "l10n/s.h"
 #include "models/bond.h"
 #include "models/fields.h"
+#include "models/stock_movement.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/stock_movement_helper.h"
 #include "services/sync/sync_service.h"
+#include "utils/amount_limit.h"
 #include "utils/date_time.h"
+
+#include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,12 +29,27 @@ namespace OpeningBalances {
 
 namespace {
 
+// The version an earlier build set on a store whose balances it had converted; the
+// store's version is 1 for ever.
 constexpr qint64 kConvertedVersion = 2;
+constexpr qint64 kStoreVersion = 1;
 
 void console(const QString &line)
 {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// A figure left out of a conversion: on the console and in the program's warnings.
+void warn(const QString &line)
+{
+    console(line);
+    qWarning().noquote() << line;
+}
+
+QString figureText(double value)
+{
+    return QString::number(value, 'g', 17);
 }
 
 // The capital account and every account above it: no voucher against "31" changes
@@ -44,10 +67,10 @@ bool onCapitalChain(const DatabaseService &service, const Account &account)
     return false;
 }
 
-// Just before the store's first voucher; now when it has none.
-QDateTime beforeFirstVoucher(Database &db)
+// Just before the first row of the table; now when it has none.
+QDateTime beforeFirst(Database &db, const char *table)
 {
-    const Json first = db.scalar("SELECT MIN(createdAt) FROM bonds");
+    const Json first = db.scalar(std::string("SELECT MIN(createdAt) FROM ") + table);
     if (first.is_string())
         if (const auto at = DateTimes::parse(std::string_view(first.get_ref<const std::string &>())))
             return at->addMSecs(-1);
@@ -59,6 +82,11 @@ QDateTime beforeFirstVoucher(Database &db)
 // The amounts are summed as stored, as the voucher writer added them, so a balance
 // made of vouchers leaves no part of a cent behind.
 std::vector<BalanceEngine::Cents> unvouchedBalances(Database &db, const BalanceEngine &engine)
+{
+    return unvouched(db, engine).parts;
+}
+
+Unvouched unvouched(Database &db, const BalanceEngine &engine)
 {
     const auto &chart = engine.chart();
     std::vector<double> own(chart.size(), 0.0);
@@ -86,8 +114,10 @@ std::vector<BalanceEngine::Cents> unvouchedBalances(Database &db, const BalanceE
         }
     }
     // A stored balance that does not read as a number (the chart reads it as 0) is no
-    // typed part: it has none.
+    // typed part: it has none. One that reads as a number that is not finite is out of
+    // bounds, as one beyond AmountLimit is.
     std::unordered_set<QString> unreadable;
+    std::unordered_map<QString, double> notFinite;
     for (const Json &row : db.query("SELECT id, balance FROM accounts")) {
         const Json &balance = row["balance"];
         std::optional<double> number;
@@ -95,14 +125,43 @@ std::vector<BalanceEngine::Cents> unvouchedBalances(Database &db, const BalanceE
             number = balance.get<double>();
         else if (balance.is_string())
             number = Fields::parseDouble(balance.get<std::string>());
-        if ((!number || !std::isfinite(*number)) && row["id"].is_string())
+        if (!row["id"].is_string())
+            continue;
+        if (!number)
             unreadable.insert(qs(row["id"].get<std::string>()));
+        else if (!std::isfinite(*number))
+            notFinite.emplace(qs(row["id"].get<std::string>()), *number);
     }
-    std::vector<BalanceEngine::Cents> parts(chart.size(), 0);
-    for (size_t i = 0; i < chart.size(); ++i)
-        if (!chart[i].id || !unreadable.contains(*chart[i].id))
-            parts[i] = BalanceEngine::toCents(engine.sign(int(i)) * chart[i].balance - rolled[i]);
-    return parts;
+    Unvouched out;
+    out.parts.assign(chart.size(), 0);
+    for (size_t i = 0; i < chart.size(); ++i) {
+        const QString id = chart[i].id.value_or(QString());
+        if (unreadable.contains(id))
+            continue;
+        if (const auto it = notFinite.find(id); it != notFinite.end()) {
+            out.outOfBounds.push_back({i, it->second});
+            continue;
+        }
+        // A large balance that its vouchers make whole has no part to post.
+        const double part = engine.sign(int(i)) * chart[i].balance - rolled[i];
+        if (!AmountLimit::within(part)
+            || (!AmountLimit::within(chart[i].balance) && BalanceEngine::toCents(part) != 0)) {
+            out.outOfBounds.push_back({i, chart[i].balance});
+            continue;
+        }
+        out.parts[i] = BalanceEngine::toCents(part);
+    }
+    return out;
+}
+
+bool converted(Database &db, const QString &mark)
+{
+    return db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName = ?", Json::array({ss(mark)})).get<qint64>() > 0;
+}
+
+void markConverted(Database &db, const QString &mark)
+{
+    db.upsert("sync_metadata", Json{{"tableName", ss(mark)}, {"lastSync", ss(DateTimes::toIso(DateTimes::now()))}});
 }
 
 QString note()
@@ -159,55 +218,170 @@ void post(DatabaseService &service, const QString &accountId, double balance, co
         throw std::runtime_error("The opening voucher could not be read back");
 }
 
+namespace {
+
+// The balances' part of the conversion (see convertStoredParts).
+void convertBalances(DatabaseService &service, Conversion &outcome)
+{
+    Database &db = service.database();
+    service.atomically([&] {
+        const BalanceEngine engine(db, service.accounts());
+        const Unvouched found = unvouched(db, engine);
+        for (const Unvouched::Beyond &beyond : found.outOfBounds)
+            warn(QStringLiteral("The stored balance %1 of account %2 is beyond what an amount may be: it is left as it "
+                                "is, without a voucher")
+                     .arg(figureText(beyond.stored), engine.chart()[beyond.index].accountNo));
+        const std::vector<BalanceEngine::Cents> &parts = found.parts;
+        const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
+        if (any && !canPost(service)) {
+            console(QStringLiteral("Opening balances are kept in the accounts: the chart has no capital account 31"));
+            return;
+        }
+        const QDateTime at = beforeFirst(db, "bonds");
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i] == 0)
+                continue;
+            const Account &account = engine.chart()[i];
+            const QString id = account.id.value_or(QString());
+            const double balance = engine.normal(int(i), parts[i]) / 100.0;
+            if (onCapitalChain(service, account)) {
+                console(QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted against "
+                                       "the capital account")
+                            .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo));
+                ++outcome.kept;
+                continue;
+            }
+            // The stored balance holds the part already: it is taken out, and the
+            // voucher puts it back while it moves the accounts above and "31".
+            db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(id)}));
+            if (const auto stored = service.accountHelper().findAccount(id))
+                service.replaceCachedAccount(*stored);
+            post(service, id, balance, at);
+            ++outcome.vouchers;
+        }
+        markConverted(db, kBalancesMark);
+        outcome.outOfBounds = int(found.outOfBounds.size());
+        outcome.done = true;
+    });
+}
+
+// The stock's part of the conversion (see convertStoredParts).
+void convertStock(DatabaseService &service, Conversion &outcome)
+{
+    Database &db = service.database();
+    service.atomically([&] {
+        struct Moved
+        {
+            double net = 0;
+            double size = 0; // for the tolerance
+            bool readable = true;
+        };
+        QHash<QString, Moved> moved;
+        {
+            auto st = db.prepare("SELECT itemUnit, type, quantity FROM stock_movements");
+            while (st.step()) {
+                if (st.isNull(0))
+                    continue;
+                Moved &m = moved[st.text(0)];
+                const Json type = st.value(1);
+                const Json quantity = st.value(2);
+                const bool in = type == "IN";
+                if ((!in && type != "OUT") || !quantity.is_number() || !std::isfinite(quantity.get<double>())) {
+                    m.readable = false;
+                    continue;
+                }
+                m.net += in ? quantity.get<double>() : -quantity.get<double>();
+                m.size += std::abs(quantity.get<double>());
+            }
+        }
+        struct Opening
+        {
+            QString item;
+            double difference;
+        };
+        std::vector<Opening> openings;
+        for (const Json &row : db.query("SELECT id, name, qty FROM items")) {
+            if (!row["id"].is_string() || !row["qty"].is_number())
+                continue; // no figure to keep
+            const QString id = qs(row["id"].get<std::string>());
+            const double stock = row["qty"].get<double>();
+            const Moved m = moved.value(id);
+            if (!m.readable)
+                continue; // a movement that cannot be read: the stock cannot be judged
+            if (!AmountLimit::within(stock)) {
+                warn(QStringLiteral("The stored stock %1 of item %2 is beyond what a quantity may be: it is left as it "
+                                    "is, without a movement")
+                         .arg(figureText(stock), id));
+                ++outcome.stockOutOfBounds;
+                continue;
+            }
+            const double difference = stock - m.net;
+            if (std::abs(difference) <= 1e-6 + 1e-9 * m.size)
+                continue;
+            openings.push_back({id, difference});
+        }
+        const QDateTime at = beforeFirst(db, "stock_movements");
+        for (const Opening &opening : openings) {
+            StockMovement movement;
+            movement.itemUnit = opening.item;
+            movement.type = opening.difference > 0 ? QStringLiteral("IN") : QStringLiteral("OUT");
+            movement.quantity = std::abs(opening.difference);
+            movement.reference = ItemHelper::kOpeningStockReference;
+            movement.notes = S::t("Opening stock", "رصيد افتتاحي للمخزون");
+            movement.user = QStringLiteral("system");
+            movement.createdAt = at;
+            if (!service.stockMovementHelper().createStockMovement(movement))
+                throw std::runtime_error("The opening stock movement of item " + opening.item.toStdString()
+                                         + " could not be stored");
+            ++outcome.movements;
+        }
+        markConverted(db, kStockMark);
+        outcome.stockDone = true;
+    });
+}
+
+} // namespace
+
 Conversion convertStoredParts(DatabaseService &service)
 {
     Conversion outcome;
     Database &db = service.database();
     try {
-        if (db.scalar("PRAGMA user_version").get<qint64>() >= kConvertedVersion) {
-            outcome.done = true;
+        // An earlier build marked the balances' conversion with the store's version.
+        if (db.scalar("PRAGMA user_version").get<qint64>() >= kConvertedVersion)
+            db.transaction([&] {
+                markConverted(db, kBalancesMark);
+                db.exec("PRAGMA user_version = " + std::to_string(kStoreVersion));
+            });
+        outcome.done = converted(db, kBalancesMark);
+        outcome.stockDone = converted(db, kStockMark);
+        if (outcome.done && outcome.stockDone)
             return outcome;
-        }
-        // No voucher numbers yet, or balances that the recovery has still to make from
-        // the vouchers: a later start converts.
+        // No voucher numbers yet, or balances and stock that the recovery has still to
+        // make from the vouchers and movements: a later start converts.
         if (!service.device() || service.syncService().recoveryPending())
             return outcome;
-        service.atomically([&] {
-            const BalanceEngine engine(db, service.accounts());
-            const std::vector<BalanceEngine::Cents> parts = unvouchedBalances(db, engine);
-            const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
-            if (any && !canPost(service)) {
-                console(QStringLiteral("Opening balances are kept in the accounts: the chart has no capital account 31"));
-                return;
-            }
-            const QDateTime at = beforeFirstVoucher(db);
-            for (size_t i = 0; i < parts.size(); ++i) {
-                if (parts[i] == 0)
-                    continue;
-                const Account &account = engine.chart()[i];
-                const QString id = account.id.value_or(QString());
-                const double balance = engine.normal(int(i), parts[i]) / 100.0;
-                if (onCapitalChain(service, account)) {
-                    console(QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted against "
-                                           "the capital account")
-                                .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo));
-                    ++outcome.kept;
-                    continue;
-                }
-                // The stored balance holds the part already: it is taken out, and the
-                // voucher puts it back while it moves the accounts above and "31".
-                db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(id)}));
-                if (const auto stored = service.accountHelper().findAccount(id))
-                    service.replaceCachedAccount(*stored);
-                post(service, id, balance, at);
-                ++outcome.vouchers;
-            }
-            db.exec("PRAGMA user_version = " + std::to_string(kConvertedVersion));
-            outcome.done = true;
-        });
     } catch (const std::exception &e) {
-        console(QStringLiteral("Error turning opening balances into vouchers: ") + QString::fromUtf8(e.what()));
-        outcome = Conversion{};
+        console(QStringLiteral("Error reading the store's conversions: ") + QString::fromUtf8(e.what()));
+        return Conversion{};
+    }
+    if (!outcome.done) {
+        try {
+            convertBalances(service, outcome);
+        } catch (const std::exception &e) {
+            console(QStringLiteral("Error turning opening balances into vouchers: ") + QString::fromUtf8(e.what()));
+            outcome.done = false;
+            outcome.vouchers = outcome.kept = outcome.outOfBounds = 0;
+        }
+    }
+    if (!outcome.stockDone) {
+        try {
+            convertStock(service, outcome);
+        } catch (const std::exception &e) {
+            console(QStringLiteral("Error turning typed stock into movements: ") + QString::fromUtf8(e.what()));
+            outcome.stockDone = false;
+            outcome.movements = outcome.stockOutOfBounds = 0;
+        }
     }
     return outcome;
 }

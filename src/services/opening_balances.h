@@ -39,25 +39,61 @@ void post(DatabaseService &service, const QString &accountId, double balance, co
 // Per account of the engine's chart, its balance that no voucher carries, in cents, debit-positive: the
 // stored balance on the debit side less the stored amounts of every voucher of it and
 // of the accounts below it, all time. 0 for every account whose balance is the sum of
-// its vouchers, and for one whose stored balance does not read as a number.
+// its vouchers, for one whose stored balance does not read as a number, and for one
+// whose stored balance is not finite, or whose part is, or that holds a part while its
+// stored balance or its part is above AmountLimit (outOfBounds names those).
 std::vector<qint64> unvouchedBalances(Database &db, const BalanceEngine &engine);
+
+struct Unvouched
+{
+    struct Beyond
+    {
+        size_t index; // in the engine's chart
+        double stored; // the stored balance as the store holds it
+    };
+    std::vector<qint64> parts;      // as unvouchedBalances gives them
+    std::vector<Beyond> outOfBounds; // accounts whose stored balance or part is beyond AmountLimit or not finite
+};
+Unvouched unvouched(Database &db, const BalanceEngine &engine);
+
+// A conversion of older stores made once is marked by a row of `sync_metadata` whose
+// `tableName` is its mark (the store's PRAGMA user_version stays 1 for ever).
+inline const QString kBalancesMark = QStringLiteral("converted:opening-balances");
+inline const QString kStockMark = QStringLiteral("converted:opening-stock");
+bool converted(Database &db, const QString &mark);
+// Writes the mark (inside the caller's transaction when there is one).
+void markConverted(Database &db, const QString &mark);
 
 struct Conversion
 {
-    bool done = false; // the store is marked converted (now or before)
-    int vouchers = 0;  // opening vouchers posted now
-    int kept = 0;      // unvouched balances that no voucher against "31" can carry, left as they are
+    bool done = false;      // the balances are marked converted (now or before)
+    int vouchers = 0;       // opening vouchers posted now
+    int kept = 0;           // unvouched balances that no voucher against "31" can carry, left as they are
+    int outOfBounds = 0;    // stored balances beyond AmountLimit or not finite, reported and left as they are
+    bool stockDone = false; // the typed stock is marked converted (now or before)
+    int movements = 0;      // opening stock movements stored now
+    int stockOutOfBounds = 0; // stored stock figures beyond AmountLimit or not finite, reported and left
 };
 
-// Stores made before typed balances were vouchers hold them in the accounts' stored
-// balances only. At start, once per store (PRAGMA user_version 2 marks it), in one
-// transaction: each account's unvouched balance, its stored balance on the debit side less
-// the stored amounts of every voucher of it and of the accounts below it (all time, to
-// the cent), becomes an opening voucher dated just before the store's first voucher
-// (now in a store without vouchers), so the figures of every period stay what they
-// were. The account keeps its stored balance; the accounts above it now hold its part.
+// Stores made before typed balances and typed stock were vouchers and movements hold
+// them in the accounts' stored balances and the items' stored stock only. At start,
+// once per store and each in one transaction of its own:
+// - balances: each account's unvouched balance, its stored balance on the debit side
+//   less the stored amounts of every voucher of it and of the accounts below it (all
+//   time, to the cent), becomes an opening voucher dated just before the store's first
+//   voucher (now in a store without vouchers), so the figures of every period stay
+//   what they were. The account keeps its stored balance; the accounts above it now
+//   hold its part. A stored balance beyond AmountLimit (or not finite) is reported on
+//   the console and as a warning, and left; the others are converted.
+// - stock: each item's stock that its movements do not give becomes one "Opening
+//   stock" movement of the difference, dated just before the store's first movement
+//   (now without any), by "system"; the stock figure stays. A figure beyond
+//   AmountLimit (or not finite) is reported and left alike.
+// A store an earlier build marked converted with PRAGMA user_version 2 had its
+// balances converted: it is marked so and its version goes back to 1.
 // Left for a later start (nothing written): a store without its device record, one
-// whose recovery is not finished, or one with unvouched balances and no "31" in its chart. A failure writes nothing and is printed.
+// whose recovery is not finished, or (balances) one with unvouched balances and no
+// "31" in its chart. A failure writes nothing of its conversion and is printed.
 Conversion convertStoredParts(DatabaseService &service);
 
 } // namespace OpeningBalances

@@ -35,7 +35,8 @@ void CatalogFileScreensTest::registerScreens()
     registerShellScreens(*m_router, *m_app, options);
 }
 
-QString CatalogFileScreensTest::writeCatalog(const QString &name, bool damaged) const
+QString CatalogFileScreensTest::writeCatalog(const QString &name, bool damaged,
+                                            const std::function<void(Json &tables)> &change) const
 {
     const auto unit = [](const char *id, const char *name, const char *nameEn) {
         return Json{{"id", id}, {"name", name}, {"nameEn", nameEn}, {"syncStatus", 1},
@@ -68,6 +69,8 @@ QString CatalogFileScreensTest::writeCatalog(const QString &name, bool damaged) 
         {item("i1", "Water", "iu1", Json::array({variation("iu1", "i1", "m1", "111", 1.0), variation("iu2", "i1", "m2", "112", 12.0)})),
          item("i2", "Tea", "iu3", Json::array({variation("iu3", "i2", "m1", "113", 1.0)}))});
     body["tables"]["units"] = Json::array({unit("m1", "حبة", "Piece"), unit("m2", "كرتون", "Carton")});
+    if (change)
+        change(body["tables"]);
     std::string text = CanonicalJson::encode(body);
     const std::string digest = CanonicalJson::sha256Hex(text);
     text.pop_back();

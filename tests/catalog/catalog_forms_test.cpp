@@ -150,18 +150,20 @@ TEST_F(CatalogFormsTest, OptionalServiceAndAnEditThatResetsTheDefaults)
 
     Item changed = *service->storedItem();
     changed.price = 4;
-    changed.qty = 3;
     changed.lowStockThreshold = 7;
     changed.qtyReminderEnabled = true;
     changed = *m_service->itemHelper().updateItem(changed);
     auto *edit = show(new ServiceForm(*m_app, m_services, changed, m_window.get()));
     EXPECT_TRUE(edit->isOptional());
+    // Sold three times while the form is open: the edit never touches its stock.
+    m_service->itemHelper().addToStock(*changed.id, -3);
     edit->save();
     const Item stored = *m_service->itemHelper().findItemById(*changed.id);
     EXPECT_EQ(stored.price, std::nullopt);
-    EXPECT_EQ(stored.qty, 0);
+    EXPECT_EQ(stored.qty, -3);
     EXPECT_EQ(stored.lowStockThreshold, 0);
     EXPECT_FALSE(stored.qtyReminderEnabled);
+    EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM stock_movements").get<qint64>(), 0);
 }
 
 TEST_F(CatalogFormsTest, TheSpecialCategoriesKeepTheirType)

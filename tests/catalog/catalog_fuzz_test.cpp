@@ -201,11 +201,17 @@ TEST(CatalogFuzz, DamagedContentSignedAgainIsImportedOrRefusedWhole)
             EXPECT_TRUE(error.startsWith(QLatin1String("Unit ")) || error.startsWith(QLatin1String("Category "))
                         || error.startsWith(QLatin1String("Item ")) || error.startsWith(QLatin1String("ItemUnit ")))
                 << error.toStdString();
-        // Units and categories are marked, never deleted: their new rows are the
-        // imported ones; without "replace" so are those of items and their units.
-        EXPECT_EQ(after.rows[0] - before.rows[0], r.unitsImported) << i;
-        EXPECT_EQ(after.rows[1] - before.rows[1], r.categoriesImported) << i;
-        if (rule != ConflictResolution::replace) {
+        // Without "replace" the new rows are the imported ones; "replace" updates the
+        // stored duplicates in place and counts them among the imported, never deleting
+        // a unit or a category.
+        if (rule == ConflictResolution::replace) {
+            EXPECT_GE(after.rows[0], before.rows[0]) << i;
+            EXPECT_LE(after.rows[0] - before.rows[0], r.unitsImported) << i;
+            EXPECT_GE(after.rows[1], before.rows[1]) << i;
+            EXPECT_LE(after.rows[1] - before.rows[1], r.categoriesImported) << i;
+        } else {
+            EXPECT_EQ(after.rows[0] - before.rows[0], r.unitsImported) << i;
+            EXPECT_EQ(after.rows[1] - before.rows[1], r.categoriesImported) << i;
             EXPECT_EQ(after.rows[2] - before.rows[2], r.itemsImported) << i;
             EXPECT_EQ(after.rows[3] - before.rows[3], r.itemUnitsImported) << i;
         }

@@ -50,8 +50,9 @@ Json liveOne(CatalogFileStore &s, const std::string &sql, const Json &args = Jso
 }
 
 // The imported Water points at the imported category, its units at the imported
-// units of measure, its primary unit at its own first unit; no stock.
-void expectWaterRemapped(CatalogFileStore &s, const std::string &waterId)
+// units of measure, its primary unit at its own first unit (barcode 111 unless another
+// unit answered it already); no stock.
+void expectWaterRemapped(CatalogFileStore &s, const std::string &waterId, bool withBarcodes = true)
 {
     const Json water = liveOne(s, "SELECT * FROM items WHERE id = ?", Json::array({waterId}));
     EXPECT_EQ(water["qty"], Json(0.0));
@@ -60,10 +61,11 @@ void expectWaterRemapped(CatalogFileStore &s, const std::string &waterId)
     EXPECT_EQ(category["name"], "مشروبات");
     const Json primary = liveOne(s, "SELECT * FROM item_units WHERE id = ?", Json::array({water["unit"]}));
     EXPECT_EQ(primary["item"], water["id"]);
-    EXPECT_EQ(primary["serialNo"], "111");
+    EXPECT_EQ(primary["serialNo"], withBarcodes ? "111" : "");
+    EXPECT_EQ(primary["price"], 2.0);
     for (const auto &unit : s.db().query("SELECT * FROM item_units WHERE item = ?", Json::array({waterId}))) {
         const Json measure = liveOne(s, "SELECT * FROM units WHERE id = ?", Json::array({unit["unitId"]}));
-        EXPECT_EQ(measure["nameEn"], unit["serialNo"] == "111" ? "Piece" : "Carton");
+        EXPECT_EQ(measure["nameEn"], unit["price"] == 2.0 ? "Piece" : "Carton");
         EXPECT_EQ(unit["syncStatus"], 0);
     }
 }
@@ -98,13 +100,20 @@ struct SecondImport
 
 TEST(CatalogImport, SecondImportFollowsTheChosenRule)
 {
+    // Keep Both keeps every row twice, but never a barcode: the copies come without theirs.
+    const auto withoutBarcode = [](const char *item, const char *code) {
+        return QStringLiteral("ItemUnit in %1: imported without its barcode %2, which another unit already answers")
+            .arg(QString::fromLatin1(item), QString::fromLatin1(code));
+    };
     const SecondImport cases[] = {
         {ConflictResolution::skip, ImportResult::success(0, 0, 0, 0, 6, {}), {2, 1, 3, 3}, {2, 1}, {}},
-        {ConflictResolution::keepBoth, ImportResult::success(1, 3, 3, 2, 0, {}), {4, 2, 6, 6}, {4, 2},
-         repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}})},
-        {ConflictResolution::replace, ImportResult::success(1, 3, 3, 2, 0, {}), {4, 2, 3, 3}, {2, 1},
-         repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items UPDATE", 3}, {"units DELETE", 2},
-                   {"categories DELETE", 1}})},
+        {ConflictResolution::keepBoth,
+         ImportResult::success(1, 3, 3, 2, 0,
+                               {withoutBarcode("Water", "111"), withoutBarcode("Water", "112"), withoutBarcode("Tea", "113")}),
+         {4, 2, 6, 6}, {4, 2}, repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}})},
+        // Replace updates the stored rows in place: one of each, their ids kept.
+        {ConflictResolution::replace, ImportResult::success(1, 3, 3, 2, 0, {}), {2, 1, 3, 3}, {2, 1},
+         repeated({{"units UPDATE", 2}, {"categories UPDATE", 1}, {"items UPDATE", 3}})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.resolution));
@@ -127,7 +136,7 @@ TEST(CatalogImport, SecondImportFollowsTheChosenRule)
         const auto ids = s.column("item_units", "id");
         EXPECT_EQ(std::set<Json>(ids.begin(), ids.end()).size(), ids.size());
         const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water' ORDER BY rowid DESC LIMIT 1")["id"];
-        expectWaterRemapped(s, water);
+        expectWaterRemapped(s, water, c.resolution != ConflictResolution::keepBoth);
         if (c.resolution != ConflictResolution::skip) {
             // A replaced item keeps its id; a kept one is beside it.
             EXPECT_EQ(std::count(firstIds.begin(), firstIds.end(), Json(water)),
@@ -166,8 +175,7 @@ TEST(CatalogImport, AFailedRowIsReportedAndTakesBackOnlyItsOwnWrites)
     EXPECT_TRUE(s.db().queryOne("SELECT 1 FROM items WHERE id = ?", Json::array({oldWater})));
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE item = ?", Json::array({oldWater})), 2);
     EXPECT_EQ(liveOne(s, "SELECT syncStatus FROM units WHERE nameEn = 'Carton'")["syncStatus"], 0);
-    EXPECT_EQ(queueKinds(s), repeated({{"units CREATE", 1}, {"units DELETE", 1}, {"categories CREATE", 1},
-                                       {"categories DELETE", 1}, {"items UPDATE", 2}}));
+    EXPECT_EQ(queueKinds(s), repeated({{"units UPDATE", 1}, {"categories UPDATE", 1}, {"items UPDATE", 2}}));
 }
 
 TEST(CatalogImport, FailuresOfTheWholeFileWriteNothing)
@@ -355,9 +363,8 @@ TEST(CatalogImport, ReplaceKeepsTheItemItsStockAndItsHistory)
     const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water'")["id"];
     const std::string piece = liveOne(s, "SELECT id FROM item_units WHERE serialNo = '111'")["id"];
     const std::string carton = liveOne(s, "SELECT id FROM item_units WHERE serialNo = '112'")["id"];
-    Item stocked = *s.svc->itemHelper().findItemById(QString::fromStdString(water));
-    stocked.qty = 40; // typed: an opening movement
-    ASSERT_TRUE(s.svc->itemHelper().updateItem(stocked));
+    // typed: a movement
+    ASSERT_TRUE(s.svc->itemHelper().adjustStock(QString::fromStdString(water), 40));
     s.db().insert("item_units", Json{{"id", "pack"}, {"item", water}, {"unitId", "m7"}, {"name", "ربطة"},
                                      {"serialNo", "119"}, {"qty", 6.0}, {"price", 11.0}, {"purchasePrice", 1.0},
                                      {"minSellPrice", 0.0}, {"syncStatus", 0},

@@ -1,7 +1,9 @@
 #include "catalog_file_screens_fixture.h"
 
+#include "models/sell_item.h"
 #include "screens/catalog/import_auth_screen.h"
 #include "screens/catalog/import_preview_screen.h"
+#include "services/import_service.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -214,3 +216,56 @@ TEST_F(ImportScreens, FailuresAtTheImportShowImportFailedWithTheirText)
 }
 
 } // namespace
+
+// "Replace Existing" with a file that changes the size of a carton a sale names and gives
+// Tea a barcode Water already answers: the result lists both rows with their reasons,
+// in the interface's language; the carton keeps its size and the barcode one answer.
+TEST_F(ImportScreens, TheResultListsARefusedSizeAndADroppedBarcodeWithTheirReasons)
+{
+    open(true);
+    const User admin = addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    m_app->setUser(admin);
+    ASSERT_TRUE(ImportService(*m_service).importCatalog(ConflictResolution::skip, writeCatalog()).isSuccess);
+    Database &db = m_service->database();
+    const Json carton = *db.queryOne("SELECT id, item FROM item_units WHERE serialNo = '112'");
+    SellItem line;
+    line.item = qs(carton["item"].get<std::string>());
+    line.name = QStringLiteral("Water");
+    line.unit = qs(carton["id"].get<std::string>());
+    line.unitName = QStringLiteral("Carton");
+    line.qty = 1;
+    line.price = 30;
+    db.insert("sales_items", line.toMap(QStringLiteral("sale-1")));
+    const auto changed = [](Json &tables) {
+        tables["items"][0]["units"][1]["qty"] = 6.0;
+        tables["items"][1]["units"][0]["serialNo"] = "111";
+    };
+
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        m_router->clearAndOpen(QStringLiteral("/"));
+        m_app->setPendingImportFile(writeCatalog(QStringLiteral("changed.qpos"), false, changed));
+        m_router->push(QStringLiteral("/import-preview"));
+        ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }));
+        preview()->setResolution(ConflictResolution::replace);
+        button("startImportButton")->click();
+        ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }));
+        const bool arabic = language == QLatin1String("ar");
+        EXPECT_EQ(label("importResultTitle")->text(), arabic ? QStringLiteral("تم الاستيراد بنجاح") : QStringLiteral("Import Successful"));
+        EXPECT_EQ(label("resultErrorCount")->text(), arabic ? QStringLiteral("الأخطاء: 2") : QStringLiteral("Errors: 2"));
+        const QStringList listed = label("importResultErrors")->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(listed.size(), 2);
+        EXPECT_EQ(listed[0], arabic ? QStringLiteral("\u200F\u2066ItemUnit in Water\u2069: يبقى حجم \u2068حبة\u2069 \u206612\u2069: تمت به "
+                                                     "مبيعات أو مشتريات وتُرد به. أضف تنوعاً جديداً بالحجم \u20666\u2069.")
+                                    : QStringLiteral("ItemUnit in Water: The size of Piece stays 12: sales or purchases were "
+                                                     "made in it and are returned by it. Add a new variation for the size 6."));
+        EXPECT_EQ(listed[1], arabic ? QStringLiteral("\u200F\u2066ItemUnit in Tea\u2069: استورد دون الباركود \u2066111\u2069 لأن وحدة أخرى تحمله")
+                                    : QStringLiteral("ItemUnit in Tea: imported without its barcode 111, which another "
+                                                     "unit already answers"));
+        shootAtScreenSizes(QStringLiteral("import_result_listed_%1").arg(language), 900);
+    }
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(db.scalar("SELECT qty FROM item_units WHERE id = ?", Json::array({carton["id"]})), 12.0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '111'"), 1);
+}

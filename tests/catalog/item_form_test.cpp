@@ -2,6 +2,7 @@
 
 #include "screens/catalog/catalog_forms.h"
 #include "screens/catalog/item_form.h"
+#include "models/sell_item.h"
 #include "screens/catalog/unit_variation.h"
 #include "services/helpers/item_helper.h"
 #include "widgets/floating_message.h"
@@ -404,4 +405,151 @@ TEST_F(ItemFormTest, TypedStockIsAMovementAndAnUntouchedStockKeepsTheStore)
     ASSERT_TRUE(form->isClosed());
     EXPECT_EQ(m_service->itemHelper().findItemById(id)->qty, 12);
     EXPECT_EQ(movements(id), (std::vector<std::string>{"IN 4 Opening stock", "IN 11 Stock adjustment"}));
+}
+
+// A stock typed over an item moves it by what the user typed less what the form showed:
+// a sale made while the form was open stays, whatever figure was typed.
+TEST_F(ItemFormTest, ATypedStockMovesByTheDifferenceTypedWhileASaleStays)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    const Item item = addItem(QStringLiteral("Rice"), {QStringLiteral("1")}, 0, 15, m_category);
+    ASSERT_TRUE(m_service->itemHelper().adjustStock(*item.id, 4));
+    auto *form = openForm(*m_service->itemHelper().findItemById(*item.id));
+    EXPECT_EQ(field(form, QStringLiteral("stockField"))->text(), QStringLiteral("4.0"));
+    m_service->itemHelper().addToStock(*item.id, -3); // a sale of 3 meanwhile
+    type(field(form, QStringLiteral("stockField")), QStringLiteral("12"));
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    EXPECT_EQ(m_service->itemHelper().findItemById(*item.id)->qty, 1 + 8);
+    const Json last = *m_service->database().queryOne(
+        "SELECT type, quantity, reference FROM stock_movements WHERE itemUnit = ? ORDER BY rowid DESC LIMIT 1",
+        Json::array({ss(*item.id)}));
+    EXPECT_EQ(last, (Json{{"type", "IN"}, {"quantity", 8.0}, {"reference", "Stock adjustment"}}));
+}
+
+// The size of a variation a stored document names stays: the save is refused with the
+// reason beside the field and in a message, in the interface's language, and a button
+// adds a variation of the same unit and prices with the new size, the old one keeping
+// its own. Removed, such a variation is kept hidden; the form no longer shows it.
+TEST_F(ItemFormTest, ASizeThatDocumentsNameStaysAndANewVariationTakesTheNewSize)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    Item item = addItem(QStringLiteral("Oil"), {QStringLiteral("1"), QStringLiteral("2")}, 5, 15, m_category);
+    ItemUnit box = item.units[1];
+    box.name = QStringLiteral("كرتون");
+    box.nameEn = QStringLiteral("Box");
+    box.qty = 12;
+    box.price = 100;
+    ASSERT_TRUE(m_service->itemHelper().updateItemUnit(box));
+    SellItem line;
+    line.item = *item.id;
+    line.name = item.name;
+    line.unit = *box.id;
+    line.unitName = box.name;
+    line.qty = 1;
+    line.price = 100;
+    m_service->database().insert("sales_items", line.toMap(QStringLiteral("sale-1")));
+
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        auto *form = openForm(*m_service->itemHelper().findItemById(*item.id));
+        type(field(form, QStringLiteral("conversionField"), 1), QStringLiteral("6"));
+        form->save();
+        EXPECT_FALSE(form->isClosed());
+        auto *card = form->findChild<QWidget *>(QStringLiteral("variationCard_1"));
+        auto *reason = card->findChild<QLabel *>(QStringLiteral("conversionError"));
+        auto *newSize = card->findChild<QPushButton *>(QStringLiteral("newSizeButton"));
+        const QString expected = language == QLatin1String("en")
+                                     ? QStringLiteral("The size of Box stays 12: sales or purchases were made in it and are "
+                                                      "returned by it. Add a new variation for the size 6.")
+                                     : QStringLiteral("يبقى حجم \u2068كرتون\u2069 \u206612\u2069: تمت به مبيعات أو مشتريات "
+                                                      "وتُرد به. أضف تنوعاً جديداً بالحجم \u20666\u2069.");
+        EXPECT_TRUE(reason->isVisible());
+        EXPECT_EQ(reason->text(), expected);
+        EXPECT_EQ(FloatingMessage::current(form)->text(), expected);
+        EXPECT_TRUE(newSize->isVisible());
+        EXPECT_EQ(newSize->text(), language == QLatin1String("en") ? QStringLiteral("Add as a new variation")
+                                                                   : QStringLiteral("إضافة كتنوع جديد"));
+        EXPECT_EQ(m_service->itemHelper().findItemUnit(*box.id)->qty, 12);
+        shootAtScreenSizes(QStringLiteral("item_form_fixed_size_%1").arg(language), 400);
+        // The other language while the form stays open: the reason follows.
+        setLanguage(language == QLatin1String("en") ? QStringLiteral("ar") : QStringLiteral("en"));
+        EXPECT_NE(reason->text(), expected);
+        EXPECT_TRUE(reason->text().contains(QStringLiteral("12")));
+        EXPECT_EQ(newSize->text(), language == QLatin1String("en") ? QStringLiteral("إضافة كتنوع جديد")
+                                                                   : QStringLiteral("Add as a new variation"));
+        setLanguage(language);
+        EXPECT_EQ(reason->text(), expected);
+        closeOverlayDialogs();
+        flushDeletes();
+    }
+    setLanguage(QStringLiteral("en"));
+
+    auto *form = openForm(*m_service->itemHelper().findItemById(*item.id));
+    type(field(form, QStringLiteral("conversionField"), 1), QStringLiteral("6"));
+    type(field(form, QStringLiteral("priceField"), 1), QStringLiteral("55"));
+    form->save();
+    form->findChild<QWidget *>(QStringLiteral("variationCard_1"))->findChild<QPushButton *>(QStringLiteral("newSizeButton"))->click();
+    ASSERT_EQ(form->variations().size(), 3u);
+    EXPECT_EQ(field(form, QStringLiteral("conversionField"), 1)->text(), QStringLiteral("12.00"));
+    EXPECT_EQ(field(form, QStringLiteral("conversionField"), 2)->text(), QStringLiteral("6"));
+    EXPECT_EQ(field(form, QStringLiteral("priceField"), 2)->text(), QStringLiteral("55"));
+    EXPECT_EQ(form->variations()[2].unit->id, form->variations()[1].unit->id);
+    EXPECT_NE(form->variations()[2].serialNo, form->variations()[1].serialNo);
+    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("variationCard_1"))
+                    ->findChild<QPushButton *>(QStringLiteral("newSizeButton"))
+                    ->isHidden());
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    Item stored = *m_service->itemHelper().findItemById(*item.id);
+    ASSERT_EQ(stored.units.size(), 3u);
+    EXPECT_EQ(stored.units[1].qty, 12);
+    EXPECT_EQ(stored.units[1].price, 55);
+    EXPECT_EQ(stored.units[2].qty, 6);
+
+    // Removed, the box is kept hidden and no longer shown.
+    form = openForm(stored);
+    form->removeVariation(1);
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    const auto kept = m_service->itemHelper().findItemUnit(*box.id);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->syncStatus, ItemHelper::kHidden);
+    EXPECT_EQ(kept->qty, 12);
+    form = openForm(*m_service->itemHelper().findItemById(*item.id));
+    EXPECT_EQ(form->variations().size(), 2u);
+}
+
+// Amounts and quantities beyond the limit are refused in the form with the documents'
+// text, and nothing is stored.
+TEST_F(ItemFormTest, AmountsBeyondTheLimitAreRefusedWithTheDocumentsText)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("Piece"));
+    const QString huge = QStringLiteral("1") + QString(300, QLatin1Char('0'));
+    const std::pair<const char *, int> fields[] = {{"stockField", -1},  {"priceField", 0},         {"minPriceField", 0},
+                                                   {"purchasePriceField", 0}, {"conversionField", 1}};
+    for (const auto &[name, card] : fields) {
+        SCOPED_TRACE(name);
+        auto *form = openForm();
+        fillBasics(form, QStringLiteral("Rice"));
+        form->setVariationUnit(0, m_piece);
+        form->addVariation();
+        form->setVariationUnit(1, m_piece);
+        type(field(form, QStringLiteral("priceField"), 0), QStringLiteral("10"));
+        type(field(form, QStringLiteral("priceField"), 1), QStringLiteral("10"));
+        QLineEdit *target = field(form, QString::fromLatin1(name), card);
+        type(target, huge);
+        form->save();
+        EXPECT_FALSE(form->isClosed());
+        EXPECT_EQ(errorOf(target), QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+        EXPECT_EQ(FloatingMessage::current(form)->text(), QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+        EXPECT_EQ(itemCount(), 0);
+        closeOverlayDialogs();
+        flushDeletes();
+    }
 }

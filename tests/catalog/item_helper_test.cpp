@@ -3,6 +3,7 @@
 #include "models/user.h"
 #include "services/helpers/item_helper.h"
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -393,8 +394,8 @@ double movedStock(CatalogStore &s, const QString &itemId)
 
 } // namespace
 
-// Stock typed for a new item or changed on an item is a movement of the difference,
-// stored and queued with the item; a recovery rebuilds stock from these.
+// Stock typed for a new item, or a change typed on an item, is a movement of that
+// figure, stored and queued with the item; a recovery rebuilds stock from these.
 TEST(ItemHelper, TypedStockIsAStockMovementOfTheDifference)
 {
     CatalogStore s;
@@ -413,10 +414,8 @@ TEST(ItemHelper, TypedStockIsAStockMovementOfTheDifference)
     clerk.name = QStringLiteral("Clerk");
     s.svc->setUser(clerk);
     Language::setCurrent(QStringLiteral("ar"));
-    for (const double qty : {10.0, 10.0, 4.0}) { // up, unchanged, down
-        rice.qty = qty;
-        rice.name = QStringLiteral("Rice ") + QString::number(qty);
-        ASSERT_TRUE(items.updateItem(rice));
+    for (const double difference : {2.5, 0.0, -6.0}) { // up, unchanged, down
+        ASSERT_TRUE(items.adjustStock(QStringLiteral("r1"), difference));
     }
     Language::setCurrent(QStringLiteral("en"));
 
@@ -434,8 +433,7 @@ TEST(ItemHelper, TypedStockIsAStockMovementOfTheDifference)
 
     // A movement the store refuses takes the item's change back with it.
     s.db().exec("CREATE TRIGGER no_movements BEFORE INSERT ON stock_movements BEGIN SELECT RAISE(ABORT, 'no'); END");
-    rice.qty = 9;
-    EXPECT_ANY_THROW(items.updateItem(rice));
+    EXPECT_ANY_THROW(items.adjustStock(QStringLiteral("r1"), 5));
     EXPECT_EQ(items.findItemById(QStringLiteral("r1"))->qty, 4);
     Item sugar = goods(QStringLiteral("Sugar"), QStringLiteral("g1"));
     sugar.qty = 3;
@@ -466,4 +464,82 @@ TEST(ItemHelper, FactorsMustBeFiniteNumbersAboveZero)
     EXPECT_EQ(s.rows("item_units"), 2);
     EXPECT_TRUE(s.stockChanges.empty());
     EXPECT_TRUE(s.queue().empty());
+}
+
+// An edit of an item writes its record and never its stock: a sale made meanwhile (an
+// item's or a service's) stays, and no "Stock adjustment" appears, whoever edits it.
+TEST(ItemHelper, AnEditNeverMovesStock)
+{
+    CatalogStore s;
+    ItemHelper &items = s.svc->itemHelper();
+    Item rice = goods(QStringLiteral("Rice"), QStringLiteral("r1"));
+    rice.qty = 10;
+    ASSERT_TRUE(items.createItem(rice));
+    Item wash = goods(QStringLiteral("Wash"), QStringLiteral("w1"));
+    wash.type = QStringLiteral("service");
+    ASSERT_TRUE(items.createItem(wash));
+    // Sales while the forms are open: the records in hand still say 10 and 0.
+    items.addToStock(QStringLiteral("r1"), -3);
+    items.addToStock(QStringLiteral("w1"), -2);
+    rice.name = QStringLiteral("Rice 1kg");
+    wash.name = QStringLiteral("Car wash");
+    ASSERT_TRUE(items.updateItem(rice));
+    ASSERT_TRUE(items.updateItem(wash));
+    EXPECT_EQ(items.findItemById(QStringLiteral("r1"))->name, QStringLiteral("Rice 1kg"));
+    EXPECT_EQ(items.findItemById(QStringLiteral("r1"))->qty, 7);
+    EXPECT_EQ(items.findItemById(QStringLiteral("w1"))->qty, -2);
+    EXPECT_EQ(movementsOf(s, QStringLiteral("r1")), (std::vector<std::string>{"IN 10 Opening stock Opening stock system"}));
+    EXPECT_TRUE(movementsOf(s, QStringLiteral("w1")).empty());
+}
+
+// Amounts and quantities beyond the limit (or not finite) are refused with the
+// documents' text: item price and typed stock, a stock change, unit factors and prices,
+// and a document's base quantity (a line's quantity times its factor).
+TEST(ItemHelper, AmountsBeyondTheLimitAreRefused)
+{
+    Stocked s;
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto refused = [&](const std::function<bool()> &write) {
+        const std::string console = consoleOf([&] { EXPECT_FALSE(write()); });
+        return console.find("Amounts and quantities cannot exceed 1,000,000,000,000") != std::string::npos
+               || console.find("Amounts must be finite numbers") != std::string::npos;
+    };
+    Item big = goods(QStringLiteral("Big"), QStringLiteral("big"));
+    big.price = 1e300;
+    EXPECT_TRUE(refused([&] { return s.items.createItem(big).has_value(); }));
+    big.price = 5;
+    big.qty = 1e300;
+    EXPECT_TRUE(refused([&] { return s.items.createItem(big).has_value(); }));
+    big.qty = inf;
+    EXPECT_TRUE(refused([&] { return s.items.createItem(big).has_value(); }));
+    EXPECT_FALSE(s.items.findItemById(QStringLiteral("big")));
+
+    Item sugar = *s.items.findItemById(QStringLiteral("i1"));
+    sugar.price = 2e12;
+    EXPECT_TRUE(refused([&] { return s.items.updateItem(sugar).has_value(); }));
+    EXPECT_TRUE(refused([&] { return s.items.adjustStock(QStringLiteral("i1"), inf).has_value(); }));
+    EXPECT_TRUE(refused([&] { return s.items.adjustStock(QStringLiteral("i1"), 1e300).has_value(); }));
+    ASSERT_TRUE(s.items.adjustStock(QStringLiteral("i1"), 1e12)); // at the limit
+    EXPECT_TRUE(refused([&] { return s.items.adjustStock(QStringLiteral("i1"), 1).has_value(); })); // past it
+    EXPECT_EQ(s.items.findItemById(QStringLiteral("i1"))->qty, 1e12);
+
+    ItemUnit box = *s.items.findItemUnit(QStringLiteral("b1"));
+    for (const auto &spoil : std::vector<std::function<void(ItemUnit &)>>{
+             [](ItemUnit &u) { u.qty = 1e300; }, [](ItemUnit &u) { u.price = 1e13; },
+             [inf](ItemUnit &u) { u.minSellPrice = inf; }, [](ItemUnit &u) { u.purchasePrice = -2e12; }}) {
+        ItemUnit changed = box;
+        spoil(changed);
+        EXPECT_TRUE(refused([&] { return s.items.updateItemUnit(changed).has_value(); }));
+        changed.id = QStringLiteral("new-") + QString::number(s.rows("item_units"));
+        changed.serialNo = QStringLiteral("9") + *changed.id;
+        EXPECT_TRUE(refused([&] { return s.items.createItemUnit(changed).has_value(); }));
+    }
+    EXPECT_EQ(s.items.findItemUnit(QStringLiteral("b1"))->qty, 12);
+    EXPECT_EQ(s.rows("item_units"), 2);
+
+    // A document's stock change: quantity 1e11 of a box of 12.
+    EXPECT_THROW(s.items.addToStock(QStringLiteral("i1"), 1e11 * 12), std::invalid_argument);
+    EXPECT_THROW(s.items.addToStock(QStringLiteral("i1"), -inf), std::invalid_argument);
+    EXPECT_EQ(s.items.findItemById(QStringLiteral("i1"))->qty, 1e12);
+    EXPECT_EQ(s.items.addToStock(QStringLiteral("i1"), -1e12), 1);
 }

@@ -26,8 +26,8 @@ struct Alerts : CatalogStore
         Item item = *items.findItemById("s1");
         item.qtyReminderEnabled = reminder;
         item.lowStockThreshold = threshold;
-        item.qty = qty;
         items.updateItem(item);
+        items.adjustStock(QStringLiteral("s1"), qty - item.qty);
     }
 
     // The texts of every alert up, oldest first, as "title|message".

@@ -30,9 +30,9 @@ MainWindowTest::MainWindowTest()
     // passes its check.
     ItemHelper &items = svc().itemHelper();
     for (const QString &id : {QStringLiteral("water"), QStringLiteral("juice")}) {
-        Item item = *items.findItemById(id);
+        const Item item = *items.findItemById(id);
         db().execute("UPDATE items SET qty = 0 WHERE id = ?", Json::array({ss(id)}));
-        items.updateItem(item);
+        items.adjustStock(id, item.qty);
     }
 }
 

@@ -1,10 +1,14 @@
-// Typed opening balances are vouchers: a store made when they were only the accounts'
-// stored balances has them turned into opening vouchers at start, once and in one
-// transaction, with every period's figures kept.
+// Typed opening balances are vouchers and typed stock is movements: a store made when
+// they were only the accounts' stored balances and the items' stored stock has them
+// turned into opening vouchers and movements at start, once and in one transaction
+// each, with every period's figures kept. Each conversion is marked by a row of
+// sync_metadata; the store's version stays 1.
 #include "ledger_fixture.h"
 #include "seeded_store_fixture.h"
 
 #include "models/bond.h"
+#include "models/item.h"
+#include "models/stock_movement.h"
 #include "models/user.h"
 #include "services/balance_engine.h"
 #include "services/helpers/account_helper.h"
@@ -19,6 +23,24 @@ namespace {
 
 using Cents = BalanceEngine::Cents;
 
+// The store as a build before the conversions left it: no conversion marked, the
+// version as that build set it.
+void makeOlder(Ledger &l, qint64 version = 1)
+{
+    l.db().exec("DELETE FROM sync_metadata WHERE tableName LIKE 'converted:%'");
+    l.db().exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+qint64 version(Ledger &l)
+{
+    return l.db().scalar("PRAGMA user_version").get<qint64>();
+}
+
+bool marked(Ledger &l, const QString &mark)
+{
+    return OpeningBalances::converted(l.db(), mark);
+}
+
 // The typed parts of a store made before they were vouchers: a leaf with vouchers of
 // its own, a credit-normal leaf, a group, a leaf below 0 and the capital account itself.
 void typeOldBalances(Ledger &l)
@@ -30,7 +52,7 @@ void typeOldBalances(Ledger &l)
     for (const auto &[no, typed] : std::vector<std::pair<const char *, double>>{
              {"125001", 50}, {"211002", 70}, {"121", 30}, {"125002", -20}, {"31", 5}})
         l.db().execute("UPDATE accounts SET balance = balance + ? WHERE accountNo = ?", Json::array({typed, no}));
-    l.db().exec("PRAGMA user_version = 1");
+    makeOlder(l);
 }
 
 std::vector<Bond> openingVouchers(Ledger &l)
@@ -61,7 +83,8 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
 
     const std::string console = consoleOf([&] { l.reopen(); });
     EXPECT_EQ(console, "The balance 5.00 of account 31 that no voucher carries is kept: it cannot be posted against the capital account\n");
-    EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
+    EXPECT_EQ(version(l), 1);
+    EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
 
     // One voucher per typed part, on the side that gives the account its balance,
     // dated just before the store's first voucher.
@@ -127,7 +150,8 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
 TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
 {
     const auto unconverted = [](Ledger &l) {
-        EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 1);
+        EXPECT_EQ(version(l), 1);
+        EXPECT_FALSE(marked(l, OpeningBalances::kBalancesMark));
         EXPECT_TRUE(openingVouchers(l).empty());
         EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("125001")), 50 - 20);
         EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("125")), -20);
@@ -144,7 +168,8 @@ TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
         l.addAccount(QStringLiteral("31"), QStringLiteral("3"), QStringLiteral("creditor"));
         l.reopen();
         EXPECT_EQ(openingVouchers(l).size(), 4u);
-        EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
+        EXPECT_EQ(version(l), 1);
+        EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
     }
     {
         SCOPED_TRACE("a failure");
@@ -173,10 +198,11 @@ TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
         ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10.005, at(2025, 3, 1))));
         ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 0.1, at(2025, 3, 1))));
         l.db().exec("UPDATE accounts SET balance = 'many' WHERE accountNo = '12101'");
-        l.db().exec("PRAGMA user_version = 1");
+        makeOlder(l);
         const std::string console = consoleOf([&] { l.reopen(); });
         EXPECT_EQ(console.find("opening"), std::string::npos) << console;
-        EXPECT_EQ(l.db().scalar("PRAGMA user_version").get<qint64>(), 2);
+        EXPECT_EQ(version(l), 1);
+        EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
         EXPECT_TRUE(openingVouchers(l).empty());
     }
 }
@@ -217,4 +243,151 @@ TEST(OpeningBalances, ANewAccountsBalanceIsItsOpeningVoucher)
     ASSERT_TRUE(l.svc().accountHelper().updateAccount(edited));
     EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("125007")), 12.5);
     EXPECT_EQ(openingVouchers(l).size(), 1u);
+}
+
+// One stored balance beyond the bound of amounts (or not finite) no longer stops the
+// conversion at every start: it is reported on the console and as a warning and left as
+// it is; every other typed balance becomes its voucher, once.
+TEST(OpeningBalances, ABalanceBeyondTheBoundIsReportedAndTheOthersConverted)
+{
+    Ledger l;
+    typeOldBalances(l);
+    if (HasFatalFailure())
+        return;
+    l.addAccount(QStringLiteral("125003"), QStringLiteral("125"), QStringLiteral("debtor"));
+    l.db().exec("UPDATE accounts SET balance = balance + 1e13 WHERE accountNo = '211002'");
+    l.db().exec("UPDATE accounts SET balance = 9e999 WHERE accountNo = '125003'"); // infinity
+    makeOlder(l);
+
+    // The chart's reader says its own word on the infinite balance (it reads it as 0).
+    std::string console;
+    for (const QString &line : QString::fromStdString(consoleOf([&] { l.reopen(); })).split(QLatin1Char('\n')))
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("Error reading account acc-125003: ")))
+            console += line.toStdString() + "\n";
+    EXPECT_EQ(console,
+              "The stored balance 10000000000070 of account 211002 is beyond what an amount may be: it is left as it is, "
+              "without a voucher\n"
+              "The stored balance inf of account 125003 is beyond what an amount may be: it is left as it is, without a "
+              "voucher\n"
+              "The balance 5.00 of account 31 that no voucher carries is kept: it cannot be posted against the capital "
+              "account\n");
+    EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
+    std::vector<std::pair<QString, double>> made;
+    for (const Bond &b : openingVouchers(l))
+        made.emplace_back(b.fromAccount == Ledger::idOf(QStringLiteral("31")) ? b.toAccount : b.fromAccount, b.price);
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::pair<QString, double>>{{Ledger::idOf(QStringLiteral("121")), 30},
+                                                              {Ledger::idOf(QStringLiteral("125001")), 50},
+                                                              {Ledger::idOf(QStringLiteral("125002")), 20}}));
+    EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("211002")), 1e13 + 70);
+
+    l.reopen();
+    EXPECT_EQ(openingVouchers(l).size(), 3u);
+}
+
+// A store an earlier build converted marked itself with version 2: it counts as having
+// its balances converted (nothing more is posted) and goes back to version 1, once. Its
+// typed stock, which that build left without movements, is converted.
+TEST(OpeningBalances, AStoreAtVersionTwoKeepsItsBalancesAndGetsItsStockConverted)
+{
+    Ledger l;
+    typeOldBalances(l);
+    if (HasFatalFailure())
+        return;
+    Item rice;
+    rice.id = QStringLiteral("rice");
+    rice.name = QStringLiteral("Rice");
+    rice.type = QStringLiteral("item");
+    rice.qty = 7;
+    l.db().insert("items", rice.toMap());
+    makeOlder(l, 2);
+
+    EXPECT_EQ(consoleOf([&] { l.reopen(); }), "");
+    EXPECT_EQ(version(l), 1);
+    EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
+    EXPECT_TRUE(marked(l, OpeningBalances::kStockMark));
+    EXPECT_TRUE(openingVouchers(l).empty());
+    EXPECT_EQ(l.db().scalar("SELECT COUNT(*) FROM stock_movements WHERE itemUnit = 'rice' AND type = 'IN' AND "
+                            "quantity = 7 AND reference = 'Opening stock'").get<qint64>(),
+              1);
+    l.reopen();
+    EXPECT_EQ(version(l), 1);
+    EXPECT_EQ(l.count("stock_movements"), 1);
+}
+
+namespace {
+
+void storeItem(Ledger &l, const char *id, const Json &qty)
+{
+    Item item;
+    item.id = QString::fromLatin1(id);
+    item.name = QString::fromLatin1(id);
+    item.type = QStringLiteral("item");
+    Json row = item.toMap();
+    row["qty"] = qty;
+    l.db().insert("items", row);
+}
+
+void storeMovement(Ledger &l, const char *item, const char *type, double quantity, const QDateTime &when)
+{
+    StockMovement m;
+    m.id = QString::fromLatin1(item) + QString::number(l.count("stock_movements"));
+    m.itemUnit = QString::fromLatin1(item);
+    m.type = QString::fromLatin1(type);
+    m.quantity = quantity;
+    m.reference = QStringLiteral("Sale 000000001");
+    m.user = QStringLiteral("u1");
+    m.createdAt = when;
+    m.lastModified = when;
+    l.db().insert("stock_movements", m.toMap());
+}
+
+} // namespace
+
+// An older store keeps typed stock without movements: each item's stock that its
+// movements do not give becomes one "Opening stock" movement, dated just before the
+// store's first movement and queued for the server, the stock figure kept, so that a
+// recovery gives it back. A figure beyond the bound is reported and left; the next
+// start converts nothing more.
+TEST(OpeningBalances, AnOlderStoresTypedStockBecomesOpeningMovementsOnce)
+{
+    Ledger l;
+    storeItem(l, "typed", 120);           // typed, never moved
+    storeItem(l, "sold", 100);            // typed 108, then 8 sold
+    storeMovement(l, "sold", "OUT", 8, at(2025, 5, 2));
+    storeItem(l, "moved", 12);            // every unit moved by documents
+    storeMovement(l, "moved", "IN", 12, at(2025, 5, 1));
+    storeItem(l, "owed", -3);             // sold below nothing
+    storeItem(l, "huge", 1e300);
+    storeItem(l, "words", "many");
+    makeOlder(l);
+    l.clearQueue();
+
+    const std::string console = consoleOf([&] { l.reopen(); });
+    EXPECT_EQ(console, "The stored stock 1.0000000000000001e+300 of item huge is beyond what a quantity may be: it is "
+                       "left as it is, without a movement\n");
+    EXPECT_TRUE(marked(l, OpeningBalances::kStockMark));
+    std::map<std::string, std::string> openings;
+    for (const Json &m : l.db().query("SELECT * FROM stock_movements WHERE reference = 'Opening stock'")) {
+        const StockMovement movement = StockMovement::fromMap(m);
+        EXPECT_EQ(movement.createdAt, at(2025, 5, 1).addMSecs(-1));
+        EXPECT_EQ(movement.user, QStringLiteral("system"));
+        openings[movement.itemUnit.toStdString()] = movement.type.toStdString() + " " + QString::number(movement.quantity).toStdString();
+    }
+    EXPECT_EQ(openings, (std::map<std::string, std::string>{{"typed", "IN 120"}, {"sold", "IN 108"}, {"owed", "OUT 3"}}));
+    EXPECT_EQ(l.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'stock_movements' AND operation = 'CREATE'")
+                  .get<qint64>(),
+              3);
+    for (const auto &[id, qty] : std::vector<std::pair<const char *, double>>{{"typed", 120}, {"sold", 100}, {"moved", 12}, {"owed", -3}}) {
+        EXPECT_EQ(l.db().scalar("SELECT qty FROM items WHERE id = ?", Json::array({id})).get<double>(), qty) << id;
+        EXPECT_DOUBLE_EQ(l.db().scalar("SELECT TOTAL(CASE type WHEN 'IN' THEN quantity ELSE -quantity END) FROM "
+                                       "stock_movements WHERE itemUnit = ?",
+                                       Json::array({id}))
+                             .get<double>(),
+                         qty)
+            << id;
+    }
+
+    EXPECT_EQ(consoleOf([&] { l.reopen(); }), "");
+    EXPECT_EQ(l.count("stock_movements"), 5);
 }

@@ -45,10 +45,8 @@ protected:
                 QStringLiteral("444"), 23);
         EnhancedSalesExtension::initDeviceData(*m_service);
         // Typed stock: each item's stock of 100 is a stock movement.
-        for (Item item : m_service->itemHelper().findItems()) {
-            item.qty = 100;
-            ASSERT_TRUE(m_service->itemHelper().updateItem(item));
-        }
+        for (const Item &item : m_service->itemHelper().findItems())
+            ASSERT_TRUE(m_service->itemHelper().adjustStock(item.id.value_or(QString()), 100 - item.qty));
         m_service->reloadAccounts();
         addPrinter(QStringLiteral("front"), QStringLiteral("front-desk"), primaryType, true, QString());
         addPrinter(QStringLiteral("bar"), QStringLiteral("bar-station"), QStringLiteral("80mm"), false,

@@ -1,5 +1,7 @@
+#include "services/database_service.h"
 #include "services/helpers/text_search.h"
 #include "services/models/table_definitions.h"
+#include "services/opening_balances.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,30 @@ TEST(Store, MigrationCompletesAndTouchesNothingElse)
     EXPECT_TRUE(db->queryOne("SELECT name FROM sqlite_master WHERE name='idx_sales_invoiceNo'"));
     EXPECT_TRUE(db->queryOne("SELECT name FROM sqlite_master WHERE name='idx_accounts_accountNo'"));
     EXPECT_TRUE(AutoMigration::pendingStatements(*db, TableDefinitions::getAllTables()).empty());
+}
+
+// The store's version is 1 for ever: the starts that convert what older stores hold
+// mark their work in sync_metadata, once, and leave the version alone.
+TEST(Store, TheVersionStaysOneAcrossStarts)
+{
+    TempSupportDir dir;
+    {
+        auto db = openMigratedStore(dir.file("sarvo.db"));
+        EXPECT_EQ(db->scalar("PRAGMA user_version").get<qint64>(), 1);
+        db->insert("device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "شركة"}, {"shopName", "متجر"},
+                                  {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                                  {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""}});
+    }
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const auto service = DatabaseService::open(nullptr, dir.file("sarvo.db"));
+        Database &db = service->database();
+        EXPECT_EQ(db.scalar("PRAGMA user_version").get<qint64>(), 1);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName IN (?, ?)",
+                            Json::array({ss(OpeningBalances::kBalancesMark), ss(OpeningBalances::kStockMark)}))
+                      .get<qint64>(),
+                  2);
+    }
 }
 
 TEST(Store, ConstraintsOfTheDeclaredSchema)

@@ -436,8 +436,7 @@ TEST_F(TypedFiguresRecoveryTest, TypedBalancesAndStockSurviveAPushAndARecovery)
     bottle.price = 11.5;
     ASSERT_TRUE(items.createItemUnit(bottle));
     water = *items.findItemById(QStringLiteral("water"));
-    water.qty = 60;
-    ASSERT_TRUE(items.updateItem(water));
+    ASSERT_TRUE(items.adjustStock(QStringLiteral("water"), 60 - water.qty));
     Sell sale = paidSale(QStringLiteral("Delayed"),
                          {seededLine<SellItem>(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"),
                                                5, 10, 1.5)},

@@ -6,6 +6,7 @@
 #include "screens/catalog/catalog_forms.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "widgets/button_spinner.h"
@@ -431,12 +432,15 @@ void ItemForm::loadData()
 {
     try {
         DatabaseService &db = m_app.databaseService();
+        // Rows an earlier import marked replaced are not offered; an item's own category stays.
         m_categories = db.categoryHelper().findCategories(
-            Filter("type != ? AND type != ?", Json::array({"services", "adds"})));
-        m_units = db.unitHelper().findUnits();
+            Filter("type != ? AND type != ? AND (COALESCE(syncStatus, 0) != -1 OR id = ?)",
+                   Json::array({"services", "adds", ss(m_item ? m_item->category.value_or(QString()) : QString())})));
+        m_units = db.unitHelper().findUnits(Filter("COALESCE(syncStatus, 0) != -1", Json::array()));
         m_cards.clear();
         if (m_item) {
-            const auto rows = db.itemHelper().findItemUnits(Filter("item = ?", Json::array({ss(m_item->id.value_or(QString()))})));
+            const auto rows = db.itemHelper().findItemUnits(
+                Filter("item = ? AND " + ItemHelper::kOfferedUnit, Json::array({ss(m_item->id.value_or(QString()))})));
             for (const ItemUnit &row : rows)
                 m_cards.push_back({UnitVariationData::fromItemUnit(row, m_item->unit)});
             if (rows.empty())
@@ -448,6 +452,7 @@ void ItemForm::loadData()
                 anyPrimary = anyPrimary || card.data.isPrim;
             if (!anyPrimary)
                 m_cards.front().data.isPrim = true;
+            readNamedVariations();
             m_category.reset();
             for (const Category &category : m_categories)
                 if (category.id && category.id == m_item->category) {
@@ -613,6 +618,23 @@ void ItemForm::buildCard(Card &card, int index)
     second->addWidget(itemFormLabelled(card.serialLabel, serialBox, card.serialError), 1);
     second->addWidget(itemFormLabelled(card.conversionLabel, card.conversion), 1, Qt::AlignTop);
 
+    // A size documents fix: why it stays, and the way to a variation of the new size.
+    card.conversionError = FormParts::errorLabel(QStringLiteral("conversionError"));
+    card.conversionError->setWordWrap(true);
+    card.newSize = new QPushButton;
+    card.newSize->setObjectName(QStringLiteral("newSizeButton"));
+    card.newSize->setCursor(Qt::PointingHandCursor);
+    card.newSize->setIcon(LineIcons::icon(LineIcon::Add, Theme::primary, 16));
+    card.newSize->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
+                                               " background: white; padding: 5px 12px; font-weight: 600; }")
+                                    .arg(Theme::cssColor(Theme::primary)));
+    card.newSize->hide();
+    connect(card.newSize, &QPushButton::clicked, this, [this, index] { addVariationWithNewSize(index); });
+    auto *fixedSize = new QVBoxLayout;
+    fixedSize->setSpacing(6);
+    fixedSize->addWidget(card.conversionError);
+    fixedSize->addWidget(card.newSize, 0, Qt::AlignLeading);
+
     card.price = numberField(QStringLiteral("priceField"));
     card.price->setText(card.data.price);
     card.minPrice = numberField(QStringLiteral("minPriceField"));
@@ -640,6 +662,7 @@ void ItemForm::buildCard(Card &card, int index)
     layout->setSpacing(10);
     layout->addLayout(unitRow);
     layout->addLayout(second);
+    layout->addLayout(fixedSize);
     layout->addLayout(third);
     refreshUnitChoices(card);
 }
@@ -685,6 +708,29 @@ void ItemForm::addVariation()
     syncCards();
     m_cards.push_back({UnitVariationData::newVariation(false)});
     rebuildCards();
+}
+
+void ItemForm::addVariationWithNewSize(int index)
+{
+    if (index < 0 || index >= int(m_cards.size()) || !m_cards[size_t(index)].data.stored)
+        return;
+    syncCards();
+    Card &old = m_cards[size_t(index)];
+    UnitVariationData fresh = UnitVariationData::newVariation(false);
+    fresh.unit = old.data.unit;
+    fresh.conversion = old.data.conversion;
+    fresh.price = old.data.price;
+    fresh.minSellPrice = old.data.minSellPrice;
+    fresh.purchasePrice = old.data.purchasePrice;
+    old.data.conversion = UnitVariationData::factorText(old.data.stored->qty);
+    m_cards.push_back({fresh});
+    rebuildCards();
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("variationsScroll")))
+        QTimer::singleShot(0, scroll, [scroll, box = QPointer<QWidget>(m_cards.back().box)] {
+            if (box)
+                scroll->ensureWidgetVisible(box);
+        });
+    m_cards.back().serial->setFocus();
 }
 
 void ItemForm::removeVariation(int index)
@@ -765,6 +811,7 @@ bool ItemForm::validate()
     check(m_categoryChoice, m_category ? QString() : S::t("Select Category", "إختيار مجموعة"));
     check(m_tax, ItemFormRules::taxError(m_tax->text()));
     check(m_threshold, ItemFormRules::thresholdError(m_threshold->text()));
+    check(m_stock, ItemFormRules::stockError(m_stock->text()));
     for (Card &card : m_cards) {
         const QString unitError = card.data.unit ? QString() : S::t("Required", "مطلوب");
         check(card.unit, unitError);
@@ -772,12 +819,59 @@ bool ItemForm::validate()
         card.unitError->setVisible(!unitError.isEmpty());
         itemFormMark(card.serial, QString());
         card.serialError->hide();
-        check(card.conversion, card.data.isPrim ? QString() : ItemFormRules::conversionError(card.conversion->text()),
-              card.data.isPrim);
+        QString conversionError = card.data.isPrim ? QString() : ItemFormRules::conversionError(card.conversion->text());
+        // A size that documents name stays: stock goes back by it.
+        bool sizeFixed = false;
+        if (conversionError.isEmpty() && card.named && card.data.stored) {
+            const double wanted = card.data.toItemUnit(QString()).qty;
+            if (wanted != card.data.stored->qty) {
+                conversionError = ItemHelper::fixedFactorText(card.data.stored->name, card.data.stored->nameEn,
+                                                              card.data.stored->qty, wanted);
+                sizeFixed = true;
+            }
+        }
+        check(card.conversion, conversionError, card.data.isPrim);
+        card.conversionError->setText(conversionError);
+        card.conversionError->setVisible(!conversionError.isEmpty());
+        card.newSize->setVisible(sizeFixed);
         check(card.price, ItemFormRules::sellPriceError(card.price->text()));
         check(card.minPrice, ItemFormRules::minPriceError(card.minPrice->text(), card.price->text()));
+        check(card.purchase, ItemFormRules::purchasePriceError(card.purchase->text()));
     }
     return ok;
+}
+
+void ItemForm::showFirstRefusal()
+{
+    const auto explained = [](QWidget *field) {
+        const QString error = field->property("error").toString();
+        return error == DocumentSupport::amountLimitText() || error == DocumentSupport::kAmountsNotFinite ? error
+                                                                                                          : QString();
+    };
+    QString reason = explained(m_stock);
+    for (const Card &card : m_cards) {
+        if (!reason.isEmpty())
+            break;
+        if (!card.newSize->isHidden()) {
+            reason = card.conversionError->text();
+            break;
+        }
+        for (QWidget *field : {static_cast<QWidget *>(card.conversion), static_cast<QWidget *>(card.price),
+                               static_cast<QWidget *>(card.minPrice), static_cast<QWidget *>(card.purchase)})
+            if (reason.isEmpty())
+                reason = explained(field);
+    }
+    if (!reason.isEmpty())
+        FloatingMessage::show(this, reason, FloatingMessage::Kind::Error);
+}
+
+void ItemForm::readNamedVariations()
+{
+    if (!m_item || !m_item->id)
+        return;
+    const QSet<QString> named = m_app.databaseService().itemHelper().unitsNamedByDocuments(*m_item->id);
+    for (Card &card : m_cards)
+        card.named = card.data.stored && card.data.id && named.contains(*card.data.id);
 }
 
 bool ItemForm::checkSerials()
@@ -829,9 +923,16 @@ void ItemForm::save()
     if (m_saving || m_loading || isClosed())
         return;
     syncCards();
+    try {
+        readNamedVariations(); // a sale made while the form is open fixes its unit's size too
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error reading the item's documents:" << error.what();
+    }
     const bool fieldsPass = validate();
     if (!m_category) // the list's own mark is only an outline
         FloatingMessage::show(this, S::t("Select Category", "إختيار مجموعة"), FloatingMessage::Kind::Error);
+    else if (!fieldsPass)
+        showFirstRefusal();
     if (!fieldsPass || !m_category)
         return;
     if (!checkSerials())
@@ -870,11 +971,12 @@ void ItemForm::save()
         item.taxPerc = ItemFormRules::keptOrRead(m_tax->text(), m_shownTax,
                                                  m_item ? std::optional<double>(m_item->taxPerc) : std::nullopt,
                                                  ItemFormRules::readNumber, 0);
-        // A stock left as shown keeps whatever the store holds when the item is saved
-        // (sales may have moved it since the form opened); a typed one is recorded as
-        // a stock movement of the difference.
+        // A stock left as shown keeps whatever the store holds (sales may have moved it
+        // since the form opened); a stock typed over an item's moves it by what the user
+        // added or took away: the typed figure less the one shown.
         const bool stockTyped = !m_item || m_stock->text() != m_shownStock;
-        item.qty = stockTyped ? ItemFormRules::readNumber(m_stock->text()).value_or(0) : m_item->qty;
+        const double typedStock = ItemFormRules::readNumber(m_stock->text()).value_or(0);
+        item.qty = m_item ? m_item->qty : typedStock;
         item.price = 0.0;
         item.category = m_category->id;
         item.categoryName = m_category->name;
@@ -887,13 +989,20 @@ void ItemForm::save()
         item.expiryReminderEnabled = m_expiryReminder->isChecked();
 
         m_app.databaseService().atomically([&] {
-            if (!stockTyped)
-                if (const auto current = items.findItemById(item.id.value_or(QString())))
-                    item.qty = current->qty;
             stored = isEditing() ? items.updateItem(item) : items.createItem(item);
-            if (!stored)
+            if (!stored) {
+                // An edit is refused while its row stands only for a primary unit that
+                // would change a size documents read (the form's price is 0).
+                if (isEditing() && items.itemRowExists(item.id.value_or(QString())))
+                    throw std::runtime_error(ItemHelper::fixedPrimaryText().toStdString());
                 throw std::runtime_error(isEditing() ? "The item could not be read back" : "This name already exists");
+            }
             const QString itemId = stored->id.value_or(QString());
+            if (isEditing() && stockTyped) {
+                stored = items.adjustStock(itemId, typedStock - m_item->qty);
+                if (!stored)
+                    throw std::runtime_error(DocumentSupport::amountLimitText().toStdString());
+            }
             // Removed rows go first, so that a serial they held can pass to another row.
             for (const QString &id : m_removedIds)
                 if (items.findItemUnit(id))
@@ -904,9 +1013,19 @@ void ItemForm::save()
                 const ItemUnit row = card.data.toItemUnit(itemId);
                 const bool exists = card.data.id && items.findItemUnit(*card.data.id);
                 const auto written = exists ? items.updateItemUnit(row) : items.createItemUnit(row);
-                if (!written)
-                    throw std::runtime_error(ItemHelper::validFactor(row.qty) ? "Serial number already exists"
-                                                                              : "Conversion factor must be a number above 0");
+                if (!written) {
+                    if (!ItemHelper::validFactor(row.qty))
+                        throw std::runtime_error(ItemHelper::kFactorRefusal.toStdString());
+                    const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(
+                        {row.qty, row.price, row.minSellPrice, row.purchasePrice}));
+                    if (!refusal.isEmpty())
+                        throw std::runtime_error(refusal.toStdString());
+                    if (exists && items.unitNamedByDocuments(itemId, *row.id))
+                        throw std::runtime_error(
+                            ItemHelper::fixedFactorText(row.name, row.nameEn, items.unitConversionFactor(*row.id), row.qty)
+                                .toStdString());
+                    throw std::runtime_error("Serial number already exists");
+                }
             }
         });
     } catch (const std::exception &error) {
@@ -1001,6 +1120,14 @@ void ItemForm::retranslate()
         card.minPriceLabel->setText(S::t("Minimum Price", "الحد الأدنى للسعر"));
         card.purchaseLabel->setText(S::t("Purchase Price", "سعر الشراء"));
         card.addUnit->setToolTip(S::t("Add Unit", "إضافة وحدة"));
+        card.newSize->setText(S::t("Add as a new variation", "إضافة كتنوع جديد"));
+        if (!card.newSize->isHidden() && card.data.stored) {
+            const QString reason = ItemHelper::fixedFactorText(card.data.stored->name, card.data.stored->nameEn,
+                                                               card.data.stored->qty,
+                                                               ItemFormRules::readNumber(card.conversion->text()).value_or(0));
+            card.conversionError->setText(reason);
+            card.conversion->setProperty("error", reason);
+        }
         if (card.remove)
             card.remove->setToolTip(S::t("Delete", "حذف"));
     }

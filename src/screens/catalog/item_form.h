@@ -58,6 +58,9 @@ public Q_SLOTS:
     // A unit added by the unit form: first in every card's list, chosen for none.
     void addUnit(const Unit &unit);
     void addVariation();
+    // The way out of a refused size: the variation keeps its stored size and a new
+    // variation of the same unit and prices, with a barcode of its own, takes the typed one.
+    void addVariationWithNewSize(int index);
     void removeVariation(int index);
     void setVariationUnit(int index, const Unit &unit);
     void setImage(const QString &file);
@@ -85,6 +88,9 @@ private:
         QPushButton *newSerial = nullptr;
         QLabel *conversionLabel = nullptr;
         QLineEdit *conversion = nullptr;
+        QLabel *conversionError = nullptr;
+        QPushButton *newSize = nullptr; // shown while a refused size waits
+        bool named = false; // documents name the stored variation: its size stays
         QLabel *priceLabel = nullptr;
         QLineEdit *price = nullptr;
         QLabel *minPriceLabel = nullptr;
@@ -109,6 +115,11 @@ private:
     bool validate();
     // Serial numbers taken twice within the form or by another stored row, marked.
     bool checkSerials();
+    // Which stored variations documents name, read afresh.
+    void readNamedVariations();
+    // After a refused save: the first reason the outlines alone do not tell (a size
+    // documents fix, an amount above the limit), in a message.
+    void showFirstRefusal();
     void setSaving(bool saving);
     void reset();
     void openCategoryForm();

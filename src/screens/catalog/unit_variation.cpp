@@ -2,6 +2,7 @@
 
 #include "documents/doc_format.h"
 #include "l10n/s.h"
+#include "services/helpers/document_support.h"
 #include "utils/bson_id.h"
 #include "utils/double_actions.h"
 #include "utils/string_actions.h"
@@ -141,20 +142,43 @@ QString thresholdError(const QString &threshold)
     return ok && value >= 0 ? QString() : S::t("Invalid threshold", "عتبة غير صالحة");
 }
 
+namespace {
+
+// The refusal of a value read from a text that is not finite or above AmountLimit.
+QString limitError(std::optional<double> value)
+{
+    if (!value)
+        return {};
+    return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({*value}));
+}
+
+} // namespace
+
+QString stockError(const QString &stock)
+{
+    if (stock.trimmed().isEmpty())
+        return {};
+    const auto value = readNumber(stock);
+    return value ? limitError(value) : S::t("Invalid number", "رقم غير صحيح");
+}
+
 QString conversionError(const QString &factor)
 {
     if (factor.isEmpty())
         return S::t("Required", "مطلوب");
     const auto value = readNumber(factor);
     // A factor of 0 would move no stock, and one that is not finite any amount.
-    return value && std::isfinite(*value) && *value > 0 ? QString() : S::t("Invalid", "غير صالح");
+    if (!value || !std::isfinite(*value) || !(*value > 0))
+        return S::t("Invalid", "غير صالح");
+    return limitError(value);
 }
 
 QString sellPriceError(const QString &price)
 {
     if (price.isEmpty())
         return S::t("Required", "مطلوب");
-    return readPrice(price) ? QString() : S::t("Invalid", "غير صالح");
+    const auto value = readPrice(price);
+    return value ? limitError(value) : S::t("Invalid", "غير صالح");
 }
 
 QString minPriceError(const QString &minimum, const QString &sellPrice)
@@ -162,10 +186,17 @@ QString minPriceError(const QString &minimum, const QString &sellPrice)
     if (minimum.isEmpty())
         return {};
     const auto low = readPrice(minimum);
+    if (const QString limit = limitError(low); !limit.isEmpty())
+        return limit;
     const auto sell = readPrice(sellPrice);
     if (low && sell && *low > *sell)
         return S::t("Cannot exceed sell price", "لا يمكن أن يتجاوز سعر البيع");
     return {};
+}
+
+QString purchasePriceError(const QString &price)
+{
+    return price.isEmpty() ? QString() : limitError(readPrice(price));
 }
 
 double keptOrRead(const QString &text, const QString &shownText, std::optional<double> storedValue,

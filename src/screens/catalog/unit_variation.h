@@ -53,13 +53,16 @@ std::optional<double> readPrice(const QString &text);
 // A plain number text; none when it does not read.
 std::optional<double> readNumber(const QString &text);
 
-// The messages of the checks (active language); empty when the text passes.
+// The messages of the checks (active language); empty when the text passes. An amount
+// or quantity above AmountLimit gets the helpers' refusal (amountLimitText).
 QString nameError(const QString &name);
 QString taxError(const QString &tax);
 QString thresholdError(const QString &threshold);
+QString stockError(const QString &stock);
 QString conversionError(const QString &factor);
 QString sellPriceError(const QString &price);
 QString minPriceError(const QString &minimum, const QString &sellPrice);
+QString purchasePriceError(const QString &price);
 
 // The value a text saves: the stored value when the text is the one shown for it,
 // otherwise the text read (fallback when it does not read).

@@ -5,13 +5,12 @@
 #include "models/stock_movement.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "services/helpers/text_search.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +128,7 @@ std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Fil
     };
     if (everyItem) {
         // Every item is listed: one pass over the units table in rowid order.
-        auto units = m_db.prepare("SELECT * FROM item_units ORDER BY rowid");
+        auto units = m_db.prepare("SELECT * FROM item_units WHERE " + kOfferedUnit + " ORDER BY rowid");
         takeUnits(units);
         return items;
     }
@@ -141,7 +140,8 @@ std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Fil
             ids.append(*item.id);
     }
     forEachChunk(ids, [&](const std::string &marks, const Json &args) {
-        const std::string sql = "SELECT * FROM item_units WHERE item IN (" + marks + ") ORDER BY item, rowid";
+        const std::string sql =
+            "SELECT * FROM item_units WHERE item IN (" + marks + ") AND " + kOfferedUnit + " ORDER BY item, rowid";
         auto units = m_db.prepare(sql);
         units.bindAll(args);
         takeUnits(units);
@@ -164,7 +164,8 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
     options.orderBy = orderBy;
     // A barcode typed whole finds its item first.
     std::vector<Item> found =
-        findItems(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ?)", Json::array({ss(type), ss(text)})),
+        findItems(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ? AND " + kOfferedUnit + ")",
+                         Json::array({ss(type), ss(text)})),
                   options);
     if (int(found.size()) >= limit)
         return found;
@@ -249,7 +250,7 @@ std::optional<Item> ItemHelper::itemWithUnit(const QString &serialNo) const
     // Both statements are cached and use the serialNo index and the primary key.
     std::optional<ItemUnit> unit;
     {
-        auto st = m_db.prepare("SELECT * FROM item_units WHERE serialNo = ? LIMIT 1");
+        auto st = m_db.prepare("SELECT * FROM item_units WHERE serialNo = ? AND " + kOfferedUnit + " LIMIT 1");
         st.bind(1, serialNo);
         if (!st.step())
             return std::nullopt;
@@ -357,10 +358,57 @@ std::optional<double> ItemHelper::unitFactorOf(const Item &item, const QString &
 
 int ItemHelper::addToStock(const QString &itemId, double baseQuantity)
 {
+    if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({baseQuantity}));
+        !refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
     auto st = m_db.prepare("UPDATE items SET qty = qty + ? WHERE id = ?");
     st.bind(1, baseQuantity).bind(2, itemId);
     st.run();
     return m_db.changes();
+}
+
+// --- Unit variations that documents name -------------------------------------------
+
+bool ItemHelper::unitNamedByDocuments(const QString &itemId, const QString &itemUnitId) const
+{
+    // The lines' index on `item` finds the item's lines; few of them name other units.
+    auto st = m_db.prepare("SELECT 1 WHERE EXISTS (SELECT 1 FROM sales_items WHERE item = ?1 AND unit = ?2) "
+                           "OR EXISTS (SELECT 1 FROM purchases_items WHERE item = ?1 AND unit = ?2)");
+    st.bind(1, itemId).bind(2, itemUnitId);
+    return st.step();
+}
+
+QSet<QString> ItemHelper::unitsNamedByDocuments(const QString &itemId) const
+{
+    QSet<QString> named;
+    auto st = m_db.prepare("SELECT DISTINCT unit FROM sales_items WHERE item = ?1 "
+                           "UNION SELECT DISTINCT unit FROM purchases_items WHERE item = ?1");
+    st.bind(1, itemId);
+    while (st.step())
+        if (!st.isNull(0))
+            named.insert(st.text(0));
+    return named;
+}
+
+QString ItemHelper::fixedFactorText(const QString &name, const std::optional<QString> &nameEn, double stored,
+                                    double wanted)
+{
+    const QString from = QString::number(stored, 'g', 15);
+    const QString to = QString::number(wanted, 'g', 15);
+    const QString en = nameEn && !nameEn->isEmpty() ? *nameEn : name.isEmpty() ? QStringLiteral("this unit") : name;
+    const QString ar = name.isEmpty() ? QStringLiteral("هذه الوحدة") : name;
+    return S::t(QStringLiteral("The size of %1 stays %2: sales or purchases were made in it and are returned by it. "
+                               "Add a new variation for the size %3.")
+                    .arg(en, from, to),
+                QStringLiteral("يبقى حجم %1 %2: تمت به مبيعات أو مشتريات وتُرد به. أضف تنوعاً جديداً بالحجم %3.")
+                    .arg(QChar(0x2068) + ar + QChar(0x2069), QChar(0x2066) + from + QChar(0x2069),
+                         QChar(0x2066) + to + QChar(0x2069)));
+}
+
+QString ItemHelper::fixedPrimaryText()
+{
+    return S::t("The primary unit stays: sales or purchases were made in these units and are returned by their sizes.",
+                "تبقى الوحدة الأساسية كما هي: تمت بهذه الوحدات مبيعات أو مشتريات وتُرد بأحجامها.");
 }
 
 // --- Writes ------------------------------------------------------------------------
@@ -389,8 +437,19 @@ void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool
         throw std::runtime_error("The stock movement of the typed stock could not be stored");
 }
 
+bool ItemHelper::refusesAmounts(const char *table, const std::optional<QString> &id, const std::vector<double> &values)
+{
+    const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
+    if (refusal.isEmpty())
+        return false;
+    DatabaseListener::notifyValidationError(QString::fromLatin1(table), id.value_or(QStringLiteral("new")), refusal);
+    return true;
+}
+
 std::optional<Item> ItemHelper::createItem(const Item &item)
 {
+    if (refusesAmounts("items", item.id, {item.price.value_or(0), item.qty}))
+        return std::nullopt;
     if (itemExists(item.name)) {
         DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")),
                                                 QStringLiteral("Item name already exists"));
@@ -412,17 +471,35 @@ std::optional<Item> ItemHelper::createItem(const Item &item)
 
 std::optional<Item> ItemHelper::updateItem(const Item &item)
 {
+    if (refusesAmounts("items", item.id, {item.price.value_or(0)}))
+        return std::nullopt;
+    const QString id = item.id.value_or(QString());
     std::optional<Item> stored;
+    bool primaryFixed = false;
     m_db.transaction([&] {
-        const Json row = stampedRow(item.toMap());
-        // The stock before, when it reads as a number: the change is its difference.
-        std::optional<double> before;
+        Json row = stampedRow(item.toMap());
+        // The stored stock stays: only documents and typed adjustments move it.
+        std::optional<QString> primary;
         {
-            auto st = m_db.prepare("SELECT qty FROM items WHERE id = ?");
-            st.bind(1, item.id.value_or(QString()));
-            if (st.step())
-                if (const Json qty = st.value(0); qty.is_number())
-                    before = qty.get<double>();
+            auto st = m_db.prepare("SELECT qty, unit FROM items WHERE id = ?");
+            st.bind(1, id);
+            if (!st.step())
+                return;
+            row["qty"] = st.value(0);
+            primary = st.isNull(1) ? QString() : st.text(1);
+        }
+        // The primary unit counts 1 whatever its row holds: another primary changes the
+        // factor of the old one and of the new one to their rows' figures.
+        if (primary && *primary != item.unit) {
+            for (const QString &unit : {*primary, item.unit}) {
+                if (unit.isEmpty() || !unitNamedByDocuments(id, unit))
+                    continue;
+                const auto variation = findItemUnit(unit);
+                if (variation && variation->qty != 1.0) {
+                    primaryFixed = true;
+                    return;
+                }
+            }
         }
         m_db.update("items", row, "id = ?", Json::array({row["id"]}));
         auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
@@ -430,8 +507,32 @@ std::optional<Item> ItemHelper::updateItem(const Item &item)
             return;
         stored = Item::fromMap(*back);
         DatabaseListener::fire(m_service.listener().onItemUpdated, *stored);
-        if (before)
-            recordTypedStock(stored->id.value_or(QString()), stored->qty - *before, false);
+    });
+    if (primaryFixed)
+        DatabaseListener::notifyValidationError(QStringLiteral("items"), id, fixedPrimaryText());
+    return stored;
+}
+
+std::optional<Item> ItemHelper::adjustStock(const QString &itemId, double difference)
+{
+    std::optional<Item> stored;
+    m_db.transaction([&] {
+        const auto before = findItemById(itemId);
+        if (!before)
+            return;
+        if (refusesAmounts("items", itemId, {difference, before->qty + difference}))
+            return;
+        if (std::abs(difference) < kStockNoise) {
+            stored = before;
+            return;
+        }
+        addToStock(itemId, difference);
+        m_db.execute("UPDATE items SET syncStatus = 0, lastModified = ? WHERE id = ?", Json::array({nowText(), ss(itemId)}));
+        stored = findItemById(itemId);
+        if (!stored)
+            return;
+        DatabaseListener::fire(m_service.listener().onItemUpdated, *stored);
+        recordTypedStock(itemId, difference, false);
     });
     return stored;
 }
@@ -472,11 +573,12 @@ int ItemHelper::deleteItemUnitsByItem(const QString &itemId)
 
 bool ItemHelper::refusesFactor(const ItemUnit &unit)
 {
-    if (validFactor(unit.qty))
-        return false;
-    DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
-                                            kFactorRefusal);
-    return true;
+    if (!validFactor(unit.qty)) {
+        DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
+                                                kFactorRefusal);
+        return true;
+    }
+    return refusesAmounts("item_units", unit.id, {unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
 }
 
 std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
@@ -504,15 +606,25 @@ std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &unit)
     if (refusesFactor(unit))
         return std::nullopt;
     std::optional<ItemUnit> stored;
+    bool fixed = false;
+    double storedFactor = 0;
     m_db.transaction([&] {
         const auto before = unit.id ? findItemUnit(*unit.id) : std::nullopt;
         const double difference = before ? unit.qty - before->qty : unit.qty;
+        if (before && before->qty != unit.qty && unitNamedByDocuments(before->item, *unit.id)) {
+            fixed = true;
+            storedFactor = before->qty;
+            return;
+        }
         const Json row = stampedRow(unit.toMap());
         m_db.update("item_units", row, "id=?", Json::array({row["id"]}));
         stored = findItemUnit(qs(row["id"].get<std::string>()));
         if (stored && difference != 0)
             reportStockChange(stored->item, difference);
     });
+    if (fixed)
+        DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QString()),
+                                                fixedFactorText(unit.name, unit.nameEn, storedFactor, unit.qty));
     return stored;
 }
 
@@ -522,6 +634,13 @@ int ItemHelper::deleteItemUnit(const QString &unitId)
     m_db.transaction([&] {
         const Json args = Json::array({ss(unitId)});
         const auto unit = findItemUnit(unitId);
+        if (unit && unitNamedByDocuments(unit->item, unitId)) {
+            // Kept for the documents that name it; its barcode is free for another unit.
+            m_db.execute("UPDATE item_units SET syncStatus = ?, serialNo = '', lastModified = ? WHERE id = ?",
+                         Json::array({kHidden, nowText(), ss(unitId)}));
+            reportStockChange(unit->item, -unit->qty);
+            return;
+        }
         m_db.execute("UPDATE item_units SET syncStatus = -1, lastModified = ? WHERE id=?", Json::array({nowText(), ss(unitId)}));
         deleted = m_db.execute("DELETE FROM item_units WHERE id = ?", args);
         if (unit)

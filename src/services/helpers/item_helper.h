@@ -5,10 +5,12 @@
 #include "services/helpers/filter.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 class Database;
@@ -77,22 +79,54 @@ public:
     static std::optional<double> unitFactorOf(const Item &item, const QString &itemUnitId);
     // Adds (or, with a negative amount, removes) base quantity to the item's
     // stock in one statement ("qty = qty + ?"); gives the number of rows changed
-    // (0 when the item has no row). Reports nothing to the change listener.
+    // (0 when the item has no row). Reports nothing to the change listener. A base
+    // quantity (a line's quantity times its factor) that is not finite or above
+    // AmountLimit throws std::invalid_argument with the helpers' refusal text.
     int addToStock(const QString &itemId, double baseQuantity);
+
+    // --- Unit variations that documents name ----------------------------------
+    // A sale, return, note, purchase or purchase return line names a variation by its
+    // id (`unit`); stock moves back by the variation's factor as it stands then. So a
+    // variation that any line names keeps its factor for ever, and is never deleted:
+    // removed from the catalog, it is kept hidden (`syncStatus` kHidden, no barcode),
+    // out of every look-up that offers units for new lines, and documents still find
+    // its factor.
+    static constexpr qint64 kHidden = -1;
+    // The SQL condition of a unit row offered for new lines.
+    static inline const std::string kOfferedUnit = "COALESCE(syncStatus, 0) != -1";
+    // True when a line of any sale or purchase document of the item names the variation.
+    bool unitNamedByDocuments(const QString &itemId, const QString &itemUnitId) const;
+    // The ids of the item's variations that document lines name.
+    QSet<QString> unitsNamedByDocuments(const QString &itemId) const;
+    // The refusal of a new factor for a variation documents name, in the interface
+    // language: its size stays, and a new variation takes the new size.
+    // `name` and `nameEn` are the unit's names (the English one, when set, in English).
+    static QString fixedFactorText(const QString &name, const std::optional<QString> &nameEn, double stored,
+                                   double wanted);
+    // The refusal of another primary variation where it would change the factor of a
+    // variation documents name (the primary unit counts 1).
+    static QString fixedPrimaryText();
 
     // --- Writes ---------------------------------------------------------------
     // The references of the stock movements that typed stock writes (no document's).
     static inline const QString kOpeningStockReference = QStringLiteral("Opening stock");
     static inline const QString kStockAdjustmentReference = QStringLiteral("Stock adjustment");
 
-    // Refused ("Item name already exists") with a validation line and none. A stock
+    // Refused with a validation line and none: a name taken ("Item name already
+    // exists"), a price or stock that is not finite or above AmountLimit. A stock
     // (`qty`) other than 0 is recorded, in the same transaction, as an "IN" (or "OUT")
     // movement "Opening stock" of the signed-in user ("system" with nobody signed in).
     std::optional<Item> createItem(const Item &item);
-    // Writes the record as it stands; a `qty` other than the stored one is recorded, in
-    // the same transaction, as an "IN" or "OUT" movement "Stock adjustment" of the
-    // difference.
+    // Writes the record as it stands but its stock: the stored `qty` stays, whatever the
+    // record holds (documents and adjustStock move it). Refused with a validation line
+    // and none: a price that is not finite or above AmountLimit, another primary unit
+    // that changes the factor of a variation documents name.
     std::optional<Item> updateItem(const Item &item);
+    // A stock change typed by the user: `difference` is added to the stored stock and
+    // recorded, in the same transaction, as an "IN" or "OUT" movement "Stock adjustment".
+    // Refused with a validation line and none: no such item, a difference or a stock
+    // after it that is not finite or above AmountLimit. Float noise moves nothing.
+    std::optional<Item> adjustStock(const QString &itemId, double difference);
     // Deletes the item with its units in one transaction; gives the number of
     // item rows deleted.
     int deleteItem(const Item &item);
@@ -103,11 +137,14 @@ public:
     static inline const QString kFactorRefusal = QStringLiteral("Conversion factor must be a number above 0");
 
     // Refused with a validation line and none: a factor that is not valid (kFactorRefusal),
-    // a serial number taken ("Serial number already exists"); any number of units may
-    // have an empty serial (no barcode).
+    // a factor or price above AmountLimit, a serial number taken ("Serial number already
+    // exists"); any number of units may have an empty serial (no barcode).
     std::optional<ItemUnit> createItemUnit(const ItemUnit &unit);
-    // Refused alike for a factor that is not valid.
+    // Refused alike for a factor or price that is not valid, and for a new factor of a
+    // variation that documents name (fixedFactorText).
     std::optional<ItemUnit> updateItemUnit(const ItemUnit &unit);
+    // Deletes the variation; one that documents name is kept hidden instead (0 rows
+    // deleted then).
     int deleteItemUnit(const QString &unitId);
 
 private:
@@ -117,8 +154,11 @@ private:
     std::vector<Item> searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const;
     std::optional<Item> itemWithUnit(const QString &serialNo) const;
     void reportStockChange(const QString &itemId, double quantity) const;
-    // Prints the refusal of a factor that is not valid; true then.
+    // Prints the refusal of a factor that is not valid, or of a factor or price above
+    // AmountLimit; true then.
     static bool refusesFactor(const ItemUnit &unit);
+    // Prints the refusal of amounts that are not finite or above AmountLimit; true then.
+    static bool refusesAmounts(const char *table, const std::optional<QString> &id, const std::vector<double> &values);
     // Stores the movement of a typed stock change; throws when it is refused.
     void recordTypedStock(const QString &itemId, double difference, bool opening);
     static constexpr double kStockNoise = 1e-9;
