@@ -89,21 +89,25 @@ TEST(PurchaseReturns, PartialReturnTakesItsShare)
 TEST(PurchaseReturns, AmountsOfAPartialReturn)
 {
     Buy original;
+    original.items = {bottles(10, 10)};
     original.total = 105;
     original.tax = 15;
     original.discount = 10;
-    const auto part = PurchaseHelper::returnAmounts(original, {bottles(4, 10)}, false);
+    const auto amountsOf = [&](const QList<BuyItem> &lines, bool whole) {
+        return PurchaseHelper::planReturn(PurchaseRemains(original, {}), lines, whole).amounts;
+    };
+    const auto part = amountsOf({bottles(4, 10)}, false);
     EXPECT_DOUBLE_EQ(part.amount, 40 + 6 - 4);
     EXPECT_DOUBLE_EQ(part.tax, 6);
     EXPECT_DOUBLE_EQ(part.discount, 4);
-    const auto whole = PurchaseHelper::returnAmounts(original, {}, true);
+    const auto whole = amountsOf({}, true);
     EXPECT_DOUBLE_EQ(whole.amount, 105);
     EXPECT_DOUBLE_EQ(whole.tax, 15);
     EXPECT_DOUBLE_EQ(whole.discount, 10);
     original.total = 0; // nothing to share
     original.tax = 0;
     original.discount = 0;
-    EXPECT_DOUBLE_EQ(PurchaseHelper::returnAmounts(original, {bottles(4, 10)}, false).amount, 40);
+    EXPECT_DOUBLE_EQ(amountsOf({bottles(4, 10)}, false).amount, 40);
 }
 
 TEST(PurchaseReturns, Refusals)
@@ -121,6 +125,8 @@ TEST(PurchaseReturns, Refusals)
     ghost.name = QStringLiteral("Crate");
     BuyItem otherItem = bottles(1);
     otherItem.item = kJuice; // the original's unit, another item
+    // A return takes bought lines within what is left of them: too many units are
+    // refused by their quantity alone.
     const Case cases[] = {
         {"91 days", 91 * kDay, {}, {bottles(1)}, "Return period expired (90 days limit)"},
         {"no lines", 0, {bottles(1)}, {}, "Total returns would exceed original purchase amount"},
@@ -130,19 +136,19 @@ TEST(PurchaseReturns, Refusals)
          0,
          {},
          {bottles(11)},
-         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+         "Return quantity for مياه exceeds original quantity"},
         // The lines come back at the price they were bought at, whatever price is given.
         {"two lines more than bought",
          0,
          {},
          {bottles(6), bottles(5, 0)},
-         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+         "Return quantity for مياه exceeds original quantity"},
         // Cheap units cannot hide quantities already returned.
         {"returned before",
          0,
          {bottles(6)},
          {bottles(5, 1)},
-         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+         "Return quantity for مياه exceeds original quantity"},
         {"quantity 0", 0, {}, {bottles(0)}, "Return quantity must be greater than zero"},
     };
     for (const Case &c : cases) {

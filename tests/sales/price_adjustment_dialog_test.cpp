@@ -79,8 +79,9 @@ TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
         EXPECT_DOUBLE_EQ(lines[0].price, 10);
         EXPECT_DOUBLE_EQ(lines[0].tax, 1.5);
         EXPECT_DOUBLE_EQ(lines[0].discount, 0);
-        EXPECT_EQ(lines[0].name, QStringLiteral("مياه (Price Adjustment)"));
-        EXPECT_EQ(lines[0].nameEn, QStringLiteral("Water (Price Adjustment)"));
+        // The sold line's own names: the papers mark the line as an adjustment.
+        EXPECT_EQ(lines[0].name, QStringLiteral("مياه"));
+        EXPECT_EQ(lines[0].nameEn, QStringLiteral("Water"));
 
         dialog->createButton()->click();
         ASSERT_TRUE(m_note);

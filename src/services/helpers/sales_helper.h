@@ -150,19 +150,33 @@ private:
                                         const QString &reason, const QList<SellItem> &lines,
                                         const QString &userId, const QString &userName, QStringList &missing);
 
+    // What a refund takes out of one account the sale left money on (above zero), or
+    // puts back into it (below zero), in whole cents.
+    struct RefundMove
+    {
+        QString accountId;
+        double value = 0;
+    };
+    // The parts of a refund a document stores: minus what left the cash box and the
+    // e-payment account.
+    struct RefundSplit
+    {
+        double cash = 0;
+        double ePayment = 0;
+    };
+    // `everything`: every holding is put back whatever the amount; otherwise the
+    // amount is taken from the holdings in their order. Adds the accounts it needed and
+    // did not find to `missing`; nothing is posted yet.
+    std::vector<RefundMove> planRefund(const std::vector<Holding> &held, double amount, bool everything,
+                                       QStringList &missing) const;
+    RefundSplit splitOf(const std::vector<RefundMove> &moves) const;
+    void postRefund(const Sell &original, const Sell &document, const std::vector<RefundMove> &moves,
+                    const QString &type, const QString &note);
+
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createSaleAccountingEntries(const Sell &sale, QStringList &missing);
-    void createReturnAccountingEntries(const Sell &original, const Sell &document, const ReturnPlan &plan,
-                                       const std::vector<Holding> &held, QStringList &missing);
-    void createCreditNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                           const std::vector<Holding> &held, QStringList &missing);
     void createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
                                           QStringList &missing);
-    // `everything`: every holding is put back whatever the amount; otherwise the
-    // amount is taken from the holdings in their order.
-    void createRefundEntries(const Sell &original, const Sell &document, double amount, bool everything,
-                             const std::vector<Holding> &held, const QString &type, const QString &note,
-                             QStringList &missing);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 
