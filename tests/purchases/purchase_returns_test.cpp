@@ -1,7 +1,9 @@
 #include "purchases_fixture.h"
 
 #include "models/account.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
+#include "utils/money.h"
 
 namespace {
 const QString kClerk = QStringLiteral("clerk2");
@@ -309,4 +311,65 @@ TEST(PurchaseReturns, ErrorIsReportedAndNothingStays)
     EXPECT_EQ(s.stock(kWater), 20);
     EXPECT_EQ(s.counter("currentBuy"), QStringLiteral("000000001"));
     EXPECT_EQ(s.svc().device()->currentBuy, QStringLiteral("000000001"));
+}
+
+// One item bought on two lines at 20 and at 8: a unit of the second line goes back at 8
+// (named by its id as the dialog names it, or by its content), the first line keeps its
+// units, and returns in parts add up to the purchase to the cent.
+TEST(PurchaseReturns, EachReturnedLineIsTheBoughtLine)
+{
+    for (const bool byId : {true, false}) {
+        SCOPED_TRACE(byId ? "by id" : "by content");
+        PurchaseStore s;
+        const auto original = s.purchases().createPurchase(s.purchase(QStringLiteral("Cash"),
+                                                                      {bottles(3, 20, 3), bottles(3, 8, 1.2)}));
+        ASSERT_TRUE(original);
+        ASSERT_DOUBLE_EQ(original->total, 3 * 23 + 3 * 9.2);
+        BuyItem back = original->items[1];
+        back.qty = 1;
+        if (!byId)
+            back.id.reset();
+        const auto first = giveBack(s, *original, {back});
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->items.size(), 1);
+        EXPECT_DOUBLE_EQ(first->items[0].price, 8);
+        EXPECT_DOUBLE_EQ(first->total, -9.2);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*first));
+        // The cheap line has 2 left, the dear one its 3.
+        back.qty = 3;
+        std::string console;
+        EXPECT_FALSE(giveBack(s, *original, {back}, &console));
+        EXPECT_EQ(console, "Validation Error - purchases[new]: Return quantity for مياه exceeds original quantity\n");
+        BuyItem dear = original->items[0];
+        dear.qty = 3;
+        back.qty = 2;
+        const auto rest = giveBack(s, *original, {dear, back});
+        ASSERT_TRUE(rest);
+        ASSERT_EQ(rest->items.size(), 2);
+        EXPECT_DOUBLE_EQ(rest->items[0].price, 20);
+        EXPECT_DOUBLE_EQ(rest->items[1].price, 8);
+        EXPECT_EQ(Money::cents(first->total) + Money::cents(rest->total), -Money::cents(original->total));
+        EXPECT_EQ(Money::cents(s.balance(QStringLiteral("12101"))), 0);
+    }
+}
+
+// A purchase of three units of 3.333 (tax 0.49995 each) returned one unit at a time:
+// every document keeps whole cents, adds up to its lines, and the returns give back
+// exactly what the purchase took from the drawer.
+TEST(PurchaseReturns, ReturnsInPartsAddUpToThePurchase)
+{
+    PurchaseStore s;
+    const auto original = s.purchases().createPurchase(s.purchase(QStringLiteral("Cash"), {bottles(3, 3.333, 0.49995)}));
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->total, Money::rounded(original->total));
+    Money::Cents returned = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto back = giveBack(s, *original, {bottles(1, 3.333, 0.49995)});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->total, Money::rounded(back->total));
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*back));
+        returned += Money::cents(back->total);
+    }
+    EXPECT_EQ(returned, -Money::cents(original->total));
+    EXPECT_EQ(Money::cents(s.balance(QStringLiteral("12101"))), 0);
 }
