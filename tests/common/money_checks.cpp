@@ -22,6 +22,10 @@ Filter since(const std::optional<QDateTime> &from)
     return Filter("createdAt >= ?", Json::array({ss(DateTimes::toIso(*from))}));
 }
 
+// The voucher types the sales documents post.
+const char *const kSalesVoucherTypes = "('sale_cash', 'sale_epayment', 'sale_delayed', 'sale_dual_cash', "
+                                       "'sale_dual_epayment', 'return', 'credit_note', 'debit_note')";
+
 } // namespace
 
 Drawer vouchers(DatabaseService &service, const std::optional<QDateTime> &from)
@@ -32,8 +36,9 @@ Drawer vouchers(DatabaseService &service, const std::optional<QDateTime> &from)
     const QString ePaymentId = ePayment ? ePayment->id.value_or(QString()) : QString();
     const Filter filter = since(from);
     Drawer out;
-    auto st = service.database().prepare("SELECT fromAccount, toAccount, price FROM bonds"
-                                         + (filter.empty() ? std::string() : " WHERE " + filter.clause));
+    auto st = service.database().prepare(std::string("SELECT fromAccount, toAccount, price FROM bonds WHERE type IN ")
+                                         + kSalesVoucherTypes
+                                         + (filter.empty() ? std::string() : " AND " + filter.clause));
     st.bindAll(filter.args);
     while (st.step()) {
         const qint64 cents = Money::cents(st.real(2));

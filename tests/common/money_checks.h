@@ -18,7 +18,8 @@ struct Drawer
     bool operator==(const Drawer &) const = default;
 };
 
-// What the vouchers dated from `from` on (all without) moved.
+// What the sales documents' vouchers (sales, returns, credit and debit notes) dated from
+// `from` on (all without) moved; purchases and vouchers typed in are left out.
 Drawer vouchers(DatabaseService &service, const std::optional<QDateTime> &from = std::nullopt);
 // What the shift summary (SessionUtils) of the sales documents dated from `from` on
 // (all without) gives as cash and e-payment.
