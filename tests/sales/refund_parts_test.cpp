@@ -46,11 +46,23 @@ QString figure(qint64 cents)
 
 // Sell 19.55 by e-payment and take it all back; sell 20.00 split 12 in cash and 8 by
 // card, credit 8.00 and take 6.00 back; close the shift: the paper's cash and
-// e-payment are what the vouchers moved into 12101 and 12102 (0.00 and 6.00: the
-// credit came out of the cash, the return out of the last 4 in cash and 2 of the card).
+// e-payment are what the vouchers moved into 12101 and 12102 (48.07 of a cash sale and
+// 6.00: the credit came out of the cash, the return out of the last 4 in cash and 2 of
+// the card).
 TEST(RefundParts, TheShiftPaperReadsWhatTheVouchersMoved)
 {
     SalesStore s;
+    // First a cash sale of 48.07 paid with 50.00: the drawer keeps the total, as its
+    // voucher and the sale's own cash say.
+    Sell paidMore = SalesStore::sale(QStringLiteral("Cash"),
+                                     {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 2, 20.9, 3.135)});
+    paidMore.paid = 50;
+    const auto cashSale = s.sales().createSale(paidMore);
+    ASSERT_TRUE(cashSale);
+    EXPECT_EQ(cashSale->cash, 48.07);
+    EXPECT_EQ(cashSale->paid, 50.0);
+    EXPECT_EQ(s.bonds().back().price, 48.07);
+
     const auto card = s.sales().createSale(SalesStore::sale(QStringLiteral("E-Payment"), {bottles(1, 19.55)}));
     ASSERT_TRUE(card);
     const auto cardBack = s.sales().processReturn(true, *card->id, QString(), {}, kPartsClerk, kPartsClerkName);
@@ -78,7 +90,7 @@ TEST(RefundParts, TheShiftPaperReadsWhatTheVouchersMoved)
     EXPECT_DOUBLE_EQ(back->ePayment, -2);
 
     const MoneyChecks::Drawer moved = MoneyChecks::vouchers(s.svc());
-    EXPECT_EQ(moved, (MoneyChecks::Drawer{0, 600}));
+    EXPECT_EQ(moved, (MoneyChecks::Drawer{4807, 600}));
     TempSupportDir dir;
     const PdfContent paper = shiftPaper(s, dir);
     ASSERT_EQ(paper.pages, 1);
@@ -86,7 +98,7 @@ TEST(RefundParts, TheShiftPaperReadsWhatTheVouchersMoved)
     EXPECT_TRUE(paper.pageHas(0, QStringLiteral("E-Payment ") + figure(moved.ePayment))) << paper.texts[0].toStdString();
     // Nothing was owed: the credit total is nothing, and the total is the drawer's.
     EXPECT_TRUE(paper.pageHas(0, QStringLiteral("Credit 0.00")));
-    EXPECT_TRUE(paper.pageHas(0, QStringLiteral("Total 6.00")));
+    EXPECT_TRUE(paper.pageHas(0, QStringLiteral("Total 54.07")));
 }
 
 // A store written before refunds carried their parts: a return of an e-payment sale

@@ -117,6 +117,12 @@ TEST(SoldLines, ServicesUnderOneItemStayApart)
                                                           QString(), kLinesClerk, kLinesClerkName));
               }),
               "Validation Error - sales[new]: Price adjustment for Cable is above its current price\n");
+    // Nor take in the other's units.
+    EXPECT_EQ(consoleOf([&] {
+                  EXPECT_FALSE(s.sales().createCreditNote({bottle(2, 1, 0, QStringLiteral("Cable"))}, *other->id,
+                                                          QString(), kLinesClerk, kLinesClerkName));
+              }),
+              "Validation Error - sales[new]: Adjusted quantity for Cable exceeds the quantity the customer kept\n");
 }
 
 // One unit variation on two lines at different discounts: each return stores the lines

@@ -123,7 +123,7 @@ void SaleRemains::applyNote(const SellItem &noteLine, double sign)
 {
     // The note's lines are applied against the quantities kept when it was made: a
     // note moves no goods, so those are the quantities kept now.
-    const std::vector<size_t> products = productsAdjustedBy(noteLine);
+    const std::vector<size_t> products = productsAdjustedBy(noteLine, true);
     double kept = 0;
     for (size_t p : products)
         kept += this->kept(p);
@@ -144,18 +144,19 @@ double SaleRemains::kept(size_t product) const
     return sum;
 }
 
-std::vector<size_t> SaleRemains::productsAdjustedBy(const SellItem &noteLine) const
+std::vector<size_t> SaleRemains::productsAdjustedBy(const SellItem &noteLine, bool stored) const
 {
     std::vector<size_t> variation;
     for (size_t p = 0; p < m_products.size(); ++p) {
         const Product &product = m_products[p];
         if (product.item != noteLine.item || product.unit != noteLine.unit)
             continue;
-        if (sameNames(noteLine, product) && noteLine.qty <= kept(p) + kKeptTolerance)
+        if (sameNames(noteLine, product) && (!stored || noteLine.qty <= kept(p) + kKeptTolerance))
             return {p};
         variation.push_back(p);
     }
-    // A note made when notes adjusted a whole unit variation, or naming no product.
+    // A note naming no product of the variation, or made when notes adjusted a whole
+    // unit variation.
     return variation;
 }
 

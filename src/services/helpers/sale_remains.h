@@ -73,9 +73,11 @@ public:
     double kept(size_t product) const;
 
     // The products a note line adjusts: the one it names (item, unit variation and
-    // names) when that one kept the line's quantity, else every product of its item
-    // and unit variation; none when the sale has no such variation.
-    std::vector<size_t> productsAdjustedBy(const SellItem &noteLine) const;
+    // names), else every product of its item and unit variation; none when the sale has
+    // no such variation. A stored note made when notes adjusted a whole unit variation
+    // names one product but carries more than it kept: `stored` reads such a note as
+    // adjusting the whole variation.
+    std::vector<size_t> productsAdjustedBy(const SellItem &noteLine, bool stored = false) const;
 
     // The sold lines a line given for a return takes back: the sold line with its id;
     // without one, the sold lines with its content (item, unit, names, discount and the
