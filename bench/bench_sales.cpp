@@ -268,16 +268,16 @@ int run(const QString &path)
                 break;
             case 8:
                 if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
-                    // One unit of a variation the customer still keeps a whole unit of:
+                    // One unit of a product the customer still keeps a whole unit of:
                     // the return before took one back, and a note adjusts only what
                     // was kept.
                     const SaleRemains remains(*sold, sales.getTransactionsByOriginalSale(*sold->id));
-                    const auto &variations = remains.variations();
-                    const auto keeps = std::find_if(variations.begin(), variations.end(),
-                                                    [](const SaleRemains::Variation &v) { return v.kept() >= 1; });
-                    if (keeps == variations.end())
+                    size_t keeps = 0;
+                    while (keeps < remains.products().size() && remains.kept(keeps) < 1)
+                        ++keeps;
+                    if (keeps == remains.products().size())
                         break;
-                    SellItem change = remains.unitLine(*keeps);
+                    SellItem change = remains.unitLine(remains.products()[keeps]);
                     change.price = 0.5;
                     change.tax = 0.075;
                     change.discount = 0;

@@ -8,8 +8,19 @@
 // - every item's stock equals what its movements give;
 // - every account's balance equals what the vouchers posted to it and to the
 //   accounts below it give;
-// - no sale, purchase or voucher number is used twice.
+// - no sale, purchase or voucher number is used twice;
+// - every document's stored lines add up to its header's total, rounded to the cent:
+//   a sales document's lines' totals within one cent of it, a purchase's lines
+//   (quantity × price) less its discount with its tax within two cents
+//   (DocumentSupport::linesAddUp);
+// - every sales document's cash and e-payment are what its vouchers moved into (a
+//   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
+//   to the cent.
+#include "models/buy.h"
+#include "models/sell.h"
 #include "services/database.h"
+#include "services/helpers/document_support.h"
+#include "utils/money.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,6 +45,8 @@ public:
         stockMatchesMovements();
         balancesMatchVouchers();
         numbersAreUnique();
+        linesAddUpToHeaders();
+        splitsMatchVouchers();
         return m_problems;
     }
 
@@ -280,6 +293,112 @@ private:
                 problem(QStringLiteral("%1 %2 is used %3 times")
                             .arg(QString::fromLatin1(c.word), text(row["no"]))
                             .arg(row["n"].get<qint64>()));
+        }
+    }
+
+    void linesAddUpToHeaders()
+    {
+        auto compare = [&](const char *word, const std::string &headers, const std::string &lines, auto document,
+                           auto addLine) {
+            QHash<QString, decltype(document(Json()))> documents;
+            for (const Json &row : m_db.query(headers))
+                documents.insert(text(row["id"]), document(row));
+            // Streamed: a large store holds millions of lines.
+            auto st = m_db.prepare(lines);
+            while (st.step()) {
+                const auto it = documents.find(st.text(0));
+                if (it == documents.end())
+                    continue;
+                try {
+                    addLine(*it, rowOf(st));
+                } catch (const std::exception &e) {
+                    problem(QStringLiteral("%1 line %2 cannot be read: %3")
+                                .arg(QString::fromLatin1(word), st.text(1), QString::fromUtf8(e.what())));
+                }
+            }
+            for (const auto &d : std::as_const(documents))
+                if (!d.items.isEmpty() && !DocumentSupport::linesAddUp(d))
+                    problem(QStringLiteral("%1 %2 (%3): its lines add up to %4 but its total is %5")
+                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
+                                .arg(DocumentSupport::linesTotal(d), 0, 'f', 4)
+                                .arg(d.total, 0, 'f', 4));
+        };
+        compare(
+            "sale", "SELECT id, invoiceNo, type, total FROM sales", "SELECT invoiceId, id, * FROM sales_items",
+            [&](const Json &row) {
+                Sell d;
+                d.invoiceNo = text(row["invoiceNo"]);
+                d.type = text(row["type"]);
+                d.total = real(row["total"]);
+                return d;
+            },
+            [](Sell &d, const Json &line) { d.items.append(SellItem::fromMap(line)); });
+        compare(
+            "purchase", "SELECT id, invoiceNo, type, total, tax, discount FROM purchases",
+            "SELECT invoiceId, id, * FROM purchases_items",
+            [&](const Json &row) {
+                Buy d;
+                d.invoiceNo = text(row["invoiceNo"]);
+                d.type = text(row["type"]);
+                d.total = real(row["total"]);
+                d.tax = real(row["tax"]);
+                d.discount = real(row["discount"]);
+                return d;
+            },
+            [](Buy &d, const Json &line) { d.items.append(BuyItem::fromMap(line)); });
+    }
+
+    // The row a statement stands on, from its third column on, as a record reads it.
+    static Json rowOf(Statement &st)
+    {
+        Json row = Json::object();
+        for (int c = 2; c < st.columnCount(); ++c)
+            row[st.columnName(c)] = st.value(c);
+        return row;
+    }
+
+    void splitsMatchVouchers()
+    {
+        const auto idOf = [&](const char *accountNo) {
+            const Json id = m_db.scalar("SELECT id FROM accounts WHERE accountNo = ? LIMIT 1",
+                                        Json::array({accountNo}));
+            return id.is_string() ? qs(id.get<std::string>()) : QString();
+        };
+        const QString cashId = idOf("12101"), ePaymentId = idOf("12102");
+        struct Moved
+        {
+            Money::Cents cash = 0, ePayment = 0;
+        };
+        // Per document: a sale's vouchers carry "Sale <no> - ...", a return's
+        // "Return <no>", a credit note's "Credit Note <no>".
+        QHash<QString, Moved> moved;
+        auto st = m_db.prepare("SELECT note, fromAccount, toAccount, price FROM bonds WHERE note LIKE 'Sale %' "
+                               "OR note LIKE 'Return %' OR note LIKE 'Credit Note %'");
+        while (st.step()) {
+            QString key = st.text(0);
+            if (key.startsWith(QLatin1String("Sale ")))
+                key = key.section(QStringLiteral(" - "), 0, 0);
+            const Money::Cents price = Money::cents(st.real(3));
+            Moved &m = moved[key];
+            for (const auto &[account, sign] : {std::pair{st.text(1), -1}, std::pair{st.text(2), 1}}) {
+                if (!cashId.isEmpty() && account == cashId)
+                    m.cash += sign * price;
+                else if (!ePaymentId.isEmpty() && account == ePaymentId)
+                    m.ePayment += sign * price;
+            }
+        }
+        for (const Json &row : m_db.query("SELECT invoiceNo, type, cash, ePayment FROM sales")) {
+            const QString number = text(row["invoiceNo"]), type = text(row["type"]);
+            const QString key = type == QLatin1String("Return")       ? QStringLiteral("Return ") + number
+                                : type == QLatin1String("CreditNote") ? QStringLiteral("Credit Note ") + number
+                                : type == QLatin1String("DebitNote")  ? QString()
+                                                                      : QStringLiteral("Sale ") + number;
+            const Moved m = key.isEmpty() ? Moved() : moved.value(key);
+            const Money::Cents cash = Money::cents(real(row["cash"])), ePayment = Money::cents(real(row["ePayment"]));
+            if (cash != m.cash || ePayment != m.ePayment)
+                problem(QStringLiteral("sale %1 (%2) carries cash %3 and e-payment %4 but its vouchers moved %5 and %6")
+                            .arg(number, type, Money::text(cash), Money::text(ePayment), Money::text(m.cash),
+                                 Money::text(m.ePayment)));
         }
     }
 

@@ -30,6 +30,7 @@
 #include "services/models/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/opening_balances.h"
+#include "services/refund_splits.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -117,6 +118,8 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
     service->initDevice();
     // Typed balances of a store made before they were vouchers become vouchers, once.
     OpeningBalances::convertStoredParts(*service);
+    // Refunds of a store made before they carried where their money came from, once.
+    RefundSplits::convertStoredRows(*service);
     return service;
 }
 

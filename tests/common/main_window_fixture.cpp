@@ -12,6 +12,7 @@
 #include "services/alert_stack.h"
 #include "services/helpers/item_helper.h"
 #include "services/print_runner.h"
+#include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 MainWindowTest::MainWindowTest()
@@ -112,6 +114,31 @@ void MainWindowTest::openFromHome(const QString &cardId, const QString &route)
     ASSERT_TRUE(card->isVisible()) << cardId.toStdString();
     card->click();
     ASSERT_TRUE(eventually([&] { return router().currentRoute() == route; })) << route.toStdString();
+}
+
+MainWindowTest::ShiftPaper MainWindowTest::endShift()
+{
+    ShiftPaper out;
+    auto *home = topAs<HomeScreen>();
+    EXPECT_TRUE(home && m_app->session());
+    if (!home || !m_app->session())
+        return out;
+    out.started = m_app->session()->started;
+    const QString shiftId = m_app->session()->id.value_or(QString());
+    home->actionCard(QStringLiteral("endShift"))->click();
+    ViewInvoice *preview = nullptr;
+    EXPECT_TRUE(eventually([&] { return (preview = openOverlayDialog<ViewInvoice>()) != nullptr; }));
+    if (!preview)
+        return out;
+    out.pdf = readPdf(preview->file());
+    auto *end = preview->findChild<QPushButton *>(QStringLiteral("actionButton"));
+    EXPECT_TRUE(end);
+    if (end)
+        end->click();
+    EXPECT_TRUE(eventually([&] { return !home->isBusy(); }));
+    EXPECT_TRUE(m_app->session() && m_app->session()->id != shiftId);
+    flushDeletes();
+    return out;
 }
 
 void MainWindowTest::backToHome()

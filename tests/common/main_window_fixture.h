@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdf_reader_fixture.h"
 #include "seeded_store_fixture.h"
 #include "test_support.h"
 
@@ -86,6 +87,16 @@ protected:
 
     // The store passes the consistency check of the benchmarks (bench/store_check).
     void expectConsistentStore();
+
+    // Ends the shift from the home screen's "End Shift" card: the shift paper its
+    // preview shows, read back, with the moment the shift started; the preview's "End
+    // Shift" then closes the shift. The home screen must be on top.
+    struct ShiftPaper
+    {
+        PdfContent pdf;
+        QDateTime started;
+    };
+    ShiftPaper endShift();
 
     std::unique_ptr<LocalShared> m_settings;
     std::unique_ptr<AppProvider> m_app;

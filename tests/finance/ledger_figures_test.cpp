@@ -59,12 +59,13 @@ TEST_P(LedgerFigures, DebitsMatchCreditsAndEachLedgerClosesAtItsTrialFigure)
 
     const BalanceEngine engine(history.db());
     const auto &chart = engine.chart();
-    // Every stored balance came from vouchers, amounts finer than a cent among them (a
-    // sale's total with its tax): no account keeps a balance that no voucher carries.
+    // Every stored balance came from vouchers: no account keeps a balance that no
+    // voucher carries. Documents keep their amounts to the cent, and so do their
+    // vouchers, whatever the lines' prices and taxes add up to.
     const auto parts = OpeningBalances::unvouchedBalances(history.db(), engine);
     for (size_t i = 0; i < chart.size(); ++i)
         EXPECT_EQ(parts[i], 0) << chart[i].accountNo.toStdString();
-    EXPECT_GT(history.db()
+    EXPECT_EQ(history.db()
                   .scalar("SELECT COUNT(*) FROM bonds WHERE ABS(price * 100 - ROUND(price * 100)) > 0.0001")
                   .get<qint64>(),
               0);

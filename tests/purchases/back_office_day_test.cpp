@@ -6,6 +6,7 @@
 // visits keeps its buttons inside the window; at the end the store passes its check.
 
 #include "back_office_fixture.h"
+#include "money_checks.h"
 
 #include "app/main_window.h"
 #include "models/buy_item.h"
@@ -46,12 +47,14 @@
 #include "services/balance_engine.h"
 #include "services/cash_flow.h"
 #include "services/cost_centers.h"
+#include "services/enhanced_sales_extension.h"
 #include "services/general_ledger.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/income_statement.h"
+#include "utils/double_actions.h"
 #include "widgets/account_form.h"
 #include "widgets/change_quantity.h"
 #include "widgets/date_picker_dialog.h"
@@ -302,6 +305,31 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     // A sale at the till earlier in the day, for the reports.
     const QList<SellItem> sold{seededLine<SellItem>(kJuice, kCan, QStringLiteral("Can"), 2, 7, 1.05)};
     ASSERT_TRUE(svc().salesHelper().createSale(paidSale(QStringLiteral("Cash"), sold, admin, QStringLiteral("Admin"))));
+    // An e-payment sale with a bottle brought back, and a split sale (100.00 in cash) with
+    // a credit note of more than its cash part, through the entry points of the return
+    // and note dialogs.
+    const SellItem bottles = seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 2, 150, 22.5);
+    const auto card = svc().salesHelper().createSale(paidSale(QStringLiteral("E-Payment"), {bottles}, admin,
+                                                              QStringLiteral("Admin")));
+    ASSERT_TRUE(card);
+    SellItem oneBottle = card->items[0];
+    oneBottle.qty = 1;
+    const auto cardBack = EnhancedSalesExtension::processReturn(svc(), false, *card->id, QStringLiteral("Damaged"),
+                                                                {oneBottle}, admin, QStringLiteral("Admin"));
+    ASSERT_TRUE(cardBack);
+    EXPECT_EQ(cardBack->cash, 0);
+    EXPECT_DOUBLE_EQ(cardBack->ePayment, -172.5);
+    Sell split = paidSale(QStringLiteral("Dual"), {bottles}, admin, QStringLiteral("Admin"));
+    split.cash = 100;
+    split.ePayment = 245;
+    const auto dual = svc().salesHelper().createSale(split);
+    ASSERT_TRUE(dual);
+    const auto credit = EnhancedSalesExtension::createCreditNote(
+        svc(), {seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 2, 60, 9)}, *dual->id,
+        QStringLiteral("Price match"), admin, QStringLiteral("Admin"));
+    ASSERT_TRUE(credit);
+    EXPECT_DOUBLE_EQ(credit->cash, -100);
+    EXPECT_DOUBLE_EQ(credit->ePayment, -38);
 
     // 1. A cash purchase from a new supplier: two boxes of water expiring in 200 days.
     const double waterBefore = stock(kWater);
@@ -670,6 +698,22 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     EXPECT_TRUE(both.isSuccess);
     EXPECT_EQ(both.itemsImported, items);
     EXPECT_EQ(itemCount(), 2 * items);
+
+    // 9. The shift closed: its paper's cash and e-payment are what the day's sales,
+    // returns and notes moved into and out of the cash box and the e-payment account
+    // (the purchases and the vouchers typed in are no sales).
+    backToHome();
+    const ShiftPaper paper = endShift();
+    const MoneyChecks::Drawer moved = MoneyChecks::vouchers(svc(), paper.started);
+    // Cash: the cans 16.10, the split's 100.00 and the credit's 100.00 back; e-payment:
+    // 345.00 less the bottle's 172.50, the split's 245.00 less the credit's other 38.00.
+    EXPECT_EQ(moved, (MoneyChecks::Drawer{1610, 34500 - 17250 + 24500 - 3800})) << moved.cash << " " << moved.ePayment;
+    EXPECT_EQ(MoneyChecks::shiftSummary(svc(), paper.started), moved);
+    ASSERT_EQ(paper.pdf.pages, 1);
+    for (const qint64 figure : {moved.cash, moved.ePayment})
+        EXPECT_TRUE(paper.pdf.pageHasFigure(0, DoubleActions::formatCurrency(double(figure) / 100)))
+            << figure << "\n" << paper.pdf.texts[0].toStdString();
+    MoneyChecks::expectLinesAddUp(svc());
 
     expectConsistentStore();
 }

@@ -1,7 +1,9 @@
 #include "purchases_fixture.h"
 
 #include "models/account.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
+#include "utils/money.h"
 
 namespace {
 const QString kClerk = QStringLiteral("clerk2");
@@ -89,21 +91,25 @@ TEST(PurchaseReturns, PartialReturnTakesItsShare)
 TEST(PurchaseReturns, AmountsOfAPartialReturn)
 {
     Buy original;
+    original.items = {bottles(10, 10)};
     original.total = 105;
     original.tax = 15;
     original.discount = 10;
-    const auto part = PurchaseHelper::returnAmounts(original, {bottles(4, 10)}, false);
+    const auto amountsOf = [&](const QList<BuyItem> &lines, bool whole) {
+        return PurchaseHelper::planReturn(PurchaseRemains(original, {}), lines, whole).amounts;
+    };
+    const auto part = amountsOf({bottles(4, 10)}, false);
     EXPECT_DOUBLE_EQ(part.amount, 40 + 6 - 4);
     EXPECT_DOUBLE_EQ(part.tax, 6);
     EXPECT_DOUBLE_EQ(part.discount, 4);
-    const auto whole = PurchaseHelper::returnAmounts(original, {}, true);
+    const auto whole = amountsOf({}, true);
     EXPECT_DOUBLE_EQ(whole.amount, 105);
     EXPECT_DOUBLE_EQ(whole.tax, 15);
     EXPECT_DOUBLE_EQ(whole.discount, 10);
     original.total = 0; // nothing to share
     original.tax = 0;
     original.discount = 0;
-    EXPECT_DOUBLE_EQ(PurchaseHelper::returnAmounts(original, {bottles(4, 10)}, false).amount, 40);
+    EXPECT_DOUBLE_EQ(amountsOf({bottles(4, 10)}, false).amount, 40);
 }
 
 TEST(PurchaseReturns, Refusals)
@@ -121,6 +127,8 @@ TEST(PurchaseReturns, Refusals)
     ghost.name = QStringLiteral("Crate");
     BuyItem otherItem = bottles(1);
     otherItem.item = kJuice; // the original's unit, another item
+    // A return takes bought lines within what is left of them: too many units are
+    // refused by their quantity alone.
     const Case cases[] = {
         {"91 days", 91 * kDay, {}, {bottles(1)}, "Return period expired (90 days limit)"},
         {"no lines", 0, {bottles(1)}, {}, "Total returns would exceed original purchase amount"},
@@ -130,19 +138,19 @@ TEST(PurchaseReturns, Refusals)
          0,
          {},
          {bottles(11)},
-         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+         "Return quantity for مياه exceeds original quantity"},
         // The lines come back at the price they were bought at, whatever price is given.
         {"two lines more than bought",
          0,
          {},
          {bottles(6), bottles(5, 0)},
-         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+         "Return quantity for مياه exceeds original quantity"},
         // Cheap units cannot hide quantities already returned.
         {"returned before",
          0,
          {bottles(6)},
          {bottles(5, 1)},
-         "Return quantity for مياه exceeds original quantity, Total returns would exceed original purchase amount"},
+         "Return quantity for مياه exceeds original quantity"},
         {"quantity 0", 0, {}, {bottles(0)}, "Return quantity must be greater than zero"},
     };
     for (const Case &c : cases) {
@@ -303,4 +311,65 @@ TEST(PurchaseReturns, ErrorIsReportedAndNothingStays)
     EXPECT_EQ(s.stock(kWater), 20);
     EXPECT_EQ(s.counter("currentBuy"), QStringLiteral("000000001"));
     EXPECT_EQ(s.svc().device()->currentBuy, QStringLiteral("000000001"));
+}
+
+// One item bought on two lines at 20 and at 8: a unit of the second line goes back at 8
+// (named by its id as the dialog names it, or by its content), the first line keeps its
+// units, and returns in parts add up to the purchase to the cent.
+TEST(PurchaseReturns, EachReturnedLineIsTheBoughtLine)
+{
+    for (const bool byId : {true, false}) {
+        SCOPED_TRACE(byId ? "by id" : "by content");
+        PurchaseStore s;
+        const auto original = s.purchases().createPurchase(s.purchase(QStringLiteral("Cash"),
+                                                                      {bottles(3, 20, 3), bottles(3, 8, 1.2)}));
+        ASSERT_TRUE(original);
+        ASSERT_DOUBLE_EQ(original->total, 3 * 23 + 3 * 9.2);
+        BuyItem back = original->items[1];
+        back.qty = 1;
+        if (!byId)
+            back.id.reset();
+        const auto first = giveBack(s, *original, {back});
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->items.size(), 1);
+        EXPECT_DOUBLE_EQ(first->items[0].price, 8);
+        EXPECT_DOUBLE_EQ(first->total, -9.2);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*first));
+        // The cheap line has 2 left, the dear one its 3.
+        back.qty = 3;
+        std::string console;
+        EXPECT_FALSE(giveBack(s, *original, {back}, &console));
+        EXPECT_EQ(console, "Validation Error - purchases[new]: Return quantity for مياه exceeds original quantity\n");
+        BuyItem dear = original->items[0];
+        dear.qty = 3;
+        back.qty = 2;
+        const auto rest = giveBack(s, *original, {dear, back});
+        ASSERT_TRUE(rest);
+        ASSERT_EQ(rest->items.size(), 2);
+        EXPECT_DOUBLE_EQ(rest->items[0].price, 20);
+        EXPECT_DOUBLE_EQ(rest->items[1].price, 8);
+        EXPECT_EQ(Money::cents(first->total) + Money::cents(rest->total), -Money::cents(original->total));
+        EXPECT_EQ(Money::cents(s.balance(QStringLiteral("12101"))), 0);
+    }
+}
+
+// A purchase of three units of 3.333 (tax 0.49995 each) returned one unit at a time:
+// every document keeps whole cents, adds up to its lines, and the returns give back
+// exactly what the purchase took from the drawer.
+TEST(PurchaseReturns, ReturnsInPartsAddUpToThePurchase)
+{
+    PurchaseStore s;
+    const auto original = s.purchases().createPurchase(s.purchase(QStringLiteral("Cash"), {bottles(3, 3.333, 0.49995)}));
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->total, Money::rounded(original->total));
+    Money::Cents returned = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto back = giveBack(s, *original, {bottles(1, 3.333, 0.49995)});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->total, Money::rounded(back->total));
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*back));
+        returned += Money::cents(back->total);
+    }
+    EXPECT_EQ(returned, -Money::cents(original->total));
+    EXPECT_EQ(Money::cents(s.balance(QStringLiteral("12101"))), 0);
 }

@@ -62,9 +62,10 @@ TEST(SessionUtils, TotalsAndOneRowPerUser)
           sale("b", "Bob", "Return", -20, -20, 0, -2.6)},
          130, 30, 16.9, 0, 100, 0,
          {{"a", "Ann", 50, 19.5, 0}, {"b", "Bob", -20, -2.6, 0}}},
-        // A refund comes off the sales, whatever the sign it is stored with.
+        // A refund's amount comes off the sales whatever the sign it is stored with;
+        // its parts are what left the drawer, signed as stored.
         {"dual sale and a credit note carrying its cash",
-         {sale("a", "Ann", "Dual", 100, 60, 40, 13), sale("a", "Ann", "CreditNote", 10, 10, 0, 1.3),
+         {sale("a", "Ann", "Dual", 100, 60, 40, 13), sale("a", "Ann", "CreditNote", 10, -10, 0, 1.3),
           sale("a", "Ann", "Delayed", 5, 0, 0, 0)},
          95, 50, 11.7, 40, 5, 0,
          {{"a", "Ann", 50, 11.7, 40}}},
@@ -92,8 +93,8 @@ TEST(SessionUtils, TotalsAndOneRowPerUser)
 }
 
 // The drawer: a refund takes its amount off the sales and the money it paid out off
-// the cash (or e-payment) it came from; a refund of a credit sale of the shift comes
-// off the credit instead.
+// the cash (or e-payment) it came from, as the parts it carries say; the rest came off
+// what customers owe, and off the credit.
 TEST(SessionUtils, RefundsComeOutOfTheDrawer)
 {
     const auto withId = [](Sell s, const char *id, const char *original = nullptr) {
@@ -109,13 +110,28 @@ TEST(SessionUtils, RefundsComeOutOfTheDrawer)
         double total, cash, tax, ePayment, delayedTotal;
     };
     const std::vector<Case> cases = {
-        // A credit note as the sales helper stores it: no parts, its amount positive.
+        // A credit note as the sales helper stores it: its amount positive, the cash it
+        // took out of the drawer below zero.
         {"cash sale and a credit note",
          {withId(sale("a", "Ann", "Cash", 100, 100, 0, 13), "s1"),
-          withId(sale("a", "Ann", "CreditNote", 30, 0, 0, 3.9, 30), "n1", "s1")},
+          withId(sale("a", "Ann", "CreditNote", 30, -30, 0, 3.9, 30), "n1", "s1")},
          70, 70, 9.1, 0, 0},
         {"credit note of a sale of an earlier shift",
-         {withId(sale("a", "Ann", "CreditNote", 30, 0, 0, 0, 30), "n1", "old")}, -30, -30, 0, 0, 0},
+         {withId(sale("a", "Ann", "CreditNote", 30, -30, 0, 0, 30), "n1", "old")}, -30, -30, 0, 0, 0},
+        // Parts are read as stored: none means nothing left the drawer.
+        {"credit note without parts",
+         {withId(sale("a", "Ann", "CreditNote", 30, 0, 0, 0, 30), "n1", "old")}, -30, 0, 0, 0, -30},
+        {"credit note split over the cash and the e-payment",
+         {withId(sale("a", "Ann", "Dual", 20, 12, 8, 0), "s1"),
+          withId(sale("a", "Ann", "CreditNote", 8, -8, 0, 0, 8), "n1", "s1"),
+          withId(sale("a", "Ann", "Return", -6, -4, -2, 0, -6), "r1", "s1")},
+         6, 0, 0, 6, 0},
+        // The debit note is owed; the whole return takes it off what is owed first.
+        {"debit note, then everything back",
+         {withId(sale("a", "Ann", "Cash", 100, 100, 0, 0), "s1"),
+          withId(sale("a", "Ann", "DebitNote", 10, 0, 0, 0, 0), "d1", "s1"),
+          withId(sale("a", "Ann", "Return", -110, -100, 0, 0, -110), "r1", "s1")},
+         0, 0, 0, 0, 0},
         {"return of a cash sale",
          {withId(sale("a", "Ann", "Cash", 100, 100, 0, 0), "s1"),
           withId(sale("a", "Ann", "Return", -40, -40, 0, 0, -40), "r1", "s1")},
@@ -127,7 +143,7 @@ TEST(SessionUtils, RefundsComeOutOfTheDrawer)
         {"credit note and return of a credit sale of the shift",
          {withId(sale("a", "Ann", "Delayed", 100, 0, 0, 0), "s1"),
           withId(sale("a", "Ann", "CreditNote", 10, 0, 0, 0, 10), "n1", "s1"),
-          withId(sale("a", "Ann", "Return", -20, -20, 0, 0, -20), "r1", "s1")},
+          withId(sale("a", "Ann", "Return", -20, 0, 0, 0, -20), "r1", "s1")},
          70, 0, 0, 0, 70},
     };
     SessionUtils summary;

@@ -225,6 +225,16 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
         db->exec("INSERT INTO stock_movements (id, itemUnit, type, quantity, reference, user, createdAt, syncStatus, "
                  "lastModified) VALUES ('m1', 'item2', 'OUT', 1, 'Sale 000000099', 'u', '2025-01-01T00:00:00.000', 0, "
                  "'2025-01-01T00:00:00.000')");
+        // A sale whose total is not what its lines add up to, and a return whose cash
+        // no voucher took out of the drawer.
+        db->exec("INSERT INTO sales (id, invoiceNo, user, userName, type, cash, ePayment, tax, discount, total, "
+                 "createdAt, syncStatus, lastModified) VALUES ('s2', '000000002', 'u', 'U', 'Delayed', 0, 0, 0, 0, 5, "
+                 "'2025-01-01T00:00:00.000', 0, '2025-01-01T00:00:00.000'), ('s3', '000000003', 'u', 'U', "
+                 "'Return', -2, 0, 0, 0, -2, '2025-01-01T00:00:00.000', 0, '2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO sales_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
+                 "lastModified) VALUES ('l2', 'item9', 'item9-piece', 'p', 'n', 2, 1.5, 0, 's2', 0, "
+                 "'2025-01-01T00:00:00.000'), ('l3', 'item9', 'item9-piece', 'p', 'n', -1, 2, 0, 's3', 0, "
+                 "'2025-01-01T00:00:00.000')");
         db->exec("UPDATE accounts SET balance = 3 WHERE accountNo = '12101'");
         db->exec("UPDATE items SET qty = 49 WHERE id = 'item3'");
     }
@@ -235,6 +245,8 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
           "sale 000000001 (Cash): 1 line(s) of item item1 but 0 stock movement(s)",
           "1 stock movement(s) refer to \"Sale 000000099\", which is no stored document",
           "account 12101 holds 3.0000 but its vouchers give 0.0000", "purchase number 000000005 is used 2 times",
-          "item item3 (صنف 3) holds 49.0000 in stock but its movements give 50.0000"})
+          "item item3 (صنف 3) holds 49.0000 in stock but its movements give 50.0000",
+          "sale 000000002 (Delayed): its lines add up to 3.0000 but its total is 5.0000",
+          "sale 000000003 (Return) carries cash -2.00 and e-payment 0.00 but its vouchers moved 0.00 and 0.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }

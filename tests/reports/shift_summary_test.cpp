@@ -77,7 +77,7 @@ TEST(ShiftSummary, CreditNotesComeOutOfTheCash)
     OutputDir dir;
     Sell sold = sale(QStringLiteral("u1"), QStringLiteral("Amal"), QStringLiteral("Cash"), 100, 0, 13);
     sold.id = QStringLiteral("s1");
-    Sell note = sale(QStringLiteral("u1"), QStringLiteral("Amal"), QStringLiteral("CreditNote"), 0, 0, 3.9, 30);
+    Sell note = sale(QStringLiteral("u1"), QStringLiteral("Amal"), QStringLiteral("CreditNote"), -30, 0, 3.9, 30);
     note.invoiceId = sold.id;
     note.paid = 30;
     const PdfContent pdf = summaryOf(dir, {sold, note});

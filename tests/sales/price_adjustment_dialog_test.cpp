@@ -79,8 +79,9 @@ TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
         EXPECT_DOUBLE_EQ(lines[0].price, 10);
         EXPECT_DOUBLE_EQ(lines[0].tax, 1.5);
         EXPECT_DOUBLE_EQ(lines[0].discount, 0);
-        EXPECT_EQ(lines[0].name, QStringLiteral("مياه (Price Adjustment)"));
-        EXPECT_EQ(lines[0].nameEn, QStringLiteral("Water (Price Adjustment)"));
+        // The sold line's own names: the papers mark the line as an adjustment.
+        EXPECT_EQ(lines[0].name, QStringLiteral("مياه"));
+        EXPECT_EQ(lines[0].nameEn, QStringLiteral("Water"));
 
         dialog->createButton()->click();
         ASSERT_TRUE(m_note);
@@ -257,4 +258,33 @@ TEST_F(PriceAdjustmentDialogTest, RefusedWithoutTheRightAndFirmWhileStoring)
     EXPECT_TRUE(credit->isClosed());
     ASSERT_TRUE(m_note);
     EXPECT_DOUBLE_EQ(m_note->total, 11.5);
+}
+
+// Two services chosen under one item ("Cable" 10, "Repair" 200) are two cards: 50 off
+// the repair is a note line named "Repair", and the cable keeps its price.
+TEST_F(PriceAdjustmentDialogTest, ServicesUnderOneItemAreCardsOfTheirOwn)
+{
+    openStore();
+    SellItem cable = line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 10);
+    cable.name = cable.nameEn.emplace(QStringLiteral("Cable"));
+    SellItem repair = line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 200);
+    repair.name = repair.nameEn.emplace(QStringLiteral("Repair"));
+    const Sell sale = storeSale(QStringLiteral("Cash"), {cable, repair});
+    auto *dialog = openNote<CreditNoteDialog>(sale);
+    ASSERT_EQ(dialog->entryCount(), 2);
+    EXPECT_EQ(labelOf(dialog, QStringLiteral("originalPrice_0")), QStringLiteral("10.00"));
+    EXPECT_EQ(labelOf(dialog, QStringLiteral("originalPrice_1")), QStringLiteral("200.00"));
+    QTest::keyClicks(dialog->priceField(1), QStringLiteral("150"));
+    const QList<SellItem> lines = dialog->adjustmentLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].name, QStringLiteral("Repair"));
+    EXPECT_DOUBLE_EQ(lines[0].price, 50);
+    dialog->createButton()->click();
+    ASSERT_TRUE(m_note);
+    EXPECT_DOUBLE_EQ(m_note->total, 50);
+    // The next note starts from the prices this one left.
+    auto *next = openNote<CreditNoteDialog>(sale);
+    EXPECT_EQ(labelOf(next, QStringLiteral("originalPrice_0")), QStringLiteral("10.00"));
+    EXPECT_EQ(labelOf(next, QStringLiteral("originalPrice_1")), QStringLiteral("150.00"));
+    next->done(0);
 }

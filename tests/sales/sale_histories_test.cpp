@@ -1,30 +1,39 @@
-// Random histories of one sale at a time, on fixed seeds: a sale of each payment type,
-// then credit notes, debit notes, partial and whole returns in any order, each kept
-// or refused by the sales helper as it sees fit. Whatever the helper accepts:
+// Random histories of one sale at a time, on fixed seeds: a sale of each payment type
+// (its lines: bottles or boxes of water, cans of juice, the same unit again at another
+// price, another service under the same item), then credit notes, debit notes,
+// partial returns (naming the sold line, as the return dialog does, or its content) and
+// whole returns in any order, each kept or refused by the sales helper as it sees fit.
+// Whatever the helper accepts, after every step:
 // - returns and credit notes never refund more than the sale and its debit notes
 //   charged (to the cent), and a refusal changes nothing;
 // - every balance is what the vouchers give, and every stock what its movements give;
-// - once everything is back (a whole return, or returns of every unit), the drawer,
-//   the e-payment account, what customers owe and the stock are where they were
-//   before the sale, and sales less sales returns is too.
+// - the shift summary's cash and e-payment are what the vouchers moved into and out of
+//   the cash box and the e-payment account;
+// - every document's lines add up to its header;
+// and once everything is back (a whole return, or returns of every unit), every account
+// the sale touched reads in the balance engine, to the cent, what it read before the
+// sale (sales and sales returns together), the refunds add up to the sale and its debit
+// notes exactly, and the stock is where it was.
 #include "sales_fixture.h"
 
+#include "money_checks.h"
+
 #include "models/account.h"
+#include "services/balance_engine.h"
 #include "services/helpers/sales_helper.h"
+#include "utils/date_time.h"
+#include "utils/money.h"
 
 #include <QHash>
 #include <cmath>
 #include <map>
 #include <random>
-#include <utility>
 
 namespace {
 
 const QString kHistoryClerk = QStringLiteral("clerk");
 const QString kHistoryClerkName = QStringLiteral("Clerk");
 constexpr double kBalanceTolerance = 1e-6;
-
-using VariationKey = std::pair<QString, QString>;
 
 double toCents(double amount)
 {
@@ -36,6 +45,18 @@ std::map<QString, double> balancesNow(SalesStore &s)
     std::map<QString, double> out;
     for (const Account &account : s.svc().accounts())
         out[account.accountNo] = s.balance(account.accountNo);
+    return out;
+}
+
+// Every account's figure as the statements read it: its vouchers and those below it,
+// in cents on its normal side.
+std::map<QString, qint64> engineFigures(SalesStore &s)
+{
+    const BalanceEngine engine(s.db(), s.svc().accounts());
+    const BalanceEngine::Figures figures = engine.asAt(DateTimes::now().addDays(1));
+    std::map<QString, qint64> out;
+    for (size_t i = 0; i < engine.chart().size(); ++i)
+        out[engine.chart()[i].accountNo] = engine.normal(int(i), figures.rolled[i]);
     return out;
 }
 
@@ -73,6 +94,16 @@ void expectBooksHold(SalesStore &s, const std::map<QString, double> &openingStoc
         EXPECT_NEAR(s.stock(item), qty, 1e-9) << item.toStdString();
 }
 
+bool sameProduct(const SellItem &a, const SellItem &b)
+{
+    return a.item == b.item && a.unit == b.unit && a.name == b.name && a.nameEn == b.nameEn;
+}
+
+bool sameContent(const SellItem &a, const SellItem &b)
+{
+    return sameProduct(a, b) && a.price == b.price && a.discount == b.discount;
+}
+
 class SaleHistories : public ::testing::TestWithParam<quint32>
 {
 };
@@ -88,24 +119,37 @@ TEST_P(SaleHistories, EverythingBackLeavesTheBooksAsBeforeTheSale)
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     static const char *const kTypes[] = {"Cash", "E-Payment", "Dual", "Delayed"};
 
-    int sales = 0;
-    for (int round = 0; round < 10; ++round) {
+    int sales = 0, returns = 0, notes = 0;
+    for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        const std::map<QString, double> before = balancesNow(s);
+        const std::map<QString, qint64> before = engineFigures(s);
         const double waterBefore = s.stock(kWater), juiceBefore = s.stock(kJuice);
 
-        // A sale of one to three lines: bottles or boxes of 12 of water, cans of juice.
+        // One to four lines: bottles or boxes of 12 of water, cans of juice, the last
+        // line again at another price, or another service under the last line's item.
         QList<SellItem> lines;
-        for (int l = 1 + pick(3); l > 0; --l) {
-            const int kind = pick(3);
+        for (int l = 1 + pick(4); l > 0; --l) {
             const double qty = pick(4) == 0 ? 0.5 + pick(4) : 1 + pick(6);
             const double price = (100 + pick(4900)) / 100.0;
-            const double tax = pick(3) == 0 ? 0 : toCents(price * 0.15);
-            SellItem line = kind == 0   ? SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price, tax)
-                            : kind == 1 ? SalesStore::line(kWater, kBox, QStringLiteral("Box"), qty, price * 10, tax * 10)
-                                        : SalesStore::line(kJuice, kCan, QStringLiteral("Can"), qty, price, tax);
-            if (pick(4) == 0)
-                line.discount = toCents(line.price * pick(30) / 100.0);
+            // Taxed at 15 % of the price, as the selling screen splits a price.
+            const double tax = pick(3) == 0 ? 0 : price * 0.15;
+            const int kind = lines.isEmpty() ? pick(3) : pick(5);
+            SellItem line;
+            if (kind == 0)
+                line = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price, tax);
+            else if (kind == 1)
+                line = SalesStore::line(kWater, kBox, QStringLiteral("Box"), qty, price * 10, tax * 10);
+            else if (kind == 2)
+                line = SalesStore::line(kJuice, kCan, QStringLiteral("Can"), qty, price, tax);
+            else if (kind == 3)
+                line = lines.back().copyWith(std::nullopt, price, tax);
+            else {
+                line = lines.back().copyWith(std::nullopt, price, tax);
+                line.name = QStringLiteral("خدمة %1").arg(l);
+                line.nameEn = QStringLiteral("Service %1").arg(l);
+            }
+            line.qty = qty;
+            line.discount = pick(4) == 0 ? toCents(line.price * pick(30) / 100.0) : 0;
             lines.append(line);
         }
         Sell sale = SalesStore::sale(QString::fromLatin1(kTypes[pick(4)]), lines);
@@ -123,38 +167,68 @@ TEST_P(SaleHistories, EverythingBackLeavesTheBooksAsBeforeTheSale)
             continue;
         ++sales;
         SCOPED_TRACE(stored->type.toStdString());
+        const QList<SellItem> &sold = stored->items;
 
-        QHash<VariationKey, double> kept;
-        for (const SellItem &line : stored->items)
-            kept[{line.item, line.unit}] += line.qty;
-        auto anyLine = [&]() -> const SellItem & { return stored->items[pick(int(stored->items.size()))]; };
-        auto noteLine = [&](const SellItem &sold, bool all) {
-            const double held = kept.value({sold.item, sold.unit});
+        // What the customer kept of each sold line.
+        std::vector<double> kept;
+        for (const SellItem &line : sold)
+            kept.push_back(line.qty);
+        auto productKept = [&](const SellItem &line) {
+            double sum = 0;
+            for (qsizetype i = 0; i < sold.size(); ++i)
+                if (sameProduct(sold[i], line))
+                    sum += kept[size_t(i)];
+            return sum;
+        };
+        auto noteLine = [&](const SellItem &line, bool all) {
+            const double held = productKept(line);
             const double qty = all || held <= 1 ? held : 1 + pick(int(held));
-            const double delta = (1 + pick(int(std::max(1.0, sold.price * 100)))) / 100.0;
-            return SalesStore::line(sold.item, sold.unit, sold.unitName, qty, delta, sold.tax > 0 ? toCents(delta * 0.15) : 0);
+            const double delta = (1 + pick(int(std::max(1.0, line.price * 100)))) / 100.0;
+            // Taxed at the sold line's rate, as the note dialogs make them.
+            SellItem note = SalesStore::line(line.item, line.unit, line.unitName, qty, delta,
+                                             delta * line.taxPerc() / 100);
+            note.name = line.name;
+            note.nameEn = line.nameEn;
+            return note;
         };
 
         bool wholeDone = false;
-        for (int step = pick(7); step >= 0 && !wholeDone; --step) {
+        for (int step = pick(8); step >= 0 && !wholeDone; --step) {
             const int documents = s.count("sales");
             const std::map<QString, double> beforeStep = balancesNow(s);
             std::optional<Sell> done;
             const int action = step == 0 ? 3 : pick(4);
+            const qsizetype at = pick(int(sold.size()));
+            const SellItem &line = sold[at];
+            std::vector<std::pair<qsizetype, double>> taken; // what a partial return takes, if kept
             consoleOf([&] {
                 if (action == 0) {
-                    done = s.sales().createCreditNote({noteLine(anyLine(), pick(2) == 0)}, *stored->id, QString(),
+                    done = s.sales().createCreditNote({noteLine(line, pick(2) == 0)}, *stored->id, QString(),
                                                       kHistoryClerk, kHistoryClerkName);
                 } else if (action == 1) {
-                    done = s.sales().createDebitNote({noteLine(anyLine(), pick(2) == 0)}, *stored->id, QString(),
+                    done = s.sales().createDebitNote({noteLine(line, pick(2) == 0)}, *stored->id, QString(),
                                                      kHistoryClerk, kHistoryClerkName);
                 } else if (action == 2) {
-                    const SellItem &sold = anyLine();
-                    const double held = kept.value({sold.item, sold.unit});
-                    const double qty = pick(3) == 0 ? held : std::min(held, 0.5 * (1 + pick(6)));
-                    done = s.sales().processReturn(false, *stored->id, QString(),
-                                                   {SalesStore::line(sold.item, sold.unit, sold.unitName, qty, 0)},
-                                                   kHistoryClerk, kHistoryClerkName);
+                    const double held = kept[size_t(at)];
+                    double qty = pick(3) == 0 ? held : std::min(held, 0.5 * (1 + pick(6)));
+                    SellItem back = line;
+                    back.qty = qty;
+                    if (pick(2) == 0) {
+                        // As the dialog: the sold line by its id.
+                        taken.push_back({at, qty});
+                    } else {
+                        // By its content: the lines with the same content, in order.
+                        back.id.reset();
+                        for (qsizetype i = 0; i < sold.size() && qty > 1e-9; ++i) {
+                            if (!sameContent(sold[i], line))
+                                continue;
+                            const double t = std::min(qty, kept[size_t(i)]);
+                            taken.push_back({i, t});
+                            qty -= t;
+                        }
+                    }
+                    done = s.sales().processReturn(false, *stored->id, QString(), {back}, kHistoryClerk,
+                                                   kHistoryClerkName);
                 } else {
                     done = s.sales().processReturn(true, *stored->id, QString(), {}, kHistoryClerk, kHistoryClerkName);
                     wholeDone = done.has_value();
@@ -165,9 +239,11 @@ TEST_P(SaleHistories, EverythingBackLeavesTheBooksAsBeforeTheSale)
                 EXPECT_EQ(balancesNow(s), beforeStep) << action;
                 continue;
             }
-            if (done->type == QLatin1String("Return"))
-                for (const SellItem &line : done->items)
-                    kept[{line.item, line.unit}] -= std::abs(line.qty);
+            (action >= 2 ? returns : notes) += 1;
+            for (const auto &[i, qty] : taken)
+                kept[size_t(i)] -= qty;
+            if (wholeDone)
+                std::fill(kept.begin(), kept.end(), 0.0);
 
             // Refunds stay within what the sale and its debit notes charged.
             double charged = stored->total, refunded = 0;
@@ -177,8 +253,11 @@ TEST_P(SaleHistories, EverythingBackLeavesTheBooksAsBeforeTheSale)
                 else
                     refunded += std::abs(document.total);
             }
-            EXPECT_LE(refunded, charged + 0.005) << action;
+            EXPECT_LE(Money::cents(refunded), Money::cents(charged)) << action;
             ASSERT_NO_FATAL_FAILURE(expectBooksHold(s, openingStock));
+            // The shift's paper reads what the vouchers moved, and every document adds up.
+            EXPECT_EQ(MoneyChecks::shiftSummary(s.svc()), MoneyChecks::vouchers(s.svc())) << action;
+            MoneyChecks::expectLinesAddUp(s.svc());
         }
 
         bool everythingBack = true;
@@ -190,14 +269,20 @@ TEST_P(SaleHistories, EverythingBackLeavesTheBooksAsBeforeTheSale)
             continue;
         EXPECT_NEAR(s.stock(kWater), waterBefore, 1e-9);
         EXPECT_NEAR(s.stock(kJuice), juiceBefore, 1e-9);
-        const std::map<QString, double> after = balancesNow(s);
-        for (const auto &[no, balance] : after)
+        Money::Cents charged = Money::cents(stored->total), refunded = 0;
+        for (const Sell &document : s.sales().getTransactionsByOriginalSale(*stored->id))
+            (document.type == QLatin1String("DebitNote") ? charged : refunded) += Money::cents(std::abs(document.total));
+        EXPECT_EQ(refunded, charged);
+        const std::map<QString, qint64> after = engineFigures(s);
+        for (const auto &[no, figure] : after)
             if (no != QLatin1String("421") && no != QLatin1String("422"))
-                EXPECT_NEAR(balance, before.at(no), kBalanceTolerance) << no.toStdString();
-        EXPECT_NEAR(after.at(QStringLiteral("421")) + after.at(QStringLiteral("422")),
-                    before.at(QStringLiteral("421")) + before.at(QStringLiteral("422")), kBalanceTolerance);
+                EXPECT_EQ(figure, before.at(no)) << no.toStdString();
+        EXPECT_EQ(after.at(QStringLiteral("421")) + after.at(QStringLiteral("422")),
+                  before.at(QStringLiteral("421")) + before.at(QStringLiteral("422")));
     }
     EXPECT_GE(sales, 8);
+    EXPECT_GE(returns, 8);
+    EXPECT_GE(notes, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SaleHistories, ::testing::Values(1u, 7u, 42u, 1234u, 2024u, 31337u));

@@ -319,3 +319,28 @@ TEST_F(SaleReturnDialogTest, CannotBeClosedWhileItStores)
     ASSERT_TRUE(m_returned);
     EXPECT_EQ(queued(QStringLiteral("sales"), QStringLiteral("CREATE")), 2);
 }
+
+// One item sold on two lines, at 100 and at 10: each line is a tile of its own, and a
+// unit of the 10 line comes back at 10 under its own price.
+TEST_F(SaleReturnDialogTest, EachSoldLineIsATileOfItsOwn)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 100),
+                                                         line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10)});
+    SaleReturnDialog *dialog = openReturn(sale);
+    ASSERT_EQ(dialog->entryCount(), 2);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("soldText_0")), QStringLiteral("Sold: 1.0 @ 100.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("soldText_1")), QStringLiteral("Sold: 2.0 @ 10.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("maxLabel_1")), QStringLiteral("Max: 2.0"));
+    QTest::keyClicks(dialog->quantityField(1), QStringLiteral("1"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("10.00"));
+    const QList<SellItem> lines = dialog->returnLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].id, sale.items[1].id);
+    dialog->processButton()->click();
+    ASSERT_TRUE(m_returned);
+    EXPECT_DOUBLE_EQ(m_returned->total, -10);
+    ASSERT_EQ(m_returned->items.size(), 1);
+    EXPECT_DOUBLE_EQ(m_returned->items[0].price, 10);
+    EXPECT_NE(m_returned->items[0].id, sale.items[1].id); // a line of its own
+}

@@ -202,7 +202,9 @@ TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
         s.sales().processReturn(true, *original.id, QStringLiteral("changed mind"), {}, kClerk, kClerkName);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->total, -26);
-    EXPECT_EQ(stored->cash, -26);
+    // Taken off what the customer owes: nothing left the drawer.
+    EXPECT_EQ(stored->cash, 0);
+    EXPECT_EQ(stored->ePayment, 0);
     EXPECT_EQ(stored->paid, -26.0);
     EXPECT_EQ(stored->tax, -original.tax);
     EXPECT_EQ(stored->discount, -0.5);
@@ -295,7 +297,9 @@ TEST(CreditNote, AdjustsThePriceWithoutMovingStock)
     EXPECT_DOUBLE_EQ(note->total, 23);
     EXPECT_DOUBLE_EQ(*note->paid, 23);
     EXPECT_DOUBLE_EQ(note->tax, 3);
-    EXPECT_EQ(note->cash, 0);
+    // The refund came out of the cash box.
+    EXPECT_DOUBLE_EQ(note->cash, -23);
+    EXPECT_EQ(note->ePayment, 0);
     EXPECT_EQ(note->discount, 0);
     ASSERT_EQ(note->items.size(), 1);
     EXPECT_EQ(note->items[0].qty, 10);

@@ -34,8 +34,15 @@ protected:
                                 QStringLiteral("u"), QStringLiteral("Clerk"));
         helper.createDebitNote({line(QStringLiteral("juice"), QStringLiteral("u-can"), 4, 1, 0.15)}, *first.id, QString(),
                                QStringLiteral("u"), QStringLiteral("Clerk"));
+        SellItem repair = line(QStringLiteral("juice"), QStringLiteral("u-can"), 1, 200, 30);
+        repair.name = QStringLiteral("تصليح");
+        repair.nameEn = QStringLiteral("Repair");
+        m_mixed = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5),
+                                                     line(QStringLiteral("water"), QStringLiteral("u-bottle"), 3, 45, 6.75),
+                                                     line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 5, 0.75), repair});
     }
     std::vector<Sell> m_sales;
+    Sell m_mixed;
 };
 } // namespace
 
@@ -84,6 +91,21 @@ TEST_F(SalesScreenshotsTest, SalesListChooserAndDialogsInBothLanguages)
         ASSERT_TRUE(debit);
         debit->enterPrice(1, QStringLiteral("6"));
         shoot(QStringLiteral("debit_note_") + language);
+        closeOverlayDialogs();
+
+        // One item on two lines at two prices and a service under another item's id: a
+        // tile per sold line, a card per product.
+        salesScreen()->openAdjustment(m_mixed, QStringLiteral("return"));
+        auto *lines = openOverlayDialog<SaleReturnDialog>();
+        ASSERT_TRUE(lines);
+        lines->enterQuantity(1, QStringLiteral("1"));
+        shoot(QStringLiteral("sale_return_lines_") + language);
+        closeOverlayDialogs();
+        salesScreen()->openAdjustment(m_mixed, QStringLiteral("credit"));
+        auto *products = openOverlayDialog<CreditNoteDialog>();
+        ASSERT_TRUE(products);
+        products->enterPrice(2, QStringLiteral("150"));
+        shoot(QStringLiteral("credit_note_products_") + language);
         closeOverlayDialogs();
     }
     list()->searchField()->setText(QStringLiteral("nothing"));

@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "money_checks.h"
 
 #include "app/main_window.h"
 #include "models/category.h"
@@ -25,6 +26,7 @@
 #include "screens/selling/sell_print_action_dialog.h"
 #include "screens/selling/sell_screen.h"
 #include "services/helpers/sales_helper.h"
+#include "utils/double_actions.h"
 #include "utils/money.h"
 #include "widgets/account_form.h"
 #include "widgets/document_list.h"
@@ -457,6 +459,7 @@ void CashierDayTest::day()
     click(choice, QStringLiteral("confirmButton"));
     ASSERT_TRUE(eventually([&] { return storedSales() == 2 && lines().isEmpty(); }));
     expectStoredAsShown(QStringLiteral("E-Payment"), shown);
+    const QString ePaymentNo = newestSale().invoiceNo;
     EXPECT_EQ(floatingText(), t("Saved successfully", "تم الحفظ بنجاح"));
     EXPECT_TRUE(eventually([&] {
         return alertTexts().contains(t("Printing: Saved, but not printed: no printer is set up",
@@ -594,18 +597,37 @@ void CashierDayTest::day()
     reloadSales();
     EXPECT_EQ(Money::cents(sales()->documents().front().total), -restRefund);
 
-    // A credit note on the split sale, a debit note on the customer's.
-    const qint64 credited = priceNote<CreditNoteDialog>(dualNo, "credit", QStringLiteral("90"));
+    // One line of the e-payment sale back: the refund leaves the e-payment account.
+    back = adjust<SaleReturnDialog>(ePaymentNo, "return");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->entryCount(), 2); // one tile per sold line
+    QTest::keyClicks(back->quantityField(0), QStringLiteral("1"));
+    const qint64 cardRefund = centsOf(back->findChild<QLabel *>(QStringLiteral("totalValue"))->text());
+    EXPECT_GT(cardRefund, 0);
+    click(back, QStringLiteral("processButton"));
+    ASSERT_TRUE(eventually([&] { return back->isClosed(); }));
+    flushDeletes();
+    reloadSales();
+    const Sell cardReturn = sales()->documents().front();
+    EXPECT_EQ(Money::cents(cardReturn.total), -cardRefund);
+    EXPECT_EQ(Money::cents(cardReturn.ePayment), -cardRefund);
+    EXPECT_EQ(cardReturn.cash, 0);
+
+    // A credit note on the split sale, more than its cash part: the cash first, then the
+    // e-payment; a debit note on the customer's.
+    const qint64 credited = priceNote<CreditNoteDialog>(dualNo, "credit", QStringLiteral("40"));
     const qint64 debited = priceNote<DebitNoteDialog>(delayedNo, "debit", QStringLiteral("22"));
-    EXPECT_GT(credited, 0);
+    EXPECT_GT(credited, 5000);
     EXPECT_GT(debited, 0);
     reloadSales();
-    ASSERT_EQ(sales()->list()->total(), 8);
+    ASSERT_EQ(sales()->list()->total(), 9);
     const std::vector<Sell> &documents = sales()->documents();
     EXPECT_EQ(documents[0].type, QStringLiteral("DebitNote"));
     EXPECT_EQ(Money::cents(documents[0].total), debited);
     EXPECT_EQ(documents[1].type, QStringLiteral("CreditNote"));
     EXPECT_EQ(Money::cents(documents[1].total), credited);
+    EXPECT_EQ(Money::cents(documents[1].cash), -5000);
+    EXPECT_EQ(Money::cents(documents[1].ePayment), 5000 - credited);
     // The list shows the refunds below zero.
     EXPECT_EQ(centsOf(rowOf(documents[1].invoiceNo)->findChild<QLabel *>(QStringLiteral("totalText"))->text()), -credited);
     EXPECT_EQ(centsOf(rowOf(firstReturn.invoiceNo)->findChild<QLabel *>(QStringLiteral("totalText"))->text()), -firstRefund);
@@ -625,6 +647,23 @@ void CashierDayTest::day()
     closeOverlayDialogs();
     flushDeletes();
     backToHome();
+
+    // The shift closed: its paper's cash and e-payment are what the day's sales, returns
+    // and notes moved into and out of the cash box and the e-payment account.
+    const ShiftPaper paper = endShift();
+    const MoneyChecks::Drawer moved = MoneyChecks::vouchers(svc(), paper.started);
+    EXPECT_EQ(MoneyChecks::shiftSummary(svc(), paper.started), moved);
+    EXPECT_NE(moved.ePayment, 0);
+    ASSERT_EQ(paper.pdf.pages, 1);
+    for (const qint64 figure : {moved.cash, moved.ePayment})
+        EXPECT_TRUE(paper.pdf.pageHasFigure(0, DoubleActions::formatCurrency(double(figure) / 100)))
+            << figure << "\n" << paper.pdf.texts[0].toStdString();
+    if (language() == QLatin1String("en")) {
+        EXPECT_TRUE(paper.pdf.pageHas(0, QStringLiteral("Cash ") + DoubleActions::formatCurrency(double(moved.cash) / 100)));
+        EXPECT_TRUE(paper.pdf.pageHas(
+            0, QStringLiteral("E-Payment ") + DoubleActions::formatCurrency(double(moved.ePayment) / 100)));
+    }
+    MoneyChecks::expectLinesAddUp(svc());
 
     expectConsistentStore();
 }

@@ -19,12 +19,13 @@ struct SessionData
 };
 
 // The totals of a shift's sales, overall and per user, for the shift report: what
-// the drawer holds. Every sale counts with the amounts stored on it, each rounded to
-// the cent (Money::rounded) as it is printed and posted. A return or a
-// credit note takes its amount off the totals and what it refunded off the cash
-// and e-payment (the parts it carries; none carried: the cash box). When the sale it
-// refunds is in the same list and was a "Delayed" one, the refund comes off the
-// credit total instead and the drawer keeps its money.
+// the drawer holds. Every document counts with the amounts stored on it, each rounded
+// to the cent (Money::rounded) as it is printed and posted, so that the cash and
+// e-payment figures are what the documents' vouchers moved into and out of the cash
+// box and the e-payment account. A return or a credit note takes its amount off the
+// totals and the refund parts it carries (what it took out of the cash box and the
+// e-payment account, as its vouchers did) off the cash and e-payment; the rest of its
+// amount came off what customers owe, and off the credit total.
 class SessionUtils
 {
 public:
@@ -32,7 +33,8 @@ public:
     double cash = 0;
     double tax = 0;
     double ePayment = 0;
-    // Sum of the totals of the "Delayed" sales, less their refunds.
+    // What the shift put on customers' accounts: the totals of the "Delayed" sales and
+    // of the debit notes, less what refunds took off customers' accounts.
     double delayedTotal = 0;
     // Sum of the paid amounts (0 where a sale has none), less the refunds'; not printed.
     double paid = 0;

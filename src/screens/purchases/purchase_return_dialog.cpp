@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 #include "services/helpers/purchase_helper.h"
 #include "utils/double_actions.h"
+#include "utils/money.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
 #include "widgets/document_type_badge.h"
@@ -57,6 +58,19 @@ QString returnOptionCardCss(bool selected)
              Theme::cssColor(selected ? kReturnAccent : Theme::shade(Swatch::Grey, 700)));
 }
 
+// The documents stored against the purchase; none when they cannot be read.
+std::vector<Buy> earlierDocumentsOf(DatabaseService &service, const Buy &purchase)
+{
+    if (!purchase.id)
+        return {};
+    try {
+        return service.purchaseHelper().getTransactionsByOriginalPurchase(*purchase.id);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error reading earlier returns:" << error.what();
+        return {};
+    }
+}
+
 } // namespace
 
 QString PurchaseReturnDialog::getTypeLabel(const QString &type)
@@ -83,6 +97,7 @@ PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService 
     , m_purchase(purchase)
     , m_service(service)
     , m_onReturned(std::move(onReturned))
+    , m_remains(purchase, earlierDocumentsOf(service, purchase))
     , m_headerIcon(new QLabel)
     , m_title(new QLabel)
     , m_invoiceNo(new QLabel)
@@ -94,33 +109,12 @@ PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService 
     setOpeningAnimation(500, QEasingCurve::InOutCubic, 0.7, 500, QEasingCurve::OutElastic);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
-    // What is left to return of each unit variation: bought less what earlier returns
-    // of this purchase took, counted as the purchase helper counts them.
-    QHash<QString, double> bought;
-    for (const BuyItem &line : m_purchase.items)
-        bought[line.unit] += line.qty;
-    QHash<QString, double> returned;
-    if (m_purchase.id) {
-        try {
-            for (const Buy &document : m_service.purchaseHelper().getTransactionsByOriginalPurchase(*m_purchase.id)) {
-                if (document.type != QLatin1String("Return"))
-                    continue;
-                for (const BuyItem &line : document.items)
-                    returned[line.unit] += std::abs(line.qty);
-            }
-        } catch (const std::exception &error) {
-            qWarning().noquote() << "Error reading earlier returns:" << error.what();
-        }
-    }
-    QStringList seen;
-    for (int i = 0; i < m_purchase.items.size(); ++i) {
-        const QString &unit = m_purchase.items[i].unit;
-        if (seen.contains(unit))
-            continue;
-        seen.append(unit);
+    // One entry per bought line: what is left to return of it, bought less what
+    // earlier returns of this purchase took, counted as the purchase helper counts them.
+    for (size_t i = 0; i < m_remains.lines().size(); ++i) {
         Entry entry;
-        entry.line = i;
-        entry.available = std::max(0.0, bought.value(unit) - returned.value(unit));
+        entry.line = int(i);
+        entry.available = m_remains.lines()[i].left();
         m_entries.push_back(entry);
     }
 
@@ -426,42 +420,39 @@ QList<BuyItem> PurchaseReturnDialog::returnLines() const
     for (const Entry &entry : m_entries) {
         if (!(entry.qty > 0))
             continue;
-        const BuyItem &bought = m_purchase.items[entry.line];
-        BuyItem line;
-        line.item = bought.item;
-        line.name = bought.name;
-        line.nameEn = bought.nameEn;
-        line.unit = bought.unit;
-        line.unitName = bought.unitName;
-        line.unitNameEn = bought.unitNameEn;
-        line.price = bought.price;
-        line.tax = bought.tax; // per unit, as bought
-        line.qty = entry.qty;
+        // The bought line itself, named by its id, with the quantity to return.
+        BuyItem line = m_remains.boughtLine(entry.line, entry.qty);
+        line.id = m_purchase.items[entry.line].id;
         lines.append(line);
     }
     return lines;
 }
 
+PurchaseHelper::ReturnAmounts PurchaseReturnDialog::amounts() const
+{
+    return PurchaseHelper::planReturn(m_remains, m_full ? QList<BuyItem>() : returnLines(), m_full).amounts;
+}
+
 double PurchaseReturnDialog::calculateReturnSubtotal() const
 {
-    if (m_full)
-        return m_purchase.total - m_purchase.tax + m_purchase.discount;
-    return PurchaseHelper::calculateSubtotal(returnLines());
+    // What the stored return carries before its tax and discount.
+    const PurchaseHelper::ReturnAmounts a = amounts();
+    return Money::rounded(a.amount - a.tax + a.discount);
 }
 
 double PurchaseReturnDialog::calculateReturnTax() const
 {
-    return PurchaseHelper::returnAmounts(m_purchase, returnLines(), m_full).tax;
+    return amounts().tax;
 }
 
 double PurchaseReturnDialog::calculateReturnDiscount() const
 {
-    return PurchaseHelper::returnAmounts(m_purchase, returnLines(), m_full).discount;
+    return amounts().discount;
 }
 
 double PurchaseReturnDialog::calculateReturnTotal() const
 {
-    return calculateReturnSubtotal() + calculateReturnTax() - calculateReturnDiscount();
+    return amounts().amount;
 }
 
 void PurchaseReturnDialog::setFullReturn(bool full)
@@ -497,10 +488,11 @@ void PurchaseReturnDialog::refresh()
         entry.minus->setEnabled(entry.qty > 0);
         entry.plus->setEnabled(entry.qty < entry.available);
     }
-    const double tax = calculateReturnTax();
-    const double discount = calculateReturnDiscount();
-    const double subtotal = calculateReturnSubtotal();
-    const double total = subtotal + tax - discount;
+    const PurchaseHelper::ReturnAmounts figures = amounts();
+    const double tax = figures.tax;
+    const double discount = figures.discount;
+    const double total = figures.amount;
+    const double subtotal = Money::rounded(total - tax + discount);
     m_subtotal->setText(sar(subtotal));
     m_tax->setText(sar(tax));
     m_discount->setText(QStringLiteral("-") + sar(discount));

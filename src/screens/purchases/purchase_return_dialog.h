@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/buy.h"
+#include "services/helpers/purchase_helper.h"
 #include "widgets/overlay_dialog.h"
 
 #include <functional>
@@ -16,8 +17,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 // Gives goods of a stored purchase back to its supplier, in whole or in part, through
-// PurchaseHelper::processReturn. Each unit variation bought is one entry whose quantity
-// runs from 0 to what is left to return of it (bought less earlier returns); the
+// PurchaseHelper::processReturn. Each bought line is one entry whose quantity runs
+// from 0 to what is left to return of it (bought less earlier returns); the
 // summary shows the amounts the stored return will carry. After a stored return the
 // dialog closes and then runs its callback; a refusal shows "Error saving data" with
 // the first reason and keeps everything entered. The dialog never closes with a value.
@@ -42,12 +43,12 @@ public:
 
     bool isFullReturn() const { return m_full; }
     bool isBusy() const { return m_busy; }
-    // The entries: one per unit variation, in the order of the purchase's lines.
+    // The entries: one per bought line, in the purchase's order.
     int entryCount() const { return int(m_entries.size()); }
     double quantity(int entry) const { return m_entries[size_t(entry)].qty; }
     double available(int entry) const { return m_entries[size_t(entry)].available; }
-    // The return lines the entered quantities make (each the first bought line of its
-    // unit variation, with its per-unit price and tax).
+    // The return lines the entered quantities make: each the bought line itself (named
+    // by its id), with its per-unit price and tax.
     QList<BuyItem> returnLines() const;
 
     double calculateReturnSubtotal() const;
@@ -69,7 +70,7 @@ protected:
 private:
     struct Entry
     {
-        int line = 0; // the first purchase line of this unit variation
+        int line = 0; // the bought line, its index in the purchase
         double available = 0;
         double qty = 0;
         QFrame *tile = nullptr;
@@ -91,10 +92,12 @@ private:
     void refresh();
     void setBusy(bool busy);
     bool validateReturn();
+    PurchaseHelper::ReturnAmounts amounts() const;
 
     Buy m_purchase;
     DatabaseService &m_service;
     std::function<void()> m_onReturned;
+    PurchaseRemains m_remains;
     std::vector<Entry> m_entries;
     bool m_full = false;
     bool m_busy = false;

@@ -86,11 +86,13 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     // price the earlier notes left.
     const SaleRemains remains(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
     m_charged = remains.charged();
-    for (const SaleRemains::Variation &variation : remains.variations()) {
+    // One card per product: its sold lines of one item, unit variation and names.
+    for (size_t p = 0; p < remains.products().size(); ++p) {
+        const SaleRemains::Product &product = remains.products()[p];
         Entry entry;
-        entry.line = int(variation.lines.front());
-        entry.kept = variation.kept();
-        entry.unitPrice = remains.unitLine(variation).price;
+        entry.line = int(product.lines.front());
+        entry.kept = remains.kept(p);
+        entry.unitPrice = remains.unitLine(product).price;
         m_entries.push_back(entry);
     }
 
@@ -433,8 +435,9 @@ SellItem PriceAdjustmentDialog::noteLine(const Entry &entry) const
     line.unit = sold.unit;
     line.unitName = sold.unitName;
     line.unitNameEn = sold.unitNameEn;
-    line.name = sold.name + QStringLiteral(" (Price Adjustment)");
-    line.nameEn = sold.nameEn.value_or(sold.name) + QStringLiteral(" (Price Adjustment)");
+    // The sold line's own names: the papers say it is an adjustment, in their language.
+    line.name = sold.name;
+    line.nameEn = sold.nameEn;
     line.qty = entry.kept;
     line.price = delta;
     line.tax = delta * sold.taxPerc() / 100;

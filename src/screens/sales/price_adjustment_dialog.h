@@ -16,11 +16,12 @@ class QPushButton;
 class QScrollArea;
 
 // A credit note (lowered prices) or a debit note (raised prices) on one stored sale,
-// stored through EnhancedSalesExtension::createCreditNote / createDebitNote. Each unit
-// variation sold is one card with a new-price field, starting from the unit price as
-// the earlier notes left it; the note adjusts only the quantity still kept (sold less
-// earlier returns). A note line carries that quantity, the price
-// difference δ, the tax δ × the sold line's rate a unit and no discount, so the summary
+// stored through EnhancedSalesExtension::createCreditNote / createDebitNote. Each
+// product sold (the sold lines of one item and unit variation under one name) is one
+// card with a new-price field, starting from the unit price as the earlier notes left
+// it; the note adjusts only the quantity still kept (sold less earlier returns). A note
+// line carries the sold line's names, that quantity, the price difference δ, the tax
+// δ × the sold line's rate a unit and no discount, so the summary
 // shows what the stored note carries. A refusal shows its reason in the red bar and
 // keeps everything entered; a stored note is reported through stored() and the dialog
 // closes. While it stores, the dialog cannot be closed.
@@ -76,7 +77,7 @@ protected:
 private:
     struct Entry
     {
-        int line = 0; // the first sold line of this unit variation
+        int line = 0; // the first sold line of this product
         double kept = 0;
         double unitPrice = 0; // as sold, moved by the earlier notes
         std::optional<double> price; // entered

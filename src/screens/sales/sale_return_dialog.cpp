@@ -108,17 +108,16 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     m_fullAvailable = m_remains.anythingKept();
-    const std::vector<SaleRemains::Variation> &variations = m_remains.variations();
-    for (size_t v = 0; v < variations.size(); ++v) {
-        const SaleRemains::Variation &variation = variations[v];
+    // One tile per sold line: a return names the lines it takes back.
+    const std::vector<SaleRemains::Line> &lines = m_remains.lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
         Entry entry;
-        entry.variation = v;
-        entry.line = int(variation.lines.front());
-        entry.sold = variation.sold;
-        entry.left = variation.kept();
+        entry.line = int(i);
+        entry.sold = lines[i].sold;
+        entry.left = lines[i].kept();
         entry.max = entry.left;
         // Never more than the refund that remains: a unit brings back its price with tax.
-        const double unitTotal = m_remains.unitLine(variation).totalPrice();
+        const double unitTotal = m_remains.adjustedLine(qsizetype(i), 1).totalPrice();
         if (unitTotal > 0) {
             const double byRefund = std::floor(m_remains.refundLeft() / unitTotal * 1000 + 1e-6) / 1000;
             entry.max = std::min(entry.max, byRefund);
@@ -284,10 +283,8 @@ QWidget *SaleReturnDialog::buildTiles()
         entry.unit = saleReturnText(small);
         entry.soldText = saleReturnText(small, QStringLiteral("soldText_%1").arg(i));
         entry.totalCaption = saleReturnText(small);
-        // The sold lines at their prices as the notes left them.
-        double linesTotal = 0;
-        for (qsizetype sold : m_remains.variations()[entry.variation].lines)
-            linesTotal += m_remains.adjustedLine(sold, m_sale.items[sold].qty).totalPrice();
+        // The sold line at its price as the notes left it.
+        const double linesTotal = m_remains.adjustedLine(entry.line, entry.sold).totalPrice();
         QWidget *total = SaleAdjustment::amountRow(entry.totalValue, QStringLiteral("totalPriceValue_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 800), 12, true);
         entry.totalValue->setText(DoubleActions::formatCurrency(linesTotal));
@@ -507,7 +504,7 @@ void SaleReturnDialog::retranslate()
         entry.unit->setText(S::t("Unit", "وحدة") + QStringLiteral(": ") + line.unitDisplayName());
         entry.soldText->setText(S::t("Sold", "تم البيع") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.sold)
                                 + QStringLiteral(" @ ")
-                                + DoubleActions::formatCurrency(m_remains.unitLine(m_remains.variations()[entry.variation]).price));
+                                + DoubleActions::formatCurrency(m_remains.adjustedLine(entry.line, 1).price));
         entry.totalCaption->setText(S::t("Total Price", "إجمالي الفاتورة") + QStringLiteral(": "));
         entry.qtyCaption->setText(S::t("Return Qty", "كمية الإرجاع"));
         entry.maxLabel->setText(S::t("Max", "الحد الأقصى") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.max));
@@ -527,7 +524,9 @@ void SaleReturnDialog::retranslate()
 
 SellItem SaleReturnDialog::returnLine(const Entry &entry, double qty) const
 {
-    SellItem line = m_remains.returnLine(m_remains.variations()[entry.variation], qty);
+    SellItem line = m_remains.adjustedLine(entry.line, qty);
+    // Names the sold line it comes from.
+    line.id = m_sale.items[entry.line].id;
     line.extras.clear();
     return line;
 }

@@ -20,8 +20,8 @@ class QVBoxLayout;
 class Spinner;
 
 // Takes goods of one stored sale back, all the customer kept of it ("Full Return") or
-// chosen quantities of its unit variations, with a reason, through
-// EnhancedSalesExtension::processReturn. Each unit variation sold is one tile whose
+// chosen quantities of its sold lines, with a reason, through
+// EnhancedSalesExtension::processReturn. Each sold line is one tile whose
 // quantity runs from 0 to its "Max": what is left of it after earlier returns, and
 // never more than the refund that remains of the sale after earlier returns and credit
 // notes. Prices are the sold ones as the notes left them, and the summary shows what
@@ -54,7 +54,8 @@ public:
     QString processText() const;
     QPlainTextEdit *reasonField() const { return m_reason; }
 
-    // The lines of a partial return: each sold line with its quantity to return.
+    // The lines of a partial return: each sold line with its quantity to return, named
+    // by the sold line's id.
     QList<SellItem> returnLines() const;
     double calculateReturnSubtotal() const;
     double calculateReturnTax() const;
@@ -84,8 +85,7 @@ protected:
 private:
     struct Entry
     {
-        size_t variation = 0; // in SaleRemains::variations()
-        int line = 0;         // the first sold line of this unit variation
+        int line = 0; // the sold line, its index in the sale
         double sold = 0;
         double left = 0; // sold less returned before
         double max = 0;  // also within the refund that remains

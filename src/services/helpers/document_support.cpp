@@ -74,6 +74,33 @@ QString amountLimitText()
                 QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات ") + bound);
 }
 
+double linesTotal(const Sell &document)
+{
+    double sum = 0;
+    for (const SellItem &line : document.items)
+        sum += line.totalPrice();
+    return sum;
+}
+
+double linesTotal(const Buy &document)
+{
+    double sum = 0;
+    for (const BuyItem &line : document.items)
+        sum += std::abs(line.qty) * line.price;
+    const double figure = sum - std::abs(document.discount) + std::abs(document.tax);
+    return document.total < 0 ? -figure : figure;
+}
+
+bool linesAddUp(const Sell &document)
+{
+    return std::abs(Money::cents(linesTotal(document)) - Money::cents(document.total)) <= kSaleLinesCents;
+}
+
+bool linesAddUp(const Buy &document)
+{
+    return std::abs(Money::cents(linesTotal(document)) - Money::cents(document.total)) <= kPurchaseLinesCents;
+}
+
 PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)
 {
     const double c = cents(cash), e = cents(ePayment), t = cents(total);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/buy.h"
+#include "models/sell.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -71,6 +73,28 @@ AmountCheck checkAmounts(const std::vector<double> &values);
 QString amountLimitText();
 // The refusal for the check (kAmountsNotFinite, amountLimitText()), empty when it fits.
 QString amountRefusal(AmountCheck check);
+
+// --- Lines against the header -------------------------------------------------------
+
+// What a document's stored lines add up to, signed as its header's total. A sales
+// document's lines carry every part of its amount: their totals, tax after each line's
+// discount (a return's lines have negative quantities). A purchase's lines carry
+// neither the invoice discount nor the tax after it: their quantity × price, less the
+// header's discount, with the header's tax.
+double linesTotal(const Sell &document);
+double linesTotal(const Buy &document);
+// How far a header's total may be from its lines, in whole cents between the lines'
+// figure rounded to the cent and the total. A sale's total is its lines rounded to the
+// cent; a return's or a note's is what its lines change the sale's running sum by, in
+// cents (the cents after less the cents before: less than a cent from the lines
+// themselves): one cent either way. A purchase's total and tax are each rounded on
+// their own, and a purchase return's as running sums, the last return taking what the
+// others left: two cents either way.
+inline constexpr qint64 kSaleLinesCents = 1;
+inline constexpr qint64 kPurchaseLinesCents = 2;
+// The lines' figure is within the bound of the total.
+bool linesAddUp(const Sell &document);
+bool linesAddUp(const Buy &document);
 
 // How a sale's or a purchase's payment parts fit its type: "Cash" is all cash,
 // "E-Payment" all electronic, "Dual" both together, "Delayed" nothing paid (cents).

@@ -9,6 +9,7 @@
 #include "services/helpers/stock_movement_helper.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
+#include "utils/money.h"
 
 #include <QHash>
 #include <stdexcept>
@@ -147,6 +148,10 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
         Json header = purchase.toMap();
         header["createdAt"] = Fields::dateText(createdAt);
         header["invoiceNo"] = ss(invoiceNo);
+        // A document keeps its amounts to the cent, as its vouchers move them.
+        for (const char *amount : {"cash", "ePayment", "tax", "discount", "total"})
+            if (const auto it = header.find(amount); it != header.end() && it->is_number())
+                *it = Money::rounded(it->get<double>());
         header = stampedRow(std::move(header));
         m_db.insert("purchases", header);
         m_service.increaseBuy();

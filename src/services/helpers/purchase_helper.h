@@ -2,6 +2,7 @@
 
 #include "models/buy.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/purchase_remains.h"
 
 #include <QHash>
 #include <QList>
@@ -57,8 +58,8 @@ public:
 
     // --- Returns -------------------------------------------------------------------
     // A return of the whole purchase (its lines are copied; `lines` are ignored) or
-    // of the given lines, each naming a bought line by item and unit with the
-    // quantity to return (price, tax and expiry date are the bought line's), within
+    // of the given lines, each naming a bought line (by its id, or by its content) with
+    // the quantity to return (price, tax and expiry date are the bought line's), within
     // 90 days. Stock goes out again, one "OUT" movement
     // per line, and one voucher refunds the amount. Refusals and errors are printed
     // (nothing is stored) and give none.
@@ -69,15 +70,17 @@ public:
     QStringList validateReturn(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase,
                                const std::vector<Buy> &earlier) const;
 
-    // What a return takes back: the whole purchase's amounts, or the lines' share
-    // of the purchase's tax and discount. All positive.
-    struct ReturnAmounts
+    // What a return stores: its lines (each bought line it takes back, with the
+    // quantity, under no id) and its amounts, all positive and to the cent: the whole
+    // purchase's, or the lines' share of the purchase's tax and discount (see
+    // PurchaseRemains::amounts).
+    using ReturnAmounts = PurchaseRemains::Amounts;
+    struct ReturnPlan
     {
-        double amount = 0;
-        double tax = 0;
-        double discount = 0;
+        QList<BuyItem> lines;
+        ReturnAmounts amounts;
     };
-    static ReturnAmounts returnAmounts(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase);
+    static ReturnPlan planReturn(const PurchaseRemains &remains, const QList<BuyItem> &lines, bool wholePurchase);
     static double calculateSubtotal(const QList<BuyItem> &lines); // qty x price
 
     // --- Look-ups ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "models/account.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
+#include "utils/money.h"
 
 #include <algorithm>
 
@@ -120,10 +121,12 @@ void PurchaseHelper::createReturnAccountingEntries(const Buy &original, const Bu
     if (type == QLatin1String("E-Payment")) {
         refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, amount);
     } else if (type == QLatin1String("Dual")) {
-        const double cashLeft = std::max(0.0, original.cash - returnedBefore);
-        const double fromCash = std::min(amount, cashLeft);
-        refund(cash, kCash, fromCash);
-        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, amount - fromCash);
+        // In cents: both vouchers carry whole cents.
+        const qint64 cashLeft = std::max<qint64>(0, Money::cents(original.cash) - Money::cents(returnedBefore));
+        const qint64 fromCash = std::min(Money::cents(amount), cashLeft);
+        refund(cash, kCash, double(fromCash) / 100.0);
+        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment,
+               double(Money::cents(amount) - fromCash) / 100.0);
     } else {
         refund(cash, kCash, amount);
     }

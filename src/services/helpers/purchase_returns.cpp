@@ -4,7 +4,9 @@
 #include "models/fields.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/purchase_remains.h"
 #include "utils/date_time.h"
+#include "utils/money.h"
 
 #include <QHash>
 #include <cmath>
@@ -14,10 +16,6 @@ namespace {
 
 constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
 constexpr qint64 kReturnDays = 90;
-// Amounts are kept to the cent: shares of a total may pass it by less than half a
-// cent through floating point alone.
-constexpr double kAmountTolerance = 0.005;
-constexpr double kQuantityTolerance = 1e-9;
 
 const QString kReturn = QStringLiteral("Return");
 
@@ -32,43 +30,18 @@ qint64 wholeDaysSince(const QDateTime &date)
     return date.msecsTo(DateTimes::now()) / kMsPerDay;
 }
 
-// The first line of the original in the same unit variation of the same item.
-const BuyItem *originalLineOf(const Buy &original, const BuyItem &line)
-{
-    for (const BuyItem &bought : original.items)
-        if (bought.unit == line.unit && bought.item == line.item)
-            return &bought;
-    return nullptr;
-}
-
-// What the earlier returns of a purchase refunded together (positive).
-double returnedTotal(const std::vector<Buy> &earlier)
-{
-    double total = 0;
-    for (const Buy &document : earlier)
-        if (document.type == kReturn)
-            total += std::abs(document.total);
-    return total;
-}
-
-// The lines a partial return takes out: each named line as it was bought (its price,
-// tax and expiry date), with the quantity asked for, under a new id. Lines that are
-// not on the purchase are left out; validation names them.
-QList<BuyItem> boughtLinesOf(const Buy &original, const QList<BuyItem> &lines)
+// The lines a partial return takes out: each bought line a given line names (its
+// price, tax and expiry date), with the quantity asked for, under no id. Lines that
+// are not on the purchase are left out; validation names them.
+QList<BuyItem> boughtLinesOf(const PurchaseRemains &remains, const QList<BuyItem> &lines,
+                             QHash<qsizetype, double> &taking)
 {
     QList<BuyItem> out;
-    const QDateTime now = DateTimes::now();
     for (const BuyItem &line : lines) {
-        const BuyItem *bought = originalLineOf(original, line);
-        if (!bought)
-            continue;
-        BuyItem copy = *bought;
-        copy.id.reset();
-        copy.invoiceId.clear();
-        copy.syncStatus = 0;
-        copy.lastModified = now;
-        copy.qty = line.qty;
-        out.append(copy);
+        bool found = false;
+        double uncovered = 0;
+        for (const PurchaseRemains::Take &t : remains.take(line, taking, found, uncovered))
+            out.append(remains.boughtLine(t.line, t.qty));
     }
     return out;
 }
@@ -85,20 +58,22 @@ double PurchaseHelper::calculateSubtotal(const QList<BuyItem> &lines)
     return sum;
 }
 
-PurchaseHelper::ReturnAmounts PurchaseHelper::returnAmounts(const Buy &original, const QList<BuyItem> &lines,
-                                                            bool wholePurchase)
+PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(const PurchaseRemains &remains, const QList<BuyItem> &lines,
+                                                      bool wholePurchase)
 {
-    if (wholePurchase)
-        return {original.total, original.tax, original.discount};
-    const double subtotal = calculateSubtotal(lines);
-    // The lines' share of the purchase before tax and discount.
-    const double net = original.total - original.tax + original.discount;
-    const double share = net > 0 ? subtotal / net : 0;
-    ReturnAmounts out;
-    out.tax = original.tax * share;
-    out.discount = original.discount * share;
-    out.amount = subtotal + out.tax - out.discount;
-    return out;
+    ReturnPlan plan;
+    const Buy &original = remains.purchase();
+    if (wholePurchase) {
+        for (qsizetype i = 0; i < original.items.size(); ++i)
+            plan.lines.append(remains.boughtLine(i, original.items[i].qty));
+        plan.amounts = {Money::rounded(original.total), Money::rounded(original.tax), Money::rounded(original.discount)};
+        return plan;
+    }
+    QHash<qsizetype, double> taking;
+    plan.lines = boughtLinesOf(remains, lines, taking);
+    plan.amounts = remains.amounts(calculateSubtotal(plan.lines),
+                                   !plan.lines.isEmpty() && remains.takesEverything(taking));
+    return plan;
 }
 
 // --- Validation -----------------------------------------------------------------------------
@@ -106,13 +81,14 @@ PurchaseHelper::ReturnAmounts PurchaseHelper::returnAmounts(const Buy &original,
 QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase,
                                            const std::vector<Buy> &earlier) const
 {
+    const PurchaseRemains remains(original, earlier);
     // Only the quantities of the named lines are the caller's; the rest is as bought.
-    const QList<BuyItem> returned = boughtLinesOf(original, lines);
-    const double amount = returnAmounts(original, returned, wholePurchase).amount;
+    const ReturnPlan plan = planReturn(remains, lines, wholePurchase);
+    const double amount = plan.amounts.amount;
     std::vector<double> amounts = {original.total, original.tax, original.discount, amount};
     for (const BuyItem &line : lines)
         amounts.push_back(line.qty);
-    for (const BuyItem &line : returned)
+    for (const BuyItem &line : plan.lines)
         amounts.push_back(line.qty * (line.price + line.tax));
     if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
         !refusal.isEmpty())
@@ -124,35 +100,22 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     if (wholeDaysSince(original.createdAt) > kReturnDays)
         out << QStringLiteral("Return period expired (90 days limit)");
 
-    // What earlier returns of this purchase already took back.
-    bool returnedBefore = false;
-    const double returnedAmount = returnedTotal(earlier);
-    QHash<QString, double> returnedByUnit;
-    for (const Buy &document : earlier) {
-        if (document.type != kReturn)
-            continue;
-        returnedBefore = true;
-        for (const BuyItem &line : document.items)
-            returnedByUnit[line.unit] += std::abs(line.qty);
-    }
-
     if (wholePurchase && original.items.isEmpty()) {
         out << QStringLiteral("Return must have at least one item"); // nothing to copy
     } else if (!wholePurchase) {
         if (lines.isEmpty())
             out << QStringLiteral("Return must have at least one item");
-        QHash<QString, double> bought; // per unit variation
-        for (const BuyItem &line : original.items)
-            bought[line.unit] += line.qty;
-        QHash<QString, double> taking; // this return's lines so far, per unit variation
+        QHash<qsizetype, double> taking; // this return's lines so far
         for (const BuyItem &line : lines) {
-            if (!originalLineOf(original, line)) {
+            bool found = false;
+            double uncovered = 0;
+            remains.take(line, taking, found, uncovered);
+            if (!found) {
                 out << QStringLiteral("Return item ") + line.name + QStringLiteral(" not found in original purchase");
                 continue;
             }
             // What was bought less what earlier returns and this one's earlier lines take.
-            taking[line.unit] += line.qty;
-            if (taking[line.unit] > bought[line.unit] - returnedByUnit.value(line.unit) + kQuantityTolerance)
+            if (uncovered > 0 && line.qty > 0)
                 out << QStringLiteral("Return quantity for ") + line.name
                            + QStringLiteral(" exceeds original quantity");
             if (!(line.qty > 0))
@@ -160,8 +123,10 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
         }
     }
 
-    // Tax-inclusive amounts on both sides; a whole return after any return exceeds too.
-    if ((wholePurchase && returnedBefore) || !(returnedAmount + amount <= original.total + kAmountTolerance))
+    // Tax-inclusive amounts on both sides, in cents; a whole return after any return
+    // exceeds too.
+    if ((wholePurchase && remains.returnedBefore())
+        || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << QStringLiteral("Total returns would exceed original purchase amount");
     return out;
 }
@@ -191,14 +156,10 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             // Every line is stored under a new id: a copy of the original's for a
             // whole return, else a copy of each named original line with the
             // quantity asked for.
-            QList<BuyItem> returned = wholePurchase ? original->items : boughtLinesOf(*original, lines);
+            const PurchaseRemains remains(*original, earlier);
+            const ReturnPlan plan = planReturn(remains, lines, wholePurchase);
+            const ReturnAmounts &amounts = plan.amounts;
             const QDateTime now = DateTimes::now();
-            for (BuyItem &line : returned) {
-                line.id.reset();
-                line.syncStatus = 0;
-                line.lastModified = now;
-            }
-            const ReturnAmounts amounts = returnAmounts(*original, returned, wholePurchase);
 
             Buy document;
             document.invoiceId = original->id;
@@ -222,14 +183,14 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             m_service.increaseBuy();
             const QString returnId = qs(header["id"].get<std::string>());
 
-            writeLines(returned, returnId, false, QStringLiteral("Purchase Return ") + document.invoiceNo, notes,
+            writeLines(plan.lines, returnId, false, QStringLiteral("Purchase Return ") + document.invoiceNo, notes,
                        userId, now);
 
             stored = findPurchase(returnId);
             if (!stored)
                 throw std::runtime_error("The stored return " + document.invoiceNo.toStdString()
                                          + " could not be read back");
-            createReturnAccountingEntries(*original, *stored, amounts.amount, returnedTotal(earlier), missing);
+            createReturnAccountingEntries(*original, *stored, amounts.amount, remains.returnedTotal(), missing);
             DatabaseListener::fire(m_service.listener().onPurchaseCreated, *stored);
         });
     } catch (const std::exception &e) {

@@ -1,9 +1,8 @@
 #include "services/helpers/sale_remains.h"
 
-#include "services/helpers/document_support.h"
 #include "utils/date_time.h"
+#include "utils/money.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -11,13 +10,23 @@ namespace {
 
 // Sums of quantities compared with each other: a difference below this is noise.
 constexpr double kKeptTolerance = 1e-9;
+// A stored price against one worked out again from the same figures.
+constexpr double kPriceTolerance = 1e-6;
+
+const QString kAdjustmentSuffix = QStringLiteral(" (Price Adjustment)");
+
+bool sameNames(const SellItem &line, const SaleRemains::Product &product)
+{
+    return SaleRemains::soldName(line.name) == product.name
+           && SaleRemains::soldName(line.nameEn.value_or(QString())) == product.nameEn;
+}
+
+double centsApart(double from, double to)
+{
+    return double(Money::cents(to) - Money::cents(from)) / 100.0;
+}
 
 } // namespace
-
-SaleRemains::LineKey SaleRemains::keyOf(const SellItem &line)
-{
-    return {line.item, line.unit};
-}
 
 double SaleRemains::priceMove(const SellItem &noteLine)
 {
@@ -31,7 +40,19 @@ double SaleRemains::taxMove(const SellItem &noteLine)
     return noteLine.tax * (noteLine.price - noteLine.discount) / noteLine.price;
 }
 
-double SaleRemains::Variation::kept() const
+double SaleRemains::lineValue(const SellItem &line)
+{
+    SellItem positive = line;
+    positive.qty = std::abs(line.qty);
+    return positive.totalPrice();
+}
+
+QString SaleRemains::soldName(const QString &name)
+{
+    return name.endsWith(kAdjustmentSuffix) ? name.chopped(kAdjustmentSuffix.size()) : name;
+}
+
+double SaleRemains::Line::kept() const
 {
     return std::max(0.0, sold - returned);
 }
@@ -39,18 +60,23 @@ double SaleRemains::Variation::kept() const
 SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier)
     : m_sale(sale), m_charged(sale.total), m_taxLeft(sale.tax), m_discountLeft(sale.discount)
 {
-    QHash<LineKey, size_t> index;
+    m_lines.reserve(size_t(sale.items.size()));
     for (qsizetype i = 0; i < sale.items.size(); ++i) {
         const SellItem &line = sale.items[i];
-        const LineKey key = keyOf(line);
-        auto it = index.find(key);
-        if (it == index.end()) {
-            it = index.insert(key, m_variations.size());
-            m_variations.push_back(Variation{key, {}, 0, 0, 0, 0});
+        size_t product = m_products.size();
+        for (size_t p = 0; p < m_products.size(); ++p) {
+            const Product &known = m_products[p];
+            if (known.item == line.item && known.unit == line.unit && sameNames(line, known)) {
+                product = p;
+                break;
+            }
         }
-        Variation &v = m_variations[*it];
-        v.lines.append(i);
-        v.sold += line.qty;
+        if (product == m_products.size())
+            m_products.push_back(Product{line.item, line.unit, soldName(line.name),
+                                         soldName(line.nameEn.value_or(QString())), {}, 0, 0});
+        m_products[product].lines.append(i);
+        m_lines.push_back(Line{product, line.qty, 0});
+        m_value += lineValue(line);
     }
 
     for (const Sell &document : earlier) {
@@ -71,109 +97,195 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier)
         } else {
             continue;
         }
-
-        // A note's lines are applied against the quantities kept before the note.
-        QHash<size_t, double> keptBefore;
         for (const SellItem &line : document.items) {
-            const auto it = index.constFind(keyOf(line));
-            if (it == index.cend())
-                continue;
-            Variation &v = m_variations[*it];
-            if (isReturn) {
-                v.returned += std::abs(line.qty);
+            const double value = lineValue(line);
+            m_value += debit ? value : -value;
+            if (!isReturn) {
+                applyNote(line, credit ? -1.0 : 1.0);
                 continue;
             }
-            if (!keptBefore.contains(*it))
-                keptBefore.insert(*it, v.kept());
-            const double kept = keptBefore.value(*it);
-            if (!(kept > kKeptTolerance))
-                continue;
-            const double share = line.qty / kept;
-            const double sign = credit ? -1.0 : 1.0;
-            v.priceChange += sign * priceMove(line) * share;
-            v.taxChange += sign * taxMove(line) * share;
+            // Each returned unit comes off the first sold lines that carried its
+            // content, in the sale's order.
+            double left = std::abs(line.qty);
+            for (qsizetype sold : matching(line, false)) {
+                if (!(left > kKeptTolerance))
+                    break;
+                Line &l = m_lines[size_t(sold)];
+                const double taken = std::min(left, l.kept());
+                l.returned += taken;
+                left -= taken;
+            }
         }
     }
 }
 
-const SaleRemains::Variation *SaleRemains::find(const LineKey &key) const
+void SaleRemains::applyNote(const SellItem &noteLine, double sign)
 {
-    for (const Variation &v : m_variations)
-        if (v.key == key)
-            return &v;
-    return nullptr;
+    // The note's lines are applied against the quantities kept when it was made: a
+    // note moves no goods, so those are the quantities kept now.
+    const std::vector<size_t> products = productsAdjustedBy(noteLine, true);
+    double kept = 0;
+    for (size_t p : products)
+        kept += this->kept(p);
+    if (!(kept > kKeptTolerance))
+        return;
+    const double share = noteLine.qty / kept;
+    for (size_t p : products) {
+        m_products[p].priceChange += sign * priceMove(noteLine) * share;
+        m_products[p].taxChange += sign * taxMove(noteLine) * share;
+    }
+}
+
+double SaleRemains::kept(size_t product) const
+{
+    double sum = 0;
+    for (qsizetype line : m_products[product].lines)
+        sum += m_lines[size_t(line)].kept();
+    return sum;
+}
+
+std::vector<size_t> SaleRemains::productsAdjustedBy(const SellItem &noteLine, bool stored) const
+{
+    std::vector<size_t> variation;
+    for (size_t p = 0; p < m_products.size(); ++p) {
+        const Product &product = m_products[p];
+        if (product.item != noteLine.item || product.unit != noteLine.unit)
+            continue;
+        if (sameNames(noteLine, product) && (!stored || noteLine.qty <= kept(p) + kKeptTolerance))
+            return {p};
+        variation.push_back(p);
+    }
+    // A note naming no product of the variation, or made when notes adjusted a whole
+    // unit variation.
+    return variation;
+}
+
+QList<qsizetype> SaleRemains::matching(const SellItem &line, bool strict) const
+{
+    QList<qsizetype> exact, named, variation;
+    for (qsizetype i = 0; i < m_sale.items.size(); ++i) {
+        const SellItem &sold = m_sale.items[i];
+        if (sold.item != line.item || sold.unit != line.unit)
+            continue;
+        const Product &product = m_products[m_lines[size_t(i)].product];
+        variation.append(i);
+        if (!sameNames(line, product))
+            continue;
+        named.append(i);
+        const bool samePrice = std::abs(sold.price - line.price) <= kPriceTolerance
+                               || std::abs(sold.price + product.priceChange - line.price) <= kPriceTolerance;
+        if (samePrice && std::abs(sold.discount - line.discount) <= kPriceTolerance)
+            exact.append(i);
+    }
+    if (strict)
+        return !exact.isEmpty() ? exact : !named.isEmpty() ? named : variation;
+    QList<qsizetype> out = exact;
+    for (const QList<qsizetype> *more : {&named, &variation})
+        for (qsizetype i : *more)
+            if (!out.contains(i))
+                out.append(i);
+    return out;
+}
+
+std::vector<SaleRemains::Take> SaleRemains::take(const SellItem &asked, QHash<qsizetype, double> &taking, bool &found,
+                                                 double &uncovered) const
+{
+    QList<qsizetype> candidates;
+    if (asked.id) {
+        for (qsizetype i = 0; i < m_sale.items.size(); ++i)
+            if (m_sale.items[i].id == asked.id)
+                candidates = {i};
+    }
+    if (candidates.isEmpty())
+        candidates = matching(asked, true);
+    found = !candidates.isEmpty();
+
+    std::vector<Take> out;
+    double left = asked.qty > 0 ? asked.qty : 0.0;
+    for (qsizetype line : candidates) {
+        if (!(left > kKeptTolerance))
+            break;
+        const double room = m_lines[size_t(line)].kept() - taking.value(line);
+        const double taken = std::min(left, room);
+        if (!(taken > kKeptTolerance))
+            continue;
+        out.push_back(Take{line, taken});
+        taking[line] += taken;
+        left -= taken;
+    }
+    uncovered = left > kKeptTolerance ? left : 0.0;
+    return out;
+}
+
+bool SaleRemains::takesEverything(const QHash<qsizetype, double> &taking) const
+{
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kept() - taking.value(qsizetype(i)) > kKeptTolerance)
+            return false;
+    return true;
 }
 
 bool SaleRemains::anythingKept() const
 {
-    return std::any_of(m_variations.begin(), m_variations.end(),
-                       [](const Variation &v) { return v.kept() > kKeptTolerance; });
+    return std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) { return l.kept() > kKeptTolerance; });
 }
 
 double SaleRemains::refundLeft() const
 {
-    // Less than half a cent left is what adding the documents up leaves behind.
-    const double left = m_charged - m_refunded;
-    return DocumentSupport::cents(left) > 0 ? left : 0.0;
+    return std::max(0.0, centsApart(m_refunded, m_charged));
+}
+
+double SaleRemains::taxLeft() const
+{
+    return Money::rounded(m_taxLeft);
+}
+
+double SaleRemains::discountLeft() const
+{
+    return Money::rounded(m_discountLeft);
 }
 
 bool SaleRemains::refundFits(double amount) const
 {
     // The sum is rounded once: a return of everything kept then always fits exactly.
-    return DocumentSupport::cents(m_refunded + amount) <= DocumentSupport::cents(m_charged);
+    return Money::cents(m_refunded + amount) <= Money::cents(m_charged);
 }
 
-SellItem SaleRemains::unitLine(const Variation &variation) const
+double SaleRemains::refundOf(double lines) const
 {
-    return returnLine(variation, 1);
+    return centsApart(m_value - lines, m_value);
+}
+
+double SaleRemains::chargeOf(double lines) const
+{
+    return centsApart(m_value, m_value + lines);
 }
 
 SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const
 {
     const SellItem &sold = m_sale.items[soldLine];
-    const Variation *variation = find(keyOf(sold));
+    const Product &product = m_products[m_lines[size_t(soldLine)].product];
     SellItem copy = sold;
     copy.id.reset();
     copy.invoiceId.clear();
     copy.syncStatus = 0;
     copy.lastModified = DateTimes::now();
     copy.qty = qty;
-    copy.price = sold.price + variation->priceChange;
-    copy.tax = sold.tax + variation->taxChange;
+    copy.price = sold.price + product.priceChange;
+    copy.tax = sold.tax + product.taxChange;
     return copy;
 }
 
-SellItem SaleRemains::returnLine(const Variation &variation, double qty) const
+SellItem SaleRemains::unitLine(const Product &product) const
 {
-    return adjustedLine(variation.lines.front(), qty);
+    return adjustedLine(product.lines.front(), 1);
 }
 
 QList<SellItem> SaleRemains::wholeReturnLines() const
 {
     QList<SellItem> out;
-    for (qsizetype i = 0; i < m_sale.items.size(); ++i) {
-        const Variation *v = find(keyOf(m_sale.items[i]));
-        // What earlier returns took counts against the variation's first lines.
-        double before = 0;
-        for (qsizetype line : v->lines) {
-            if (line == i)
-                break;
-            before += m_sale.items[line].qty;
-        }
-        const double taken = std::clamp(v->returned - before, 0.0, m_sale.items[i].qty);
-        const double left = m_sale.items[i].qty - taken;
-        if (left > kKeptTolerance)
-            out.append(adjustedLine(i, left));
-    }
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kept() > kKeptTolerance)
+            out.append(adjustedLine(qsizetype(i), m_lines[i].kept()));
     return out;
-}
-
-bool SaleRemains::takesEverything(const QList<SellItem> &lines) const
-{
-    QHash<LineKey, double> taking;
-    for (const SellItem &line : lines)
-        taking[keyOf(line)] += line.qty;
-    return std::all_of(m_variations.begin(), m_variations.end(), [&](const Variation &v) {
-        return v.kept() - taking.value(v.key) <= kKeptTolerance;
-    });
 }

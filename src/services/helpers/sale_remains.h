@@ -2,50 +2,93 @@
 
 #include "models/sell.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
-#include <utility>
+#include <optional>
 #include <vector>
 
 // What is left of a stored sale after the returns and notes stored against it, taken
-// in the order they were stored: for each unit variation sold, the quantity the
-// customer kept and one unit's price and tax as the notes left them; and what the
-// sale and its notes charged against what was refunded. The sales helper prices
-// returns and bounds notes with it; the return and note dialogs show its figures.
+// in the order they were stored: for each sold line, the quantity the customer kept
+// and one unit's price and tax as the notes left them; and what the sale and its
+// notes charged against what was refunded. The sales helper prices returns and bounds
+// notes with it; the return and note dialogs show its figures.
 //
-// A note spreads its adjustment over the units kept when it was made: a note of n
-// units by δ on a variation with K units kept moves each kept unit by n × δ / K (δ
+// A return takes back sold lines: the lines a dialog names by their id, or, without an
+// id, the sold lines with the same content. Stored returns are matched back to sold
+// lines by their content (item, unit variation, names, discount, and the price as the
+// notes left it then); identical sold lines are interchangeable.
+//
+// A note adjusts a product of the sale: the sold lines of one item and unit variation
+// under the same names (two services chosen under one item are two products). It
+// spreads its adjustment over the product's units kept when it was made: a note of n
+// units by δ on a product with K units kept moves each kept unit by n × δ / K (δ
 // itself when, as the note dialogs make them, n is K). A note line's own discount
 // lessens its δ, and its tax in the same proportion.
 class SaleRemains
 {
 public:
-    // A line of a sale is named by its item and unit variation.
-    using LineKey = std::pair<QString, QString>;
-    static LineKey keyOf(const SellItem &line);
     // What a note line moves one unit by: its price less its discount, and its tax
     // on that.
     static double priceMove(const SellItem &noteLine);
     static double taxMove(const SellItem &noteLine);
+    // A line's total with tax after its discount, for its quantity taken positive.
+    static double lineValue(const SellItem &line);
+    // A name as the sold line carried it: adjustment lines were once stored with
+    // " (Price Adjustment)" after it.
+    static QString soldName(const QString &name);
 
-    struct Variation
+    struct Product
     {
-        LineKey key;
-        QList<qsizetype> lines; // the sold lines of the variation, in the sale's order
-        double sold = 0;
-        double returned = 0;
-        // Added to each unit's price and tax by the notes (below 0 for credit notes).
+        QString item;
+        QString unit;
+        QString name;
+        QString nameEn;
+        QList<qsizetype> lines; // its sold lines, in the sale's order
+        // Added to each kept unit's price and tax by the notes (below 0 for credit notes).
         double priceChange = 0;
         double taxChange = 0;
+    };
+    // One per sold line, at the line's index in the sale.
+    struct Line
+    {
+        size_t product = 0;
+        double sold = 0;
+        double returned = 0;
         double kept() const;
+    };
+    // So many units of a sold line (its index in the sale).
+    struct Take
+    {
+        qsizetype line = 0;
+        double qty = 0;
     };
 
     SaleRemains(const Sell &sale, const std::vector<Sell> &earlier);
 
     const Sell &sale() const { return m_sale; }
-    // One per unit variation, in the order of their first sold line.
-    const std::vector<Variation> &variations() const { return m_variations; }
-    const Variation *find(const LineKey &key) const;
+    // In the order of their first sold line.
+    const std::vector<Product> &products() const { return m_products; }
+    const std::vector<Line> &lines() const { return m_lines; }
+    double kept(size_t product) const;
+
+    // The products a note line adjusts: the one it names (item, unit variation and
+    // names), else every product of its item and unit variation; none when the sale has
+    // no such variation. A stored note made when notes adjusted a whole unit variation
+    // names one product but carries more than it kept: `stored` reads such a note as
+    // adjusting the whole variation.
+    std::vector<size_t> productsAdjustedBy(const SellItem &noteLine, bool stored = false) const;
+
+    // The sold lines a line given for a return takes back: the sold line with its id;
+    // without one, the sold lines with its content (item, unit, names, discount and the
+    // price as sold or as the notes left it; failing that item, unit and names;
+    // failing that item and unit), in the sale's order, each within what `taking`
+    // (this return's earlier lines, added to) leaves of it. `found` tells whether any
+    // sold line matched; `uncovered` gets the quantity that no match kept.
+    std::vector<Take> take(const SellItem &asked, QHash<qsizetype, double> &taking, bool &found,
+                           double &uncovered) const;
+    // The takes leave nothing kept.
+    bool takesEverything(const QHash<qsizetype, double> &taking) const;
 
     bool returnedBefore() const { return m_returnedBefore; }
     // Some unit of the sale is still with the customer.
@@ -54,33 +97,44 @@ public:
     // back of it (positive).
     double charged() const { return m_charged; }
     double refunded() const { return m_refunded; }
-    // What a return of everything kept refunds, with its tax and discount.
+    // What a return of everything kept refunds (to the cent), with its tax and discount.
     double refundLeft() const;
-    double taxLeft() const { return m_taxLeft; }
-    double discountLeft() const { return m_discountLeft; }
+    double taxLeft() const;
+    double discountLeft() const;
     // Refunding `amount` more keeps the refunds within what was charged (cents).
     bool refundFits(double amount) const;
+    // The sale's lines' values with its debit notes' lines, less its credit notes' and
+    // returns' lines, not rounded. A new document's amount is what it changes this by,
+    // rounded as a running sum (the cents after less the cents before), so that the
+    // documents of a sale add up to the cent of everything their lines add up to.
+    double value() const { return m_value; }
+    // What a refund of lines worth `lines` takes off the running sum, and what a charge
+    // adds to it, to the cent.
+    double refundOf(double lines) const;
+    double chargeOf(double lines) const;
 
     // A sold line (its index in the sale) with price and tax as the notes left them,
-    // with the given quantity and no id.
+    // with the given quantity, no id and no invoice.
     SellItem adjustedLine(qsizetype soldLine, double qty) const;
-    // One unit of the variation as a return or a note prices it now: its first sold
-    // line as adjusted, quantity 1.
-    SellItem unitLine(const Variation &variation) const;
-    // The line a return of `qty` units of the variation stores.
-    SellItem returnLine(const Variation &variation, double qty) const;
-    // The lines of a return of everything kept: each sold line with what is left of
-    // it (earlier returns count against a variation's lines in their order).
+    // One unit of the product as a note prices it now: its first sold line as
+    // adjusted, quantity 1.
+    SellItem unitLine(const Product &product) const;
+    // The lines of a return of everything kept: each sold line with what is left of it.
     QList<SellItem> wholeReturnLines() const;
-    // Returning these lines (quantities per variation) leaves nothing kept.
-    bool takesEverything(const QList<SellItem> &lines) const;
 
 private:
+    // The sold lines that carry the content of a line, best matches first; `strict`
+    // keeps only the best kind of match there is.
+    QList<qsizetype> matching(const SellItem &line, bool strict) const;
+    void applyNote(const SellItem &noteLine, double sign);
+
     Sell m_sale;
-    std::vector<Variation> m_variations;
+    std::vector<Product> m_products;
+    std::vector<Line> m_lines;
     bool m_returnedBefore = false;
     double m_charged = 0;
     double m_refunded = 0;
     double m_taxLeft = 0;
     double m_discountLeft = 0;
+    double m_value = 0;
 };

@@ -11,6 +11,7 @@
 #include "services/helpers/stock_movement_helper.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
+#include "utils/money.h"
 
 #include <QHash>
 #include <cmath>
@@ -58,6 +59,16 @@ QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<d
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
 
+// What a note of these lines charges (a debit note) or refunds (a credit note), to
+// the cent, as a change of the sale's running sum.
+double noteAmount(const SaleRemains &remains, const QList<SellItem> &lines, bool credit)
+{
+    double value = 0;
+    for (const SellItem &line : lines)
+        value += SaleRemains::lineValue(line);
+    return credit ? remains.refundOf(value) : remains.chargeOf(value);
+}
+
 } // namespace
 
 // --- Amounts ----------------------------------------------------------------------------
@@ -93,22 +104,31 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
     ReturnPlan plan;
     if (wholeSale) {
         plan.lines = remains.wholeReturnLines();
+        plan.everything = true;
     } else {
-        for (const SellItem &line : lines)
-            if (const SaleRemains::Variation *v = remains.find(SaleRemains::keyOf(line)))
-                plan.lines.append(remains.returnLine(*v, line.qty));
+        QHash<qsizetype, double> taking;
+        for (const SellItem &line : lines) {
+            bool found = false;
+            double uncovered = 0;
+            for (const SaleRemains::Take &t : remains.take(line, taking, found, uncovered))
+                plan.lines.append(remains.adjustedLine(t.line, t.qty));
+        }
+        plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
     }
     // A return that takes back every unit kept refunds exactly what is left, so that
-    // the sale and everything stored against it end at nothing.
-    plan.everything = wholeSale || (!plan.lines.isEmpty() && remains.takesEverything(plan.lines));
+    // the sale and everything stored against it end at nothing; any other refunds what
+    // its lines take off the sale's running sum, to the cent.
     if (plan.everything) {
         plan.amount = remains.refundLeft();
         plan.tax = remains.taxLeft();
         plan.discount = remains.discountLeft();
     } else {
-        plan.amount = calculateTotalWithTax(plan.lines);
-        plan.tax = calculateTotalTax(plan.lines);
-        plan.discount = calculateTotalDiscount(plan.lines);
+        double value = 0;
+        for (const SellItem &line : plan.lines)
+            value += SaleRemains::lineValue(line);
+        plan.amount = remains.refundOf(value);
+        plan.tax = Money::rounded(calculateTotalTax(plan.lines));
+        plan.discount = Money::rounded(calculateTotalDiscount(plan.lines));
     }
     return plan;
 }
@@ -149,15 +169,16 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
     else if (sale && !remains.refundFits(plan.amount))
         out << kRefundExceeds;
 
-    QHash<SaleRemains::LineKey, double> taking; // this return's lines so far
+    QHash<qsizetype, double> taking; // this return's lines so far
     for (const SellItem &line : lines) {
-        const SaleRemains::Variation *v = remains.find(SaleRemains::keyOf(line));
-        if (!v) {
+        bool found = false;
+        double uncovered = 0;
+        remains.take(line, taking, found, uncovered);
+        if (!found) {
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
             continue;
         }
-        taking[v->key] += line.qty;
-        if (taking[v->key] > v->kept() + kQuantityTolerance)
+        if (uncovered > 0 && line.qty > 0)
             out << QStringLiteral("Return quantity for ") + line.name + QStringLiteral(" exceeds original quantity");
         // A quantity below zero would take goods out under the name of a return.
         if (!(line.qty > 0))
@@ -180,7 +201,7 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << QStringLiteral("Cannot create credit note for this transaction type");
         if (lines.isEmpty())
             out << QStringLiteral("Credit note must have price adjustments");
-        if (!remains.refundFits(calculateTotalWithTax(lines)))
+        if (!remains.refundFits(noteAmount(remains, lines, true)))
             out << kRefundExceeds;
     } else {
         if (original.type == kReturn)
@@ -192,11 +213,16 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << QStringLiteral("Debit note must have price adjustments");
     }
 
-    // The note's lines of one variation count together against what is kept and its price.
-    QHash<SaleRemains::LineKey, SellItem> adjusting;
+    // The note's lines that adjust the same products count together against what is
+    // kept of them and their price.
+    struct Adjusting
+    {
+        double qty = 0, price = 0, tax = 0;
+    };
+    QHash<QString, Adjusting> adjusting;
     for (const SellItem &line : lines) {
-        const SaleRemains::Variation *v = remains.find(SaleRemains::keyOf(line));
-        if (!v) {
+        const std::vector<size_t> products = remains.productsAdjustedBy(line);
+        if (products.empty()) {
             out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
             continue;
         }
@@ -209,31 +235,46 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
 
         if (!sale)
             continue;
-        SellItem &sum = adjusting[v->key];
+        QString key;
+        double kept = 0;
+        for (size_t p : products) {
+            key += QString::number(p) + QLatin1Char(' ');
+            kept += remains.kept(p);
+        }
+        Adjusting &sum = adjusting[key];
         sum.qty += line.qty;
         sum.price += line.qty * SaleRemains::priceMove(line);
         sum.tax += line.qty * SaleRemains::taxMove(line);
         // A note adjusts the units the customer kept: none kept, nothing to adjust.
-        if (sum.qty > v->kept() + kQuantityTolerance)
+        if (sum.qty > kept + kQuantityTolerance)
             out << S::t(QStringLiteral("Adjusted quantity for ") + line.name
                             + QStringLiteral(" exceeds the quantity the customer kept"),
                         QStringLiteral("الكمية المعدلة لـ ") + line.name
                             + QStringLiteral(" تتجاوز الكمية التي احتفظ بها العميل"));
+        if (!credit || !(kept > kQuantityTolerance))
+            continue;
         // A credit never takes a unit below nothing: neither the line's own cut nor
-        // the note's cuts spread over the units kept may pass the unit's price after
-        // its discount, or its tax, as the earlier notes left them (cents).
-        if (credit && v->kept() > kQuantityTolerance) {
-            const SellItem unit = remains.unitLine(*v);
-            const double kept = v->kept();
-            const double price = DocumentSupport::cents(unit.price - unit.discount);
-            const double tax = DocumentSupport::cents(unit.tax);
-            if (DocumentSupport::cents(SaleRemains::priceMove(line)) > price
-                || DocumentSupport::cents(SaleRemains::taxMove(line)) > tax
-                || DocumentSupport::cents(sum.price / kept) > price || DocumentSupport::cents(sum.tax / kept) > tax)
-                out << S::t(QStringLiteral("Price adjustment for ") + line.name
-                                + QStringLiteral(" is above its current price"),
-                            QStringLiteral("تعديل سعر ") + line.name + QStringLiteral(" أعلى من سعره الحالي"));
+        // the note's cuts spread over the units kept may pass the price after its
+        // discount, or the tax, of any kept unit it adjusts, as the earlier notes left
+        // them (cents).
+        bool above = false;
+        for (size_t p : products) {
+            for (qsizetype soldLine : remains.products()[p].lines) {
+                if (!(remains.lines()[size_t(soldLine)].kept() > kQuantityTolerance))
+                    continue;
+                const SellItem unit = remains.adjustedLine(soldLine, 1);
+                const double price = DocumentSupport::cents(unit.price - unit.discount);
+                const double tax = DocumentSupport::cents(unit.tax);
+                above = above || DocumentSupport::cents(SaleRemains::priceMove(line)) > price
+                        || DocumentSupport::cents(SaleRemains::taxMove(line)) > tax
+                        || DocumentSupport::cents(sum.price / kept) > price
+                        || DocumentSupport::cents(sum.tax / kept) > tax;
+            }
         }
+        if (above)
+            out << S::t(QStringLiteral("Price adjustment for ") + line.name
+                            + QStringLiteral(" is above its current price"),
+                        QStringLiteral("تعديل سعر ") + line.name + QStringLiteral(" أعلى من سعره الحالي"));
     }
     out.removeDuplicates();
     return out;
@@ -319,17 +360,22 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
 
     // A return stores the sold lines at their prices as the notes left them (the
     // caller names them and their quantities); a note stores its adjustments as given.
+    const SaleRemains remains(*original, earlier);
     ReturnPlan plan;
     if (kind == Adjustment::Return) {
-        plan = planReturn(SaleRemains(*original, earlier), lines, wholeSale);
+        plan = planReturn(remains, lines, wholeSale);
     } else {
         plan.lines = lines;
-        plan.amount = calculateTotalWithTax(lines);
-        plan.tax = calculateTotalTax(lines);
+        plan.amount = noteAmount(remains, lines, kind == Adjustment::CreditNote);
+        plan.tax = Money::rounded(calculateTotalTax(lines));
     }
-    // What the sale and its documents left on each account, read before this one posts.
-    const std::vector<Holding> held =
-        kind == Adjustment::DebitNote ? std::vector<Holding>() : holdingsOf(*original, earlier);
+    // Where the refund comes from: what the sale and its documents left on each
+    // account, read before this one posts.
+    std::vector<RefundMove> refund;
+    if (kind != Adjustment::DebitNote)
+        refund = planRefund(holdingsOf(*original, earlier), plan.amount,
+                            kind == Adjustment::Return && plan.everything, missing);
+    const RefundSplit split = splitOf(refund);
 
     const QDateTime now = DateTimes::now();
     Sell document;
@@ -345,10 +391,13 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     document.createdAt = now;
     document.syncStatus = 0;
     document.lastModified = now;
+    // A refund carries what it took out of the cash box and the e-payment account
+    // (below zero; above when it put money back there), as its vouchers do.
+    document.cash = split.cash;
+    document.ePayment = split.ePayment;
     switch (kind) {
     case Adjustment::Return:
         document.type = kReturn;
-        document.cash = -plan.amount;
         document.tax = -plan.tax;
         document.discount = -plan.discount;
         document.total = -plan.amount;
@@ -401,10 +450,11 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
 
     switch (kind) {
     case Adjustment::Return:
-        createReturnAccountingEntries(*original, document, plan, held, missing);
+        postRefund(*original, document, refund, QStringLiteral("return"), QStringLiteral("Return ") + document.invoiceNo);
         break;
     case Adjustment::CreditNote:
-        createCreditNoteAccountingEntries(*original, document, plan.amount, held, missing);
+        postRefund(*original, document, refund, QStringLiteral("credit_note"),
+                   QStringLiteral("Credit Note ") + document.invoiceNo);
         break;
     case Adjustment::DebitNote:
         createDebitNoteAccountingEntries(*original, document, plan.amount, missing);

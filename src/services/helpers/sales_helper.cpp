@@ -12,6 +12,7 @@
 #include "services/row_readers.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "utils/double_actions.h"
+#include "utils/money.h"
 
 #include <QHash>
 #include <QSet>
@@ -290,6 +291,10 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
         const QString invoiceNo = m_service.getCurrentSellNo();
         Json header = sale.toMap();
         header["invoiceNo"] = ss(invoiceNo);
+        // A document keeps its amounts to the cent, as its vouchers move them.
+        for (const char *amount : {"cash", "ePayment", "tax", "discount", "total", "paid"})
+            if (const auto it = header.find(amount); it != header.end() && it->is_number())
+                *it = Money::rounded(it->get<double>());
         header = stampedRow(std::move(header));
         m_db.insert("sales", header);
         m_service.increaseSell();

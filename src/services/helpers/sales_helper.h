@@ -28,8 +28,8 @@ public:
     SalesHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
 
     // --- Sales ------------------------------------------------------------------
-    // Stores the sale with its lines, lowers the stock of each line's item, writes
-    // one "OUT" movement per line and posts its vouchers. Refusals (validation, a
+    // Stores the sale with its lines (its amounts to the cent), lowers the stock of
+    // each line's item, writes one "OUT" movement per line and posts its vouchers. Refusals (validation, a
     // line whose quantity in its item's primary unit is not above 0, stock) are
     // shown as error alerts and give none. Database errors reach the
     // caller after everything was rolled back.
@@ -61,22 +61,27 @@ public:
 
     // --- Returns and notes (refusals and errors go to the console; none) -------
     // A return of everything the customer kept of the sale (`lines` are only
-    // checked) or of the given lines, each naming a sold line by item and unit with
-    // the quantity to return. Each returned line is the sold line at its price and
-    // tax as the notes left them (SaleRemains); stock goes back in, one "IN"
-    // movement per line. Returns and credit notes of one sale together never refund
-    // more than it and its debit notes charged (cents). The refund is taken back
-    // from where the sale and its notes left the money: what the customer still
-    // owes first, then the cash box, then the e-payment account; a return that
-    // takes back everything kept puts every one of them back where it was before
-    // the sale.
+    // checked) or of the given lines, each naming a sold line (by the sold line's id,
+    // or by its content: item, unit, names, discount and price) with the quantity to
+    // return. Each returned line is the sold line it comes from, at its price and tax
+    // as the notes left them (SaleRemains); stock goes back in, one "IN" movement per
+    // line. Returns and credit notes of one sale together never refund more than it
+    // and its debit notes charged (cents). The refund is taken back from where the
+    // sale and its notes left the money: what the customer still owes first, then the
+    // cash box, then the e-payment account; a return that takes back everything kept
+    // puts every one of them back where it was before the sale. The return stores as
+    // `cash` and `ePayment` minus what its vouchers took out of the cash box and the
+    // e-payment account (a credit note too), and its amounts to the cent: what its
+    // lines take off the sale's running sum (SaleRemains::refundOf), or for a return
+    // of everything kept exactly what is left.
     std::optional<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
                                       const QList<SellItem> &lines, const QString &userId,
                                       const QString &userName);
     // Price adjustments: lines carry the per-unit price difference of units the
-    // customer kept and must name a line of the sale (item and unit); a credit never
-    // takes a unit below nothing. Stock does not move. A credit note refunds as a
-    // return does; a debit note is owed by the customer.
+    // customer kept and name a product of the sale (item, unit and names: a note never
+    // moves the price of another service under the same item); a credit never takes a
+    // unit below nothing. Stock does not move. A credit note refunds as a return does;
+    // a debit note is owed by the customer.
     std::optional<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
                                          const QString &userId, const QString &userName);
     std::optional<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
@@ -150,19 +155,33 @@ private:
                                         const QString &reason, const QList<SellItem> &lines,
                                         const QString &userId, const QString &userName, QStringList &missing);
 
+    // What a refund takes out of one account the sale left money on (above zero), or
+    // puts back into it (below zero), in whole cents.
+    struct RefundMove
+    {
+        QString accountId;
+        double value = 0;
+    };
+    // The parts of a refund a document stores: minus what left the cash box and the
+    // e-payment account.
+    struct RefundSplit
+    {
+        double cash = 0;
+        double ePayment = 0;
+    };
+    // `everything`: every holding is put back whatever the amount; otherwise the
+    // amount is taken from the holdings in their order. Adds the accounts it needed and
+    // did not find to `missing`; nothing is posted yet.
+    std::vector<RefundMove> planRefund(const std::vector<Holding> &held, double amount, bool everything,
+                                       QStringList &missing) const;
+    RefundSplit splitOf(const std::vector<RefundMove> &moves) const;
+    void postRefund(const Sell &original, const Sell &document, const std::vector<RefundMove> &moves,
+                    const QString &type, const QString &note);
+
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createSaleAccountingEntries(const Sell &sale, QStringList &missing);
-    void createReturnAccountingEntries(const Sell &original, const Sell &document, const ReturnPlan &plan,
-                                       const std::vector<Holding> &held, QStringList &missing);
-    void createCreditNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                           const std::vector<Holding> &held, QStringList &missing);
     void createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
                                           QStringList &missing);
-    // `everything`: every holding is put back whatever the amount; otherwise the
-    // amount is taken from the holdings in their order.
-    void createRefundEntries(const Sell &original, const Sell &document, double amount, bool everything,
-                             const std::vector<Holding> &held, const QString &type, const QString &note,
-                             QStringList &missing);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

@@ -4,6 +4,7 @@
 #include "models/account.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
+#include "utils/money.h"
 
 #include <QHash>
 #include <QSet>
@@ -198,25 +199,76 @@ std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, 
     return out;
 }
 
-void SalesHelper::createRefundEntries(const Sell &original, const Sell &document, double amount, bool everything,
-                                      const std::vector<Holding> &held, const QString &type, const QString &note,
-                                      QStringList &missing)
+std::vector<SalesHelper::RefundMove> SalesHelper::planRefund(const std::vector<Holding> &held, double amount,
+                                                             bool everything, QStringList &missing) const
 {
     if (held.empty())
-        return; // the sale moved no money (another type, or its accounts were missing)
-    const Account *returns = getAccountByNo(kReturns);
-    if (!returns) {
+        return {}; // the sale moved no money (another type, or its accounts were missing)
+    if (!getAccountByNo(kReturns)) {
         addMissing(missing, kReturns);
-        return;
+        return {};
     }
-    const QString returnsId = returns->id.value_or(QString());
-
-    auto post = [&](const Holding &holding, double value) {
-        const Account *account = m_service.accountById(holding.accountId);
-        if (!account) {
+    // In cents throughout: each voucher carries whole cents, and so do the parts the
+    // document stores.
+    std::vector<RefundMove> out;
+    auto move = [&](const Holding &holding, Money::Cents value) {
+        if (value == 0)
+            return;
+        if (!m_service.accountById(holding.accountId)) {
             addMissing(missing, holding.accountId);
             return;
         }
+        out.push_back({holding.accountId, double(value) / 100.0});
+    };
+    if (everything) {
+        // Every holding is put back, one below nothing (left by documents of an older
+        // way of posting) the other way.
+        for (const Holding &holding : held)
+            move(holding, Money::cents(holding.amount));
+        return out;
+    }
+    Money::Cents left = Money::cents(amount);
+    for (const Holding &holding : held) {
+        if (left <= 0)
+            break;
+        const Money::Cents there = Money::cents(holding.amount);
+        if (there <= 0)
+            continue;
+        const Money::Cents taken = std::min(left, there);
+        move(holding, taken);
+        left -= taken;
+    }
+    return out;
+}
+
+SalesHelper::RefundSplit SalesHelper::splitOf(const std::vector<RefundMove> &moves) const
+{
+    QString cashId, ePaymentId;
+    if (const Account *a = getAccountByNo(kCash))
+        cashId = a->id.value_or(QString());
+    if (const Account *a = getAccountByNo(kEPayment))
+        ePaymentId = a->id.value_or(QString());
+    Money::Cents cash = 0, ePayment = 0;
+    for (const RefundMove &m : moves) {
+        if (m.accountId == cashId)
+            cash -= Money::cents(m.value);
+        else if (m.accountId == ePaymentId)
+            ePayment -= Money::cents(m.value);
+    }
+    return {double(cash) / 100.0, double(ePayment) / 100.0};
+}
+
+void SalesHelper::postRefund(const Sell &original, const Sell &document, const std::vector<RefundMove> &moves,
+                             const QString &type, const QString &note)
+{
+    const Account *returns = getAccountByNo(kReturns);
+    if (!returns)
+        return;
+    const QString returnsId = returns->id.value_or(QString());
+    for (const RefundMove &m : moves) {
+        const Account *account = m_service.accountById(m.accountId);
+        if (!account)
+            continue;
         QString name = account->name;
         if (account->accountNo == kCash)
             name = kCashName;
@@ -224,45 +276,13 @@ void SalesHelper::createRefundEntries(const Sell &original, const Sell &document
             name = kEPaymentName;
         else if (account->accountNo == kCustomers)
             name = kCustomersName;
-        else if (original.customer && *original.customer == holding.accountId)
+        else if (original.customer && *original.customer == m.accountId)
             name = original.customerName.value_or(account->name);
-        // A holding below nothing (left by documents of an older way of posting) is
-        // put back the other way.
-        if (value > 0)
-            postVoucher(m_service, holding.accountId, name, returnsId, kReturnsName, value, type, note, document);
+        if (m.value > 0)
+            postVoucher(m_service, m.accountId, name, returnsId, kReturnsName, m.value, type, note, document);
         else
-            postVoucher(m_service, returnsId, kReturnsName, holding.accountId, name, -value, type, note, document);
-    };
-
-    if (everything) {
-        for (const Holding &holding : held)
-            post(holding, holding.amount);
-        return;
+            postVoucher(m_service, returnsId, kReturnsName, m.accountId, name, -m.value, type, note, document);
     }
-    double left = amount;
-    for (const Holding &holding : held) {
-        if (!(cents(left) > 0))
-            break;
-        if (!(holding.amount > 0))
-            continue;
-        const double taken = std::min(left, holding.amount);
-        post(holding, taken);
-        left -= taken;
-    }
-}
-
-void SalesHelper::createReturnAccountingEntries(const Sell &original, const Sell &document, const ReturnPlan &plan,
-                                                const std::vector<Holding> &held, QStringList &missing)
-{
-    createRefundEntries(original, document, plan.amount, plan.everything, held, QStringLiteral("return"),
-                        QStringLiteral("Return ") + document.invoiceNo, missing);
-}
-
-void SalesHelper::createCreditNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                                    const std::vector<Holding> &held, QStringList &missing)
-{
-    createRefundEntries(original, document, amount, false, held, QStringLiteral("credit_note"),
-                        QStringLiteral("Credit Note ") + document.invoiceNo, missing);
 }
 
 // A debit note is owed by the customer whatever the sale's payment type.

@@ -1,0 +1,147 @@
+// A refund stores as its cash and e-payment what its vouchers took out of the cash box
+// and the e-payment account, so the shift's paper reads what the vouchers moved; stores
+// written before are converted once at start.
+#include "sales_fixture.h"
+
+#include "money_checks.h"
+#include "pdf_reader_fixture.h"
+
+#include "documents/invoice_80.h"
+#include "documents/summaries/session_utils.h"
+#include "models/device.h"
+#include "services/helpers/sales_helper.h"
+#include "services/refund_splits.h"
+#include "utils/date_time.h"
+#include "utils/double_actions.h"
+#include "utils/money.h"
+
+namespace {
+
+const QString kPartsClerk = QStringLiteral("clerk");
+const QString kPartsClerkName = QStringLiteral("Clerk");
+
+SellItem bottles(double qty, double price)
+{
+    return SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price);
+}
+
+// The shift paper of every document in the store, read back.
+PdfContent shiftPaper(SalesStore &s, const TempSupportDir &dir)
+{
+    const std::vector<Sell> documents = s.sales().findSaleDocuments();
+    SessionUtils summary;
+    summary.generateData(QList<Sell>(documents.begin(), documents.end()));
+    const QByteArray currency = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" "
+                                "height=\"10\"/></svg>";
+    return readPdf(Invoice80::createSession(currency, *s.svc().device(), DateTimes::now(), summary,
+                                            DateTimes::now().addSecs(-3600), dir.file(QStringLiteral("shift.pdf"))));
+}
+
+QString figure(qint64 cents)
+{
+    return DoubleActions::formatCurrency(double(cents) / 100.0);
+}
+
+} // namespace
+
+// Sell 19.55 by e-payment and take it all back; sell 20.00 split 12 in cash and 8 by
+// card, credit 8.00 and take 6.00 back; close the shift: the paper's cash and
+// e-payment are what the vouchers moved into 12101 and 12102 (48.07 of a cash sale and
+// 6.00: the credit came out of the cash, the return out of the last 4 in cash and 2 of
+// the card).
+TEST(RefundParts, TheShiftPaperReadsWhatTheVouchersMoved)
+{
+    SalesStore s;
+    // First a cash sale of 48.07 paid with 50.00: the drawer keeps the total, as its
+    // voucher and the sale's own cash say.
+    Sell paidMore = SalesStore::sale(QStringLiteral("Cash"),
+                                     {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 2, 20.9, 3.135)});
+    paidMore.paid = 50;
+    const auto cashSale = s.sales().createSale(paidMore);
+    ASSERT_TRUE(cashSale);
+    EXPECT_EQ(cashSale->cash, 48.07);
+    EXPECT_EQ(cashSale->paid, 50.0);
+    EXPECT_EQ(s.bonds().back().price, 48.07);
+
+    const auto card = s.sales().createSale(SalesStore::sale(QStringLiteral("E-Payment"), {bottles(1, 19.55)}));
+    ASSERT_TRUE(card);
+    const auto cardBack = s.sales().processReturn(true, *card->id, QString(), {}, kPartsClerk, kPartsClerkName);
+    ASSERT_TRUE(cardBack);
+    EXPECT_EQ(cardBack->cash, 0);
+    EXPECT_DOUBLE_EQ(cardBack->ePayment, -19.55);
+
+    Sell split = SalesStore::sale(QStringLiteral("Dual"), {bottles(2, 10)});
+    split.cash = 12;
+    split.ePayment = 8;
+    const auto dual = s.sales().createSale(split);
+    ASSERT_TRUE(dual);
+    const auto credit =
+        s.sales().createCreditNote({bottles(2, 4)}, *dual->id, QString(), kPartsClerk, kPartsClerkName);
+    ASSERT_TRUE(credit);
+    EXPECT_DOUBLE_EQ(credit->total, 8);
+    EXPECT_DOUBLE_EQ(credit->cash, -8);
+    EXPECT_EQ(credit->ePayment, 0);
+    SellItem one = dual->items[0];
+    one.qty = 1;
+    const auto back = s.sales().processReturn(false, *dual->id, QString(), {one}, kPartsClerk, kPartsClerkName);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->total, -6);
+    EXPECT_DOUBLE_EQ(back->cash, -4);
+    EXPECT_DOUBLE_EQ(back->ePayment, -2);
+
+    const MoneyChecks::Drawer moved = MoneyChecks::vouchers(s.svc());
+    EXPECT_EQ(moved, (MoneyChecks::Drawer{4807, 600}));
+    TempSupportDir dir;
+    const PdfContent paper = shiftPaper(s, dir);
+    ASSERT_EQ(paper.pages, 1);
+    EXPECT_TRUE(paper.pageHas(0, QStringLiteral("Cash ") + figure(moved.cash))) << paper.texts[0].toStdString();
+    EXPECT_TRUE(paper.pageHas(0, QStringLiteral("E-Payment ") + figure(moved.ePayment))) << paper.texts[0].toStdString();
+    // Nothing was owed: the credit total is nothing, and the total is the drawer's.
+    EXPECT_TRUE(paper.pageHas(0, QStringLiteral("Credit 0.00")));
+    EXPECT_TRUE(paper.pageHas(0, QStringLiteral("Total 54.07")));
+}
+
+// A store written before refunds carried their parts: a return of an e-payment sale
+// stored its amount as cash, a credit note none. The start converts each from its
+// vouchers once, queues the changed ones for the server and marks the store.
+TEST(RefundParts, StoredRefundsAreConvertedOnceFromTheirVouchers)
+{
+    SalesStore s;
+    const auto card = s.sales().createSale(SalesStore::sale(QStringLiteral("E-Payment"), {bottles(2, 10)}));
+    ASSERT_TRUE(card);
+    const auto credit = s.sales().createCreditNote({bottles(2, 1)}, *card->id, QString(), kPartsClerk, kPartsClerkName);
+    SellItem one = card->items[0];
+    one.qty = 1;
+    const auto back = s.sales().processReturn(false, *card->id, QString(), {one}, kPartsClerk, kPartsClerkName);
+    const auto cash = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottles(1, 5)}));
+    ASSERT_TRUE(credit && back && cash);
+    const auto cashBack = s.sales().processReturn(true, *cash->id, QString(), {}, kPartsClerk, kPartsClerkName);
+    ASSERT_TRUE(cashBack);
+    const MoneyChecks::Drawer moved = MoneyChecks::vouchers(s.svc());
+
+    // As an older version stored them, with the store not yet marked.
+    s.db().execute("UPDATE sales SET cash = 0, ePayment = 0 WHERE id = ?", Json::array({ss(*credit->id)}));
+    s.db().execute("UPDATE sales SET cash = total, ePayment = 0 WHERE type = 'Return'");
+    s.db().execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({RefundSplits::kConvertedMark}));
+    s.db().execute("DELETE FROM sync_queue");
+    EXPECT_NE(MoneyChecks::shiftSummary(s.svc()), moved);
+
+    const RefundSplits::Conversion converted = RefundSplits::convertStoredRows(s.svc());
+    EXPECT_TRUE(converted.done);
+    EXPECT_EQ(converted.changed, 2); // the credit note and the e-payment sale's return
+    EXPECT_EQ(MoneyChecks::shiftSummary(s.svc()), moved);
+    const auto stored = s.sales().findSale(*back->id);
+    EXPECT_EQ(stored->cash, 0);
+    EXPECT_DOUBLE_EQ(stored->ePayment, back->ePayment);
+    EXPECT_EQ(stored->syncStatus, 0);
+    EXPECT_EQ(s.queued("sales UPDATE"), 2);
+    EXPECT_EQ(s.queue().size(), 2u);
+
+    // Once: a later start leaves the rows, even ones changed since.
+    s.db().execute("UPDATE sales SET cash = 0 WHERE id = ?", Json::array({ss(*cashBack->id)}));
+    const RefundSplits::Conversion again = RefundSplits::convertStoredRows(s.svc());
+    EXPECT_TRUE(again.done);
+    EXPECT_EQ(again.changed, 0);
+    EXPECT_EQ(s.sales().findSale(*cashBack->id)->cash, 0);
+    EXPECT_EQ(s.queue().size(), 2u);
+}
