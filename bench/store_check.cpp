@@ -15,7 +15,11 @@
 //   (DocumentSupport::linesAddUp);
 // - every sales document's cash and e-payment are what its vouchers moved into (a
 //   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
-//   to the cent.
+//   to the cent;
+// - every line of an item names a unit variation of that item, and each document's
+//   stock movements of an item move the lines' quantities times their variations'
+//   sizes (a size a document names never changes, so they still agree);
+// - no two unit variations in use answer the same barcode.
 #include "models/buy.h"
 #include "models/sell.h"
 #include "services/database.h"
@@ -47,6 +51,8 @@ public:
         numbersAreUnique();
         linesAddUpToHeaders();
         splitsMatchVouchers();
+        linesMoveTheirSizes();
+        barcodesAnswerOnce();
         return m_problems;
     }
 
@@ -400,6 +406,77 @@ private:
                             .arg(number, type, Money::text(cash), Money::text(ePayment), Money::text(m.cash),
                                  Money::text(m.ePayment)));
         }
+    }
+
+    void linesMoveTheirSizes()
+    {
+        // What the movements of each document's reference moved of each item.
+        QHash<QString, double> moved;
+        {
+            auto st = m_db.prepare("SELECT reference, itemUnit, TOTAL(quantity) FROM stock_movements "
+                                   "GROUP BY reference, itemUnit");
+            while (st.step())
+                moved.insert(st.text(0) + QLatin1Char('\n') + st.text(1), st.real(2));
+        }
+        auto compare = [&](const char *word, const std::string &sql, bool purchase) {
+            struct Lines
+            {
+                QString number, type, item;
+                double base = 0;
+            };
+            QHash<QString, Lines> documents; // per document and item
+            auto st = m_db.prepare(sql);
+            while (st.step()) {
+                const QString number = st.text(0), type = st.text(1), item = st.text(2), unit = st.text(3);
+                const bool primary = unit == st.text(4);
+                if (!primary && st.isNull(5)) {
+                    problem(QStringLiteral("%1 %2 (%3): a line of item %4 names unit %5, which is no unit of it")
+                                .arg(QString::fromLatin1(word), number, type, item, unit));
+                    continue;
+                }
+                const double size = primary ? 1.0 : st.real(5);
+                Lines &l = documents[number + QLatin1Char('\n') + type + QLatin1Char('\n') + item];
+                l.number = number;
+                l.type = type;
+                l.item = item;
+                l.base += std::abs(st.real(6)) * size;
+            }
+            for (const Lines &l : std::as_const(documents)) {
+                const QString reference =
+                    purchase ? purchaseReference(l.type, l.number) : saleReference(l.type, l.number);
+                if (reference.isEmpty())
+                    continue;
+                const double found = moved.value(reference + QLatin1Char('\n') + l.item);
+                if (!(std::abs(found - l.base) <= 1e-6 + 1e-9 * l.base))
+                    problem(QStringLiteral("%1 %2 (%3): its lines of item %4 come to %5 in the item's unit but its "
+                                           "movements moved %6")
+                                .arg(QString::fromLatin1(word), l.number, l.type, l.item)
+                                .arg(l.base, 0, 'f', 4)
+                                .arg(found, 0, 'f', 4));
+            }
+        };
+        // The variation is looked up among the line's item's own (a unit of another
+        // item would count that item's size).
+        compare("sale",
+                "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM sales d "
+                "JOIN sales_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item "
+                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE i.type = 'item'",
+                false);
+        compare("purchase",
+                "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM purchases d "
+                "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item "
+                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE i.type = 'item'",
+                true);
+    }
+
+    void barcodesAnswerOnce()
+    {
+        for (const Json &row : m_db.query("SELECT serialNo, COUNT(*) AS n FROM item_units WHERE syncStatus != -1 "
+                                          "AND serialNo IS NOT NULL AND serialNo != '' GROUP BY serialNo "
+                                          "HAVING COUNT(*) > 1"))
+            problem(QStringLiteral("barcode %1 answers %2 unit variations")
+                        .arg(text(row["serialNo"]))
+                        .arg(row["n"].get<qint64>()));
     }
 
     Database &m_db;

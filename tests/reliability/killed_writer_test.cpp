@@ -235,6 +235,25 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
                  "lastModified) VALUES ('l2', 'item9', 'item9-piece', 'p', 'n', 2, 1.5, 0, 's2', 0, "
                  "'2025-01-01T00:00:00.000'), ('l3', 'item9', 'item9-piece', 'p', 'n', -1, 2, 0, 's3', 0, "
                  "'2025-01-01T00:00:00.000')");
+        // A sale line in another item's carton, a purchase of a carton whose movement
+        // counted it as a piece, and a barcode answering a second variation.
+        db->exec("INSERT INTO sales (id, invoiceNo, user, userName, type, cash, ePayment, tax, discount, total, "
+                 "createdAt, syncStatus, lastModified) VALUES ('s4', '000000004', 'u', 'U', 'Delayed', 0, 0, 0, 0, 1, "
+                 "'2025-01-01T00:00:00.000', 0, '2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO sales_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
+                 "lastModified) VALUES ('l4', 'item5', 'item6-carton', 'c', 'n', 1, 1, 0, 's4', 0, "
+                 "'2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO purchases (id, supplier, supplierName, user, userName, invoiceNo, type, cash, ePayment, "
+                 "tax, discount, total, createdAt, syncStatus, lastModified) VALUES ('p3', 'x', 'X', 'u', 'U', "
+                 "'000000007', 'Delayed', 0, 0, 0, 0, 1, '2025-01-01T00:00:00.000', 0, '2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO purchases_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
+                 "lastModified) VALUES ('pl3', 'item7', 'item7-carton', 'c', 'n', 1, 1, 0, 'p3', 0, "
+                 "'2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO stock_movements (id, itemUnit, type, quantity, reference, user, createdAt, syncStatus, "
+                 "lastModified) VALUES ('m7', 'item7', 'IN', 1, 'Purchase 000000007', 'u', '2025-01-01T00:00:00.000', "
+                 "0, '2025-01-01T00:00:00.000')");
+        db->exec("UPDATE items SET qty = 51 WHERE id = 'item7'");
+        db->exec("UPDATE item_units SET serialNo = '6200080' WHERE id = 'item9-piece'");
         db->exec("UPDATE accounts SET balance = 3 WHERE accountNo = '12101'");
         db->exec("UPDATE items SET qty = 49 WHERE id = 'item3'");
     }
@@ -247,6 +266,10 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
           "account 12101 holds 3.0000 but its vouchers give 0.0000", "purchase number 000000005 is used 2 times",
           "item item3 (صنف 3) holds 49.0000 in stock but its movements give 50.0000",
           "sale 000000002 (Delayed): its lines add up to 3.0000 but its total is 5.0000",
-          "sale 000000003 (Return) carries cash -2.00 and e-payment 0.00 but its vouchers moved 0.00 and 0.00"})
+          "sale 000000003 (Return) carries cash -2.00 and e-payment 0.00 but its vouchers moved 0.00 and 0.00",
+          "sale 000000004 (Delayed): a line of item item5 names unit item6-carton, which is no unit of it",
+          "purchase 000000007 (Delayed): its lines of item item7 come to 12.0000 in the item's unit but its "
+          "movements moved 1.0000",
+          "barcode 6200080 answers 2 unit variations"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
