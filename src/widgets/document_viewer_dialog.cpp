@@ -4,6 +4,9 @@
 #include "l10n/s.h"
 #include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
+#include "widgets/pdf_page_source.h"
+#include "widgets/pdf_pages_view.h"
+#include "widgets/spinner.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -11,9 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfDocument>
 #include <QPalette>
-#include <QPdfView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -103,7 +104,7 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     , m_file(file)
     , m_onAction(std::move(onAction))
     , m_actionLabel(actionLabel)
-    , m_document(new QPdfDocument(this))
+    , m_source(new PdfPageSource(file, this))
     , m_headerIcon(new QLabel)
     , m_title(new QLabel)
     , m_close(new QPushButton)
@@ -112,8 +113,11 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     , m_zoomIcon(new QLabel)
     , m_zoomHint(new QLabel)
     , m_pages(new QStackedWidget)
-    , m_view(new QPdfView)
+    , m_view(new PdfPagesView)
     , m_unreadable(new QLabel)
+    , m_opening(new QWidget)
+    , m_openingSpinner(new Spinner(Theme::primary, 36))
+    , m_openingText(new QLabel)
     , m_cancel(new QPushButton)
     , m_action(new QPushButton)
 {
@@ -173,8 +177,6 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     stripLayout->addWidget(chip);
 
     m_view->setObjectName(QStringLiteral("pdfView"));
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_view->setPageSpacing(kPageMargin);
     m_view->setDocumentMargins(QMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin));
     m_view->setFrameShape(QFrame::NoFrame);
@@ -185,14 +187,26 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     m_view->setPalette(ground);
     m_view->viewport()->setPalette(ground);
     m_view->viewport()->installEventFilter(this);
-    m_view->setDocument(m_document);
+    m_view->setSource(m_source);
     m_unreadable->setObjectName(QStringLiteral("unreadableText"));
     m_unreadable->setAlignment(Qt::AlignCenter);
     m_unreadable->setWordWrap(true);
     m_unreadable->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: white; border: none;")
                                     .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    m_openingText->setObjectName(QStringLiteral("openingText"));
+    m_openingText->setAlignment(Qt::AlignCenter);
+    m_openingText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: white; border: none;")
+                                     .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    m_opening->setObjectName(QStringLiteral("openingPages"));
+    auto *openingLayout = new QVBoxLayout(m_opening);
+    openingLayout->addStretch(1);
+    openingLayout->addWidget(m_openingSpinner, 0, Qt::AlignHCenter);
+    openingLayout->addSpacing(12);
+    openingLayout->addWidget(m_openingText);
+    openingLayout->addStretch(1);
     m_pages->addWidget(m_view);
     m_pages->addWidget(m_unreadable);
+    m_pages->addWidget(m_opening);
     m_pages->setStyleSheet(QStringLiteral("background: white; border: none;"));
 
     auto *contentLayout = new QVBoxLayout(content);
@@ -241,8 +255,8 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_close, &QPushButton::clicked, this, [this] { done(NoValue); });
 
-    m_document->load(m_file);
-    m_pages->setCurrentWidget(documentLoaded() ? static_cast<QWidget *>(m_view) : m_unreadable);
+    connect(m_source, &PdfPageSource::opened, this, &ViewInvoice::showPages);
+    showPages();
     card()->setMinimumHeight(kMinHeight);
 
     retranslate();
@@ -251,12 +265,23 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
 
 bool ViewInvoice::documentLoaded() const
 {
-    return m_document->status() == QPdfDocument::Status::Ready && m_document->pageCount() > 0;
+    return m_source->status() == PdfPageSource::Status::Ready;
+}
+
+bool ViewInvoice::isOpening() const
+{
+    return m_source->status() == PdfPageSource::Status::Opening;
 }
 
 int ViewInvoice::pageCount() const
 {
-    return documentLoaded() ? m_document->pageCount() : 0;
+    return m_source->pageCount();
+}
+
+void ViewInvoice::showPages()
+{
+    QWidget *shown = isOpening() ? m_opening : documentLoaded() ? static_cast<QWidget *>(m_view) : m_unreadable;
+    m_pages->setCurrentWidget(shown);
 }
 
 void ViewInvoice::retranslate()
@@ -268,6 +293,7 @@ void ViewInvoice::retranslate()
     m_stripTitle->setText(QStringLiteral("PDF Preview"));
     m_zoomHint->setText(QStringLiteral("Double tap to zoom"));
     m_unreadable->setText(S::t("This file cannot be shown", "لا يمكن عرض هذا الملف"));
+    m_openingText->setText(S::t("Opening the document ...", "جارٍ فتح المستند..."));
 }
 
 void ViewInvoice::runAction()
@@ -281,27 +307,12 @@ void ViewInvoice::runAction()
         action();
 }
 
-double ViewInvoice::fitWidthFactor() const
-{
-    if (!documentLoaded())
-        return 1.0;
-    const double pageWidth = m_document->pagePointSize(0).width() * m_view->logicalDpiX() / 72.0;
-    const double room = m_view->viewport()->width() - 2.0 * kPageMargin;
-    return pageWidth > 0 && room > 0 ? room / pageWidth : 1.0;
-}
-
 void ViewInvoice::toggleZoom()
 {
     if (!documentLoaded())
         return;
     m_zoomed = !m_zoomed;
-    if (m_zoomed) {
-        const double factor = 2.0 * fitWidthFactor();
-        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-        m_view->setZoomFactor(factor);
-    } else {
-        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    }
+    m_view->setZoom(m_zoomed ? 2.0 : 1.0);
 }
 
 bool ViewInvoice::eventFilter(QObject *watched, QEvent *event)

@@ -4,17 +4,22 @@
 
 #include <functional>
 
+class PdfPagesView;
+class PdfPageSource;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPushButton;
 class QStackedWidget;
+class Spinner;
 
 // The preview of a PDF document that the caller has written: its pages in a scrolling
 // view (a double click zooms in and back out), "Cancel" and one action that the caller
 // names and supplies. The action button closes the dialog first and then calls the
 // action once; "Cancel", the close mark and the caller's other ways of closing never
 // call it. The dialog always closes without a value and never touches the file.
+//
+// The file is read on the preview thread: a short one before the dialog is built, a
+// long one (a report of thousands of pages) while the dialog opens, a turning arc
+// standing in for the pages meanwhile. The pages are rendered as they come into view.
 class ViewInvoice : public OverlayDialog
 {
     Q_OBJECT
@@ -30,9 +35,13 @@ public:
     ViewInvoice(const QString &file, Action onAction, const QString &actionLabel, QWidget *parent);
 
     const QString &file() const { return m_file; }
-    // Whether the document was read (a file that is not a PDF shows a message).
+    // Whether the document was read (a file that is not a PDF shows a message); false
+    // while a long file is still being opened.
     bool documentLoaded() const;
+    bool isOpening() const;
     int pageCount() const;
+    PdfPagesView *view() const { return m_view; }
+    PdfPageSource *source() const { return m_source; }
     bool isZoomed() const { return m_zoomed; }
 
 public Q_SLOTS:
@@ -51,14 +60,14 @@ protected:
 private:
     void fitCardHeight();
     void refreshIcons();
-    double fitWidthFactor() const;
+    void showPages();
 
     QString m_file;
     Action m_onAction;
     QString m_actionLabel;
     bool m_zoomed = false;
 
-    QPdfDocument *m_document;
+    PdfPageSource *m_source;
     QLabel *m_headerIcon;
     QLabel *m_title;
     QPushButton *m_close;
@@ -67,8 +76,11 @@ private:
     QLabel *m_zoomIcon;
     QLabel *m_zoomHint;
     QStackedWidget *m_pages;
-    QPdfView *m_view;
+    PdfPagesView *m_view;
     QLabel *m_unreadable;
+    QWidget *m_opening;
+    Spinner *m_openingSpinner;
+    QLabel *m_openingText;
     QPushButton *m_cancel;
     QPushButton *m_action;
 };

@@ -1,13 +1,17 @@
 #include "ui_fixture.h"
 
 #include "widgets/document_viewer_dialog.h"
+#include "widgets/pdf_page_source.h"
+#include "widgets/pdf_pages_view.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfView>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -25,6 +29,42 @@ QString writePdf(const QString &path, int pages)
             writer.newPage();
         painter.drawText(QPointF(200, 400), QStringLiteral("Page %1").arg(page));
     }
+    painter.end();
+    return path;
+}
+
+// A PDF whose pages have the given sizes, each naming its number.
+QString writeSheets(const QString &path, const std::vector<QPageSize> &sizes)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(sizes.front());
+    QPainter painter(&writer);
+    for (size_t page = 0; page < sizes.size(); ++page) {
+        if (page > 0) {
+            writer.setPageSize(sizes[page]);
+            writer.newPage();
+        }
+        painter.drawText(QPointF(200, 400), QStringLiteral("Page %1").arg(page + 1));
+    }
+    painter.end();
+    return path;
+}
+
+// A PDF of one page too long to open at once: a picture of noise, which no compression
+// makes small.
+QString writeLongPdf(const QString &path)
+{
+    QImage noise(1400, 1400, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    painter.drawImage(QRect(0, 0, writer.width(), writer.width()), noise);
     painter.end();
     return path;
 }
@@ -145,17 +185,110 @@ TEST_F(ViewInvoiceTest, DoubleClickZoomsInAndBack)
 {
     const QString file = writePdf(m_dir.filePath(QStringLiteral("invoice.pdf")), 2);
     open(file);
-    auto *view = m_dialog->findChild<QPdfView *>(QStringLiteral("pdfView"));
+    auto *view = m_dialog->findChild<PdfPagesView *>(QStringLiteral("pdfView"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->pageMode(), QPdfView::PageMode::MultiPage);
-    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    // The pages fill the view's width, inside its margins, one under the other.
+    const int fit = view->viewport()->width() - 16;
+    EXPECT_EQ(view->pageRect(0).width(), fit);
+    EXPECT_NEAR(double(view->pageRect(0).height()) / fit, 841.89 / 595.28, 0.01);
+    EXPECT_EQ(view->pageRect(1).top(), view->pageRect(0).bottom() + 1 + 8);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton);
     EXPECT_TRUE(m_dialog->isZoomed());
-    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    EXPECT_EQ(view->zoom(), 2.0);
+    EXPECT_EQ(view->pageRect(0).width(), 2 * (view->viewport()->width() - 16));
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton);
     EXPECT_FALSE(m_dialog->isZoomed());
-    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    EXPECT_EQ(view->pageRect(0).width(), fit);
     EXPECT_EQ(m_actions, 0);
+}
+
+TEST_F(ViewInvoiceTest, ALongFileOpensWhileThePreviewShows)
+{
+    const QString file = writeLongPdf(m_dir.filePath(QStringLiteral("long.pdf")));
+    ASSERT_GT(QFileInfo(file).size(), PdfPageSource::kOpenAtOnceBytes);
+    open(file);
+    // The dialog is up before the file is read: a turning arc stands in for the pages.
+    EXPECT_TRUE(m_dialog->isOpening());
+    EXPECT_FALSE(m_dialog->documentLoaded());
+    EXPECT_EQ(m_dialog->pageCount(), 0);
+    EXPECT_TRUE(child<QWidget>(m_dialog, "openingPages")->isVisible());
+    QTest::mouseDClick(m_dialog->view()->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(m_dialog->isZoomed());
+
+    ASSERT_TRUE(eventually([this] { return m_dialog->documentLoaded(); }));
+    EXPECT_EQ(m_dialog->pageCount(), 1);
+    EXPECT_TRUE(m_dialog->view()->isVisible());
+    EXPECT_TRUE(eventually([this] { return m_dialog->view()->isPageShown(0); }));
+
+    // Closed while its file is still being opened: nothing is left waiting for it.
+    open(file);
+    ASSERT_TRUE(m_dialog->isOpening());
+    QTest::mouseClick(button("cancelButton"), Qt::LeftButton);
+    flushDeletes();
+    EXPECT_TRUE(m_dialog.isNull());
+    QTest::qWait(50);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(m_actions, 0);
+}
+
+TEST_F(ViewInvoiceTest, PagesAreMeasuredAndRenderedAsTheyComeIntoView)
+{
+    const int count = 400;
+    const QString file = writePdf(m_dir.filePath(QStringLiteral("report.pdf")), count);
+    open(file);
+    ASSERT_TRUE(m_dialog->documentLoaded());
+    EXPECT_EQ(m_dialog->pageCount(), count);
+    PdfPagesView *view = m_dialog->view();
+    PdfPageSource *source = m_dialog->source();
+    ASSERT_TRUE(eventually([view] { return view->isPageShown(0); }));
+    auto [first, last] = view->pagesInView();
+    EXPECT_EQ(first, 0);
+    // Only the pages in view and the one after them were asked for.
+    EXPECT_LE(source->renderedCount(), last - first + 2);
+    EXPECT_LE(source->measuredCount(), last - first + 2);
+
+    // To the end, and to a page in the middle: each is shown where it was scrolled to.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    std::tie(first, last) = view->pagesInView();
+    EXPECT_EQ(last, count - 1);
+    EXPECT_EQ(view->currentPage(), count - 1);
+    EXPECT_TRUE(eventually([view, last] { return view->isPageShown(last); }));
+    view->scrollToPage(217);
+    EXPECT_EQ(view->pagesInView().first, 217);
+    EXPECT_EQ(view->currentPage(), 217);
+    EXPECT_TRUE(eventually([view] { return view->isPageShown(217); }));
+    // The keys page through it too.
+    view->setFocus();
+    const int before = view->verticalScrollBar()->value();
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(view->verticalScrollBar()->value(), before + view->viewport()->height());
+    EXPECT_LE(source->measuredCount(), 24);
+}
+
+TEST_F(ViewInvoiceTest, APageTakesItsOwnSizeOnceRendered)
+{
+    // More pages than are measured on opening: page 40 is smaller than the ones before.
+    std::vector<QPageSize> sizes(PdfPageSource::kMeasuredOnOpening + 8, QPageSize(QPageSize::A4));
+    sizes.push_back(QPageSize(QPageSize::A6));
+    sizes.push_back(QPageSize(QPageSize::A4));
+    const QString file = writeSheets(m_dir.filePath(QStringLiteral("mixed.pdf")), sizes);
+    open(file);
+    ASSERT_TRUE(m_dialog->documentLoaded());
+    PdfPagesView *view = m_dialog->view();
+    const int small = int(sizes.size()) - 2;
+    const double a4 = 841.89 / 595.28;
+    const double a6 = QPageSize(QPageSize::A6).sizePoints().height() / double(QPageSize(QPageSize::A6).sizePoints().width());
+    const auto ratio = [view](int page) { return double(view->pageRect(page).height()) / view->pageRect(page).width(); };
+    // Not seen yet: it counts as the page before it.
+    EXPECT_NEAR(ratio(small), a4, 0.01);
+    view->scrollToPage(small);
+    ASSERT_TRUE(eventually([view, small] { return view->isPageShown(small) && view->isPageShown(small + 1); }));
+    EXPECT_NEAR(ratio(small), a6, 0.01);
+    EXPECT_NEAR(ratio(small + 1), a4, 0.01);
+    // The page scrolled to stays at the top while the pages around it change size.
+    EXPECT_EQ(view->pagesInView().first, small);
+    EXPECT_EQ(view->pageRect(small + 1).top(), view->pageRect(small).bottom() + 1 + 8);
 }
 
 TEST_F(ViewInvoiceTest, AFileThatIsNoPdfShowsAMessage)

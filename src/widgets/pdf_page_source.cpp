@@ -1,0 +1,293 @@
+#include "widgets/pdf_page_source.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPdfDocument>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// What the interface thread and the preview thread share of one source.
+struct PdfPageSource::Session
+{
+    explicit Session(QString path) : file(std::move(path)) {}
+
+    const QString file;
+    PdfPageSource *owner = nullptr; // the interface thread's: null once the source has gone
+
+    // Under the preview thread's mutex.
+    bool openDone = false;
+    bool closing = false;
+    int pageCount = 0; // 0: unreadable
+    std::vector<QSizeF> openingSizes;
+    std::deque<Want> wanted;
+    std::vector<Want> underway; // taken by the preview thread and not yet handed over
+
+    // The preview thread's own.
+    std::unique_ptr<QPdfDocument> document;
+
+    static void handOpening(const std::shared_ptr<Session> &session)
+    {
+        if (session->owner)
+            session->owner->takeOpening();
+    }
+    static void handRendered(const std::shared_ptr<Session> &session, const Want &want, const QSizeF &points,
+                             const QImage &image)
+    {
+        if (session->owner)
+            session->owner->takeRendered(want, points, image);
+    }
+};
+
+namespace {
+
+using SessionPtr = std::shared_ptr<PdfPageSource::Session>;
+
+// The one thread that opens, renders and closes the previews' files, so that neither
+// the PDF library's work nor its lock (it serves one caller at a time) holds up the
+// interface. Started with the first preview; stopped, its files closed, when the
+// application object goes.
+class PreviewThread
+{
+public:
+    static PreviewThread &instance()
+    {
+        if (!s_instance) {
+            s_instance = new PreviewThread;
+            qAddPostRoutine([] {
+                delete s_instance;
+                s_instance = nullptr;
+            });
+        }
+        return *s_instance;
+    }
+    static PreviewThread *existing() { return s_instance; }
+
+    ~PreviewThread()
+    {
+        {
+            std::lock_guard lock(mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void add(const SessionPtr &session)
+    {
+        {
+            std::lock_guard lock(mutex);
+            m_sessions.push_back(session);
+        }
+        m_wake.notify_all();
+    }
+    void wake() { m_wake.notify_all(); }
+
+    std::mutex mutex;
+    std::condition_variable opened;
+
+private:
+    PreviewThread() : m_thread([this] { loop(); }) {}
+
+    // Opening first (a preview may be waiting for it), then the pages asked for, then
+    // closing the files of previews gone.
+    SessionPtr next(bool &open, bool &close) const
+    {
+        for (const SessionPtr &s : m_sessions) {
+            if (!s->openDone && !s->closing) {
+                open = true;
+                return s;
+            }
+        }
+        for (const SessionPtr &s : m_sessions) {
+            if (!s->closing && !s->wanted.empty())
+                return s;
+        }
+        for (const SessionPtr &s : m_sessions) {
+            if (s->closing) {
+                close = true;
+                return s;
+            }
+        }
+        return nullptr;
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            bool open = false, close = false;
+            SessionPtr session;
+            m_wake.wait(lock, [&] { return m_stop || (session = next(open, close)) != nullptr; });
+            if (m_stop)
+                break;
+            if (open) {
+                lock.unlock();
+                auto document = std::make_unique<QPdfDocument>();
+                document->load(session->file);
+                const int count = document->status() == QPdfDocument::Status::Ready ? std::max(0, document->pageCount()) : 0;
+                std::vector<QSizeF> sizes;
+                for (int page = 0; page < std::min(count, count <= PdfPageSource::kMeasuredOnOpening ? count : 1); ++page)
+                    sizes.push_back(document->pagePointSize(page));
+                session->document = std::move(document);
+                lock.lock();
+                session->pageCount = count;
+                session->openingSizes = std::move(sizes);
+                session->openDone = true;
+                opened.notify_all();
+                QMetaObject::invokeMethod(qApp, [session] { PdfPageSource::Session::handOpening(session); }, Qt::QueuedConnection);
+            } else if (close) {
+                m_sessions.erase(std::find(m_sessions.begin(), m_sessions.end(), session));
+                lock.unlock();
+                session->document.reset();
+                session.reset();
+                lock.lock();
+            } else {
+                const PdfPageSource::Want want = session->wanted.front();
+                session->wanted.pop_front();
+                session->underway.push_back(want);
+                lock.unlock();
+                QSizeF points;
+                QImage image;
+                if (session->document && want.page >= 0 && want.page < session->pageCount) {
+                    points = session->document->pagePointSize(want.page);
+                    if (points.width() > 0 && points.height() > 0) {
+                        const QSize pixels(want.width, std::max(1, qRound(want.width * points.height() / points.width())));
+                        image = session->document->render(want.page, pixels);
+                    }
+                }
+                lock.lock();
+                QMetaObject::invokeMethod(
+                    qApp, [session, want, points, image] { PdfPageSource::Session::handRendered(session, want, points, image); },
+                    Qt::QueuedConnection);
+            }
+        }
+        // Stopping: every file open is closed here, where it was opened.
+        std::vector<SessionPtr> sessions;
+        sessions.swap(m_sessions);
+        lock.unlock();
+        for (const SessionPtr &s : sessions)
+            s->document.reset();
+    }
+
+    static inline PreviewThread *s_instance = nullptr;
+
+    std::condition_variable m_wake;
+    std::vector<SessionPtr> m_sessions;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+PdfPageSource::PdfPageSource(const QString &file, QObject *parent, qint64 openAtOnceBytes)
+    : QObject(parent)
+    , m_file(file)
+    , m_session(std::make_shared<Session>(file))
+{
+    m_session->owner = this;
+    PreviewThread &thread = PreviewThread::instance();
+    thread.add(m_session);
+    const QFileInfo info(file);
+    if (!info.exists() || info.size() <= openAtOnceBytes) {
+        {
+            std::unique_lock lock(thread.mutex);
+            thread.opened.wait(lock, [this] { return m_session->openDone; });
+        }
+        takeOpening();
+    }
+}
+
+PdfPageSource::~PdfPageSource()
+{
+    m_session->owner = nullptr;
+    PreviewThread *thread = PreviewThread::existing();
+    if (!thread)
+        return; // stopped: its files are closed
+    {
+        std::lock_guard lock(thread->mutex);
+        m_session->closing = true;
+        m_session->wanted.clear();
+    }
+    thread->wake();
+}
+
+void PdfPageSource::takeOpening()
+{
+    if (m_status != Status::Opening)
+        return;
+    std::vector<QSizeF> sizes;
+    {
+        std::lock_guard lock(PreviewThread::instance().mutex);
+        m_pageCount = m_session->pageCount;
+        sizes = m_session->openingSizes;
+    }
+    m_status = m_pageCount > 0 ? Status::Ready : Status::Unreadable;
+    m_sizes.assign(size_t(m_pageCount), sizes.empty() ? QSizeF() : sizes.front());
+    m_measured.assign(size_t(m_pageCount), false);
+    for (size_t page = 0; page < sizes.size(); ++page)
+        setMeasured(int(page), sizes[page]);
+    Q_EMIT opened();
+}
+
+QSizeF PdfPageSource::pageSize(int page) const
+{
+    return page >= 0 && page < m_pageCount ? m_sizes[size_t(page)] : QSizeF();
+}
+
+bool PdfPageSource::isMeasured(int page) const
+{
+    return page >= 0 && page < m_pageCount && m_measured[size_t(page)];
+}
+
+bool PdfPageSource::setMeasured(int page, const QSizeF &points)
+{
+    if (!m_measured[size_t(page)]) {
+        m_measured[size_t(page)] = true;
+        ++m_measuredCount;
+    }
+    if (m_sizes[size_t(page)] == points)
+        return false;
+    m_sizes[size_t(page)] = points;
+    for (size_t after = size_t(page) + 1; after < m_sizes.size() && !m_measured[after]; ++after)
+        m_sizes[after] = points;
+    return true;
+}
+
+void PdfPageSource::want(const std::vector<Want> &pages)
+{
+    if (m_status != Status::Ready)
+        return;
+    PreviewThread &thread = PreviewThread::instance();
+    {
+        std::lock_guard lock(thread.mutex);
+        m_session->wanted.clear();
+        for (const Want &w : pages) {
+            const auto &underway = m_session->underway;
+            if (w.page >= 0 && w.page < m_pageCount && w.width > 0
+                && std::find(underway.begin(), underway.end(), w) == underway.end())
+                m_session->wanted.push_back(w);
+        }
+    }
+    thread.wake();
+}
+
+void PdfPageSource::takeRendered(const Want &want, const QSizeF &points, const QImage &image)
+{
+    const int page = want.page;
+    {
+        std::lock_guard lock(PreviewThread::instance().mutex);
+        auto &underway = m_session->underway;
+        const auto at = std::find(underway.begin(), underway.end(), want);
+        if (at != underway.end())
+            underway.erase(at);
+    }
+    if (image.isNull() || page < 0 || page >= m_pageCount)
+        return;
+    const bool laidOut = setMeasured(page, points);
+    ++m_renderedCount;
+    Q_EMIT pageRendered(page, image, laidOut);
+}
