@@ -4,13 +4,17 @@
 //
 //   bench_reports [store]   builds the store first when the file does not exist, and
 //                           adds the purchases when it has none (kept when a path is
-//                           given; BENCH_REPORTS_DB names one too)
+//                           given; BENCH_REPORTS_DB names one too). The store is opened
+//                           for writing (its definition is completed): give a copy.
+//   BENCH_REPORTS_ONLY_STALLS=1  measures the stalls of the interface only.
 //
 // Figures: a month's sales report (the documents, their line counts, the summary and
-// the A4 document); one customer's statement of a month (the balance brought forward,
-// the month's vouchers and the A4 document); the longest stall of the interface thread
-// while the sales report page makes that month's report and opens its preview; the
-// inventory analysis of every item over the month (reading the documents and the items,
+// the A4 document); the longest stall of the interface thread while a report page
+// makes its report, opens its preview, the preview is scrolled and closed, for the
+// month's sales report, the purchases report of the whole span and the month's
+// inventory report (with when the preview opened and showed its first page); one
+// customer's statement of a month (the balance brought forward, the month's vouchers and
+// the A4 document); the inventory analysis of every item over the month (reading the documents and the items,
 // without the document), and the A4 inventory document of 1,000 items; the purchases
 // report over the whole span of the purchases with its A4 document; the inventory
 // report of every item over the month with its A4 document, as the inventory page
@@ -35,9 +39,15 @@
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
 #include "widgets/document_viewer_dialog.h"
+#if __has_include("widgets/pdf_pages_view.h")
+#include "widgets/pdf_pages_view.h"
+#endif
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -71,55 +81,140 @@ void measureSalesReport(DatabaseService &service, const Device &device, const QS
                   Bench::median(runs), QStringLiteral("ms"));
 }
 
-// The longest time the interface thread went without turning its event loop while
-// the sales report page made the month's report on the store reader and opened its
-// preview, and for half a second after.
-void measureStall(AppProvider &app)
+// How the interface thread fared while a report page made its report on the store
+// reader, opened its preview, the preview was scrolled and closed.
+struct Stall
 {
-    SalesReportScreen page(app);
-    page.resize(1000, 760);
+    double previewedMs = -1;    // from the click to the preview's pages known
+    double firstPageMs = -1;    // from the click to the first page rendered (when the view tells)
+    double beforeMs = 0;        // the longest stall before the preview opened
+    double longestMs = 0;       // the longest stall of the whole run
+    int pages = 0;
+};
+
+// The longest time the interface thread went without turning its event loop (a timer
+// of 1 ms ticks on it), from the click on the page's generate button, while the report
+// is written, its preview opens (in a window of 1366 x 768) and shows its first page;
+// then while the preview is scrolled to its last page, to its middle page, three pages
+// down with the keys, zoomed in and out, half a second each; and while the preview is
+// closed, as the page does when it writes its next report.
+template <typename Page> Stall measureStall(Page &page)
+{
+    page.resize(1366, 768);
     page.show();
-    page.setStart(kReportFirst);
-    page.setEnd(kReportLast);
     QCoreApplication::processEvents();
 
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
+    // The time since the last turn of the event loop counts as a stall, until now.
+    const auto tick = [&] {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
-    });
+    };
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, tick);
+    // Runs `step`, then turns the event loop for `ms` or until `until` holds.
+    const auto run = [&](const std::function<void()> &step, qint64 ms, const std::function<bool()> &until = {}) {
+        tick();
+        if (step)
+            step();
+        tick();
+        const qint64 end = clock.nsecsElapsed() + ms * 1'000'000;
+        while (clock.nsecsElapsed() < end && !(until && until())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            tick();
+        }
+    };
     clock.start();
     ticker.start();
-    const qint64 started = clock.nsecsElapsed();
-    // The click's own work counts as a stall too.
-    page.create();
-    longest = std::max(longest, clock.nsecsElapsed() - started);
     last = clock.nsecsElapsed();
-    qint64 shownAt = -1;
-    qint64 longestBefore = 0;
-    while (shownAt < 0 || clock.nsecsElapsed() - shownAt < 500'000'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (shownAt < 0 && page.preview()) {
-            shownAt = clock.nsecsElapsed();
-            longestBefore = longest;
-        }
-        if (clock.nsecsElapsed() > 60'000'000'000LL)
-            break;
+
+    Stall stall;
+    // The report, up to its preview with its pages known (at most five minutes).
+    run([&] { page.create(); }, 300'000, [&] { return page.preview() && page.preview()->documentLoaded(); });
+    if (!page.preview() || !page.preview()->documentLoaded()) {
+        ticker.stop();
+        std::fprintf(stderr, "no preview!\n");
+        return stall;
     }
+    stall.previewedMs = double(clock.nsecsElapsed()) / 1e6;
+    stall.beforeMs = double(longest) / 1e6;
+    ViewInvoice *preview = page.preview();
+    stall.pages = preview->pageCount();
+    auto *view = preview->findChild<QAbstractScrollArea *>(QStringLiteral("pdfView"));
+#if __has_include("widgets/pdf_pages_view.h")
+    auto *pages = qobject_cast<PdfPagesView *>(view);
+    run({}, 5000, [&] { return pages->isPageShown(0); });
+    if (pages->isPageShown(0))
+        stall.firstPageMs = double(clock.nsecsElapsed()) / 1e6;
+#endif
+    run({}, 500);
+    QScrollBar *bar = view->verticalScrollBar();
+    run([&] { bar->setValue(bar->maximum()); }, 500);
+    run([&] { bar->setValue(bar->maximum() / 2); }, 500);
+    for (int i = 0; i < 3; ++i)
+        run(
+            [&] {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &down);
+            },
+            170);
+    run([&] { preview->toggleZoom(); }, 500);
+    run([&] { preview->toggleZoom(); }, 500);
+    run([&] { delete page.preview(); }, 500);
     ticker.stop();
-    const bool shown = page.preview() && page.preview()->documentLoaded();
-    Bench::figure(QStringLiteral("month's sales report previewed after"), double(shownAt) / 1e6, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("longest interface stall while the month's sales report is made, before its preview"),
-                  double(longestBefore) / 1e6, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("longest interface stall while the month's sales report is made and previewed%1")
-                      .arg(shown ? QString() : QStringLiteral(" (no preview!)")),
-                  double(longest) / 1e6, QStringLiteral("ms"));
-    delete page.preview();
+    stall.longestMs = double(longest) / 1e6;
+    return stall;
+}
+
+void printStall(const QString &report, const Stall &stall)
+{
+    Bench::figure(QStringLiteral("%1 (%2 pages) previewed after").arg(report).arg(stall.pages), stall.previewedMs,
+                  QStringLiteral("ms"));
+    if (stall.firstPageMs >= 0)
+        Bench::figure(QStringLiteral("%1: first page shown after").arg(report), stall.firstPageMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the %1 is made, before its preview").arg(report),
+                  stall.beforeMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the %1 is made and previewed%2")
+                      .arg(report, stall.previewedMs < 0 ? QStringLiteral(" (no preview!)") : QString()),
+                  stall.longestMs, QStringLiteral("ms"));
+}
+
+// The first and last day of the store's purchases.
+std::pair<QDate, QDate> purchasesSpan(Database &db)
+{
+    const auto day = [&db](const char *sql) {
+        return QDate::fromString(qs(db.scalar(sql).get<std::string>()), Qt::ISODate);
+    };
+    return {day("SELECT substr(MIN(createdAt), 1, 10) FROM purchases"), day("SELECT substr(MAX(createdAt), 1, 10) FROM purchases")};
+}
+
+// The month's sales report, the purchases report of the whole span and the month's
+// inventory report of every item, each made and previewed through its page.
+void measureStalls(AppProvider &app)
+{
+    {
+        SalesReportScreen page(app);
+        page.setStart(kReportFirst);
+        page.setEnd(kReportLast);
+        printStall(QStringLiteral("month's sales report"), measureStall(page));
+    }
+    {
+        PurchasesReportScreen page(app);
+        const auto [first, last] = purchasesSpan(app.databaseService().database());
+        page.setStart(first);
+        page.setEnd(last);
+        printStall(QStringLiteral("whole-span purchases report"), measureStall(page));
+    }
+    {
+        InventoryReportScreen page(app);
+        page.period()->setStart(kReportFirst);
+        page.period()->setEnd(kReportLast);
+        printStall(QStringLiteral("month's inventory report"), measureStall(page));
+    }
 }
 
 // One customer's month: vouchers for the customer across the store's year, about 200 of
@@ -380,8 +475,11 @@ int main(int argc, char **argv)
             throw std::runtime_error("the store has no device record");
         const Device device = *app.device();
 
-        measureSalesReport(*service, device, tmp.path());
-        measureStall(app);
+        if (!qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_STALLS"))
+            measureSalesReport(*service, device, tmp.path());
+        measureStalls(app);
+        if (qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_STALLS"))
+            return 0;
         measureAccountStatement(*service, device, tmp.path());
         const InventoryReportData month = measureInventoryAnalysis(*service);
         measureInventoryDocument(month, device, tmp.path());
