@@ -219,9 +219,12 @@ void PdfPageSource::takeOpening()
 {
     if (m_status != Status::Opening)
         return;
+    PreviewThread *thread = PreviewThread::existing();
+    if (!thread)
+        return;
     std::vector<QSizeF> sizes;
     {
-        std::lock_guard lock(PreviewThread::instance().mutex);
+        std::lock_guard lock(thread->mutex);
         m_pageCount = m_session->pageCount;
         sizes = m_session->openingSizes;
     }
@@ -259,11 +262,11 @@ bool PdfPageSource::setMeasured(int page, const QSizeF &points)
 
 void PdfPageSource::want(const std::vector<Want> &pages)
 {
-    if (m_status != Status::Ready)
+    PreviewThread *thread = PreviewThread::existing();
+    if (m_status != Status::Ready || !thread)
         return;
-    PreviewThread &thread = PreviewThread::instance();
     {
-        std::lock_guard lock(thread.mutex);
+        std::lock_guard lock(thread->mutex);
         m_session->wanted.clear();
         for (const Want &w : pages) {
             const auto &underway = m_session->underway;
@@ -272,14 +275,14 @@ void PdfPageSource::want(const std::vector<Want> &pages)
                 m_session->wanted.push_back(w);
         }
     }
-    thread.wake();
+    thread->wake();
 }
 
 void PdfPageSource::takeRendered(const Want &want, const QSizeF &points, const QImage &image)
 {
     const int page = want.page;
-    {
-        std::lock_guard lock(PreviewThread::instance().mutex);
+    if (PreviewThread *thread = PreviewThread::existing()) {
+        std::lock_guard lock(thread->mutex);
         auto &underway = m_session->underway;
         const auto at = std::find(underway.begin(), underway.end(), want);
         if (at != underway.end())
