@@ -129,8 +129,10 @@ private:
                 auto document = std::make_unique<QPdfDocument>();
                 document->load(session->file);
                 const int count = document->status() == QPdfDocument::Status::Ready ? std::max(0, document->pageCount()) : 0;
+                // A short document is measured whole; a long one by its first page.
+                const int measured = count <= PdfPageSource::kMeasuredOnOpening ? count : 1;
                 std::vector<QSizeF> sizes;
-                for (int page = 0; page < std::min(count, count <= PdfPageSource::kMeasuredOnOpening ? count : 1); ++page)
+                for (int page = 0; page < measured; ++page)
                     sizes.push_back(document->pagePointSize(page));
                 session->document = std::move(document);
                 lock.lock();
@@ -138,7 +140,7 @@ private:
                 session->openingSizes = std::move(sizes);
                 session->openDone = true;
                 opened.notify_all();
-                QMetaObject::invokeMethod(qApp, [session] { PdfPageSource::Session::handOpening(session); }, Qt::QueuedConnection);
+                hand([session] { PdfPageSource::Session::handOpening(session); }, lock);
             } else if (close) {
                 m_sessions.erase(std::find(m_sessions.begin(), m_sessions.end(), session));
                 lock.unlock();
@@ -159,10 +161,10 @@ private:
                         image = session->document->render(want.page, pixels);
                     }
                 }
-                lock.lock();
                 QMetaObject::invokeMethod(
                     qApp, [session, want, points, image] { PdfPageSource::Session::handRendered(session, want, points, image); },
                     Qt::QueuedConnection);
+                lock.lock();
             }
         }
         // Stopping: every file open is closed here, where it was opened.
@@ -171,6 +173,15 @@ private:
         lock.unlock();
         for (const SessionPtr &s : sessions)
             s->document.reset();
+    }
+
+    // Has `call` made on the interface thread; posted with the lock (held) let go, and
+    // takes it again.
+    template <typename Call> static void hand(Call call, std::unique_lock<std::mutex> &lock)
+    {
+        lock.unlock();
+        QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+        lock.lock();
     }
 
     static inline PreviewThread *s_instance = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/pdf_page_source.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
@@ -8,8 +10,6 @@
 
 #include <utility>
 #include <vector>
-
-class PdfPageSource;
 
 // The pages of a PDF one under another in a scrolling column, each as wide as the view
 // (or a multiple of that when zoomed in), rendered on the preview thread as they come

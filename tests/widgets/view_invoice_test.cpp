@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "widgets/card_effect.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/pdf_page_source.h"
 #include "widgets/pdf_pages_view.h"
@@ -306,17 +307,43 @@ TEST_F(ViewInvoiceTest, AFileThatIsNoPdfShowsAMessage)
     EXPECT_EQ(m_actions, 1);
 }
 
-// Pictures of the dialog for looking at (not run by default).
+// Pictures of the dialog for looking at (not run by default): the document of
+// VIEW_INVOICE_PDF (a two-page one without it) in both languages at 1366 x 768 and
+// 1024 x 768, at its first page, at its last page zoomed in, and while a long file opens.
 TEST_F(ViewInvoiceTest, DISABLED_Screenshots)
 {
     const QString file = qEnvironmentVariable("VIEW_INVOICE_PDF",
                                               writePdf(m_dir.filePath(QStringLiteral("invoice.pdf")), 2));
-    for (const QString code : {QStringLiteral("en"), QStringLiteral("ar")}) {
-        setLanguage(code);
-        open(file, code == QLatin1String("en") ? QStringLiteral("Print") : QStringLiteral("طباعه"));
-        QTest::qWait(700);
-        m_dialog->grab().save(QStringLiteral("/tmp/docs-viewer-%1.png").arg(code));
-        m_dialog->close();
-        flushDeletes();
+    const QString longFile = writeLongPdf(m_dir.filePath(QStringLiteral("long.pdf")));
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+        m_window->resize(size);
+        for (const QString code : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            setLanguage(code);
+            QApplication::setLayoutDirection(code == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+            const QString name = QStringLiteral("/tmp/docs-viewer-%1-%2").arg(size.width()).arg(code);
+            open(file, code == QLatin1String("en") ? QStringLiteral("Print") : QStringLiteral("طباعه"));
+            if (m_dialog->isOpening()) {
+                // As it stands once its opening animation is over.
+                m_dialog->cardEffect()->setOpacity(1);
+                m_dialog->cardEffect()->setScale(1);
+                m_window->grab().save(name + QStringLiteral("-opening.png"));
+            }
+            eventually([this] { return m_dialog->documentLoaded() && m_dialog->view()->isPageShown(0); }, 60000);
+            QTest::qWait(700);
+            m_window->grab().save(name + QStringLiteral(".png"));
+            PdfPagesView *view = m_dialog->view();
+            m_dialog->toggleZoom();
+            view->scrollToPage(m_dialog->pageCount() - 1);
+            eventually([view] { return view->isPageShown(view->pagesInView().first); }, 10000);
+            QTest::qWait(100);
+            m_window->grab().save(name + QStringLiteral("-last-zoomed.png"));
+            m_dialog->close();
+            flushDeletes();
+            open(longFile);
+            QTest::qWait(450);
+            m_window->grab().save(name + QStringLiteral("-long-opening.png"));
+            m_dialog->close();
+            flushDeletes();
+        }
     }
 }
