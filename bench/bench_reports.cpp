@@ -54,6 +54,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -81,6 +82,14 @@ void measureSalesReport(DatabaseService &service, const Device &device, const QS
                   Bench::median(runs), QStringLiteral("ms"));
 }
 
+// The processor time the calling thread has spent.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // How the interface thread fared while a report page made its report on the store
 // reader, opened its preview, the preview was scrolled and closed.
 struct Stall
@@ -89,6 +98,9 @@ struct Stall
     double firstPageMs = -1;    // from the click to the first page rendered (when the view tells)
     double beforeMs = 0;        // the longest stall before the preview opened
     double longestMs = 0;       // the longest stall of the whole run
+    // The most processor time the interface thread spent without turning its event loop.
+    double busiestBeforeMs = 0;
+    double busiestMs = 0;
     int pages = 0;
 };
 
@@ -107,11 +119,18 @@ template <typename Page> Stall measureStall(Page &page)
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    // The processor time the interface thread spent, then and in its busiest stall: on a
+    // loaded machine a thread also stands still while others have the processors.
+    qint64 lastCpu = threadCpuNs();
+    qint64 busiest = 0;
     // The time since the last turn of the event loop counts as a stall, until now.
     const auto tick = [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         longest = std::max(longest, now - last);
+        busiest = std::max(busiest, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     };
     QTimer ticker;
     ticker.setInterval(1);
@@ -131,6 +150,7 @@ template <typename Page> Stall measureStall(Page &page)
     clock.start();
     ticker.start();
     last = clock.nsecsElapsed();
+    lastCpu = threadCpuNs();
 
     Stall stall;
     // The report, up to its preview with its pages known (at most five minutes).
@@ -142,6 +162,7 @@ template <typename Page> Stall measureStall(Page &page)
     }
     stall.previewedMs = double(clock.nsecsElapsed()) / 1e6;
     stall.beforeMs = double(longest) / 1e6;
+    stall.busiestBeforeMs = double(busiest) / 1e6;
     ViewInvoice *preview = page.preview();
     stall.pages = preview->pageCount();
     auto *view = preview->findChild<QAbstractScrollArea *>(QStringLiteral("pdfView"));
@@ -167,6 +188,7 @@ template <typename Page> Stall measureStall(Page &page)
     run([&] { delete page.preview(); }, 500);
     ticker.stop();
     stall.longestMs = double(longest) / 1e6;
+    stall.busiestMs = double(busiest) / 1e6;
     return stall;
 }
 
@@ -181,6 +203,14 @@ void printStall(const QString &report, const Stall &stall)
     Bench::figure(QStringLiteral("longest interface stall while the %1 is made and previewed%2")
                       .arg(report, stall.previewedMs < 0 ? QStringLiteral(" (no preview!)") : QString()),
                   stall.longestMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("most processor time of the interface thread between two turns of its event loop while the %1 is "
+                                 "made, before its preview")
+                      .arg(report),
+                  stall.busiestBeforeMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("most processor time of the interface thread between two turns of its event loop while the %1 is "
+                                 "made and previewed")
+                      .arg(report),
+                  stall.busiestMs, QStringLiteral("ms"));
 }
 
 // The first and last day of the store's purchases.
