@@ -32,6 +32,7 @@
 #include "services/store_reader.h"
 #include "screens/reports/account_statement_report_screen.h"
 #include "screens/reports/document_report_page.h"
+#include "screens/reports/report_job.h"
 #include "screens/reports/report_period_card.h"
 #include "services/database.h"
 #include "services/database_service.h"
@@ -45,6 +46,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -392,39 +394,45 @@ double measureInventoryReport(DatabaseService &service, const Device &device, co
     return Bench::median(runs);
 }
 
-// The longest time from cancelling the writer's job on the store reader to the reader
-// having nothing left to do, cancelled at a tenth, three tenths, a half and seven tenths
+// The longest time from cancelling the writer's job (a report page's job on the store
+// reader) to the reader having nothing left to do, cancelled at a tenth, three tenths, a half and seven tenths
 // of `fullMs` (the job's usual time); the file must not be left behind. A job that was
 // done before its moment came is not counted (the count of those is told).
-double longestCancel(AppProvider &app, const std::function<QString(Database &, const QString &, JobToken &)> &writer,
-                     double fullMs, const QString &path)
+double longestCancel(AppProvider &app, const ReportJob::Writer &writer, double fullMs, const QString &folder)
 {
     double longest = 0;
     int finished = 0;
+    const auto leftFiles = [&folder] {
+        return QDir(folder).entryList({QStringLiteral("preview_*.pdf")}, QDir::Files);
+    };
     for (const double share : {0.1, 0.3, 0.5, 0.7}) {
         QObject context;
-        auto token = std::make_shared<JobToken>();
+        ReportJob job;
         bool delivered = false;
-        app.storeReader().run<QString>(
-            &context, [writer, token, path](Database &db) { return writer(db, path, *token); },
-            [&delivered](QString) { delivered = true; }, [](const QString &) {}, token);
+        job.start(
+            app, &context, writer,
+            [&delivered](const QString &file) {
+                delivered = true;
+                QFile::remove(file);
+            },
+            [](const QString &) {});
         QElapsedTimer running;
         running.start();
         while (running.elapsed() < share * fullMs && !delivered)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (delivered) {
             ++finished;
-            QFile::remove(path);
             continue;
         }
         const auto cancelled = Bench::Clock::now();
-        app.storeReader().cancel(&context);
+        job.cancel();
         while (app.storeReader().pending() > 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         longest = std::max(longest, Bench::msSince(cancelled));
-        if (QFile::exists(path))
+        for (const QString &left : leftFiles()) {
             std::fprintf(stderr, "a cancelled job left its file\n");
-        QFile::remove(path);
+            QFile::remove(QDir(folder).filePath(left));
+        }
     }
     if (finished > 0)
         std::fprintf(stderr, "%d of the jobs to cancel were done before their moment\n", finished);
@@ -434,7 +442,6 @@ double longestCancel(AppProvider &app, const std::function<QString(Database &, c
 void measureCancel(AppProvider &app, DatabaseService &service, const Device &device, const QString &folder,
                    double purchasesMs, double inventoryMs)
 {
-    const QString path = folder + QStringLiteral("/bench_cancelled.pdf");
     Database &db = service.database();
     const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
                                           Qt::ISODate);
@@ -447,7 +454,7 @@ void measureCancel(AppProvider &app, DatabaseService &service, const Device &dev
             return PurchasesReportScreen::write(db, *reader, device, DocumentReportPage::spanFilter(first, last), first, last,
                                                 std::nullopt, std::nullopt, file, &job);
         },
-        purchasesMs, path);
+        purchasesMs, folder);
     InventoryReportScreen::Request request;
     request.first = kReportFirst;
     request.last = kReportLast;
@@ -458,7 +465,7 @@ void measureCancel(AppProvider &app, DatabaseService &service, const Device &dev
             const InventoryReportData data = InventoryReportScreen::analyse(db, *reader, request, &job);
             return InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), file, &job);
         },
-        inventoryMs, path);
+        inventoryMs, folder);
     Bench::figure(QStringLiteral("longest time a cancelled purchases report of the whole span goes on"), purchases,
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("longest time a cancelled inventory report of a month goes on"), inventory,
