@@ -440,7 +440,7 @@ void BuyScreen::handleBarcodeScanned(const QString &code)
 void BuyScreen::searchAndAddItem()
 {
     try {
-        auto *dialog = new SearchItemDialog(m_app, window());
+        auto *dialog = new SearchItemDialog(m_app, window(), PriceSide::Buying);
         connect(dialog, &SearchItemDialog::itemChosen, this, [this](const Item &item) {
             // Once the search has closed, so that a unit dialog can open.
             QTimer::singleShot(0, this, [this, item] { addItemToBuy(item); });
@@ -462,7 +462,7 @@ void BuyScreen::addItemToBuy(const Item &item)
         return;
     }
     try {
-        auto *dialog = new UnitSelectionDialog(item, window());
+        auto *dialog = new UnitSelectionDialog(item, window(), PriceSide::Buying);
         QPointer<BuyScreen> self(this);
         connect(dialog, &UnitSelectionDialog::unitChosen, this, [self, item](const ItemUnit &unit) {
             if (self)
