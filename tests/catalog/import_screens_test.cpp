@@ -83,7 +83,7 @@ TEST_F(ImportScreens, AWrongPasswordKeepsCancelInView)
             ASSERT_TRUE(eventually([&] { return !auth()->isChecking(); }));
             QApplication::processEvents();
             ASSERT_TRUE(label("importPasswordError")->isVisible());
-            auto *scroll = inTop<QScrollArea>(QStringLiteral("importAuthScroll"));
+            auto *scroll = m_router->top()->findChild<QScrollArea *>(); // the card's
             ASSERT_TRUE(scroll);
             QWidget *viewport = scroll->viewport();
             for (QWidget *shown : {static_cast<QWidget *>(button("importCancelButton")),
