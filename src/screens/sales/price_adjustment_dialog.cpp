@@ -414,6 +414,7 @@ void PriceAdjustmentDialog::retranslate()
     if (m_summaryLabels.size() > 3)
         m_summaryLabels[3]->setText(S::t("New Total:", "الإجمالي الجديد:"));
     m_reasonLabel->setText(look.reasonLabel.text());
+    SaleAdjustment::directReason(m_reason);
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     refresh();
 }

@@ -518,6 +518,7 @@ void SaleReturnDialog::retranslate()
     m_refundCaption->setText(S::t("Customer Refund", "استرداد العميل") + QStringLiteral(": "));
     m_reasonHeading->setText(S::t("Return Reason", "سبب الإرجاع"));
     m_reason->setPlaceholderText(S::t("Enter reason for return...", "أدخل سبب الإرجاع..."));
+    SaleAdjustment::directReason(m_reason);
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     refresh();
 }
