@@ -4,6 +4,7 @@
 #include "screens/catalog/import_auth_screen.h"
 #include "screens/catalog/import_preview_screen.h"
 #include "services/import_service.h"
+#include "shown_texts.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -97,6 +98,28 @@ TEST_F(ImportScreens, AWrongPasswordKeepsCancelInView)
             m_app->clearPendingImportFile();
         }
     }
+}
+
+// On an Arabic screen the sign-in, the preview, the running import and its result read
+// Arabic; only the users' and the shop's own names stay as they are.
+TEST_F(ImportScreens, AnArabicScreenReadsArabicThroughout)
+{
+    open(true);
+    setLanguage(QStringLiteral("ar"));
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    openAuth(writeCatalog());
+    const QStringList names{QStringLiteral("Admin")};
+    EXPECT_EQ(ShownTexts::latin(auth(), names), QStringList());
+    typePassword(QStringLiteral("wrong"));
+    ASSERT_TRUE(eventually([&] { return !auth()->isChecking(); }));
+    EXPECT_EQ(ShownTexts::latin(auth(), names), QStringList());
+    signInAsAdministrator();
+    EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
+    button("startImportButton")->click();
+    ASSERT_TRUE(eventually([&] { return preview()->statusText() == QLatin1String("Reading file..."); }));
+    EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
+    ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 10000));
+    EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
 }
 
 TEST_F(ImportScreens, OnlyAnAdministratorGoesOnAndTheRefusalStays)

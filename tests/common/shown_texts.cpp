@@ -12,6 +12,12 @@ QStringList latin(QWidget *root, const QStringList &words)
 {
     static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
     QStringList out;
+    const auto inTitleBar = [root](const QWidget *widget) {
+        for (; widget && widget != root; widget = widget->parentWidget())
+            if (widget->inherits("TitleBar"))
+                return true;
+        return false;
+    };
     const auto check = [&](const QString &shown) {
         QString rest = shown;
         for (const QString &word : words)
@@ -20,18 +26,18 @@ QStringList latin(QWidget *root, const QStringList &words)
             out << shown;
     };
     for (QLabel *label : root->findChildren<QLabel *>())
-        if (label->isVisibleTo(root))
+        if (label->isVisibleTo(root) && !inTitleBar(label))
             check(label->text());
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
-        if (button->isVisibleTo(root))
+        if (button->isVisibleTo(root) && !inTitleBar(button))
             check(button->text());
     for (QLineEdit *field : root->findChildren<QLineEdit *>())
-        if (field->isVisibleTo(root)) {
+        if (field->isVisibleTo(root) && !inTitleBar(field)) {
             check(field->text());
             check(field->placeholderText());
         }
     for (QPlainTextEdit *field : root->findChildren<QPlainTextEdit *>())
-        if (field->isVisibleTo(root)) {
+        if (field->isVisibleTo(root) && !inTitleBar(field)) {
             check(field->toPlainText());
             check(field->placeholderText());
         }

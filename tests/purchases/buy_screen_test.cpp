@@ -309,12 +309,17 @@ TEST_F(BuyScreenTest, PaymentButtonsSayWhyTheyAreInactive)
     EXPECT_FALSE(buy()->entry().supplier().has_value());
     EXPECT_EQ(purchaseCount(), 0);
 
-    // Arabic: the reason of "Delayed" is localised, the others are not.
+    // Arabic: every reason reads Arabic.
     setLanguage(QStringLiteral("ar"));
     press("delayedButton");
     EXPECT_EQ(floatingText(), QStringLiteral("الدفع المؤجل يتطلب عميلًا"));
     press("cashButton");
-    EXPECT_EQ(floatingText(), QStringLiteral("No items in cart"));
+    EXPECT_EQ(floatingText(), QStringLiteral("لا توجد عناصر في السلة"));
+    scan(QStringLiteral("serial-u-can"));
+    press("cashButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("الرجاء اختيار مورد"));
+    scan(QStringLiteral("123"));
+    EXPECT_EQ(floatingText(), QStringLiteral("لم يتم العثور على عنصر بالباركود: 123"));
 }
 
 // With the counter at 000000041, three boxes of 12 bought through the screen become

@@ -615,7 +615,7 @@ void BarcodePrintDialog::retranslate()
     m_quantityLabel->setText(S::t("Quantity", "كمية"));
     m_showNameLabel->setText(S::t("Show Item Name", "إظهار اسم العنصر"));
     m_showPriceLabel->setText(S::t("Show Price", "إظهار السعر"));
-    m_showDatesLabel->setText(QStringLiteral("Show Dates"));
+    m_showDatesLabel->setText(S::t("Show Dates", "إظهار التواريخ"));
     m_widthLabel->setText(S::t("Barcode Width", "عرض الباركود"));
     m_heightLabel->setText(S::t("Barcode Height", "ارتفاع الباركود"));
     m_previewTitle->setText(S::t("Preview", "معاينة"));
