@@ -657,3 +657,21 @@ TEST_F(BuyScreenTest, StoredPurchaseIsPrintedOnThePrimaryPrinter)
     EXPECT_EQ(printed(), QStringList{QStringLiteral("printer-1|yes")});
     EXPECT_EQ(floatingText(), QStringLiteral("Saved successfully"));
 }
+
+// The supplier picker's notes read Arabic on an Arabic screen.
+TEST_F(BuyScreenTest, TheSupplierPickerSpeaksTheInterfaceLanguage)
+{
+    openBuy();
+    setLanguage(QStringLiteral("ar"));
+    QLineEdit *field = buy()->supplierPicker()->field();
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    QLabel *none = nullptr;
+    ASSERT_TRUE(eventually([this, &none] {
+        QFrame *card = buy()->supplierPicker()->listCard();
+        none = card ? card->findChild<QLabel *>(QStringLiteral("noResultsText")) : nullptr;
+        return none != nullptr;
+    }));
+    EXPECT_EQ(none->text(), QStringLiteral("لا توجد نتائج"));
+    EXPECT_EQ(SearchableDropdown::moreText(8), QStringLiteral("+3 أخرى"));
+}
