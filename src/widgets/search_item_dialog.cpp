@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "screens/selling/sell_dialog_parts.h"
 #include "services/database_service.h"
+#include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/text_search.h"
 #include "utils/double_actions.h"
@@ -45,12 +46,45 @@ int CatalogResultsModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_items.size());
 }
 
+void CatalogResultsModel::setCategories(QHash<QString, Category> categories)
+{
+    beginResetModel();
+    m_categories = std::move(categories);
+    endResetModel();
+}
+
+QString CatalogResultsModel::categoryText(const Item &item) const
+{
+    if (item.category) {
+        const auto found = m_categories.constFind(*item.category);
+        if (found != m_categories.constEnd())
+            return found->displayName();
+    }
+    return item.categoryName.value_or(QString());
+}
+
+std::optional<double> CatalogResultsModel::price(const Item &item) const
+{
+    if (item.units.empty())
+        return std::nullopt;
+    return ItemUnitExtensions::price(item.units.front(), m_side);
+}
+
 QVariant CatalogResultsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_items.size()))
         return {};
+    const Item &item = m_items[index.row()];
     if (role == Qt::DisplayRole)
-        return m_items[index.row()].displayName();
+        return item.displayName();
+    if (role == Qt::AccessibleTextRole) {
+        QStringList parts{item.displayName()};
+        if (const QString category = categoryText(item); !category.isEmpty())
+            parts << category;
+        if (const std::optional<double> shown = price(item); shown && item.type == QLatin1String("item"))
+            parts << DoubleActions::formatCurrency(*shown);
+        return parts.join(QStringLiteral(", "));
+    }
     return {};
 }
 
@@ -107,7 +141,7 @@ public:
                 f.setPixelSize(15);
                 f.setBold(true);
                 p->setFont(f);
-                const QString price = DoubleActions::formatCurrency(item.units.front().price);
+                const QString price = DoubleActions::formatCurrency(model->price(item).value_or(0));
                 const QFontMetrics fm(f);
                 endWidth = fm.horizontalAdvance(price) + 20 + 16;
                 const qreal x = rtl ? cardRect.left() + 16 : cardRect.right() - endWidth;
@@ -179,9 +213,9 @@ public:
         p->setPen(Theme::shade(Swatch::Grey, 600));
         const Qt::Alignment start = Qt::AlignLeft | Qt::AlignVCenter;
         qreal y = text.top() + 22;
-        if (item.categoryName && !item.categoryName->isEmpty()) {
+        if (const QString category = model->categoryText(item); !category.isEmpty()) {
             p->drawText(QRectF(text.left(), y, text.width(), 18), start,
-                        QFontMetrics(small).elidedText(*item.categoryName, Qt::ElideRight, int(text.width())));
+                        QFontMetrics(small).elidedText(category, Qt::ElideRight, int(text.width())));
             y += 18;
         }
         if (m_look.showsPriceAndStock) {
@@ -352,6 +386,19 @@ void CatalogSearchDialog::loadOpeningList()
     showList();
 }
 
+void CatalogSearchDialog::loadCategories()
+{
+    QHash<QString, Category> categories;
+    try {
+        for (Category &category : m_app.databaseService().categoryHelper().findCategories())
+            if (category.id)
+                categories.insert(*category.id, std::move(category));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Failed to load the categories:" << e.what();
+    }
+    m_model->setCategories(std::move(categories));
+}
+
 void CatalogSearchDialog::onSearchChanged(const QString &text)
 {
     m_searchQuery = text;
@@ -371,7 +418,8 @@ void CatalogSearchDialog::performSearch()
     try {
         found = m_app.databaseService().itemHelper().searchByNameOrCategory(m_look.type, query, m_look.orderBy.toStdString(), 100);
     } catch (const std::exception &e) {
-        FloatingMessage::show(this, QStringLiteral("Search failed: ") + QString::fromUtf8(e.what()), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, S::t("Search failed: ", "فشل البحث: ") + QString::fromUtf8(e.what()),
+                              FloatingMessage::Kind::Error);
     }
     m_spinner->hide();
     m_fieldIcon->show();
@@ -410,11 +458,13 @@ void CatalogSearchDialog::showList()
 
 // ---------------------------------------------------------------------------------------
 
-SearchItemDialog::SearchItemDialog(AppProvider &app, QWidget *parent)
+SearchItemDialog::SearchItemDialog(AppProvider &app, QWidget *parent, PriceSide side)
     : CatalogSearchDialog(app, {QStringLiteral("searchItemDialog"), QStringLiteral("item"), QStringLiteral("id ASC"), 10,
                                 Theme::primary, true},
                           parent)
 {
+    m_model->setPriceSide(side);
+    loadCategories();
     retranslate();
     // The ten newest goods items: identifiers begin with their creation time.
     m_look.orderBy = QStringLiteral("id DESC");
@@ -439,6 +489,7 @@ SearchServiceDialog::SearchServiceDialog(AppProvider &app, QWidget *parent)
                                 15, Theme::main(Swatch::Indigo), false},
                           parent)
 {
+    loadCategories();
     retranslate();
     loadOpeningList();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "models/category.h"
 #include "models/item.h"
 #include "widgets/overlay_dialog.h"
+#include "widgets/unit_selection_dialog.h"
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <vector>
@@ -18,7 +21,9 @@ class QStackedWidget;
 class QTimer;
 class Spinner;
 
-// The results of a catalog search dialog, one card per record.
+// The results of a catalog search dialog, one card per record. A card names the record
+// and its category in the interface's language and shows the price of its first unit
+// variation on the dialog's side (selling or buying); the accessible text reads them.
 class CatalogResultsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,14 +31,23 @@ class CatalogResultsModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
     void setItems(std::vector<Item> items, const QString &query);
+    // The categories, by id, whose names the cards show; without one a card shows the
+    // category name the record carries.
+    void setCategories(QHash<QString, Category> categories);
+    void setPriceSide(PriceSide side) { m_side = side; }
     const std::vector<Item> &items() const { return m_items; }
     QString query() const { return m_query; }
+    QString categoryText(const Item &item) const;
+    // The price the card shows, or none for a record without unit variations.
+    std::optional<double> price(const Item &item) const;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     std::vector<Item> m_items;
     QString m_query;
+    QHash<QString, Category> m_categories;
+    PriceSide m_side = PriceSide::Selling;
 };
 
 // A modal dialog finding one catalog record of a type ("item" or "service") by part of
@@ -76,6 +90,7 @@ Q_SIGNALS:
 
 protected:
     void loadOpeningList();
+    void loadCategories();
     void onSearchChanged(const QString &text);
     void showList();
 
@@ -104,13 +119,14 @@ protected:
     QWidget *m_blank;
 };
 
-// Finds a goods item: the ten newest on opening, results by identifier.
+// Finds a goods item: the ten newest on opening, results by identifier; each card with
+// the price of the side it is opened for (the purchase screen buys).
 class SearchItemDialog : public CatalogSearchDialog
 {
     Q_OBJECT
 
 public:
-    SearchItemDialog(AppProvider &app, QWidget *parent);
+    SearchItemDialog(AppProvider &app, QWidget *parent, PriceSide side = PriceSide::Selling);
     void retranslate() override;
 };
 

@@ -1,5 +1,6 @@
 #include "widgets/searchable_dropdown.h"
 
+#include "l10n/s.h"
 #include "widgets/theme.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
@@ -113,7 +114,8 @@ QString SearchableDropdown::moreText(int matchCount)
 {
     if (matchCount <= kMaxRows)
         return QString();
-    return QStringLiteral("+") + QString::number(matchCount - kMaxRows) + QStringLiteral(" more");
+    const QString count = QStringLiteral("+") + QString::number(matchCount - kMaxRows);
+    return S::t(count + QStringLiteral(" more"), count + QStringLiteral(" أخرى"));
 }
 
 QString SearchableDropdown::highlighted(const QString &text, const QString &query)
@@ -455,7 +457,7 @@ void SearchableDropdown::rebuildList()
         rowLayout->setContentsMargins(16, 12, 16, 12);
         auto *icon = new QLabel;
         icon->setPixmap(LineIcons::pixmap(LineIcon::SearchOff, Theme::shade(Theme::Swatch::Grey, 500), 20));
-        auto *text = new QLabel(QStringLiteral("No results found"));
+        auto *text = new QLabel(S::t("No results found", "لا توجد نتائج"));
         text->setObjectName(QStringLiteral("noResultsText"));
         text->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 600))));
         rowLayout->addWidget(icon);

@@ -1,7 +1,7 @@
 #include "widgets/unit_selection_dialog.h"
 
-#include "l10n/language.h"
 #include "l10n/s.h"
+#include "models/display_name.h"
 #include "screens/selling/sell_dialog_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
@@ -17,12 +17,18 @@
 
 QString ItemUnitExtensions::displayName(const ItemUnit &unit)
 {
-    return !Language::isArabic() && unit.nameEn ? *unit.nameEn : unit.name;
+    return DisplayName::pick(unit.name, unit.nameEn);
 }
 
-UnitSelectionDialog::UnitSelectionDialog(const Item &item, QWidget *parent)
+double ItemUnitExtensions::price(const ItemUnit &unit, PriceSide side)
+{
+    return side == PriceSide::Buying ? unit.purchasePrice : unit.price;
+}
+
+UnitSelectionDialog::UnitSelectionDialog(const Item &item, QWidget *parent, PriceSide side)
     : OverlayDialog(parent)
     , m_item(item)
+    , m_side(side)
     , m_title(new QLabel)
     , m_subtitle(new QLabel)
     , m_heading(new QLabel)
@@ -67,7 +73,7 @@ UnitSelectionDialog::UnitSelectionDialog(const Item &item, QWidget *parent)
         name->setWordWrap(true);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *priceRow = new QHBoxLayout;
-        auto *price = new QLabel(DoubleActions::formatCurrency(item.units[i].price));
+        auto *price = new QLabel(DoubleActions::formatCurrency(ItemUnitExtensions::price(item.units[i], side)));
         price->setObjectName(QStringLiteral("unitPrice"));
         price->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *symbol = new QLabel;
@@ -181,7 +187,7 @@ void UnitSelectionDialog::refresh()
     m_summary->setVisible(m_selected.has_value());
     if (m_selected) {
         m_unitsValue->setText(ItemUnitExtensions::displayName(*m_selected));
-        m_priceValue->setText(DoubleActions::formatCurrency(m_selected->price));
+        m_priceValue->setText(DoubleActions::formatCurrency(ItemUnitExtensions::price(*m_selected, m_side)));
     }
     m_confirm->setEnabled(m_selected.has_value());
 }
@@ -193,7 +199,7 @@ void UnitSelectionDialog::retranslate()
     m_heading->setText(S::t("Available Units", "الوحدات المتاحة"));
     m_summaryTitle->setText(S::t("Summary", "الملخص"));
     m_unitsLabel->setText(S::t("Units", "الوحدات"));
-    m_priceLabel->setText(S::t("Price", "السعر"));
+    m_priceLabel->setText(m_side == PriceSide::Buying ? S::t("Purchase Price", "سعر الشراء") : S::t("Price", "السعر"));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     m_confirm->setText(S::t("Confirm", "تأكيد"));
     refresh();

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -60,6 +61,36 @@ TEST_F(BarcodePrintDialogTest, StoredSizeSetsThePreview)
     EXPECT_EQ(dialog->selectedUnit()->id, QStringLiteral("u1"));
     dialog->setLabelSize(20, 10); // the smallest label: text size held at 6
     EXPECT_DOUBLE_EQ(dialog->preview()->textSize(), 6);
+}
+
+// The units to choose from are named in the interface's language, and follow a switch.
+TEST_F(BarcodePrintDialogTest, UnitsAreNamedInTheInterfaceLanguage)
+{
+    ItemUnit piece;
+    piece.id = QStringLiteral("u1");
+    piece.name = QStringLiteral("قطعة");
+    piece.nameEn = QStringLiteral("Piece");
+    piece.serialNo = QStringLiteral("10012345678");
+    ItemUnit bag = piece;
+    bag.id = QStringLiteral("u2");
+    bag.name = QStringLiteral("كيس");
+    bag.nameEn.reset(); // no English name: its only name
+    auto *dialog = new BarcodePrintDialog(*m_app, {piece, bag}, QStringLiteral("شاي"), m_window.get(),
+                                          [] { return QList<SystemPrinter>{}; });
+    dialog->open();
+    // The first text of each unit's card.
+    const auto names = [dialog] {
+        QStringList out;
+        for (int i = 0; i < 2; ++i) {
+            QWidget *card = dialog->findChild<QWidget *>(QStringLiteral("unitCard_%1").arg(i));
+            const QList<QLabel *> texts = card ? card->findChildren<QLabel *>() : QList<QLabel *>();
+            out << (texts.isEmpty() ? QString() : texts.front()->text());
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Piece"), QStringLiteral("كيس")}));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("قطعة"), QStringLiteral("كيس")}));
 }
 
 TEST_F(BarcodePrintDialogTest, CopiesKeepTheirCountOnBadInput)

@@ -6,6 +6,7 @@
 #include "screens/settings/settings_screen.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 
 // Pictures of the catalog file screens in both languages, for looking at; run with
@@ -40,6 +41,11 @@ TEST_F(CatalogFileScreenShots, DISABLED_AllScreens)
         startWithFile(writeCatalog());
         eventually([&] { return !qobject_cast<ImportAuthScreen *>(m_router->top())->isLoading(); });
         shoot(QStringLiteral("import_auth_%1").arg(lang));
+        auto *password = m_router->top()->findChild<QLineEdit *>(QStringLiteral("importPasswordField"));
+        password->setText(QStringLiteral("wrong"));
+        QTest::keyClick(password, Qt::Key_Return);
+        eventually([&] { return !qobject_cast<ImportAuthScreen *>(m_router->top())->isChecking(); });
+        shoot(QStringLiteral("import_auth_wrong_%1").arg(lang));
 
         m_app->setUser(m_service->userHelper().findUsers()[0]);
         m_router->replace(QStringLiteral("/import-preview"));

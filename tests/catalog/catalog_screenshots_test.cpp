@@ -6,6 +6,9 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -100,5 +103,60 @@ TEST_F(CatalogShots, DISABLED_AllPictures)
             save(m_window.get(), QStringLiteral("%1-%2").arg(form->objectName(), lang));
             form->close();
         }
+    }
+}
+
+// The item form's choices and the label dialog's units at both window sizes, in both
+// languages (pictures with SARVO_SCREENSHOTS=folder; without it only the walk).
+TEST_F(CatalogShots, ChoicesNameRecordsInTheInterfaceLanguage)
+{
+    openCatalog();
+    Category drinks;
+    drinks.name = QStringLiteral("مشروبات");
+    drinks.nameEn = QStringLiteral("Drinks");
+    drinks.type = QStringLiteral("sellAndPurchase");
+    drinks = *m_service->categoryHelper().createCategory(drinks);
+    addUnit(QStringLiteral("قطعة"), QStringLiteral("Piece"));
+    addUnit(QStringLiteral("كرتون"), QStringLiteral("Carton"));
+    Item coffee = addItem(QStringLiteral("قهوة"), {QStringLiteral("10012345678"), QStringLiteral("10012345679")}, 24, 15, drinks);
+    coffee.nameEn = QStringLiteral("Coffee");
+    m_service->itemHelper().updateItem(coffee);
+    std::vector<ItemUnit> units = m_service->itemHelper().findItemById(*coffee.id)->units;
+    units[0].name = QStringLiteral("قطعة");
+    units[0].nameEn = QStringLiteral("Piece");
+    units[1].name = QStringLiteral("كرتون");
+    units[1].nameEn = QStringLiteral("Carton");
+    for (const ItemUnit &unit : units)
+        m_service->itemHelper().updateItemUnit(unit);
+
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(lang);
+        auto *add = new ItemForm(*m_app, std::nullopt, m_window.get());
+        add->open();
+        EXPECT_TRUE(eventually([add] { return !add->isLoading(); }));
+        add->selectCategory(drinks);
+        shootAtScreenSizes(QStringLiteral("item_form_new_%1").arg(lang), 700);
+        auto *choice = add->findChild<QComboBox *>(QStringLiteral("unitChoice"));
+        choice->showPopup();
+        if (const QString folder = qEnvironmentVariable("SARVO_SCREENSHOTS"); !folder.isEmpty()) {
+            QTest::qWait(300);
+            choice->view()->window()->grab().save(QDir(folder).filePath(QStringLiteral("item_form_units_%1.png").arg(lang)));
+        }
+        choice->hidePopup();
+        add->close();
+        flushDeletes();
+        auto *edit = new ItemForm(*m_app, m_service->itemHelper().findItemById(*coffee.id), m_window.get());
+        edit->open();
+        EXPECT_TRUE(eventually([edit] { return !edit->isLoading(); }));
+        shootAtScreenSizes(QStringLiteral("item_form_edit_%1").arg(lang), 700);
+        edit->close();
+        flushDeletes();
+        auto *labels = new BarcodePrintDialog(*m_app, units, coffee.name, m_window.get(), [] {
+            return QList<SystemPrinter>{{QStringLiteral("PDF"), QStringLiteral("PDF")}};
+        });
+        labels->open();
+        shootAtScreenSizes(QStringLiteral("label_units_%1").arg(lang), 700);
+        labels->close();
+        flushDeletes();
     }
 }

@@ -5,6 +5,7 @@
 #include "screens/catalog/show_in_folder.h"
 #include "screens/settings/settings_screen.h"
 #include "services/export_service.h"
+#include "shown_texts.h"
 #include "widgets/floating_message.h"
 
 #include <QDate>
@@ -205,3 +206,30 @@ TEST_F(DataManagement, APickedFileOpensTheImportOverTheSettings)
 }
 
 } // namespace
+
+// On an Arabic screen the data management page, the export dialog (with its refusal of
+// a name) and the export's result read Arabic; only file names and paths stay as they are.
+TEST_F(DataManagement, AnArabicScreenReadsArabic)
+{
+    open(true);
+    setLanguage(QStringLiteral("ar"));
+    QTemporaryDir folder;
+    DataExportDialog::setFolderChooser([&](QWidget *) { return folder.path(); });
+    DataManagementPage *page = openPage();
+    EXPECT_EQ(ShownTexts::latin(page, {QStringLiteral(".qpos")}), QStringList());
+    DataExportDialog *dialog = openExport(page);
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"));
+    const QStringList files{name->text(), QStringLiteral("qpos")};
+    EXPECT_EQ(ShownTexts::latin(dialog, files), QStringList());
+    dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
+    EXPECT_EQ(ShownTexts::latin(dialog, files + QStringList{folder.path()}), QStringList());
+    name->setText(QStringLiteral("../outside"));
+    dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+    ASSERT_TRUE(FloatingMessage::current(dialog));
+    EXPECT_EQ(FloatingMessage::current(dialog)->text(), QStringLiteral("الرجاء إدخال اسم ملف صالح"));
+    name->setText(QStringLiteral("shop"));
+    dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+    ASSERT_TRUE(eventually([] { return openOverlayDialog<DataExportDialog>() == nullptr; }));
+    EXPECT_EQ(ShownTexts::latin(page, {QDir(folder.path()).filePath(QStringLiteral("shop.qpos")), QStringLiteral(".qpos")}),
+              QStringList());
+}

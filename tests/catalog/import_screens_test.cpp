@@ -4,6 +4,7 @@
 #include "screens/catalog/import_auth_screen.h"
 #include "screens/catalog/import_preview_screen.h"
 #include "services/import_service.h"
+#include "shown_texts.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -63,6 +65,61 @@ TEST_F(ImportScreens, AWrongPasswordIsEmptiedAfterTheWaitAndTheUserStaysSelected
     EXPECT_EQ(label("importPasswordError")->text(), QStringLiteral("Incorrect password"));
     EXPECT_EQ(auth()->selectedUser()->username, QStringLiteral("sara"));
     EXPECT_FALSE(m_app->user().has_value());
+}
+
+// "Incorrect password" grows the card into the free room of the window: "Cancel" and
+// "Authenticate" stay in the card's visible part at both window sizes, in both languages.
+TEST_F(ImportScreens, AWrongPasswordKeepsCancelInView)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    const QString file = writeCatalog();
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+            const std::string where = language.toStdString() + " " + std::to_string(size.width());
+            m_window->resize(size);
+            openAuth(file);
+            typePassword(QStringLiteral("wrong"));
+            ASSERT_TRUE(eventually([&] { return !auth()->isChecking(); }));
+            QApplication::processEvents();
+            ASSERT_TRUE(label("importPasswordError")->isVisible());
+            auto *scroll = m_router->top()->findChild<QScrollArea *>(); // the card's
+            ASSERT_TRUE(scroll);
+            QWidget *viewport = scroll->viewport();
+            for (QWidget *shown : {static_cast<QWidget *>(button("importCancelButton")),
+                                   static_cast<QWidget *>(button("importAuthenticateButton")),
+                                   static_cast<QWidget *>(label("importPasswordError"))}) {
+                const QRect place(shown->mapTo(viewport, QPoint(0, 0)), shown->size());
+                EXPECT_TRUE(viewport->rect().contains(place))
+                    << where << " " << shown->objectName().toStdString() << " at " << place.y() << "+" << place.height()
+                    << " in " << viewport->height();
+            }
+            m_app->clearPendingImportFile();
+        }
+    }
+}
+
+// On an Arabic screen the sign-in, the preview, the running import and its result read
+// Arabic; only the users' and the shop's own names stay as they are.
+TEST_F(ImportScreens, AnArabicScreenReadsArabicThroughout)
+{
+    open(true);
+    setLanguage(QStringLiteral("ar"));
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    openAuth(writeCatalog());
+    const QStringList names{QStringLiteral("Admin")};
+    EXPECT_EQ(ShownTexts::latin(auth(), names), QStringList());
+    typePassword(QStringLiteral("wrong"));
+    ASSERT_TRUE(eventually([&] { return !auth()->isChecking(); }));
+    EXPECT_EQ(ShownTexts::latin(auth(), names), QStringList());
+    signInAsAdministrator();
+    EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
+    button("startImportButton")->click();
+    ASSERT_TRUE(eventually([&] { return preview()->statusText() == QLatin1String("Reading file..."); }));
+    EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
+    ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 10000));
+    EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
 }
 
 TEST_F(ImportScreens, OnlyAnAdministratorGoesOnAndTheRefusalStays)

@@ -4,6 +4,7 @@
 #include "screens/catalog/item_form.h"
 #include "models/sell_item.h"
 #include "screens/catalog/unit_variation.h"
+#include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "widgets/floating_message.h"
 #include "window_fit.h"
@@ -243,6 +244,69 @@ TEST_F(ItemFormTest, EditingKeepsUnchangedValuesAndAdoptsAPrimary)
     EXPECT_EQ(stored.units[1].qty, 0.125);
     EXPECT_EQ(stored.units[1].price, 1250);
     EXPECT_EQ(stored.units[1].purchasePrice, 1.005); // shown as 1.01, saved unchanged
+}
+
+// The category and unit choices name their records in the interface's language, and
+// follow a switch of it while the form is open: an English form never lists "قطعة".
+TEST_F(ItemFormTest, TheChoicesNameCategoriesAndUnitsInTheInterfaceLanguage)
+{
+    openCatalog();
+    Category drinks;
+    drinks.name = QStringLiteral("مشروبات");
+    drinks.nameEn = QStringLiteral("Drinks");
+    drinks.type = QStringLiteral("sellAndPurchase");
+    drinks = *m_service->categoryHelper().createCategory(drinks);
+    const Category plain = addCategory(QStringLiteral("بقالة")); // no English name
+    m_piece = addUnit(QStringLiteral("قطعة"), QStringLiteral("Piece"));
+    const Unit carton = addUnit(QStringLiteral("كرتون"), QStringLiteral("Carton"));
+    addUnit(QStringLiteral("كيس")); // no English name
+    const auto texts = [](QComboBox *choice) {
+        QStringList out;
+        for (int i = 0; i < choice->count(); ++i)
+            out << choice->itemText(i);
+        out.sort();
+        return out;
+    };
+    const QStringList english{QStringLiteral("Carton"), QStringLiteral("Piece"), QStringLiteral("كيس")};
+    const QStringList arabic{QStringLiteral("قطعة"), QStringLiteral("كرتون"), QStringLiteral("كيس")};
+
+    // A new item in English; the unit chosen stays chosen across the switches.
+    ItemForm *form = openForm();
+    auto *category = form->findChild<QComboBox *>(QStringLiteral("categoryChoice"));
+    auto *unit = form->findChild<QComboBox *>(QStringLiteral("unitChoice"));
+    ASSERT_TRUE(category && unit);
+    form->selectCategory(drinks);
+    form->setVariationUnit(0, carton);
+    EXPECT_EQ(texts(unit), english);
+    EXPECT_EQ(texts(category), (QStringList{QStringLiteral("Drinks"), QStringLiteral("بقالة")}));
+    EXPECT_EQ(unit->currentText(), QStringLiteral("Carton"));
+    EXPECT_EQ(category->currentText(), QStringLiteral("Drinks"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(texts(unit), arabic);
+    EXPECT_EQ(unit->currentText(), QStringLiteral("كرتون"));
+    EXPECT_EQ(category->currentText(), QStringLiteral("مشروبات"));
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(unit->currentText(), QStringLiteral("Carton"));
+    EXPECT_EQ(category->currentText(), QStringLiteral("Drinks"));
+    EXPECT_EQ(form->variations().front().unit->id, carton.id);
+    closeOverlayDialogs();
+    flushDeletes();
+
+    // A stored item names its variation by the names copied into it, in either language,
+    // also for a unit no longer in the units table.
+    Item item = addItem(QStringLiteral("عصير"), {QStringLiteral("77")}, 0, 15, plain);
+    ItemUnit stored = item.units.front();
+    stored.unitId = QStringLiteral("gone");
+    stored.name = QStringLiteral("علبة");
+    stored.nameEn = QStringLiteral("Can");
+    m_service->itemHelper().updateItemUnit(stored);
+    item = *m_service->itemHelper().findItemById(*item.id);
+    form = openForm(item);
+    unit = form->findChild<QComboBox *>(QStringLiteral("unitChoice"));
+    EXPECT_EQ(unit->currentText(), QStringLiteral("Can"));
+    EXPECT_EQ(form->findChild<QComboBox *>(QStringLiteral("categoryChoice"))->currentText(), QStringLiteral("بقالة"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(unit->currentText(), QStringLiteral("علبة"));
 }
 
 TEST_F(ItemFormTest, RemovedVariationsGoOnlyWithASaveAndMultiEntryKeepsCategoryTaxAndImage)

@@ -1,5 +1,5 @@
 // A back-office day through the whole program's window at 1366 x 768, in English and
-// again in Arabic: the buyer's purchases (a supplier added on the way, boxes with an
+// again in Arabic, and once more in Arabic at 1024 x 768: the buyer's purchases (a supplier added on the way, boxes with an
 // expiry date, cash and on credit) and a partial return, the accountant's vouchers, the
 // five statements, the period's close, the owner's reports (one of them cancelled midway,
 // leaving no file) and a catalog export read back under each rule for duplicates. Each step checks what was stored and that the screen it
@@ -70,6 +70,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,10 +81,23 @@ namespace {
 using ScreenSteps::answerNumber;
 using ScreenSteps::pickAccount;
 
-class BackOfficeDayTest : public BackOfficeTest, public ::testing::WithParamInterface<const char *>
+// One run of the day: the interface's language and the screen's width (768 high).
+struct DayRun
+{
+    const char *language;
+    int width;
+};
+
+class BackOfficeDayTest : public BackOfficeTest, public ::testing::WithParamInterface<DayRun>
 {
 protected:
-    bool arabic() const { return QLatin1String(GetParam()) == QLatin1String("ar"); }
+    QString language() const { return QString::fromLatin1(GetParam().language); }
+    bool arabic() const { return language() == QLatin1String("ar"); }
+    // Screenshots of a run are told apart by language and, off the usual width, by size.
+    QString runName() const
+    {
+        return GetParam().width == 1366 ? language() : QStringLiteral("%1_%2").arg(language()).arg(GetParam().width);
+    }
     // What a screen shows of an English and Arabic pair.
     QString shown(const char *english, const char *arabicText) const
     {
@@ -130,7 +144,7 @@ protected:
     {
         settle(500); // past the dialogs' opening animations
         expectButtonsOnScreen(where);
-        shoot(QStringLiteral("day_%1_%2").arg(where, QLatin1String(GetParam())));
+        shoot(QStringLiteral("day_%1_%2").arg(where, runName()));
     }
 
     // --- purchases ---
@@ -142,8 +156,8 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
     }
     // Finds an item through "Find Item" by the name the screen shows, and takes the unit
-    // at `unit` when asked for one.
-    void findItem(const QString &name, int unit)
+    // at `unit` when asked for one; the unit's card shows `price`, what the shop pays.
+    void findItem(const QString &name, int unit, const QString &price)
     {
         QTest::mouseClick(buy()->actionBar()->findChild<QPushButton *>(QStringLiteral("findItemButton")), Qt::LeftButton);
         auto *search = waitForDialog<SearchItemDialog>();
@@ -158,6 +172,10 @@ protected:
             auto *units = waitForDialog<UnitSelectionDialog>();
             ASSERT_TRUE(units);
             check(QStringLiteral("unit_selection"));
+            EXPECT_EQ(units->findChild<QWidget *>(QStringLiteral("unitCard%1").arg(unit))
+                          ->findChild<QLabel *>(QStringLiteral("unitPrice"))
+                          ->text(),
+                      price);
             units->selectUnit(unit);
             units->confirmSelection();
         }
@@ -296,7 +314,7 @@ protected:
 TEST_P(BackOfficeDayTest, ABackOfficeDay)
 {
     priceTheCatalog();
-    startProgram(QString::fromLatin1(GetParam()), QSize(1366, 768));
+    startProgram(language(), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
     const QString admin = m_app->user()->id.value_or(QString());
     const QDate today = QDate::currentDate();
@@ -350,7 +368,7 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     EXPECT_EQ(supplier.name, supplierName);
     EXPECT_EQ(supplier.parentNo, QStringLiteral("211"));
 
-    findItem(shown("Water", "مياه"), 1); // the box
+    findItem(shown("Water", "مياه"), 1, QStringLiteral("1,380.00")); // the box, bought for 1,380.00 (sold for 1,700.00)
     ASSERT_EQ(buy()->entry().lines().size(), 1);
     EXPECT_EQ(buy()->entry().lines()[0].unit, kBox);
     buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
@@ -425,6 +443,18 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     EXPECT_EQ(returns[0].type, QStringLiteral("Return"));
     EXPECT_NEAR(returns[0].total, -1380, 1e-6);
     EXPECT_EQ(stock(kWater), waterBefore + 12);
+    // A full return now offers the box that is left; the buyer keeps it.
+    for (QWidget *row : list->rows())
+        if (qobject_cast<PurchaseRow *>(row)->purchase().id == cash.id)
+            row->findChild<QPushButton *>(QStringLiteral("returnButton"))->click();
+    returning = waitForDialog<PurchaseReturnDialog>();
+    ASSERT_TRUE(returning);
+    returning->setFullReturn(true);
+    EXPECT_EQ(returning->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("1380.00 SAR"));
+    EXPECT_TRUE(returning->findChild<QPushButton *>(QStringLiteral("processButton"))->isEnabled());
+    check(QStringLiteral("purchase_return_rest"));
+    returning->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    settle();
     backToHome();
 
     // 4. Vouchers: 20.00 from the supplier into the cash box, 30.00 paid to the supplier,
@@ -718,5 +748,10 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     expectConsistentStore();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, BackOfficeDayTest, ::testing::Values("en", "ar"),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+// Both languages on the usual screen, and once more on the smallest one the program fits.
+INSTANTIATE_TEST_SUITE_P(Languages, BackOfficeDayTest,
+                         ::testing::Values(DayRun{"en", 1366}, DayRun{"ar", 1366}, DayRun{"ar", 1024}),
+                         [](const ::testing::TestParamInfo<DayRun> &info) {
+                             const std::string language(info.param.language);
+                             return info.param.width == 1366 ? language : language + "_" + std::to_string(info.param.width);
+                         });

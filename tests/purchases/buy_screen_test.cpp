@@ -7,6 +7,7 @@
 #include "screens/purchases/buy_lines_table.h"
 #include "screens/purchases/buy_screen.h"
 #include "screens/purchases/expiry_inventory_alert.h"
+#include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/print_runner.h"
@@ -22,7 +23,9 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -140,6 +143,68 @@ TEST_F(BuyScreenTest, ScannerAndSearchEnterLines)
     EXPECT_EQ(lines().size(), 2);
 }
 
+// The buying side shows what the shop pays: the item search and the unit choice show
+// purchase prices (the price the line then takes), not selling prices, and the search
+// names the category in the interface's language; the selling side keeps its prices.
+TEST_F(BuyScreenTest, TheItemSearchAndUnitChoiceShowPurchasePrices)
+{
+    openBuy();
+    Database &db = m_service->database();
+    db.execute("UPDATE item_units SET price = 150 WHERE id = 'u-bottle'");
+    db.execute("UPDATE item_units SET price = 1700 WHERE id = 'u-box'");
+    db.execute("UPDATE item_units SET price = 7 WHERE id = 'u-can'");
+    Category drinks;
+    drinks.name = QStringLiteral("مشروبات");
+    drinks.nameEn = QStringLiteral("Drinks");
+    drinks.type = QStringLiteral("sellAndPurchase");
+    drinks = *m_service->categoryHelper().createCategory(drinks);
+    db.execute("UPDATE items SET category = ?, categoryName = ?", Json::array({ss(*drinks.id), ss(drinks.name)}));
+
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        const bool arabic = language == QLatin1String("ar");
+        buy()->searchAndAddItem();
+        auto *search = openOverlayDialog<SearchItemDialog>();
+        ASSERT_TRUE(search);
+        const QAbstractItemModel *results = search->findChild<QListView *>(QStringLiteral("resultsList"))->model();
+        ASSERT_EQ(results->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const bool water = search->shownItems()[size_t(row)].id == QStringLiteral("water");
+            const QString card = results->index(row, 0).data(Qt::AccessibleTextRole).toString();
+            EXPECT_TRUE(card.contains(water ? QStringLiteral("115.00") : QStringLiteral("5.00"))) << card.toStdString();
+            EXPECT_FALSE(card.contains(water ? QStringLiteral("150.00") : QStringLiteral("7.00"))) << card.toStdString();
+            EXPECT_TRUE(card.contains(arabic ? QStringLiteral("مشروبات") : QStringLiteral("Drinks"))) << card.toStdString();
+        }
+        const int waterRow = search->shownItems()[0].id == QStringLiteral("water") ? 0 : 1;
+        search->selectItem(waterRow);
+        ASSERT_TRUE(eventually([] { return openOverlayDialog<UnitSelectionDialog>() != nullptr; }));
+        auto *units = openOverlayDialog<UnitSelectionDialog>();
+        const auto priceOf = [units](int card) {
+            return units->findChild<QWidget *>(QStringLiteral("unitCard%1").arg(card))
+                ->findChild<QLabel *>(QStringLiteral("unitPrice"))
+                ->text();
+        };
+        EXPECT_EQ(priceOf(0), QStringLiteral("115.00"));
+        EXPECT_EQ(priceOf(1), QStringLiteral("1,380.00"));
+        units->selectUnit(1);
+        EXPECT_EQ(units->findChild<QLabel *>(QStringLiteral("summaryPrice"))->text(), QStringLiteral("1,380.00"));
+        units->confirmSelection();
+        ASSERT_TRUE(eventually([this] { return !lines().isEmpty(); }));
+        // The line takes the price shown: 1,380.00 with its tax.
+        EXPECT_EQ(cell(0, BuyLinesModel::Total), QStringLiteral("1,380.00"));
+        buy()->resetScreen();
+        flushDeletes();
+    }
+
+    // The selling side's dialogs keep the selling prices.
+    const Item water = *m_service->itemHelper().findItemById(QStringLiteral("water"));
+    auto *selling = new UnitSelectionDialog(water, m_window.get());
+    selling->open();
+    EXPECT_EQ(selling->findChild<QWidget *>(QStringLiteral("unitCard1"))->findChild<QLabel *>(QStringLiteral("unitPrice"))->text(),
+              QStringLiteral("1,700.00"));
+    closeOverlayDialogs();
+}
+
 // Quantity and price dialogs: the price needs "sellEdit"; a price of 0 and then 115 keeps
 // the item's rate; a quantity of 0 changes nothing.
 // "Find Item" finds an item by each name it shows (English and Arabic) and by a barcode.
@@ -244,12 +309,17 @@ TEST_F(BuyScreenTest, PaymentButtonsSayWhyTheyAreInactive)
     EXPECT_FALSE(buy()->entry().supplier().has_value());
     EXPECT_EQ(purchaseCount(), 0);
 
-    // Arabic: the reason of "Delayed" is localised, the others are not.
+    // Arabic: every reason reads Arabic.
     setLanguage(QStringLiteral("ar"));
     press("delayedButton");
     EXPECT_EQ(floatingText(), QStringLiteral("الدفع المؤجل يتطلب عميلًا"));
     press("cashButton");
-    EXPECT_EQ(floatingText(), QStringLiteral("No items in cart"));
+    EXPECT_EQ(floatingText(), QStringLiteral("لا توجد عناصر في السلة"));
+    scan(QStringLiteral("serial-u-can"));
+    press("cashButton");
+    EXPECT_EQ(floatingText(), QStringLiteral("الرجاء اختيار مورد"));
+    scan(QStringLiteral("123"));
+    EXPECT_EQ(floatingText(), QStringLiteral("لم يتم العثور على عنصر بالباركود: 123"));
 }
 
 // With the counter at 000000041, three boxes of 12 bought through the screen become
@@ -586,4 +656,22 @@ TEST_F(BuyScreenTest, StoredPurchaseIsPrintedOnThePrimaryPrinter)
     EXPECT_EQ(purchaseCount(), 2);
     EXPECT_EQ(printed(), QStringList{QStringLiteral("printer-1|yes")});
     EXPECT_EQ(floatingText(), QStringLiteral("Saved successfully"));
+}
+
+// The supplier picker's notes read Arabic on an Arabic screen.
+TEST_F(BuyScreenTest, TheSupplierPickerSpeaksTheInterfaceLanguage)
+{
+    openBuy();
+    setLanguage(QStringLiteral("ar"));
+    QLineEdit *field = buy()->supplierPicker()->field();
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    QLabel *none = nullptr;
+    ASSERT_TRUE(eventually([this, &none] {
+        QFrame *card = buy()->supplierPicker()->listCard();
+        none = card ? card->findChild<QLabel *>(QStringLiteral("noResultsText")) : nullptr;
+        return none != nullptr;
+    }));
+    EXPECT_EQ(none->text(), QStringLiteral("لا توجد نتائج"));
+    EXPECT_EQ(SearchableDropdown::moreText(8), QStringLiteral("+3 أخرى"));
 }

@@ -188,3 +188,77 @@ TEST_F(PurchaseReturnDialogTest, FullReturnTakesEverythingBack)
     EXPECT_DOUBLE_EQ(returns[0].total, -bought.total);
     EXPECT_EQ(returns[0].items.size(), 2);
 }
+
+// After a partial return "Full Return" offers what is left and gives it back; once
+// everything went back it offers nothing and "Process Return" stays disabled.
+TEST_F(PurchaseReturnDialogTest, FullReturnOffersWhatIsLeft)
+{
+    openStore();
+    const Buy bought = storePurchase(
+        QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"), 2, 10, 1.5),
+                                 line(QStringLiteral("juice"), QStringLiteral("u-can"), QStringLiteral("Can"), 4, 3)});
+    ASSERT_DOUBLE_EQ(bought.total, 35);
+    BuyItem bottle = bought.items.first();
+    bottle.qty = 1;
+    ASSERT_TRUE(m_service->purchaseHelper().processReturn(false, *bought.id, QStringLiteral("Return to supplier"), {bottle},
+                                                          m_app->user()->id.value_or(QString()), m_app->user()->name));
+
+    // The bottle took back 10.00 and its share of the purchase's tax, 3 x 10 / 32 = 0.94.
+    auto *dialog = openDialog(bought);
+    dialog->setFullReturn(true);
+    EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("22.00 SAR"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("2.06 SAR"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("24.06 SAR"));
+    ASSERT_TRUE(button(dialog, QStringLiteral("processButton"))->isEnabled());
+    button(dialog, QStringLiteral("processButton"))->click();
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(m_returned, 1);
+    std::vector<Buy> returns = returnsOf(bought);
+    ASSERT_EQ(returns.size(), 2u);
+    double returned = 0;
+    for (const Buy &r : returns)
+        returned += r.total;
+    EXPECT_DOUBLE_EQ(returned, -35);
+    flushDeletes();
+
+    // Everything went back: neither mode offers anything.
+    dialog = openDialog(bought);
+    EXPECT_EQ(textOf(dialog, QStringLiteral("availableLabel_0")), QStringLiteral("Available: 0.0"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("availableLabel_1")), QStringLiteral("Available: 0.0"));
+    dialog->setFullReturn(true);
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("0.00 SAR"));
+    EXPECT_FALSE(button(dialog, QStringLiteral("processButton"))->isEnabled());
+    dialog->processReturn();
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_EQ(FloatingMessage::current(dialog)->text(), QStringLiteral("Please fill in all required fields"));
+    EXPECT_EQ(returnsOf(bought).size(), 2u);
+}
+
+// On an Arabic screen the dialog's messages, the helper's refusals among them, are Arabic.
+TEST_F(PurchaseReturnDialogTest, MessagesReadInArabicOnAnArabicScreen)
+{
+    openStore();
+    setLanguage(QStringLiteral("ar"));
+    const Buy old = storePurchase(QStringLiteral("Cash"),
+                                  {line(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"), 2, 50, 7.5)},
+                                  QDateTime::currentDateTime().addDays(-91));
+    auto *dialog = openDialog(old);
+    dialog->updateQuantity(0, 1);
+    dialog->processReturn();
+    ASSERT_TRUE(FloatingMessage::current(dialog));
+    EXPECT_EQ(FloatingMessage::current(dialog)->text(),
+              QStringLiteral("خطأ في حفظ البيانات\nانتهت مدة الإرجاع (الحد 90 يومًا)"));
+    dialog->updateQuantity(0, 0);
+    dialog->processReturn();
+    EXPECT_EQ(FloatingMessage::current(dialog)->text(), QStringLiteral("يرجى تعبئة جميع الحقول المطلوبة"));
+    closeOverlayDialogs();
+    flushDeletes();
+
+    const Buy recent = storePurchase(QStringLiteral("Cash"),
+                                     {line(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"), 2, 50, 7.5)});
+    dialog = openDialog(recent);
+    dialog->updateQuantity(0, 1);
+    dialog->processReturn();
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(floatingText(), QStringLiteral("تم الحفظ بنجاح"));
+}

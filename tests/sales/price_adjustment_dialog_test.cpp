@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
+#include "shown_texts.h"
 #include "widgets/floating_message.h"
 
 #include <QLabel>
@@ -287,4 +288,55 @@ TEST_F(PriceAdjustmentDialogTest, ServicesUnderOneItemAreCardsOfTheirOwn)
     EXPECT_EQ(labelOf(next, QStringLiteral("originalPrice_0")), QStringLiteral("10.00"));
     EXPECT_EQ(labelOf(next, QStringLiteral("originalPrice_1")), QStringLiteral("150.00"));
     next->done(0);
+}
+
+// On an Arabic screen both notes speak Arabic throughout: their texts, the default
+// reason, the field errors, the refusals (the sales helper's among them) and the message
+// after a stored note; only the records' own names stay as they are.
+TEST_F(PriceAdjustmentDialogTest, AnArabicScreenReadsArabicThroughout)
+{
+    openStore();
+    setLanguage(QStringLiteral("ar"));
+    const QStringList names{QStringLiteral("Bottle")};
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
+
+    auto *credit = openNote<CreditNoteDialog>(sale);
+    EXPECT_EQ(credit->fieldError(0), QStringLiteral("يجب أن يكون أقل من السعر الأصلي"));
+    EXPECT_EQ(ShownTexts::latin(credit, names), QStringList());
+    credit->enterPrice(0, QStringLiteral("-5"));
+    EXPECT_EQ(credit->fieldError(0), QStringLiteral("لا يمكن أن يكون السعر سالبًا"));
+    credit->process();
+    EXPECT_EQ(messageOf(credit), QStringLiteral("لا يمكن أن يكون السعر سالبًا"));
+    credit->enterPrice(0, QStringLiteral("40"));
+    EXPECT_EQ(ShownTexts::latin(credit, names), QStringList()); // with its summary
+    const std::optional<User> clerk = m_app->user();
+    m_app->setUser(std::nullopt);
+    credit->process();
+    EXPECT_EQ(messageOf(credit), QStringLiteral("المستخدم غير موجود"));
+    m_app->setUser(clerk);
+    credit->process();
+    ASSERT_TRUE(m_note);
+    EXPECT_EQ(floatingText(), QStringLiteral("تم إنشاء الإشعار الدائن بنجاح. الإجمالي: 23.00"));
+    const Sell creditNote = *m_note;
+    flushDeletes();
+
+    auto *debit = openNote<DebitNoteDialog>(sale);
+    EXPECT_EQ(debit->fieldError(0), QStringLiteral("يجب أن يكون أعلى من السعر الأصلي"));
+    debit->process();
+    EXPECT_EQ(messageOf(debit), QStringLiteral("يرجى تعديل أسعار العناصر لإنشاء إشعار مدين"));
+    debit->enterPrice(0, QStringLiteral("45"));
+    EXPECT_EQ(ShownTexts::latin(debit, names), QStringList());
+    debit->process();
+    ASSERT_TRUE(m_note);
+    EXPECT_EQ(floatingText(), QStringLiteral("تم إنشاء الإشعار المدين بنجاح. المبلغ الإضافي: 11.50"));
+    flushDeletes();
+
+    // A note is no sale: the helper's refusal reads Arabic too.
+    debit = openNote<DebitNoteDialog>(creditNote);
+    debit->enterPrice(0, QStringLiteral("20"));
+    debit->process();
+    EXPECT_FALSE(debit->isClosed());
+    EXPECT_TRUE(messageOf(debit).contains(QStringLiteral("لا يمكن إنشاء إشعار مدين لهذا النوع من العمليات")))
+        << messageOf(debit).toStdString();
+    closeOverlayDialogs();
 }

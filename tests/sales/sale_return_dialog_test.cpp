@@ -5,6 +5,7 @@
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
+#include "shown_texts.h"
 #include "utils/double_actions.h"
 #include "widgets/floating_message.h"
 
@@ -343,4 +344,46 @@ TEST_F(SaleReturnDialogTest, EachSoldLineIsATileOfItsOwn)
     ASSERT_EQ(m_returned->items.size(), 1);
     EXPECT_DOUBLE_EQ(m_returned->items[0].price, 10);
     EXPECT_NE(m_returned->items[0].id, sale.items[1].id); // a line of its own
+}
+
+// On an Arabic screen the dialog speaks Arabic throughout: its texts, its refusals (the
+// sales helper's among them) and the message after a stored return; only the records'
+// own names stay as they are.
+TEST_F(SaleReturnDialogTest, AnArabicScreenReadsArabicThroughout)
+{
+    openStore();
+    setLanguage(QStringLiteral("ar"));
+    const QStringList names{QStringLiteral("Bottle"), QStringLiteral("Can")};
+    const Sell old = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10)},
+                               QDateTime::currentDateTime().addDays(-31));
+    SaleReturnDialog *dialog = openReturn(old);
+    dialog->enterQuantity(0, QStringLiteral("1"));
+    EXPECT_EQ(ShownTexts::latin(dialog, names), QStringList());
+    dialog->processReturn();
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("انتهت مدة الإرجاع (الحد 30 يومًا)"));
+    const std::optional<User> clerk = m_app->user();
+    m_app->setUser(std::nullopt);
+    dialog->processReturn();
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("المستخدم غير موجود"));
+    m_app->setUser(clerk);
+    dialog->enterQuantity(0, QString());
+    dialog->processReturn();
+    EXPECT_EQ(dialogMessage(dialog), QStringLiteral("يرجى اختيار العناصر المراد إرجاعها"));
+    closeOverlayDialogs();
+    flushDeletes();
+
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)});
+    dialog = openReturn(sale);
+    dialog->setFullReturn(true);
+    EXPECT_EQ(ShownTexts::latin(dialog, names), QStringList());
+    dialog->processReturn();
+    ASSERT_TRUE(m_returned);
+    EXPECT_EQ(floatingText(), QStringLiteral("تمت معالجة الإرجاع بنجاح. مبلغ الاسترداد: 23.00"));
+    flushDeletes();
+
+    // Everything came back: the full return says so in Arabic.
+    dialog = openReturn(sale);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("fullReturnText")), QStringLiteral("تم إرجاع العناصر مسبقًا"));
+    EXPECT_EQ(ShownTexts::latin(dialog, names), QStringList());
+    closeOverlayDialogs();
 }

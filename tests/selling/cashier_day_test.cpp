@@ -370,14 +370,14 @@ void CashierDayTest::day()
     look(QStringLiteral("home"));
 
     // Two products through the item form: rice in pieces and boxes, tea with a minimum price
-    // (the form lists the units by their Arabic names in both languages).
+    // (the form lists the units by their names in the interface's language).
     openFromHome(QStringLiteral("products"), QStringLiteral("/products"));
     look(QStringLiteral("products"));
+    const QString piece = t("Peice", "قطعة");
     addProduct(QStringLiteral("أرز"), QStringLiteral("Rice"),
-               {{QStringLiteral("قطعة"), kRicePiece, QStringLiteral("1"), QStringLiteral("11.50"), QString()},
-                {QStringLiteral("كرتون"), kRiceBox, QStringLiteral("10"), QStringLiteral("110"), QStringLiteral("100")}});
-    addProduct(QStringLiteral("شاي"), QStringLiteral("Tea"),
-               {{QStringLiteral("قطعة"), kTea, QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("20")}});
+               {{piece, kRicePiece, QStringLiteral("1"), QStringLiteral("11.50"), QString()},
+                {t("Box", "كرتون"), kRiceBox, QStringLiteral("10"), QStringLiteral("110"), QStringLiteral("100")}});
+    addProduct(QStringLiteral("شاي"), QStringLiteral("Tea"), {{piece, kTea, QStringLiteral("1"), QStringLiteral("23"), QStringLiteral("20")}});
     backToHome();
 
     // The selling layout with the grid, chosen in the settings.

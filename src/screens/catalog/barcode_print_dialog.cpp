@@ -3,6 +3,7 @@
 #include "documents/doc_barcode.h"
 #include "documents/invoice_80.h"
 #include "l10n/s.h"
+#include "models/display_name.h"
 #include "providers/app_provider.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
@@ -293,7 +294,9 @@ QWidget *BarcodePrintDialog::buildUnits()
         auto *radio = new QRadioButton;
         radio->setObjectName(QStringLiteral("unitRadio"));
         m_unitGroup->addButton(radio, int(i));
-        auto *name = new QLabel(m_units[i].name);
+        auto *name = new QLabel;
+        name->setObjectName(QStringLiteral("unitName"));
+        m_unitNames.push_back(name);
         name->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent;"));
         auto *text = new QLabel;
         text->setObjectName(QStringLiteral("unitText"));
@@ -602,6 +605,8 @@ void BarcodePrintDialog::retranslate()
     m_unitsTitle->setText(S::t("Select Unit", "اختر الوحدة"));
     m_printerTitle->setText(S::t("Printer Address", "عنوان الطابعة") + QStringLiteral(" *"));
     m_printerChoice->setPlaceholderText(S::t("Select System Printer", "اختر طابعة النظام"));
+    for (size_t i = 0; i < m_unitNames.size(); ++i)
+        m_unitNames[i]->setText(DisplayName::pick(m_units[i].name, m_units[i].nameEn));
     for (size_t i = 0; i < m_unitTexts.size(); ++i)
         m_unitTexts[i]->setText(S::t("Serial", "الرقم التسلسلي") + QStringLiteral(": ") + m_units[i].serialNo
                                 + QStringLiteral("    ") + S::t("Price", "السعر") + QStringLiteral(": ")
@@ -610,7 +615,7 @@ void BarcodePrintDialog::retranslate()
     m_quantityLabel->setText(S::t("Quantity", "كمية"));
     m_showNameLabel->setText(S::t("Show Item Name", "إظهار اسم العنصر"));
     m_showPriceLabel->setText(S::t("Show Price", "إظهار السعر"));
-    m_showDatesLabel->setText(QStringLiteral("Show Dates"));
+    m_showDatesLabel->setText(S::t("Show Dates", "إظهار التواريخ"));
     m_widthLabel->setText(S::t("Barcode Width", "عرض الباركود"));
     m_heightLabel->setText(S::t("Barcode Height", "ارتفاع الباركود"));
     m_previewTitle->setText(S::t("Preview", "معاينة"));

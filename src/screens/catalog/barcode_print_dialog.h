@@ -119,6 +119,7 @@ private:
     QComboBox *m_printerChoice = nullptr;
     QButtonGroup *m_unitGroup = nullptr;
     std::vector<QWidget *> m_unitCards;
+    std::vector<QLabel *> m_unitNames;
     std::vector<QLabel *> m_unitTexts;
     QLabel *m_settingsTitle = nullptr;
     QLabel *m_quantityLabel = nullptr;

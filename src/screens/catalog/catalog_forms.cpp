@@ -397,7 +397,7 @@ UnitForm::UnitForm(AppProvider &app, std::optional<Unit> unit, QWidget *parent)
     m_name = addField(QStringLiteral("name"), m_nameLabel, m_nameError);
     m_name->setPlaceholderText(QStringLiteral("e.g., piece, kg, liter"));
     m_nameEn = addField(QStringLiteral("nameEn"), m_nameEnLabel, m_nameEnError);
-    m_nameEn->setPlaceholderText(QStringLiteral("English translation"));
+    m_nameEn->setPlaceholderText(S::t("English translation", "الترجمة الإنجليزية"));
     m_info = new QLabel;
     m_info->setObjectName(QStringLiteral("unitInfo"));
     m_info->setWordWrap(true);
@@ -542,7 +542,7 @@ bool ServiceForm::validate()
 
 QString ServiceForm::failureText(const QString &error) const
 {
-    return QStringLiteral("Error saving item: ") + error;
+    return S::t("Error saving item: ", "خطأ في حفظ العنصر: ") + error;
 }
 
 CatalogForm::Outcome ServiceForm::store()

@@ -82,8 +82,8 @@ std::vector<QWidget *> CategoryEntriesScreen::cells(int index)
     const Item item = m_items[size_t(index)];
     std::vector<QWidget *> out = nameCells(item);
     out.push_back(CatalogCells::aligned(figureCell(item), Qt::AlignVCenter));
-    out.push_back(CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Service"), [this, item] { openForm(item); },
-                                                              QStringLiteral("Delete Service"),
+    out.push_back(CatalogCells::aligned(CatalogCells::actions(S::t("Edit Service", "تعديل الخدمة"), [this, item] { openForm(item); },
+                                                              S::t("Delete Service", "حذف الخدمة"),
                                                               [this, item] { confirmDelete(item); }),
                                         Qt::AlignCenter));
     return out;
@@ -232,8 +232,8 @@ std::vector<QWidget *> CategoriesScreen::cells(int index)
             CatalogCells::aligned(CatalogCells::chip(QStringLiteral("typeCell"), CategoryForm::typeLabel(category.type), fill,
                                                      colour),
                                   Qt::AlignCenter),
-            CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Category"), [this, category] { openForm(category); },
-                                                        QStringLiteral("Delete Category"),
+            CatalogCells::aligned(CatalogCells::actions(S::t("Edit Category", "تعديل الفئة"), [this, category] { openForm(category); },
+                                                        S::t("Delete Category", "حذف الفئة"),
                                                         [this, category] { confirmDelete(category); }),
                                   Qt::AlignCenter)};
 }

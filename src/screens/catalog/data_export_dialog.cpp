@@ -237,7 +237,7 @@ void DataExportDialog::chooseFolder()
 {
     const QString chosen = exportFolderChooser()
                                ? exportFolderChooser()(this)
-                               : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Export Location"));
+                               : QFileDialog::getExistingDirectory(this, S::t("Select Export Location", "اختر موقع التصدير"));
     if (!chosen.isEmpty())
         m_folder = chosen;
     refresh();
@@ -249,12 +249,13 @@ void DataExportDialog::exportCatalog()
         return;
     const QString name = m_name->text();
     if (name.isEmpty()) {
-        FloatingMessage::show(this, QStringLiteral("Please enter a file name"), FloatingMessage::Kind::Warning);
+        FloatingMessage::show(this, S::t("Please enter a file name", "الرجاء إدخال اسم الملف"), FloatingMessage::Kind::Warning);
         return;
     }
     // The name names a file in the folder, nothing beside or above it.
     if (!ExportService::isSafeFileName(name)) {
-        FloatingMessage::show(this, QStringLiteral("Please enter a valid file name"), FloatingMessage::Kind::Warning);
+        FloatingMessage::show(this, S::t("Please enter a valid file name", "الرجاء إدخال اسم ملف صالح"),
+                              FloatingMessage::Kind::Warning);
         return;
     }
     m_exporting = true;
@@ -298,9 +299,9 @@ void DataExportDialog::retranslate()
     const qreal dpr = devicePixelRatioF();
     m_headerIcon->setPixmap(CatalogFileParts::transferSymbol(false, Qt::white, 28, dpr));
     m_title->setText(S::t("Export Product Catalog", "تصدير كتالوج المنتجات"));
-    m_subtitle->setText(QStringLiteral("Export categories, items, and units"));
+    m_subtitle->setText(S::t("Export categories, items, and units", "تصدير التصنيفات والمنتجات والوحدات"));
     m_errorText->setText(m_error.value_or(QString()));
-    m_previewTitle->setText(QStringLiteral("Export Preview"));
+    m_previewTitle->setText(S::t("Export Preview", "معاينة التصدير"));
     for (int i = 0; i < m_tileLabels.size(); ++i) {
         const ExportTileText &tile = kExportTiles[size_t(i)];
         m_tileLabels[i]->setText(S::t(tile.english, tile.arabic));
@@ -312,12 +313,14 @@ void DataExportDialog::retranslate()
         for (int i = 0; i < m_tileNumbers.size(); ++i)
             m_tileNumbers[i]->setText(QString::number(counts[i]));
     }
-    m_nameLabel->setText(QStringLiteral("File Name"));
-    m_locationLabel->setText(QStringLiteral("Export Location"));
-    const QString where = m_folder ? *m_folder : QStringLiteral("Documents (click to change)");
-    m_location->setText(m_location->fontMetrics().elidedText(where, Qt::ElideMiddle, 420));
+    m_nameLabel->setText(S::t("File Name", "اسم الملف"));
+    m_locationLabel->setText(S::t("Export Location", "موقع التصدير"));
+    const QString where = m_folder ? *m_folder : S::t("Documents (click to change)", "المستندات (انقر للتغيير)");
+    // A path reads left to right inside an Arabic line too.
+    const QString shown = m_location->fontMetrics().elidedText(where, Qt::ElideMiddle, 420);
+    m_location->setText(m_folder ? QChar(0x2066) + shown + QChar(0x2069) : shown);
     m_location->setToolTip(where);
     m_location->setIcon(ShellIcons::icon(ShellIcon::List, Theme::shade(Swatch::Grey, 700), 18));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
-    m_export->setText(m_exporting ? QString() : QStringLiteral("Export"));
+    m_export->setText(m_exporting ? QString() : S::t("Export", "تصدير"));
 }

@@ -143,7 +143,7 @@ DataManagementPage::DataManagementPage(AppProvider &app, Router &router, QWidget
     m_barText->setWordWrap(true);
     m_barText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_barText->setStyleSheet(QStringLiteral("color: white; font-size: 13px; background: transparent;"));
-    m_openFolder = new QPushButton(QStringLiteral("Open Folder"));
+    m_openFolder = new QPushButton;
     m_openFolder->setObjectName(QStringLiteral("openFolderButton"));
     m_openFolder->setCursor(Qt::PointingHandCursor);
     m_openFolder->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 40); border: none;"
@@ -217,6 +217,7 @@ void DataManagementPage::retranslate()
         m_buttons[i]->setText(S::t(action.button, action.buttonAr));
         m_icons[i]->setPixmap(CatalogFileParts::transferSymbol(i == 1, Theme::main(action.swatch), 32, devicePixelRatioF()));
     }
+    m_openFolder->setText(S::t("Open Folder", "فتح المجلد"));
     if (!m_exported.isEmpty())
         m_barText->setText(S::t("Export Successful", "تم التصدير بنجاح") + QLatin1Char('\n') + m_exported);
 }

@@ -71,6 +71,7 @@ ImportAuthScreen::ImportAuthScreen(AppProvider &app, Router &router, bool opened
 
     m_card = CatalogFileParts::card(QStringLiteral("importAuthCard"));
     m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("importAuthScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -363,9 +364,13 @@ void ImportAuthScreen::retranslate()
 
 void ImportAuthScreen::placeCard()
 {
-    // 500 wide when the window is wider than 600, else nine tenths of it; at most four
-    // fifths of its height, the content scrolling.
+    // 500 wide when the window is wider than 600, else nine tenths of it; as tall as its
+    // content within the window less a margin, the content scrolling beyond that. A
+    // message that appears (a wrong password) grows the card into the free space
+    // instead of pushing "Cancel" out of sight.
     const int width = this->width() > 600 ? 500 : this->width() * 9 / 10;
-    const int height = qMin(m_card->sizeHint().height() + 2, m_body->height() * 4 / 5);
+    const int content = m_card->hasHeightForWidth() ? m_card->heightForWidth(width) : m_card->sizeHint().height();
+    const int room = qMax(0, m_body->height() - 2 * kCardMargin);
+    const int height = qMin(content + 2, room);
     m_scroll->setGeometry((m_body->width() - width) / 2, (m_body->height() - height) / 2, width, height);
 }

@@ -33,6 +33,8 @@ class ImportAuthScreen : public QWidget
 
 public:
     static constexpr int kCheckDelayMs = 800;
+    // The least room kept free above and below the card.
+    static constexpr int kCardMargin = 16;
     // How the program is ended; tests put their own in its place.
     using ExitHook = std::function<void(int code)>;
     static void setExitHook(ExitHook hook);

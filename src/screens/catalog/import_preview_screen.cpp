@@ -39,18 +39,18 @@ struct ImportResolutionText
     const char *english;
     const char *arabic;
     const char *description;
-    const char *descriptionArabic; // none: the description is shown in English in both languages
+    const char *descriptionArabic;
     const char *name;
 };
 
 const std::array<ImportResolutionText, 3> kImportResolutions = {{
     {ConflictResolution::skip, "Skip Duplicates", "تخطي المكررات", "Keep existing data, skip importing duplicates",
-     nullptr, "skip"},
+     "الاحتفاظ بالبيانات الموجودة وتخطي استيراد المكررات", "skip"},
     {ConflictResolution::replace, "Replace Existing", "استبدال الموجود",
      "Replace existing data with imported data; a replaced product keeps its stock, its sales and its purchases",
      "استبدال البيانات الموجودة بالبيانات المستوردة؛ يحتفظ المنتج المستبدل بمخزونه ومبيعاته ومشترياته", "replace"},
-    {ConflictResolution::keepBoth, "Keep Both", "الاحتفاظ بالكل", "Import all data, keeping both old and new", nullptr,
-     "keepBoth"},
+    {ConflictResolution::keepBoth, "Keep Both", "الاحتفاظ بالكل", "Import all data, keeping both old and new",
+     "استيراد كل البيانات مع الاحتفاظ بالقديمة والجديدة", "keepBoth"},
 }};
 
 struct ImportTileText
@@ -67,6 +67,23 @@ const std::array<ImportTileText, 4> kImportTiles = {{
     {"itemUnits", "Item Units", "وحدات المنتجات", Swatch::Orange},
     {"units", "Units", "الوحدات", Swatch::Indigo},
 }};
+
+// The step of a running import as the interface's language writes it (the step itself
+// is kept in English).
+QString statusShown(const QString &status)
+{
+    static const std::array<std::pair<const char *, const char *>, 5> steps = {{
+        {"Importing...", "جاري الاستيراد..."},
+        {"Reading file...", "جاري قراءة الملف..."},
+        {"Validating data...", "جاري التحقق من البيانات..."},
+        {"Importing records...", "جاري استيراد السجلات..."},
+        {"Complete", "اكتمل"},
+    }};
+    for (const auto &[english, arabic] : steps)
+        if (status == QLatin1String(english))
+            return S::t(english, arabic);
+    return status;
+}
 
 QPixmap previewTileSymbol(int tile, const QColor &color, qreal dpr)
 {
@@ -545,7 +562,7 @@ void ImportPreviewScreen::refreshResult()
     }
     m_resultRows->setVisible(r.isSuccess);
     m_resultMessage->setVisible(!r.isSuccess);
-    m_resultMessageText->setText(r.message.value_or(QStringLiteral("Unknown error")));
+    m_resultMessageText->setText(r.message.value_or(S::t("Unknown error", "خطأ غير معروف")));
     // The texts of the rows that failed are listed, not only counted.
     m_resultErrors->setText(r.errors.join(QLatin1Char('\n')));
     m_resultErrors->parentWidget()->parentWidget()->setVisible(!r.errors.isEmpty());
@@ -570,7 +587,7 @@ void ImportPreviewScreen::retranslate()
         m_tileLabels[i]->setText(S::t(kImportTiles[size_t(i)].english, kImportTiles[size_t(i)].arabic));
         m_tileIcons[i]->setPixmap(previewTileSymbol(i, Theme::main(kImportTiles[size_t(i)].swatch), dpr));
     }
-    m_dataTitle->setText(QStringLiteral("Data to Import"));
+    m_dataTitle->setText(S::t("Data to Import", "البيانات المراد استيرادها"));
     m_conflictTitle->setText(S::t("Conflict Resolution", "حل التعارضات"));
     for (int i = 0; i < m_options.size(); ++i) {
         const ImportResolutionText &option = kImportResolutions[size_t(i)];
@@ -579,10 +596,9 @@ void ImportPreviewScreen::retranslate()
                                                                                                      : QStringLiteral("○"));
         card->findChild<QLabel *>(QStringLiteral("title"))->setText(S::t(option.english, option.arabic));
         card->findChild<QLabel *>(QStringLiteral("description"))
-            ->setText(option.descriptionArabic ? S::t(option.description, option.descriptionArabic)
-                                               : QString::fromLatin1(option.description));
+            ->setText(S::t(option.description, option.descriptionArabic));
     }
-    m_statusLabel->setText(m_status == QLatin1String("Importing...") ? S::t("Importing...", "جاري الاستيراد...") : m_status);
+    m_statusLabel->setText(statusShown(m_status));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     m_start->setText(S::t("Start Import", "بدء الاستيراد"));
     m_done->setText(S::t("Done", "تم"));

@@ -2,6 +2,7 @@
 
 #include "documents/doc_format.h"
 #include "l10n/s.h"
+#include "models/display_name.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/catalog_forms.h"
 #include "services/database_service.h"
@@ -674,13 +675,14 @@ void ItemForm::refreshUnitChoices(Card &card)
     card.unit->clear();
     int selected = -1;
     for (size_t i = 0; i < m_units.size(); ++i) {
-        card.unit->addItem(m_units[i].name, m_units[i].id.value_or(QString()));
+        card.unit->addItem(DisplayName::pick(m_units[i].name, m_units[i].nameEn), m_units[i].id.value_or(QString()));
         if (card.data.unit && card.data.unit->id == m_units[i].id)
             selected = int(i);
     }
     if (card.data.unit && selected < 0) {
-        // A unit no longer among the loaded ones: shown under its stored name and kept.
-        card.unit->addItem(card.data.unit->name, card.data.unit->id.value_or(QString()));
+        // A unit no longer among the loaded ones: shown under its stored names and kept.
+        card.unit->addItem(DisplayName::pick(card.data.unit->name, card.data.unit->nameEn),
+                           card.data.unit->id.value_or(QString()));
         selected = card.unit->count() - 1;
     }
     card.unit->setCurrentIndex(selected);
@@ -1109,9 +1111,12 @@ void ItemForm::retranslate()
     m_addVariation->setText(S::t("Add Variation", "إضافة تنوع"));
     m_addCategory->setToolTip(S::t("Add Category", "إضافة فئة"));
     refreshBadge();
+    // The choices name categories and units in the interface's language.
+    refreshCategoryChoices();
     for (Card &card : m_cards) {
         if (!card.unitLabel)
             continue;
+        refreshUnitChoices(card);
         card.unitLabel->setText(S::t("Unit", "وحدة"));
         card.serialLabel->setText(S::t("Serial No", "الرقم التسلسلي"));
         card.newSerial->setToolTip(S::t("Generate New", "توليد جديد"));

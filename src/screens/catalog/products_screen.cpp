@@ -114,8 +114,8 @@ std::vector<QWidget *> ProductsScreen::cells(int index)
         CatalogCells::text(QStringLiteral("taxCell"), DocFormat::shortest(item.taxPerc) + QStringLiteral("%"),
                            Qt::AlignHCenter),
         Qt::AlignVCenter));
-    out.push_back(CatalogCells::aligned(CatalogCells::actions(QStringLiteral("Edit Product"), [this, item] { openForm(item); },
-                                                              QStringLiteral("Delete Product"),
+    out.push_back(CatalogCells::aligned(CatalogCells::actions(S::t("Edit Product", "تعديل المنتج"), [this, item] { openForm(item); },
+                                                              S::t("Delete Product", "حذف المنتج"),
                                                               [this, item] { confirmDelete(item); }),
                                         Qt::AlignCenter));
     return out;

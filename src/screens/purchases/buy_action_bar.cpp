@@ -204,8 +204,8 @@ QString BuyActionBar::disabledReason(const QString &type) const
     if (type == QLatin1String("Delayed"))
         return S::t("Delayed payment requires customer", "الدفع المؤجل يتطلب عميلًا");
     if (m_state.valid)
-        return QStringLiteral("Transaction not available");
-    return m_state.firstError.isEmpty() ? QStringLiteral("Invalid transaction") : m_state.firstError;
+        return S::t("Transaction not available", "العملية غير متاحة");
+    return m_state.firstError.isEmpty() ? S::t("Invalid transaction", "عملية غير صالحة") : m_state.firstError;
 }
 
 void BuyActionBar::pressPayment(const QString &type)

@@ -1,5 +1,6 @@
 #include "screens/purchases/buy_entry.h"
 
+#include "l10n/s.h"
 #include "models/item_unit.h"
 #include "models/user.h"
 #include "screens/selling/sell_screen.h"
@@ -180,17 +181,17 @@ QStringList BuyEntry::validationErrors() const
 {
     QStringList out;
     if (m_lines.isEmpty())
-        out << QStringLiteral("No items in cart");
+        out << S::t("No items in cart", "لا توجد عناصر في السلة");
     if (!m_supplier)
-        out << QStringLiteral("Please select a supplier");
+        out << S::t("Please select a supplier", "الرجاء اختيار مورد");
     if (!(totalPrice() > 0))
-        out << QStringLiteral("Total price must be greater than zero");
+        out << S::t("Total price must be greater than zero", "يجب أن يكون السعر الإجمالي أكبر من صفر");
     for (int i = 0; i < m_lines.size(); ++i) {
-        const QString item = QStringLiteral("Item ") + QString::number(i + 1);
+        const QString item = S::t("Item ", "العنصر ") + QString::number(i + 1);
         if (!(m_lines[i].qty > 0))
-            out << item + QStringLiteral(": Quantity must be greater than zero");
+            out << item + S::t(": Quantity must be greater than zero", ": يجب أن تكون الكمية أكبر من صفر");
         if (m_lines[i].price < 0)
-            out << item + QStringLiteral(": Price cannot be negative");
+            out << item + S::t(": Price cannot be negative", ": لا يمكن أن يكون السعر سالبًا");
     }
     return out;
 }

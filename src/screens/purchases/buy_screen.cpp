@@ -323,7 +323,7 @@ void BuyScreen::initializeScreen()
         // The search dialog's index is made once per store, before the first search.
         m_app.databaseService().itemHelper().ensureSearchIndex();
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to initialize screen"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to initialize screen", "فشل تهيئة الشاشة"), QString::fromUtf8(e.what()));
     }
     focusActionBar();
 }
@@ -428,26 +428,26 @@ void BuyScreen::handleBarcodeScanned(const QString &code)
     try {
         const std::optional<Item> item = m_app.databaseService().itemHelper().findItemBySerial(code);
         if (!item) {
-            showError(QStringLiteral("Item not found for barcode: ") + code);
+            showError(S::t("Item not found for barcode: ", "لم يتم العثور على عنصر بالباركود: ") + code);
             return;
         }
         addItemToBuy(*item);
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to process barcode"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to process barcode", "فشلت معالجة الباركود"), QString::fromUtf8(e.what()));
     }
 }
 
 void BuyScreen::searchAndAddItem()
 {
     try {
-        auto *dialog = new SearchItemDialog(m_app, window());
+        auto *dialog = new SearchItemDialog(m_app, window(), PriceSide::Buying);
         connect(dialog, &SearchItemDialog::itemChosen, this, [this](const Item &item) {
             // Once the search has closed, so that a unit dialog can open.
             QTimer::singleShot(0, this, [this, item] { addItemToBuy(item); });
         });
         dialog->open();
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to search item"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to search item", "فشل البحث عن العنصر"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -462,7 +462,7 @@ void BuyScreen::addItemToBuy(const Item &item)
         return;
     }
     try {
-        auto *dialog = new UnitSelectionDialog(item, window());
+        auto *dialog = new UnitSelectionDialog(item, window(), PriceSide::Buying);
         QPointer<BuyScreen> self(this);
         connect(dialog, &UnitSelectionDialog::unitChosen, this, [self, item](const ItemUnit &unit) {
             if (self)
@@ -470,7 +470,7 @@ void BuyScreen::addItemToBuy(const Item &item)
         });
         dialog->open();
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to add item"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to add item", "فشلت إضافة العنصر"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -483,7 +483,7 @@ void BuyScreen::addWithUnit(const Item &item, const ItemUnit &unit)
         redraw();
         m_table->scrollTo(m_table->model()->index(at, BuyLinesModel::Name));
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to add item"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to add item", "فشلت إضافة العنصر"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -509,7 +509,7 @@ void BuyScreen::changeItemQuantity(int index)
         });
         dialog->open();
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to change quantity"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to change quantity", "فشل تغيير الكمية"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -531,7 +531,7 @@ void BuyScreen::changeItemPrice(int index)
         });
         dialog->open();
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to change price"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to change price", "فشل تغيير السعر"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -558,7 +558,7 @@ void BuyScreen::changeItemExpiryDate(int index)
         });
         dialog->open();
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to change expiry date"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to change expiry date", "فشل تغيير تاريخ الانتهاء"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -616,7 +616,7 @@ void BuyScreen::loadSuppliers()
                                                                           options);
         m_supplierField->setItems(m_suppliers);
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Failed to load suppliers"), QString::fromUtf8(e.what()));
+        handleError(S::t("Failed to load suppliers", "فشل تحميل الموردين"), QString::fromUtf8(e.what()));
     }
     m_isLoadingSuppliers = false;
     redraw();
@@ -660,12 +660,12 @@ void BuyScreen::processTransaction(const QString &type)
         return;
     m_entry.setDiscountText(m_discountField->text());
     if (!validateDiscount()) {
-        showError(QStringLiteral("Please fix form errors"));
+        showError(S::t("Please fix form errors", "يرجى تصحيح أخطاء النموذج"));
         return;
     }
     if (!m_entry.isValidForTransaction()) {
         const QStringList errors = m_entry.validationErrors();
-        showError(errors.isEmpty() ? QStringLiteral("Invalid transaction") : errors.first());
+        showError(errors.isEmpty() ? S::t("Invalid transaction", "عملية غير صالحة") : errors.first());
         return;
     }
     m_isProcessing = true;
@@ -679,7 +679,7 @@ void BuyScreen::processTransaction(const QString &type)
             resetScreen();
         }
     } catch (const std::exception &e) {
-        handleError(QStringLiteral("Transaction failed"), QString::fromUtf8(e.what()));
+        handleError(S::t("Transaction failed", "فشلت العملية"), QString::fromUtf8(e.what()));
     }
     m_isProcessing = false;
     redraw();

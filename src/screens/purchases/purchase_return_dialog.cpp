@@ -428,9 +428,34 @@ QList<BuyItem> PurchaseReturnDialog::returnLines() const
     return lines;
 }
 
+QList<BuyItem> PurchaseReturnDialog::restLines() const
+{
+    QList<BuyItem> lines;
+    for (const Entry &entry : m_entries) {
+        if (!(entry.available > 0))
+            continue;
+        BuyItem line = m_remains.boughtLine(entry.line, entry.available);
+        line.id = m_purchase.items[entry.line].id;
+        lines.append(line);
+    }
+    return lines;
+}
+
+bool PurchaseReturnDialog::returnsWholePurchase() const
+{
+    return m_full && !m_remains.returnedBefore();
+}
+
+QList<BuyItem> PurchaseReturnDialog::linesToReturn() const
+{
+    if (returnsWholePurchase())
+        return {};
+    return m_full ? restLines() : returnLines();
+}
+
 PurchaseHelper::ReturnAmounts PurchaseReturnDialog::amounts() const
 {
-    return PurchaseHelper::planReturn(m_remains, m_full ? QList<BuyItem>() : returnLines(), m_full).amounts;
+    return PurchaseHelper::planReturn(m_remains, linesToReturn(), returnsWholePurchase()).amounts;
 }
 
 double PurchaseReturnDialog::calculateReturnSubtotal() const
@@ -516,12 +541,9 @@ void PurchaseReturnDialog::setBusy(bool busy)
 
 bool PurchaseReturnDialog::validateReturn()
 {
-    if (m_full)
+    if (returnsWholePurchase())
         return true;
-    for (const Entry &entry : m_entries)
-        if (entry.qty > 0)
-            return true;
-    return false;
+    return !linesToReturn().isEmpty();
 }
 
 void PurchaseReturnDialog::processReturn()
@@ -534,7 +556,9 @@ void PurchaseReturnDialog::processReturn()
         return;
     }
     setBusy(true);
-    const QList<BuyItem> lines = m_full ? QList<BuyItem>() : returnLines();
+    // A full return after earlier ones gives back what they left, line by line.
+    const bool whole = returnsWholePurchase();
+    const QList<BuyItem> lines = linesToReturn();
     QString reason;
     std::optional<Buy> stored;
     PurchaseHelper &helper = m_service.purchaseHelper();
@@ -542,16 +566,16 @@ void PurchaseReturnDialog::processReturn()
         const auto &user = m_service.user();
         if (!user || !m_purchase.id) {
             reason = QString();
-        } else if (!m_full && lines.isEmpty()) {
+        } else if (!whole && lines.isEmpty()) {
             reason = QString();
         } else {
-            stored = helper.processReturn(m_full, *m_purchase.id, kReason.trimmed(), lines, user->id.value_or(QString()),
+            stored = helper.processReturn(whole, *m_purchase.id, kReason.trimmed(), lines, user->id.value_or(QString()),
                                           user->name);
             if (!stored) {
                 // The helper prints its refusal; the first reason is shown too.
                 if (const auto original = helper.findPurchase(*m_purchase.id)) {
                     const QStringList reasons = helper.validateReturn(
-                        *original, lines, m_full, helper.getTransactionsByOriginalPurchase(*m_purchase.id));
+                        *original, lines, whole, helper.getTransactionsByOriginalPurchase(*m_purchase.id));
                     if (!reasons.isEmpty())
                         reason = reasons.first();
                 }

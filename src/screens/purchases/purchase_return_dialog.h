@@ -18,8 +18,9 @@ class QVBoxLayout;
 
 // Gives goods of a stored purchase back to its supplier, in whole or in part, through
 // PurchaseHelper::processReturn. Each bought line is one entry whose quantity runs
-// from 0 to what is left to return of it (bought less earlier returns); the
-// summary shows the amounts the stored return will carry. After a stored return the
+// from 0 to what is left to return of it (bought less earlier returns); "Full Return"
+// offers all that is left (nothing once everything went back, and then "Process
+// Return" stays disabled); the summary shows the amounts the stored return will carry. After a stored return the
 // dialog closes and then runs its callback; a refusal shows "Error saving data" with
 // the first reason and keeps everything entered. The dialog never closes with a value.
 class PurchaseReturnDialog : public OverlayDialog
@@ -92,6 +93,12 @@ private:
     void refresh();
     void setBusy(bool busy);
     bool validateReturn();
+    // Full mode before any return gives the whole purchase back; after earlier returns it
+    // gives back what they left of each line.
+    bool returnsWholePurchase() const;
+    QList<BuyItem> restLines() const;
+    // What "Process Return" sends: no lines for the whole purchase, else the lines.
+    QList<BuyItem> linesToReturn() const;
     PurchaseHelper::ReturnAmounts amounts() const;
 
     Buy m_purchase;

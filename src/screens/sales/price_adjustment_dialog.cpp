@@ -27,40 +27,68 @@ using Theme::Swatch;
 
 namespace {
 
+// An English text and its Arabic form, picked by the interface's language where shown.
+struct PriceNoteText
+{
+    const char *english;
+    const char *arabic;
+    QString text() const { return S::t(english, arabic); }
+};
+
 // What tells the two notes apart.
 struct PriceNoteLook
 {
-    const char *nounEnglish;
-    const char *nounArabic;
-    const char *instruction;
-    const char *fieldError;
-    const char *badge;
-    const char *summaryTitle;
-    const char *totalLabel;
-    const char *reasonLabel;
-    const char *defaultReason;
-    const char *noAdjustment;
-    const char *failed;
-    const char *success;
+    PriceNoteText noun;
+    PriceNoteText instruction;
+    PriceNoteText fieldError;
+    PriceNoteText badge;
+    PriceNoteText summaryTitle;
+    PriceNoteText totalLabel;
+    PriceNoteText reasonLabel;
+    PriceNoteText defaultReason;
+    PriceNoteText noAdjustment;
+    PriceNoteText failed;
+    PriceNoteText success;
     QColor accent;
     QColor tint;
 };
 
 const PriceNoteLook &priceNoteLook(PriceAdjustmentDialog::Kind kind)
 {
-    static const PriceNoteLook credit{"Credit Note", "إشعار دائن",
-                                      "Adjust item prices (credit for price reductions):", "Must be less than original",
-                                      "Credit: ", "Credit Summary:", "Total Credit:", "Reason for Credit Note",
-                                      "Customer requested refund", "Please adjust item prices to create a credit",
-                                      "Failed to create credit note", "Credit note created successfully. Total: ",
-                                      QColor(0x5E, 0x35, 0xB1), QColor(0xED, 0xE7, 0xF6)};
-    static const PriceNoteLook debit{"Debit Note", "إشعار مدين",
-                                     "Adjust item prices (debit for price increases):", "Must be more than original",
-                                     "Debit: ", "Debit Summary:", "Total Additional:", "Reason for Price Adjustment",
-                                     "Price adjustment", "Please adjust item prices to create a debit",
-                                     "Failed to create debit note", "Debit note created successfully. Additional amount: ",
-                                     QColor(0x00, 0x89, 0x7B), QColor(0xE0, 0xF2, 0xF1)};
+    static const PriceNoteLook credit{
+        {"Credit Note", "إشعار دائن"},
+        {"Adjust item prices (credit for price reductions):", "عدّل أسعار العناصر (إشعار دائن لتخفيض الأسعار):"},
+        {"Must be less than original", "يجب أن يكون أقل من السعر الأصلي"},
+        {"Credit: ", "دائن: "},
+        {"Credit Summary:", "ملخص الإشعار الدائن:"},
+        {"Total Credit:", "إجمالي الدائن:"},
+        {"Reason for Credit Note", "سبب الإشعار الدائن"},
+        {"Customer requested refund", "طلب العميل استرداد المبلغ"},
+        {"Please adjust item prices to create a credit", "يرجى تعديل أسعار العناصر لإنشاء إشعار دائن"},
+        {"Failed to create credit note", "فشل إنشاء الإشعار الدائن"},
+        {"Credit note created successfully. Total: ", "تم إنشاء الإشعار الدائن بنجاح. الإجمالي: "},
+        QColor(0x5E, 0x35, 0xB1),
+        QColor(0xED, 0xE7, 0xF6)};
+    static const PriceNoteLook debit{
+        {"Debit Note", "إشعار مدين"},
+        {"Adjust item prices (debit for price increases):", "عدّل أسعار العناصر (إشعار مدين لزيادة الأسعار):"},
+        {"Must be more than original", "يجب أن يكون أعلى من السعر الأصلي"},
+        {"Debit: ", "مدين: "},
+        {"Debit Summary:", "ملخص الإشعار المدين:"},
+        {"Total Additional:", "إجمالي الإضافة:"},
+        {"Reason for Price Adjustment", "سبب تعديل السعر"},
+        {"Price adjustment", "تعديل السعر"},
+        {"Please adjust item prices to create a debit", "يرجى تعديل أسعار العناصر لإنشاء إشعار مدين"},
+        {"Failed to create debit note", "فشل إنشاء الإشعار المدين"},
+        {"Debit note created successfully. Additional amount: ", "تم إنشاء الإشعار المدين بنجاح. المبلغ الإضافي: "},
+        QColor(0x00, 0x89, 0x7B),
+        QColor(0xE0, 0xF2, 0xF1)};
     return kind == PriceAdjustmentDialog::Kind::Credit ? credit : debit;
+}
+
+QString priceNoteNegativeText()
+{
+    return S::t("Price cannot be negative", "لا يمكن أن يكون السعر سالبًا");
 }
 
 QLabel *priceNoteText(const QString &css, const QString &objectName = QString())
@@ -130,7 +158,7 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     layout->addWidget(m_reasonBox);
     layout->addWidget(m_buttons);
 
-    m_reason->setPlainText(QString::fromUtf8(look.defaultReason));
+    m_reason->setPlainText(look.defaultReason.text());
     retranslate();
 }
 
@@ -358,7 +386,7 @@ void PriceAdjustmentDialog::fitScroll()
 QString PriceAdjustmentDialog::titleText() const
 {
     const PriceNoteLook &look = priceNoteLook(m_kind);
-    return S::t("Create ", "إنشاء ") + S::t(look.nounEnglish, look.nounArabic);
+    return S::t("Create ", "إنشاء ") + look.noun.text();
 }
 
 void PriceAdjustmentDialog::retranslate()
@@ -368,24 +396,25 @@ void PriceAdjustmentDialog::retranslate()
     const QString info[3] = {S::t("Original Amount", "المبلغ الأصلي"), S::t("Total", "الإجمالي"), S::t("Tax", "الضريبة")};
     for (int i = 0; i < 3; ++i)
         m_infoLabels[i]->setText(info[i] + QStringLiteral(": "));
-    m_instruction->setText(QString::fromUtf8(look.instruction));
+    m_instruction->setText(look.instruction.text());
     for (Entry &entry : m_entries) {
         const SellItem &line = m_sale.items[entry.line];
         entry.name->setText(line.displayName());
         entry.quantity->setText(S::t("Quantity", "كمية") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.kept)
                                 + QLatin1Char(' ') + line.unitDisplayName());
-        entry.priceCaption->setText(m_kind == Kind::Credit ? QStringLiteral("Original Price: ")
+        entry.priceCaption->setText(m_kind == Kind::Credit ? S::t("Original Price: ", "السعر الأصلي: ")
                                                            : S::t("Original Amount", "المبلغ الأصلي") + QStringLiteral(": "));
-        entry.fieldCaption->setText(QStringLiteral("New Price"));
-        entry.badgeCaption->setText(QString::fromUtf8(look.badge));
+        entry.fieldCaption->setText(S::t("New Price", "السعر الجديد"));
+        entry.badgeCaption->setText(look.badge.text());
     }
-    m_summaryTitle->setText(QString::fromUtf8(look.summaryTitle));
+    m_summaryTitle->setText(look.summaryTitle.text());
     m_summaryLabels[0]->setText(S::t("Subtotal", "المجموع الفرعي") + QStringLiteral(":"));
     m_summaryLabels[1]->setText(S::t("Tax", "الضريبة") + QStringLiteral(":"));
-    m_summaryLabels[2]->setText(QString::fromUtf8(look.totalLabel));
+    m_summaryLabels[2]->setText(look.totalLabel.text());
     if (m_summaryLabels.size() > 3)
-        m_summaryLabels[3]->setText(QStringLiteral("New Total:"));
-    m_reasonLabel->setText(QString::fromUtf8(look.reasonLabel));
+        m_summaryLabels[3]->setText(S::t("New Total:", "الإجمالي الجديد:"));
+    m_reasonLabel->setText(look.reasonLabel.text());
+    SaleAdjustment::directReason(m_reason);
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     refresh();
 }
@@ -418,10 +447,10 @@ QString PriceAdjustmentDialog::fieldError(int index) const
     if (!(entry.kept > 0))
         return QString();
     if (refused(entry))
-        return QStringLiteral("Price cannot be negative");
+        return priceNoteNegativeText();
     if (difference(entry) > 0)
         return QString();
-    return QString::fromUtf8(priceNoteLook(m_kind).fieldError);
+    return priceNoteLook(m_kind).fieldError.text();
 }
 
 SellItem PriceAdjustmentDialog::noteLine(const Entry &entry) const
@@ -545,18 +574,19 @@ void PriceAdjustmentDialog::process()
     const double total = calculateTotal();
     const bool negative = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
     const auto &user = m_service.user();
-    const QString noAdjustment = QString::fromUtf8(look.noAdjustment);
+    const QString noAdjustment = look.noAdjustment.text();
     // The debit note asks for an adjustment before it asks for the user.
     if (!credit && !(total > 0) && !negative) {
         error = noAdjustment;
     } else if (!user) {
-        error = QStringLiteral("User not found");
+        error = S::t("User not found", "المستخدم غير موجود");
     } else if (!SaleAdjustment::mayAdjust(m_service)) {
         error = SaleAdjustment::permissionText();
     } else if (negative) {
-        error = QStringLiteral("Price cannot be negative");
+        error = priceNoteNegativeText();
     } else if (credit && (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_charged))) {
-        error = QStringLiteral("Credit amount cannot exceed original sale total");
+        error = S::t("Credit amount cannot exceed original sale total",
+                     "لا يمكن أن يتجاوز مبلغ الإشعار الدائن إجمالي البيع الأصلي");
     } else if (!(total > 0)) {
         error = noAdjustment;
     } else {
@@ -578,11 +608,11 @@ void PriceAdjustmentDialog::process()
                 note = credit ? EnhancedSalesExtension::createCreditNote(m_service, lines, saleId, reason, userId, user->name)
                                 : EnhancedSalesExtension::createDebitNote(m_service, lines, saleId, reason, userId, user->name);
                 if (!note)
-                    error = QString::fromUtf8(look.failed);
+                    error = look.failed.text();
             }
         } catch (const std::exception &failure) {
             note.reset();
-            error = QStringLiteral("Error: ") + QString::fromUtf8(failure.what());
+            error = S::t("Error: ", "خطأ: ") + QString::fromUtf8(failure.what());
         }
     }
     setBusy(false);
@@ -593,7 +623,7 @@ void PriceAdjustmentDialog::process()
     QWidget *beneath = opener() ? opener() : parentWidget();
     done(True);
     if (beneath)
-        FloatingMessage::show(beneath, QString::fromUtf8(look.success) + DoubleActions::formatCurrency(note->total),
+        FloatingMessage::show(beneath, look.success.text() + DoubleActions::formatCurrency(note->total),
                               FloatingMessage::Kind::Success);
     Q_EMIT stored(*note);
 }

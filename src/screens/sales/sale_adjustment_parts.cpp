@@ -8,6 +8,9 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QLocale>
 #include <cmath>
 
@@ -80,6 +83,17 @@ QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colo
     if (!symbolFirst)
         layout->addWidget(symbol);
     return row;
+}
+
+void directReason(QPlainTextEdit *field)
+{
+    // A plain text field aligns its lines to the left whatever the direction: the
+    // leading side is given as a physical one.
+    const bool rtl = S::layoutDirection() == Qt::RightToLeft;
+    QTextOption option = field->document()->defaultTextOption();
+    option.setTextDirection(S::layoutDirection());
+    option.setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    field->document()->setDefaultTextOption(option);
 }
 
 } // namespace SaleAdjustment

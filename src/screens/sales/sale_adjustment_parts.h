@@ -11,6 +11,7 @@
 
 class DatabaseService;
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 // What the sale return, credit note and debit note dialogs share: the documents
@@ -37,5 +38,9 @@ std::optional<double> readNumber(const QString &text);
 // `symbolFirst`), in one row widget; the label is named `objectName`.
 QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colour, int pixelSize, bool bold,
                    bool symbolFirst = false);
+
+// Lays the reason field's text out in the interface's direction: an Arabic reason
+// starts at the right of an Arabic dialog.
+void directReason(QPlainTextEdit *field);
 
 } // namespace SaleAdjustment

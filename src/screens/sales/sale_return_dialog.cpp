@@ -518,6 +518,7 @@ void SaleReturnDialog::retranslate()
     m_refundCaption->setText(S::t("Customer Refund", "استرداد العميل") + QStringLiteral(": "));
     m_reasonHeading->setText(S::t("Return Reason", "سبب الإرجاع"));
     m_reason->setPlaceholderText(S::t("Enter reason for return...", "أدخل سبب الإرجاع..."));
+    SaleAdjustment::directReason(m_reason);
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     refresh();
 }
@@ -610,8 +611,7 @@ void SaleReturnDialog::refresh()
         m_fullText->setText(S::t("Return all items from this sale", "إرجاع جميع العناصر من هذه العملية"));
         m_fullText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
     } else {
-        // The helper's own reason, in English as its messages are.
-        m_fullText->setText(QStringLiteral("Items already returned"));
+        m_fullText->setText(S::t("Items already returned", "تم إرجاع العناصر مسبقًا"));
         m_fullText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     }
     QFrame *fullCard = m_switch->parentWidget() ? qobject_cast<QFrame *>(m_switch->parentWidget()) : nullptr;
@@ -703,13 +703,14 @@ void SaleReturnDialog::processReturn()
     const double total = calculateReturnTotal();
     const auto &user = m_service.user();
     if (!user) {
-        error = QStringLiteral("User not found");
+        error = S::t("User not found", "المستخدم غير موجود");
     } else if (!SaleAdjustment::mayAdjust(m_service)) {
         error = SaleAdjustment::permissionText();
     } else if (!std::isfinite(total) || !m_remains.refundFits(total)) {
-        error = QStringLiteral("Return amount cannot exceed original sale total");
+        error = S::t("Return amount cannot exceed original sale total",
+                     "لا يمكن أن يتجاوز مبلغ الإرجاع إجمالي البيع الأصلي");
     } else if (!m_full && !(total > 0)) {
-        error = QStringLiteral("Please select items to return");
+        error = S::t("Please select items to return", "يرجى اختيار العناصر المراد إرجاعها");
     } else {
         const QList<SellItem> lines = m_full ? QList<SellItem>() : returnLines();
         try {
@@ -724,11 +725,11 @@ void SaleReturnDialog::processReturn()
                 stored = EnhancedSalesExtension::processReturn(m_service, m_full, saleId, m_reason->toPlainText(), lines,
                                                                user->id.value_or(QString()), user->name);
                 if (!stored)
-                    error = QStringLiteral("Failed to process return");
+                    error = S::t("Failed to process return", "فشلت معالجة الإرجاع");
             }
         } catch (const std::exception &failure) {
             stored.reset();
-            error = QStringLiteral("Error: ") + QString::fromUtf8(failure.what());
+            error = S::t("Error: ", "خطأ: ") + QString::fromUtf8(failure.what());
         }
     }
     setBusy(false);
@@ -740,7 +741,10 @@ void SaleReturnDialog::processReturn()
     QWidget *beneath = opener() ? opener() : parentWidget();
     done(True);
     if (beneath)
-        FloatingMessage::show(beneath, QStringLiteral("Return processed successfully. Refund amount: ") + DoubleActions::formatCurrency(total),
+        FloatingMessage::show(beneath,
+                              S::t("Return processed successfully. Refund amount: ",
+                                   "تمت معالجة الإرجاع بنجاح. مبلغ الاسترداد: ")
+                                  + DoubleActions::formatCurrency(total),
                               FloatingMessage::Kind::Success);
     Q_EMIT returned(*stored);
 }

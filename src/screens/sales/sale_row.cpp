@@ -169,7 +169,7 @@ void SaleRow::retranslate()
                              + DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.discount)));
     for (QLabel *label : m_leadingLabels)
         ListRowParts::alignLeading(label);
-    m_options->setToolTip(QStringLiteral("Invoice Options"));
+    m_options->setToolTip(S::t("Invoice Options", "خيارات الفاتورة"));
     m_view->setToolTip(S::t("View Invoice", "عرض الفاتورة"));
     if (auto *badge = findChild<DocumentTypeBadge *>())
         badge->retranslate();

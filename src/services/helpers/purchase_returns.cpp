@@ -1,6 +1,7 @@
 // Purchase returns (members of PurchaseHelper).
 #include "services/helpers/purchase_helper.h"
 
+#include "l10n/s.h"
 #include "models/fields.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
@@ -96,30 +97,33 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
 
     QStringList out;
     if (original.type == kReturn)
-        out << QStringLiteral("Cannot return a return transaction");
+        out << S::t("Cannot return a return transaction", "لا يمكن إرجاع عملية إرجاع");
     if (wholeDaysSince(original.createdAt) > kReturnDays)
-        out << QStringLiteral("Return period expired (90 days limit)");
+        out << S::t("Return period expired (90 days limit)", "انتهت مدة الإرجاع (الحد 90 يومًا)");
 
     if (wholePurchase && original.items.isEmpty()) {
-        out << QStringLiteral("Return must have at least one item"); // nothing to copy
+        out << S::t("Return must have at least one item", "يجب أن يحتوي الإرجاع على عنصر واحد على الأقل"); // nothing to copy
     } else if (!wholePurchase) {
         if (lines.isEmpty())
-            out << QStringLiteral("Return must have at least one item");
+            out << S::t("Return must have at least one item", "يجب أن يحتوي الإرجاع على عنصر واحد على الأقل");
         QHash<qsizetype, double> taking; // this return's lines so far
         for (const BuyItem &line : lines) {
             bool found = false;
             double uncovered = 0;
             remains.take(line, taking, found, uncovered);
             if (!found) {
-                out << QStringLiteral("Return item ") + line.name + QStringLiteral(" not found in original purchase");
+                out << S::t(QStringLiteral("Return item ") + line.name + QStringLiteral(" not found in original purchase"),
+                            QStringLiteral("عنصر الإرجاع ") + line.name
+                                + QStringLiteral(" غير موجود في فاتورة الشراء الأصلية"));
                 continue;
             }
             // What was bought less what earlier returns and this one's earlier lines take.
             if (uncovered > 0 && line.qty > 0)
-                out << QStringLiteral("Return quantity for ") + line.name
-                           + QStringLiteral(" exceeds original quantity");
+                out << S::t(QStringLiteral("Return quantity for ") + line.name
+                                + QStringLiteral(" exceeds original quantity"),
+                            QStringLiteral("كمية الإرجاع لـ ") + line.name + QStringLiteral(" تتجاوز الكمية الأصلية"));
             if (!(line.qty > 0))
-                out << QStringLiteral("Return quantity must be greater than zero");
+                out << S::t("Return quantity must be greater than zero", "يجب أن تكون كمية الإرجاع أكبر من صفر");
         }
     }
 
@@ -127,7 +131,7 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     // exceeds too.
     if ((wholePurchase && remains.returnedBefore())
         || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
-        out << QStringLiteral("Total returns would exceed original purchase amount");
+        out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
     return out;
 }
 

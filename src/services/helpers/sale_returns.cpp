@@ -44,7 +44,10 @@ qint64 wholeDaysSince(const QDateTime &date)
     return date.msecsTo(DateTimes::now()) / kMsPerDay;
 }
 
-const QString kRefundExceeds = QStringLiteral("Refund exceeds what remains of the sale");
+QString refundExceedsText()
+{
+    return S::t("Refund exceeds what remains of the sale", "المبلغ المسترد يتجاوز ما تبقى من البيع");
+}
 
 // Why the amounts of the lines cannot be taken, or empty: a value that is not a finite
 // number, or one above AmountLimit (each amount, each line's total and the sums).
@@ -155,19 +158,19 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
     QStringList out;
     const bool sale = isSale(original);
     if (original.type == kReturn)
-        out << QStringLiteral("Cannot return a return transaction");
+        out << S::t("Cannot return a return transaction", "لا يمكن إرجاع عملية إرجاع");
     // Notes change prices only: no goods went out with them that could come back.
     else if (!sale)
-        out << QStringLiteral("Cannot return a credit or debit note");
+        out << S::t("Cannot return a credit or debit note", "لا يمكن إرجاع إشعار دائن أو مدين");
     if (!wholeSale && lines.isEmpty())
-        out << QStringLiteral("Return must have items for partial return");
+        out << S::t("Return must have items for partial return", "يجب أن يحتوي الإرجاع الجزئي على عناصر");
     if (wholeDaysSince(original.createdAt) > kReturnDays)
-        out << QStringLiteral("Return period expired (30 days limit)");
+        out << S::t("Return period expired (30 days limit)", "انتهت مدة الإرجاع (الحد 30 يومًا)");
 
     if (sale && wholeSale && !remains.anythingKept())
-        out << QStringLiteral("Items already returned");
+        out << S::t("Items already returned", "تم إرجاع العناصر مسبقًا");
     else if (sale && !remains.refundFits(plan.amount))
-        out << kRefundExceeds;
+        out << refundExceedsText();
 
     QHash<qsizetype, double> taking; // this return's lines so far
     for (const SellItem &line : lines) {
@@ -175,14 +178,16 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
         double uncovered = 0;
         remains.take(line, taking, found, uncovered);
         if (!found) {
-            out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
+            out << S::t(QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale"),
+                        QStringLiteral("العنصر ") + line.name + QStringLiteral(" غير موجود في البيع الأصلي"));
             continue;
         }
         if (uncovered > 0 && line.qty > 0)
-            out << QStringLiteral("Return quantity for ") + line.name + QStringLiteral(" exceeds original quantity");
+            out << S::t(QStringLiteral("Return quantity for ") + line.name + QStringLiteral(" exceeds original quantity"),
+                        QStringLiteral("كمية الإرجاع لـ ") + line.name + QStringLiteral(" تتجاوز الكمية الأصلية"));
         // A quantity below zero would take goods out under the name of a return.
         if (!(line.qty > 0))
-            out << QStringLiteral("Return quantity must be greater than zero");
+            out << S::t("Return quantity must be greater than zero", "يجب أن تكون كمية الإرجاع أكبر من صفر");
     }
     return out;
 }
@@ -198,19 +203,19 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     const bool sale = isSale(original);
     if (credit) {
         if (!sale)
-            out << QStringLiteral("Cannot create credit note for this transaction type");
+            out << S::t("Cannot create credit note for this transaction type", "لا يمكن إنشاء إشعار دائن لهذا النوع من العمليات");
         if (lines.isEmpty())
-            out << QStringLiteral("Credit note must have price adjustments");
+            out << S::t("Credit note must have price adjustments", "يجب أن يحتوي الإشعار الدائن على تعديلات أسعار");
         if (!remains.refundFits(noteAmount(remains, lines, true)))
-            out << kRefundExceeds;
+            out << refundExceedsText();
     } else {
         if (original.type == kReturn)
-            out << QStringLiteral("Cannot create debit note for return transaction");
+            out << S::t("Cannot create debit note for return transaction", "لا يمكن إنشاء إشعار مدين لعملية إرجاع");
         // A note on a note would stay owed after the sale came back whole.
         else if (!sale)
-            out << QStringLiteral("Cannot create debit note for this transaction type");
+            out << S::t("Cannot create debit note for this transaction type", "لا يمكن إنشاء إشعار مدين لهذا النوع من العمليات");
         if (lines.isEmpty())
-            out << QStringLiteral("Debit note must have price adjustments");
+            out << S::t("Debit note must have price adjustments", "يجب أن يحتوي الإشعار المدين على تعديلات أسعار");
     }
 
     // The note's lines that adjust the same products count together against what is
@@ -223,15 +228,18 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     for (const SellItem &line : lines) {
         const std::vector<size_t> products = remains.productsAdjustedBy(line);
         if (products.empty()) {
-            out << QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale");
+            out << S::t(QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale"),
+                        QStringLiteral("العنصر ") + line.name + QStringLiteral(" غير موجود في البيع الأصلي"));
             continue;
         }
         // A negative adjustment would turn a credit note into a charge, and a debit note
         // into a refund.
         if (!(line.qty > 0))
-            out << QStringLiteral("Item ") + line.name + QStringLiteral(" quantity must be positive");
+            out << S::t(QStringLiteral("Item ") + line.name + QStringLiteral(" quantity must be positive"),
+                        QStringLiteral("يجب أن تكون كمية العنصر ") + line.name + QStringLiteral(" موجبة"));
         if (!(line.price > 0))
-            out << QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive");
+            out << S::t(QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive"),
+                        QStringLiteral("يجب أن يكون تعديل سعر ") + line.name + QStringLiteral(" موجبًا"));
 
         if (!sale)
             continue;
