@@ -106,17 +106,21 @@ TEST_F(SalesScreensTest, PagesSearchAndTypesOverStoredSales)
     EXPECT_EQ(salesListNumbers(l).first(), QStringLiteral("000000026"));
     EXPECT_EQ(l->pageBar()->totalPages(), 3);
     l->setPage(3);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(salesListNumbers(l), QStringList{QStringLiteral("000000002")});
 
     // Any change of sort, type or search goes back to page 1.
     l->setSortIndex(1);
     EXPECT_EQ(l->currentPage(), 1);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(salesListNumbers(l).first(), QStringLiteral("000000002"));
     l->setPage(2);
     l->searchField()->setText(QStringLiteral("Layla"));
     EXPECT_EQ(l->currentPage(), 1);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 5);
     l->setTypeKey(QStringLiteral("cash"));
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 0);
     EXPECT_FALSE(l->pageBar()->isVisible());
     EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("No Sales found"));
@@ -161,6 +165,7 @@ TEST_F(SalesScreensTest, RowsShowTheirDocumentAndItsActions)
     }
     // "Lowest Amount" lists the return first: its total is negative.
     list()->setSortIndex(3);
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(salesListRow(list(), 0)->sale().type, QStringLiteral("Return"));
 
     // A click on a return's row opens its preview.
@@ -213,11 +218,12 @@ TEST_F(SalesScreensTest, FailingQueryShowsErrorLoadingData)
     ASSERT_EQ(list()->total(), 1);
     m_service->database().execute("ALTER TABLE sales RENAME TO sales_away");
     list()->loadData();
-    EXPECT_FALSE(list()->isLoading());
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_EQ(floatingText(), QStringLiteral("Error loading data"));
     m_service->database().execute("ALTER TABLE sales_away RENAME TO sales");
     list()->loadData();
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->rowCount(), 1);
 }
 
@@ -287,6 +293,7 @@ TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)
     EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return (11.50)"));
     dialog->processButton()->click();
     EXPECT_TRUE(dialog->isClosed());
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(loads.count(), 1);
     ASSERT_EQ(list()->total(), 2);
     const Sell &top = salesListRow(list(), 0)->sale();
@@ -303,6 +310,7 @@ TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)
     EXPECT_TRUE(credit->isClosed());
     EXPECT_EQ(list()->total(), 2);
     list()->loadData();
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->total(), 3);
 }
 

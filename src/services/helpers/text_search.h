@@ -60,8 +60,10 @@ constexpr int kMostCandidates = 5000;
 
 // `search` (a filter whose rows hold the text in one of `columns`, by LIKE, and maybe
 // other conditions) limited to the rows whose index holds the text in one of those
-// columns: "rowid IN (SELECT rowid FROM <table>_search WHERE <table>_search MATCH ?) AND
-// (<search>)". The same rows as `search`; `search` itself when the text is too short,
+// columns, read from `store`'s index now: "rowid IN (SELECT value FROM json_each(?)) AND
+// (<search>)" with the candidates' rowids as a JSON array. So the filter holds for the
+// store as it is now (a reader builds it in the snapshot it reads with). The same rows
+// as `search`; `search` itself when the text is too short,
 // the indexes are not available, no store is given, or the store's index holds the text
 // in more than kMostCandidates rows, or its index cannot be read (the search then reads
 // every row, as without the index). `columns` must be columns of the table's index.
