@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace {
@@ -312,6 +314,38 @@ TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)
     list()->loadData();
     ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->total(), 3);
+}
+
+// A return stored from a row the user scrolled down to: the list reads its page again and
+// shows it from the top, the new return in sight as its first row.
+TEST_F(SalesScreensTest, AReturnReloadsTheListAtItsTop)
+{
+    openStore();
+    for (int i = 0; i < 12; ++i)
+        storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10 + i, 1.5)});
+    m_window->resize(1024, 600);
+    openSales();
+    auto *scroll = list()->findChild<QScrollArea *>(QStringLiteral("documentScroll"));
+    ASSERT_TRUE(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(eventually([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    const Sell lowest = salesListRow(list(), 11)->sale();
+
+    salesScreen()->openAdjustment(lowest, QStringLiteral("return"));
+    auto *dialog = openOverlayDialog<SaleReturnDialog>();
+    ASSERT_TRUE(dialog);
+    dialog->enterQuantity(0, QStringLiteral("1"));
+    dialog->processButton()->click();
+    ASSERT_TRUE(dialog->isClosed());
+    ASSERT_TRUE(listSettles(list()));
+    ASSERT_EQ(list()->total(), 13);
+    SaleRow *top = salesListRow(list(), 0);
+    EXPECT_EQ(top->sale().type, QStringLiteral("Return"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    const QRect shown(top->mapTo(scroll->viewport(), QPoint(0, 0)), top->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
 }
 
 // "Cancel" and a tap outside the chooser open nothing.
