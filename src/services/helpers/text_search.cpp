@@ -219,7 +219,7 @@ QString cleaned(const QString &text)
 }
 
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
-                const QString &text, const Filter &search)
+                const QString &text, const Filter &search, int mostCandidates)
 {
     const Index *index = indexOf(table);
     if (!store || !index || columns.empty() || !narrows(text) || !available())
@@ -240,10 +240,10 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
     std::string rowids = "[";
     try {
         auto candidates = store->prepare("SELECT rowid FROM " + name + " WHERE " + name + " MATCH ? LIMIT ?");
-        candidates.bind(1, query).bind(2, qint64(kMostCandidates + 1));
+        candidates.bind(1, query).bind(2, qint64(mostCandidates + 1));
         int count = 0;
         while (candidates.step()) {
-            if (++count > kMostCandidates)
+            if (++count > mostCandidates)
                 return search;
             if (count > 1)
                 rowids += ',';
@@ -260,7 +260,7 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
         args.push_back(a);
     std::string clause = "rowid IN (SELECT value FROM json_each(?))";
     if (!search.clause.empty())
-        clause += " AND (" + search.clause + ")";
+        clause += " AND CASE WHEN (" + search.clause + ") THEN 1 END";
     return Filter(clause, args);
 }
 
