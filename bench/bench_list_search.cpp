@@ -127,10 +127,7 @@ double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         QThread::usleep(200);
     }
-    const double before = clock.nsecsElapsed() / 1e6;
     window->repaint();
-    if (qEnvironmentVariableIsSet("SEARCH_TIMING"))
-        std::fprintf(stderr, "  repaint %.1f ms\n", clock.nsecsElapsed() / 1e6 - before);
     return clock.nsecsElapsed() / 1e6 - lastKeyAt;
 }
 

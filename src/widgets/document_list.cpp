@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -374,7 +373,6 @@ void DocumentList::loadData()
     auto job = [=](Database &db) {
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the count and the page read.
-        QElapsedTimer jt; jt.start();
         const Filter filter = searchFilter(&db, table, search, columns, type, range);
         PageRead read;
         read.currentPage = page;
@@ -392,15 +390,10 @@ void DocumentList::loadData()
         if (read.total <= *options.offset)
             options.limit = 0;
         read.page = readPage(db, filter, options);
-        if (qEnvironmentVariableIsSet("SEARCH_TIMING"))
-            qInfo("job %.1f ms", jt.nsecsElapsed() / 1e6);
         return read;
     };
-    QElapsedTimer rt; rt.start();
     if (!m_reader)
         m_reader = std::make_unique<StoreReader>(*m_setup.store, StoreReader::Reads::ShortReads);
-    if (qEnvironmentVariableIsSet("SEARCH_TIMING"))
-        qInfo("reader made in %.1f ms", rt.nsecsElapsed() / 1e6);
     // A newer load cancels this one's token (StoreReader::run): its queries stop.
     m_reader->run<PageRead>(
         this, std::move(job), [this](PageRead read) { showPage(std::move(read)); },
@@ -409,7 +402,6 @@ void DocumentList::loadData()
 
 void DocumentList::showPage(PageRead read)
 {
-    QElapsedTimer tt; tt.start();
     clearRows();
     m_total = read.total;
     m_currentPage = read.currentPage;
@@ -422,10 +414,7 @@ void DocumentList::showPage(PageRead read)
     // A page, or a page read again after a new document, is shown from its first row.
     m_scroll->verticalScrollBar()->setValue(0);
     m_loading = false;
-    const double built = tt.nsecsElapsed() / 1e6;
     showState();
-    if (qEnvironmentVariableIsSet("SEARCH_TIMING"))
-        qInfo("showPage: rows built %.1f ms, shown %.1f ms", built, tt.nsecsElapsed() / 1e6);
     Q_EMIT loaded();
 }
 
