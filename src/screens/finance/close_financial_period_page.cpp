@@ -378,30 +378,32 @@ void CloseFinancialPeriodPage::computeBalances()
     m_balancesLoading = true;
     m_messages.clear();
     m_stack->setCurrentIndex(CloseStackComputing);
-    // Every account's figure over all the vouchers up to the period's end: a long read,
-    // made by the store reader from a copy of the chart.
+    // The figures the close will store (every account's balance over all the vouchers up
+    // to the period's end, the period's own revenue and expenses): a long read, made by the
+    // store reader from a copy of the chart.
+    using Figures = FinancialPeriodHelper::ClosingFigures;
     std::vector<Account> chart = m_app.databaseService().accounts();
+    const QDateTime start = m_period->startDate;
     const QDateTime end = m_period->endDate;
-    m_app.storeReader().run<BalanceMap>(
+    m_app.storeReader().run<Figures>(
         this,
-        [chart = std::move(chart), end](Database &db) {
-            return FinancialPeriodHelper::closingBalancesOf(db, chart, end);
+        [chart = std::move(chart), start, end](Database &db) {
+            return FinancialPeriodHelper::closingFiguresOf(db, chart, start, end);
         },
-        [this](BalanceMap balances) { computed(balances); },
+        [this](Figures figures) { computed(figures); },
         [this](const QString &message) { computeFailed(message); });
 }
 
-void CloseFinancialPeriodPage::computed(const BalanceMap &balances)
+void CloseFinancialPeriodPage::computed(const FinancialPeriodHelper::ClosingFigures &figures)
 {
     try {
-        m_balances = balances;
-        // Group balances hold their children's: each class is its root's balance.
-        m_assets = balances.value(QStringLiteral("1"));
-        m_liabilities = balances.value(QStringLiteral("2"));
-        m_equity = balances.value(QStringLiteral("3"));
-        m_revenue = balances.value(QStringLiteral("4"));
-        m_expenses = balances.value(QStringLiteral("5"));
-        m_netIncome = double(BalanceEngine::toCents(m_revenue) - BalanceEngine::toCents(m_expenses)) / 100.0;
+        m_balances = figures.balances;
+        m_assets = figures.assets;
+        m_liabilities = figures.liabilities;
+        m_equity = figures.equity;
+        m_revenue = figures.revenue;
+        m_expenses = figures.expenses;
+        m_netIncome = figures.netIncome;
         m_yearEnd = m_period->endDate.date().month() == 12;
         m_messages = m_app.databaseService().financialPeriodHelper().validatePeriodForClosing(*m_period);
     } catch (const std::exception &e) {
