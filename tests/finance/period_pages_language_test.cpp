@@ -4,6 +4,7 @@
 // side a reader of that language starts from.
 
 #include "finance_fixture.h"
+#include "screen_texts.h"
 
 #include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/close_period_confirm_dialog.h"
@@ -13,19 +14,16 @@
 #include "services/helpers/financial_period_database.h"
 #include "services/helpers/financial_period_helper.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
-
-#include <climits>
 
 namespace {
+
+using ScreenTexts::inkColumns;
+using ScreenTexts::latinTexts;
 
 QDateTime pagesTestDay(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
@@ -76,50 +74,6 @@ protected:
         if (page)
             eventually([page] { return page->state() == CloseFinancialPeriodPage::State::Ready; });
         return page;
-    }
-
-    // The shown texts under `root` (labels, buttons and their tips, hints of text fields)
-    // that carry Latin letters, but for the labels named in `data` (names and notes as
-    // the shop typed them), joined by " | ".
-    static std::string latinTexts(QWidget *root, const QSet<QString> &data = {})
-    {
-        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-        QStringList found;
-        auto check = [&](const QString &text) {
-            if (text.contains(latin))
-                found << text;
-        };
-        for (QLabel *label : root->findChildren<QLabel *>()) {
-            if (label->isVisibleTo(root) && !data.contains(label->objectName()))
-                check(label->text());
-        }
-        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-            if (button->isVisibleTo(root)) {
-                check(button->text());
-                check(button->toolTip());
-            }
-        }
-        for (QPlainTextEdit *edit : root->findChildren<QPlainTextEdit *>())
-            check(edit->placeholderText());
-        return found.join(QStringLiteral(" | ")).toStdString();
-    }
-
-    // Where the dark pixels (text and marks) of `part` lie across `frame`, as drawn:
-    // the first and the last column, in the frame's coordinates.
-    static std::pair<int, int> inkColumns(QWidget *frame, QWidget *part)
-    {
-        const QImage image = frame->grab().toImage();
-        const QRect r(part->mapTo(frame, QPoint(0, 0)), part->size());
-        int first = INT_MAX, last = -1;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            for (int x = r.left(); x <= r.right(); ++x) {
-                if (qGray(image.pixel(x, y)) < 160) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-            }
-        }
-        return {first, last};
     }
 
     void shoot(const QString &name) { shootAtScreenSizes(name, 700); }
