@@ -16,9 +16,10 @@
 
 namespace ScreenTexts {
 
-std::string latinTexts(QWidget *root, const QSet<QString> &data)
+namespace {
+
+std::string textsWith(QWidget *root, const QSet<QString> &data, const QRegularExpression &latin)
 {
-    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     QStringList found;
     auto check = [&](const QString &text) {
         // Rich text is read as it shows, without its markup.
@@ -51,6 +52,20 @@ std::string latinTexts(QWidget *root, const QSet<QString> &data)
             check(box->itemText(i));
     }
     return found.join(QStringLiteral(" | ")).toStdString();
+}
+
+} // namespace
+
+std::string latinTexts(QWidget *root, const QSet<QString> &data)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    return textsWith(root, data, latin);
+}
+
+std::string arabicTexts(QWidget *root, const QSet<QString> &data)
+{
+    static const QRegularExpression arabic(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+    return textsWith(root, data, arabic);
 }
 
 std::pair<int, int> inkColumns(QWidget *frame, QWidget *part)
