@@ -110,7 +110,6 @@ EmployeeRow::EmployeeRow(const Employee &employee, int index, std::function<void
     m_edit->setIcon(LineIcons::icon(LineIcon::Edit, Theme::primary, 20));
     m_edit->setFixedSize(36, 36);
     m_edit->setCursor(Qt::PointingHandCursor);
-    m_edit->setToolTip(QStringLiteral("Edit Employee"));
     QColor tint = Theme::primary;
     tint.setAlpha(30);
     m_edit->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
@@ -145,6 +144,7 @@ QString EmployeeRow::cellColour(int column) const
 
 void EmployeeRow::retranslate()
 {
+    m_edit->setToolTip(S::t("Edit Employee", "تعديل الموظف"));
     m_cells[1]->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
                              | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }

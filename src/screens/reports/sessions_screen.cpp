@@ -59,11 +59,7 @@ QString shiftDay(const QDateTime &t)
 
 QString shiftTime(const QDateTime &t)
 {
-    // The twelve-hour clock in both languages: "07:05 PM", "07:05 م".
-    const QString english = QLocale::c().toString(t, QStringLiteral("hh:mm AP"));
-    if (S::of().isEnglish())
-        return english;
-    return english.left(5) + (t.time().hour() < 12 ? QStringLiteral(" ص") : QStringLiteral(" م"));
+    return ListRowParts::clockText(t.time());
 }
 
 // A cell's text starts at the row's leading side, Latin names and dates too.
