@@ -16,6 +16,7 @@
 #include "screens/finance/finance_screen.h"
 #include "widgets/document_list.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -119,6 +120,31 @@ TEST_F(FinancePagesLanguageTest, TheOtherFinancePagesSpeakArabic) {
           m_router->top()->findChild<QWidget *>(QStringLiteral("bondBody")),
           {QStringLiteral("shopName"), QStringLiteral("userValue")}),
       "");
+}
+
+// At 1024 x 768 the employees' column titles show whole in both languages: a title wider
+// than its column breaks between words.
+TEST_F(FinancePagesLanguageTest, EmployeeColumnTitlesShowWholeAtTheSmallSize)
+{
+    m_window->resize(1024, 768);
+    for (const char *language : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(language));
+        EmployeesPage *employees = openEmployees();
+        ASSERT_TRUE(employees);
+        QTest::qWait(50);
+        for (int i = 0; i < 7; ++i) {
+            auto *title = employees->findChild<QLabel *>(QStringLiteral("column_%1").arg(i));
+            ASSERT_TRUE(title);
+            const QRect room = title->contentsRect();
+            const QRect need = title->wordWrap()
+                                   ? title->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1000),
+                                                                       Qt::TextWordWrap, title->text())
+                                   : title->fontMetrics().boundingRect(title->text());
+            EXPECT_LE(need.width(), room.width()) << language << " " << title->text().toStdString();
+            EXPECT_LE(need.height(), room.height()) << language << " " << title->text().toStdString();
+        }
+        leave();
+    }
 }
 
 // A voucher's time reads on the twelve-hour clock, its half of the day in the language.
