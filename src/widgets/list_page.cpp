@@ -273,8 +273,11 @@ QWidget *ListPage::buildHeaderRow()
         title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 14px; background: transparent;"));
         title->setAlignment(column.alignment | Qt::AlignVCenter);
         title->setIndent(column.indent);
-        if (look.headerTitlesShrink)
+        if (look.headerTitlesShrink) {
+            // A title wider than its share breaks between words rather than losing its ends.
             title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            title->setWordWrap(true);
+        }
         layout->addWidget(title, column.weight);
         m_headers.append(title);
     }

@@ -75,7 +75,7 @@ TEST_F(Receipt80, CashSaleWithoutCustomer)
     EXPECT_EQ(pdf.count(0, QStringLiteral("Price")), 2); // heading and totals row
     EXPECT_FALSE(pdf.has(QStringLiteral("Discount")));
     EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
-    EXPECT_TRUE(pdf.has(QStringLiteral("Contacts : 0551234567 shop@example.com")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Contacts: 0551234567 shop@example.com")));
     EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping")));
 }
 
@@ -229,7 +229,7 @@ TEST_F(Receipt80, PurchaseReceipt)
     EXPECT_EQ(pdf.count(0, QStringLiteral("69.00 23.00 3 Line")), 2);
     EXPECT_FALSE(pdf.has(QStringLiteral("Order No")));
     // The note opens the contacts block, then the label, then the lines.
-    EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping Contacts :")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping Contacts:")));
 
     buy.supplierTaxNo = QString();
     buy.tax = 0;
