@@ -14,7 +14,7 @@ const WorkspaceScreen::TabText kReportsTabs[ReportsScreen::kTabCount] = {
     {"Shifts", "جلسة"},
     {"Sales", "مبيعات"},
     {"Purchases", "مشتريات"},
-    {"Inventory", "المخزون"},
+    {"Inventory", "المخذون"},
     {"Account Statement", "كشف الحساب"},
 };
 
