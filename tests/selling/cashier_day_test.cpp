@@ -54,7 +54,8 @@ const QString kTea = QStringLiteral("6281000000035");
 struct Summary
 {
     qint64 subtotal = 0;
-    qint64 discount = 0;
+    qint64 discount = 0;    // the field: what comes off the total, tax included (stored)
+    qint64 netDiscount = 0; // the row's figure: the same without its tax
     qint64 tax = 0;
     qint64 total = 0;
 };
@@ -239,8 +240,15 @@ protected:
         s.subtotal = centsOf(panelText("subtotalValue"));
         s.tax = centsOf(panelText("taxValue"));
         s.total = centsOf(panelText("totalValue"));
-        s.discount = discountField()->isVisible() && !discountField()->text().isEmpty() ? centsOf(discountField()->text()) : 0;
-        EXPECT_EQ(s.subtotal - s.discount + s.tax, s.total) << "the summary adds up";
+        const bool discounted = discountField()->isVisible();
+        s.discount = discounted && !discountField()->text().isEmpty() ? centsOf(discountField()->text()) : 0;
+        s.netDiscount = discounted ? centsOf(panelText("discountValue")) : 0;
+        EXPECT_EQ(s.subtotal - s.netDiscount + s.tax, s.total) << "the summary adds up";
+        // The subtotal is the lines' net amount, before the discount.
+        double net = 0;
+        for (const SellItem &line : lines())
+            net += line.price * line.qty;
+        EXPECT_LE(std::abs(s.subtotal - Money::cents(net)), 1) << s.subtotal;
         return s;
     }
     int storedSales() { return count("sales"); }
