@@ -123,7 +123,12 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
                                                 " font-weight: 700; padding: 4px 14px; }"
                                                 "QPushButton:disabled { background: %2; }")
                                      .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
-    auto *customerLayout = new QHBoxLayout;
+    // The cashier reaches for the customer row next: toasts keep clear of it.
+    auto *customerRow = new QWidget;
+    customerRow->setObjectName(QStringLiteral("customerRow"));
+    customerRow->setProperty("keepClearOfAlerts", true);
+    auto *customerLayout = new QHBoxLayout(customerRow);
+    customerLayout->setContentsMargins(0, 0, 0, 0);
     customerLayout->setSpacing(8);
     customerLayout->addWidget(m_customerField, 1);
     customerLayout->addWidget(m_addCustomer);
@@ -204,7 +209,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     if (m_linesTable)
         layout->addWidget(m_linesTable, 1);
     layout->addWidget(thinDivider());
-    layout->addLayout(customerLayout);
+    layout->addWidget(customerRow);
     layout->addWidget(thinDivider());
     layout->addWidget(summary);
 
