@@ -1,5 +1,5 @@
-// A back-office day through the whole program's window at 1366 x 768, in English and
-// again in Arabic: the buyer's purchases (a supplier added on the way, boxes with an
+// A back-office day through the whole program's window at 1366 x 768 and at 1024 x 768,
+// in English and again in Arabic: the buyer's purchases (a supplier added on the way, boxes with an
 // expiry date, cash and on credit) and a partial return, the accountant's vouchers, the
 // five statements, the period's close, the owner's reports (one of them cancelled midway,
 // leaving no file) and a catalog export read back under each rule for duplicates. Each step checks what was stored and that the screen it
@@ -80,10 +80,17 @@ namespace {
 using ScreenSteps::answerNumber;
 using ScreenSteps::pickAccount;
 
-class BackOfficeDayTest : public BackOfficeTest, public ::testing::WithParamInterface<const char *>
+// The day's language and the width of its 768 px high screen.
+struct DayRun
+{
+    const char *language;
+    int width;
+};
+
+class BackOfficeDayTest : public BackOfficeTest, public ::testing::WithParamInterface<DayRun>
 {
 protected:
-    bool arabic() const { return QLatin1String(GetParam()) == QLatin1String("ar"); }
+    bool arabic() const { return QLatin1String(GetParam().language) == QLatin1String("ar"); }
     // What a screen shows of an English and Arabic pair.
     QString shown(const char *english, const char *arabicText) const
     {
@@ -130,7 +137,7 @@ protected:
     {
         settle(500); // past the dialogs' opening animations
         expectButtonsOnScreen(where);
-        shoot(QStringLiteral("day_%1_%2").arg(where, QLatin1String(GetParam())));
+        shoot(QStringLiteral("day_%1_%2_%3").arg(where, QLatin1String(GetParam().language)).arg(GetParam().width));
     }
 
     // --- purchases ---
@@ -296,7 +303,7 @@ protected:
 TEST_P(BackOfficeDayTest, ABackOfficeDay)
 {
     priceTheCatalog();
-    startProgram(QString::fromLatin1(GetParam()), QSize(1366, 768));
+    startProgram(QString::fromLatin1(GetParam().language), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
     const QString admin = m_app->user()->id.value_or(QString());
     const QDate today = QDate::currentDate();
@@ -718,5 +725,8 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     expectConsistentStore();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, BackOfficeDayTest, ::testing::Values("en", "ar"),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Languages, BackOfficeDayTest,
+                         ::testing::Values(DayRun{"en", 1366}, DayRun{"ar", 1366}, DayRun{"en", 1024}, DayRun{"ar", 1024}),
+                         [](const ::testing::TestParamInfo<DayRun> &info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.width);
+                         });
