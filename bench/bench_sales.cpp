@@ -3,6 +3,7 @@
 //   bench_sales [store]        times the figures below; builds the store first when
 //                              the file does not exist (kept when a path is given)
 //   bench_sales --loop <store> writes documents (mostly sales) until killed
+//   bench_sales --build <store> only builds the store (to be copied for each run)
 //
 // The store: 50,000 items with 100,000 unit variations, 2,000 accounts, 200,000
 // past cash sales with 1,000,000 lines, their movements and vouchers. Figures:
@@ -584,8 +585,18 @@ int main(int argc, char **argv)
             AppPaths::setSupportDir(QFileInfo(path).absolutePath());
             return BenchLoop::run(path);
         }
+        if (argc == 3 && std::strcmp(argv[1], "--build") == 0) {
+            const QString path = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+            if (QFileInfo::exists(path)) {
+                std::fprintf(stderr, "bench_sales: %s exists already\n", argv[2]);
+                return 1;
+            }
+            AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+            BenchStore::build(path);
+            return 0;
+        }
         if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-            std::fprintf(stderr, "usage: bench_sales [store] | bench_sales --loop <store>\n");
+            std::fprintf(stderr, "usage: bench_sales [store] | bench_sales --loop <store> | bench_sales --build <store>\n");
             return 2;
         }
         QTemporaryDir tmp;
