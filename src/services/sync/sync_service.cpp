@@ -43,6 +43,10 @@ Q_LOGGING_CATEGORY(lcSync, "sarvo.sync", QtInfoMsg)
 namespace {
 
 constexpr int kPushIntervalMs = 5000;
+// The taken rows of a pass are removed by the batch: at this many, or this long after
+// the first of them, or when the pass ends.
+constexpr size_t kTakenBatch = 256;
+constexpr int kTakenDelayMs = 250;
 constexpr int kTransferTimeoutMs = 10000;
 constexpr qint64 kDownloadSliceBytes = qint64(1) << 20;
 // How far the downloads of a recovery may run ahead of its stores: the downloaded
@@ -117,10 +121,14 @@ SyncService::SyncService(Database &db, DatabaseService &service, const QUrl &ser
     m_http = new QNetworkAccessManager(this);
     m_pushTimer.setInterval(kPushIntervalMs);
     connect(&m_pushTimer, &QTimer::timeout, this, &SyncService::onTick);
+    m_takenTimer.setSingleShot(true);
+    m_takenTimer.setInterval(kTakenDelayMs);
+    connect(&m_takenTimer, &QTimer::timeout, this, &SyncService::removeTakenRows);
 }
 
 SyncService::~SyncService()
 {
+    removeTakenRows();
     // A table still being written finishes first (or rolls back on its own).
     for (QThread *writer : m_writers) {
         writer->wait();
@@ -179,7 +187,7 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
         // nor rolled back with its transaction, its number not taken by another row
         // since), an UPDATE and not on its way.
         const auto newest = m_newestRows.find(key);
-        if (newest != m_newestRows.end() && newest->second != m_sending) {
+        if (newest != m_newestRows.end() && newest->second != m_sending && !m_taken.count(newest->second)) {
             auto st = m_db.prepare("SELECT 1 FROM sync_queue WHERE id = ? AND tableName = ? AND recordId = ? "
                                    "AND operation = 'UPDATE'");
             st.bind(1, newest->second).bind(2, tableName).bind(3, recordId);
@@ -197,7 +205,7 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
 
 int SyncService::pendingChanges() const
 {
-    return int(m_db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>());
+    return int(m_db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>()) - int(m_taken.size());
 }
 
 void SyncService::noteQueueChanged()
@@ -291,6 +299,33 @@ void SyncService::updateQueue(const SyncResponse &response, const SyncQueue &row
     SyncQueue retried = row;
     retried.retryCount = row.retryCount + 1;
     m_db.update("sync_queue", retried.toMap(), "id = ?", Json::array({*row.id}));
+}
+
+void SyncService::noteTaken(qint64 rowId)
+{
+    m_taken.insert(rowId);
+    if (m_taken.size() >= kTakenBatch)
+        removeTakenRows();
+    else if (!m_takenTimer.isActive())
+        m_takenTimer.start();
+}
+
+void SyncService::removeTakenRows()
+{
+    m_takenTimer.stop();
+    if (m_taken.empty())
+        return;
+    try {
+        m_db.transaction([&] {
+            for (const qint64 id : m_taken)
+                m_db.prepare("DELETE FROM sync_queue WHERE id = ?").bind(1, id).run();
+        });
+    } catch (const std::exception &e) {
+        // The rows stay: their changes are sent again by a later pass, and taken again.
+        qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
+    }
+    m_taken.clear();
+    noteQueueChanged();
 }
 
 // ---------------------------------------------------------------- HTTP
@@ -405,6 +440,7 @@ bool SyncService::syncAllTables()
 {
     if (!isOnline() || m_pushing)
         return false;
+    removeTakenRows();
     std::deque<SyncQueue> rows;
     try {
         for (const Json &row : m_db.query("SELECT * FROM sync_queue ORDER BY id ASC"))
@@ -438,15 +474,18 @@ void SyncService::pushNext()
             const bool sendable = known && (isDelete || body);
             if (!sendable) {
                 // No server form, or the record is gone: it can never be sent.
-                m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({row.id.value_or(-1)}));
-                noteQueueChanged();
+                if (row.id)
+                    noteTaken(*row.id);
                 continue;
             }
             m_sending = row.id;
             sendRow(row, body, [this, row](const SyncResponse &response) {
                 m_sending.reset();
                 try {
-                    updateQueue(response, row);
+                    if (response.isDone() && row.id)
+                        noteTaken(*row.id);
+                    else
+                        updateQueue(response, row);
                 } catch (const std::exception &e) {
                     qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
                     return endPass();
@@ -472,6 +511,7 @@ void SyncService::pushNext()
 
 void SyncService::endPass()
 {
+    removeTakenRows();
     m_pass.clear();
     m_heldRecords.clear();
     m_pushing = false;
