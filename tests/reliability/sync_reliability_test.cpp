@@ -554,6 +554,93 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     EXPECT_EQ(rows(*db, "purchases_items"), 3500);
 }
 
+namespace {
+
+// The store's definition of `table`'s indexes and triggers, by name.
+std::map<std::string, std::string> definitionsOn(Database &db, const std::string &table)
+{
+    std::map<std::string, std::string> out;
+    auto st = db.prepare("SELECT name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? "
+                         "AND sql IS NOT NULL");
+    st.bind(1, std::string_view(table));
+    while (st.step())
+        out[st.stdText(0)] = st.stdText(1);
+    return out;
+}
+
+// The rows of purchases whose search index holds `text`.
+qint64 indexed(Database &db, const std::string &text)
+{
+    return db.scalar("SELECT count(*) FROM purchases_search WHERE purchases_search MATCH ?", Json::array({text}))
+        .get<qint64>();
+}
+
+void expectIndexMatchesRows(Database &db)
+{
+    EXPECT_NO_THROW(db.execute("INSERT INTO purchases_search(purchases_search, rank) VALUES ('integrity-check', 1)"));
+}
+
+} // namespace
+
+// A table's search index built aside from the reply, copied in after its rows, is the
+// index made from the stored rows: the same texts under the same rows, kept in step by
+// its triggers afterwards, also through a connection that read the empty index before.
+// Its lines' indexes are made again after the rows. A reply that does not match the rows
+// stored (another reply, a refused one) leaves the index to be made from the rows.
+TEST(SyncTableStore, ASearchIndexBuiltAsideIsTheIndexOfTheStoredRows)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const auto purchasesDefinition = definitionsOn(*db, "purchases");
+    const auto linesDefinition = definitionsOn(*db, "purchases_items");
+    ASSERT_EQ(purchasesDefinition.count("purchases_search_insert"), 1u);
+    ASSERT_FALSE(linesDefinition.empty());
+    EXPECT_EQ(indexed(*db, "2999"), 0);
+
+    const QString reply = dir.file("reply.json");
+    const QString other = dir.file("other.json");
+    // Refused: nothing stored, the index and its triggers as they were.
+    Json broken = purchases(3000);
+    broken[2500].erase("items");
+    writeReply(reply, broken);
+    {
+        const auto aside = TableDownload::SearchIndexAside::start(*db, QStringLiteral("purchases"), reply);
+        EXPECT_THROW(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply, aside.get()), RecordFormatError);
+    }
+    EXPECT_EQ(rows(*db, "purchases"), 0);
+    EXPECT_EQ(definitionsOn(*db, "purchases"), purchasesDefinition);
+    EXPECT_EQ(definitionsOn(*db, "purchases_items"), linesDefinition);
+
+    writeReply(reply, purchases(3000));
+    {
+        const auto aside = TableDownload::SearchIndexAside::start(*db, QStringLiteral("purchases"), reply);
+        ASSERT_TRUE(aside);
+        EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("purchases"), reply, aside.get()), 3000);
+    }
+    EXPECT_EQ(definitionsOn(*db, "purchases"), purchasesDefinition);
+    EXPECT_EQ(definitionsOn(*db, "purchases_items"), linesDefinition);
+    expectIndexMatchesRows(*db);
+    EXPECT_EQ(indexed(*db, "2999"), 1);
+    EXPECT_EQ(indexed(*db, "2998"), 1);
+    // Kept in step by its triggers afterwards.
+    db->execute("UPDATE purchases SET invoiceNo = 'renamed77' WHERE id = 'pu2997'");
+    EXPECT_EQ(indexed(*db, "2998"), 0);
+    EXPECT_EQ(indexed(*db, "2999"), 1);
+    EXPECT_EQ(indexed(*db, "renamed77"), 1);
+    expectIndexMatchesRows(*db);
+
+    // An index built from another reply than the one stored is not taken.
+    auto fresh = openMigratedStore(dir.file("fresh.db"));
+    writeReply(other, purchases(2999));
+    {
+        const auto aside = TableDownload::SearchIndexAside::start(*fresh, QStringLiteral("purchases"), other);
+        EXPECT_EQ(TableDownload::storeFile(*fresh, QStringLiteral("purchases"), reply, aside.get()), 3000);
+    }
+    EXPECT_EQ(definitionsOn(*fresh, "purchases"), purchasesDefinition);
+    expectIndexMatchesRows(*fresh);
+    EXPECT_EQ(indexed(*fresh, "2999"), 1);
+}
+
 // An empty table takes plain INSERTs, a table that holds rows INSERT OR REPLACE: both
 // keep the same rows, also where a record meets another one on a unique index the
 // reply is not checked for (two periods of the same dates: the later one is kept).

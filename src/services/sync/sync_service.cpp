@@ -710,6 +710,9 @@ struct SyncService::RecoveryRun
     {
         std::shared_ptr<QTemporaryFile> file;
         TableDownloadResult result;
+        // The table's search index, built from the file while the tables before it are
+        // stored.
+        std::shared_ptr<TableDownload::SearchIndexAside> searchIndex;
     };
 
     QStringList tables;
@@ -774,7 +777,7 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         if (!next.result.error.isEmpty())
             stored(next.result);
         else
-            storeDownload(next.file, std::move(next.result), stored);
+            storeDownload(next.file, std::move(next.result), stored, std::move(next.searchIndex));
         if (run->ended)
             return;
     }
@@ -802,7 +805,16 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         } else {
             run->waitingBytes += file->size();
         }
-        run->fetched.emplace(index, RecoveryRun::Fetched{std::move(file), std::move(result)});
+        std::shared_ptr<TableDownload::SearchIndexAside> searchIndex;
+        if (file && storesAside()) {
+            try {
+                searchIndex = TableDownload::SearchIndexAside::start(m_db, result.tableName, file->fileName());
+            } catch (const std::exception &e) {
+                // The index is then made from the stored rows.
+                qCInfo(lcSync) << "the search index of" << result.tableName << "is made after its rows:" << e.what();
+            }
+        }
+        run->fetched.emplace(index, RecoveryRun::Fetched{std::move(file), std::move(result), std::move(searchIndex)});
         advanceRecovery(run);
     });
 }
@@ -899,8 +911,15 @@ void SyncService::downloadTable(
             });
 }
 
+bool SyncService::storesAside() const
+{
+    const QString path = m_db.path();
+    return !(path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction());
+}
+
 void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
-                                std::function<void(const TableDownloadResult &)> done)
+                                std::function<void(const TableDownloadResult &)> done,
+                                std::shared_ptr<TableDownload::SearchIndexAside> aside)
 {
     auto finish = [file, done = std::move(done)](TableDownloadResult &stored) {
         file->close();
@@ -908,9 +927,9 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
             qCInfo(lcSync).noquote() << "download of" << stored.tableName << "failed:" << stored.error;
         done(stored);
     };
-    auto store = [file](Database &db, TableDownloadResult &stored) {
+    auto store = [file](Database &db, TableDownloadResult &stored, TableDownload::SearchIndexAside *aside) {
         try {
-            stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName());
+            stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName(), aside);
             stored.ok = true;
         } catch (const std::exception &e) {
             stored.error = QString::fromUtf8(e.what());
@@ -921,20 +940,23 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
     // while a recovery downloads. A store in memory (or inside a transaction of this
     // connection) can only be written here.
     const QString path = m_db.path();
-    if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction()) {
-        store(m_db, result);
+    if (!storesAside()) {
+        // A store in memory makes its search index itself (an index built aside is
+        // copied in only through a connection that has not read it before).
+        store(m_db, result, nullptr);
         return finish(result);
     }
     auto outcome = std::make_shared<TableDownloadResult>(std::move(result));
-    QThread *writer = QThread::create([path, outcome, store, file] {
+    QThread *writer = QThread::create([path, outcome, store, file, aside]() mutable {
         try {
             const std::unique_ptr<Database> own = Database::open(path);
-            store(*own, *outcome);
+            store(*own, *outcome, aside.get());
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());
         }
-        // Closing and removing a long reply's file takes a while too: here, not on the
-        // interface thread.
+        // Closing and removing a long reply's file (and the index built aside from it)
+        // takes a while too: here, not on the interface thread.
+        aside.reset();
         file->close();
         file->remove();
     });

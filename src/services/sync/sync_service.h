@@ -26,6 +26,9 @@ class QNetworkReply;
 class QTemporaryFile;
 class QThread;
 class SocketIoClient;
+namespace TableDownload {
+class SearchIndexAside;
+}
 
 // The outcome of one push request.
 struct SyncResponse
@@ -197,8 +200,12 @@ private:
                        std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done);
     // Stores a downloaded table's file (off the interface thread when the store is a
     // file) and hands the result to `done` on this object's thread.
+    // `aside`, when given, is the table's search index built from the same file.
     void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
-                       std::function<void(const TableDownloadResult &)> done);
+                       std::function<void(const TableDownloadResult &)> done,
+                       std::shared_ptr<TableDownload::SearchIndexAside> aside = nullptr);
+    // Whether downloaded tables are stored by a thread of their own (a store in a file).
+    bool storesAside() const;
 
     Database &m_db;
     DatabaseService &m_service;
