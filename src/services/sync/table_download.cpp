@@ -1027,7 +1027,11 @@ SearchIndexAside::~SearchIndexAside()
 std::shared_ptr<SearchIndexAside> SearchIndexAside::start(Database &store, const QString &tableName,
                                                          const QString &replyPath)
 {
-    if (!TextSearch::available() || !searchIndexOf(tableName))
+    // Only the vouchers: their index is most of what storing them costs, and a voucher
+    // is one row. A record that carries lines (a sale, a purchase, an item) would be
+    // converted whole a second time for the few texts its index takes, which costs the
+    // other threads more than making its smaller index from the rows costs the writer.
+    if (tableName != u"bonds" || !TextSearch::available() || !searchIndexOf(tableName))
         return nullptr;
     const auto row = store.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
                                     Json::array({TextSearch::indexName(tableName.toStdString())}));

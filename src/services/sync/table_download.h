@@ -36,7 +36,8 @@ class SearchIndexAside
 {
 public:
     // Starts building the index of `tableName` from the reply in `replyPath` with the
-    // index's definition in `store`; none for a table without an index.
+    // index's definition in `store`; none for a table whose index is not built aside
+    // (only the vouchers' is).
     static std::shared_ptr<SearchIndexAside> start(Database &store, const QString &tableName,
                                                    const QString &replyPath);
     ~SearchIndexAside();
