@@ -1,6 +1,7 @@
 #include "models/sell_tab.h"
 
 #include "l10n/language.h"
+#include "l10n/s.h"
 #include "models/fields.h"
 #include "models/sell_item_list.h"
 #include "utils/date_time.h"
@@ -201,6 +202,9 @@ QStringList SellTab::validationErrors() const
 
 QString SellTab::displayName() const
 {
+    // A tab still under the name it was opened with reads it in the interface's language.
+    if (m_name == QLatin1String("Sell") || m_name == QStringLiteral("بيع"))
+        return S::t("Sell", "بيع");
     if (m_name.size() < 21)
         return m_name;
     QString head = m_name.left(17);

@@ -199,3 +199,18 @@ TEST(SellTabsProviderTest, EqualLinesKeepKeysOfTheirOwn)
     EXPECT_EQ(copy.price, 20.0);
     EXPECT_EQ(copy.tax, 3.0);
 }
+
+// A tab still under the name it was opened with reads it in the language of the moment;
+// any other name stays as given.
+TEST(SellTabsProviderTest, AnOpenedTabsNameFollowsALanguageSwitch)
+{
+    Language::setCurrent(QStringLiteral("en"));
+    SellTabsProvider p;
+    p.createTab();
+    const SellTab named(QStringLiteral("t2"), QStringLiteral("Ahmad"));
+    Language::setCurrent(QStringLiteral("ar"));
+    EXPECT_EQ(p.tabs()[0].displayName(), QStringLiteral("بيع"));
+    EXPECT_EQ(named.displayName(), QStringLiteral("Ahmad"));
+    Language::setCurrent(QStringLiteral("en"));
+    EXPECT_EQ(p.tabs()[0].displayName(), QStringLiteral("Sell"));
+}
