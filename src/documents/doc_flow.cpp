@@ -57,12 +57,6 @@ void DocFlow::finish()
     m_packing.closePage();
 }
 
-void DocFlow::addTo(PdfDocument &doc)
-{
-    for (DocNodePtr &page : takePages())
-        doc.addPage(m_format, std::move(page));
-}
-
 std::vector<DocNodePtr> DocFlow::takePages()
 {
     m_packing.restart();

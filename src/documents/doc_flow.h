@@ -112,8 +112,6 @@ public:
 
     // Hands the page being filled to the sink (when it holds anything).
     void finish();
-    // Appends the pages to the document; the flow is empty afterwards.
-    void addTo(PdfDocument &doc);
     // The pages' bodies, one column each, for a caller that frames every page itself
     // (a header and a footer in the room the format's margins leave); the flow is
     // empty afterwards.

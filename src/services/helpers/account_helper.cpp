@@ -156,15 +156,6 @@ std::optional<QString> AccountHelper::deletionRefusal(const Account &account) co
     return std::nullopt;
 }
 
-int AccountHelper::countEmployees(const Filter &filter) const
-{
-    try {
-        return countAccounts(filter);
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
-
 std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int offset, const std::string &orderBy) const
 {
     try {

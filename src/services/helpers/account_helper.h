@@ -36,8 +36,6 @@ public:
     // a sale or purchase document, a price quotation or a sub-account names it. None
     // for an account that may go (or is not stored).
     std::optional<QString> deletionRefusal(const Account &account) const;
-    // 0 on any error.
-    int countEmployees(const Filter &filter) const;
     // Up to 12 employees; never fails ("Error finding employees: ...").
     std::vector<Employee> findEmployees(const Filter &filter, int offset, const std::string &orderBy) const;
 

@@ -52,16 +52,6 @@ const Account *SalesHelper::getAccountByNo(const QString &accountNo) const
     return m_service.accountByNo(accountNo);
 }
 
-std::optional<QString> SalesHelper::getPrimaryUnitId(const QString &itemId) const
-{
-    return m_service.itemHelper().primaryUnitId(itemId);
-}
-
-double SalesHelper::getUnitConversionFactor(const QString &itemUnitId) const
-{
-    return m_service.itemHelper().unitConversionFactor(itemUnitId);
-}
-
 std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellItem> &lines) const
 {
     // The items of the document in one query, then the factors of the lines that
@@ -158,11 +148,6 @@ QStringList SalesHelper::shortages(const QList<SellItem> &lines, const std::vect
                    + line.unitName);
     }
     return out;
-}
-
-QStringList SalesHelper::checkStockAvailability(const QList<SellItem> &lines) const
-{
-    return shortages(lines, stockOfLines(lines));
 }
 
 // --- Validation ---------------------------------------------------------------------

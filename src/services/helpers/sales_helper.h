@@ -55,9 +55,6 @@ public:
     // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its
     // parts matching the total (cents).
     QList<MessageData> validateSale(const Sell &sale) const;
-    // The shortage texts of the lines (none when the signed-in user may sell into
-    // minus). The lines of one item are added up before the comparison.
-    QStringList checkStockAvailability(const QList<SellItem> &lines) const;
 
     // --- Returns and notes (refusals and errors go to the console; none) -------
     // A return of everything the customer kept of the sale (`lines` are only
@@ -116,10 +113,6 @@ public:
     // --- Look-ups shared by the documents ----------------------------------------
     // The first account of the cached chart with this number, or null.
     const Account *getAccountByNo(const QString &accountNo) const;
-    // The item's primary unit variation; none when the item has no row.
-    std::optional<QString> getPrimaryUnitId(const QString &itemId) const;
-    // The unit variation's conversion factor; 1.0 when it has no row.
-    double getUnitConversionFactor(const QString &itemUnitId) const;
 
 private:
     enum class Adjustment { Return, CreditNote, DebitNote };

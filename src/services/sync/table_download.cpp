@@ -1146,11 +1146,6 @@ bool isDownloadable(const QString &tableName)
     return tableNames().contains(tableName);
 }
 
-void storeElement(Database &db, const QString &tableName, const Json &element)
-{
-    applyWrites(db, writesOf(tableName, element));
-}
-
 namespace {
 
 // Copies the index built aside into the store, then makes the index's triggers; false

@@ -23,10 +23,6 @@ namespace TableDownload {
 const QStringList &tableNames();
 bool isDownloadable(const QString &tableName);
 
-// Stores one element of `tableName`. Throws RecordFormatError for an element its
-// reader refuses and DatabaseError for a failed write.
-void storeElement(Database &db, const QString &tableName, const Json &element);
-
 // A downloaded table's search index built aside: from the downloaded reply, on a
 // thread of its own, into a scratch file, while the store is busy with the tables
 // before it. Storing the table then copies the index in instead of making it from the
