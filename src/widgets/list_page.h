@@ -21,7 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class Router;
+class Navigator;
 class TitleBar;
 
 // A paged list page: an optional title bar over the page's body, which holds a tool row
@@ -167,7 +167,7 @@ public Q_SLOTS:
 
 protected:
     // Without a router the page has no title bar.
-    ListPage(AppProvider &app, Router *router, Setup setup, QWidget *parent);
+    ListPage(AppProvider &app, Navigator *router, Setup setup, QWidget *parent);
 
     AppProvider &app() const { return m_app; }
     // Places an extra tool after the search field.
