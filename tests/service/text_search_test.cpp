@@ -98,6 +98,9 @@ struct TextSearchStore
     }
 };
 
+// How a search narrowed by the index begins: the rows it names.
+const std::string kByCandidates = "rowid IN (SELECT value FROM json_each(?))";
+
 TEST(TextSearch, IndexFindsWhatLikeFinds)
 {
     TextSearchStore store;
@@ -109,14 +112,15 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     EXPECT_FALSE(TextSearch::narrows(QString()));
     const Filter narrowed = DocumentList::searchFilter(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
                                                        std::nullopt, std::nullopt);
-    EXPECT_NE(narrowed.clause.find("sales_search MATCH ?"), std::string::npos);
+    // Narrowed: the index's candidates, named by rowid.
+    EXPECT_NE(narrowed.clause.find(kByCandidates), std::string::npos);
     // "%", "_" and "\" are letters to the escaped LIKE, so the index narrows them too
     // (each compared with the plain rule below), and they match only themselves.
     for (const char *typed : {"%", "_", "\\", "a_b", "0% o", "\\to"}) {
         const QString text = QString::fromUtf8(typed);
         const Filter escaped = DocumentList::searchFilter(store.db.get(), "items", text, {QStringLiteral("name")},
                                                           std::nullopt, std::nullopt);
-        EXPECT_NE(escaped.clause.find("items_search MATCH ?"), std::string::npos) << typed;
+        EXPECT_NE(escaped.clause.find(kByCandidates), std::string::npos) << typed;
     }
     const Filter underscore = DocumentList::buildFilter(QStringLiteral("a_b"), {QStringLiteral("name")}, std::nullopt, std::nullopt);
     EXPECT_EQ(store.ids("items", underscore).size(), 1u); // "a_b c", not "axb c"
@@ -168,7 +172,7 @@ TEST(TextSearch, FrequentTextReadsEveryRow)
     EXPECT_EQ(frequent.clause, DocumentList::buildFilter(QStringLiteral("walk"), columns, std::nullopt, std::nullopt).clause);
     EXPECT_EQ(store.ids("sales", frequent).size(), size_t(TextSearch::kMostCandidates + 1));
     const Filter rare = DocumentList::searchFilter(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
-    EXPECT_NE(rare.clause.find("MATCH"), std::string::npos);
+    EXPECT_NE(rare.clause.find(kByCandidates), std::string::npos);
     EXPECT_EQ(store.ids("sales", rare).size(), 1u);
 }
 

@@ -219,7 +219,7 @@ QString cleaned(const QString &text)
 }
 
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
-                const QString &text, const Filter &search)
+                const QString &text, const Filter &search, int mostCandidates)
 {
     const Index *index = indexOf(table);
     if (!store || !index || columns.empty() || !narrows(text) || !available())
@@ -235,23 +235,32 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
     const QString query = QStringLiteral("{") + QString::fromStdString(joined(columns, "", " ")) + QStringLiteral("} : ")
                           + phrase;
     const std::string name = indexName(table);
+    // The candidates are read once, here; the search names them by rowid, so that its
+    // count and its page do not match the phrase again.
+    std::string rowids = "[";
     try {
-        auto candidates = store->prepare("SELECT count(*) FROM (SELECT rowid FROM " + name + " WHERE " + name
-                                         + " MATCH ? LIMIT ?)");
-        candidates.bind(1, query).bind(2, qint64(kMostCandidates + 1));
-        if (!candidates.step() || candidates.integer(0) > kMostCandidates)
-            return search;
+        auto candidates = store->prepare("SELECT rowid FROM " + name + " WHERE " + name + " MATCH ? LIMIT ?");
+        candidates.bind(1, query).bind(2, qint64(mostCandidates + 1));
+        int count = 0;
+        while (candidates.step()) {
+            if (++count > mostCandidates)
+                return search;
+            if (count > 1)
+                rowids += ',';
+            rowids += std::to_string(candidates.integer(0));
+        }
     } catch (const std::exception &e) {
         // The search's own LIKE gives the same rows, only slower.
         qWarning("The search index of %s cannot be read: %s", table.c_str(), e.what());
         return search;
     }
-    Json args = Json::array({ss(query)});
+    rowids += ']';
+    Json args = Json::array({rowids});
     for (const Json &a : search.args)
         args.push_back(a);
-    std::string clause = "rowid IN (SELECT rowid FROM " + name + " WHERE " + name + " MATCH ?)";
+    std::string clause = "rowid IN (SELECT value FROM json_each(?))";
     if (!search.clause.empty())
-        clause += " AND (" + search.clause + ")";
+        clause += " AND CASE WHEN (" + search.clause + ") THEN 1 END";
     return Filter(clause, args);
 }
 
