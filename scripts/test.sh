@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-python3 scripts/check-layout.py # the screens' folder rule
+python3 scripts/check-layout.py # the layers and the screens' folder rule (also a test)
 scripts/build.sh test_programs
 export QT_QPA_PLATFORM=offscreen
 runtime=$(mktemp -d); chmod 700 "$runtime"; export XDG_RUNTIME_DIR="$runtime"

@@ -6,6 +6,7 @@
 #include "providers/sell_tabs_provider.h"
 #include "screens/catalog/catalog_file_screens.h"
 #include "screens/catalog/catalog_screens.h"
+#include "screens/contacts/contact_screens.h"
 #include "screens/finance/finance_screens.h"
 #include "screens/purchases/purchase_screens.h"
 #include "screens/reports/report_screens.h"
@@ -13,6 +14,8 @@
 #include "screens/sales/sales_screens.h"
 #include "screens/selling/sell_screens.h"
 #include "screens/settings/printing_settings.h"
+#include "screens/settings/settings_screens.h"
+#include "screens/shell/home_screen.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/shell/shift_closing.h"
 #include "screens/shell/sync_screens.h"
@@ -42,6 +45,7 @@ Program::Program(AppProvider &app, NotificationService *notifications)
     registerCatalogScreens(router, app);
     registerPurchaseScreens(router, app);
     registerSalesScreens(router, app);
+    registerContactScreens(router, app);
     registerFinanceScreens(router, app);
     registerReportScreens(router, app);
     ShellScreenOptions shellOptions;
@@ -49,9 +53,11 @@ Program::Program(AppProvider &app, NotificationService *notifications)
         attachExpiryMonitor(home, app, *monitor);
         attachShiftClosing(home, app);
     };
-    registerSyncScreens(router, app, shellOptions.settingsPages);
-    addPrintingSettingsPages(shellOptions.settingsPages, app);
-    registerCatalogFileScreens(router, app, shellOptions.settingsPages);
+    SettingsPages settingsPages;
+    registerSyncScreens(router, app, settingsPages);
+    addPrintingSettingsPages(settingsPages, app);
+    registerCatalogFileScreens(router, app, settingsPages);
+    registerSettingsScreens(router, app, settingsPages);
     registerShellScreens(router, app, shellOptions);
 
     m_window = std::make_unique<MainWindow>(app, router, m_sellTabs.get());

@@ -96,17 +96,6 @@ void Router::setPermissionCheck(PermissionCheck check) { m_permissionCheck = std
 
 void Router::setAlertHook(AlertHook hook) { m_alertHook = std::move(hook); }
 
-const QStringList &Router::routeNames()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const RouteInfo &info : routeTable())
-            list.append(info.name);
-        return list;
-    }();
-    return names;
-}
-
 QString Router::resolve(const QString &name)
 {
     return findRoute(name) ? name : kHome;
@@ -136,7 +125,6 @@ bool Router::allowed(const QString &route)
 {
     if (canOpen(route))
         return true;
-    Q_EMIT routeRefused(route);
     if (m_alertHook) {
         m_alertHook(MessageData{S::t("Access denied", "تم رفض الوصول"),
                                 S::t("You do not have permission to open this screen",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/message_data.h"
+#include "widgets/navigator.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,7 +24,7 @@ class QWidget;
 //
 // One Router serves the run and is reachable through instance() by code that has no
 // screen at hand; main sets it, and tests may set their own.
-class Router : public QObject
+class Router : public QObject, public Navigator
 {
     Q_OBJECT
 
@@ -46,8 +47,6 @@ public:
     void setPermissionCheck(PermissionCheck check);
     void setAlertHook(AlertHook hook);
 
-    // The route table, in the order names are matched (exact, case-sensitive).
-    static const QStringList &routeNames();
     // The route a name opens: itself when it is in the table, otherwise "/home".
     static QString resolve(const QString &name);
     // Keys of which the signed-in user must hold one to open the route; empty: none needed.
@@ -62,11 +61,11 @@ public:
     bool push(const QString &name, ResultCallback onResult = {});
     // Closes the top screen, handing the result to its push callback. The last screen
     // stays: false when there is nothing beneath it.
-    bool pop(const QVariant &result = {});
+    bool pop(const QVariant &result = {}) override;
     // Puts a route in place of the top screen, whose push callback gets `result`.
     bool replace(const QString &name, ResultCallback onResult = {}, const QVariant &result = {});
     // Opens a route in place of every open screen; their push callbacks never run.
-    bool clearAndOpen(const QString &name);
+    bool clearAndOpen(const QString &name) override;
 
     bool isOnTop(const QWidget *screen) const;
     QWidget *top() const;
@@ -77,7 +76,6 @@ public:
 
 Q_SIGNALS:
     void routeChanged(const QString &route);
-    void routeRefused(const QString &route);
 
 private:
     struct Entry

@@ -82,7 +82,7 @@ int ListPage::totalFromPage(int offset, int shown, int pageSize)
     return -1;
 }
 
-ListPage::ListPage(AppProvider &app, Router *router, Setup setup, QWidget *parent)
+ListPage::ListPage(AppProvider &app, Navigator *router, Setup setup, QWidget *parent)
     : QWidget(parent), m_app(app), m_setup(std::move(setup))
 {
     const Look &look = m_setup.look;

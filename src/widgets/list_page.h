@@ -25,7 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
-class Router;
+class Navigator;
 class StoreReader;
 class TitleBar;
 
@@ -196,7 +196,7 @@ public Q_SLOTS:
 
 protected:
     // Without a router the page has no title bar.
-    ListPage(AppProvider &app, Router *router, Setup setup, QWidget *parent);
+    ListPage(AppProvider &app, Navigator *router, Setup setup, QWidget *parent);
     // Stops the load running.
     ~ListPage() override;
 

@@ -2,7 +2,6 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/selling/sell_dialog_parts.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
@@ -12,6 +11,7 @@
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 

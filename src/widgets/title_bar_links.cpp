@@ -1,12 +1,12 @@
 #include "widgets/title_bar_links.h"
 
 #include "providers/app_provider.h"
-#include "screens/router.h"
+#include "widgets/navigator.h"
 #include "widgets/title_bar.h"
 
 namespace TitleBarLinks {
 
-void attach(TitleBar &bar, AppProvider &app, Router &router)
+void attach(TitleBar &bar, AppProvider &app, Navigator &router)
 {
     TitleBar *b = &bar;
     auto showUser = [b, &app] {

@@ -2,10 +2,10 @@
 
 #include "l10n/s.h"
 #include "models/display_name.h"
-#include "screens/selling/sell_dialog_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/glyphs.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>

@@ -15,7 +15,7 @@
 
 using Theme::Swatch;
 
-WorkspaceScreen::WorkspaceScreen(AppProvider &app, Router &router, Setup setup, QWidget *parent)
+WorkspaceScreen::WorkspaceScreen(AppProvider &app, Navigator &router, Setup setup, QWidget *parent)
     : QWidget(parent)
     , m_setup(std::move(setup))
     , m_titleBar(new TitleBar(QString(), true, false, true, this))
@@ -195,4 +195,36 @@ void WorkspaceScreen::showEvent(QShowEvent *event)
     content.offset = QPointF(-side * 100, 0);
     content.opacity = 0.0;
     EntranceEffect::play(m_content, content);
+}
+
+FinancePlaceholderPage::FinancePlaceholderPage(const char *english, const char *arabic,
+                                               std::optional<FinancialPeriod> period, QWidget *parent)
+    : QWidget(parent)
+    , m_english(english)
+    , m_arabic(arabic)
+    , m_period(std::move(period))
+    , m_title(new QLabel)
+    , m_line(new QLabel)
+{
+    setObjectName(QStringLiteral("financePlaceholder"));
+    m_title->setObjectName(QStringLiteral("placeholderTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(Theme::css(Theme::TextStyle::HeadlineMedium));
+    m_line->setObjectName(QStringLiteral("placeholderPeriod"));
+    m_line->setAlignment(Qt::AlignCenter);
+    m_line->setTextFormat(Qt::PlainText);
+    m_line->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(m_title);
+    layout->addWidget(m_line);
+    layout->addStretch(1);
+    retranslate();
+}
+
+void FinancePlaceholderPage::retranslate()
+{
+    m_title->setText(S::t(m_english, m_arabic));
+    m_line->setText(m_period ? m_period->periodName : QString());
+    m_line->setVisible(m_period.has_value());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/financial_period.h"
 #include "widgets/shell_icons.h"
 
 #include <QPixmap>
@@ -7,13 +8,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AppProvider;
 class FinanceNavEntry;
 class QLabel;
 class QVBoxLayout;
-class Router;
+class Navigator;
 class TitleBar;
 
 // The entry of a page of a workspace's panel: its icons, its label in the active
@@ -66,7 +68,7 @@ public Q_SLOTS:
     void setCurrentIndex(int index);
 
 protected:
-    WorkspaceScreen(AppProvider &app, Router &router, Setup setup, QWidget *parent);
+    WorkspaceScreen(AppProvider &app, Navigator &router, Setup setup, QWidget *parent);
 
     // Shows the first page and the texts; the subclass's constructor calls it last.
     void start();
@@ -92,4 +94,27 @@ private:
     QLabel *m_headerText;
     QVBoxLayout *m_pageLayout;
     QPointer<QWidget> m_page;
+};
+
+// A page of the workspace whose screen is not part of the program yet: its title over an
+// empty page. The closing page keeps the period it was handed.
+class FinancePlaceholderPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FinancePlaceholderPage(const char *english, const char *arabic, std::optional<FinancialPeriod> period = std::nullopt,
+                           QWidget *parent = nullptr);
+
+    const std::optional<FinancialPeriod> &period() const { return m_period; }
+
+public Q_SLOTS:
+    void retranslate();
+
+private:
+    const char *m_english;
+    const char *m_arabic;
+    std::optional<FinancialPeriod> m_period;
+    QLabel *m_title;
+    QLabel *m_line;
 };

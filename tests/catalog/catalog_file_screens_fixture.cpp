@@ -5,6 +5,7 @@
 #include "screens/catalog/data_management_page.h"
 #include "screens/catalog/import_auth_screen.h"
 #include "screens/catalog/show_in_folder.h"
+#include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "utils/canonical_json.h"
 
@@ -30,9 +31,8 @@ void CatalogFileScreensTest::registerScreens()
 {
     SettingsPages pages;
     registerCatalogFileScreens(*m_router, *m_app, pages);
-    ShellScreenOptions options;
-    options.settingsPages = pages;
-    registerShellScreens(*m_router, *m_app, options);
+    registerSettingsScreens(*m_router, *m_app, pages);
+    registerShellScreens(*m_router, *m_app);
 }
 
 QString CatalogFileScreensTest::writeCatalog(const QString &name, bool damaged,

@@ -2,6 +2,7 @@
 
 #include "models/account.h"
 #include "models/sell_item_list.h"
+#include "screens/contacts/contact_screens.h"
 #include "screens/sales/sales_screen.h"
 #include "screens/sales/sales_screens.h"
 #include "screens/shell/shell_screens.h"
@@ -22,6 +23,7 @@ void SalesScreensTest::registerScreens()
 {
     registerShellScreens(*m_router, *m_app);
     registerSalesScreens(*m_router, *m_app);
+    registerContactScreens(*m_router, *m_app);
 }
 
 void SalesScreensTest::openStore()

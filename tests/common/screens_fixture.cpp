@@ -4,6 +4,7 @@
 #include "l10n/language.h"
 #include "models/item.h"
 #include "models/item_unit.h"
+#include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "services/helpers/user_helper.h"
 #include "widgets/theme.h"
@@ -68,6 +69,7 @@ std::unique_ptr<DatabaseService> ScreensTest::openService(const QString &path)
 void ScreensTest::registerScreens()
 {
     registerShellScreens(*m_router, *m_app);
+    registerSettingsScreens(*m_router, *m_app);
 }
 
 void ScreensTest::TearDown()

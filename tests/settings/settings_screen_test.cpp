@@ -3,6 +3,7 @@
 #include "screens/settings/layout_mode_card.h"
 #include "screens/settings/quick_amounts_page.h"
 #include "screens/settings/settings_screen.h"
+#include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "widgets/change_quantity.h"
 #include "widgets/delete_alert.h"
@@ -16,10 +17,11 @@
 class SettingsScreenTest : public ScreensTest
 {
 protected:
-    SettingsScreen *openSettings(const QStringList &roles, const ShellScreenOptions &options = {})
+    SettingsScreen *openSettings(const QStringList &roles, const SettingsPages &pages = {})
     {
         open(true);
-        registerShellScreens(*m_router, *m_app, options);
+        registerShellScreens(*m_router, *m_app);
+        registerSettingsScreens(*m_router, *m_app, pages);
         m_app->setUser(addUser(QStringLiteral("Mona"), QStringLiteral("mona"), QStringLiteral("1234"), roles));
         m_router->clearAndOpen(QStringLiteral("/home"));
         m_router->push(QStringLiteral("/settings"));
@@ -94,13 +96,13 @@ TEST_F(SettingsScreenTest, OpensOnDeviceInfoAndTheSidePanelChoosesTheTab)
 
 TEST_F(SettingsScreenTest, PagesGivenByTheProgramReplaceThePlaceholders)
 {
-    ShellScreenOptions options;
-    options.settingsPages.printers = [] {
+    SettingsPages pages;
+    pages.printers = [] {
         auto *page = new QLabel(QStringLiteral("printers"));
         page->setObjectName(QStringLiteral("printersPage"));
         return page;
     };
-    SettingsScreen *screen = openSettings({QStringLiteral("settingsManage")}, options);
+    SettingsScreen *screen = openSettings({QStringLiteral("settingsManage")}, pages);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->page(SettingsScreen::PrinterSettings)->objectName(), QStringLiteral("printersPage"));
     EXPECT_EQ(screen->page(SettingsScreen::DeviceInfo)->objectName(), QStringLiteral("placeholderPage"));

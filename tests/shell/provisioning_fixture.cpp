@@ -1,5 +1,6 @@
 #include "provisioning_fixture.h"
 
+#include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/shell/sync_screens.h"
 #include "services/sync/sync_service.h"
@@ -46,9 +47,8 @@ void ProvisioningTest::registerScreens()
                      [this](const QString &route) { m_routes.append(route); });
     m_pages = {};
     registerSyncScreens(*m_router, *m_app, m_pages);
-    ShellScreenOptions options;
-    options.settingsPages = m_pages;
-    registerShellScreens(*m_router, *m_app, options);
+    registerSettingsScreens(*m_router, *m_app, m_pages);
+    registerShellScreens(*m_router, *m_app);
 }
 
 Json ProvisioningTest::devicePayload(const char *uuid)

@@ -4,7 +4,7 @@
 #include "screens/catalog/import_auth_screen.h"
 #include "screens/catalog/import_preview_screen.h"
 #include "screens/router.h"
-#include "screens/settings/settings_screen.h"
+#include "widgets/settings_pages.h"
 
 void registerCatalogFileScreens(Router &router, AppProvider &app, SettingsPages &pages)
 {

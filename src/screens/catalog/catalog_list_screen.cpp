@@ -1,5 +1,7 @@
 #include "screens/catalog/catalog_list_screen.h"
 
+#include "screens/router.h"
+
 namespace {
 
 ListPage::Setup catalogSetup(const QString &name, int pageSize, const ListPage::Texts &texts, CatalogIcon icon,

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class Router;
+
 // What the catalog's paged lists share on the list page: their look, the four sort
 // orders, rows of cells sixty pixels high, and a failed load that keeps the last total
 // and says the error's own text. A list says what it reads, its cells and what its add,

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/contacts/contact_row.h"
+#include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/filter.h"

@@ -9,6 +9,7 @@
 
 class AccountForm;
 class DeleteAlert;
+class Router;
 
 // The list of the accounts under a contact group (customers under "125", suppliers under
 // "211"): twelve a page with a search over number and name (contained) and phone and tax

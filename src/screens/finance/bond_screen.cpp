@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/bond_preview_card.h"
+#include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/document_support.h"

@@ -6,6 +6,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/bond_row.h"
+#include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "widgets/document_list.h"

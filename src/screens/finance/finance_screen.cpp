@@ -1,6 +1,5 @@
 #include "screens/finance/finance_screen.h"
 
-#include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/accounts_balances_page.h"
 #include "screens/finance/accounts_tree_page.h"
@@ -14,13 +13,8 @@
 #include "screens/finance/previous_financial_periods_page.h"
 #include "screens/router.h"
 #include "widgets/shell_icons.h"
-#include "widgets/theme.h"
 
-#include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
-
-using Theme::Swatch;
 
 namespace {
 
@@ -49,38 +43,6 @@ QPixmap financeTabIcon(int index, bool selected, const QColor &colour, int size)
 }
 
 } // namespace
-
-FinancePlaceholderPage::FinancePlaceholderPage(const char *english, const char *arabic,
-                                               std::optional<FinancialPeriod> period, QWidget *parent)
-    : QWidget(parent)
-    , m_english(english)
-    , m_arabic(arabic)
-    , m_period(std::move(period))
-    , m_title(new QLabel)
-    , m_line(new QLabel)
-{
-    setObjectName(QStringLiteral("financePlaceholder"));
-    m_title->setObjectName(QStringLiteral("placeholderTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setStyleSheet(Theme::css(Theme::TextStyle::HeadlineMedium));
-    m_line->setObjectName(QStringLiteral("placeholderPeriod"));
-    m_line->setAlignment(Qt::AlignCenter);
-    m_line->setTextFormat(Qt::PlainText);
-    m_line->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    layout->addWidget(m_title);
-    layout->addWidget(m_line);
-    layout->addStretch(1);
-    retranslate();
-}
-
-void FinancePlaceholderPage::retranslate()
-{
-    m_title->setText(S::t(m_english, m_arabic));
-    m_line->setText(m_period ? m_period->periodName : QString());
-    m_line->setVisible(m_period.has_value());
-}
 
 FinanceScreen::FinanceScreen(AppProvider &app, Router &router, QWidget *parent)
     : WorkspaceScreen(app, router,

@@ -17,29 +17,6 @@ class QVBoxLayout;
 class Router;
 class TitleBar;
 
-// A page of the workspace whose screen is not part of the program yet: its title over an
-// empty page. The closing page keeps the period it was handed.
-class FinancePlaceholderPage : public QWidget
-{
-    Q_OBJECT
-
-public:
-    FinancePlaceholderPage(const char *english, const char *arabic, std::optional<FinancialPeriod> period = std::nullopt,
-                           QWidget *parent = nullptr);
-
-    const std::optional<FinancialPeriod> &period() const { return m_period; }
-
-public Q_SLOTS:
-    void retranslate();
-
-private:
-    const char *m_english;
-    const char *m_arabic;
-    std::optional<FinancialPeriod> m_period;
-    QLabel *m_title;
-    QLabel *m_line;
-};
-
 // The screen of route "/finance": the accountant's workspace. A navigation panel of nine
 // tabs (employees, the chart of accounts, the statements and the financial periods)
 // beside the page of the current tab under a header with its icon and label. Only the

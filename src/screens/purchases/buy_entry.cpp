@@ -3,10 +3,10 @@
 #include "l10n/s.h"
 #include "models/item_unit.h"
 #include "models/user.h"
-#include "screens/selling/sell_screen.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 #include "utils/string_actions.h"
+#include "utils/tax.h"
 
 #include <cmath>
 
@@ -66,7 +66,7 @@ int BuyEntry::addItem(const Item &item, const ItemUnit &unit)
     line.unitName = unit.name;
     line.unitNameEn = unit.nameEn;
     line.qty = 1.0;
-    const auto [price, tax] = SellScreen::splitTaxInclusive(unit.purchasePrice, item.taxPerc);
+    const auto [price, tax] = splitTaxInclusive(unit.purchasePrice, item.taxPerc);
     line.price = price;
     line.tax = tax;
     line.lastModified = DateTimes::now();

@@ -8,6 +8,7 @@
 #include "providers/app_provider.h"
 #include "screens/purchases/purchase_return_dialog.h"
 #include "screens/purchases/purchase_row.h"
+#include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/purchase_helper.h"
 #include "widgets/document_list.h"

@@ -1,11 +1,11 @@
 #include "screens/reports/reports_screen.h"
 
 #include "providers/app_provider.h"
-#include "screens/finance/finance_screen.h"
 #include "screens/reports/account_statement_report_screen.h"
 #include "screens/reports/document_report_page.h"
 #include "screens/reports/inventory_report_screen.h"
 #include "screens/reports/sessions_screen.h"
+#include "screens/router.h"
 #include "widgets/shell_icons.h"
 
 namespace {

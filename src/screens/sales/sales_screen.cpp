@@ -6,6 +6,7 @@
 #include "documents/tlv_util.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "screens/router.h"
 #include "screens/sales/credit_debit_return_option.h"
 #include "screens/sales/price_adjustment_dialog.h"
 #include "screens/sales/sale_return_dialog.h"

@@ -3,6 +3,5 @@
 class AppProvider;
 class Router;
 
-// Registers the sales list ("/sales") and the customer and supplier lists
-// ("/customers", "/suppliers").
+// Registers the sales list ("/sales").
 void registerSalesScreens(Router &router, AppProvider &app);

@@ -2,12 +2,12 @@
 
 #include "l10n/s.h"
 #include "screens/selling/modern_keypad.h"
-#include "screens/selling/sell_dialog_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/glyphs.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QEvent>

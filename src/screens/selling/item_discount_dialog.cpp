@@ -1,9 +1,9 @@
 #include "screens/selling/item_discount_dialog.h"
 
 #include "l10n/s.h"
-#include "screens/selling/sell_dialog_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/line_icons.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "screens/selling/select_item_adds.h"
 
 #include "l10n/s.h"
-#include "screens/selling/sell_dialog_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 #include "l10n/s.h"
 #include "models/invoice_discount.h"
 #include "providers/app_provider.h"
-#include "screens/selling/sell_dialog_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
@@ -11,6 +10,7 @@
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
 #include "widgets/printing_icons.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QEvent>

@@ -2,11 +2,11 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "screens/selling/sell_dialog_parts.h"
 #include "widgets/button_text.h"
 #include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
 #include "widgets/printing_icons.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QFrame>

@@ -18,6 +18,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "utils/tax.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
 #include "widgets/floating_message.h"
@@ -366,13 +367,6 @@ void SellScreen::focusCheckoutBar()
 void SellScreen::showErrorSnackBar(const QString &message)
 {
     m_app.databaseService().showAlert({S::t("Sales", "مبيعات"), message}, true);
-}
-
-std::pair<double, double> SellScreen::splitTaxInclusive(double amount, double taxPerc)
-{
-    if (taxPerc > 0)
-        return {(100 / (taxPerc + 100)) * amount, amount - amount / (taxPerc / 100 + 1)};
-    return {amount, 0.0};
 }
 
 std::optional<std::pair<const SellTab *, qsizetype>> SellScreen::activeLine(quint64 key) const

@@ -97,9 +97,6 @@ public:
     // The error alert "Sales" / "مبيعات" with the message.
     void showErrorSnackBar(const QString &message);
 
-    // Splits a price with tax at a rate in percent into net price and tax (unrounded).
-    static std::pair<double, double> splitTaxInclusive(double amount, double taxPerc);
-
 public Q_SLOTS:
     void retranslate();
 

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "screens/router.h"
 #include "screens/settings/quick_amounts_page.h"
 #include "screens/settings/screen_layout_page.h"
 #include "screens/settings/settings_nav_item.h"
@@ -105,10 +106,7 @@ SettingsScreen::SettingsScreen(AppProvider &app, Router &router, const SettingsP
     layout->addWidget(m_titleBar);
     layout->addWidget(body, 1);
 
-    connect(m_pages, &QStackedWidget::currentChanged, this, [this](int index) {
-        refreshHeader();
-        Q_EMIT currentChanged(index);
-    });
+    connect(m_pages, &QStackedWidget::currentChanged, this, [this] { refreshHeader(); });
 
     retranslate();
     setCurrentIndex(DeviceInfo);

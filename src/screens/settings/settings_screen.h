@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/settings_pages.h"
 
-#include <functional>
+#include <QWidget>
 
 class AppProvider;
 class QLabel;
@@ -10,18 +10,6 @@ class QStackedWidget;
 class Router;
 class SettingsNavItem;
 class TitleBar;
-
-// The pages of the settings screen that other parts of the program provide; a page
-// without a factory shows a placeholder that names it.
-struct SettingsPages
-{
-    using Factory = std::function<QWidget *()>;
-    Factory deviceInfo;
-    Factory invoiceDetails;
-    Factory invoiceOptions;
-    Factory printers;
-    Factory dataManagement;
-};
 
 // The screen of route "/settings": seven tabs chosen from a side panel (device
 // information, invoice details, invoice settings, printers, quick amounts, screen
@@ -44,9 +32,6 @@ public:
 
 public Q_SLOTS:
     void retranslate();
-
-Q_SIGNALS:
-    void currentChanged(int index);
 
 private:
     QWidget *buildSidePanel();

@@ -17,7 +17,4 @@ void registerShellScreens(Router &router, AppProvider &app, const ShellScreenOpt
             hook(*home);
         return home;
     });
-    router.setScreenFactory(QStringLiteral("/settings"), [r, a, pages = options.settingsPages] {
-        return new SettingsScreen(*a, *r, pages);
-    });
 }

@@ -1,10 +1,10 @@
 #include "screens/shell/sync_screens.h"
 
 #include "screens/router.h"
-#include "screens/settings/settings_screen.h"
 #include "screens/shell/device_info_page.h"
 #include "screens/shell/reconnect_screen.h"
 #include "screens/shell/recovery_screen.h"
+#include "widgets/settings_pages.h"
 
 void registerSyncScreens(Router &router, AppProvider &app, SettingsPages &pages)
 {

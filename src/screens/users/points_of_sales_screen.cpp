@@ -1,6 +1,7 @@
 #include "screens/users/points_of_sales_screen.h"
 
 #include "l10n/s.h"
+#include "screens/router.h"
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
 #include "widgets/title_bar_links.h"

@@ -2,7 +2,6 @@
 
 #include "providers/app_provider.h"
 #include "screens/router.h"
-#include "screens/shell/home_screen.h"
 #include "screens/users/expiry_alerts_dialog.h"
 #include "screens/users/points_of_sales_screen.h"
 #include "screens/users/users_screen.h"
@@ -10,6 +9,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 void registerUserScreens(Router &router, AppProvider &app)
 {
@@ -19,9 +19,9 @@ void registerUserScreens(Router &router, AppProvider &app)
     router.setScreenFactory(QStringLiteral("/pointsOfSales"), [r, a] { return new PointsOfSalesScreen(*a, *r); });
 }
 
-void attachExpiryMonitor(HomeScreen &home, AppProvider &app, ExpiryAlertService &monitor)
+void attachExpiryMonitor(QWidget &home, AppProvider &app, ExpiryAlertService &monitor)
 {
-    QPointer<HomeScreen> screen(&home);
+    QPointer<QWidget> screen(&home);
     AppProvider *a = &app;
     ExpiryAlertService *m = &monitor;
     monitor.setAlertsHandler([m, a](const std::vector<ExpiryAlert> &alerts) {

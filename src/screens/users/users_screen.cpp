@@ -1,6 +1,7 @@
 #include "screens/users/users_screen.h"
 
 #include "providers/app_provider.h"
+#include "screens/router.h"
 #include "screens/users/user_form.h"
 #include "screens/users/user_row.h"
 #include "services/database_service.h"

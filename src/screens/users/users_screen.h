@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class Router;
+
 // The screen of route "/users": the users twelve to a page, with a search over names and
 // user names, a sort choice and the total; add and edit through the user form, delete
 // through the delete confirmation. Managing users needs the "userManage" key: without it

@@ -12,8 +12,9 @@ class QPixmap;
 class QPushButton;
 class QWidget;
 
-// Pieces the selling dialogs share: the coloured header with a subtitle, the filled and
-// outlined buttons, the empty-state block and the pictures of catalog records.
+// Pieces the selling dialogs and the item and unit pickers share: the coloured header
+// with a subtitle, the filled and outlined buttons, the empty-state block and the
+// pictures of catalog records.
 namespace SellDialogParts {
 
 // A header band: icon, title, an optional subtitle under it and the close mark.

@@ -1,4 +1,4 @@
-#include "screens/selling/sell_dialog_parts.h"
+#include "widgets/sell_dialog_parts.h"
 
 #include "utils/app_paths.h"
 #include "widgets/dialog_header.h"
