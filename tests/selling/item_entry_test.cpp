@@ -77,6 +77,10 @@ TEST_F(ItemEntryTest, ItemsWithoutUnitsOrCategoryAndTabsWithoutAnActiveOne)
     EXPECT_TRUE(eventually([this] { return screen()->findChild<QWidget *>(QStringLiteral("noActiveTab"))->isVisible(); }));
     screen()->addItemToActiveTab(bare);
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("No active tab or tab is locked")));
+    // The Arabic screen says it in Arabic.
+    setLanguage(QStringLiteral("ar"));
+    screen()->addItemToActiveTab(bare);
+    EXPECT_TRUE(alertTexts().contains(QStringLiteral("لا توجد علامة تبويب نشطة أو أنها مقفلة")));
 }
 
 TEST_F(ItemEntryTest, TheTableKeepsEveryLineReachableAndOneAddRow)

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "screens/selling/modern_keypad.h"
 #include "utils/double_actions.h"
+#include "utils/tax.h"
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
@@ -20,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 #include <cmath>
 
@@ -328,8 +331,7 @@ void AddServiceDialog::addService()
         line.nameEn = m_service.nameEn;
     }
     line.qty = m_quantity;
-    line.price = t > 0 ? (100 / (t + 100)) * p : p;
-    line.tax = t > 0 ? p - p / (t / 100 + 1) : 0.0;
+    std::tie(line.price, line.tax) = splitTaxInclusive(p, t);
     line.discount = 0;
     Q_EMIT added(line);
     done(True);
@@ -390,8 +392,7 @@ void AddServiceDialog::refresh()
 {
     const double p = readPrice().value_or(0.0);
     const double t = m_service.taxPerc;
-    const double net = t > 0 ? (100 / (t + 100)) * p : p;
-    const double tax = t > 0 ? p - p / (t / 100 + 1) : 0.0;
+    const auto [net, tax] = splitTaxInclusive(p, t);
     const double q = m_quantity;
     m_unitPrice->setText(DoubleActions::formatCurrency(p));
     m_summaryQty->setText(ChangeQuantity::initialText(q));

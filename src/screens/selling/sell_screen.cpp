@@ -265,7 +265,7 @@ void SellScreen::initializeScreen()
         // The search dialogs' index is made once per store, before the first search.
         m_app.databaseService().itemHelper().ensureSearchIndex();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to initialize screen"));
+        showErrorSnackBar(S::t("Failed to initialize screen", "تعذر تهيئة الشاشة"));
     }
     focusCheckoutBar();
 }
@@ -283,7 +283,7 @@ void SellScreen::loadCategories()
         else
             m_selectedCategory = m_categories.front();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to load categories"));
+        showErrorSnackBar(S::t("Failed to load categories", "تعذر تحميل الفئات"));
     }
     m_isLoadingCategories = false;
     redraw();
@@ -297,7 +297,7 @@ void SellScreen::loadAdditiveItems()
     try {
         m_additiveItems = m_app.databaseService().itemHelper().findItems(Filter("type = ?", Json::array({"add"})));
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to load additive items"));
+        showErrorSnackBar(S::t("Failed to load additive items", "تعذر تحميل الإضافات"));
     }
     m_isLoadingAdditives = false;
     m_linesTable->setAdditiveItems(m_additiveItems);
@@ -400,7 +400,7 @@ void SellScreen::handleBarcodeScanned(const QString &code)
         }
         addItemToActiveTab(*item);
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to process barcode"));
+        showErrorSnackBar(S::t("Failed to process barcode", "تعذرت معالجة الباركود"));
     }
 }
 
@@ -414,7 +414,7 @@ void SellScreen::searchAndAddItem()
         });
         dialog->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to search item"));
+        showErrorSnackBar(S::t("Failed to search item", "تعذر البحث عن الصنف"));
     }
 }
 
@@ -427,7 +427,7 @@ void SellScreen::onCategorySelected(const Category &category)
 void SellScreen::addItemToActiveTab(const Item &item)
 {
     if (!m_tabs.activeTab()) {
-        showErrorSnackBar(QStringLiteral("No active tab or tab is locked"));
+        showErrorSnackBar(S::t("No active tab or tab is locked", "لا توجد علامة تبويب نشطة أو أنها مقفلة"));
         return;
     }
     if (item.units.empty()) {
@@ -456,7 +456,7 @@ void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
 {
     const SellTab *tab = m_tabs.activeTab();
     if (!tab) {
-        showErrorSnackBar(QStringLiteral("No active tab or tab is locked"));
+        showErrorSnackBar(S::t("No active tab or tab is locked", "لا توجد علامة تبويب نشطة أو أنها مقفلة"));
         return;
     }
     try {
@@ -494,7 +494,7 @@ void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
         }
         m_tabs.updateActiveTabItems(edited.sellItems());
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to add item"));
+        showErrorSnackBar(S::t("Failed to add item", "تعذرت إضافة الصنف"));
     }
 }
 
@@ -529,7 +529,7 @@ void SellScreen::changeItemQuantity(quint64 key)
         });
         dialog->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to change quantity"));
+        showErrorSnackBar(S::t("Failed to change quantity", "تعذر تغيير الكمية"));
     }
 }
 
@@ -572,7 +572,7 @@ void SellScreen::changeItemPrice(quint64 key)
         });
         dialog->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to change price"));
+        showErrorSnackBar(S::t("Failed to change price", "تعذر تغيير السعر"));
     }
 }
 
@@ -605,7 +605,7 @@ void SellScreen::changeItemDiscount(quint64 key)
             const auto [current, at] = *found;
             const SellItem old = current->sellItems()[at];
             const double t = old.taxPerc();
-            const double taxPart = t > 0 ? withTax - withTax / (t / 100 + 1) : 0.0;
+            const double taxPart = splitTaxInclusive(withTax, t).second;
             try {
                 SellItem discounted = old.copyWith(withTax - taxPart);
                 // The line keeps the variation whose minimum allowed the discount.
@@ -615,19 +615,19 @@ void SellScreen::changeItemDiscount(quint64 key)
                 edited.updateItem(at, discounted);
                 m_tabs.updateActiveTabItems(edited.sellItems());
             } catch (const std::exception &) {
-                showErrorSnackBar(QStringLiteral("Failed to apply discount"));
+                showErrorSnackBar(S::t("Failed to apply discount", "تعذر تطبيق الخصم"));
             }
         });
         dialog->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to apply discount"));
+        showErrorSnackBar(S::t("Failed to apply discount", "تعذر تطبيق الخصم"));
     }
 }
 
 void SellScreen::manageItemAdditives(quint64 key)
 {
     if (m_additiveItems.empty()) {
-        showErrorSnackBar(QStringLiteral("No additive items available"));
+        showErrorSnackBar(S::t("No additive items available", "لا توجد إضافات متاحة"));
         return;
     }
     const auto found = activeLine(key);
@@ -640,7 +640,7 @@ void SellScreen::manageItemAdditives(quint64 key)
         connect(sheet, &SelectItemAdds::removeRequested, this, [this, key](const QString &id) { applyAdditive(key, id, -1); });
         sheet->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to manage additives"));
+        showErrorSnackBar(S::t("Failed to manage additives", "تعذرت إدارة الإضافات"));
     }
 }
 
@@ -660,12 +660,7 @@ void SellScreen::applyAdditive(quint64 key, const QString &additiveId, int sign)
     // An add-on without a price counts as 0; it is split at the line's own unrounded rate.
     const double amount = add->price.value_or(0.0);
     const double rate = line.price > 0 ? line.tax / line.price * 100 : 0.0;
-    double addedTax = 0;
-    double addedNet = amount;
-    if (rate > 0) {
-        addedTax = amount - amount / (rate / 100 + 1);
-        addedNet = amount * (100 / (rate + 100));
-    }
+    const auto [addedNet, addedTax] = splitTaxInclusive(amount, rate);
     if (sign > 0)
         line.extras.prepend(additiveId);
     else
@@ -677,7 +672,7 @@ void SellScreen::applyAdditive(quint64 key, const QString &additiveId, int sign)
         edited.updateItem(at, line);
         m_tabs.updateActiveTabItems(edited.sellItems());
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to manage additives"));
+        showErrorSnackBar(S::t("Failed to manage additives", "تعذرت إدارة الإضافات"));
     }
 }
 
@@ -691,7 +686,7 @@ void SellScreen::removeItem(int index)
         if (edited.removeItem(index))
             m_tabs.updateActiveTabItems(edited.sellItems());
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to remove item"));
+        showErrorSnackBar(S::t("Failed to remove item", "تعذرت إزالة الصنف"));
     }
 }
 
@@ -715,14 +710,14 @@ void SellScreen::searchAndAddService()
         });
         dialog->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to search service"));
+        showErrorSnackBar(S::t("Failed to search service", "تعذر البحث عن الخدمة"));
     }
 }
 
 void SellScreen::addService(const Item &service)
 {
     if (!m_tabs.activeTab()) {
-        showErrorSnackBar(QStringLiteral("No active tab or tab is locked"));
+        showErrorSnackBar(S::t("No active tab or tab is locked", "لا توجد علامة تبويب نشطة أو أنها مقفلة"));
         return;
     }
     try {
@@ -740,12 +735,12 @@ void SellScreen::addService(const Item &service)
                 edited.addItem(line); // never merged: the same service twice gives two lines
                 m_tabs.updateActiveTabItems(edited.sellItems());
             } catch (const std::exception &) {
-                showErrorSnackBar(QStringLiteral("Failed to add service"));
+                showErrorSnackBar(S::t("Failed to add service", "تعذرت إضافة الخدمة"));
             }
         });
         dialog->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(QStringLiteral("Failed to add service"));
+        showErrorSnackBar(S::t("Failed to add service", "تعذرت إضافة الخدمة"));
     }
 }
 
