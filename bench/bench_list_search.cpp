@@ -13,6 +13,13 @@
 // shows the whole text's rows (its total, its page and a repaint), median of the runs;
 // stderr also gives each run and the slowest, and with --prefixes the time each beginning of
 // the text takes when pasted whole.
+//
+// Also per list: the first page after opening, from the screen's making to its first page
+// shown (its total, its rows and a repaint): the list's first opening in the process, the
+// median of the openings after it (the list closed and opened again, --runs times), and the
+// median of as many openings each just after a write to the store (a row of a table of the
+// benchmark's own: a read connection's page cache does not outlive another connection's
+// commit).
 #include "bench_support.h"
 
 #include "l10n/language.h"
@@ -79,6 +86,15 @@ void printLoad(const char *when)
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     if (loadavg.open(QIODevice::ReadOnly))
         std::fprintf(stderr, "load average %s: %s", when, loadavg.readLine().constData());
+}
+
+// "12 15 13": the times, rounded to milliseconds.
+QByteArray joined(const std::vector<double> &values)
+{
+    QStringList out;
+    for (double v : values)
+        out << QString::number(v, 'f', 0);
+    return out.join(QLatin1Char(' ')).toUtf8();
 }
 
 void sendKey(QWidget *target, QChar c)
@@ -220,19 +236,55 @@ int runBenchmark(const QString &path, int runs, const QString &only, bool prefix
         list.expectedTotal = list.count(list.text);
     const int everyTotal[] = {purchases, sales, vouchers, items};
 
+    // A table of the benchmark's own, made before any list opens, written to between
+    // openings.
+    svc->database().exec("CREATE TABLE IF NOT EXISTS bench_probe (n INTEGER)");
+
     printLoad("at the start");
     for (size_t l = 0; l < lists.size(); ++l) {
         const ListUnderTest &list = lists[l];
         if (!only.isEmpty() && only != QLatin1String(list.name))
             continue;
-        const auto opened = Bench::Clock::now();
-        QWidget *screen = list.open(&window);
-        layout->addWidget(screen);
-        screen->show();
-        if (!turnUntil([&] { return list.shows(everyTotal[l]); }))
-            throw std::runtime_error(std::string(list.name) + ": the list never showed its first page");
-        std::fprintf(stderr, "%s: opened in %.0f ms; \"%s\" matches %d\n", list.name, Bench::msSince(opened),
+        // The screen made, shown and settled on its first page: the time it took.
+        QWidget *screen = nullptr;
+        const auto open = [&] {
+            const auto opened = Bench::Clock::now();
+            screen = list.open(&window);
+            layout->addWidget(screen);
+            screen->show();
+            if (!turnUntil([&] { return list.shows(everyTotal[l]); }))
+                throw std::runtime_error(std::string(list.name) + ": the list never showed its first page");
+            window.repaint();
+            return Bench::msSince(opened);
+        };
+        const auto close = [&] {
+            delete screen;
+            screen = nullptr;
+            QCoreApplication::processEvents();
+        };
+        const double first = open();
+        std::fprintf(stderr, "%s: opened in %.0f ms; \"%s\" matches %d\n", list.name, first,
                      list.text.toUtf8().constData(), list.expectedTotal);
+        std::vector<double> again;
+        std::vector<double> afterWrite;
+        for (int run = 0; run < runs; ++run) {
+            close();
+            again.push_back(open());
+        }
+        for (int run = 0; run < runs; ++run) {
+            close();
+            svc->database().exec("INSERT INTO bench_probe (n) VALUES (1)");
+            afterWrite.push_back(open());
+        }
+        std::fprintf(stderr, "  opened again: %s ms; just after a write: %s ms\n", joined(again).constData(),
+                     joined(afterWrite).constData());
+        const QString name = QString::fromLatin1(list.name);
+        Bench::figure(QStringLiteral("%1 list first page after opening, first opening").arg(name), first,
+                      QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("%1 list first page after opening, opened again, median").arg(name),
+                      Bench::median(again), QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("%1 list first page after opening, just after a write, median").arg(name),
+                      Bench::median(afterWrite), QStringLiteral("ms"));
         if (prefixes) {
             // Each beginning of the text pasted at once, the list settled in between.
             for (int keys = 1; keys <= list.text.size(); ++keys) {
@@ -259,8 +311,7 @@ int runBenchmark(const QString &path, int runs, const QString &only, bool prefix
                           .arg(QString::fromLatin1(list.name), list.text)
                           .arg(kKeyGapMs),
                       Bench::median(times), QStringLiteral("ms"));
-        delete screen;
-        QCoreApplication::processEvents();
+        close();
     }
     printLoad("at the end");
     Router::setInstance(nullptr);

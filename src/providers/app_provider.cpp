@@ -63,6 +63,14 @@ StoreReader &AppProvider::storeReader()
     return *m_storeReader;
 }
 
+StoreReader &AppProvider::listReader()
+{
+    Database &db = m_databaseService->database();
+    if (!m_listReader || &m_listReader->database() != &db)
+        m_listReader = std::make_unique<StoreReader>(db, StoreReader::Reads::ShortReads);
+    return *m_listReader;
+}
+
 AppProvider &AppProvider::init(DatabaseService &databaseService, LocalShared &settings)
 {
     m_databaseService = &databaseService;

@@ -94,6 +94,11 @@ public:
     // The program's one reader for long reads of the store on a thread of its own (made
     // on first use; made again when the store was reopened).
     StoreReader &storeReader();
+    // The reader of the lists' pages and searches (short reads), shared by every list of
+    // the store: its connection stays open between the lists' openings, its page cache
+    // warm. Apart from storeReader() so that a list's page never waits behind a report.
+    // Made on first use; made again when the store was reopened.
+    StoreReader &listReader();
 
 Q_SIGNALS:
     void changed();
@@ -129,4 +134,5 @@ private:
     // The files of the prints asked for, until their job ends: whether each was saved first.
     QHash<QString, bool> m_watchedPrints;
     std::unique_ptr<StoreReader> m_storeReader;
+    std::unique_ptr<StoreReader> m_listReader;
 };

@@ -19,11 +19,14 @@ StoreReader::StoreReader(Database &db, Reads reads, QObject *parent)
     , m_reads(reads)
 {
     // Documents made by the jobs measure text with the document fonts: register them
-    // here, on the interface thread, before any job runs.
-    try {
-        DocFonts::ensureLoaded();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Document fonts unavailable:" << e.what();
+    // here, on the interface thread, before any job runs (the first time takes tens of
+    // milliseconds, which a list's reader has no use for).
+    if (m_reads == Reads::LongScans) {
+        try {
+            DocFonts::ensureLoaded();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Document fonts unavailable:" << e.what();
+        }
     }
     if (!m_inline)
         m_thread = std::thread([this] { loop(); });
@@ -145,7 +148,20 @@ std::optional<QString> StoreReader::executeInTransaction(Job &job, Database &db)
 void StoreReader::loop()
 {
     std::unique_ptr<Database> own;
-    std::optional<QString> openError;
+    // The connection is opened as the thread starts, while the first job is still being
+    // asked for; one that failed is tried again at each job.
+    const auto open = [&]() -> std::optional<QString> {
+        try {
+            own = Database::openReadOnly(m_path);
+            if (m_reads == Reads::ShortReads)
+                own->exec("PRAGMA mmap_size=0");
+            return std::nullopt;
+        } catch (const std::exception &e) {
+            own.reset();
+            return QString::fromUtf8(e.what());
+        }
+    };
+    open();
     for (;;) {
         std::shared_ptr<Job> job;
         {
@@ -157,15 +173,8 @@ void StoreReader::loop()
             m_queue.pop_front();
         }
         std::optional<QString> error;
-        if (!own) {
-            try {
-                own = Database::openReadOnly(m_path);
-                if (m_reads == Reads::ShortReads)
-                    own->exec("PRAGMA mmap_size=0");
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }
+        if (!own)
+            error = open();
         if (own)
             error = execute(*job, *own);
         QMetaObject::invokeMethod(this, [this, job, error] { deliver(job, error); }, Qt::QueuedConnection);

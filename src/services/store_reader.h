@@ -37,7 +37,10 @@ class StoreReader : public QObject
 public:
     // What the reader's jobs read. Long scans (statements, reports) read the store's file
     // mapped into memory, in place; short reads (a list's page and count) read through
-    // SQLite's own page cache, which a new connection fills sooner than it maps pages.
+    // SQLite's own page cache, which a connection fills sooner than it maps pages and, a
+    // write aside, keeps warm from one job to the next (a write in between empties it: a
+    // read transaction never reads pages of an older state). Jobs of short reads make no
+    // documents, so such a reader registers no document fonts.
     enum class Reads { LongScans, ShortReads };
 
     explicit StoreReader(Database &db, QObject *parent = nullptr);

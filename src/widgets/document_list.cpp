@@ -121,7 +121,8 @@ Filter DocumentList::searchFilter(Database *store, const std::string &table, con
     return TextSearch::narrowed(store, table, columns, search, filter);
 }
 
-DocumentList::DocumentList(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
+DocumentList::DocumentList(Setup setup, QWidget *parent)
+    : QWidget(parent), m_setup(std::move(setup)), m_reader(m_setup.reader)
 {
     setObjectName(m_setup.objectPrefix + QStringLiteral("List"));
     m_searchDelay = new QTimer(this);
@@ -338,7 +339,7 @@ void DocumentList::clearRows()
 
 DocumentList::~DocumentList()
 {
-    // The reader waits for its running job when it goes: stop it first.
+    // The running load stops (a reader of the list's own waits for it when it goes).
     if (m_reader)
         m_reader->cancel(this);
 }
@@ -392,12 +393,24 @@ void DocumentList::loadData()
         read.page = readPage(db, filter, options);
         return read;
     };
-    if (!m_reader)
-        m_reader = std::make_unique<StoreReader>(*m_setup.store, StoreReader::Reads::ShortReads);
+    StoreReader *reader = this->reader();
+    if (!reader) {
+        showFailure(QStringLiteral("no store to read"));
+        return;
+    }
     // A newer load cancels this one's token (StoreReader::run): its queries stop.
-    m_reader->run<PageRead>(
+    reader->run<PageRead>(
         this, std::move(job), [this](PageRead read) { showPage(std::move(read)); },
         [this](const QString &error) { showFailure(error); }, std::make_shared<JobToken>());
+}
+
+StoreReader *DocumentList::reader()
+{
+    if (!m_setup.reader && !m_ownReader && m_setup.store) {
+        m_ownReader = std::make_unique<StoreReader>(*m_setup.store, StoreReader::Reads::ShortReads);
+        m_reader = m_ownReader.get();
+    }
+    return m_reader;
 }
 
 void DocumentList::showPage(PageRead read)

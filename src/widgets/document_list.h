@@ -4,6 +4,7 @@
 #include "widgets/date_range_picker.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,8 +30,9 @@ class StoreReader;
 // page bar. The list owns the paging, the filter and the loading; the screen that uses it
 // says how the documents are read, keeps the page read and builds a row for each of them.
 //
-// A load reads off the interface thread, on a store reader of the list's own (one
-// snapshot of the store a load): the count of matching documents first, then the page
+// A load reads off the interface thread, on the store reader the screen gives (the one
+// the lists of the store share, whose connection stays open between openings; without
+// one, a reader of the list's own), one snapshot of the store a load: the count of matching documents first, then the page
 // when the count reaches it (a page beyond the last, left by fewer documents, steps back
 // to the last). Meanwhile the list shows its loading box, and its tools stay usable: a
 // newer load cancels the one running, whose result is never shown. A search starts once
@@ -73,7 +75,11 @@ public:
         QStringList searchColumns;   // matched by LIKE, any of them
         // The table whose search index (TextSearch) narrows a search of those columns.
         std::string searchTable;
-        // The store the list reads (through a reader of its own).
+        // The reader the list reads on (each list is a context of its own there: a newer
+        // load of a list cancels only that list's older one). It must outlive the list,
+        // or tell it by going first (a QObject's destruction).
+        StoreReader *reader = nullptr;
+        // Without a reader: the store the list reads, through a reader of its own.
         Database *store = nullptr;
         // When given, the columns a search text is matched against (those its text can
         // occur in), in place of searchColumns.
@@ -178,7 +184,11 @@ private:
     QString m_orderBy = QStringLiteral("id DESC");
     QString m_typeKey = QStringLiteral("all");
     std::optional<DateRange> m_dateRange;
-    std::unique_ptr<StoreReader> m_reader; // made at the first load
+    // The reader of the loads: the one given, or one of the list's own made at the first
+    // load.
+    StoreReader *reader();
+    QPointer<StoreReader> m_reader;
+    std::unique_ptr<StoreReader> m_ownReader;
     QTimer *m_searchDelay = nullptr;
 
     QLineEdit *m_search = nullptr;

@@ -384,7 +384,7 @@ void ListPage::showTotal()
 
 ListPage::~ListPage()
 {
-    // The reader waits for its running job when it goes: stop it first.
+    // The running load stops.
     if (m_reader)
         m_reader->cancel(this);
 }
@@ -530,8 +530,8 @@ void ListPage::readAside()
         // snapshot the page and the count read.
         return read(fetchThere, countThere, reader.filter(db), page, paging, orderBy);
     };
-    if (!m_reader)
-        m_reader = std::make_unique<StoreReader>(m_app.databaseService().database(), StoreReader::Reads::ShortReads);
+    // The lists' shared reader, whose connection stays open between openings.
+    m_reader = &m_app.listReader();
     // A newer load cancels this one's token (StoreReader::run): its queries stop.
     m_reader->run<PageRead>(
         this, std::move(job), [this](PageRead done) { showRead(std::move(done)); },

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMargins>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <any>
@@ -41,7 +42,8 @@ class TitleBar;
 // differs.
 //
 // A list reads on the interface thread, or, when it reads aside (Setup::readsAside: the
-// large ones), on a store reader of its own (one snapshot a load) while it shows its
+// large ones), on the lists' shared store reader (AppProvider::listReader, whose
+// connection stays open between openings; one snapshot a load) while it shows its
 // loading box: a newer load cancels the one running, whose result is never shown, and a
 // search starts once the typing pauses (kSearchDelayMs after the last change; Enter
 // starts it at once), so the texts typed on the way to the last are not searched.
@@ -268,7 +270,7 @@ private:
     bool m_shownOnce = false;
     bool m_ready = false;
     QString m_orderBy = QStringLiteral("id DESC");
-    std::unique_ptr<StoreReader> m_reader; // a list that reads aside, from its first load
+    QPointer<StoreReader> m_reader; // the reader of the last load, of a list that reads aside
     QTimer *m_searchDelay = nullptr;
 
     TitleBar *m_titleBar = nullptr;

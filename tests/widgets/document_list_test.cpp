@@ -5,6 +5,7 @@
 
 #include "services/database.h"
 #include "services/helpers/filter.h"
+#include "services/store_reader.h"
 #include "widgets/document_list.h"
 #include "widgets/document_list_screen.h"
 #include "widgets/theme.h"
@@ -88,12 +89,18 @@ protected:
         return out;
     }
 
-    // The list under a title bar, as the document list screens place it, opened.
-    DocumentList *open()
+    // The list under a title bar, as the document list screens place it, opened; on the
+    // given reader, or on one of its own.
+    DocumentList *open(StoreReader *reader = nullptr)
     {
         m_screen = new QWidget(m_window.get());
         m_screen->resize(m_window->size());
-        auto *list = new DocumentList(setup(), m_screen);
+        DocumentList::Setup given = setup();
+        if (reader) {
+            given.reader = reader;
+            given.store = nullptr;
+        }
+        auto *list = new DocumentList(std::move(given), m_screen);
         DocumentListScreen::place(m_screen, new QLabel(QStringLiteral("Title")), list);
         m_screen->show();
         DocumentListScreen::enter(list);
@@ -102,6 +109,8 @@ protected:
 
     TempSupportDir m_dir;
     std::unique_ptr<Database> m_store;
+    // A reader the lists share, as the screens' lists share the program's (made by a test).
+    std::unique_ptr<StoreReader> m_shared;
     QWidget *m_screen = nullptr;
     QStringList m_numbers;
     std::atomic<int> m_counts{0};
@@ -194,4 +203,62 @@ TEST_F(DocumentListTest, ClosingStopsTheSearchRunning)
     delete m_screen;
     m_screen = nullptr;
     EXPECT_TRUE(m_interrupted);
+}
+
+// Lists share one reader, whose connection stays open from one opening to the next: a list
+// opened again after a write reads a snapshot that holds it (each load is a read
+// transaction of its own), and shows it.
+TEST_F(DocumentListTest, AListOnTheSharedReaderOpenedAfterAWriteShowsIt)
+{
+    m_shared = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
+    DocumentList *list = open(m_shared.get());
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(list->total(), 40);
+    delete m_screen;
+    m_screen = nullptr;
+
+    m_store->insert("sales", Json{{"id", "sale041"}, {"invoiceNo", "000000041"}, {"customerName", "Walk-in"},
+                                  {"userName", "Admin"}, {"type", "Cash"}, {"total", 10.0},
+                                  {"createdAt", "2025-01-02T10:00:00.000"}});
+    list = open(m_shared.get());
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(list->total(), 41);
+    EXPECT_EQ(m_numbers.first(), QStringLiteral("000000041"));
+
+    // Written while the list is open: its next load (a newer search) shows it too.
+    m_store->insert("sales", Json{{"id", "sale042"}, {"invoiceNo", "000000042"}, {"customerName", "Walk-in"},
+                                  {"userName", "Admin"}, {"type", "Cash"}, {"total", 10.0},
+                                  {"createdAt", "2025-01-02T11:00:00.000"}});
+    list->searchField()->setText(QStringLiteral("00000004"));
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(m_numbers, (QStringList{QStringLiteral("000000042"), QStringLiteral("000000041"),
+                                      QStringLiteral("000000040"), QStringLiteral("000000004")}));
+}
+
+// On the shared reader, a newer text still stops the search running, and a list closed
+// while its search runs goes at once (the reader stays, for the other lists): its search
+// is stopped and the next list opened shows its page.
+TEST_F(DocumentListTest, OnTheSharedReaderANewerTextOrClosingStopsTheSearch)
+{
+    m_shared = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
+    DocumentList *list = open(m_shared.get());
+    ASSERT_TRUE(listSettles(list));
+    list->searchField()->setText(QStringLiteral("slow"));
+    ASSERT_TRUE(eventually([&] { return m_slowRunning.load(); }));
+    list->searchField()->setText(QStringLiteral("walk"));
+    ASSERT_TRUE(eventually([&] { return m_interrupted.load(); }));
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(list->total(), 40);
+
+    m_slowRunning = false;
+    m_interrupted = false;
+    list->searchField()->setText(QStringLiteral("slow"));
+    ASSERT_TRUE(eventually([&] { return m_slowRunning.load(); }));
+    delete m_screen;
+    m_screen = nullptr;
+    ASSERT_TRUE(eventually([&] { return m_interrupted.load(); }));
+    list = open(m_shared.get());
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(list->total(), 40);
+    EXPECT_EQ(list->rows().size(), DocumentList::kPageSize);
 }

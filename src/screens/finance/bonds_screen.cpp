@@ -90,7 +90,7 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
 
     DocumentList::Setup setup = bondsListSetup();
     DatabaseService *service = &m_app.databaseService();
-    setup.store = &service->database();
+    setup.reader = &m_app.listReader();
     setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
         return std::any(BondHelper(db, *service).findBonds(filter, options));
     };

@@ -62,7 +62,7 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
 
     DocumentList::Setup setup = purchasesListSetup();
     DatabaseService *service = &m_app.databaseService();
-    setup.store = &service->database();
+    setup.reader = &m_app.listReader();
     setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
         return std::any(PurchaseHelper(db, *service).findPurchases(filter, options));
     };

@@ -68,7 +68,7 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
 
     DocumentList::Setup setup = salesListSetup();
     DatabaseService *service = &m_app.databaseService();
-    setup.store = &service->database();
+    setup.reader = &m_app.listReader();
     setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
         return std::any(SalesHelper(db, *service).findSales(filter, options));
     };
