@@ -1,6 +1,5 @@
 #include "services/database.h"
 
-#include "services/helpers/text_search.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -35,6 +34,24 @@ void addFunctions(sqlite3 *db)
                                &moneyCents, nullptr, nullptr, nullptr);
 }
 } // namespace
+
+std::string centsSql(const std::string &amount)
+{
+    const std::string magnitude = "abs(" + amount + ")";
+    const std::string hundredfold = magnitude + " * 100";
+    const std::string sign = "(CASE WHEN " + amount + " < 0 THEN -1 ELSE 1 END)";
+    // The shortest decimal form of the magnitude, then its thousandths (whole part and
+    // the first three decimals, padded with zeros).
+    const std::string shortest = "SELECT CASE WHEN CAST(s AS REAL) = a THEN s WHEN CAST(printf('%.16g', a) AS REAL) = a THEN "
+                                 "printf('%.16g', a) ELSE printf('%!.17g', a) END AS t FROM (SELECT a, printf('%.15g', a) AS s "
+                                 "FROM (SELECT " + magnitude + " AS a))";
+    const std::string thousandths = "(SELECT CAST(CASE p WHEN 0 THEN t || '000' ELSE substr(t, 1, p - 1) || substr(substr(t, p + 1) "
+                                    "|| '000', 1, 3) END AS INTEGER) FROM (SELECT t, instr(t, '.') AS p FROM (" + shortest + ")))";
+    return "(CASE WHEN " + amount + " IS NULL THEN NULL WHEN " + magnitude + " >= 1e13 THEN (CASE WHEN " + magnitude
+           + " = 9e999 THEN 0 ELSE CAST(round(" + amount + " * 100) AS INTEGER) END) WHEN abs(" + hundredfold + " - CAST("
+           + hundredfold + " AS INTEGER) - 0.5) > " + hundredfold + " * 1e-14 + 1e-300 THEN " + sign + " * CAST(" + hundredfold
+           + " + 0.5 AS INTEGER) ELSE " + sign + " * ((" + thousandths + " + 5) / 10) END)";
+}
 
 Statement::~Statement()
 {
@@ -299,11 +316,7 @@ private:
     std::thread m_thread;
 };
 
-Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path))
-{
-    // The search indexes' tokenizer: their triggers run on every write of the tables.
-    TextSearch::addTokenizer(m_db);
-}
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
 
 void Database::checkpointInBackground()
 {

@@ -188,9 +188,11 @@ std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &te
     ListOptions options;
     options.limit = limit;
     options.orderBy = orderBy;
-    // The trigram index knows no text under three characters ("%" and "_" are letters
-    // like any other here, as they are to the escaped LIKE).
-    const bool indexable = text.size() >= 3;
+    // A phrase of the trigram index finds the rows holding a text of three characters or
+    // more ("%" and "_" are letters like any other there, as they are to the escaped
+    // LIKE); a shorter text matches no phrase, so it, like a text too many rows hold, is
+    // looked for below: in the first rows in the asked order, then in every row.
+    const bool indexable = TextSearch::holdsTrigram(text);
     if (indexable && ensureSearchIndex()) {
         // A phrase of the text: every match of LIKE (which folds basic Latin letters only)
         // is among its candidates, and LIKE decides.
