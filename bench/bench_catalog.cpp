@@ -1,5 +1,8 @@
 // The catalog file with 50,000 entries and 100,000 unit variations: exporting it,
 // reading and verifying the file, and importing it into an empty store.
+//
+//   bench_catalog [items]     the same with another number of entries (a shorter run
+//                             for a profiler)
 #include "bench_support.h"
 #include "models/user.h"
 #include "services/database.h"
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -24,7 +28,7 @@ double cpuMsSince(std::clock_t start)
     return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
-constexpr int kItems = 50000;
+int kItems = 50000;
 constexpr int kVariationsPerItem = 2;
 
 void fill(Database &db)
@@ -63,6 +67,12 @@ int main(int argc, char **argv)
 {
     DateTimes::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
+    if (argc == 2)
+        kItems = std::atoi(argv[1]);
+    if (argc > 2 || kItems <= 0) {
+        std::fprintf(stderr, "usage: bench_catalog [items]\n");
+        return 2;
+    }
     QTemporaryDir dir;
     AppPaths::setSupportDir(dir.path());
 
@@ -74,8 +84,8 @@ int main(int argc, char **argv)
         const auto start = Bench::Clock::now();
         const std::clock_t cpu = std::clock();
         file = ExportService(*source).exportCatalog(dir.path(), QStringLiteral("catalog"));
-        Bench::figure(QStringLiteral("export of 50000 items with 100000 unit variations"), Bench::msSince(start),
-                      QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("export of %1 items with %2 unit variations").arg(kItems).arg(kItems * kVariationsPerItem),
+                      Bench::msSince(start), QStringLiteral("ms"));
         Bench::figure(QStringLiteral("export, processor time"), cpuMsSince(cpu), QStringLiteral("ms"));
         Bench::figure(QStringLiteral("catalog file size"), QFileInfo(file).size() / 1e6, QStringLiteral("MB"));
     }
@@ -89,7 +99,7 @@ int main(int argc, char **argv)
         Bench::figure(QStringLiteral("reading and verifying the catalog file"), Bench::msSince(start),
                       QStringLiteral("ms"));
         Bench::figure(QStringLiteral("reading and verifying, processor time"), cpuMsSince(cpu), QStringLiteral("ms"));
-        if (verified["tables"]["items"].size() != kItems)
+        if (verified["tables"]["items"].size() != size_t(kItems))
             return 1;
     }
     const auto start = Bench::Clock::now();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -102,8 +103,10 @@ int main(int argc, char **argv)
     std::uniform_int_distribution<int> customer(1, kCustomers);
     std::vector<double> times;
     times.reserve(kVouchers);
+    std::set<QString> customers;
     for (int i = 0; i < kVouchers; ++i) {
         const QString from = QStringLiteral("acc-125%1").arg(customer(random), 4, 10, QLatin1Char('0'));
+        customers.insert(from);
         const auto start = Bench::Clock::now();
         Bond b;
         b.serialNo = svc->getCurrentBondNo();
@@ -122,10 +125,23 @@ int main(int argc, char **argv)
         }
         times.push_back(Bench::msSince(start));
     }
-    // Each voucher wrote 8 account rows and 9 queue rows.
-    const auto queued = svc->database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
-    if (queued != qint64(kVouchers) * 9) {
-        std::fprintf(stderr, "unexpected queue rows: %lld\n", static_cast<long long>(queued));
+    // Each voucher queued its own row; the account rows it changed merge into one queued
+    // update per account: the five above the customers and each customer drawn.
+    auto queued = [&](const char *table, const char *operation) {
+        return svc->database()
+            .scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = ? AND operation = ?",
+                    Json::array({table, operation}))
+            .get<qint64>();
+    };
+    const qint64 total = svc->database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
+    const qint64 vouchers = queued("bonds", "CREATE");
+    const qint64 accounts = queued("accounts", "UPDATE");
+    const qint64 expectedAccounts = 5 + qint64(customers.size());
+    if (vouchers != kVouchers || accounts != expectedAccounts || total != vouchers + accounts) {
+        std::fprintf(stderr, "unexpected queue rows: %lld in all, %lld of vouchers (%d expected), %lld of accounts "
+                             "(%lld expected)\n",
+                     static_cast<long long>(total), static_cast<long long>(vouchers), kVouchers,
+                     static_cast<long long>(accounts), static_cast<long long>(expectedAccounts));
         return 1;
     }
     std::sort(times.begin(), times.end());

@@ -3,6 +3,11 @@
 //   bench_sales [store]        times the figures below; builds the store first when
 //                              the file does not exist (kept when a path is given)
 //   bench_sales --loop <store> writes documents (mostly sales) until killed
+//   bench_sales --build <store> only builds the store (to be copied for each run)
+//   bench_sales --sales <count> <store>
+//                              only writes `count` 10-line cash sales after the warm-up
+//                              and prints their wall and processor time (user, system):
+//                              a run short enough for a profiler
 //
 // The store: 50,000 items with 100,000 unit variations, 2,000 accounts, 200,000
 // past cash sales with 1,000,000 lines, their movements and vouchers. Figures:
@@ -36,10 +41,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -437,6 +444,54 @@ double bareTransaction(Database &db, int rows, int repeats)
     return Bench::median(times);
 }
 
+// The processor time of the calling thread so far, in user and system mode.
+struct ThreadTimes
+{
+    double user = 0, system = 0;
+};
+
+ThreadTimes threadTimes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
+// Writes `count` sales only (after the warm-up), for a profiler.
+int runSales(const QString &path, int count)
+{
+    auto svc = DatabaseService::open(nullptr, path);
+    const User user = BenchStore::cashier(svc->database(), false);
+    svc->setUser(user);
+    const BenchCatalog catalog(svc->database(), user);
+    if (catalog.size() == 0) {
+        std::fprintf(stderr, "the store has no items\n");
+        return 1;
+    }
+    std::mt19937 random(11);
+    for (int i = 0; i < 20; ++i)
+        svc->salesHelper().createSale(catalog.cashSale(random, 10));
+    std::vector<Sell> sales;
+    for (int i = 0; i < count; ++i)
+        sales.push_back(catalog.cashSale(random, 10));
+    const ThreadTimes before = threadTimes();
+    const auto start = Bench::Clock::now();
+    for (const Sell &sale : sales) {
+        if (!svc->salesHelper().createSale(sale)) {
+            std::fprintf(stderr, "a sale was refused\n");
+            return 1;
+        }
+    }
+    const double wall = Bench::msSince(start);
+    const ThreadTimes after = threadTimes();
+    Bench::figure(QStringLiteral("sale_create_mean"), wall / count, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_create_user_mean"), (after.user - before.user) / count, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_create_system_mean"), (after.system - before.system) / count,
+                  QStringLiteral("ms"));
+    return 0;
+}
+
 int runBenchmark(const QString &path)
 {
     const bool build = !QFileInfo::exists(path);
@@ -584,8 +639,29 @@ int main(int argc, char **argv)
             AppPaths::setSupportDir(QFileInfo(path).absolutePath());
             return BenchLoop::run(path);
         }
+        if (argc == 4 && std::strcmp(argv[1], "--sales") == 0) {
+            const QString path = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+            const int count = std::atoi(argv[2]);
+            if (count <= 0 || !QFileInfo::exists(path)) {
+                std::fprintf(stderr, "bench_sales: --sales needs a count above 0 and an existing store\n");
+                return 2;
+            }
+            AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+            return runSales(path, count);
+        }
+        if (argc == 3 && std::strcmp(argv[1], "--build") == 0) {
+            const QString path = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+            if (QFileInfo::exists(path)) {
+                std::fprintf(stderr, "bench_sales: %s exists already\n", argv[2]);
+                return 1;
+            }
+            AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+            BenchStore::build(path);
+            return 0;
+        }
         if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-            std::fprintf(stderr, "usage: bench_sales [store] | bench_sales --loop <store>\n");
+            std::fprintf(stderr, "usage: bench_sales [store] | bench_sales --loop <store> | bench_sales --build <store> | "
+                                 "bench_sales --sales <count> <store>\n");
             return 2;
         }
         QTemporaryDir tmp;

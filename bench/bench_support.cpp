@@ -10,9 +10,11 @@
 #include "utils/date_time.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace Bench {
 double msSince(Clock::time_point start)
@@ -311,6 +313,82 @@ void build(const QString &path)
         addCatalog(svc->database());
         addPastSales(*svc);
     });
+}
+
+namespace {
+const QDateTime kFirstManualVoucher(QDate(2024, 6, 1), QTime(8, 1));
+} // namespace
+
+void addManualVouchers(DatabaseService &svc)
+{
+    Database &db = svc.database();
+    if (db.scalar("SELECT COUNT(*) FROM bonds").get<qint64>() >= kPastSales + kManualVouchers)
+        return;
+    const User user = cashier(db, false);
+    const std::string userId = user.id->toStdString();
+    const std::string cashId = svc.accountByNo(QStringLiteral("12101"))->id->toStdString();
+    std::vector<std::pair<std::string, std::string>> customers;
+    for (const Account &a : svc.accounts())
+        if (a.parentNo == QStringLiteral("125") && a.id)
+            customers.emplace_back(a.id->toStdString(), a.name.toStdString());
+    if (customers.empty())
+        throw std::runtime_error("the store has no customers");
+    auto bond = db.prepare("INSERT INTO bonds (id, serialNo, fromAccount, fromName, toAccount, toName, user, userName, "
+                           "type, price, note, createdAt, syncStatus, lastModified) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                           "'Admin', ?, ?, NULL, ?, 1, ?)");
+    const char *const types[3] = {"incoming", "outgoing", "transfer"};
+    // What the vouchers move, per account (to: +, from: -), applied up the chains at the end.
+    std::map<std::string, double> net;
+    char no[16];
+    db.transaction([&] {
+        for (int v = 0; v < kManualVouchers; ++v) {
+            // Ids begin with the time in hexadecimal as record ids do, so that they sort by age.
+            const QDateTime when = kFirstManualVoucher.addSecs(qint64(v) * 150);
+            char id[32];
+            std::snprintf(id, sizeof id, "%011llx%013d", static_cast<unsigned long long>(when.toMSecsSinceEpoch()), v);
+            std::snprintf(no, sizeof no, "%09d", kPastSales + v + 1);
+            const auto &customer = customers[size_t(v) % customers.size()];
+            const bool receipt = v % 3 == 0;
+            const std::string stamp = DateTimes::toIso(when).toStdString();
+            bond.bind(1, std::string_view(id))
+                .bind(2, std::string_view(no))
+                .bind(3, std::string_view(receipt ? customer.first : cashId))
+                .bind(4, std::string_view(receipt ? customer.second : std::string("الخزينة الرئيسية")))
+                .bind(5, std::string_view(receipt ? cashId : customer.first))
+                .bind(6, std::string_view(receipt ? std::string("الخزينة الرئيسية") : customer.second))
+                .bind(7, std::string_view(userId))
+                .bind(8, std::string_view(types[v % 3]))
+                .bind(9, 10.0 + v % 500)
+                .bind(10, std::string_view(stamp))
+                .bind(11, std::string_view(stamp));
+            bond.run();
+            const double price = 10.0 + v % 500;
+            net[receipt ? customer.first : cashId] -= price;
+            net[receipt ? cashId : customer.first] += price;
+        }
+        for (const auto &[id, amount] : net) {
+            const Account *at = svc.accountById(QString::fromStdString(id));
+            for (size_t steps = 0; at && steps < svc.accounts().size(); ++steps) {
+                db.execute("UPDATE accounts SET balance = balance + ? WHERE id = ?",
+                           Json::array({at->type == QLatin1String("debtor") ? amount : -amount, at->id->toStdString()}));
+                at = at->parentNo ? svc.accountByNo(*at->parentNo) : nullptr;
+            }
+        }
+        std::snprintf(no, sizeof no, "%09d", kPastSales + kManualVouchers);
+        db.execute("UPDATE device SET currentBond = ?", Json::array({no}));
+    });
+    svc.reloadDeviceRow();
+    svc.reloadAccounts();
+}
+
+void ensureBigStore(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        build(path);
+    auto svc = DatabaseService::open(nullptr, path);
+    if (!hasPastPurchases(svc->database()))
+        addPastPurchases(*svc);
+    addManualVouchers(*svc);
 }
 
 } // namespace BenchStore

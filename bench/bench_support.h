@@ -45,4 +45,15 @@ constexpr int kPastPurchases = 200000;
 constexpr int kLinesPerPurchase = 5;
 bool hasPastPurchases(Database &db);
 void addPastPurchases(DatabaseService &svc);
+
+// kManualVouchers manual vouchers between the cash box and the customers (receipts,
+// payments and transfers in turn), one every 150 seconds from 1 June 2024, with the
+// balances they move; nothing when the store holds them already.
+constexpr int kManualVouchers = 200000;
+void addManualVouchers(DatabaseService &svc);
+
+// The big store: build() with the past purchases and the manual vouchers (200,000
+// sales, 200,000 purchases, 400,000 vouchers, 50,000 items; about 1.5 GB), made or
+// completed at `path`.
+void ensureBigStore(const QString &path);
 } // namespace BenchStore

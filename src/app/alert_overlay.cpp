@@ -2,6 +2,7 @@
 
 #include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
+#include "widgets/floating_message.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -71,19 +72,14 @@ void AlertOverlay::placeToasts()
             continue;
         const int x = m_host->width() - AlertStack::kRightMargin - toast->width();
         const int y = m_host->height() - bottom - clearance(keptClear, x, x + toast->width()) - toast->height();
-        toast->move(x, y);
+        toast->setPlace(QPoint(x, y));
     }
     raiseToasts();
 }
 
 QList<QRect> AlertOverlay::keptClearAreas() const
 {
-    QList<QRect> areas;
-    for (const QWidget *widget : m_host->findChildren<QWidget *>()) {
-        if (widget->property("keepClearOfAlerts").toBool() && widget->isVisible())
-            areas.append(QRect(widget->mapTo(m_host, QPoint(0, 0)), widget->size()));
-    }
-    return areas;
+    return FloatingMessage::keptClearAreas(m_host);
 }
 
 int AlertOverlay::clearance(const QList<QRect> &keptClear, int left, int right) const

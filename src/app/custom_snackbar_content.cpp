@@ -111,14 +111,20 @@ void CustomSnackbarContent::showEvent(QShowEvent *event)
     m_animation->start();
 }
 
+void CustomSnackbarContent::setPlace(const QPoint &place)
+{
+    m_place = place;
+    applyProgress(m_progress);
+}
+
 void CustomSnackbarContent::applyProgress(qreal t)
 {
     // Slides from one full width to the right of its place, whatever the language.
     static const QEasingCurve slide(QEasingCurve::OutCubic);
     static const QEasingCurve fade(QEasingCurve::OutQuad);
-    auto *effect = static_cast<CardEffect *>(graphicsEffect());
-    effect->setOffsetX((1.0 - slide.valueForProgress(t)) * width());
-    effect->setOpacity(fade.valueForProgress(t));
+    m_progress = t;
+    move(m_place + QPoint(qRound((1.0 - slide.valueForProgress(t)) * width()), 0));
+    static_cast<CardEffect *>(graphicsEffect())->setOpacity(fade.valueForProgress(t));
 }
 
 void CustomSnackbarContent::paintEvent(QPaintEvent *)

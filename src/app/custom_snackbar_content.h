@@ -7,8 +7,10 @@ class QPushButton;
 class QVariantAnimation;
 
 // The body of one toast: a symbol, the title over the message, and a close mark; red
-// for errors, orange for warnings. It slides in from the right while fading in; its
-// close mark plays that backwards and then reports dismissed().
+// for errors, orange for warnings. It slides in from the right to its place while fading
+// in; its close mark plays that backwards and then reports dismissed(). The slide moves
+// the widget itself: a toast painted away from its own place leaves traces in the window
+// where it passed.
 class CustomSnackbarContent : public QWidget
 {
     Q_OBJECT
@@ -20,6 +22,10 @@ public:
     CustomSnackbarContent(const QString &title, const QString &message, bool isError, QWidget *parent = nullptr);
 
     bool isError() const { return m_isError; }
+    // Where the toast stands once it has slid in (in its parent); it is moved there, or
+    // to the matching point of its slide while it is under way.
+    void setPlace(const QPoint &place);
+    QPoint place() const { return m_place; }
 
 public Q_SLOTS:
     void retranslate();
@@ -37,6 +43,8 @@ private:
     void applyProgress(qreal t);
 
     bool m_isError;
+    QPoint m_place;
+    qreal m_progress = 0.0;
     bool m_dismissing = false;
     bool m_started = false;
     QLabel *m_symbol;

@@ -48,7 +48,7 @@ const Table &englishTable()
         {"invSaleReturn", "Return"},
         {"invCreditNote", "Credit Note"},
         {"invDebitNote", "Debit Note"},
-        {"contacts", "Contacts :"},
+        {"contacts", "Contacts:"},
         {"closeSession", "Session Close"},
         {"startTime", "Start Time"},
         {"finishTime", "Finish Time"},
@@ -94,7 +94,7 @@ const Table &arabicTable()
         {"invSaleReturn", "مرتجع"},
         {"invCreditNote", "إشعار دائن"},
         {"invDebitNote", "إشعار مدين"},
-        {"contacts", "جهات الاتصال :"},
+        {"contacts", "جهات الاتصال:"},
         {"closeSession", "إغلاق الجلسة"},
         {"startTime", "وقت البدء"},
         {"finishTime", "وقت الانتهاء"},
@@ -143,14 +143,14 @@ DocNodePtr Invoice80::buildDualTextSideBySide(const QString &key, const QString 
     group.push_back(text(DocFormat::isolate(value), {.size = size, .bold = true, .align = Qt::AlignHCenter,
                                                      .dir = Dir::Rtl, .minScale = valueMinScale}));
     auto middle = box(row(std::move(group), {.cross = Cross::Center}), {.fillWidth = true, .align = Qt::AlignCenter});
-    // Labels short of room shrink a little before they wrap; a closing colon stays
-    // on the line of the word before it ("Contacts :").
+    // Labels short of room shrink a little before they wrap. A label's colon is set
+    // right after its last word ("Contacts:"), so it never stands apart and ends the
+    // Arabic label at its left.
     constexpr double labelMinScale = 0.85;
-    const auto label = [](QString text) { return text.replace(QStringLiteral(" :"), QStringLiteral("\u00A0:")); };
     return std::make_shared<DocSpreadRow>(
-        text(label(getEnglishText(key)), {.size = size, .bold = true, .minScale = labelMinScale}), middle,
-        text(label(getArabicText(key)),
-             {.size = size, .bold = true, .align = Qt::AlignRight, .dir = Dir::Rtl, .minScale = labelMinScale}),
+        text(getEnglishText(key), {.size = size, .bold = true, .minScale = labelMinScale}), middle,
+        text(getArabicText(key), {.size = size, .bold = true, .align = Qt::AlignRight, .dir = Dir::Rtl,
+                                  .minScale = labelMinScale}),
         4);
 }
 

@@ -258,11 +258,11 @@ DocNodePtr footer(const Device &device, const QString &qrText, const Sell &sell)
     auto totals = std::make_shared<DocTable>(std::vector<double>{2, 3},
                                              DocTableStyle{.outer = solid(0.5), .horizontal = solid(0.5),
                                                            .vertical = solid(0.5), .width = W - 250});
-    // The figures with the signs of the document's kind: a return's and a credit note's
-    // are negative.
+    // The figures with the signs of the document's kind (a return's and a credit note's
+    // are negative); the discount without its tax.
     const AmountSummary summary =
         AmountSummary::of(SalePaper::signedAmount(sell.type, sell.total), SalePaper::signedAmount(sell.type, sell.tax),
-                          SalePaper::signedAmount(sell.type, sell.discount));
+                          SalePaper::netDiscount(sell));
     totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي قبل الضريبة / Total Net"),
                                              AmountSummary::amount(summary.subtotal)));
     if (summary.discount != 0)

@@ -1,7 +1,9 @@
 #include "documents/sale_paper.h"
 
 #include "documents/doc_format.h"
+#include "models/sell.h"
 #include "models/sell_item.h"
+#include "models/sell_item_list.h"
 
 #include <cmath>
 
@@ -30,6 +32,14 @@ double signedAmount(const QString &type, double amount)
     if (type == kDebitNote)
         return std::fabs(amount);
     return amount;
+}
+
+double netDiscount(const Sell &sell)
+{
+    if (sell.discount == 0)
+        return 0;
+    const double lines = SellItemList::totalDisc(sell.items);
+    return signedAmount(sell.type, lines != 0 ? lines : sell.discount);
 }
 
 double unitAmount(double unit, double qty, double total)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct Sell;
 struct SellItem;
 
 // What the 80 mm and A4 papers of a sales document print the same way: the signs of
@@ -19,6 +20,10 @@ bool isAdjustment(const QString &type);
 
 // The amount with the sign the paper prints for the document's type.
 double signedAmount(const QString &type, double amount);
+// The discount the paper prints, without its tax and with the paper's sign: the lines'
+// discounts times their quantities, which a sale stores with their tax; a document
+// whose lines carry none prints the discount it stored, one that stored none prints none.
+double netDiscount(const Sell &sell);
 // A unit figure (price, price with tax) of a line printed beside its quantity and
 // total: the sign that makes quantity times it carry the total's sign (a return's
 // quantity is stored below zero, a credit note's price difference above it).

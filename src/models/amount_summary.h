@@ -3,9 +3,10 @@
 #include <QtGlobal>
 
 // A sales document's figures as the selling screen shows them and its papers print them,
-// in whole cents: the total, the tax and the discount (tax included) each rounded once,
-// halves away from zero, and the subtotal before discount and tax that makes
-// subtotal - discount + tax = total exactly.
+// in whole cents: the total, the tax and the discount, each rounded once, halves away
+// from zero, and the subtotal that makes subtotal - discount + tax = total exactly. The
+// discount is the lines' net discount (without its tax), so the subtotal is the lines'
+// net amount before it: their net prices times their quantities.
 struct AmountSummary
 {
     qint64 subtotal = 0;
@@ -13,7 +14,7 @@ struct AmountSummary
     qint64 tax = 0;
     qint64 total = 0;
 
-    static AmountSummary of(double total, double tax, double discount);
+    static AmountSummary of(double total, double tax, double netDiscount);
     // An amount in cents as the amount it stands for.
     static double amount(qint64 cents) { return double(cents) / 100.0; }
 };

@@ -29,6 +29,11 @@ double totalNet(const QList<SellItem> &lines)
     return addUp(lines, [](const SellItem &l) { return l.price * l.qty; });
 }
 
+double totalDisc(const QList<SellItem> &lines)
+{
+    return addUp(lines, [](const SellItem &l) { return l.discount * l.qty; });
+}
+
 double totalDiscTaxInclusive(const QList<SellItem> &lines)
 {
     return addUp(lines, [](const SellItem &l) {

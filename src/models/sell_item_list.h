@@ -14,6 +14,8 @@ double totalInvoice(const QList<SellItem> &lines);
 double totalTax(const QList<SellItem> &lines);
 // Before discount and tax.
 double totalNet(const QList<SellItem> &lines);
+// The lines' discounts without their tax (the discounts times the quantities).
+double totalDisc(const QList<SellItem> &lines);
 // The lines' discounts with their tax.
 double totalDiscTaxInclusive(const QList<SellItem> &lines);
 // How far one unit of the line may be discounted, tax included: its current price with

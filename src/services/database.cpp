@@ -349,11 +349,14 @@ namespace {
 // A savepoint inside a document's transaction (each voucher, each stock movement)
 // keeps the former pages of what it changes in a journal of its own. SQLite writes
 // that journal to a file once it passes 64 KiB, less than one sale; it now stays in
-// memory up to 4 MiB. Possible only before SQLite starts: set before the first open.
+// memory up to 4 MiB. SQLite's count of the memory it holds (which nothing here reads)
+// takes a lock around every allocation, a thousand and more in a sale: it is not kept.
+// Possible only before SQLite starts: set before the first open.
 void configureOnce()
 {
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return true;
     }();
     (void)configured;
@@ -449,16 +452,16 @@ void Database::exec(const std::string &sql)
     }
 }
 
-Statement Database::prepare(const std::string &sql)
+Statement Database::prepare(std::string_view sql)
 {
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                &stmt, nullptr)
             != SQLITE_OK)
-            raise("cannot prepare (" + sql + ")");
-        it = m_cache.emplace(sql, stmt).first;
+            raise("cannot prepare (" + std::string(sql) + ")");
+        it = m_cache.emplace(std::string(sql), stmt).first;
     }
     sqlite3_reset(it->second);
     sqlite3_clear_bindings(it->second);

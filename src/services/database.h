@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -135,8 +136,9 @@ public:
 
     // Executes one or more statements without arguments.
     void exec(const std::string &sql);
-    // A cached prepared statement (reset and cleared when handed out).
-    Statement prepare(const std::string &sql);
+    // A cached prepared statement (reset and cleared when handed out); the text is
+    // looked up without a copy, so a fixed statement costs no allocation.
+    Statement prepare(std::string_view sql);
 
     // Executes a write; gives the number of rows changed.
     int execute(const std::string &sql, const Json &args = Json::array());
@@ -182,7 +184,12 @@ private:
 
     sqlite3 *m_db;
     QString m_path;
-    std::unordered_map<std::string, sqlite3_stmt *> m_cache;
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, sqlite3_stmt *, TextHash, std::equal_to<>> m_cache;
     int m_depth = 0;
     class Checkpointer;
     std::unique_ptr<Checkpointer> m_checkpointer;

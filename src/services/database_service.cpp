@@ -39,7 +39,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -276,25 +275,53 @@ void DatabaseService::setUser(const std::optional<User> &user)
     Q_EMIT userChanged();
 }
 
+namespace {
+// A counter is a decimal number (a final line break is let through, as a regular
+// expression's "$" lets it through).
+bool isCounter(const QString &text)
+{
+    qsizetype n = text.size();
+    if (n > 1 && text.back() == QLatin1Char('\n'))
+        --n;
+    if (n == 0)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The largest nine-digit number of the column, or none.
+std::optional<QString> largestNumber(Database &db, const char *table, const char *column)
+{
+    auto st = db.prepare(std::string("SELECT MAX(") + column + ") FROM " + table + " WHERE length(" + column
+                         + ") = 9 AND " + column + " NOT GLOB '*[^0-9]*'");
+    if (st.step() && st.isText(0))
+        return st.text(0);
+    return std::nullopt;
+}
+
+bool numberTaken(Database &db, const char *table, const char *column, const QString &number)
+{
+    auto st = db.prepare(std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ? LIMIT 1");
+    st.bind(1, number);
+    return st.step();
+}
+} // namespace
+
 QString DatabaseService::nextNumber(const QString &current, const char *table, const char *column) const
 {
     if (!m_device)
         throw std::runtime_error("No device record: the document counters are not available");
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (!digits.match(current).hasMatch())
+    if (!isCounter(current))
         throw std::runtime_error("The document counter \"" + current.toStdString() + "\" is not a number");
     QString candidate = nineDigits(current.toLongLong() + 1);
     // A number already stored is never handed out again: counters are not pushed
     // to the server, so a recovered installation may hold a stale one.
-    const std::string existsSql = std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ? LIMIT 1";
-    auto exists = [&](const QString &number) {
-        return m_db->queryOne(existsSql, Json::array({ss(number)})).has_value();
-    };
+    auto exists = [&](const QString &number) { return numberTaken(*m_db, table, column, number); };
     if (exists(candidate)) {
-        const Json largest = m_db->scalar(std::string("SELECT MAX(") + column + ") FROM " + table + " WHERE length("
-                                          + column + ") = 9 AND " + column + " NOT GLOB '*[^0-9]*'");
-        if (largest.is_string())
-            candidate = nineDigits(qs(largest.get<std::string>()).toLongLong() + 1);
+        if (const auto largest = largestNumber(*m_db, table, column))
+            candidate = nineDigits(largest->toLongLong() + 1);
         for (int guard = 0; exists(candidate) && guard < 1000000; ++guard)
             candidate = nineDigits(candidate.toLongLong() + 1);
     }
@@ -316,44 +343,45 @@ QString DatabaseService::getCurrentBondNo() const
     return nextNumber(m_device ? m_device->currentBond : QString(), "bonds", "serialNo");
 }
 
-void DatabaseService::advance(const char *column, const QString &current, const char *table, const char *tableColumn)
+void DatabaseService::advance(const char *column, QString Device::*field, const char *table,
+                              const char *tableColumn)
 {
     if (!m_device)
         throw std::runtime_error("No device record: the document counters are not available");
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (!digits.match(current).hasMatch())
+    const QString current = (*m_device).*field;
+    if (!isCounter(current))
         throw std::runtime_error("The document counter \"" + current.toStdString() + "\" is not a number");
     const qint64 value = current.toLongLong() + 1;
     QString next = nineDigits(value);
     // The document just stored normally holds `next`. When a stale counter made it
     // take a later number, the counter moves up to the largest number stored.
     if (value < 1000000000LL) {
-        const Json largest = m_db->scalar(std::string("SELECT MAX(") + tableColumn + ") FROM " + table
-                                          + " WHERE length(" + tableColumn + ") = 9 AND " + tableColumn
-                                          + " NOT GLOB '*[^0-9]*'");
-        if (largest.is_string() && qs(largest.get<std::string>()) > next
-            && m_db->queryOne(std::string("SELECT 1 FROM ") + table + " WHERE " + tableColumn + " = ? LIMIT 1",
-                              Json::array({ss(next)})))
-            next = qs(largest.get<std::string>());
+        const auto largest = largestNumber(*m_db, table, tableColumn);
+        if (largest && *largest > next && numberTaken(*m_db, table, tableColumn, next))
+            next = *largest;
     }
-    m_db->execute(std::string("UPDATE device SET ") + column + " = ? WHERE id = ?",
-                  Json::array({ss(next), ss(idOf(m_device->id))}));
-    reloadDeviceRow();
+    auto st = m_db->prepare(std::string("UPDATE device SET ") + column + " = ? WHERE id = ?");
+    st.bind(1, next).bind(2, idOf(m_device->id));
+    st.run();
+    // The cached record takes the number it now holds (nothing else of the row changed).
+    if (m_db->changes() > 0)
+        (*m_device).*field = next;
+    Q_EMIT deviceChanged();
 }
 
 void DatabaseService::increaseSell()
 {
-    advance("currentSell", m_device ? m_device->currentSell : QString(), "sales", "invoiceNo");
+    advance("currentSell", &Device::currentSell, "sales", "invoiceNo");
 }
 
 void DatabaseService::increaseBuy()
 {
-    advance("currentBuy", m_device ? m_device->currentBuy : QString(), "purchases", "invoiceNo");
+    advance("currentBuy", &Device::currentBuy, "purchases", "invoiceNo");
 }
 
 void DatabaseService::increaseBond()
 {
-    advance("currentBond", m_device ? m_device->currentBond : QString(), "bonds", "serialNo");
+    advance("currentBond", &Device::currentBond, "bonds", "serialNo");
 }
 
 const Account *DatabaseService::accountById(const QString &id) const
@@ -459,26 +487,32 @@ void DatabaseService::walk(const QString &accountId, double amount, bool debit)
         return;
 
     // UPDATE accounts SET balance = COALESCE(balance, 0) + CASE id WHEN ?1 THEN ?2 ...
-    // END, syncStatus = 0, lastModified = ?L WHERE id IN (?1, ?3, ...) RETURNING *
+    // END, syncStatus = 0, lastModified = ?L WHERE id IN (?1, ?3, ...) RETURNING *,
+    // one text per length of chain.
     const int n = int(chain.size());
     const int stampIndex = 2 * n + 1;
-    std::string sql = "UPDATE accounts SET balance = COALESCE(balance, 0) + CASE id";
-    std::string ids;
-    for (int k = 0; k < n; ++k) {
-        sql += " WHEN ?" + std::to_string(2 * k + 1) + " THEN ?" + std::to_string(2 * k + 2);
-        ids += (k ? ", ?" : "?") + std::to_string(2 * k + 1);
+    if (m_walkStatements.size() <= size_t(n))
+        m_walkStatements.resize(size_t(n) + 1);
+    std::string &sql = m_walkStatements[size_t(n)];
+    if (sql.empty()) {
+        sql = "UPDATE accounts SET balance = COALESCE(balance, 0) + CASE id";
+        std::string ids;
+        for (int k = 0; k < n; ++k) {
+            sql += " WHEN ?" + std::to_string(2 * k + 1) + " THEN ?" + std::to_string(2 * k + 2);
+            ids += (k ? ", ?" : "?") + std::to_string(2 * k + 1);
+        }
+        sql += " END, syncStatus = 0, lastModified = ?" + std::to_string(stampIndex) + " WHERE id IN (" + ids
+               + ") RETURNING *";
     }
-    sql += " END, syncStatus = 0, lastModified = ?" + std::to_string(stampIndex) + " WHERE id IN (" + ids
-           + ") RETURNING *";
     std::vector<std::optional<Account>> stored(chain.size());
     {
         auto st = m_db->prepare(sql);
         for (int k = 0; k < n; ++k)
             st.bind(2 * k + 1, std::string_view(chain[size_t(k)].id)).bind(2 * k + 2, chain[size_t(k)].amount);
-        const std::string stamp = ss(DateTimes::toIso(DateTimes::now()));
+        const std::string stamp = DateTimes::toIsoUtf8(DateTimes::now());
         st.bind(stampIndex, std::string_view(stamp));
         while (st.step()) {
-            Account row = Account::fromMap(st.row());
+            Account row = RowReaders::account(st);
             const std::string id = ss(idOf(row.id));
             for (size_t k = 0; k < chain.size(); ++k)
                 if (chain[k].id == id)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -83,7 +84,8 @@ public:
     QString getCurrentSellNo() const;
     QString getCurrentBuyNo() const;
     QString getCurrentBondNo() const;
-    // Store the next number as the device's current one and re-read the device row.
+    // Store the next number as the device's current one, and the cached device record
+    // takes it (the row is not read again).
     void increaseSell();
     void increaseBuy();
     void increaseBond();
@@ -141,7 +143,7 @@ private:
     void reindexAccounts();
     void walk(const QString &accountId, double amount, bool debit);
     QString nextNumber(const QString &current, const char *table, const char *column) const;
-    void advance(const char *column, const QString &current, const char *table, const char *tableColumn);
+    void advance(const char *column, QString Device::*field, const char *table, const char *tableColumn);
 
     LocalShared *m_settings;
     std::unique_ptr<Database> m_db;
@@ -156,6 +158,8 @@ private:
     std::vector<Account> m_accounts;
     std::unordered_map<QString, size_t> m_accountById;
     std::unordered_map<QString, size_t> m_accountByNo;
+    // The statements of the balance walk, by the length of the chain.
+    std::vector<std::string> m_walkStatements;
 
     DatabaseListener m_listener;
     std::unique_ptr<AlertStack> m_alerts;

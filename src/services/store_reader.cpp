@@ -9,11 +9,14 @@
 
 #include <exception>
 
-StoreReader::StoreReader(Database &db, QObject *parent)
+StoreReader::StoreReader(Database &db, QObject *parent) : StoreReader(db, Reads::LongScans, parent) {}
+
+StoreReader::StoreReader(Database &db, Reads reads, QObject *parent)
     : QObject(parent)
     , m_db(db)
     , m_path(db.path())
     , m_inline(m_path.isEmpty() || m_path == QLatin1String(":memory:") || m_path.startsWith(QLatin1String("file:")))
+    , m_reads(reads)
 {
     // Documents made by the jobs measure text with the document fonts: register them
     // here, on the interface thread, before any job runs.
@@ -157,6 +160,8 @@ void StoreReader::loop()
         if (!own) {
             try {
                 own = Database::openReadOnly(m_path);
+                if (m_reads == Reads::ShortReads)
+                    own->exec("PRAGMA mmap_size=0");
             } catch (const std::exception &e) {
                 error = QString::fromUtf8(e.what());
             }

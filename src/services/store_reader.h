@@ -35,7 +35,13 @@ class StoreReader : public QObject
     Q_OBJECT
 
 public:
+    // What the reader's jobs read. Long scans (statements, reports) read the store's file
+    // mapped into memory, in place; short reads (a list's page and count) read through
+    // SQLite's own page cache, which a new connection fills sooner than it maps pages.
+    enum class Reads { LongScans, ShortReads };
+
     explicit StoreReader(Database &db, QObject *parent = nullptr);
+    StoreReader(Database &db, Reads reads, QObject *parent = nullptr);
     // Waits for the running job; jobs not yet started are dropped.
     ~StoreReader() override;
 
@@ -100,6 +106,7 @@ private:
     Database &m_db;
     const QString m_path; // the store's file, read by the reader's thread
     const bool m_inline; // a store in memory
+    const Reads m_reads;
     quint64 m_nextTicket = 0;
     QHash<QObject *, Latest> m_latest; // the last run of each context not yet delivered
     int m_pending = 0;

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/text_search.h"
+#include "services/store_reader.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_bar.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using Theme::Swatch;
@@ -39,6 +42,15 @@ std::string documentDayStart(const QDate &day)
 }
 
 } // namespace
+
+// What a load read: the page (as the screen's readPage gave it), the number of matching
+// documents and the page it read (a page beyond the last steps back to the last).
+struct DocumentList::PageRead
+{
+    std::any page;
+    int total = 0;
+    int currentPage = 1;
+};
 
 const std::vector<DocumentList::SortEntry> &DocumentList::sortEntries()
 {
@@ -112,6 +124,10 @@ Filter DocumentList::searchFilter(Database *store, const std::string &table, con
 DocumentList::DocumentList(Setup setup, QWidget *parent) : QWidget(parent), m_setup(std::move(setup))
 {
     setObjectName(m_setup.objectPrefix + QStringLiteral("List"));
+    m_searchDelay = new QTimer(this);
+    m_searchDelay->setSingleShot(true);
+    m_searchDelay->setInterval(kSearchDelayMs);
+    connect(m_searchDelay, &QTimer::timeout, this, &DocumentList::loadData);
 
     auto *table = new QFrame;
     table->setObjectName(QStringLiteral("documentTable"));
@@ -190,9 +206,10 @@ QWidget *DocumentList::buildToolRow()
     m_search->setStyleSheet(QStringLiteral("QLineEdit { %1 padding: 9px 10px; }"
                                            "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
                                 .arg(documentToolCss(), Theme::cssColor(Theme::primary)));
-    connect(m_search, &QLineEdit::textChanged, this, [this] {
-        m_currentPage = 1;
-        loadData();
+    connect(m_search, &QLineEdit::textChanged, this, &DocumentList::searchLater);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_searchDelay->isActive())
+            loadData();
     });
 
     m_dateButton = new QPushButton;
@@ -298,13 +315,6 @@ std::optional<QString> DocumentList::typeCondition(const QString &key) const
     return QStringLiteral("Cash");
 }
 
-Filter DocumentList::currentFilter() const
-{
-    const QString search = TextSearch::cleaned(m_search->text());
-    const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
-    return searchFilter(m_setup.searchStore, m_setup.searchTable, search, columns, typeCondition(m_typeKey), m_dateRange);
-}
-
 QList<QWidget *> DocumentList::rows() const
 {
     QList<QWidget *> out;
@@ -326,47 +336,96 @@ void DocumentList::clearRows()
     }
 }
 
+DocumentList::~DocumentList()
+{
+    // The reader waits for its running job when it goes: stop it first.
+    if (m_reader)
+        m_reader->cancel(this);
+}
+
+void DocumentList::searchLater()
+{
+    m_currentPage = 1;
+    // The search of the older text is of no use any more.
+    if (m_reader)
+        m_reader->cancel(this);
+    m_searchDelay->start();
+    m_loading = true;
+    showState();
+}
+
 void DocumentList::loadData()
 {
+    m_searchDelay->stop();
     m_loading = true;
     showState();
 
-    ListOptions options;
-    options.limit = kPageSize;
-    options.offset = (m_currentPage - 1) * kPageSize;
-    options.orderBy = m_orderBy.toStdString();
-    int total = 0;
-    int read = 0;
-    // Whatever fails, building the query included, ends the load with its message.
-    try {
-        const Filter filter = currentFilter();
+    // What the load reads, taken by value: the job runs on the reader's thread.
+    const QString search = TextSearch::cleaned(m_search->text());
+    const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
+    const std::optional<QString> type = typeCondition(m_typeKey);
+    const std::optional<DateRange> range = m_dateRange;
+    const std::string table = m_setup.searchTable;
+    const int page = m_currentPage;
+    const std::string order = m_orderBy.toStdString();
+    const auto readPage = m_setup.readPage;
+    const auto count = m_setup.count;
+    auto job = [=](Database &db) {
+        // Built on the reader's connection: the search index's candidates belong to the
+        // snapshot the count and the page read.
+        const Filter filter = searchFilter(&db, table, search, columns, type, range);
+        PageRead read;
+        read.currentPage = page;
         // A count that does not reach the page needs no page query (a search that
         // matches nothing reads the table once); the page is still emptied.
-        total = m_setup.count(filter);
-        if (total > 0 && total <= *options.offset) {
-            m_currentPage = pageCount(total);
-            options.offset = (m_currentPage - 1) * kPageSize;
+        read.total = count(db, filter);
+        ListOptions options;
+        options.limit = kPageSize;
+        options.offset = (page - 1) * kPageSize;
+        options.orderBy = order;
+        if (read.total > 0 && read.total <= *options.offset) {
+            read.currentPage = pageCount(read.total);
+            options.offset = (read.currentPage - 1) * kPageSize;
         }
-        if (total <= *options.offset)
+        if (read.total <= *options.offset)
             options.limit = 0;
-        read = m_setup.readPage(filter, options);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading documents:" << error.what();
-        total = 0;
-        read = 0;
-        const QString text = m_setup.failureEnglish ? S::t(m_setup.failureEnglish, m_setup.failureArabic)
-                                                    : QString::fromUtf8(error.what());
-        FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
-    }
+        read.page = readPage(db, filter, options);
+        return read;
+    };
+    if (!m_reader)
+        m_reader = std::make_unique<StoreReader>(*m_setup.store, StoreReader::Reads::ShortReads);
+    // A newer load cancels this one's token (StoreReader::run): its queries stop.
+    m_reader->run<PageRead>(
+        this, std::move(job), [this](PageRead read) { showPage(std::move(read)); },
+        [this](const QString &error) { showFailure(error); }, std::make_shared<JobToken>());
+}
 
+void DocumentList::showPage(PageRead read)
+{
     clearRows();
-    m_total = total;
-    m_rowCount = read;
-    for (int i = 0; i < read; ++i) {
+    m_total = read.total;
+    m_currentPage = read.currentPage;
+    m_rowCount = m_setup.keepPage(std::move(read.page));
+    for (int i = 0; i < m_rowCount; ++i) {
         QWidget *row = m_setup.row(i);
         row->setProperty("shaded", i % 2 == 0);
         m_rowsLayout->insertWidget(i, row);
     }
+    // A page, or a page read again after a new document, is shown from its first row.
+    m_scroll->verticalScrollBar()->setValue(0);
+    m_loading = false;
+    showState();
+    Q_EMIT loaded();
+}
+
+void DocumentList::showFailure(const QString &error)
+{
+    qWarning().noquote() << "Error loading documents:" << error;
+    clearRows();
+    m_total = 0;
+    m_rowCount = 0;
+    const QString text = m_setup.failureEnglish ? S::t(m_setup.failureEnglish, m_setup.failureArabic) : error;
+    FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
     m_loading = false;
     showState();
     Q_EMIT loaded();

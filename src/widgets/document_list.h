@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,22 +20,31 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
+class StoreReader;
 
-// The paged list of stored documents (sales, purchases): a search box, a date range, a
-// document type filter and a sort choice over a table of 12 rows a page with a page bar.
-// The list owns the paging, the filter and the loading; the screen that uses it reads
-// the documents, keeps the page it read and builds a row for each of them.
+// The paged list of stored documents (sales, purchases, vouchers): a search box, a date
+// range, a document type filter and a sort choice over a table of 12 rows a page with a
+// page bar. The list owns the paging, the filter and the loading; the screen that uses it
+// says how the documents are read, keeps the page read and builds a row for each of them.
 //
-// A load runs synchronously: the count of matching documents first, then the page when
-// the count reaches it (a page beyond the last, left by fewer documents, steps back to
-// the last). A failing query ends the load with a red message and an empty page.
+// A load reads off the interface thread, on a store reader of the list's own (one
+// snapshot of the store a load): the count of matching documents first, then the page
+// when the count reaches it (a page beyond the last, left by fewer documents, steps back
+// to the last). Meanwhile the list shows its loading box, and its tools stay usable: a
+// newer load cancels the one running, whose result is never shown. A search starts once
+// the typing pauses (kSearchDelayMs after the last change; Enter starts it at once), so
+// the texts typed on the way to the last are not searched. A failing query ends the load
+// with a red message and an empty page. The rows of a load are shown from the top.
 class DocumentList : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int kPageSize = 12;
+    // The pause in typing after which the search starts.
+    static constexpr int kSearchDelayMs = 150;
 
     // An entry of the type filter: its key, label and the stored type it selects
     // (none for "all").
@@ -60,10 +71,10 @@ public:
     {
         QString objectPrefix;        // names the list's parts for tests ("purchases")
         QStringList searchColumns;   // matched by LIKE, any of them
-        // The table whose search index (TextSearch) narrows a search of those columns,
-        // and the store holding it.
+        // The table whose search index (TextSearch) narrows a search of those columns.
         std::string searchTable;
-        Database *searchStore = nullptr;
+        // The store the list reads (through a reader of its own).
+        Database *store = nullptr;
         // When given, the columns a search text is matched against (those its text can
         // occur in), in place of searchColumns.
         std::function<QStringList(const QString &search)> searchColumnsFor;
@@ -75,10 +86,14 @@ public:
         // The message of a failed load; without one the error's own text is shown.
         const char *failureEnglish = nullptr;
         const char *failureArabic = nullptr;
-        // Reads the documents of a page and keeps them; answers how many it read.
-        std::function<int(const Filter &, const ListOptions &)> readPage;
-        std::function<int(const Filter &)> count;
-        // The row of the document at this index of the page last read.
+        // Read on the reader's thread, from the reader's connection `db` (they touch
+        // nothing else): the documents of a page, and the number of documents a filter
+        // selects.
+        std::function<std::any(Database &db, const Filter &, const ListOptions &)> readPage;
+        std::function<int(Database &db, const Filter &)> count;
+        // Keeps the page read (a value readPage gave); answers how many documents it holds.
+        std::function<int(std::any page)> keepPage;
+        // The row of the document at this index of the page last kept.
         std::function<QWidget *(int index)> row;
         // The column the amount sorts order by.
         QString amountColumn = QStringLiteral("total");
@@ -103,16 +118,19 @@ public:
                                const std::optional<DateRange> &range);
 
     explicit DocumentList(Setup setup, QWidget *parent = nullptr);
+    // Stops the load running.
+    ~DocumentList() override;
 
     // The label of a filter key ("All Types" for a key not offered) and the type it
     // selects (none for "all", "Cash" for a key not offered).
     QString typeLabel(const QString &key) const;
     std::optional<QString> typeCondition(const QString &key) const;
-    Filter currentFilter() const;
 
     int currentPage() const { return m_currentPage; }
     int total() const { return m_total; }
     int rowCount() const { return m_rowCount; }
+    // A load is asked for (a search waiting for the typing to pause included) and has not
+    // delivered yet.
     bool isLoading() const { return m_loading; }
     QString orderBy() const { return m_orderBy; }
     QString typeKey() const { return m_typeKey; }
@@ -127,6 +145,7 @@ public:
 
 public Q_SLOTS:
     void retranslate();
+    // Starts a load of the current page, search, type, range and order at once.
     void loadData();
     void setPage(int page);
     void setTypeKey(const QString &key);
@@ -136,13 +155,20 @@ public Q_SLOTS:
     DateRangePicker *selectDateRange();
 
 Q_SIGNALS:
+    // A load delivered (its rows, or its failure, are shown).
     void loaded();
 
 private:
+    struct PageRead;
+
     QWidget *buildToolRow();
     QWidget *buildHeader();
     void showState();
     void clearRows();
+    // The search text changed: the load waits for the typing to pause.
+    void searchLater();
+    void showPage(PageRead read);
+    void showFailure(const QString &error);
 
     Setup m_setup;
     int m_currentPage = 1;
@@ -152,6 +178,8 @@ private:
     QString m_orderBy = QStringLiteral("id DESC");
     QString m_typeKey = QStringLiteral("all");
     std::optional<DateRange> m_dateRange;
+    std::unique_ptr<StoreReader> m_reader; // made at the first load
+    QTimer *m_searchDelay = nullptr;
 
     QLineEdit *m_search = nullptr;
     QPushButton *m_dateButton = nullptr;

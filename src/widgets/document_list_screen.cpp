@@ -1,7 +1,6 @@
 #include "widgets/document_list_screen.h"
 
 #include "widgets/document_list.h"
-#include "widgets/entrance_effect.h"
 #include "widgets/theme.h"
 
 #include <QPalette>
@@ -23,10 +22,5 @@ void DocumentListScreen::place(QWidget *screen, QWidget *titleBar, DocumentList 
 
 void DocumentListScreen::enter(DocumentList *list)
 {
-    EntranceEffect::Motion fade;
-    fade.durationMs = 600;
-    fade.curve = QEasingCurve::InOutCubic;
-    fade.opacity = 0.0;
-    EntranceEffect::play(list, fade);
     list->loadData();
 }

@@ -93,6 +93,16 @@ QString FloatingMessage::text() const
     return m_text->text();
 }
 
+QList<QRect> FloatingMessage::keptClearAreas(const QWidget *host)
+{
+    QList<QRect> areas;
+    for (const QWidget *widget : host->findChildren<QWidget *>()) {
+        if (widget->property("keepClearOfAlerts").toBool() && widget->isVisible())
+            areas.append(QRect(widget->mapTo(host, QPoint(0, 0)), widget->size()));
+    }
+    return areas;
+}
+
 void FloatingMessage::place()
 {
     QWidget *host = parentWidget();
@@ -100,7 +110,19 @@ void FloatingMessage::place()
     m_text->setMaximumWidth(width - 64);
     setFixedWidth(width);
     adjustSize();
-    move((host->width() - width) / 2, host->height() - height() - 24);
+    // Above the bottom edge, and above every widget kept clear that it would cover.
+    QRect place((host->width() - width) / 2, host->height() - height() - 24, width, height());
+    const QList<QRect> keptClear = keptClearAreas(host);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect &area : keptClear) {
+            if (place.intersects(area.adjusted(0, -8, 0, 0))) {
+                place.moveBottom(area.top() - 9);
+                moved = true;
+            }
+        }
+    }
+    move(place.x(), qMax(8, place.y()));
 }
 
 bool FloatingMessage::eventFilter(QObject *watched, QEvent *event)

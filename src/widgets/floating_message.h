@@ -8,6 +8,9 @@ class QLabel;
 // a check for a success, red with an error mark for a failure, orange for a warning.
 // A new message on the same window replaces the one shown. Clicks pass through it to
 // the controls beneath. Inside an overlay dialog, the dialog counts as the window.
+// It stands clear of the shown widgets that carry the property keepClearOfAlerts (the
+// controls a cashier reaches next, such as the selling screen's checkout bar): it rises
+// above them where it would cover them.
 class FloatingMessage : public QFrame
 {
     Q_OBJECT
@@ -23,6 +26,10 @@ public:
 
     Kind kind() const { return m_kind; }
     QString text() const;
+
+    // Where the shown widgets inside `host` that messages and toasts keep clear of (the
+    // property keepClearOfAlerts) stand, in the host's coordinates.
+    static QList<QRect> keptClearAreas(const QWidget *host);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,9 +1,11 @@
 #include "widgets/list_page.h"
 
 #include "l10n/s.h"
+#include "providers/app_provider.h"
+#include "services/database_service.h"
 #include "services/helpers/text_search.h"
+#include "services/store_reader.h"
 #include "widgets/delete_alert.h"
-#include "widgets/entrance_effect.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_bar.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -39,6 +42,17 @@ QString grey(int level)
 }
 
 } // namespace
+
+// What a load read: the records of a list that reads aside, how many the page holds, the
+// total, the page read, and whether a page was read at all.
+struct ListPage::PageRead
+{
+    std::any records;
+    int shown = 0;
+    int total = 0;
+    int page = 1;
+    bool fetched = false;
+};
 
 QString ListPage::Text::shown() const
 {
@@ -74,6 +88,10 @@ ListPage::ListPage(AppProvider &app, Router *router, Setup setup, QWidget *paren
     const Look &look = m_setup.look;
     const QString parts = look.parts;
     setObjectName(m_setup.objectName);
+    m_searchDelay = new QTimer(this);
+    m_searchDelay->setSingleShot(true);
+    m_searchDelay->setInterval(kSearchDelayMs);
+    connect(m_searchDelay, &QTimer::timeout, this, &ListPage::loadData);
     if (router) {
         m_titleBar = new TitleBar(QString(), true, false, true, this);
         TitleBarLinks::attach(*m_titleBar, app, *router);
@@ -198,9 +216,10 @@ QWidget *ListPage::buildToolRow()
                                            " padding: 9px 10px; font-size: 14px; }"
                                            "QLineEdit:focus { border: 2px solid %2; padding: 8px 9px; }")
                                 .arg(grey(300), css(look.accent)));
-    connect(m_search, &QLineEdit::textChanged, this, [this] {
-        m_currentPage = 1;
-        loadData();
+    connect(m_search, &QLineEdit::textChanged, this, &ListPage::searchChanged);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_searchDelay->isActive())
+            loadData();
     });
 
     m_sort = new QComboBox;
@@ -254,8 +273,11 @@ QWidget *ListPage::buildHeaderRow()
         title->setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 14px; background: transparent;"));
         title->setAlignment(column.alignment | Qt::AlignVCenter);
         title->setIndent(column.indent);
-        if (look.headerTitlesShrink)
+        if (look.headerTitlesShrink) {
+            // A title wider than its share breaks between words rather than losing its ends.
             title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            title->setWordWrap(true);
+        }
         layout->addWidget(title, column.weight);
         m_headers.append(title);
     }
@@ -360,6 +382,13 @@ void ListPage::showTotal()
     m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(": ") + QString::number(m_total));
 }
 
+ListPage::~ListPage()
+{
+    // The reader waits for its running job when it goes: stop it first.
+    if (m_reader)
+        m_reader->cancel(this);
+}
+
 void ListPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -367,12 +396,22 @@ void ListPage::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     retranslate();
-    EntranceEffect::Motion fade;
-    fade.durationMs = 600;
-    fade.curve = QEasingCurve::InOutCubic;
-    fade.opacity = 0.0;
-    EntranceEffect::play(m_content, fade);
+    // No fade: the page's body, tools and table show at once, never what lies beneath.
     loadData();
+}
+
+void ListPage::searchChanged()
+{
+    m_currentPage = 1;
+    if (!m_setup.readsAside) {
+        loadData();
+        return;
+    }
+    // The search of the older text is of no use any more.
+    if (m_reader)
+        m_reader->cancel(this);
+    m_searchDelay->start();
+    setLoading(true);
 }
 
 void ListPage::setLoading(bool loading)
@@ -397,6 +436,8 @@ void ListPage::loadData()
             FloatingMessage::show(this, QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
         }
         if (!m_ready) {
+            m_searchDelay->stop();
+            setLoading(false);
             showRows(0);
             return;
         }
@@ -409,6 +450,8 @@ void ListPage::loadData()
         m_add->setEnabled(false);
         m_search->setEnabled(false);
         m_sort->setEnabled(false);
+        m_searchDelay->stop();
+        setLoading(false);
         showRows(0);
         showTotal();
         return;
@@ -418,54 +461,107 @@ void ListPage::loadData()
     if (m_emptyAdd)
         m_emptyAdd->setVisible(adds);
 
+    m_searchDelay->stop();
     setLoading(true);
-    const int size = m_setup.pageSize;
-    Filter current;
-    ListOptions options;
-    options.limit = size;
-    options.offset = (m_currentPage - 1) * size;
-    options.orderBy = m_orderBy.toStdString();
-    const auto stepBackTo = [&](int total) {
-        m_currentPage = pageCount(total, size);
-        options.offset = (m_currentPage - 1) * size;
-    };
-    int shown = 0;
+    if (m_setup.readsAside) {
+        readAside();
+        return;
+    }
     // Whatever fails, building the query included, ends the load with its message.
     try {
-        current = filter();
-        int total = 0;
-        if (m_setup.reading == Reading::CountFirst) {
-            total = count(current);
-            // A deletion can empty the last page: step back to the page that now is the last.
-            if (m_setup.stepsBack && total > 0 && total <= *options.offset)
-                stepBackTo(total);
-            if (total > *options.offset)
-                shown = fetch(current, options);
-            else
-                clearRecords();
-        } else {
-            shown = fetch(current, options);
-            const int known = totalFromPage(*options.offset, shown, size);
-            total = known >= 0 ? known : count(current);
-            if (m_setup.stepsBack && shown == 0 && m_currentPage > 1 && total > 0) {
-                stepBackTo(total);
-                shown = fetch(current, options);
-            }
-        }
-        m_total = total;
+        const Fetch fetchHere = [this](const Filter &current, const ListOptions &options, std::any &) {
+            return fetch(current, options);
+        };
+        const Count countHere = [this](const Filter &current) { return count(current); };
+        showRead(read(fetchHere, countHere, filter(), m_currentPage, paging(), m_orderBy.toStdString()));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading the list:" << error.what();
-        shown = 0;
-        if (!m_setup.keepsLastOnFailure) {
-            m_total = 0;
-            clearRecords();
-        }
-        const Text &failure = m_setup.texts.failure;
-        FloatingMessage::show(this, failure.given() ? failure.shown() : QString::fromUtf8(error.what()),
-                              FloatingMessage::Kind::Error);
+        showFailure(QString::fromUtf8(error.what()));
     }
+}
+
+ListPage::PageRead ListPage::read(const Fetch &fetch, const Count &count, const Filter &filter, int page,
+                                  Paging paging, const std::string &orderBy)
+{
+    const int size = paging.pageSize;
+    PageRead out;
+    out.page = page;
+    ListOptions options;
+    options.limit = size;
+    options.offset = (page - 1) * size;
+    options.orderBy = orderBy;
+    const auto stepBackTo = [&](int total) {
+        out.page = pageCount(total, size);
+        options.offset = (out.page - 1) * size;
+    };
+    if (paging.reading == Reading::CountFirst) {
+        out.total = count(filter);
+        // A deletion can empty the last page: step back to the page that now is the last.
+        if (paging.stepsBack && out.total > 0 && out.total <= *options.offset)
+            stepBackTo(out.total);
+        if (out.total > *options.offset) {
+            out.shown = fetch(filter, options, out.records);
+            out.fetched = true;
+        }
+    } else {
+        out.shown = fetch(filter, options, out.records);
+        out.fetched = true;
+        const int known = totalFromPage(*options.offset, out.shown, size);
+        out.total = known >= 0 ? known : count(filter);
+        if (paging.stepsBack && out.shown == 0 && page > 1 && out.total > 0) {
+            stepBackTo(out.total);
+            out.shown = fetch(filter, options, out.records);
+        }
+    }
+    return out;
+}
+
+void ListPage::readAside()
+{
+    const Reader reader = this->reader();
+    const int page = m_currentPage;
+    const Paging paging = this->paging();
+    const std::string orderBy = m_orderBy.toStdString();
+    auto job = [reader, page, paging, orderBy](Database &db) {
+        const Fetch fetchThere = [&](const Filter &current, const ListOptions &options, std::any &records) {
+            return reader.fetch(db, current, options, records);
+        };
+        const Count countThere = [&](const Filter &current) { return reader.count(db, current); };
+        // Built on the reader's connection: the search index's candidates belong to the
+        // snapshot the page and the count read.
+        return read(fetchThere, countThere, reader.filter(db), page, paging, orderBy);
+    };
+    if (!m_reader)
+        m_reader = std::make_unique<StoreReader>(m_app.databaseService().database(), StoreReader::Reads::ShortReads);
+    // A newer load cancels this one's token (StoreReader::run): its queries stop.
+    m_reader->run<PageRead>(
+        this, std::move(job), [this](PageRead done) { showRead(std::move(done)); },
+        [this](const QString &error) { showFailure(error); }, std::make_shared<JobToken>());
+}
+
+void ListPage::showRead(PageRead done)
+{
+    m_currentPage = done.page;
+    m_total = done.total;
+    if (!done.fetched)
+        clearRecords();
+    else if (m_setup.readsAside)
+        keep(std::move(done.records));
     setLoading(false);
-    showRows(shown);
+    showRows(done.shown);
+    showTotal();
+}
+
+void ListPage::showFailure(const QString &error)
+{
+    qWarning().noquote() << "Error loading the list:" << error;
+    if (!m_setup.keepsLastOnFailure) {
+        m_total = 0;
+        clearRecords();
+    }
+    const Text &failure = m_setup.texts.failure;
+    FloatingMessage::show(this, failure.given() ? failure.shown() : error, FloatingMessage::Kind::Error);
+    setLoading(false);
+    showRows(0);
     showTotal();
 }
 

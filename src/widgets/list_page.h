@@ -9,10 +9,13 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <any>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class AppProvider;
+class Database;
 class DeleteAlert;
 class PageBar;
 class QComboBox;
@@ -20,8 +23,10 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 class Router;
+class StoreReader;
 class TitleBar;
 
 // A paged list page: an optional title bar over the page's body, which holds a tool row
@@ -29,10 +34,17 @@ class TitleBar;
 // the total badge "totalLabel" and the add button), the table (a header row of column
 // titles "column_<n>", the rows in a scroll area, the loading box "loadingIndicator", the
 // placeholder of an empty list or the line of a list the user may not see) and the page
-// bar. The page fades in and loads at its first showing, goes back to page 1 on a new
-// search or sort, steps back to the new last page when a deletion empties the last one,
-// and asks before deleting a record. A list says what it reads (filter, fetch, count),
-// how a row looks, its texts and how its page looks where it differs.
+// bar. The page shows at once on its own background and loads at its first showing, goes
+// back to page 1 on a new search or sort, steps back to the new last page when a deletion
+// empties the last one, and asks before deleting a record. A list says what it reads
+// (filter, fetch, count), how a row looks, its texts and how its page looks where it
+// differs.
+//
+// A list reads on the interface thread, or, when it reads aside (Setup::readsAside: the
+// large ones), on a store reader of its own (one snapshot a load) while it shows its
+// loading box: a newer load cancels the one running, whose result is never shown, and a
+// search starts once the typing pauses (kSearchDelayMs after the last change; Enter
+// starts it at once), so the texts typed on the way to the last are not searched.
 class ListPage : public QWidget
 {
     Q_OBJECT
@@ -70,6 +82,20 @@ public:
     // the page does not tell the total; CountFirst counts first and reads a page only
     // where there are rows, for lists whose page reader answers a failure with no rows.
     enum class Reading { PageFirst, CountFirst };
+
+    // The pause in typing after which the search of a list that reads aside starts.
+    static constexpr int kSearchDelayMs = 150;
+
+    // How a list that reads aside reads, taken on the interface thread at each load; its
+    // functions run on the reader's thread with the reader's connection `db` and touch
+    // nothing else (what they need, the search text included, they hold by value).
+    struct Reader
+    {
+        std::function<Filter(Database &db)> filter;
+        // Reads a page into `records` (the list's keep() takes them); gives the number read.
+        std::function<int(Database &db, const Filter &, const ListOptions &, std::any &records)> fetch;
+        std::function<int(Database &db, const Filter &)> count;
+    };
 
     struct Texts
     {
@@ -131,6 +157,7 @@ public:
         Reading reading = Reading::PageFirst;
         bool stepsBack = true;           // see loadData()
         bool keepsLastOnFailure = false; // a failed load keeps the last total and records
+        bool readsAside = false;         // reads with reader() and keep(), off the interface thread
         std::vector<SortOption> sorts = standardSorts();
         std::vector<Column> columns;
         Texts texts;
@@ -143,6 +170,8 @@ public:
     QString orderBy() const { return m_orderBy; }
     // The search field's text without control characters (TextSearch::cleaned).
     QString searchText() const;
+    // A load is asked for (a search waiting for the typing to pause included) and has not
+    // shown its rows yet.
     bool isLoading() const { return m_loading; }
     bool showsEmptyNotice() const;
     QLineEdit *searchField() const { return m_search; }
@@ -168,6 +197,8 @@ public Q_SLOTS:
 protected:
     // Without a router the page has no title bar.
     ListPage(AppProvider &app, Router *router, Setup setup, QWidget *parent);
+    // Stops the load running.
+    ~ListPage() override;
 
     AppProvider &app() const { return m_app; }
     // Places an extra tool after the search field.
@@ -190,12 +221,32 @@ protected:
     virtual int count(const Filter &filter) = 0;
     // Forgets the records (a list that may not be seen, a failed load, no page to read).
     virtual void clearRecords() {}
+    // A list that reads aside: how it reads, and the records of a page read (an empty
+    // value: none).
+    virtual Reader reader() const { return {}; }
+    virtual void keep(std::any records) { Q_UNUSED(records); }
     // The row of the record at this position of the page.
     virtual QWidget *row(int index) = 0;
 
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct PageRead;
+    using Fetch = std::function<int(const Filter &, const ListOptions &, std::any &records)>;
+    using Count = std::function<int(const Filter &)>;
+    // How a list pages: the part of the setup a load reads with.
+    struct Paging
+    {
+        int pageSize;
+        Reading reading;
+        bool stepsBack;
+    };
+    // The page and the total, asked in the list's order; steps back to the last page when
+    // the page asked is past it (for a list that steps back).
+    static PageRead read(const Fetch &fetch, const Count &count, const Filter &filter, int page, Paging paging,
+                         const std::string &orderBy);
+    Paging paging() const { return {m_setup.pageSize, m_setup.reading, m_setup.stepsBack}; }
+
     QWidget *buildToolRow();
     QWidget *buildHeaderRow();
     QWidget *buildPlaceholder();
@@ -203,6 +254,11 @@ private:
     void showRows(int count);
     void setLoading(bool loading);
     void showTotal();
+    void readAside();
+    void showRead(PageRead read);
+    void showFailure(const QString &error);
+    // The search text changed.
+    void searchChanged();
 
     AppProvider &m_app;
     Setup m_setup;
@@ -212,6 +268,8 @@ private:
     bool m_shownOnce = false;
     bool m_ready = false;
     QString m_orderBy = QStringLiteral("id DESC");
+    std::unique_ptr<StoreReader> m_reader; // a list that reads aside, from its first load
+    QTimer *m_searchDelay = nullptr;
 
     TitleBar *m_titleBar = nullptr;
     QWidget *m_content = nullptr;

@@ -5,7 +5,9 @@
 #include "widgets/theme.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QTime>
 
 namespace ListRowParts {
 
@@ -47,6 +49,13 @@ QPushButton *actionButton(const QString &objectName, const QIcon &icon, const QC
                                          "QPushButton:hover { background: %2; }")
                               .arg(Theme::cssColor(tint), Theme::cssColor(colour.lighter(170))));
     return button;
+}
+
+QString clockText(const QTime &time)
+{
+    // "AP" makes "hh" count on the twelve-hour clock; its "AM"/"PM" gives way to the language's.
+    const QString clock = QLocale::c().toString(time, QStringLiteral("hh:mm AP"));
+    return clock.left(6) + (time.hour() < 12 ? S::t("AM", "ص") : S::t("PM", "م"));
 }
 
 } // namespace ListRowParts

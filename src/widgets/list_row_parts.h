@@ -6,6 +6,7 @@ class QColor;
 class QIcon;
 class QLabel;
 class QPushButton;
+class QTime;
 
 // The small parts the rows of the document and contact lists are made of.
 namespace ListRowParts {
@@ -16,6 +17,9 @@ QLabel *label(const QString &text, const QString &css, const QString &objectName
 void alignLeading(QLabel *label);
 // The currency symbol, 14 px, in a colour.
 QLabel *currencySymbol(const QColor &colour);
+// A time of day on the twelve-hour clock with Latin digits, as rows show it:
+// "07:05 PM" in English, "07:05 م" in Arabic ("ص" before noon).
+QString clockText(const QTime &time);
 // A 36 px square action button: the icon on a light tint of its colour.
 QPushButton *actionButton(const QString &objectName, const QIcon &icon, const QColor &colour);
 

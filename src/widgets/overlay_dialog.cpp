@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QWidgetItem>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
@@ -97,24 +98,58 @@ void OverlayDialog::placeCard()
         return;
     const QWidgetItem item(m_card);
     const int width = qMin(item.sizeHint().width(), area.width());
-    int height = item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
-    height = qMin(qBound(m_card->minimumHeight(), height, m_card->maximumHeight()), area.height());
-    QPoint topLeft(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
-    if (m_cardAnchor) {
-        topLeft = *m_cardAnchor;
-        const int room = area.bottom() + 1 - topLeft.y();
-        if (height > room) {
-            // Grown past the window's bottom: a card whose content can give way (a list that
-            // scrolls) stays put and gives way; one that cannot moves up just enough.
-            if (item.minimumSize().height() <= room)
-                height = room;
-            else
-                topLeft.setY(qMax(area.y(), area.bottom() + 1 - height));
+    const auto preferredHeight = [&] {
+        return qBound(m_card->minimumHeight(), item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height(),
+                      m_card->maximumHeight());
+    };
+    int preferred = preferredHeight();
+    if (!m_cardAnchor) {
+        const auto centred = [&](int height) {
+            return QRect(QPoint(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2),
+                         QSize(width, height));
+        };
+        m_card->setGeometry(centred(qMin(preferred, area.height())));
+        if (!m_shownOnce)
+            return;
+        // Opening: the content laid out at the card's width once, so that the parts whose
+        // height follows their width (wrapped texts in a scrolling part) ask for the right one.
+        if (QLayout *layout = m_card->layout()) {
+            layout->activate();
+            preferred = preferredHeight();
         }
-    } else if (m_shownOnce) {
-        m_cardAnchor = topLeft;
+        const QRect opened = centred(qMin(preferred, area.height()));
+        m_cardAnchor = opened.topLeft();
+        m_cardHeight = opened.height();
+        m_card->setGeometry(opened);
+        return;
+    }
+    // Opened: the card keeps its corner and the height it opened with while its content
+    // fits in it, the parts that can give way giving way. Content that cannot fit makes it
+    // taller, down to the window's bottom margin, and then up as far as it must; back to
+    // what fits, it is as it opened again.
+    QPoint topLeft = *m_cardAnchor;
+    const int least = qMin(cardLeastHeight(), m_card->maximumHeight());
+    int height = m_cardHeight;
+    if (least > height)
+        height = qMax(least, qMin(preferred, area.bottom() + 1 - topLeft.y()));
+    const int room = area.bottom() + 1 - topLeft.y();
+    if (height > room) {
+        if (least <= room) {
+            height = room;
+        } else {
+            height = qMin(least, area.height());
+            topLeft.setY(area.bottom() + 1 - height);
+        }
     }
     m_card->setGeometry(QRect(topLeft, QSize(width, height)));
+}
+
+int OverlayDialog::cardLeastHeight() const
+{
+    const QWidgetItem item(m_card);
+    const int width = m_card->width();
+    const int least = item.hasHeightForWidth() ? item.minimumHeightForWidth(width) : item.minimumSize().height();
+    return qMax(least, m_card->minimumHeight());
 }
 
 int OverlayDialog::cardRoom() const
@@ -327,8 +362,9 @@ void OverlayDialog::keepFocusInside(QWidget *now)
 void OverlayDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // A window of another size: the card is centred in it anew.
+    // A window of another size: the card is centred in it anew, as tall as its content.
     m_cardAnchor.reset();
+    m_cardHeight = 0;
     if (m_shownOnce && !m_cardFillsWindow)
         m_card->setFixedWidth(cardWidthFor(width() - 2 * kMargin));
     placeCard();

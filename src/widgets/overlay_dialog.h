@@ -12,10 +12,13 @@ class QParallelAnimationGroup;
 class QSequentialAnimationGroup;
 
 // A modal dialog drawn as a card over a dimmed view of its parent's window. The card opens
-// centred and then keeps its top-left corner while its content grows or shrinks (a message,
-// a row, a keypad appearing), so that nothing moves under the pointer. Grown past the
-// window's bottom, its content gives way where it can (a list scrolls); otherwise it moves
-// up only as far as it must to stay whole. It centres again when the window is resized. It is opened
+// centred, as tall as its content within the window, and then keeps its top-left corner and
+// that height while its content changes (a message, a row, a keypad appearing), so that its
+// buttons stay under the pointer: what grows is taken from the parts that can give way (a
+// list or a DialogScrollArea scrolls), and what shrinks leaves room. Only content that cannot
+// give way makes it grow, downwards, and up only as far as it must to stay whole; once that
+// content is gone again, the card is as it opened. It centres again when the window is
+// resized. It is opened
 // with open() (never exec()) and reports how it closed through closedWith: true, false
 // or no value (Escape, a tap outside the card, a close mark). It closes only once and
 // deletes itself after closing.
@@ -44,6 +47,9 @@ public:
     // The height the card may take where it stands: from its top edge, once it has opened
     // (else from the window's top margin), down to the window's bottom margin.
     int cardRoom() const;
+    // The least height the card's content takes at the card's width: every part that can
+    // give way at its smallest.
+    int cardLeastHeight() const;
     // The card fills the whole window (a full-screen form) instead of sitting centred.
     void setCardFillsWindow(bool fills);
     // Fade and scale played when the dialog first shows.
@@ -104,8 +110,9 @@ private:
     int m_maxCardWidth = 480;
     bool m_barrierDismissible = true;
     bool m_cardFillsWindow = false;
-    // Where the card's top-left corner was put when the dialog opened.
+    // Where the card's top-left corner was put when the dialog opened, and its height then.
     std::optional<QPoint> m_cardAnchor;
+    int m_cardHeight = 0;
     bool m_shownOnce = false;
     bool m_closed = false;
 };

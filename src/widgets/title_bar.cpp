@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/glyphs.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/logout_alert.h"
 #include "widgets/title_logo.h"
 #include "widgets/title_text.h"
@@ -106,7 +107,6 @@ QWidget *TitleBar::buildTitleRow()
 
     m_back = new QPushButton(m_titleRow);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setToolTip(QStringLiteral("Go Back"));
     m_back->setFixedSize(38, 38);
     m_back->setIconSize(QSize(20, 20));
     m_back->setFocusPolicy(Qt::NoFocus);
@@ -263,10 +263,12 @@ void TitleBar::updateVisibility()
 void TitleBar::retranslate()
 {
     m_title->setTexts(S::t("Sarvo Accounting Software", "برنامج سرفو المحاسبي"), m_name);
-    m_user->setText(m_userName ? *m_userName : QStringLiteral("Guest User"));
+    m_back->setToolTip(S::t("Go Back", "رجوع"));
+    m_user->setText(m_userName ? *m_userName : S::t("Guest User", "مستخدم زائر"));
     m_logout->setText(S::t("Logout", "تسجيل خروج"));
     // The switch names the other language, in that language.
     m_language->setText(S::of().isEnglish() ? QStringLiteral("العربية") : QStringLiteral("English"));
+    updateClock();
     refreshIcons();
 }
 
@@ -284,7 +286,8 @@ void TitleBar::refreshIcons()
 
 void TitleBar::updateClock()
 {
-    m_clock->setText(QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd  hh:mm AP")));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_clock->setText(QLocale::c().toString(now.date(), QStringLiteral("yyyy-MM-dd  ")) + ListRowParts::clockText(now.time()));
 }
 
 void TitleBar::toggleMaximise()

@@ -17,9 +17,12 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QSet>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -43,7 +46,9 @@ protected:
         addWaterAndJuice(50);
         m_app->setUser(addUser(QStringLiteral("Owner"), QStringLiteral("owner"), QStringLiteral("secret1"), keys()));
         m_program = std::make_unique<Program>(*m_app);
-        m_program->router().start(QStringLiteral("/home"));
+        // The home screen alone: a start screen beneath it would move on to the sign-in
+        // screen once its steps have played, in the middle of a longer test.
+        m_program->router().clearAndOpen(QStringLiteral("/home"));
     }
 
     MainWindow &window() const { return m_program->window(); }
@@ -112,14 +117,23 @@ QRect inWindow(const QWidget *widget)
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
+// Error toasts on the selling screen keep clear of the checkout bar, the totals and the
+// customer row ("Add Customer"), inside the window; once they are gone, closed by hand or
+// by their time, the window shows nothing of them (what it shows is what it would paint
+// anew). The strips between the panels show the screen's plain ground: no cut tiles of
+// the faint logo.
 TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoShowsBehindThem)
 {
     openProgram();
     onEachShopScreen([this](SellScreen *sell, const QString &language, const QRect &screen) {
+        const std::string where = language.toStdString() + " " + std::to_string(screen.width()) + "x"
+                                  + std::to_string(screen.height());
         QWidget *summary = window().findChild<QWidget *>(QStringLiteral("summaryBox"));
+        QWidget *customerRow = window().findChild<QWidget *>(QStringLiteral("customerRow"));
         ASSERT_NE(summary, nullptr);
-        // An unknown code, twice: two error toasts stacked.
-        for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(customerRow, nullptr);
+        // An unknown code, three times: error toasts stacked.
+        for (int i = 0; i < 3; ++i) {
             for (const QChar c : QStringLiteral("999"))
                 QTest::keyClick(sell->actionButtons(), c.toLatin1());
             QTest::keyClick(sell->actionButtons(), Qt::Key_Return);
@@ -127,26 +141,55 @@ TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoS
         QList<CustomSnackbarContent *> toasts;
         ASSERT_TRUE(eventually([&] {
             toasts = window().findChildren<CustomSnackbarContent *>();
-            return toasts.size() >= 2;
-        }));
+            return toasts.size() >= 2 && std::all_of(toasts.cbegin(), toasts.cend(), [](const CustomSnackbarContent *t) {
+                       return t->pos() == t->place();
+                   });
+        })) << where;
         for (const CustomSnackbarContent *toast : toasts) {
-            EXPECT_FALSE(inWindow(toast).intersects(inWindow(summary))) << language.toStdString() << screen.width();
-            EXPECT_FALSE(inWindow(toast).intersects(inWindow(sell->actionButtons())));
-            EXPECT_TRUE(window().rect().contains(inWindow(toast)));
+            EXPECT_FALSE(inWindow(toast).intersects(inWindow(summary))) << where;
+            EXPECT_FALSE(inWindow(toast).intersects(inWindow(sell->actionButtons()))) << where;
+            EXPECT_FALSE(inWindow(toast).intersects(inWindow(customerRow))) << where << ": over Add Customer";
+            EXPECT_TRUE(window().rect().contains(inWindow(toast))) << where;
         }
         saveScreenshot(&window(), QStringLiteral("window_sell_error_%1_%2").arg(language).arg(screen.width()));
+        // One closed by hand (it slides out), the others taken off the stack.
+        const QPointer<CustomSnackbarContent> first = window().findChild<CustomSnackbarContent *>();
+        ASSERT_FALSE(first.isNull()) << where;
+        const int shownBefore = m_service->alertStack().count();
+        first->dismiss();
+        ASSERT_TRUE(eventually([&] { return m_service->alertStack().count() == shownBefore - 1; })) << where;
         for (const QString &id : m_service->alertStack().ids())
             m_service->alertStack().removeAlert(id);
         ASSERT_TRUE(eventually([&] { return window().findChildren<CustomSnackbarContent *>().isEmpty(); }));
+        QTest::qWait(50);
+
+        // Where the toasts were, the window shows what it paints anew: nothing left behind.
+        const QImage shown = window().screen()->grabWindow(window().winId()).toImage();
+        const QImage painted = window().grab().toImage();
+        const QRect strip(window().width() - 340, 0, 340, window().height());
+        int left = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                left += shown.pixel(x, y) != painted.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(left, 0) << where << ": pixels of the toasts stay on the window";
 
         // Between the lines and the customer row only the panel's own ground shows: one colour.
         const QImage picture = window().grab().toImage();
-        const QRect picker = inWindow(window().findChild<QWidget *>(QStringLiteral("customerPicker")));
-        const int y = picker.top() - 3;
+        QWidget *pickerField = window().findChild<QWidget *>(QStringLiteral("customerPicker"));
+        QWidget *splitter = window().findChild<QWidget *>(QStringLiteral("sellSplit"));
+        ASSERT_NE(pickerField, nullptr) << where;
+        ASSERT_NE(splitter, nullptr) << where;
+        const QRect picker = inWindow(pickerField);
         QSet<QRgb> colours;
         for (int x = inWindow(summary).left(); x < inWindow(summary).right(); ++x)
-            colours.insert(picture.pixel(x, y));
-        EXPECT_EQ(colours.size(), 1) << "a faint picture shows behind the customer row";
+            colours.insert(picture.pixel(x, picker.top() - 3));
+        EXPECT_EQ(colours.size(), 1) << where << ": a faint picture shows behind the customer row";
+        // Above the checkout bar, across the window: the screen's plain ground.
+        const QRect split = inWindow(splitter);
+        colours.clear();
+        for (int x = 0; x < window().width(); ++x)
+            colours.insert(picture.pixel(x, split.bottom() + 2));
+        EXPECT_EQ(colours.size(), 1) << where << ": cut tiles of the logo above the checkout bar";
     });
 }
 

@@ -127,6 +127,7 @@ TEST_F(CatalogListsTest, ProductRowsShowStockTaxUnitsAndTheEmptyState)
     addItem(QStringLiteral("three"), {QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("333")}, 0, 15);
     addItem(QStringLiteral("one"), {QStringLiteral("444")}, -2, 12.5);
     screen->loadData();
+    ASSERT_TRUE(listSettles(screen));
     ASSERT_EQ(screen->items().size(), 3u);
     struct Row
     {
@@ -179,15 +180,18 @@ TEST_F(CatalogListsTest, SearchSortAndPagingOfProducts)
         EXPECT_GT(screen->items()[i - 1].id.value(), screen->items()[i].id.value());
     screen->setSortIndex(3); // Name Z-A
     screen->setPage(2);
+    ASSERT_TRUE(listSettles(screen));
     ASSERT_EQ(screen->items().size(), 1u);
     EXPECT_EQ(screen->items().front().name, QStringLiteral("item 00"));
     EXPECT_EQ(find<PageBar>(QString())->totalPages(), 2);
 
     screen->setSortIndex(2); // Name A-Z, back to page 1
     EXPECT_EQ(screen->currentPage(), 1);
+    ASSERT_TRUE(listSettles(screen));
     EXPECT_EQ(screen->items().front().name, QStringLiteral("item 00"));
 
     find<QLineEdit>(QStringLiteral("searchField"))->setText(QStringLiteral("rink")); // the category's name
+    ASSERT_TRUE(listSettles(screen));
     EXPECT_EQ(screen->total(), 1);
     EXPECT_EQ(screen->items().front().name, QStringLiteral("item 03"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("totalLabel"))->text(), QStringLiteral("Total: 1"));
@@ -199,6 +203,7 @@ TEST_F(CatalogListsTest, DeletingTheLastRowOfTheLastPageStepsBack)
         addItem(QStringLiteral("item %1").arg(i));
     auto *screen = openList<ProductsScreen>(QStringLiteral("/products"));
     screen->setPage(2);
+    ASSERT_TRUE(listSettles(screen));
     ASSERT_EQ(screen->items().size(), 1u);
     screen->confirmDelete(screen->items().front());
     auto *alert = openOverlayDialog<DeleteAlert>();
@@ -206,6 +211,7 @@ TEST_F(CatalogListsTest, DeletingTheLastRowOfTheLastPageStepsBack)
     alert->startDelete();
     ASSERT_TRUE(eventually([alert] { return alert->state() == DeleteAlert::State::Deleted; }));
     ASSERT_TRUE(eventually([] { return openOverlayDialogs().isEmpty(); }, 6000));
+    ASSERT_TRUE(listSettles(screen));
     EXPECT_EQ(itemCount(), 12);
     EXPECT_EQ(screen->currentPage(), 1);
     EXPECT_EQ(screen->items().size(), 12u);
@@ -217,7 +223,7 @@ TEST_F(CatalogListsTest, AFailingQueryEndsTheLoadWithItsError)
     addItem(QStringLiteral("x"));
     m_service->database().execute("DROP TABLE item_units");
     screen->loadData();
-    EXPECT_FALSE(screen->isLoading());
+    ASSERT_TRUE(listSettles(screen));
     auto *message = FloatingMessage::current(screen);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);

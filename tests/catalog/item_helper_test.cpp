@@ -1,8 +1,11 @@
 #include "catalog_fixture.h"
 #include "l10n/language.h"
 #include "models/user.h"
+#include "services/database.h"
+#include "services/helpers/filter.h"
 #include "services/helpers/item_helper.h"
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -367,6 +370,83 @@ TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
     const auto sql = db.queryOne("SELECT sql FROM sqlite_master WHERE name = 'items_search'");
     ASSERT_TRUE(sql);
     EXPECT_NE((*sql)["sql"].get<std::string>().find("nameEn"), std::string::npos);
+}
+
+// The item search reads a rare text's rows from the index, finds a frequent one among
+// the first rows in the list's order, reads the candidates of a text the first rows miss,
+// and reads the whole table for a text in most rows: each way gives what a plain LIKE
+// over the table gives, in the list's order, up to the limit.
+TEST(ItemHelper, TheItemSearchFindsWhatLikeFindsHoweverCommonTheText)
+{
+    CatalogStore s;
+    Database &db = s.db();
+    ItemHelper &items = s.svc->itemHelper();
+    ASSERT_TRUE(items.ensureSearchIndex());
+    // 4,000 goods in id order: all "Goods", the last 500 also "Late", three "Rare"; 5,200
+    // services "Fix", and two late goods "Fix" as well.
+    db.transaction([&] {
+        auto insert = db.prepare("INSERT INTO items (id, name, nameEn, taxPerc, type, unit, categoryName, qty, lowStockThreshold, "
+                                 "qtyReminderEnabled, expiryReminderEnabled, reorderIndex, syncStatus, lastModified) "
+                                 "VALUES (?, ?, ?, 15.0, ?, ?, 'Shelf', 0.0, 0, 0, 0, 0, 0, '2025-01-01T10:00:00.000')");
+        const auto add = [&](const std::string &id, const std::string &name, const std::string &type) {
+            insert.bind(1, std::string_view(id)).bind(2, std::string_view(name)).bind(3, std::string_view(name + " en"))
+                .bind(4, std::string_view(type)).bind(5, std::string_view(id + "u"));
+            insert.run();
+        };
+        for (int i = 0; i < 4000; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "g%05d", i);
+            std::string name = "Goods " + std::to_string(i);
+            if (i >= 3500)
+                name += " Late";
+            if (i == 7 || i == 1234 || i == 3999)
+                name += " Rare";
+            if (i == 3600 || i == 3700)
+                name += " Fix";
+            add(id, name, "item");
+        }
+        for (int i = 0; i < 5200; ++i)
+            add("s" + std::to_string(i), "Fix " + std::to_string(i), "service");
+    });
+    const auto ids = [](const std::vector<Item> &found) {
+        std::vector<QString> out;
+        for (const Item &i : found)
+            out.push_back(i.id.value_or(QString()));
+        return out;
+    };
+    const auto like = [&](const QString &text, const std::string &orderBy, int limit) {
+        const QString pattern = Query::likeContaining(text);
+        ListOptions options;
+        options.limit = limit;
+        options.orderBy = orderBy;
+        return ids(items.findItems(Filter("type = 'item' AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
+                                          Json::array({ss(pattern), ss(pattern), ss(pattern)})),
+                                   options));
+    };
+    struct Case
+    {
+        QString text;
+        int limit;
+        size_t found;
+    };
+    const Case cases[] = {
+        {QStringLiteral("rare"), 100, 3},     // a few candidates
+        {QStringLiteral("Goods"), 100, 100},  // in every row: the first rows hold the page
+        {QStringLiteral("oods 39"), 100, 100},// 111 candidates, the page cut at the limit
+        {QStringLiteral("Goods"), 4500, 4000},// the first rows hold too few: the candidates
+        {QStringLiteral("LATE"), 100, 100},   // 500 candidates, none among the first rows
+        {QStringLiteral("Fix"), 100, 2},      // 5,202 candidates, nearly all services: the table
+        {QStringLiteral("shelf"), 50, 50},    // every row's category
+        {QStringLiteral("zz"), 100, 0},
+    };
+    for (const Case &c : cases) {
+        for (const std::string orderBy : {"id ASC", "id DESC"}) {
+            SCOPED_TRACE(c.text.toStdString() + " " + orderBy + " " + std::to_string(c.limit));
+            const auto found = ids(items.searchByNameOrCategory(QStringLiteral("item"), c.text, orderBy, c.limit));
+            EXPECT_EQ(found.size(), c.found);
+            EXPECT_EQ(found, like(c.text, orderBy, c.limit));
+        }
+    }
 }
 
 namespace {

@@ -1,14 +1,56 @@
 // A list's search never leaves the list loading: a text with a control character is
 // searched without it, a search index that cannot be read leaves the search to its LIKE,
-// and a query that fails ends the load with its message.
+// and a query that fails ends the load with its message. The products, many in a large
+// shop, are read off the interface thread: the list opens on its own body, searches the
+// last text once the typing pauses, and a newer text stops the search running.
 #include "catalog_screens_fixture.h"
 
 #include "screens/catalog/products_screen.h"
+#include "services/database.h"
 #include "widgets/floating_message.h"
+#include "widgets/theme.h"
 
+#include <QImage>
 #include <QLineEdit>
 
+#include <atomic>
+
 namespace {
+
+// The products list, counting the pages it reads; the page of a search holding "slow"
+// is read after a query that only an interruption ends.
+class CountingProducts : public ProductsScreen
+{
+public:
+    using ProductsScreen::ProductsScreen;
+
+    mutable std::atomic<int> pages{0};
+    mutable std::atomic<bool> slowRunning{false};
+    mutable std::atomic<bool> interrupted{false};
+
+protected:
+    Reader reader() const override
+    {
+        Reader reader = ProductsScreen::reader();
+        auto *self = this;
+        reader.fetch = [self, fetch = reader.fetch](Database &db, const Filter &filter, const ListOptions &options,
+                                                    std::any &records) {
+            ++self->pages;
+            if (filter.args.dump().find("slow") != std::string::npos) {
+                self->slowRunning = true;
+                try {
+                    db.scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000) "
+                              "SELECT count(*) FROM c");
+                } catch (const std::exception &) {
+                    self->interrupted = true;
+                    throw;
+                }
+            }
+            return fetch(db, filter, options, records);
+        };
+        return reader;
+    }
+};
 
 class ListSearchTest : public CatalogScreensTest
 {
@@ -36,7 +78,7 @@ TEST_F(ListSearchTest, AControlCharacterInTheSearchIsLeftOut)
     QLineEdit *search = screen->searchField();
     for (const QChar control : {QChar(0), QChar('\t'), QChar('\n'), QChar(0x1b)}) {
         search->setText(QStringLiteral("ri") + control + QStringLiteral("nk"));
-        EXPECT_FALSE(screen->isLoading()) << int(control.unicode());
+        ASSERT_TRUE(listSettles(screen)) << int(control.unicode());
         EXPECT_EQ(screen->total(), 1) << int(control.unicode());
         ASSERT_EQ(screen->items().size(), 1u) << int(control.unicode());
         EXPECT_EQ(screen->items().front().name, QStringLiteral("item 3"));
@@ -44,7 +86,7 @@ TEST_F(ListSearchTest, AControlCharacterInTheSearchIsLeftOut)
     }
     // A text of control characters alone lists everything, as no text does.
     search->setText(QString(QChar(0)));
-    EXPECT_FALSE(screen->isLoading());
+    ASSERT_TRUE(listSettles(screen));
     EXPECT_EQ(screen->total(), 4);
 }
 
@@ -59,15 +101,77 @@ TEST_F(ListSearchTest, AFailingSearchEndsTheLoad)
     m_service->database().execute("DROP TRIGGER items_search_update");
     m_service->database().execute("DROP TABLE items_search");
     screen->searchField()->setText(QStringLiteral("item"));
-    EXPECT_FALSE(screen->isLoading());
+    ASSERT_TRUE(listSettles(screen));
     EXPECT_EQ(screen->total(), 1);
     // No table to read at all: the error shows and the list stops loading (the catalog's
     // lists keep the rows they showed).
     m_service->database().execute("ALTER TABLE items RENAME TO items_gone");
     screen->searchField()->setText(QStringLiteral("ite"));
-    EXPECT_FALSE(screen->isLoading());
+    ASSERT_TRUE(listSettles(screen));
     EXPECT_FALSE(screen->findChild<QWidget *>(QStringLiteral("loadingIndicator"))->isVisible());
     auto *message = FloatingMessage::current(screen);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+}
+
+// Right after it is opened, before its page arrives, the products list's body is its
+// own: its grey from the tool row down, the loading box in the white table.
+TEST_F(ListSearchTest, ProductsOpenOnTheirOwnBodyBeforeTheirPageArrives)
+{
+    addItem(QStringLiteral("item 1"));
+    ASSERT_TRUE(m_router->push(QStringLiteral("/products")));
+    auto *screen = qobject_cast<ProductsScreen *>(m_router->top());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isLoading());
+    const QImage shot = screen->grab().toImage();
+    auto *body = screen->findChild<QWidget *>(QStringLiteral("catalogBody"));
+    auto *loading = screen->findChild<QWidget *>(QStringLiteral("loadingIndicator"));
+    ASSERT_TRUE(body && loading);
+    EXPECT_TRUE(loading->isVisible());
+    const QColor grey = Theme::shade(Theme::Swatch::Grey, 100);
+    int notOwn = 0;
+    const QRect area(body->mapTo(screen, QPoint(0, 0)), body->size());
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x < area.left() + 16; x += 3)
+            notOwn += shot.pixelColor(x, y) == grey ? 0 : 1;
+    EXPECT_EQ(notOwn, 0);
+    const QRect box(loading->mapTo(screen, QPoint(0, 0)), loading->size());
+    int white = 0;
+    int all = 0;
+    for (int x = box.left(); x <= box.right(); x += 2, ++all)
+        white += shot.pixelColor(x, box.top() + 4) == QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(white, all * 9 / 10);
+    ASSERT_TRUE(listSettles(screen));
+    EXPECT_EQ(screen->total(), 1);
+}
+
+// Keys typed in a row start one search, of the last text, once the typing pauses; a
+// search still running when a newer text comes is stopped and never shown.
+TEST_F(ListSearchTest, ProductsSearchTheLastTextAndStopTheOlderSearch)
+{
+    for (int i = 0; i < 4; ++i)
+        addItem(QStringLiteral("item %1").arg(i));
+    auto *screen = new CountingProducts(*m_app, *m_router, m_window.get());
+    m_window->layout()->addWidget(screen);
+    screen->show();
+    ASSERT_TRUE(listSettles(screen));
+    EXPECT_EQ(screen->total(), 4);
+
+    screen->pages = 0;
+    QTest::keyClicks(screen->searchField(), QStringLiteral("item 2"));
+    EXPECT_TRUE(screen->isLoading());
+    ASSERT_TRUE(listSettles(screen));
+    EXPECT_EQ(screen->pages, 1);
+    ASSERT_EQ(screen->items().size(), 1u);
+    EXPECT_EQ(screen->items().front().name, QStringLiteral("item 2"));
+
+    screen->searchField()->setText(QStringLiteral("slow"));
+    ASSERT_TRUE(eventually([&] { return screen->slowRunning.load(); }));
+    screen->searchField()->setText(QStringLiteral("item"));
+    ASSERT_TRUE(eventually([&] { return screen->interrupted.load(); }));
+    ASSERT_TRUE(listSettles(screen));
+    EXPECT_EQ(screen->total(), 4);
+    EXPECT_EQ(screen->rows().size(), 4);
+    EXPECT_EQ(FloatingMessage::current(screen), nullptr);
+    delete screen;
 }

@@ -2,6 +2,7 @@
 #include "screens_fixture.h"
 #include "window_fit.h"
 
+#include "app/custom_snackbar_content.h"
 #include "app/main_window.h"
 #include "screens/router.h"
 #include "screens/shell/action_card.h"
@@ -15,6 +16,8 @@
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -193,6 +196,12 @@ bool MainWindowTest::shownWhole(const QWidget *widget) const
 
 QStringList MainWindowTest::buttonsOffScreen() const
 {
+    // A toast slides in from beyond the window's edge: its close mark is judged where it
+    // comes to rest.
+    EXPECT_TRUE(eventually([this] {
+        const QList<CustomSnackbarContent *> toasts = windowWidget()->findChildren<CustomSnackbarContent *>();
+        return std::all_of(toasts.cbegin(), toasts.cend(), [](const CustomSnackbarContent *t) { return t->pos() == t->place(); });
+    }));
     // The window fills the screen: what lies outside the window lies off the screen.
     return primaryButtonsOutsideWindow(windowWidget());
 }

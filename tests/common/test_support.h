@@ -19,6 +19,13 @@ QString shownText(const QAbstractButton *button);
 
 // Waits, processing events, until the condition holds (at most five seconds).
 bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
+// Waits until a paged list (a document list or a list page) shows its latest load: the
+// large lists read off the interface thread and search once the typing pauses.
+template<typename List>
+bool listSettles(const List *list)
+{
+    return eventually([list] { return !list->isLoading(); });
+}
 // The interface as the screen tests start it: the program's theme, English, left to right,
 // and the application kept running when its last window closes.
 void startInterfaceInEnglish();

@@ -75,7 +75,7 @@ TEST_F(Receipt80, CashSaleWithoutCustomer)
     EXPECT_EQ(pdf.count(0, QStringLiteral("Price")), 2); // heading and totals row
     EXPECT_FALSE(pdf.has(QStringLiteral("Discount")));
     EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
-    EXPECT_TRUE(pdf.has(QStringLiteral("Contacts : 0551234567 shop@example.com")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Contacts: 0551234567 shop@example.com")));
     EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping")));
 }
 
@@ -138,6 +138,25 @@ TEST_F(Receipt80, AReturnPrintsItsNegativeFigures)
         EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
     EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
     EXPECT_TRUE(pdf.has(QStringLiteral("مرتجع Type")));
+}
+
+// A line discounted by 1.00 a unit before its 15 % tax: the price row is the lines' net
+// amount (2 x 10.00) and the discount row the discount without its tax (2.00, where the
+// sale stores 2.30 with it), so that price - discount + tax = total (20.00 - 2.00 + 2.70
+// = 20.70).
+TEST_F(Receipt80, ALineDiscountPrintsWithoutItsTax)
+{
+    Sell sell = Samples::sell(1);
+    sell.items[0].discount = 1;
+    sell.discount = 2.3;
+    sell.tax = 2.7;
+    sell.total = 20.7;
+    const PdfContent pdf = sale(sell);
+    for (const char *figure : {"20.00", "2.00", "2.70", "20.70"})
+        EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    for (const char *figure : {"20.30", "2.30"})
+        EXPECT_FALSE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
 }
 
 // A return and a credit note give money back: their lines and totals print below zero
@@ -229,7 +248,7 @@ TEST_F(Receipt80, PurchaseReceipt)
     EXPECT_EQ(pdf.count(0, QStringLiteral("69.00 23.00 3 Line")), 2);
     EXPECT_FALSE(pdf.has(QStringLiteral("Order No")));
     // The note opens the contacts block, then the label, then the lines.
-    EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping Contacts :")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("Thanks for shopping Contacts:")));
 
     buy.supplierTaxNo = QString();
     buy.tax = 0;

@@ -81,6 +81,23 @@ TEST_F(SaleA4, LineCellsAndTotals)
     EXPECT_FALSE(pdf.has(QStringLiteral("E-Payment")));
 }
 
+// A line discounted by 1.00 a unit before its 15 % tax: Total Net is the lines' net amount
+// (2 x 10.00) and the discount row the discount without its tax (2.00, where the sale
+// stores 2.30 with it): 20.00 - 2.00 + 2.70 = 20.70.
+TEST_F(SaleA4, ALineDiscountPrintsWithoutItsTax)
+{
+    Sell sell = Samples::sell(1);
+    sell.items[0].discount = 1;
+    sell.discount = 2.3;
+    sell.tax = 2.7;
+    sell.total = 20.7;
+    const PdfContent pdf = print(sell);
+    for (const char *figure : {"20.00", "2.00", "2.70", "20.70"})
+        EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    for (const char *figure : {"20.30", "2.30"})
+        EXPECT_FALSE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+}
+
 TEST_F(SaleA4, OptionalRowsFollowTheirData)
 {
     Sell sell = Samples::sell(1, QStringLiteral("Dual"));

@@ -80,8 +80,12 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
 
     page->setPeriod({QDate(2025, 2, 1), QDate(2025, 2, 28)});
     settle(page);
+    // The period in the interface's language.
+    EXPECT_EQ(page->periodText(), QStringLiteral("From 2025-02-01 to 2025-02-28"));
+    setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(page->periodText().remove(QRegularExpression(QStringLiteral("[\\x{200F}\\x{202A}\\x{202C}]"))),
               QStringLiteral("من 2025-02-01 إلى 2025-02-28"));
+    setLanguage(QStringLiteral("en"));
     const AccountsBalancesSheet &s = page->sheet();
     std::vector<std::tuple<QString, QString, QString>> trial;
     for (const auto &r : s.trial)

@@ -345,3 +345,21 @@ TEST(Vouchers, TwoWritersOnOneStoreKeepEachOthersMoves)
 }
 
 } // namespace
+
+// The voucher handed back is the stored one as its row reads, without reading it: its
+// stamps, and a date given in UTC as its stored text reads.
+TEST(Vouchers, TheVoucherHandedBackIsTheStoredOne)
+{
+    Ledger l;
+    Bond voucher = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10.25);
+    voucher.createdAt = QDateTime(QDate(2025, 3, 30), QTime(0, 30, 15, 250), Qt::UTC);
+    voucher.note = QStringLiteral("سند قبض");
+    voucher.syncStatus = 1;
+    const auto stored = l.bonds().createBond(voucher);
+    ASSERT_TRUE(stored);
+    const auto read = l.bonds().findBond(*stored->id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*stored, *read);
+    EXPECT_EQ(stored->createdAt.timeSpec(), read->createdAt.timeSpec());
+    EXPECT_EQ(stored->syncStatus, 0);
+}

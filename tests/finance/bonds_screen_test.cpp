@@ -115,30 +115,36 @@ TEST_F(BondsScreenTest, PagesNewestFirstAndResetsToTheFirstPage)
     EXPECT_EQ(list->pageBar()->totalPages(), 3);
     EXPECT_EQ(list->pageBar()->totalCount(), 30);
     list->setPage(3);
+    ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(list->rowCount(), 6);
     // A sort or a type choice goes back to page 1.
     list->setSortIndex(1); // Oldest First
     EXPECT_EQ(list->orderBy(), QStringLiteral("id ASC"));
     EXPECT_EQ(list->currentPage(), 1);
+    ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(serials(screen).first(), QStringLiteral("01"));
     list->setSortIndex(2);
     EXPECT_EQ(list->orderBy(), QStringLiteral("price DESC"));
+    ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(serials(screen).first(), QStringLiteral("30"));
     list->setSortIndex(3);
     EXPECT_EQ(list->orderBy(), QStringLiteral("price ASC"));
     list->setPage(2);
     list->setTypeKey(QStringLiteral("outgoing"));
     EXPECT_EQ(list->currentPage(), 1);
+    ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(list->total(), 10);
     EXPECT_EQ(list->pageBar()->totalPages(), 1);
     // The serial number the rows show finds its voucher.
     list->setTypeKey(QStringLiteral("all"));
     list->searchField()->setText(QStringLiteral("000000017"));
+    ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(list->total(), 1);
     EXPECT_EQ(serials(screen), QStringList({"17"}));
     // A date range keeps the vouchers made on its days: n = 16 .. 39 fall on 2 March.
     list->searchField()->clear();
     list->setDateRange(DateRange{QDate(2026, 3, 2), QDate(2026, 3, 2)});
+    ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(list->total(), 15);
     EXPECT_EQ(list->dateRangeButton()->text(), QStringLiteral("2/3 - 2/3"));
 }
@@ -166,6 +172,7 @@ TEST_F(BondsScreenTest, RowsLabelsAndEmptyList)
     EXPECT_EQ(sale->findChild<QLabel *>(QStringLiteral("typeChip"))->text(), QStringLiteral("بيع نقدي"));
     EXPECT_EQ(sale->findChild<QPushButton *>(QStringLiteral("viewBondButton"))->toolTip(), QStringLiteral("عرض السند"));
     screen->list()->searchField()->setText(QStringLiteral("nothing like it"));
+    ASSERT_TRUE(listSettles(screen->list()));
     EXPECT_EQ(screen->list()->rowCount(), 0);
     EXPECT_FALSE(screen->list()->pageBar()->isVisible());
     EXPECT_EQ(screen->list()->findChild<QLabel *>(QStringLiteral("emptyText"))->text(),
@@ -178,7 +185,7 @@ TEST_F(BondsScreenTest, AFailedLoadSaysSoAndEndsLoading)
     BondsScreen *screen = openBonds();
     m_service->database().execute("ALTER TABLE bonds RENAME TO bonds_gone");
     screen->list()->setPage(1);
-    EXPECT_FALSE(screen->list()->isLoading());
+    ASSERT_TRUE(listSettles(screen->list()));
     EXPECT_EQ(screen->list()->rowCount(), 0);
     EXPECT_EQ(floatingText(), QStringLiteral("Error loading data"));
     m_service->database().execute("ALTER TABLE bonds_gone RENAME TO bonds");

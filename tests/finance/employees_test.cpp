@@ -287,6 +287,11 @@ TEST_F(EmployeesTest, ThePageListsPagesSearchesAndSorts)
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("totalLabel"))->text(), QStringLiteral("الإجمالي: 1"));
     EXPECT_EQ(page->sortChoice()->currentText(), QStringLiteral("الراتب (من الأعلى إلى الأدنى)"));
+    // The row's missing values and its tip follow the language.
+    row = qobject_cast<EmployeeRow *>(page->rows().front());
+    EXPECT_EQ(row->cellText(0), QStringLiteral("غير متوفر"));
+    EXPECT_EQ(row->cellText(5), QStringLiteral("غير متوفر"));
+    EXPECT_EQ(row->findChild<QPushButton *>(QStringLiteral("editEmployeeButton"))->toolTip(), QStringLiteral("تعديل الموظف"));
 }
 
 TEST_F(EmployeesTest, AFailedLoadSaysSo)

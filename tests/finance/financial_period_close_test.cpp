@@ -190,8 +190,18 @@ TEST_F(FinancialPeriodCloseTest, RandomHistoriesCloseWithTheBalancesPageFigures)
             EXPECT_EQ(closeTestCents(closed.totalAssets), classes[QStringLiteral("1")]) << seed;
             EXPECT_EQ(closeTestCents(closed.totalLiabilities), classes[QStringLiteral("2")]) << seed;
             EXPECT_EQ(closeTestCents(closed.totalEquity), classes[QStringLiteral("3")]) << seed;
-            EXPECT_EQ(closeTestCents(closed.totalRevenue), classes[QStringLiteral("4")]) << seed;
-            EXPECT_EQ(closeTestCents(closed.totalExpenses), classes[QStringLiteral("5")]) << seed;
+            // Revenue and expenses are the period's own: what the balances page's classes
+            // gained from the period's first day to the end of its last.
+            std::map<QString, QString> before;
+            chartFigures(closed.startDate.addDays(-1), &before);
+            const auto gained = [&](const char *root) {
+                return BalanceEngine::format(BalanceEngine::toCents(classes[QString::fromLatin1(root)].toDouble()) -
+                                             BalanceEngine::toCents(before[QString::fromLatin1(root)].toDouble()));
+            };
+            EXPECT_EQ(closeTestCents(closed.totalRevenue), gained("4")) << seed << " " << month;
+            EXPECT_EQ(closeTestCents(closed.totalExpenses), gained("5")) << seed << " " << month;
+            EXPECT_EQ(closeTestCents(closed.netIncome),
+                      closeTestCents(closed.totalRevenue - closed.totalExpenses)) << seed << " " << month;
             // An account without sub-accounts has its closing balance in the trial balance,
             // as a debit on its normal side or as a credit on the other.
             const BalanceEngine engine(m_service->database());
@@ -214,6 +224,53 @@ TEST_F(FinancialPeriodCloseTest, RandomHistoriesCloseWithTheBalancesPageFigures)
             period = *result.next;
         }
     }
+}
+
+// After a close, the next period's page and close count its own revenue and expenses (the
+// vouchers dated inside it), not the closed period's; its balances still stand as the
+// balances page shows them at its end.
+TEST_F(FinancialPeriodCloseTest, TheNextPeriodShowsAndStoresItsOwnRevenueAndExpenses)
+{
+    postFebruaryWeek(); // February: revenue 1200, expenses 700; 1 March: 999 from capital
+    setDevice(1, closeTestDay(2025, 2, 28));
+    const FinancialPeriod feb = storePeriod(closeTestDay(2025, 2, 1), closeTestDay(2025, 2, 28));
+    const auto febClose = close(feb, true);
+    ASSERT_TRUE(febClose.next);
+    const FinancialPeriod march = stored(*febClose.next);
+    ASSERT_EQ(march.startDate, closeTestDay(2025, 3, 1));
+    const QDateTime tenth(QDate(2025, 3, 10), QTime(10, 0));
+    ASSERT_TRUE(post("421", "12101", 250, tenth));
+    ASSERT_TRUE(post("12101", "541", 80, tenth));
+    ASSERT_TRUE(post("12101", "512001", 15.5, tenth));
+    ASSERT_TRUE(post("421", "12101", 40, closeTestDay(2025, 4, 1))); // the next period's
+
+    std::map<QString, QString> classes;
+    const auto figures = chartFigures(march.endDate, &classes);
+    CloseFinancialPeriodPage *page = openClosingPage(march);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->state(), CloseFinancialPeriodPage::State::Ready);
+    EXPECT_EQ(closeTestCents(page->revenue()), QStringLiteral("250.00"));
+    EXPECT_EQ(closeTestCents(page->expenses()), QStringLiteral("95.50"));
+    EXPECT_EQ(closeTestCents(page->netIncome()), QStringLiteral("154.50"));
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("closeRevenue"))->text(), QStringLiteral("250.00"));
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("closeExpenses"))->text(), QStringLiteral("95.50"));
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("closeNetIncome"))->text(), QStringLiteral("154.50"));
+    // The balance sheet's classes and every balance run on from February.
+    EXPECT_EQ(closeTestCents(page->assets()), classes[QStringLiteral("1")]);
+    EXPECT_EQ(closeTestCents(page->equity()), classes[QStringLiteral("3")]);
+    EXPECT_EQ(closeTestCents(page->assets()), QStringLiteral("3653.50"));
+    for (const auto &[number, amount] : page->balances())
+        EXPECT_EQ(closeTestCents(amount), figures.at(number)) << number.toStdString();
+
+    close(march, false);
+    const FinancialPeriod closed = stored(march);
+    EXPECT_EQ(closeTestCents(closed.totalRevenue), QStringLiteral("250.00"));
+    EXPECT_EQ(closeTestCents(closed.totalExpenses), QStringLiteral("95.50"));
+    EXPECT_EQ(closeTestCents(closed.netIncome), QStringLiteral("154.50"));
+    EXPECT_EQ(closeTestCents(closed.totalAssets), QStringLiteral("3653.50"));
+    EXPECT_EQ(closed.closingBalances, page->balances());
+    // February keeps its own figures.
+    EXPECT_EQ(closeTestCents(stored(feb).totalRevenue), QStringLiteral("1200.00"));
 }
 
 TEST_F(FinancialPeriodCloseTest, NextPeriodsFollowTheClosedPeriodsEnd)

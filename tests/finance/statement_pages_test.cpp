@@ -2,12 +2,14 @@
 // seeded chart, read back from the pages' documents, and the edges of a picked range.
 
 #include "finance_fixture.h"
+#include "screen_texts.h"
 
 #include "pdf_reader_fixture.h"
 #include "screens/finance/cash_flow_statement_page.h"
 #include "screens/finance/finance_screen.h"
 #include "screens/finance/income_statement_page.h"
 #include "screens/finance/statement_page_stack.h"
+#include "services/store_reader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -326,4 +328,34 @@ TEST(StatementBody, ShowsTheNewDocumentNotAPageOfTheOneBefore)
             ++stale;
     }
     EXPECT_EQ(stale, 0);
+}
+
+// Every statement page's own texts (title, period, buttons and their tips, search and
+// switch) are in the interface's language; the documents stay Arabic. Pictures of each
+// page in both languages at both sizes (SARVO_SCREENSHOTS=folder).
+TEST_F(StatementPagesTest, PagesSpeakTheInterfacesLanguage)
+{
+    openStore();
+    postFebruaryWeek();
+    const FinanceScreen::Tab tabs[] = {FinanceScreen::IncomeStatementTab, FinanceScreen::AccountsBalancesTab,
+                                       FinanceScreen::CostCenterBalancesTab, FinanceScreen::CashFlowStatementTab,
+                                       FinanceScreen::GeneralLedgerTab};
+    for (const char *language : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(language));
+        FinanceScreen *screen = openFinance();
+        ASSERT_TRUE(screen);
+        for (const FinanceScreen::Tab tab : tabs) {
+            screen->setCurrentIndex(tab);
+            QWidget *page = screen->currentPage();
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m_app->storeReader().busy(page); }, 20000));
+            if (QLatin1String(language) == QLatin1String("en"))
+                EXPECT_EQ(ScreenTexts::arabicTexts(page), "") << int(tab);
+            else
+                EXPECT_EQ(ScreenTexts::latinTexts(page), "") << int(tab);
+            shootAtScreenSizes(QStringLiteral("statement_page_%1_%2").arg(int(tab)).arg(QString::fromLatin1(language)), 700);
+        }
+        m_router->pop();
+        flushDeletes();
+    }
 }

@@ -1,5 +1,5 @@
-// A back-office day through the whole program's window at 1366 x 768, in English and
-// again in Arabic, and once more in Arabic at 1024 x 768: the buyer's purchases (a supplier added on the way, boxes with an
+// A back-office day through the whole program's window at 1366 x 768 and at 1024 x 768,
+// in English and again in Arabic: the buyer's purchases (a supplier added on the way, boxes with an
 // expiry date, cash and on credit) and a partial return, the accountant's vouchers, the
 // five statements, the period's close, the owner's reports (one of them cancelled midway,
 // leaving no file) and a catalog export read back under each rule for duplicates. Each step checks what was stored and that the screen it
@@ -81,7 +81,7 @@ namespace {
 using ScreenSteps::answerNumber;
 using ScreenSteps::pickAccount;
 
-// One run of the day: the interface's language and the screen's width (768 high).
+// The day's language and the width of its 768 px high screen.
 struct DayRun
 {
     const char *language;
@@ -91,13 +91,7 @@ struct DayRun
 class BackOfficeDayTest : public BackOfficeTest, public ::testing::WithParamInterface<DayRun>
 {
 protected:
-    QString language() const { return QString::fromLatin1(GetParam().language); }
-    bool arabic() const { return language() == QLatin1String("ar"); }
-    // Screenshots of a run are told apart by language and, off the usual width, by size.
-    QString runName() const
-    {
-        return GetParam().width == 1366 ? language() : QStringLiteral("%1_%2").arg(language()).arg(GetParam().width);
-    }
+    bool arabic() const { return QLatin1String(GetParam().language) == QLatin1String("ar"); }
     // What a screen shows of an English and Arabic pair.
     QString shown(const char *english, const char *arabicText) const
     {
@@ -144,7 +138,7 @@ protected:
     {
         settle(500); // past the dialogs' opening animations
         expectButtonsOnScreen(where);
-        shoot(QStringLiteral("day_%1_%2").arg(where, runName()));
+        shoot(QStringLiteral("day_%1_%2_%3").arg(where, QLatin1String(GetParam().language)).arg(GetParam().width));
     }
 
     // --- purchases ---
@@ -314,7 +308,7 @@ protected:
 TEST_P(BackOfficeDayTest, ABackOfficeDay)
 {
     priceTheCatalog();
-    startProgram(language(), QSize(GetParam().width, 768));
+    startProgram(QString::fromLatin1(GetParam().language), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
     const QString admin = m_app->user()->id.value_or(QString());
     const QDate today = QDate::currentDate();
@@ -748,10 +742,8 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     expectConsistentStore();
 }
 
-// Both languages on the usual screen, and once more on the smallest one the program fits.
 INSTANTIATE_TEST_SUITE_P(Languages, BackOfficeDayTest,
-                         ::testing::Values(DayRun{"en", 1366}, DayRun{"ar", 1366}, DayRun{"ar", 1024}),
+                         ::testing::Values(DayRun{"en", 1366}, DayRun{"ar", 1366}, DayRun{"en", 1024}, DayRun{"ar", 1024}),
                          [](const ::testing::TestParamInfo<DayRun> &info) {
-                             const std::string language(info.param.language);
-                             return info.param.width == 1366 ? language : language + "_" + std::to_string(info.param.width);
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.width);
                          });

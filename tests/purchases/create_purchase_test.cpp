@@ -218,3 +218,35 @@ TEST(CreatePurchase, ErrorRollsEverythingBack)
     EXPECT_EQ(s.svc().device()->currentBuy, QStringLiteral("000000000"));
     EXPECT_EQ(s.balance(QStringLiteral("541")), 0);
 }
+
+// The purchase handed back is the stored one as its rows read, without reading them:
+// its number, amounts to the cent, stamps, dates (UTC ones too) as their stored texts
+// read, each line's expiry date and document.
+TEST(CreatePurchase, ThePurchaseHandedBackIsTheStoredOne)
+{
+    PurchaseStore s;
+    const QDateTime utc = QDateTime(QDate(2025, 3, 30), QTime(0, 30, 15, 250), Qt::UTC);
+    BuyItem boxes = PurchaseStore::line(kWater, kBox, QStringLiteral("Box"), 3, 30.004, 4.5);
+    boxes.id = QStringLiteral("line-own-id");
+    boxes.expiryDate = utc.addDays(400);
+    boxes.lastModified = utc.addDays(-1);
+    boxes.syncStatus = 1;
+    BuyItem cans = PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 4, 0);
+    cans.nameEn.reset();
+    cans.unitNameEn = QStringLiteral("Can");
+    Buy purchase = s.purchase(QStringLiteral("Cash"), {boxes, cans});
+    purchase.createdAt = utc;
+    purchase.supplierTaxNo = QStringLiteral("300000000000003");
+    purchase.tax = 1.23456;
+    purchase.discount = 0.004;
+    const auto stored = s.purchases().createPurchase(purchase);
+    ASSERT_TRUE(stored);
+    const auto read = s.purchases().findPurchase(*stored->id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*stored, *read);
+    EXPECT_EQ(stored->createdAt.timeSpec(), read->createdAt.timeSpec());
+    ASSERT_EQ(stored->items.size(), read->items.size());
+    ASSERT_TRUE(stored->items[0].expiryDate && read->items[0].expiryDate);
+    EXPECT_EQ(stored->items[0].expiryDate->timeSpec(), read->items[0].expiryDate->timeSpec());
+    EXPECT_EQ(stored->items[0].lastModified.timeSpec(), read->items[0].lastModified.timeSpec());
+}

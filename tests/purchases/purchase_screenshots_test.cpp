@@ -58,11 +58,13 @@ TEST_F(PurchaseScreenshotsTest, ListReturnAndRangeInBothLanguages)
     picker->pickDay(QDate::currentDate().addDays(-2));
     shoot(QStringLiteral("date_range_ar"));
     picker->save();
+    ASSERT_TRUE(listSettles(list()));
     setLanguage(QStringLiteral("en"));
     list()->selectDateRange();
     shoot(QStringLiteral("date_range_en"));
     closeOverlayDialogs();
     list()->searchField()->setText(QStringLiteral("nothing"));
+    ASSERT_TRUE(listSettles(list()));
     shoot(QStringLiteral("purchases_empty_en"));
     EXPECT_EQ(list()->total(), 0);
 }

@@ -50,21 +50,26 @@ TEST_F(PurchaseScreensTest, OpensNewestFirstWithSixTypesAndPages)
     EXPECT_TRUE(l->pageBar()->isVisible());
     EXPECT_EQ(l->pageBar()->totalPages(), 2);
     l->setPage(2);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(invoiceNumbers(l), QStringList{QStringLiteral("000000002")});
 
     // A change of sort goes back to page 1.
     l->setSortIndex(1);
     EXPECT_EQ(l->currentPage(), 1);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(invoiceNumbers(l).first(), QStringLiteral("000000002"));
 
     // Type and search together; a search that matches nothing shows the placeholder.
     l->setTypeKey(QStringLiteral("cash"));
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 6);
     l->searchField()->setText(QStringLiteral("000000014"));
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 0);
     EXPECT_FALSE(l->pageBar()->isVisible());
     EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("No Purchases found"));
     l->setTypeKey(QStringLiteral("delayed"));
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(invoiceNumbers(l), QStringList{QStringLiteral("000000014")});
 }
 
@@ -111,6 +116,7 @@ TEST_F(PurchaseScreensTest, DateRangeKeepsWholeDays)
     picker->pickDay(first);
     picker->pickDay(last);
     picker->save();
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->total(), 2);
     EXPECT_EQ(invoiceNumbers(list()), (QStringList{"000000003", "000000002"}));
     EXPECT_EQ(list()->dateRangeButton()->text(), DateRangePicker::shortText({first, last}));
@@ -121,6 +127,7 @@ TEST_F(PurchaseScreensTest, DateRangeKeepsWholeDays)
     EXPECT_EQ(picker->end(), last);
     picker->clear();
     EXPECT_FALSE(list()->dateRange().has_value());
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->total(), 4);
     EXPECT_EQ(list()->dateRangeButton()->text(), QStringLiteral("Date Range"));
     EXPECT_EQ(DateRangePicker::shortText({QDate(2026, 3, 1), QDate(2026, 3, 15)}), QStringLiteral("1/3 - 15/3"));
@@ -173,11 +180,12 @@ TEST_F(PurchaseScreensTest, FailingQueryEndsLoadingWithItsError)
     ASSERT_EQ(list()->total(), 1);
     m_service->database().execute("ALTER TABLE purchases RENAME TO purchases_away");
     list()->loadData();
-    EXPECT_FALSE(list()->isLoading());
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_TRUE(floatingText().contains(QStringLiteral("purchases")));
     m_service->database().execute("ALTER TABLE purchases_away RENAME TO purchases");
     list()->loadData();
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->rowCount(), 1);
 }
 
@@ -194,6 +202,7 @@ TEST_F(PurchaseScreensTest, StoredReturnReloadsTheList)
     dialog->updateQuantity(0, 1);
     dialog->processReturn();
     EXPECT_TRUE(dialog->isClosed());
+    ASSERT_TRUE(listSettles(list()));
     ASSERT_EQ(list()->total(), 2);
     const Buy &top = qobject_cast<PurchaseRow *>(list()->rows().first())->purchase();
     EXPECT_EQ(top.type, QStringLiteral("Return"));

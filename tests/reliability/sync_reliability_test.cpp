@@ -554,6 +554,104 @@ TEST(SyncTableStore, ALargeReplyIsStoredWholeOrNotAtAllAndNeverDoubled)
     EXPECT_EQ(rows(*db, "purchases_items"), 3500);
 }
 
+namespace {
+
+// The store's definition of `table`'s indexes and triggers, by name.
+std::map<std::string, std::string> definitionsOn(Database &db, const std::string &table)
+{
+    std::map<std::string, std::string> out;
+    auto st = db.prepare("SELECT name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? "
+                         "AND sql IS NOT NULL");
+    st.bind(1, std::string_view(table));
+    while (st.step())
+        out[st.stdText(0)] = st.stdText(1);
+    return out;
+}
+
+// Vouchers b<n> whose numbers are "s<n + 1>z".
+Json vouchers(int count)
+{
+    Json out = Json::array();
+    const Json model = shopTables()["bonds"][0];
+    for (int b = 0; b < count; ++b) {
+        Json voucher = model;
+        voucher["_id"] = "b" + std::to_string(b);
+        voucher["serialNo"] = "s" + std::to_string(b + 1) + "z";
+        out.push_back(voucher);
+    }
+    return out;
+}
+
+// The vouchers whose search index holds `text`.
+qint64 indexed(Database &db, const std::string &text)
+{
+    return db.scalar("SELECT count(*) FROM bonds_search WHERE bonds_search MATCH ?", Json::array({text})).get<qint64>();
+}
+
+void expectIndexMatchesRows(Database &db)
+{
+    EXPECT_NO_THROW(db.execute("INSERT INTO bonds_search(bonds_search, rank) VALUES ('integrity-check', 1)"));
+}
+
+} // namespace
+
+// The vouchers' search index built aside from the reply, copied in after their rows, is
+// the index made from the stored rows: the same texts under the same rows, kept in step
+// by its triggers afterwards, also through a connection that read the empty index
+// before. The plain indexes dropped while the rows are written are all there again. A
+// reply that does not match the rows stored (another reply, a refused one) leaves the
+// index to be made from the rows.
+TEST(SyncTableStore, ASearchIndexBuiltAsideIsTheIndexOfTheStoredRows)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const auto definition = definitionsOn(*db, "bonds");
+    ASSERT_EQ(definition.count("bonds_search_insert"), 1u);
+    ASSERT_EQ(definition.count("idx_bonds_search"), 1u);
+    EXPECT_EQ(indexed(*db, "2999z"), 0);
+
+    const QString reply = dir.file("reply.json");
+    const QString other = dir.file("other.json");
+    // Refused: nothing stored, the indexes and triggers as they were.
+    Json twice = vouchers(3000);
+    twice.push_back(twice[10]);
+    writeReply(reply, twice);
+    {
+        const auto aside = TableDownload::SearchIndexAside::start(*db, QStringLiteral("bonds"), reply);
+        EXPECT_THROW(TableDownload::storeFile(*db, QStringLiteral("bonds"), reply, aside.get()), RecordFormatError);
+    }
+    EXPECT_EQ(rows(*db, "bonds"), 0);
+    EXPECT_EQ(definitionsOn(*db, "bonds"), definition);
+
+    writeReply(reply, vouchers(3000));
+    {
+        const auto aside = TableDownload::SearchIndexAside::start(*db, QStringLiteral("bonds"), reply);
+        ASSERT_TRUE(aside);
+        EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("bonds"), reply, aside.get()), 3000);
+    }
+    EXPECT_EQ(definitionsOn(*db, "bonds"), definition);
+    expectIndexMatchesRows(*db);
+    EXPECT_EQ(indexed(*db, "2999z"), 1);
+    EXPECT_EQ(indexed(*db, "2998z"), 1);
+    // Kept in step by its triggers afterwards.
+    db->execute("UPDATE bonds SET serialNo = 'renamed77' WHERE id = 'b2997'");
+    EXPECT_EQ(indexed(*db, "2998z"), 0);
+    EXPECT_EQ(indexed(*db, "2999z"), 1);
+    EXPECT_EQ(indexed(*db, "renamed77"), 1);
+    expectIndexMatchesRows(*db);
+
+    // An index built from another reply than the one stored is not taken.
+    auto fresh = openMigratedStore(dir.file("fresh.db"));
+    writeReply(other, vouchers(2999));
+    {
+        const auto aside = TableDownload::SearchIndexAside::start(*fresh, QStringLiteral("bonds"), other);
+        EXPECT_EQ(TableDownload::storeFile(*fresh, QStringLiteral("bonds"), reply, aside.get()), 3000);
+    }
+    EXPECT_EQ(definitionsOn(*fresh, "bonds"), definition);
+    expectIndexMatchesRows(*fresh);
+    EXPECT_EQ(indexed(*fresh, "2999z"), 1);
+}
+
 // An empty table takes plain INSERTs, a table that holds rows INSERT OR REPLACE: both
 // keep the same rows, also where a record meets another one on a unique index the
 // reply is not checked for (two periods of the same dates: the later one is kept).

@@ -1,4 +1,5 @@
 #include "pdf_reader_fixture.h"
+#include "screen_texts.h"
 #include "screens_fixture.h"
 #include "test_support.h"
 
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -313,6 +315,58 @@ TEST_F(InventoryPageTest, Screenshots)
     shoot(QStringLiteral("inventory_preview_a4_ar"));
     closeOverlayDialogs();
     flushDeletes();
+}
+
+// In Arabic every text of the page is Arabic (but the paper size "A4"), and the pickers
+// name the category and its items in the interface's language, keeping the choice when
+// the language changes; pictures of the page in both languages at both sizes.
+TEST_F(InventoryPageTest, ThePageAndItsPickersSpeakTheInterfacesLanguage)
+{
+    Database &db = m_service->database();
+    Category drinks;
+    drinks.id = QStringLiteral("drinks");
+    drinks.name = QStringLiteral("مشروبات");
+    drinks.nameEn = QStringLiteral("Drinks");
+    drinks.type = QStringLiteral("sellAndPurchase");
+    db.insert("categories", drinks.toMap());
+    Item water;
+    water.id = QStringLiteral("water");
+    water.name = QStringLiteral("مياه");
+    water.nameEn = QStringLiteral("Water");
+    water.type = QStringLiteral("item");
+    water.category = QStringLiteral("drinks");
+    db.insert("items", water.toMap());
+
+    setLanguage(QStringLiteral("ar"));
+    InventoryReportScreen *page = openInventory();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(eventually([page] { return page->categoryBox()->count() == 2; }));
+    page->period()->setStart(QDate::currentDate().addDays(-6));
+    page->period()->setEnd(QDate::currentDate());
+    page->categoryBox()->setCurrentIndex(1);
+    Q_EMIT page->categoryBox()->activated(1);
+    ASSERT_TRUE(eventually([page] { return !page->isLoadingItems() && page->itemBox()->count() == 2; }));
+    page->itemBox()->setCurrentIndex(1);
+    EXPECT_EQ(page->categoryBox()->itemText(1), QStringLiteral("مشروبات"));
+    EXPECT_EQ(page->itemBox()->itemText(1), QStringLiteral("مياه"));
+    // The paper size is named alike in both languages.
+    EXPECT_EQ(ScreenTexts::latinTexts(page, {QStringLiteral("inventoryFormatA4"), QStringLiteral("reportGenerate")}), "");
+    page->setFormat(QStringLiteral("80mm"));
+    EXPECT_EQ(ScreenTexts::latinTexts(page, {QStringLiteral("inventoryFormatA4")}), "");
+    for (const char *language : {"ar", "en"}) {
+        setLanguage(QString::fromLatin1(language));
+        for (const bool a4 : {false, true}) {
+            page->setFormat(a4 ? QStringLiteral("A4") : QStringLiteral("80mm"));
+            shootAtScreenSizes(QStringLiteral("inventory_page_%1_%2").arg(QString::fromLatin1(language),
+                                                                         a4 ? QStringLiteral("a4") : QStringLiteral("80")),
+                               300);
+        }
+    }
+    // In English the same choice, by the English names.
+    EXPECT_EQ(page->categoryBox()->currentIndex(), 1);
+    EXPECT_EQ(page->categoryBox()->currentText(), QStringLiteral("Drinks"));
+    EXPECT_EQ(page->itemBox()->currentText(), QStringLiteral("Water"));
+    EXPECT_EQ(page->itemBox()->itemText(0), QStringLiteral("All Items in Category"));
 }
 
 // The generate button's icon and text sit together in its middle in both languages, ready

@@ -1,4 +1,5 @@
 #include "pdf_reader_fixture.h"
+#include "screen_texts.h"
 #include "screens_fixture.h"
 #include "test_support.h"
 
@@ -22,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -517,6 +519,89 @@ TEST_F(StatementAndShiftsTest, Screenshots)
         const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
         if (!folder.isEmpty())
             QFile::copy(statement->preview()->file(), QDir(folder).filePath(QStringLiteral("statement_") + lang + QStringLiteral(".pdf")));
+        closeOverlayDialogs();
+        m_router->pop();
+        flushDeletes();
+    }
+}
+
+// In Arabic the shifts page and the account statement page speak Arabic (their dates,
+// states, pager, badges and the account's details), and a Latin name starts at the
+// right like the Arabic texts around it; pictures in both languages at both sizes.
+TEST_F(StatementAndShiftsTest, ReportPagesSpeakTheInterfacesLanguageFromItsSide)
+{
+    const Account customer = addStatementAccount(QStringLiteral("1259004"), QStringLiteral("Khalid Stores"),
+                                                 QStringLiteral("125"), QStringLiteral("debtor"));
+    m_service->database().execute("UPDATE accounts SET phone = '0551234567', taxNo = '300012345600003' WHERE id = ?",
+                                  Json::array({ss(*customer.id)}));
+    const QDateTime now = DateTimes::now();
+    addShift(QStringLiteral("sh1"), QStringLiteral("Mona"), now.addDays(-1).addSecs(-3600), now.addDays(-1).addSecs(6 * 3600));
+    addShift(QStringLiteral("sh2"), QStringLiteral("Ahmad"), now.addSecs(-(2 * 3600 + 5 * 60)), std::nullopt);
+    const QSet<QString> names = {QStringLiteral("shiftUserName"), QStringLiteral("shiftAvatar"),
+                                 QStringLiteral("statementAccountName"), QStringLiteral("pickerText")};
+    // The right edge of a label's ink in its row or card, as drawn.
+    const auto inkRight = [](QWidget *frame, QLabel *label) { return ScreenTexts::inkColumns(frame, label).second; };
+
+    for (const char *language : {"ar", "en"}) {
+        const bool arabic = QLatin1String(language) == QLatin1String("ar");
+        setLanguage(QString::fromLatin1(language));
+        ReportsScreen *screen = openReportsAt(ReportsScreen::ShiftsTab);
+        ASSERT_TRUE(screen);
+        auto *shifts = qobject_cast<SessionsScreen *>(screen->currentPage());
+        ASSERT_TRUE(shifts);
+        ASSERT_TRUE(eventually([&] { return !shifts->isLoading() && shifts->viewButtons().size() == 2; }));
+        if (arabic) {
+            EXPECT_EQ(ScreenTexts::latinTexts(shifts, names), "");
+            EXPECT_EQ(SessionsScreen::pagerText(1, 2), QStringLiteral("عرض 1-2 من 2 جلسة"));
+            for (QLabel *name : shifts->findChildren<QLabel *>(QStringLiteral("shiftUserName"))) {
+                QWidget *row = name->parentWidget();
+                const QRect place(name->mapTo(row, QPoint(0, 0)), name->size());
+                EXPECT_GE(inkRight(row, name), place.right() - 4) << name->text().toStdString();
+            }
+        }
+        // At 1024 x 768, as the main window sizes itself to the screen whatever its content,
+        // the counters show their names whole and the search field lies inside the band.
+        m_window->setMinimumSize(640, 480);
+        m_window->resize(1024, 768);
+        QTest::qWait(50);
+        for (int i = 0; i < 4; ++i) {
+            auto *label = shifts->findChild<QLabel *>(QStringLiteral("shiftCounterLabel%1").arg(i));
+            ASSERT_TRUE(label);
+            int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (label->wordWrap()) {
+                needed = 0;
+                for (const QString &word : label->text().split(QLatin1Char(' ')))
+                    needed = std::max(needed, label->fontMetrics().horizontalAdvance(word));
+            }
+            EXPECT_LE(needed, label->contentsRect().width()) << label->text().toStdString() << " " << language;
+        }
+        auto *band = shifts->findChild<QFrame *>(QStringLiteral("shiftHeader"));
+        auto *search = shifts->findChild<QLineEdit *>(QStringLiteral("shiftSearch"));
+        ASSERT_TRUE(band && search);
+        EXPECT_TRUE(band->rect().contains(QRect(search->mapTo(band, QPoint(0, 0)), search->size()))) << language;
+        shootAtScreenSizes(QStringLiteral("reports_shifts_%1").arg(QString::fromLatin1(language)), 700);
+
+        screen->setCurrentIndex(ReportsScreen::AccountStatementTab);
+        flushDeletes();
+        auto *statement = qobject_cast<AccountStatementReportScreen *>(screen->currentPage());
+        ASSERT_TRUE(statement);
+        statement->period()->setStart(QDate::currentDate().addDays(-7));
+        statement->period()->setEnd(QDate::currentDate());
+        statement->setAccount(storedAccount(customer.accountNo));
+        if (arabic) {
+            EXPECT_EQ(ScreenTexts::latinTexts(statement, names), "");
+            auto *card = statement->findChild<QFrame *>(QStringLiteral("statementDetailsCard"));
+            ASSERT_TRUE(card);
+            for (const char *name : {"statementAccountName", "statementAccountInfo"}) {
+                auto *label = card->findChild<QLabel *>(QString::fromLatin1(name));
+                ASSERT_TRUE(label);
+                const QRect place(label->mapTo(card, QPoint(0, 0)), label->size());
+                EXPECT_GE(inkRight(card, label), place.right() - 4) << name;
+            }
+        }
+        shootAtScreenSizes(QStringLiteral("reports_statement_%1").arg(QString::fromLatin1(language)), 700);
+        statement->accountPicker()->openDialog()->searchField()->setText(QStringLiteral("125"));
+        shootAtScreenSizes(QStringLiteral("reports_statement_picker_%1").arg(QString::fromLatin1(language)), 700);
         closeOverlayDialogs();
         m_router->pop();
         flushDeletes();

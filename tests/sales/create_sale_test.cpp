@@ -2,9 +2,12 @@
 
 #include "l10n/language.h"
 #include "models/account.h"
+#include "services/helpers/device_helper.h"
 #include "services/helpers/sales_helper.h"
 
 #include <QDateTime>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -432,4 +435,73 @@ TEST(CreateSale, FailureInTheMiddleLeavesNothing)
         for (const Account &a : s.svc().accounts())
             EXPECT_EQ(s.storedBalance(a.accountNo), a.balance) << a.accountNo.toStdString();
     }
+}
+
+// The sale handed back is the stored one as its rows read, without reading them: ids,
+// number, amounts to the cent, stamps, dates as their stored texts read (local time,
+// milliseconds), add-ons as their joined text splits, nothing of the memory-only parts.
+// The cached device holds the counter as stored.
+TEST(CreateSale, TheSaleHandedBackIsTheStoredOne)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Sell &)> shape;
+    };
+    const QDateTime utc = QDateTime(QDate(2025, 3, 30), QTime(0, 30, 15, 250), Qt::UTC);
+    const Case cases[] = {
+        {"a plain cash sale", [](Sell &) {}},
+        {"every optional part, amounts below the cent, dates in UTC, lines with their own parts",
+         [&](Sell &s) {
+             s.customerName = QStringLiteral("عميل نقدي");
+             s.customerTaxNo = QStringLiteral("300000000000003");
+             s.address = QStringLiteral("Riyadh");
+             s.discount = 0.004;
+             s.tax = 1.23456;
+             s.paid = 100.0049;
+             s.createdAt = utc;
+             s.items[0].id = QStringLiteral("line-own-id");
+             s.items[0].extras = {QStringLiteral("addon-1"), QStringLiteral(" "), QStringLiteral("a,b"), QString()};
+             s.items[0].lastModified = utc.addDays(-1);
+             s.items[0].syncStatus = 1;
+             s.items[1].nameEn.reset();
+             s.items[1].unitNameEn = QStringLiteral("Box");
+             s.items[1].itemUnit = ItemUnit{};
+             s.items[1].lineKey = 7;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        Sell sale = SalesStore::sale(QStringLiteral("Cash"),
+                                     {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 2.0, 0.3),
+                                      SalesStore::line(kWater, kBox, QStringLiteral("Box"), 1, 30, 4.5)});
+        c.shape(sale);
+        const auto stored = s.sales().createSale(sale);
+        ASSERT_TRUE(stored);
+        const auto read = s.sales().findSale(*stored->id);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*stored, *read);
+        EXPECT_EQ(stored->createdAt.timeSpec(), read->createdAt.timeSpec());
+        ASSERT_EQ(stored->items.size(), read->items.size());
+        for (qsizetype i = 0; i < read->items.size(); ++i) {
+            EXPECT_EQ(stored->items[i].lineKey, 0u);
+            EXPECT_EQ(stored->items[i].lastModified.timeSpec(), read->items[i].lastModified.timeSpec());
+        }
+        EXPECT_EQ(s.svc().device(), s.svc().deviceHelper().getDevice());
+    }
+}
+
+// A sale whose date could not be read back from its row is not stored.
+TEST(CreateSale, ADateThatWouldNotReadBackStoresNothing)
+{
+    SalesStore s;
+    Sell sale = SalesStore::sale(QStringLiteral("Cash"), {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 2)});
+    sale.createdAt = QDateTime();
+    EXPECT_THROW(s.sales().createSale(sale), std::runtime_error);
+    EXPECT_EQ(s.count("sales"), 0);
+    EXPECT_EQ(s.count("stock_movements"), 0);
+    EXPECT_EQ(s.stock(kWater), 100);
+    EXPECT_TRUE(s.queue().empty());
+    EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000000"));
 }

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace {
@@ -106,17 +108,21 @@ TEST_F(SalesScreensTest, PagesSearchAndTypesOverStoredSales)
     EXPECT_EQ(salesListNumbers(l).first(), QStringLiteral("000000026"));
     EXPECT_EQ(l->pageBar()->totalPages(), 3);
     l->setPage(3);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(salesListNumbers(l), QStringList{QStringLiteral("000000002")});
 
     // Any change of sort, type or search goes back to page 1.
     l->setSortIndex(1);
     EXPECT_EQ(l->currentPage(), 1);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(salesListNumbers(l).first(), QStringLiteral("000000002"));
     l->setPage(2);
     l->searchField()->setText(QStringLiteral("Layla"));
     EXPECT_EQ(l->currentPage(), 1);
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 5);
     l->setTypeKey(QStringLiteral("cash"));
+    ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 0);
     EXPECT_FALSE(l->pageBar()->isVisible());
     EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("No Sales found"));
@@ -161,6 +167,7 @@ TEST_F(SalesScreensTest, RowsShowTheirDocumentAndItsActions)
     }
     // "Lowest Amount" lists the return first: its total is negative.
     list()->setSortIndex(3);
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(salesListRow(list(), 0)->sale().type, QStringLiteral("Return"));
 
     // A click on a return's row opens its preview.
@@ -213,11 +220,12 @@ TEST_F(SalesScreensTest, FailingQueryShowsErrorLoadingData)
     ASSERT_EQ(list()->total(), 1);
     m_service->database().execute("ALTER TABLE sales RENAME TO sales_away");
     list()->loadData();
-    EXPECT_FALSE(list()->isLoading());
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_EQ(floatingText(), QStringLiteral("Error loading data"));
     m_service->database().execute("ALTER TABLE sales_away RENAME TO sales");
     list()->loadData();
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->rowCount(), 1);
 }
 
@@ -287,6 +295,7 @@ TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)
     EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return (11.50)"));
     dialog->processButton()->click();
     EXPECT_TRUE(dialog->isClosed());
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(loads.count(), 1);
     ASSERT_EQ(list()->total(), 2);
     const Sell &top = salesListRow(list(), 0)->sale();
@@ -303,7 +312,40 @@ TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)
     EXPECT_TRUE(credit->isClosed());
     EXPECT_EQ(list()->total(), 2);
     list()->loadData();
+    ASSERT_TRUE(listSettles(list()));
     EXPECT_EQ(list()->total(), 3);
+}
+
+// A return stored from a row the user scrolled down to: the list reads its page again and
+// shows it from the top, the new return in sight as its first row.
+TEST_F(SalesScreensTest, AReturnReloadsTheListAtItsTop)
+{
+    openStore();
+    for (int i = 0; i < 12; ++i)
+        storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10 + i, 1.5)});
+    m_window->resize(1024, 600);
+    openSales();
+    auto *scroll = list()->findChild<QScrollArea *>(QStringLiteral("documentScroll"));
+    ASSERT_TRUE(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(eventually([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    const Sell lowest = salesListRow(list(), 11)->sale();
+
+    salesScreen()->openAdjustment(lowest, QStringLiteral("return"));
+    auto *dialog = openOverlayDialog<SaleReturnDialog>();
+    ASSERT_TRUE(dialog);
+    dialog->enterQuantity(0, QStringLiteral("1"));
+    dialog->processButton()->click();
+    ASSERT_TRUE(dialog->isClosed());
+    ASSERT_TRUE(listSettles(list()));
+    ASSERT_EQ(list()->total(), 13);
+    SaleRow *top = salesListRow(list(), 0);
+    EXPECT_EQ(top->sale().type, QStringLiteral("Return"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    const QRect shown(top->mapTo(scroll->viewport(), QPoint(0, 0)), top->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
 }
 
 // "Cancel" and a tap outside the chooser open nothing.

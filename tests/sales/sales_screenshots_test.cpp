@@ -109,6 +109,7 @@ TEST_F(SalesScreenshotsTest, SalesListChooserAndDialogsInBothLanguages)
         closeOverlayDialogs();
     }
     list()->searchField()->setText(QStringLiteral("nothing"));
+    ASSERT_TRUE(listSettles(list()));
     shoot(QStringLiteral("sales_empty_ar"));
     EXPECT_EQ(list()->total(), 0);
 }

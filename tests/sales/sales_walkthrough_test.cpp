@@ -94,6 +94,7 @@ TEST_F(SalesWalkthroughTest, ReturnsNotesAndContactsInBothLanguages)
     QTest::keyClicks(back->quantityField(0), QStringLiteral("1"));
     back->processButton()->click();
     ASSERT_TRUE(back->isClosed());
+    ASSERT_TRUE(listSettles(list()));
     ASSERT_EQ(list()->total(), 3);
     previewAndPrint(qobject_cast<SaleRow *>(list()->rows().first())->sale().invoiceNo);
 
@@ -106,6 +107,7 @@ TEST_F(SalesWalkthroughTest, ReturnsNotesAndContactsInBothLanguages)
     back->enterQuantity(1, SaleAdjustment::quantityText(back->maxQuantity(1)));
     back->processButton()->click();
     ASSERT_TRUE(back->isClosed());
+    ASSERT_TRUE(listSettles(list()));
     ASSERT_EQ(list()->total(), 4);
 
     auto *creditNote = choose<CreditNoteDialog>(credit.invoiceNo, "credit");
@@ -120,6 +122,7 @@ TEST_F(SalesWalkthroughTest, ReturnsNotesAndContactsInBothLanguages)
     debitNote->createButton()->click();
     ASSERT_TRUE(debitNote->isClosed());
     list()->loadData();
+    ASSERT_TRUE(listSettles(list()));
     ASSERT_EQ(list()->total(), 6);
     for (const Sell &document : salesScreen()->documents())
         previewAndPrint(document.invoiceNo);

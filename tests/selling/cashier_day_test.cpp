@@ -54,7 +54,8 @@ const QString kTea = QStringLiteral("6281000000035");
 struct Summary
 {
     qint64 subtotal = 0;
-    qint64 discount = 0;
+    qint64 discount = 0;    // the field: what comes off the total, tax included (stored)
+    qint64 netDiscount = 0; // the row's figure: the same without its tax
     qint64 tax = 0;
     qint64 total = 0;
 };
@@ -70,14 +71,21 @@ qint64 centsOf(const QString &text)
 }
 
 // A day at the till as a new shop has it, through the real main window on a 1366 x 768
-// screen: sign in, two products through the item form, sales by scanner keys, search and
+// screen and again on a 1024 x 768 one: sign in, two products through the item form, sales by scanner keys, search and
 // grid with a line and an invoice discount, each payment type, a quotation saved, listed,
 // loaded and deleted, then returns and notes from the sales list. Each document is stored
 // with what the screen showed; every screen and dialog keeps its buttons on the screen.
-class CashierDayTest : public MainWindowTest, public ::testing::WithParamInterface<const char *>
+// The day's language and the width of its 768 px high screen.
+struct DayRun
+{
+    const char *language;
+    int width;
+};
+
+class CashierDayTest : public MainWindowTest, public ::testing::WithParamInterface<DayRun>
 {
 protected:
-    QString language() const { return QString::fromLatin1(GetParam()); }
+    QString language() const { return QString::fromLatin1(GetParam().language); }
     // The English or the Arabic text, as the run's language shows it.
     QString t(const char *english, const char *arabic) const
     {
@@ -106,7 +114,7 @@ protected:
         flushDeletes();
         QTest::qWait(30);
         expectButtonsOnScreen(where);
-        shoot(QStringLiteral("day-%1-%2").arg(language(), where));
+        shoot(QStringLiteral("day-%1-%2-%3").arg(language()).arg(GetParam().width).arg(where));
     }
 
     template<typename T>
@@ -239,8 +247,15 @@ protected:
         s.subtotal = centsOf(panelText("subtotalValue"));
         s.tax = centsOf(panelText("taxValue"));
         s.total = centsOf(panelText("totalValue"));
-        s.discount = discountField()->isVisible() && !discountField()->text().isEmpty() ? centsOf(discountField()->text()) : 0;
-        EXPECT_EQ(s.subtotal - s.discount + s.tax, s.total) << "the summary adds up";
+        const bool discounted = discountField()->isVisible();
+        s.discount = discounted && !discountField()->text().isEmpty() ? centsOf(discountField()->text()) : 0;
+        s.netDiscount = discounted ? centsOf(panelText("discountValue")) : 0;
+        EXPECT_EQ(s.subtotal - s.netDiscount + s.tax, s.total) << "the summary adds up";
+        // The subtotal is the lines' net amount, before the discount.
+        double net = 0;
+        for (const SellItem &line : lines())
+            net += line.price * line.qty;
+        EXPECT_LE(std::abs(s.subtotal - Money::cents(net)), 1) << s.subtotal;
         return s;
     }
     int storedSales() { return count("sales"); }
@@ -364,7 +379,7 @@ protected:
 void CashierDayTest::day()
 {
     seedShop();
-    startProgram(language());
+    startProgram(language(), QSize(GetParam().width, 768));
     look(QStringLiteral("login"));
     signIn(kAdmin, kAdminPassword);
     look(QStringLiteral("home"));
@@ -673,4 +688,8 @@ TEST_P(CashierDayTest, ADayAtTheTill)
     day();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CashierDayTest, ::testing::Values("en", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, CashierDayTest,
+                         ::testing::Values(DayRun{"en", 1366}, DayRun{"ar", 1366}, DayRun{"en", 1024}, DayRun{"ar", 1024}),
+                         [](const ::testing::TestParamInfo<DayRun> &info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.width);
+                         });

@@ -93,7 +93,9 @@ TEST_F(InvoicePanelTest, TypedDiscountIsSpreadAndCheckedAgainstTheMaximum)
 }
 
 // Whatever the lines and the discount, the summary adds up to the cent (Subtotal -
-// Discount + Tax = Total) and shows the figures a sale of the tab stores.
+// Discount + Tax = Total, the discount without its tax, the subtotal the lines' net
+// amount) and shows the figures a sale of the tab stores: its total, its tax and, in the
+// field, its discount with the tax.
 TEST_F(InvoicePanelTest, TheSummaryAddsUpAndShowsWhatTheSaleStores)
 {
     const auto cents = [](const QString &text) {
@@ -128,13 +130,32 @@ TEST_F(InvoicePanelTest, TheSummaryAddsUpAndShowsWhatTheSaleStores)
         const Sell sale = Checkout::buildSale(QStringLiteral("Cash"), m_tab, Checkout::fastSellResult(m_tab.totalPrice()),
                                               std::nullopt);
         ASSERT_TRUE(discountField()->isVisible());
-        const qint64 subtotal = cents(value("subtotalValue")), discount = cents(discountField()->text());
+        const qint64 subtotal = cents(value("subtotalValue")), discount = cents(value("discountValue"));
         const qint64 tax = cents(value("taxValue")), total = cents(value("totalValue"));
         EXPECT_EQ(subtotal - discount + tax, total) << subtotal << " " << discount << " " << tax << " " << total;
+        EXPECT_LE(std::abs(subtotal - qRound64(SellItemList::totalNet(m_tab.sellItems()) * 100)), 1) << subtotal;
+        EXPECT_EQ(discount, qRound64(SellItemList::totalDisc(m_tab.sellItems()) * 100));
         EXPECT_EQ(total, qRound64(sale.total * 100));
         EXPECT_EQ(tax, qRound64(sale.tax * 100));
-        EXPECT_EQ(discount, qRound64(sale.discount * 100));
+        EXPECT_EQ(cents(discountField()->text()), qRound64(sale.discount * 100));
     }
+}
+
+// A line discount of 2.00 without tax on a price of 152.20 with 15 % tax: the subtotal
+// stays the line's net amount (132.35), the discount row reads 2.00 and the tax the
+// discounted price's; the field keeps what came off the total with its tax (2.30).
+TEST_F(InvoicePanelTest, ALineDiscountLeavesTheSubtotalAtTheLinesNetAmount)
+{
+    SellItem line = waterLine(1, 152.2, 15, 100);
+    line.discount = 2;
+    m_tab.addItem(line);
+    m_tab.setDiscountText(DoubleActions::toFixed(SellItemList::totalDiscTaxInclusive(m_tab.sellItems()), 2));
+    m_panel->showTab(&m_tab);
+    EXPECT_EQ(value("subtotalValue"), QStringLiteral("132.35"));
+    EXPECT_EQ(value("discountValue"), QStringLiteral("2.00"));
+    EXPECT_EQ(value("taxValue"), QStringLiteral("19.55"));
+    EXPECT_EQ(value("totalValue"), QStringLiteral("149.90"));
+    EXPECT_EQ(discountField()->text(), QStringLiteral("2.30"));
 }
 
 TEST_F(InvoicePanelTest, NoDiscountRowWithoutAMinimumPrice)

@@ -8,13 +8,16 @@
 #include "screens/selling/select_item_adds.h"
 #include "screens/selling/sell_action_dialog.h"
 #include "screens/selling/sell_print_action_dialog.h"
+#include "services/enhanced_sales_extension.h"
 #include "services/helpers/item_helper.h"
+#include "widgets/floating_message.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
 #include <gmock/gmock.h>
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 
 namespace {
@@ -124,8 +127,8 @@ TEST_F(SellWindowFitTest, EveryDialogKeepsItsButtonsInsideAShopScreen)
     }
 }
 
-// A dialog whose content grows while one works in it (a message, the keypad) keeps its
-// top-left corner where it opened: nothing moves under the pointer.
+// A dialog whose content changes while one works in it (a message, the keypad going)
+// keeps its place and its size: nothing moves under the pointer.
 TEST_F(SellWindowFitTest, DialogsStayWhereTheyOpenedWhileTheirContentGrows)
 {
     openSell();
@@ -139,9 +142,10 @@ TEST_F(SellWindowFitTest, DialogsStayWhereTheyOpenedWhileTheirContentGrows)
         QTest::qWait(50);
         const QRect before = card->geometry();
         grow();
-        ASSERT_TRUE(eventually([card, before] { return card->height() != before.height(); })) << what << " grew";
-        QTest::qWait(50);
-        EXPECT_EQ(card->geometry().topLeft(), before.topLeft()) << what;
+        QTest::qWait(100);
+        // The message or the keypad's going takes no room from the card's place: it keeps
+        // its corner and its size.
+        EXPECT_EQ(card->geometry(), before) << what;
     };
 
     screen()->changeItemDiscount(lines().front().lineKey);
@@ -162,4 +166,94 @@ TEST_F(SellWindowFitTest, DialogsStayWhereTheyOpenedWhileTheirContentGrows)
     dual->open();
     watch(dual, [dual] { dual->submit(false); }, "Dual payment");
     close();
+}
+
+namespace {
+// A widget's rectangle in its window.
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+} // namespace
+
+// Beside the category grid, on both shop screens and in both languages, the lines table
+// shows its headings whole ("Quantity", not "Quantit") and a five-digit total inside its
+// own column: at the borders between the figure columns only the row's ground shows.
+TEST_F(SellWindowFitTest, TheLinesTableShowsHeadingsAndFiveDigitTotalsWholeBesideTheCategoryGrid)
+{
+    openSell();
+    m_app->setIsCategorized(true);
+    ASSERT_TRUE(eventually([this] { return screen()->categorizedLayout() != nullptr; }));
+    for (int i = 0; i < 12; ++i)
+        scan(QStringLiteral("222")); // 12 boxes of 1,150.00 with 15 % tax: 15,870.00
+    ASSERT_EQ(lines().size(), 1);
+    InvoiceLinesTable *table = screen()->linesTable();
+    const int figures[] = {InvoiceLinesModel::Quantity, InvoiceLinesModel::Price, InvoiceLinesModel::Total};
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        m_language = language;
+        setLanguage(language);
+        for (const QSize &size : kSizes) {
+            fit(size);
+            QTest::qWait(50);
+            const std::string where = language.toStdString() + " " + std::to_string(size.width());
+            saveScreenshot(m_window.get(), QStringLiteral("lines_grid_%1_%2").arg(language).arg(size.width()));
+            for (const int column : figures) {
+                EXPECT_GE(table->columnWidth(column), table->horizontalHeader()->sectionSizeHint(column))
+                    << where << ": heading " << table->linesModel()->headerData(column, Qt::Horizontal).toString().toStdString();
+            }
+            const QImage picture = table->viewport()->grab().toImage();
+            const QRect row = table->visualRect(table->linesModel()->index(0, InvoiceLinesModel::Total));
+            const QColor ground = picture.pixelColor(row.center().x(), row.top() + 1);
+            for (const int column : {InvoiceLinesModel::Price, InvoiceLinesModel::Total}) {
+                // The border on the start side of the column, where the previous one ends.
+                const int border = table->columnViewportPosition(column)
+                                   + (table->isRightToLeft() ? table->columnWidth(column) - 1 : 0);
+                int inked = 0;
+                for (int y = row.top() + 1; y < row.bottom(); ++y) {
+                    const QColor pixel = picture.pixelColor(border, y);
+                    inked += qAbs(pixel.lightness() - ground.lightness()) > 40 ? 1 : 0;
+                }
+                EXPECT_EQ(inked, 0) << where << ": text across the border of column " << column;
+            }
+        }
+    }
+    m_app->setIsCategorized(false);
+}
+
+// The message that confirms a sale ("Saved successfully") and the toasts stand clear of
+// the checkout bar (Cash / Deposit / Dual), the totals and the customer row, the controls
+// the cashier reaches for next.
+TEST_F(SellWindowFitTest, TheSavedMessageKeepsClearOfTheCheckoutBar)
+{
+    openSell();
+    EnhancedSalesExtension::initDeviceData(*m_service);
+    m_service->database().execute("UPDATE items SET qty = 100");
+    InvoiceOptionsDetails options = m_app->invoiceOptions();
+    options.fastSellMode = true;
+    m_app->setInvoiceOptions(options);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize &size : kSizes) {
+            fit(size);
+            const std::string where = language.toStdString() + " " + std::to_string(size.width());
+            scan(QStringLiteral("333"));
+            screen()->processTransaction(QStringLiteral("Cash"));
+            FloatingMessage *message = nullptr;
+            ASSERT_TRUE(eventually([&] { return (message = FloatingMessage::current(screen())) != nullptr; }))
+                << where << " " << alertTexts().join(QLatin1Char('|')).toStdString();
+            ASSERT_EQ(message->kind(), FloatingMessage::Kind::Success) << where;
+            QTest::qWait(50);
+            saveScreenshot(m_window.get(), QStringLiteral("saved_message_%1_%2").arg(language).arg(size.width()));
+            const QRect shown = inWindow(message);
+            EXPECT_TRUE(m_window->rect().contains(shown)) << where;
+            EXPECT_FALSE(shown.intersects(inWindow(screen()->actionButtons()))) << where << ": over the checkout bar";
+            for (const char *name : {"summaryBox", "customerRow"}) {
+                const QWidget *kept = screen()->findChild<QWidget *>(QString::fromLatin1(name));
+                ASSERT_NE(kept, nullptr) << name;
+                EXPECT_FALSE(shown.intersects(inWindow(kept))) << where << ": over " << name;
+            }
+            message->deleteLater();
+            flushDeletes();
+        }
+    }
 }

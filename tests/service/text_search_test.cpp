@@ -99,6 +99,9 @@ struct TextSearchStore
     }
 };
 
+// How a search narrowed by the index begins: the rows it names.
+const std::string kByCandidates = "rowid IN (SELECT value FROM json_each(?))";
+
 TEST(TextSearch, IndexFindsWhatLikeFinds)
 {
     TextSearchStore store;
@@ -110,7 +113,8 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     EXPECT_FALSE(TextSearch::narrows(QString()));
     const Filter narrowed = DocumentList::searchFilter(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
                                                        std::nullopt, std::nullopt);
-    EXPECT_NE(narrowed.clause.find("sales_search MATCH ?"), std::string::npos);
+    // Narrowed: the index's candidates, named by rowid.
+    EXPECT_NE(narrowed.clause.find(kByCandidates), std::string::npos);
     // "%", "_" and "\" are letters to the escaped LIKE, so the index narrows them too
     // (each compared with the plain rule below), and they match only themselves: a text
     // of three characters or more by a phrase, a shorter one among the index's terms.
@@ -118,8 +122,7 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
         const QString text = QString::fromUtf8(typed);
         const Filter escaped = DocumentList::searchFilter(store.db.get(), "items", text, {QStringLiteral("name")},
                                                           std::nullopt, std::nullopt);
-        EXPECT_NE(escaped.clause.find(text.size() >= 3 ? "items_search MATCH ?" : "items_search_terms"), std::string::npos)
-            << typed;
+        EXPECT_NE(escaped.clause.find(kByCandidates), std::string::npos) << typed;
     }
     const Filter underscore = DocumentList::buildFilter(QStringLiteral("a_b"), {QStringLiteral("name")}, std::nullopt, std::nullopt);
     EXPECT_EQ(store.ids("items", underscore).size(), 1u); // "a_b c", not "axb c"
@@ -171,13 +174,13 @@ TEST(TextSearch, FrequentTextReadsEveryRow)
     EXPECT_EQ(frequent.clause, DocumentList::buildFilter(QStringLiteral("walk"), columns, std::nullopt, std::nullopt).clause);
     EXPECT_EQ(store.ids("sales", frequent).size(), size_t(TextSearch::kMostCandidates + 1));
     const Filter rare = DocumentList::searchFilter(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
-    EXPECT_NE(rare.clause.find("MATCH"), std::string::npos);
+    EXPECT_NE(rare.clause.find(kByCandidates), std::string::npos);
     EXPECT_EQ(store.ids("sales", rare).size(), 1u);
     // So too a text of one or two characters, looked up among the trigrams it begins.
     const Filter shortFrequent = DocumentList::searchFilter(&db, "sales", QStringLiteral("wa"), columns, std::nullopt, std::nullopt);
     EXPECT_EQ(shortFrequent.clause, DocumentList::buildFilter(QStringLiteral("wa"), columns, std::nullopt, std::nullopt).clause);
     const Filter shortRare = DocumentList::searchFilter(&db, "sales", QStringLiteral("49"), columns, std::nullopt, std::nullopt);
-    EXPECT_NE(shortRare.clause.find("sales_search_terms"), std::string::npos);
+    EXPECT_NE(shortRare.clause.find(kByCandidates), std::string::npos);
     EXPECT_EQ(store.ids("sales", shortRare),
               store.ids("sales", DocumentList::buildFilter(QStringLiteral("49"), columns, std::nullopt, std::nullopt)));
 }

@@ -104,7 +104,7 @@ std::vector<std::string> idsOf(Database &db, const std::string &table, const std
         args.push_back("%" + text + "%");
     }
     const Filter narrowed = TextSearch::narrowed(&db, table, columns, QString::fromStdString(text), Filter(like, args));
-    EXPECT_NE(narrowed.clause.find(table + "_search"), std::string::npos) << "the index narrows " << text;
+    EXPECT_NE(narrowed.clause.find("json_each"), std::string::npos) << "the index narrows " << text;
     std::vector<std::string> out;
     for (const Json &row : db.query("SELECT id FROM " + table + " WHERE " + narrowed.clause + " ORDER BY id", narrowed.args))
         out.push_back(row["id"].get<std::string>());

@@ -5,12 +5,14 @@
 #include "models/category.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
+#include "services/sync/http_connection.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
 #include "test_support.h"
 #include "utils/password_hash.h"
 
+#include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
 
@@ -347,6 +349,56 @@ TEST_F(SyncPushTest, AChangeMadeWhileItsRecordIsOnItsWayIsSentAgain)
     const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["name"], "ج");
+}
+
+// A pass removes the rows of the changes the server has taken by the batch, so a taken
+// row may still stand in the queue while the pass goes on. A change of its record made
+// then is queued anew, not joined to that row (it would be removed with it, unsent).
+TEST_F(SyncPushTest, AChangeMadeWhileItsTakenRowAwaitsRemovalIsSentAgain)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    bool finished = false;
+    QObject::connect(&s.sync(), &SyncService::pushFinished, &s.sync(), [&] { finished = true; });
+    auto push = [&] {
+        finished = false;
+        return s.sync().syncAllTables() && waitUntil([&] { return finished; });
+    };
+    const QString id = s.addCategory(QStringLiteral("أ"));
+    ASSERT_TRUE(push()); // opens the push's connection
+    auto *connection = s.sync().findChild<HttpConnection *>();
+    ASSERT_TRUE(connection);
+    auto *socket = connection->findChild<QTcpSocket *>();
+    ASSERT_TRUE(socket);
+
+    Category renamed = *s.svc->categoryHelper().findCategory(id);
+    renamed.name = QStringLiteral("ب");
+    ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    const QString other = s.addCategory(QStringLiteral("د"));
+    ASSERT_EQ(s.queued(), 2);
+    // Once the update's reply is read (by the push's connection, before this), its row is
+    // taken and waits for its removal while the create's request is on its way.
+    int replies = 0;
+    int queuedMeanwhile = -1;
+    QObject::connect(socket, &QTcpSocket::readyRead, &s.sync(), [&] {
+        if (++replies != 1)
+            return;
+        queuedMeanwhile = s.sync().pendingChanges();
+        renamed.name = QStringLiteral("ج");
+        ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    });
+    ASSERT_TRUE(push());
+    EXPECT_EQ(replies, 2);
+    EXPECT_EQ(queuedMeanwhile, 1); // the create on its way; the taken update not counted
+    EXPECT_EQ(s.queued(), 1);
+    ASSERT_TRUE(push());
+    EXPECT_EQ(s.queued(), 0);
+    EXPECT_EQ(syncRequests(m_server),
+              (std::vector<std::string>{"POST /sync/categories", "PUT /sync/categories/" + ss(id),
+                                        "POST /sync/categories", "PUT /sync/categories/" + ss(id)}));
+    const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
+    ASSERT_EQ(stored.size(), 2u);
+    for (const Json &category : stored)
+        EXPECT_EQ(category["name"], std::string(category["_id"] == ss(other) ? "د" : "ج"));
 }
 
 // Injected failures of the server: every change still arrives, once, in order.

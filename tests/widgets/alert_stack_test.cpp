@@ -33,7 +33,13 @@ protected:
     {
         return m_stack->showAlert(MessageData{QString::fromUtf8(title), QStringLiteral("text")}, isError);
     }
-    QRect toastRect(const QString &id) const { return m_overlay->toast(id)->geometry(); }
+    // Where the toast stands once it has slid in.
+    QRect toastRect(const QString &id) const
+    {
+        const CustomSnackbarContent *toast = m_overlay->toast(id);
+        EXPECT_TRUE(eventually([toast] { return toast->pos() == toast->place(); }));
+        return toast->geometry();
+    }
     int activeTimers() const
     {
         int active = 0;
@@ -140,9 +146,14 @@ TEST_F(AlertStackTest, ToastsSlideInFromTheRightInBothLanguages)
     for (const char *language : {"en", "ar"}) {
         setLanguage(QString::fromLatin1(language));
         const QString id = show("Sales");
-        auto *effect = static_cast<CardEffect *>(m_overlay->toast(id)->graphicsEffect());
-        EXPECT_GT(effect->offsetX(), 0.0) << language;
-        EXPECT_TRUE(eventually([effect] { return effect->offsetX() == 0.0 && effect->opacity() == 1.0; })) << language;
+        CustomSnackbarContent *toast = m_overlay->toast(id);
+        auto *effect = static_cast<CardEffect *>(toast->graphicsEffect());
+        // The toast itself moves: drawn away from its place, it would leave traces where it
+        // passed.
+        EXPECT_GT(toast->x(), toast->place().x()) << language;
+        EXPECT_EQ(toast->y(), toast->place().y()) << language;
+        EXPECT_EQ(effect->offsetX(), 0.0) << language;
+        EXPECT_TRUE(eventually([&] { return toast->pos() == toast->place() && effect->opacity() == 1.0; })) << language;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
 #include "widgets/card_effect.h"
+#include "widgets/dialog_scroll_area.h"
 #include "widgets/logout_alert.h"
 
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -173,7 +175,10 @@ TEST_F(OverlayDialogTest, WithoutAParentItIsAWindowOfItsOwn)
 
 } // namespace
 
-TEST_F(OverlayDialogTest, TheCardKeepsItsTopLeftWhileItsContentGrows)
+// Content that cannot give way (fixed rows) makes the card grow downwards; once it is gone
+// the card and its buttons are where they opened. The card never becomes shorter than it
+// opened.
+TEST_F(OverlayDialogTest, TheCardKeepsItsTopLeftAndItsHeightWhileItsContentChanges)
 {
     auto *dialog = new OverlayDialog(m_button);
     auto *layout = new QVBoxLayout(dialog->card());
@@ -184,30 +189,81 @@ TEST_F(OverlayDialogTest, TheCardKeepsItsTopLeftWhileItsContentGrows)
     QFrame *card = dialog->card();
     ASSERT_TRUE(eventually([&] { return card->height() >= card->sizeHint().height(); }));
     const QRect opened = card->geometry();
+    const QRect confirmAt = confirm->geometry();
     EXPECT_EQ(opened.center().y(), m_window->rect().center().y()) << "opens centred";
 
-    // A message and rows appear, then go again: the corner stays under the pointer.
+    // A message appears: the corner stays under the pointer, the card grows below it.
     auto *message = new QLabel(QStringLiteral("Price cannot be negative"));
     message->setFixedHeight(60);
     layout->insertWidget(1, message);
     ASSERT_TRUE(eventually([&] { return card->height() >= opened.height() + 60; }));
     EXPECT_EQ(card->geometry().topLeft(), opened.topLeft());
+    // It goes again: the card and the button are as they opened.
     message->hide();
-    ASSERT_TRUE(eventually([&] { return card->height() == opened.height(); }));
-    EXPECT_EQ(card->geometry().topLeft(), opened.topLeft());
+    ASSERT_TRUE(eventually([&] { return card->geometry() == opened; }));
+    EXPECT_EQ(confirm->geometry(), confirmAt);
+    // Less content than it opened with: it keeps its height.
+    confirm->setFixedHeight(confirm->height() - 10);
+    QTest::qWait(50);
+    EXPECT_EQ(card->geometry(), opened);
 
     // Grown past the window's bottom it moves up only as far as it must, and stays whole.
     auto *rows = new QFrame;
     rows->setFixedHeight(500);
     layout->insertWidget(1, rows);
-    ASSERT_TRUE(eventually([&] { return card->height() >= opened.height() + 500; }));
+    ASSERT_TRUE(eventually([&] { return card->height() >= opened.height() + 490; }));
     EXPECT_LT(card->y(), opened.y());
     EXPECT_EQ(card->geometry().bottom(), m_window->height() - 21);
     EXPECT_TRUE(card->geometry().contains(confirm->geometry().translated(card->pos())));
 
-    // Another window size centres it again.
+    // Another window size centres it again, as tall as its content.
     m_window->resize(1200, 900);
     ASSERT_TRUE(eventually([&] { return dialog->geometry() == m_window->rect(); }));
     EXPECT_EQ(card->geometry().center().x(), m_window->rect().center().x());
     EXPECT_EQ(card->geometry().center().y(), m_window->rect().center().y());
+}
+
+// A card with a scrolling part opens as tall as its content within the window (a plain
+// scroll area would ask for a few hundred pixels only); rows added or taken away later
+// scroll inside that part: the card and the buttons below it stay where they were.
+TEST_F(OverlayDialogTest, AScrollingPartGivesWayAndTheButtonsStay)
+{
+    auto *dialog = new OverlayDialog(m_button);
+    auto *content = new QWidget;
+    auto *rows = new QVBoxLayout(content);
+    for (int i = 0; i < 12; ++i) {
+        auto *row = new QLabel(QStringLiteral("Row %1").arg(i));
+        row->setFixedHeight(40);
+        rows->addWidget(row);
+    }
+    auto *scroll = new DialogScrollArea(content);
+    auto *confirm = new QPushButton(QStringLiteral("Confirm"));
+    auto *layout = new QVBoxLayout(dialog->card());
+    layout->addWidget(new QLabel(QStringLiteral("Title")));
+    layout->addWidget(scroll, 1);
+    layout->addWidget(confirm);
+    dialog->open();
+    QFrame *card = dialog->card();
+    QTest::qWait(50);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the whole content in view";
+    EXPECT_GE(scroll->height(), content->sizeHint().height());
+    const QRect opened = card->geometry();
+    const QRect confirmAt = confirm->geometry();
+
+    for (int i = 0; i < 4; ++i) {
+        auto *row = new QLabel(QStringLiteral("Message %1").arg(i));
+        row->setFixedHeight(40);
+        rows->insertWidget(0, row);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(card->geometry(), opened);
+    EXPECT_EQ(confirm->geometry(), confirmAt);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the content scrolls instead";
+
+    for (QLabel *row : content->findChildren<QLabel *>())
+        if (row->text().startsWith(QLatin1String("Row")))
+            row->hide();
+    QTest::qWait(50);
+    EXPECT_EQ(card->geometry(), opened);
+    EXPECT_EQ(confirm->geometry(), confirmAt);
 }

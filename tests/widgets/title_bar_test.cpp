@@ -125,10 +125,15 @@ TEST_F(TitleBarTest, InfoRowShowsTheUserOrGuestAndAClock)
     EXPECT_EQ(user->text(), QStringLiteral("Sara"));
     m_bar->setUserName(std::nullopt);
     EXPECT_EQ(user->text(), QStringLiteral("Guest User"));
-    setLanguage(QStringLiteral("ar"));
-    EXPECT_EQ(user->text(), QStringLiteral("Guest User"));
     static const QRegularExpression clock(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}  \\d{2}:\\d{2} (AM|PM)$"));
     EXPECT_TRUE(clock.match(part<QLabel>("clockLabel")->text()).hasMatch()) << part<QLabel>("clockLabel")->text().toStdString();
+    // Every text of the bar has its Arabic form, the clock's half of the day included.
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(user->text(), QStringLiteral("مستخدم زائر"));
+    EXPECT_EQ(part<QWidget>("backButton")->toolTip(), QStringLiteral("رجوع"));
+    static const QRegularExpression arabicClock(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}  \\d{2}:\\d{2} (ص|م)$"));
+    EXPECT_TRUE(arabicClock.match(part<QLabel>("clockLabel")->text()).hasMatch())
+        << part<QLabel>("clockLabel")->text().toStdString();
 }
 
 TEST_F(TitleBarTest, TitleAndLanguageSwitchFollowTheActiveLanguage)

@@ -3,12 +3,13 @@
 namespace {
 
 ListPage::Setup catalogSetup(const QString &name, int pageSize, const ListPage::Texts &texts, CatalogIcon icon,
-                             std::vector<ListPage::Column> columns)
+                             std::vector<ListPage::Column> columns, bool readsAside)
 {
     ListPage::Setup setup;
     setup.objectName = name + QStringLiteral("Screen");
     setup.pageSize = pageSize;
     setup.keepsLastOnFailure = true;
+    setup.readsAside = readsAside;
     for (ListPage::Column &column : columns)
         column.indent = column.alignment & Qt::AlignHCenter ? 0 : 4;
     setup.columns = std::move(columns);
@@ -29,8 +30,9 @@ std::vector<int> weightsOf(const std::vector<ListPage::Column> &columns)
 } // namespace
 
 CatalogListScreen::CatalogListScreen(AppProvider &app, Router &router, const QString &name, int pageSize, Texts texts,
-                                     std::vector<Column> columns, QWidget *parent)
-    : ListPage(app, &router, catalogSetup(name, pageSize, {texts.title, texts.addButton, texts.word}, texts.icon, columns),
+                                     std::vector<Column> columns, QWidget *parent, bool readsAside)
+    : ListPage(app, &router,
+               catalogSetup(name, pageSize, {texts.title, texts.addButton, texts.word}, texts.icon, columns, readsAside),
                parent),
       m_weights(weightsOf(columns))
 {

@@ -26,8 +26,9 @@ protected:
         CatalogIcon icon; // the placeholder's symbol
     };
 
+    // A list that reads aside reads its pages off the interface thread (ListPage::Setup).
     CatalogListScreen(AppProvider &app, Router &router, const QString &name, int pageSize, Texts texts,
-                      std::vector<Column> columns, QWidget *parent);
+                      std::vector<Column> columns, QWidget *parent, bool readsAside = false);
 
     // The cells of the record at this position of the page, one per column.
     virtual std::vector<QWidget *> cells(int index) = 0;

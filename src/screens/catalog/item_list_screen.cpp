@@ -15,6 +15,26 @@ int ItemListScreen::count(const Filter &filter)
     return app().databaseService().itemHelper().countItems(filter);
 }
 
+ListPage::Reader ItemListScreen::itemReader(std::function<Filter(Database &db)> filterIn) const
+{
+    DatabaseService *service = &app().databaseService();
+    Reader reader;
+    reader.filter = std::move(filterIn);
+    reader.fetch = [service](Database &db, const Filter &filter, const ListOptions &options, std::any &records) {
+        std::vector<Item> items = ItemHelper(db, *service).findItems(filter, options);
+        const int read = int(items.size());
+        records = std::move(items);
+        return read;
+    };
+    reader.count = [service](Database &db, const Filter &filter) { return ItemHelper(db, *service).countItems(filter); };
+    return reader;
+}
+
+void ItemListScreen::keep(std::any records)
+{
+    m_items = records.has_value() ? std::any_cast<std::vector<Item>>(std::move(records)) : std::vector<Item>();
+}
+
 QString ItemListScreen::englishName(const Item &item)
 {
     return item.nameEn ? *item.nameEn : QStringLiteral("-");

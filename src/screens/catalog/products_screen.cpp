@@ -77,13 +77,18 @@ ProductsScreen::ProductsScreen(AppProvider &app, Router &router, QWidget *parent
                       {{"Stock", "الكمية"}, 1, Qt::AlignHCenter},
                       {{"Tax %", "الضريبة %"}, 1, Qt::AlignHCenter},
                       {{"Actions", "الخيارات"}, 2, Qt::AlignHCenter}},
-                     parent)
+                     parent, true)
 {
 }
 
 Filter ProductsScreen::filter() const
 {
     return filterFor(searchText(), &app().databaseService().database());
+}
+
+ListPage::Reader ProductsScreen::reader() const
+{
+    return itemReader([search = searchText()](Database &db) { return filterFor(search, &db); });
 }
 
 Filter ProductsScreen::filterFor(const QString &search, Database *store)

@@ -29,4 +29,6 @@ public Q_SLOTS:
 
 protected:
     std::vector<QWidget *> cells(int index) override;
+    // The products are many: the list reads aside.
+    Reader reader() const override;
 };

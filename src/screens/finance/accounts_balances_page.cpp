@@ -28,7 +28,7 @@ AccountsBalancesPage::AccountsBalancesPage(AppProvider &app, QWidget *parent)
                      FinanceIcons::pixmap(FinanceIcon::AccountTree, Theme::shade(Theme::Swatch::Blue, 700), 24),
                      FinanceIcons::icon(FinanceIcon::Filter, Theme::shade(Theme::Swatch::Blue, 700)),
                      QPixmap(),
-                     QStringLiteral("دليل الحسابات والأرصدة"),
+                     {"Accounts & Balances Guide", "دليل الحسابات والأرصدة"},
                      {QStringLiteral("Chart"), QStringLiteral("Trial"), QStringLiteral("Summary")},
                      {{"Accounts Guide", "دليل الحسابات"}, {"Trial Balance", "ميزان المراجعة"}, {"Summary", "الملخص"}},
                      "Error loading accounts data: "},

@@ -157,7 +157,6 @@ AccountTreeRow::AccountTreeRow(const Account &account, int depth, bool hasChildr
         m_add->setIcon(LineIcons::icon(LineIcon::Add, Theme::primary, 18));
         m_add->setFixedSize(32, 32);
         m_add->setCursor(Qt::PointingHandCursor);
-        m_add->setToolTip(QStringLiteral("Add Sub Account"));
         m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
                                             "QPushButton:hover { background: %2; }")
                                  .arg(Theme::cssColor(Theme::shade(Swatch::Blue, 50)), Theme::cssColor(Theme::primaryLight)));
@@ -245,6 +244,8 @@ void AccountTreeRow::retranslate()
     const bool rtl = S::layoutDirection() == Qt::RightToLeft;
     m_cardRow->setContentsMargins(rtl ? 5 : m_depth * kIndent, 0, rtl ? m_depth * kIndent : 5, 0);
     m_number->setText(S::t("Account No", "رقم الحساب") + QStringLiteral(": ") + m_account.accountNo);
+    if (m_add)
+        m_add->setToolTip(S::t("Add Sub Account", "إضافة حساب فرعي"));
     m_kind->setText(resolveType(m_account.subType));
     // Latin names and numbers still start at the reading-start side.
     const Qt::Alignment leading = Qt::AlignAbsolute | Qt::AlignVCenter

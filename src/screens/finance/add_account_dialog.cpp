@@ -367,7 +367,7 @@ void AddAccountDialog::retranslate()
     m_nameLabel->setText(S::t("Account Name", "اسم الحساب"));
     m_name->setPlaceholderText(S::t("Enter account name", "أدخل اسم الحساب"));
     m_numberLabel->setText(S::t("Account No", "رقم الحساب"));
-    m_number->setPlaceholderText(QStringLiteral("Auto-generated based on type"));
+    m_number->setPlaceholderText(S::t("Auto-generated based on type", "يُولَّد تلقائيًا حسب النوع"));
     m_primary->setText(S::t("Primary Account", "الحساب الأساسي"));
     m_primaryLine->setText(S::t("Main account in category", "الحساب الرئيسي في الفئة"));
     m_financialTitle->setText(S::t("Financial Information", "المعلومات المالية"));

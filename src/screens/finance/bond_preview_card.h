@@ -23,7 +23,7 @@ public:
     {
         QString caption;               // the type's caption
         QString serialNo;
-        QString date;                  // "yyyy-MM-dd hh:mm AP"
+        QString date;                  // "yyyy-MM-dd hh:mm AP", the clock in the language
         std::optional<QString> from;   // account names
         std::optional<QString> to;
         std::optional<QString> amount; // the amount as typed, when it reads as a number

@@ -4,6 +4,7 @@
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/line_icons.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -113,7 +114,7 @@ QColor BondRow::typeColour(const QString &type)
 
 QString BondRow::timeText(const QDateTime &createdAt)
 {
-    return QLocale::c().toString(createdAt, QStringLiteral("yyyy-MM-dd   hh:mm AP"));
+    return QLocale::c().toString(createdAt, QStringLiteral("yyyy-MM-dd   ")) + ListRowParts::clockText(createdAt.time());
 }
 
 BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWidget *parent)
@@ -156,11 +157,10 @@ BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWid
     userBox->setSpacing(4);
     QLabel *user = bondRowLabel(QStringLiteral("font-size: 13px; font-weight: 600;"), QStringLiteral("userText"));
     user->setText(bond.userName);
-    QLabel *time = bondRowLabel(QStringLiteral("font-size: 12px; color: %1;").arg(grey), QStringLiteral("timeText"));
-    time->setText(timeText(bond.createdAt));
+    m_time = bondRowLabel(QStringLiteral("font-size: 12px; color: %1;").arg(grey), QStringLiteral("timeText"));
     userBox->addWidget(user);
-    userBox->addWidget(time);
-    m_leadingLabels = {serial, m_from, m_to, user, time};
+    userBox->addWidget(m_time);
+    m_leadingLabels = {serial, m_from, m_to, user, m_time};
 
     const QColor green = Theme::shade(Swatch::Green, 700);
     auto *money = new QHBoxLayout;
@@ -221,6 +221,7 @@ void BondRow::retranslate()
     for (QLabel *label : m_leadingLabels)
         label->setAlignment(leading);
     m_view->setToolTip(S::t("View Bond", "عرض السند"));
+    m_time->setText(timeText(m_bond.createdAt));
 }
 
 void BondRow::paintEvent(QPaintEvent *)

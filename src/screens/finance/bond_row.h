@@ -29,7 +29,7 @@ public:
     static QString typeLabel(const QString &type);
     // Green for receipts, red for payments, blue for transfers, blue-grey for the rest.
     static QColor typeColour(const QString &type);
-    // "yyyy-MM-dd   hh:mm AP" in English.
+    // "2026-03-01   09:00 AM" in English, "2026-03-01   09:00 ص" in Arabic.
     static QString timeText(const QDateTime &createdAt);
 
 public Q_SLOTS:
@@ -47,6 +47,7 @@ private:
     QLabel *m_chip;
     QLabel *m_from; // names too long for their cell end with an ellipsis
     QLabel *m_to;
+    QLabel *m_time;
     QList<QLabel *> m_leadingLabels;
     QPushButton *m_view;
 };

@@ -13,6 +13,7 @@
 #include "widgets/currency_label.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/printing_icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -335,7 +336,8 @@ void BondScreen::refresh()
     } catch (const std::exception &) {
         content.serialNo = BondPreviewCard::kPlaceholder;
     }
-    content.date = QLocale::c().toString(DateTimes::now(), QStringLiteral("yyyy-MM-dd hh:mm AP"));
+    const QDateTime now = DateTimes::now();
+    content.date = QLocale::c().toString(now, QStringLiteral("yyyy-MM-dd ")) + ListRowParts::clockText(now.time());
     if (m_from->selected())
         content.from = m_from->selected()->name;
     if (m_to->selected())
@@ -455,7 +457,7 @@ std::optional<Bond> BondScreen::create(Mode mode)
         }
     } catch (const std::exception &error) {
         if (alive)
-            FloatingMessage::show(this, QStringLiteral("Error creating bond: ") + QString::fromUtf8(error.what()),
+            FloatingMessage::show(this, S::t("Error creating bond: ", "خطأ في إنشاء السند: ") + QString::fromUtf8(error.what()),
                                   FloatingMessage::Kind::Error);
     }
     // Printing runs on without the screen; a print that does not come out is reported

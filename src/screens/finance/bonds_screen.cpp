@@ -88,12 +88,16 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = bondsListSetup();
-    setup.searchStore = &m_app.databaseService().database();
-    setup.readPage = [this](const Filter &filter, const ListOptions &options) {
-        m_bonds = m_app.databaseService().bondHelper().findBonds(filter, options);
+    DatabaseService *service = &m_app.databaseService();
+    setup.store = &service->database();
+    setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
+        return std::any(BondHelper(db, *service).findBonds(filter, options));
+    };
+    setup.count = [service](Database &db, const Filter &filter) { return BondHelper(db, *service).countBonds(filter); };
+    setup.keepPage = [this](std::any page) {
+        m_bonds = std::any_cast<std::vector<Bond>>(std::move(page));
         return int(m_bonds.size());
     };
-    setup.count = [this](const Filter &filter) { return m_app.databaseService().bondHelper().countBonds(filter); };
     setup.row = [this](int index) -> QWidget * {
         const Bond bond = m_bonds[size_t(index)];
         return new BondRow(bond, index, [this, bond] { viewBond(bond); });

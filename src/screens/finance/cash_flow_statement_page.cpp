@@ -101,7 +101,7 @@ QString CashFlowStatementPage::periodText() const
 
 void CashFlowStatementPage::retranslate()
 {
-    m_header.retranslate(QStringLiteral("قائمة التدفقات النقدية"),
+    m_header.retranslate(S::t("Cash Flow Statement", "قائمة التدفقات النقدية"),
                          {S::t("List", "قائمة"), S::t("Detailed", "تفصيلي"), S::t("Analysis", "تحليل")}, periodText());
     m_stack->retranslate();
 }

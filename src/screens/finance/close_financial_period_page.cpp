@@ -115,7 +115,7 @@ public:
         painter->setFont(small);
         painter->setPen(QColor(0x6B7280));
         painter->drawText(QRect(text.left(), text.top() + half, text.width(), text.height() - half), lead,
-                          QStringLiteral("No: ") + index.data(ClosingBalanceNumber).toString());
+                          S::t("No: ", "رقم الحساب: ") + index.data(ClosingBalanceNumber).toString());
         painter->restore();
     }
 
@@ -128,6 +128,7 @@ QLabel *closeSectionTitle(const QString &text, const char *name)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QString::fromLatin1(name));
+    FinancialPeriodParts::alignLeading(label);
     label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;")
                              .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
     return label;
@@ -176,13 +177,13 @@ public:
             auto *badge = new QLabel(S::t("Year End", "نهاية السنة"));
             badge->setObjectName(QStringLiteral("openPeriodYearEnd"));
             badge->setStyleSheet(yearEndBadgeCss());
-            row->addWidget(badge);
+            row->addWidget(badge, 0, Qt::AlignVCenter);
         }
         auto *chip = new QLabel(S::t("OPEN", "مفتوح"));
         chip->setObjectName(QStringLiteral("openPeriodChip"));
         chip->setStyleSheet(QStringLiteral("QLabel { background: #D1FAE5; color: #047857; border: 1px solid #10B981;"
                                            " border-radius: 10px; padding: 2px 10px; font-size: 12px; font-weight: bold; }"));
-        row->addWidget(chip);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
         auto *arrow = new QLabel;
         arrow->setPixmap(ShellIcons::pixmap(ShellIcon::ArrowForward, Theme::shade(Swatch::Grey, 500), 20, false,
                                             QGuiApplication::layoutDirection()));
@@ -326,7 +327,7 @@ void CloseFinancialPeriodPage::showChooser()
         title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
         auto *refresh = new QPushButton;
         refresh->setObjectName(QStringLiteral("closeRefresh"));
-        refresh->setToolTip(QStringLiteral("Refresh"));
+        refresh->setToolTip(S::t("Refresh", "تحديث"));
         refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
         refresh->setFlat(true);
         connect(refresh, &QPushButton::clicked, this, &CloseFinancialPeriodPage::loadOpenPeriods);
@@ -378,30 +379,32 @@ void CloseFinancialPeriodPage::computeBalances()
     m_balancesLoading = true;
     m_messages.clear();
     m_stack->setCurrentIndex(CloseStackComputing);
-    // Every account's figure over all the vouchers up to the period's end: a long read,
-    // made by the store reader from a copy of the chart.
+    // The figures the close will store (every account's balance over all the vouchers up
+    // to the period's end, the period's own revenue and expenses): a long read, made by the
+    // store reader from a copy of the chart.
+    using Figures = FinancialPeriodHelper::ClosingFigures;
     std::vector<Account> chart = m_app.databaseService().accounts();
+    const QDateTime start = m_period->startDate;
     const QDateTime end = m_period->endDate;
-    m_app.storeReader().run<BalanceMap>(
+    m_app.storeReader().run<Figures>(
         this,
-        [chart = std::move(chart), end](Database &db) {
-            return FinancialPeriodHelper::closingBalancesOf(db, chart, end);
+        [chart = std::move(chart), start, end](Database &db) {
+            return FinancialPeriodHelper::closingFiguresOf(db, chart, start, end);
         },
-        [this](BalanceMap balances) { computed(balances); },
+        [this](Figures figures) { computed(figures); },
         [this](const QString &message) { computeFailed(message); });
 }
 
-void CloseFinancialPeriodPage::computed(const BalanceMap &balances)
+void CloseFinancialPeriodPage::computed(const FinancialPeriodHelper::ClosingFigures &figures)
 {
     try {
-        m_balances = balances;
-        // Group balances hold their children's: each class is its root's balance.
-        m_assets = balances.value(QStringLiteral("1"));
-        m_liabilities = balances.value(QStringLiteral("2"));
-        m_equity = balances.value(QStringLiteral("3"));
-        m_revenue = balances.value(QStringLiteral("4"));
-        m_expenses = balances.value(QStringLiteral("5"));
-        m_netIncome = double(BalanceEngine::toCents(m_revenue) - BalanceEngine::toCents(m_expenses)) / 100.0;
+        m_balances = figures.balances;
+        m_assets = figures.assets;
+        m_liabilities = figures.liabilities;
+        m_equity = figures.equity;
+        m_revenue = figures.revenue;
+        m_expenses = figures.expenses;
+        m_netIncome = figures.netIncome;
         m_yearEnd = m_period->endDate.date().month() == 12;
         m_messages = m_app.databaseService().financialPeriodHelper().validatePeriodForClosing(*m_period);
     } catch (const std::exception &e) {
@@ -415,7 +418,7 @@ void CloseFinancialPeriodPage::computed(const BalanceMap &balances)
 void CloseFinancialPeriodPage::computeFailed(const QString &message)
 {
     m_balancesLoading = false;
-    m_messages << QStringLiteral("Error calculating balances: ") + message;
+    m_messages << S::t("Error calculating balances: ", "خطأ في حساب الأرصدة: ") + message;
     showReady();
 }
 
@@ -518,13 +521,13 @@ QWidget *CloseFinancialPeriodPage::buildChecks()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(14, 10, 14, 10);
     if (ready) {
-        auto *text = new QLabel(QStringLiteral("Period is ready to be closed"));
+        auto *text = new QLabel(S::t("Period is ready to be closed", "الفترة جاهزة للإغلاق"));
         FinancialPeriodParts::alignLeading(text);
         text->setObjectName(QStringLiteral("closeReadyText"));
         text->setStyleSheet(QStringLiteral("color: #047857; font-weight: bold; border: none;"));
         layout->addWidget(text);
     } else {
-        auto *title = new QLabel(QStringLiteral("Validation Errors"));
+        auto *title = new QLabel(S::t("Validation Errors", "لا يمكن إغلاق الفترة"));
         FinancialPeriodParts::alignLeading(title);
         title->setStyleSheet(QStringLiteral("color: #B91C1C; font-weight: bold; border: none;"));
         layout->addWidget(title);
@@ -636,7 +639,7 @@ QWidget *CloseFinancialPeriodPage::buildBalanceList()
     const DatabaseService &service = m_app.databaseService();
     for (const auto &[number, amount] : listedBalances()) {
         const Account *account = service.accountByNo(number);
-        auto *item = new QListWidgetItem(account ? account->name : QStringLiteral("Account ") + number);
+        auto *item = new QListWidgetItem(account ? account->name : S::t("Account ", "الحساب ") + number);
         item->setData(ClosingBalanceNumber, number);
         item->setData(ClosingBalanceAmount, amount);
         list->addItem(item);
@@ -656,7 +659,7 @@ QWidget *CloseFinancialPeriodPage::buildOptions()
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(6);
-    layout->addWidget(closeSectionTitle(QStringLiteral("Closing Options"), "closeOptionsTitle"));
+    layout->addWidget(closeSectionTitle(S::t("Closing Options", "خيارات الإغلاق"), "closeOptionsTitle"));
     auto option = [&](const QString &text, const QString &line, const char *name, bool checked) {
         auto *box = new QCheckBox(text);
         box->setObjectName(QString::fromLatin1(name));
@@ -664,6 +667,7 @@ QWidget *CloseFinancialPeriodPage::buildOptions()
         box->setStyleSheet(QStringLiteral("QCheckBox { font-weight: 600; border: none; }"));
         layout->addWidget(box);
         auto *hint = new QLabel(line);
+        hint->setObjectName(QString::fromLatin1(name) + QStringLiteral("Hint"));
         FinancialPeriodParts::alignLeading(hint);
         hint->setWordWrap(true);
         hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; margin-left: 24px; margin-right: 24px;")
@@ -671,12 +675,13 @@ QWidget *CloseFinancialPeriodPage::buildOptions()
         layout->addWidget(hint);
         return box;
     };
-    QCheckBox *next = option(QStringLiteral("Create Next Financial Period"),
-                             QStringLiteral("Automatically create the next period with current closing balances as opening balances"),
+    QCheckBox *next = option(S::t("Create Next Financial Period", "إنشاء الفترة المالية التالية"),
+                             S::t("Automatically create the next period with current closing balances as opening balances",
+                                  "تُنشأ الفترة التالية تلقائياً وأرصدة الإغلاق الحالية أرصدتها الافتتاحية"),
                              "closeCreateNext", m_createNext);
-    QCheckBox *yearEnd = option(QStringLiteral("Mark as Year End"),
-                                QStringLiteral("Mark this period as a year-end closing period"), "closeMarkYearEnd",
-                                m_yearEnd);
+    QCheckBox *yearEnd = option(S::t("Mark as Year End", "تحديد كنهاية السنة"),
+                                S::t("Mark this period as a year-end closing period", "تُحدَّد هذه الفترة فترةَ إغلاق لنهاية السنة"),
+                                "closeMarkYearEnd", m_yearEnd);
     connect(next, &QCheckBox::toggled, this, [this](bool on) { m_createNext = on; });
     connect(yearEnd, &QCheckBox::toggled, this, [this](bool on) {
         m_yearEnd = on;
@@ -685,12 +690,14 @@ QWidget *CloseFinancialPeriodPage::buildOptions()
                 badge->setVisible(on);
         }
     });
-    auto *notesLabel = new QLabel(QStringLiteral("Closing Notes (Optional)"));
+    auto *notesLabel = new QLabel(S::t("Closing Notes (Optional)", "ملاحظات الإغلاق (اختياري)"));
+    notesLabel->setObjectName(QStringLiteral("closeNotesLabel"));
+    FinancialPeriodParts::alignLeading(notesLabel);
     notesLabel->setStyleSheet(QStringLiteral("font-weight: 600; border: none; margin-top: 6px;"));
     layout->addWidget(notesLabel);
     auto *notes = new QPlainTextEdit;
     notes->setObjectName(QStringLiteral("closeNotes"));
-    notes->setPlaceholderText(QStringLiteral("Add any notes about this period closing..."));
+    notes->setPlaceholderText(S::t("Add any notes about this period closing...", "أضف أي ملاحظات عن إغلاق هذه الفترة..."));
     notes->setPlainText(m_notes);
     notes->setFixedHeight(QFontMetrics(notes->font()).lineSpacing() * 3 + 16);
     notes->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 4px; }")
@@ -706,7 +713,7 @@ QWidget *CloseFinancialPeriodPage::buildButtons()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel = new QPushButton(S::t("Cancel", "إلغاء"));
     m_cancel->setObjectName(QStringLiteral("closeCancel"));
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setMinimumHeight(44);
@@ -714,7 +721,7 @@ QWidget *CloseFinancialPeriodPage::buildButtons()
                                            " font-size: 15px; font-weight: 600; }"
                                            "QPushButton:disabled { color: %2; }")
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)), Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
-    m_close = new QPushButton(QStringLiteral("Close Period"));
+    m_close = new QPushButton(S::t("Close Period", "إغلاق الفترة"));
     m_close->setObjectName(QStringLiteral("closePeriodButton"));
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setMinimumHeight(44);
@@ -745,7 +752,7 @@ void CloseFinancialPeriodPage::updateButtons()
     } else {
         m_closeSpinner->stop();
         m_close->setIcon(FinancialPeriodParts::symbol(FinancialPeriodParts::StatusSymbol::Lock, Qt::white, 18));
-        m_close->setText(QStringLiteral("Close Period"));
+        m_close->setText(S::t("Close Period", "إغلاق الفترة"));
     }
 }
 
@@ -792,8 +799,9 @@ void CloseFinancialPeriodPage::finishClose()
         return;
     }
     FloatingMessage::show(window(),
-                          QStringLiteral("Financial period \"") + m_period->periodName +
-                              QStringLiteral("\" has been closed successfully"),
+                          S::t(QStringLiteral("Financial period \"%1\" has been closed successfully"),
+                               QStringLiteral("تم إغلاق الفترة المالية \"%1\" بنجاح"))
+                              .arg(m_period->periodName),
                           FloatingMessage::Kind::Success);
     Q_EMIT closeRequested();
 }

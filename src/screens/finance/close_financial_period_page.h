@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/financial_period.h"
+#include "services/helpers/financial_period_helper.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,8 +20,9 @@ class QStackedWidget;
 class QVBoxLayout;
 
 // The closing tab of the finance workspace: closes one open financial period. Handed a
-// period, it computes the period's closing balances (every account's balance as at the
-// end of its last day, from the balance engine) and the reasons why it cannot be closed;
+// period, it computes the figures the close stores (every account's balance as at the
+// end of its last day, the period's own revenue and expenses: see
+// FinancialPeriodHelper::closingFiguresOf) and the reasons why it cannot be closed;
 // handed none, it first lists the open periods to choose from. After a confirmation the
 // period is closed in one step (with the next period when asked), a success message
 // shows and the page asks for the workspace to close (closeRequested), as "Cancel" does.
@@ -71,7 +73,7 @@ protected:
 private:
     void showChooser();
     void showReady();
-    void computed(const BalanceMap &balances);
+    void computed(const FinancialPeriodHelper::ClosingFigures &figures);
     void computeFailed(const QString &message);
     void updateButtons();
     void finishClose();

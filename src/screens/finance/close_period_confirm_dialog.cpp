@@ -28,15 +28,14 @@ ClosePeriodConfirmDialog::ClosePeriodConfirmDialog(const QString &periodName, do
     auto *titleRow = new QHBoxLayout;
     auto *warning = new QLabel;
     warning->setPixmap(Glyphs::pixmap(Glyph::Warning, Theme::shade(Swatch::Orange, 700), 28));
-    auto *title = new QLabel(QStringLiteral("Confirm Period Closing"));
+    auto *title = new QLabel;
     title->setObjectName(QStringLiteral("confirmTitle"));
     title->setStyleSheet(Theme::css(Theme::TextStyle::DialogTitle));
     titleRow->addWidget(warning);
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
-    auto *question = new QLabel(
-        QStringLiteral("Are you sure you want to close this financial period? This action cannot be undone."));
+    auto *question = new QLabel;
     question->setObjectName(QStringLiteral("confirmQuestion"));
     question->setWordWrap(true);
     question->setStyleSheet(Theme::css(Theme::TextStyle::DialogContent));
@@ -49,13 +48,15 @@ ClosePeriodConfirmDialog::ClosePeriodConfirmDialog(const QString &periodName, do
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 10, 12, 10);
     boxLayout->setSpacing(6);
-    auto *period = new QLabel(QStringLiteral("Period: ") + periodName);
+    auto *period = new QLabel;
     period->setObjectName(QStringLiteral("confirmPeriod"));
+    period->setProperty("periodName", periodName);
     period->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
     boxLayout->addWidget(period);
     const QColor colour = FinancialPeriodParts::amountColour(netIncome);
     auto *netRow = new QHBoxLayout;
-    auto *netLabel = new QLabel(QStringLiteral("Net Income: "));
+    auto *netLabel = new QLabel;
+    netLabel->setObjectName(QStringLiteral("confirmNetLabel"));
     netLabel->setStyleSheet(QStringLiteral("border: none;"));
     auto *arrow = new QLabel;
     arrow->setPixmap(FinancialPeriodParts::arrow(netIncome >= 0, colour, 16));
@@ -66,21 +67,21 @@ ClosePeriodConfirmDialog::ClosePeriodConfirmDialog(const QString &periodName, do
     netRow->addWidget(arrow);
     netRow->addStretch(1);
     boxLayout->addLayout(netRow);
-    auto addLine = [&](const QString &text, const char *name) {
-        auto *line = new QLabel(text);
+    auto addLine = [&](const char *name) {
+        auto *line = new QLabel;
         line->setObjectName(QString::fromLatin1(name));
         line->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 700))));
         boxLayout->addWidget(line);
     };
     if (createNext)
-        addLine(QStringLiteral("✓ Next period will be created"), "confirmNext");
+        addLine("confirmNext");
     if (yearEnd)
-        addLine(QStringLiteral("✓ Marked as year-end period"), "confirmYearEnd");
+        addLine("confirmYearEnd");
     layout->addWidget(box);
 
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto *cancel = new QPushButton;
     cancel->setObjectName(QStringLiteral("confirmCancel"));
-    auto *close = new QPushButton(S::t("Close Period", "إغلاق الفترة"));
+    auto *close = new QPushButton;
     close->setObjectName(QStringLiteral("confirmClose"));
     cancel->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; font-size: 15px;"
                                          " font-weight: 600; padding: 8px 18px; border-radius: 8px; }"
@@ -101,10 +102,27 @@ ClosePeriodConfirmDialog::ClosePeriodConfirmDialog(const QString &periodName, do
 
     connect(cancel, &QPushButton::clicked, this, [this] { done(False); });
     connect(close, &QPushButton::clicked, this, [this] { done(True); });
+    retranslate();
 }
 
 void ClosePeriodConfirmDialog::retranslate()
 {
+    auto setText = [this](const char *name, const QString &text) {
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name))) {
+            label->setText(text);
+            FinancialPeriodParts::alignLeading(label);
+        }
+    };
+    setText("confirmTitle", S::t("Confirm Period Closing", "تأكيد إغلاق الفترة"));
+    setText("confirmQuestion", S::t("Are you sure you want to close this financial period? This action cannot be undone.",
+                                    "هل تريد إغلاق هذه الفترة المالية؟ لا يمكن التراجع عن هذا الإجراء."));
+    if (auto *period = findChild<QLabel *>(QStringLiteral("confirmPeriod")))
+        setText("confirmPeriod", S::t("Period: ", "الفترة: ") + period->property("periodName").toString());
+    setText("confirmNetLabel", S::t("Net Income: ", "صافي الدخل: "));
+    setText("confirmNext", S::t("✓ Next period will be created", "✓ ستُنشأ الفترة التالية"));
+    setText("confirmYearEnd", S::t("✓ Marked as year-end period", "✓ محددة فترةً لنهاية السنة"));
+    if (auto *cancel = findChild<QPushButton *>(QStringLiteral("confirmCancel")))
+        cancel->setText(S::t("Cancel", "إلغاء"));
     if (auto *close = findChild<QPushButton *>(QStringLiteral("confirmClose")))
         close->setText(S::t("Close Period", "إغلاق الفترة"));
 }

@@ -28,7 +28,7 @@ CostCenterBalancesPage::CostCenterBalancesPage(AppProvider &app, QWidget *parent
                      ShellIcons::pixmap(ShellIcon::Analytics, Theme::shade(Theme::Swatch::Blue, 700), 24, true),
                      LineIcons::icon(LineIcon::Calendar, Theme::shade(Theme::Swatch::Blue, 700)),
                      LineIcons::pixmap(LineIcon::Calendar, Theme::shade(Theme::Swatch::Grey, 700), 18),
-                     QStringLiteral("أرصدة مراكز التكلفة"),
+                     {"Cost Center Balances", "أرصدة مراكز التكلفة"},
                      {QStringLiteral("Summary"), QStringLiteral("Detailed"), QStringLiteral("Performance")},
                      {{"Summary", "الملخص"}, {"Detailed", "تفصيلي"}, {"Performance", "الأداء"}},
                      "Error loading cost center data: "},

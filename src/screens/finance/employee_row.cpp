@@ -43,7 +43,7 @@ EmployeeRow::EmployeeRow(const Employee &employee, int index, std::function<void
 
     const Account &salary = employee.account;
     const std::optional<Account> &advance = employee.advanceAccount;
-    const QString na = QStringLiteral("N/A");
+    const QString na; // the missing: "N/A" in the language (retranslate)
     struct Cell
     {
         QString text;
@@ -81,6 +81,8 @@ EmployeeRow::EmployeeRow(const Employee &employee, int index, std::function<void
             label->setText(label->fontMetrics().elidedText(cells[i].text, Qt::ElideRight, 220));
         }
         m_cells.append(label);
+        if (i != 1 && cells[i].text.isEmpty())
+            m_missing.append(label);
         m_colours.append(cells[i].colour == QLatin1String("dark") ? QStringLiteral("primary") : cells[i].colour);
         auto *cell = new QWidget;
         cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -110,7 +112,6 @@ EmployeeRow::EmployeeRow(const Employee &employee, int index, std::function<void
     m_edit->setIcon(LineIcons::icon(LineIcon::Edit, Theme::primary, 20));
     m_edit->setFixedSize(36, 36);
     m_edit->setCursor(Qt::PointingHandCursor);
-    m_edit->setToolTip(QStringLiteral("Edit Employee"));
     QColor tint = Theme::primary;
     tint.setAlpha(30);
     m_edit->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
@@ -145,6 +146,9 @@ QString EmployeeRow::cellColour(int column) const
 
 void EmployeeRow::retranslate()
 {
+    m_edit->setToolTip(S::t("Edit Employee", "تعديل الموظف"));
+    for (QLabel *cell : m_missing)
+        cell->setText(S::t("N/A", "غير متوفر"));
     m_cells[1]->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
                              | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }

@@ -40,6 +40,7 @@ private:
     int m_index;
     bool m_hovered = false;
     QList<QLabel *> m_cells;
+    QList<QLabel *> m_missing; // cells with nothing to show: no card number, no advance account
     QStringList m_colours;
     QPushButton *m_edit;
 };

@@ -6,6 +6,7 @@
 #include "widgets/theme.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,16 +18,50 @@ using Theme::Swatch;
 FinancialPeriodDetailsSheet::FinancialPeriodDetailsSheet(const FinancialPeriod &period, const QString &closedBy,
                                                          std::function<void(const FinancialPeriod &)> onClose,
                                                          QWidget *parent)
-    : OverlayDialog(parent), m_period(period)
+    : OverlayDialog(parent), m_period(period), m_closedBy(closedBy), m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("periodDetailsSheet"));
     setCardWidthRange(320, 500);
     setOpeningAnimation(200, QEasingCurve::OutCubic, 0.95, 200, QEasingCurve::OutCubic);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
     card()->setMaximumHeight(600);
-
     auto *layout = new QVBoxLayout(card());
-    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->setSpacing(0);
+    if (period.isOpen()) {
+        auto *close = new QPushButton;
+        close->setObjectName(QStringLiteral("detailsClosePeriod"));
+        close->setAutoDefault(false);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border: none; border-radius: 8px;"
+                                            " padding: 10px 18px; font-size: 15px; font-weight: bold; }"
+                                            "QPushButton:hover { background: #B91C1C; }"));
+        auto *foot = new QHBoxLayout;
+        foot->setContentsMargins(20, 0, 20, 0);
+        foot->addWidget(close);
+        layout->addLayout(foot);
+        connect(close, &QPushButton::clicked, this, [this] {
+            if (m_onClose)
+                m_onClose(m_period);
+        });
+    }
+    retranslate();
+}
+
+void FinancialPeriodDetailsSheet::build()
+{
+    if (m_content) {
+        card()->layout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(card());
+    m_content->setObjectName(QStringLiteral("detailsContent"));
+    static_cast<QVBoxLayout *>(card()->layout())->insertWidget(0, m_content, 1);
+    const FinancialPeriod &period = m_period;
+
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(20, 18, 20, 12);
     layout->setSpacing(12);
 
     auto *head = new QHBoxLayout;
@@ -58,50 +93,37 @@ FinancialPeriodDetailsSheet::FinancialPeriodDetailsSheet(const FinancialPeriod &
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
     using DoubleActions::formatCurrency;
-    addSection(body, QStringLiteral("Financial Summary"),
-               {{QStringLiteral("Total Revenue"), formatCurrency(period.totalRevenue)},
-                {QStringLiteral("Total Expenses"), formatCurrency(period.totalExpenses)},
-                {QStringLiteral("Net Income"), formatCurrency(period.netIncome)}});
-    addSection(body, QStringLiteral("Balance Sheet"),
-               {{QStringLiteral("Total Assets"), formatCurrency(period.totalAssets)},
-                {QStringLiteral("Total Liabilities"), formatCurrency(period.totalLiabilities)},
-                {QStringLiteral("Total Equity"), formatCurrency(period.totalEquity)}});
+    addSection(body, "Financial Summary", "الملخص المالي",
+               {{"Total Revenue", "إجمالي الإيرادات", formatCurrency(period.totalRevenue)},
+                {"Total Expenses", "إجمالي المصروفات", formatCurrency(period.totalExpenses)},
+                {"Net Income", "صافي الدخل", formatCurrency(period.netIncome)}});
+    addSection(body, "Balance Sheet", "الميزانية العمومية",
+               {{"Total Assets", "إجمالي الأصول", formatCurrency(period.totalAssets)},
+                {"Total Liabilities", "إجمالي الالتزامات", formatCurrency(period.totalLiabilities)},
+                {"Total Equity", "إجمالي حقوق الملكية", formatCurrency(period.totalEquity)}});
     if (period.status == QLatin1String("closed")) {
-        const QString unknown = QStringLiteral("Unknown");
-        addSection(body, QStringLiteral("Closing Information"),
-                   {{QStringLiteral("Closed By"), closedBy.isEmpty() ? unknown : closedBy},
-                    {QStringLiteral("Closed At"),
+        const QString unknown = S::t("Unknown", "غير معروف");
+        addSection(body, "Closing Information", "معلومات الإغلاق",
+                   {{"Closed By", "أُغلقت بواسطة", m_closedBy.isEmpty() ? unknown : m_closedBy},
+                    {"Closed At", "تاريخ الإغلاق",
                      period.closedAt ? FinancialPeriodParts::dayText(period.closedAt->date()) : unknown},
-                    {QStringLiteral("Year End"), period.isYearEnd ? QStringLiteral("Yes") : QStringLiteral("No")}});
+                    {"Year End", "نهاية السنة", period.isYearEnd ? S::t("Yes", "نعم") : S::t("No", "لا")}});
     }
     if (period.notes && !period.notes->isEmpty())
-        addSection(body, QStringLiteral("Notes"), {{QString(), *period.notes}});
+        addSection(body, "Notes", "ملاحظات", {{nullptr, nullptr, *period.notes}});
     body->addStretch(1);
     scroll->setWidget(bodyHost);
     layout->addWidget(scroll, 1);
 
-    if (period.isOpen()) {
-        auto *close = new QPushButton(S::t("Close Period", "إغلاق الفترة"));
-        close->setObjectName(QStringLiteral("detailsClosePeriod"));
-        close->setAutoDefault(false);
-        close->setCursor(Qt::PointingHandCursor);
-        close->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border: none; border-radius: 8px;"
-                                            " padding: 10px 18px; font-size: 15px; font-weight: bold; }"
-                                            "QPushButton:hover { background: #B91C1C; }"));
-        layout->addWidget(close);
-        connect(close, &QPushButton::clicked, this, [this, onClose] {
-            if (onClose)
-                onClose(m_period);
-        });
-    }
 }
 
-void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const QString &title,
-                                             const std::vector<std::pair<QString, QString>> &rows)
+void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const char *english, const char *arabic,
+                                             const std::vector<Row> &rows)
 {
-    auto *heading = new QLabel(title);
+    auto *heading = new QLabel(S::t(english, arabic));
     FinancialPeriodParts::alignLeading(heading);
     heading->setObjectName(QStringLiteral("detailsSection"));
+    heading->setProperty("sectionKey", QString::fromLatin1(english));
     heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: %1;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
     body->addWidget(heading);
@@ -110,36 +132,43 @@ void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const QString &t
     frame->setStyleSheet(QStringLiteral("QFrame#detailsFrame { border: 1px solid %1; border-radius: 8px; background: %2; }")
                              .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
                                   Theme::cssColor(Theme::shade(Swatch::Grey, 50))));
-    auto *list = new QVBoxLayout(frame);
-    list->setContentsMargins(12, 8, 12, 8);
-    list->setSpacing(6);
-    for (const auto &[label, value] : rows) {
-        auto *row = new QHBoxLayout;
-        if (!label.isEmpty()) {
-            auto *key = new QLabel(label + QLatin1Char(':'));
+    // Labels in a column at least 120 pixels wide, as wide as the longest label needs.
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    int line = 0;
+    for (const Row &row : rows) {
+        if (row.english) {
+            auto *key = new QLabel(S::t(row.english, row.arabic) + QLatin1Char(':'));
             key->setObjectName(QStringLiteral("detailsLabel"));
-            key->setFixedWidth(120);
+            key->setMinimumWidth(120);
+            FinancialPeriodParts::alignLeading(key);
             key->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; border: none;")
                                    .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
-            row->addWidget(key);
+            grid->addWidget(key, line, 0, Qt::AlignTop);
         }
-        auto *text = new QLabel(value);
-    FinancialPeriodParts::alignLeading(text);
+        auto *text = new QLabel(row.value);
+        FinancialPeriodParts::alignLeading(text);
         text->setObjectName(QStringLiteral("detailsValue"));
-        text->setProperty("rowLabel", label);
+        text->setProperty("rowLabel", row.english ? QString::fromLatin1(row.english) : QString());
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setStyleSheet(QStringLiteral("border: none;"));
-        row->addWidget(text, 1);
-        list->addLayout(row);
+        if (row.english)
+            grid->addWidget(text, line, 1);
+        else
+            grid->addWidget(text, line, 0, 1, 2);
+        ++line;
     }
     body->addWidget(frame);
 }
 
 QString FinancialPeriodDetailsSheet::rowValue(const QString &label) const
 {
-    for (const QLabel *value : findChildren<QLabel *>(QStringLiteral("detailsValue"))) {
+    for (const QLabel *value : m_content->findChildren<QLabel *>(QStringLiteral("detailsValue"))) {
         if (value->property("rowLabel").toString() == label)
             return value->text();
     }
@@ -148,8 +177,8 @@ QString FinancialPeriodDetailsSheet::rowValue(const QString &label) const
 
 bool FinancialPeriodDetailsSheet::hasSection(const QString &title) const
 {
-    for (const QLabel *heading : findChildren<QLabel *>(QStringLiteral("detailsSection"))) {
-        if (heading->text() == title)
+    for (const QLabel *heading : m_content->findChildren<QLabel *>(QStringLiteral("detailsSection"))) {
+        if (heading->property("sectionKey").toString() == title)
             return true;
     }
     return false;
@@ -157,6 +186,7 @@ bool FinancialPeriodDetailsSheet::hasSection(const QString &title) const
 
 void FinancialPeriodDetailsSheet::retranslate()
 {
+    build();
     if (auto *close = findChild<QPushButton *>(QStringLiteral("detailsClosePeriod")))
         close->setText(S::t("Close Period", "إغلاق الفترة"));
 }

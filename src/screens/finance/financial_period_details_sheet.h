@@ -11,7 +11,7 @@ class QVBoxLayout;
 // its totals, its balance sheet, the closing information of a closed period and its
 // notes; an open period has a "Close Period" button that hands it on (the sheet stays
 // open until dismissed). It shows the period as it was when opened; who closed it is
-// given by name (empty: "Unknown").
+// given by name (empty: "Unknown"). A language switch builds its content again.
 class FinancialPeriodDetailsSheet : public OverlayDialog
 {
     Q_OBJECT
@@ -20,15 +20,27 @@ public:
     FinancialPeriodDetailsSheet(const FinancialPeriod &period, const QString &closedBy,
                                 std::function<void(const FinancialPeriod &)> onClose, QWidget *parent);
 
-    // The value of the row labelled `label` ("Total Revenue", "Closed By", ...), or empty.
+    // The value of the row named `label` by its English label ("Total Revenue", "Closed
+    // By", ...; empty: the notes), whatever the language, or empty.
     QString rowValue(const QString &label) const;
+    // Whether the section of that English title shows.
     bool hasSection(const QString &title) const;
 
 public Q_SLOTS:
     void retranslate();
 
 private:
-    void addSection(QVBoxLayout *body, const QString &title, const std::vector<std::pair<QString, QString>> &rows);
+    struct Row
+    {
+        const char *english;
+        const char *arabic;
+        QString value;
+    };
+    void build();
+    void addSection(QVBoxLayout *body, const char *english, const char *arabic, const std::vector<Row> &rows);
 
     FinancialPeriod m_period;
+    QString m_closedBy;
+    std::function<void(const FinancialPeriod &)> m_onClose;
+    QWidget *m_content = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "screens/finance/financial_period_parts.h"
 
+#include "l10n/s.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_label.h"
 #include "widgets/icon_painter.h"
@@ -81,6 +82,18 @@ StatusLook statusLook(const QString &status)
     return {QColor(0xF59E0B), QColor(0xF59E0B), QColor(0xD97706), StatusSymbol::Question, StatusSymbol::Calendar};
 }
 
+QString statusText(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == QLatin1String("open"))
+        return S::t("OPEN", "مفتوحة");
+    if (s == QLatin1String("closed"))
+        return S::t("CLOSED", "مغلقة");
+    if (s == QLatin1String("locked"))
+        return S::t("LOCKED", "مقفلة");
+    return S::t(status.toUpper(), status);
+}
+
 QPixmap symbol(StatusSymbol which, const QColor &colour, int size)
 {
     switch (which) {
@@ -134,12 +147,14 @@ QWidget *statusChip(const QString &status, QWidget *parent)
                             .arg(ground.blue())
                             .arg(ground.alpha())
                             .arg(look.colour.name()));
+    // Rounded ends need a height of twice the radius, whatever the script's line height.
+    chip->setMinimumHeight(24);
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(4);
     auto *icon = new QLabel(chip);
     icon->setPixmap(symbol(look.chipSymbol, look.colour, 14));
-    auto *text = new QLabel(status.toUpper(), chip);
+    auto *text = new QLabel(statusText(status), chip);
     text->setObjectName(QStringLiteral("statusChipText"));
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: bold; background: transparent;")
                             .arg(look.colour.name()));

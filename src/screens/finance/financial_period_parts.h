@@ -36,7 +36,10 @@ QPixmap arrow(bool up, const QColor &colour, int size);
 
 // The square tile of a status with its symbol, `size` pixels wide.
 QWidget *statusTile(const QString &status, int size, QWidget *parent = nullptr);
-// The status in upper case with its symbol, on a light ground of its colour.
+// The status as the chip shows it: in English in upper case (OPEN); in Arabic the
+// three known statuses by their Arabic names, any other as stored.
+QString statusText(const QString &status);
+// The status text with its symbol, on a light ground of its colour.
 QWidget *statusChip(const QString &status, QWidget *parent = nullptr);
 
 // Aligns a label's text to the leading side of the interface's present direction, whatever

@@ -163,15 +163,15 @@ bool GeneralLedgerPage::isLoading() const
 
 void GeneralLedgerPage::retranslate()
 {
-    m_header.retranslate(QStringLiteral("دفتر الأستاذ العام"),
+    m_header.retranslate(S::t("General Ledger", "دفتر الأستاذ العام"),
                          {S::t("Detailed", "تفصيلي"), S::t("Summary", "الملخص"), S::t("Trial", "تجريبي")}, periodText());
-    m_search->setPlaceholderText(QStringLiteral("البحث في الحسابات..."));
+    m_search->setPlaceholderText(S::t("Search accounts...", "البحث في الحسابات..."));
     const std::pair<const char *, const char *> classes[6] = {
         {"All Accounts", "جميع الحسابات"}, {"Assets", "الأصول"},     {"Liabilities", "الالتزامات"},
         {"Equity", "حقوق الملكية"},       {"Revenue", "الإيرادات"}, {"Expenses", "المصروفات"}};
     for (int i = 0; i < 6; ++i)
         m_class->setItemText(i, S::t(classes[i].first, classes[i].second));
-    m_moved->setText(QStringLiteral("المفاحة فقط"));
+    m_moved->setText(S::t("With movements only", "ذات الحركة فقط"));
     m_empty->setText(S::t("No data to display", "لا توجد بيانات للعرض"));
 }
 

@@ -1,5 +1,6 @@
 #include "screens/finance/income_statement_page.h"
 
+#include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/statement_page_stack.h"
@@ -88,8 +89,8 @@ QString IncomeStatementPage::periodText() const
 
 void IncomeStatementPage::retranslate()
 {
-    m_rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
-    m_refresh->setToolTip(QStringLiteral("تحديث"));
+    m_rangeButton->setToolTip(S::t("Choose the period", "اختيار الفترة الزمنية"));
+    m_refresh->setToolTip(S::t("Refresh", "تحديث"));
     m_periodLabel->setText(periodText());
     m_stack->retranslate();
 }

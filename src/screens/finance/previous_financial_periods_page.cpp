@@ -38,9 +38,10 @@ struct PeriodFilterChip
 {
     const char *key;
     const char *label;
+    const char *arabic;
 };
 const PeriodFilterChip kPeriodFilterChips[4] = {
-    {"all", "All"}, {"open", "Open"}, {"closed", "Closed"}, {"locked", "Locked"}};
+    {"all", "All", "الكل"}, {"open", "Open", "مفتوحة"}, {"closed", "Closed", "مغلقة"}, {"locked", "Locked", "مقفلة"}};
 
 QPixmap periodChipIcon(int index, const QColor &colour)
 {
@@ -105,6 +106,7 @@ FinancialPeriodCard::FinancialPeriodCard(const FinancialPeriod &period, const QB
         auto *iconLabel = new QLabel;
         iconLabel->setPixmap(icon);
         auto *text = new QLabel(label);
+        text->setObjectName(name + QStringLiteral("Label"));
         text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
         top->addWidget(iconLabel);
         top->addWidget(text);
@@ -114,9 +116,9 @@ FinancialPeriodCard::FinancialPeriodCard(const FinancialPeriod &period, const QB
                           Qt::AlignLeading);
         figures->addLayout(column, 1);
     };
-    figure(QStringLiteral("Revenue"), QStringLiteral("periodRevenue"), period.totalRevenue, green,
+    figure(S::t("Revenue", "الإيرادات"), QStringLiteral("periodRevenue"), period.totalRevenue, green,
            ShellIcons::pixmap(ShellIcon::TrendingUp, green, 16));
-    figure(QStringLiteral("Expenses"), QStringLiteral("periodExpenses"), period.totalExpenses, red,
+    figure(S::t("Expenses", "المصروفات"), QStringLiteral("periodExpenses"), period.totalExpenses, red,
            FinanceIcons::pixmap(FinanceIcon::TrendingDown, red, 16));
     boxLayout->addLayout(figures);
     if (period.isClosed()) {
@@ -131,7 +133,8 @@ FinancialPeriodCard::FinancialPeriodCard(const FinancialPeriod &period, const QB
         row->setContentsMargins(10, 4, 10, 4);
         auto *arrow = new QLabel;
         arrow->setPixmap(FinancialPeriodParts::arrow(period.netIncome >= 0, colour, 16));
-        auto *label = new QLabel(QStringLiteral("Net Income: "));
+        auto *label = new QLabel(S::t("Net Income: ", "صافي الدخل: "));
+        label->setObjectName(QStringLiteral("periodNetLabel"));
         label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
         row->addWidget(arrow);
         row->addWidget(label);
@@ -143,7 +146,7 @@ FinancialPeriodCard::FinancialPeriodCard(const FinancialPeriod &period, const QB
     layout->addWidget(box);
 
     if (period.isYearEnd) {
-        auto *badge = new QLabel(QStringLiteral("Year End Period"));
+        auto *badge = new QLabel(S::t("Year End Period", "فترة نهاية السنة"));
         badge->setObjectName(QStringLiteral("periodYearEnd"));
         badge->setStyleSheet(QStringLiteral("QLabel { background: #F3E8FF; color: #7E22CE; border: 1px solid #C084FC;"
                                             " border-radius: 10px; padding: 2px 10px; font-size: 12px; font-weight: bold; }"));
@@ -182,7 +185,6 @@ PreviousFinancialPeriodsPage::PreviousFinancialPeriodsPage(AppProvider &app, Per
     icon->setPixmap(Glyphs::pixmap(Glyph::History, Theme::shade(Swatch::Blue, 700), 28));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_title->setText(QStringLiteral("Financial Periods"));
     m_title->setObjectName(QStringLiteral("periodsTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     m_count->setObjectName(QStringLiteral("periodsCount"));
@@ -191,7 +193,6 @@ PreviousFinancialPeriodsPage::PreviousFinancialPeriodsPage(AppProvider &app, Per
     titles->addWidget(m_count);
     auto *refresh = new QPushButton;
     refresh->setObjectName(QStringLiteral("periodsRefresh"));
-    refresh->setToolTip(QStringLiteral("Refresh"));
     refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     refresh->setFlat(true);
     header->addWidget(icon);
@@ -205,7 +206,7 @@ PreviousFinancialPeriodsPage::PreviousFinancialPeriodsPage(AppProvider &app, Per
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(8);
     for (const PeriodFilterChip &c : kPeriodFilterChips) {
-        auto *chip = new QPushButton(QString::fromLatin1(c.label));
+        auto *chip = new QPushButton;
         chip->setObjectName(QStringLiteral("periodsFilter_") + QString::fromLatin1(c.key));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setProperty("filterKey", QString::fromLatin1(c.key));
@@ -226,7 +227,7 @@ PreviousFinancialPeriodsPage::PreviousFinancialPeriodsPage(AppProvider &app, Per
     auto *loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(new Spinner(Theme::primary, 36), 0, Qt::AlignHCenter);
-    auto *loadingText = new QLabel(QStringLiteral("Loading financial periods..."));
+    auto *loadingText = new QLabel;
     loadingText->setObjectName(QStringLiteral("periodsLoadingText"));
     loadingLayout->addWidget(loadingText, 0, Qt::AlignHCenter);
     loadingLayout->addStretch(1);
@@ -287,14 +288,20 @@ std::vector<FinancialPeriod> PreviousFinancialPeriodsPage::filtered(const std::v
 
 QString PreviousFinancialPeriodsPage::emptyTitle()
 {
-    return QStringLiteral("No financial periods found");
+    return S::t("No financial periods found", "لم يُعثر على فترات مالية");
 }
 
 QString PreviousFinancialPeriodsPage::emptyLine(const QString &filter)
 {
     if (filter == QLatin1String("all"))
-        return QStringLiteral("No financial periods have been created yet");
-    return QStringLiteral("No ") + filter + QStringLiteral(" periods found");
+        return S::t("No financial periods have been created yet", "لم تُنشأ أي فترة مالية بعد");
+    for (const PeriodFilterChip &c : kPeriodFilterChips) {
+        if (filter == QLatin1String(c.key))
+            return S::t(QStringLiteral("No ") + filter + QStringLiteral(" periods found"),
+                        QStringLiteral("لا توجد فترات ") + QString::fromUtf8(c.arabic));
+    }
+    return S::t(QStringLiteral("No ") + filter + QStringLiteral(" periods found"),
+                QStringLiteral("لا توجد فترات ") + filter);
 }
 
 QList<FinancialPeriodCard *> PreviousFinancialPeriodsPage::cards() const
@@ -320,8 +327,14 @@ void PreviousFinancialPeriodsPage::changeEvent(QEvent *event)
 
 void PreviousFinancialPeriodsPage::retranslate()
 {
-    // The page's texts are English in both languages; the cards follow the direction.
-    m_count->setText(QString::number(m_periods.size()) + QStringLiteral(" periods found"));
+    m_title->setText(S::t("Financial Periods", "الفترات المالية"));
+    m_count->setText(S::t(QStringLiteral("%1 periods found"), QStringLiteral("عدد الفترات: %1")).arg(m_periods.size()));
+    if (auto *refresh = findChild<QPushButton *>(QStringLiteral("periodsRefresh")))
+        refresh->setToolTip(S::t("Refresh", "تحديث"));
+    if (auto *loading = findChild<QLabel *>(QStringLiteral("periodsLoadingText")))
+        loading->setText(S::t("Loading financial periods...", "جارٍ تحميل الفترات المالية..."));
+    for (size_t i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setText(S::t(kPeriodFilterChips[i].label, kPeriodFilterChips[i].arabic));
     FinancialPeriodParts::alignLeading(m_title);
     FinancialPeriodParts::alignLeading(m_count);
     if (!m_loading)

@@ -60,7 +60,7 @@ void StatementPage::retranslate()
     QStringList kinds;
     for (const auto &[english, arabic] : m_shape.kindTexts)
         kinds << S::t(english, arabic);
-    m_header.retranslate(m_shape.title, kinds, periodText());
+    m_header.retranslate(S::t(m_shape.title.first, m_shape.title.second), kinds, periodText());
 }
 
 void StatementPage::changeEvent(QEvent *event)

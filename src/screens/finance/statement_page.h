@@ -57,7 +57,7 @@ protected:
         QPixmap icon;
         QIcon rangeIcon;
         QPixmap calendar; // none: no calendar mark before the period
-        QString title;
+        std::pair<const char *, const char *> title; // English, Arabic
         QStringList kindNames;
         std::vector<std::pair<const char *, const char *>> kindTexts; // English, Arabic
         const char *failure;                                          // the log's words for a failed load

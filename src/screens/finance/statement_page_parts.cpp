@@ -1,5 +1,6 @@
 #include "screens/finance/statement_page_parts.h"
 
+#include "l10n/s.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -39,6 +40,8 @@ QString StatementPeriod::startText() const
 
 QString StatementPeriod::text() const
 {
+    if (S::of().isEnglish())
+        return QStringLiteral("From %1 to %2").arg(startText(), endText);
     const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
     return rlm + QStringLiteral("من ") + lre + startText() + pdf + QStringLiteral(" إلى ") + lre + endText + pdf;
 }
@@ -110,8 +113,8 @@ void StatementPageHeader::retranslate(const QString &titleText, const QStringLis
                                       const QString &periodText)
 {
     title->setText(titleText);
-    rangeButton->setToolTip(QStringLiteral("اختيار الفترة الزمنية"));
-    refresh->setToolTip(QStringLiteral("تحديث"));
+    rangeButton->setToolTip(S::t("Choose the period", "اختيار الفترة الزمنية"));
+    refresh->setToolTip(S::t("Refresh", "تحديث"));
     period->setText(periodText);
     for (int i = 0; i < int(kindButtons.size()) && i < kindTexts.size(); ++i)
         kindButtons[size_t(i)]->setText(kindTexts[i]);

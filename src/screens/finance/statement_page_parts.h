@@ -31,8 +31,8 @@ struct StatementPeriod
     void pick(const DateRange &range);
     DateRange range() const;
     QString startText() const;
-    // "من <start> إلى <end>" as a right-to-left line whatever the interface's direction,
-    // each date embedded left to right.
+    // "From <start> to <end>" in English; in Arabic "من <start> إلى <end>" as a
+    // right-to-left line whatever the interface's direction, each date embedded left to right.
     QString text() const;
 };
 

@@ -60,12 +60,18 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = purchasesListSetup();
-    setup.searchStore = &m_app.databaseService().database();
-    setup.readPage = [this](const Filter &filter, const ListOptions &options) {
-        m_documents = m_app.databaseService().purchaseHelper().findPurchases(filter, options);
+    DatabaseService *service = &m_app.databaseService();
+    setup.store = &service->database();
+    setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
+        return std::any(PurchaseHelper(db, *service).findPurchases(filter, options));
+    };
+    setup.count = [service](Database &db, const Filter &filter) {
+        return PurchaseHelper(db, *service).countPurchases(filter);
+    };
+    setup.keepPage = [this](std::any page) {
+        m_documents = std::any_cast<std::vector<Buy>>(std::move(page));
         return int(m_documents.size());
     };
-    setup.count = [this](const Filter &filter) { return m_app.databaseService().purchaseHelper().countPurchases(filter); };
     setup.row = [this](int index) -> QWidget * {
         const Buy purchase = m_documents[size_t(index)];
         return new PurchaseRow(

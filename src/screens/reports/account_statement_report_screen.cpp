@@ -21,6 +21,7 @@
 #include "widgets/entrance_effect.h"
 #include "widgets/invoice_preview.h"
 #include "widgets/line_icons.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/shell_icons.h"
 #include "widgets/theme.h"
 
@@ -82,7 +83,7 @@ void paintStatementAccount(QPainter &painter, const QRect &rect, const Account &
 
     const bool debit = AccountStatementReportScreen::showsDebitBadge(account);
     QFont badgeFont = chipFont;
-    const QString badgeText = debit ? QStringLiteral("Debit") : QStringLiteral("Credit");
+    const QString badgeText = debit ? S::t("Debit", "مدين") : S::t("Credit", "دائن");
     const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badgeText) + 18;
     const QRect badge(rect.right() - 12 - badgeWidth, rect.top() + (rect.height() - 22) / 2, badgeWidth, 22);
     QPainterPath badgePath;
@@ -178,6 +179,8 @@ AccountStatementReportScreen::AccountStatementReportScreen(AppProvider &app, QWi
     auto *detailIcon = new QLabel;
     detailIcon->setStyleSheet(QStringLiteral("border: none;"));
     detailIcon->setPixmap(ShellIcons::pixmap(ShellIcon::Person, Theme::shade(Swatch::Green, 700), 36));
+    m_detailName->setObjectName(QStringLiteral("statementAccountName"));
+    m_detailInfo->setObjectName(QStringLiteral("statementAccountInfo"));
     m_detailName->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: 700; color: %1; border: none;")
                                     .arg(Theme::cssColor(Theme::shade(Swatch::Green, 800))));
     m_detailNumber->setStyleSheet(QStringLiteral("font-size: 14px; color: %1; border: none;")
@@ -407,7 +410,7 @@ void AccountStatementReportScreen::retranslate()
 void AccountStatementReportScreen::refresh()
 {
     m_countChip->setVisible(!m_accounts.empty());
-    m_countChip->setText(QString::number(m_accounts.size()) + QLatin1Char(' ') + S::t("Accounts", "الحسابات"));
+    m_countChip->setText(S::t(QStringLiteral("%1 Accounts"), QStringLiteral("عدد الحسابات: %1")).arg(m_accounts.size()));
 
     const std::optional<Account> &account = m_picker->selected();
     m_detailsCard->setVisible(account.has_value());
@@ -422,10 +425,13 @@ void AccountStatementReportScreen::refresh()
         const QString phone = account->phone.value_or(QString());
         const QString taxNo = account->taxNo.value_or(QString());
         if (!phone.isEmpty())
-            info << QStringLiteral("Phone: ") + phone;
+            info << S::t("Phone: ", "الهاتف: ") + phone;
         if (!taxNo.isEmpty())
-            info << QStringLiteral("Tax No: ") + taxNo;
+            info << S::t("Tax No: ", "الرقم الضريبي: ") + taxNo;
         m_detailInfo->setText(info.join(QStringLiteral("    ")));
+        // A Latin name or number still starts at the card's leading side.
+        for (QLabel *label : {m_detailName, m_detailNumber, m_detailInfo})
+            ListRowParts::alignLeading(label);
         m_detailInfo->setVisible(!info.isEmpty());
     }
 

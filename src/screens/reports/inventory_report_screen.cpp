@@ -49,9 +49,10 @@ QFrame *inventoryCard(const QString &name)
     return card;
 }
 
-QLabel *inventoryHeading(const QString &text)
+QLabel *inventoryHeading(const char *name)
 {
-    auto *label = new QLabel(text);
+    auto *label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
     label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1; border: none;")
                              .arg(Theme::cssColor(Theme::primaryDark)));
     return label;
@@ -153,9 +154,10 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     setObjectName(QStringLiteral("inventoryReportScreen"));
     connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
 
-    // Filters: a category and one of its items, both optional (English only).
+    // Filters: a category and one of its items, both optional.
     auto *filters = inventoryCard(QStringLiteral("inventoryFiltersCard"));
-    auto *optional = new QLabel(QStringLiteral("Optional"));
+    auto *optional = new QLabel;
+    optional->setObjectName(QStringLiteral("inventoryOptional"));
     optional->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; border: none;")
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     const QString comboCss = QStringLiteral("QComboBox { font-size: 15px; padding: 8px 12px; min-height: 30px; background: white;"
@@ -163,19 +165,17 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
                                  .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
     m_categoryBox->setObjectName(QStringLiteral("inventoryCategory"));
     m_categoryBox->setStyleSheet(comboCss);
-    m_categoryBox->setPlaceholderText(QStringLiteral("Select Category"));
-    m_categoryBox->setToolTip(QStringLiteral("Select Category"));
     m_itemBox->setObjectName(QStringLiteral("inventoryItem"));
     m_itemBox->setStyleSheet(comboCss);
-    m_itemBox->setToolTip(QStringLiteral("Select Item"));
     auto *itemsLoading = new QWidget;
     auto *loadingLayout = new QHBoxLayout(itemsLoading);
     loadingLayout->addWidget(new Spinner(kInventoryPurple, 24, itemsLoading), 0, Qt::AlignCenter);
     m_itemStack->addWidget(m_itemBox);
     m_itemStack->addWidget(itemsLoading);
     m_itemStack->hide();
-    auto *categoryCaption = new QLabel(QStringLiteral("Select Category"));
-    auto *itemCaption = new QLabel(QStringLiteral("Select Item"));
+    auto *categoryCaption = new QLabel;
+    categoryCaption->setObjectName(QStringLiteral("inventoryCategoryCaption"));
+    auto *itemCaption = new QLabel;
     for (QLabel *caption : {categoryCaption, itemCaption})
         caption->setStyleSheet(QStringLiteral("font-size: 14px; color: %1; border: none;")
                                    .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
@@ -183,7 +183,7 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     auto *filtersLayout = new QVBoxLayout(filters);
     filtersLayout->setContentsMargins(20, 16, 20, 16);
     filtersLayout->setSpacing(8);
-    filtersLayout->addLayout(inventoryHeadingRow(ShellIcon::Category, inventoryHeading(QStringLiteral("Report Filters")), optional));
+    filtersLayout->addLayout(inventoryHeadingRow(ShellIcon::Category, inventoryHeading("inventoryFiltersTitle"), optional));
     filtersLayout->addWidget(categoryCaption);
     filtersLayout->addWidget(m_categoryBox);
     filtersLayout->addSpacing(8);
@@ -197,13 +197,11 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     auto *formatsLayout = new QVBoxLayout(formats);
     formatsLayout->setContentsMargins(20, 16, 20, 16);
     formatsLayout->setSpacing(12);
-    formatsLayout->addLayout(inventoryHeadingRow(ShellIcon::ReceiptLong, inventoryHeading(QStringLiteral("Report Format"))));
+    formatsLayout->addLayout(inventoryHeadingRow(ShellIcon::ReceiptLong, inventoryHeading("inventoryFormatTitle")));
     auto *options = new QHBoxLayout;
     options->setSpacing(12);
     m_formatA4->setObjectName(QStringLiteral("inventoryFormatA4"));
     m_format80->setObjectName(QStringLiteral("inventoryFormat80"));
-    m_formatA4->setText(QStringLiteral("A4\nStandard A4 Format"));
-    m_format80->setText(QStringLiteral("80mm\nReceipt Format"));
     for (QPushButton *option : {m_formatA4, m_format80}) {
         option->setMinimumHeight(72);
         option->setCursor(Qt::PointingHandCursor);
@@ -213,16 +211,11 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     connect(m_format80, &QPushButton::clicked, this, [this] { setFormat(QStringLiteral("80mm")); });
     formatsLayout->addLayout(options);
 
-    // What the report holds (English only; no figures).
+    // What the report holds (no figures).
     auto *previewRow = new QHBoxLayout;
     previewRow->setSpacing(12);
-    const std::pair<const char *, const char *> previews[] = {{"Current Stock", "By Primary Unit"},
-                                                              {"Sales Analysis", "Count & Total"},
-                                                              {"Purchase Analysis", "Count & Total"},
-                                                              {"Category Summary", "Totals by Category"}};
-    for (const auto &[title, line] : previews) {
-        auto *card = new QLabel(QStringLiteral("<b>%1</b><br><span style='font-size:12px'>%2</span>")
-                                    .arg(QString::fromLatin1(title), QString::fromLatin1(line).toHtmlEscaped()));
+    for (int i = 0; i < 4; ++i) {
+        auto *card = new QLabel;
         card->setAlignment(Qt::AlignCenter);
         card->setMinimumHeight(70);
         card->setWordWrap(true);
@@ -263,7 +256,7 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     layout->addWidget(scroll, 1);
     layout->addLayout(footer);
 
-    m_categoryBox->addItem(QStringLiteral("All Categories"));
+    m_categoryBox->addItem(allCategoriesText());
     retranslate();
     QTimer::singleShot(0, this, [this] { loadCategories(); });
 }
@@ -284,9 +277,9 @@ void InventoryReportScreen::loadCategories()
         m_categories.clear();
     }
     m_categoryBox->clear();
-    m_categoryBox->addItem(QStringLiteral("All Categories"));
+    m_categoryBox->addItem(allCategoriesText());
     for (const Category &c : m_categories)
-        m_categoryBox->addItem(c.name);
+        m_categoryBox->addItem(c.displayName());
     m_categoryBox->setCurrentIndex(0);
 }
 
@@ -315,9 +308,9 @@ void InventoryReportScreen::chooseCategory(int index)
         [this](std::vector<Item> items) {
             m_categoryItems = std::move(items);
             m_itemBox->clear();
-            m_itemBox->addItem(QStringLiteral("All Items in Category"));
+            m_itemBox->addItem(allItemsText());
             for (const Item &item : m_categoryItems)
-                m_itemBox->addItem(item.name);
+                m_itemBox->addItem(item.displayName());
             m_itemBox->setCurrentIndex(0);
             m_loadingItems = false;
             m_itemStack->setCurrentIndex(0);
@@ -325,9 +318,10 @@ void InventoryReportScreen::chooseCategory(int index)
         [this](const QString &message) {
             m_loadingItems = false;
             m_itemBox->clear();
-            m_itemBox->addItem(QStringLiteral("All Items in Category"));
+            m_itemBox->addItem(allItemsText());
             m_itemStack->setCurrentIndex(0);
-            FloatingMessage::show(this, QStringLiteral("Error loading items: ") + message, FloatingMessage::Kind::Error);
+            FloatingMessage::show(this, S::t("Error loading items: ", "خطأ في تحميل الأصناف: ") + message,
+                                  FloatingMessage::Kind::Error);
         });
 }
 
@@ -350,10 +344,51 @@ void InventoryReportScreen::cancel()
     refresh();
 }
 
+QString InventoryReportScreen::allCategoriesText()
+{
+    return S::t("All Categories", "جميع الفئات");
+}
+
+QString InventoryReportScreen::allItemsText()
+{
+    return S::t("All Items in Category", "جميع أصناف الفئة");
+}
+
 void InventoryReportScreen::retranslate()
 {
     m_progress->retranslate();
     m_period->retranslate();
+    const auto setText = [this](const char *name, const QString &text) {
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name)))
+            label->setText(text);
+    };
+    setText("inventoryOptional", S::t("Optional", "اختياري"));
+    setText("inventoryCategoryCaption", S::t("Select Category", "اختر الفئة"));
+    setText("inventoryItemCaption", S::t("Select Item", "اختر الصنف"));
+    setText("inventoryFiltersTitle", S::t("Report Filters", "مرشحات التقرير"));
+    setText("inventoryFormatTitle", S::t("Report Format", "تنسيق التقرير"));
+    m_categoryBox->setPlaceholderText(S::t("Select Category", "اختر الفئة"));
+    m_categoryBox->setToolTip(S::t("Select Category", "اختر الفئة"));
+    m_itemBox->setToolTip(S::t("Select Item", "اختر الصنف"));
+    m_formatA4->setText(S::t("A4\nStandard A4 Format", "A4\nتنسيق A4 القياسي"));
+    m_format80->setText(S::t("80mm\nReceipt Format", "80 مم\nتنسيق الإيصال"));
+    const char *previews[4][4] = {{"Current Stock", "By Primary Unit", "المخزون الحالي", "بالوحدة الأساسية"},
+                                  {"Sales Analysis", "Count & Total", "تحليل المبيعات", "العدد والإجمالي"},
+                                  {"Purchase Analysis", "Count & Total", "تحليل المشتريات", "العدد والإجمالي"},
+                                  {"Category Summary", "Totals by Category", "ملخص الفئات", "الإجماليات حسب الفئة"}};
+    for (size_t i = 0; i < m_previewCards.size() && i < 4; ++i)
+        m_previewCards[i]->setText(QStringLiteral("<b>%1</b><br><span style='font-size:12px'>%2</span>")
+                                       .arg(S::t(previews[i][0], previews[i][2]).toHtmlEscaped(),
+                                            S::t(previews[i][1], previews[i][3]).toHtmlEscaped()));
+    // The pickers' names in the language, the choice kept.
+    if (m_categoryBox->count() > 0)
+        m_categoryBox->setItemText(0, allCategoriesText());
+    for (size_t i = 0; i < m_categories.size() && int(i) + 1 < m_categoryBox->count(); ++i)
+        m_categoryBox->setItemText(int(i) + 1, m_categories[i].displayName());
+    if (m_itemBox->count() > 0)
+        m_itemBox->setItemText(0, allItemsText());
+    for (size_t i = 0; i < m_categoryItems.size() && int(i) + 1 < m_itemBox->count(); ++i)
+        m_itemBox->setItemText(int(i) + 1, m_categoryItems[i].displayName());
     refresh();
 }
 
@@ -388,7 +423,8 @@ void InventoryReportScreen::refresh()
     if (generating)
         m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));
     else if (ready)
-        m_generate->setText(QStringLiteral("Generate ") + m_format + QStringLiteral(" Report"));
+        m_generate->setText(S::t(QStringLiteral("Generate %1 Report"), QStringLiteral("إنشاء تقرير %1"))
+                                .arg(InventoryPdfGenerator::isA4(m_format) ? QStringLiteral("A4") : S::t("80mm", "80 مم")));
     else
         m_generate->setText(S::t("Select Date Range First", "اختر نطاق التاريخ أولاً"));
     m_generate->setIcon(ShellIcons::pixmap(ready ? ShellIcon::Analytics : ShellIcon::Lock, Qt::white, 22));

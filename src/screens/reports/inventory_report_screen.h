@@ -72,6 +72,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The first entries of the pickers.
+    static QString allCategoriesText();
+    static QString allItemsText();
     void loadCategories();
     void chooseCategory(int index);
     void refresh();
@@ -90,7 +93,7 @@ private:
     QComboBox *m_itemBox;
     QPushButton *m_formatA4;
     QPushButton *m_format80;
-    std::vector<QWidget *> m_previewCards;
+    std::vector<QLabel *> m_previewCards;
     QPushButton *m_generate;
     JobProgress *m_progress;
     QPointer<ViewInvoice> m_preview;

@@ -9,6 +9,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/financial_period_database.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/session_helper.h"
 #include "utils/date_time.h"
@@ -19,6 +20,7 @@
 #include "widgets/invoice_preview.h"
 #include "widgets/job_progress.h"
 #include "widgets/line_icons.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -35,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using Theme::Swatch;
 
 namespace {
@@ -43,21 +47,27 @@ const QColor kShiftPurple(0x7B, 0x1F, 0xA2);
 
 enum ShiftBody { ShiftBodyLoading, ShiftBodyEmpty, ShiftBodyTable };
 
-// Dates and times of the table read in English whatever the language.
+// Dates and times of the table in the interface's language, with Latin digits as
+// everywhere else: "Mar 05, 2025" / "05 مارس 2025", "02:30 PM" / "02:30 م".
 QString shiftDay(const QDateTime &t)
 {
-    return QLocale::c().toString(t, QStringLiteral("MMM dd, yyyy"));
+    if (S::of().isEnglish())
+        return QLocale::c().toString(t, QStringLiteral("MMM dd, yyyy"));
+    return QLocale::c().toString(t, QStringLiteral("dd ")) + FinancialPeriodDatabase::monthName(t.date().month()) +
+           QLocale::c().toString(t, QStringLiteral(" yyyy"));
 }
 
 QString shiftTime(const QDateTime &t)
 {
-    return QLocale::c().toString(t, QStringLiteral("hh:mm AP"));
+    return ListRowParts::clockText(t.time());
 }
 
+// A cell's text starts at the row's leading side, Latin names and dates too.
 QLabel *shiftLabel(const QString &text, const QString &css)
 {
     auto *label = new QLabel(text);
     label->setStyleSheet(css);
+    ListRowParts::alignLeading(label);
     return label;
 }
 
@@ -163,7 +173,6 @@ SessionsScreen::SessionsScreen(AppProvider &app, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);
     retranslate();
-    showRows();
 }
 
 SessionsScreen::~SessionsScreen()
@@ -196,6 +205,9 @@ QWidget *SessionsScreen::buildHeader()
         m_counterValues[i] = shiftLabel(QStringLiteral("0"), QStringLiteral("font-size: 24px; font-weight: 700; color: %1;")
                                                                  .arg(Theme::cssColor(colours[i])));
         m_counterValues[i]->setObjectName(QStringLiteral("shiftCounter%1").arg(i));
+        // A narrow window wraps a counter's name rather than cutting it.
+        m_counterLabels[i]->setObjectName(QStringLiteral("shiftCounterLabel%1").arg(i));
+        m_counterLabels[i]->setWordWrap(true);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(m_counterLabels[i]);
@@ -209,7 +221,9 @@ QWidget *SessionsScreen::buildHeader()
     }
 
     m_search->setObjectName(QStringLiteral("shiftSearch"));
-    m_search->setFixedWidth(300);
+    // 300 pixels wide where there is room, narrower in a narrow window.
+    m_search->setMinimumWidth(140);
+    m_search->setMaximumWidth(300);
     m_search->setMinimumHeight(42);
     m_search->addAction(LineIcons::icon(LineIcon::Search, Theme::shade(Swatch::Grey, 600), 20), QLineEdit::LeadingPosition);
     m_clear = m_search->addAction(Glyphs::icon(Glyph::Close, Theme::shade(Swatch::Grey, 600), 20), QLineEdit::TrailingPosition);
@@ -223,7 +237,7 @@ QWidget *SessionsScreen::buildHeader()
         m_searchDelay->start();
     });
     row->addSpacing(8);
-    row->addWidget(m_search, 0, Qt::AlignVCenter);
+    row->addWidget(m_search, 2, Qt::AlignVCenter);
     return header;
 }
 
@@ -282,13 +296,16 @@ QString SessionsScreen::pagerText(int page, int total)
 {
     const int first = (page - 1) * kPageSize + 1;
     const int last = std::min(page * kPageSize, total);
-    return QStringLiteral("Showing %1-%2 of %3 sessions").arg(first).arg(last).arg(total);
+    return S::t(QStringLiteral("Showing %1-%2 of %3 sessions"), QStringLiteral("عرض %1-%2 من %3 جلسة"))
+        .arg(first)
+        .arg(last)
+        .arg(total);
 }
 
 QString SessionsScreen::elapsedText(const QDateTime &start, const QDateTime &now)
 {
     const qint64 minutes = std::max<qint64>(0, start.secsTo(now) / 60);
-    return QStringLiteral("%1h %2m").arg(minutes / 60).arg(minutes % 60);
+    return S::t(QStringLiteral("%1h %2m"), QStringLiteral("%1 س %2 د")).arg(minutes / 60).arg(minutes % 60);
 }
 
 void SessionsScreen::showEvent(QShowEvent *event)
@@ -414,9 +431,11 @@ void SessionsScreen::showRows()
     refreshCounters();
     refreshPager();
     const bool searching = !m_search->text().isEmpty();
-    m_emptyFirst->setText(searching ? QStringLiteral("No sessions found") : QStringLiteral("No work sessions yet"));
-    m_emptySecond->setText(searching ? QStringLiteral("Try adjusting your search criteria")
-                                     : QStringLiteral("Sessions will appear here when users start working"));
+    m_emptyFirst->setText(searching ? S::t("No sessions found", "لم يُعثر على جلسات")
+                                    : S::t("No work sessions yet", "لا توجد جلسات عمل بعد"));
+    m_emptySecond->setText(searching ? S::t("Try adjusting your search criteria", "جرّب تعديل معايير البحث")
+                                     : S::t("Sessions will appear here when users start working",
+                                            "ستظهر الجلسات هنا عندما يبدأ المستخدمون العمل"));
     if (m_loading) {
         m_body->setCurrentIndex(ShiftBodyLoading);
         return;
@@ -449,6 +468,7 @@ void SessionsScreen::showRows()
 
         // The user: avatar, name and state badge.
         auto *avatar = new QLabel(s.userName.left(1).toUpper());
+        avatar->setObjectName(QStringLiteral("shiftAvatar"));
         avatar->setFixedSize(40, 40);
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setStyleSheet(QStringLiteral("border-radius: 20px; font-size: 17px; font-weight: 700; color: %1; background: %2;")
@@ -456,11 +476,12 @@ void SessionsScreen::showRows()
                                        Theme::cssColor(open ? Theme::shade(Swatch::Green, 50) : Theme::shade(Swatch::Blue, 50))));
         auto *name = shiftLabel(s.userName, QStringLiteral("font-size: 15px; font-weight: 700; color: %1;")
                                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
-        auto *badge = shiftLabel(open ? QStringLiteral("Active") : QStringLiteral("Completed"),
+        auto *badge = shiftLabel(open ? S::t("Active", "نشطة") : S::t("Completed", "مكتملة"),
                                  QStringLiteral("font-size: 11px; font-weight: 600; padding: 1px 8px; border-radius: 8px;"
                                                 " color: %1; background: %2;")
                                      .arg(Theme::cssColor(open ? green : grey),
                                           Theme::cssColor(open ? Theme::shade(Swatch::Green, 50) : Theme::shade(Swatch::Grey, 200))));
+        name->setObjectName(QStringLiteral("shiftUserName"));
         auto *userTexts = new QVBoxLayout;
         userTexts->setSpacing(2);
         userTexts->addWidget(name);
@@ -473,7 +494,8 @@ void SessionsScreen::showRows()
 
         line->addWidget(shiftTwoLines(shiftDay(s.started), shiftTime(s.started), Theme::shade(Swatch::Grey, 900), grey, false), 2);
         if (open)
-            line->addWidget(shiftTwoLines(QStringLiteral("In Progress"), elapsedText(s.started, now), green, green, true), 2);
+            line->addWidget(shiftTwoLines(S::t("In Progress", "جارية"), elapsedText(s.started, now), green, green, true),
+                            2);
         else
             line->addWidget(shiftTwoLines(shiftDay(*s.finished), shiftTime(*s.finished), Theme::shade(Swatch::Grey, 900), grey,
                                           false),
@@ -555,10 +577,20 @@ void SessionsScreen::retranslate()
                                 {"Active Sessions", "الجلسات النشطة"},
                                 {"Completed", "مكتمل"},
                                 {"Current Page", "الصفحة الحالية"}};
-    for (int i = 0; i < 4; ++i)
-        m_counterLabels[i]->setText(S::t(labels[i][0], labels[i][1]));
+    for (int i = 0; i < 4; ++i) {
+        QLabel *label = m_counterLabels[i];
+        label->setText(S::t(labels[i][0], labels[i][1]));
+        // Wrapped between its words, never within one.
+        label->ensurePolished();
+        int widest = 0;
+        for (const QString &word : label->text().split(QLatin1Char(' ')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(word));
+        label->setMinimumWidth(widest + 2);
+    }
     m_search->setPlaceholderText(S::t("Search...", "بحث..."));
     m_previous->setText(S::t("Previous", "السابق"));
     m_next->setText(S::t("Next", "التالي"));
     m_progress->retranslate();
+    // The rows' dates, badges and the pager follow the language.
+    showRows();
 }

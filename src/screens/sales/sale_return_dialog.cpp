@@ -6,6 +6,7 @@
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
+#include "widgets/dialog_scroll_area.h"
 #include "widgets/document_type_badge.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -138,12 +138,9 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
     bodyLayout->addWidget(buildSummary());
     bodyLayout->addWidget(buildReason());
     bodyLayout->addStretch(1);
-    m_scroll = new QScrollArea;
+    // As tall as its content within the window; it scrolls once the dialog is open.
+    m_scroll = new DialogScrollArea(body);
     m_scroll->setObjectName(QStringLiteral("returnScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(body);
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -154,13 +151,6 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_buttons);
     retranslate();
-}
-
-void SaleReturnDialog::fitScroll()
-{
-    // As tall as its content, within the window.
-    const int room = height() - 40 - m_header->sizeHint().height() - m_buttons->sizeHint().height();
-    m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
 }
 
 QWidget *SaleReturnDialog::buildHeader()
@@ -472,18 +462,11 @@ QWidget *SaleReturnDialog::buildButtons()
 void SaleReturnDialog::showEvent(QShowEvent *event)
 {
     OverlayDialog::showEvent(event);
-    fitScroll();
     if (m_reasonFilled)
         return;
     m_reasonFilled = true;
     // After the first frame, in the language active then.
     QTimer::singleShot(0, this, [this] { m_reason->setPlainText(S::t("Customer return", "إرجاع من العميل")); });
-}
-
-void SaleReturnDialog::resizeEvent(QResizeEvent *event)
-{
-    OverlayDialog::resizeEvent(event);
-    fitScroll();
 }
 
 void SaleReturnDialog::retranslate()
@@ -670,7 +653,6 @@ void SaleReturnDialog::refresh()
     m_processAmount->setVisible(withAmount);
     m_processSymbol->setVisible(withAmount);
     m_processClose->setVisible(withAmount);
-    fitScroll();
 }
 
 void SaleReturnDialog::setBusy(bool busy)

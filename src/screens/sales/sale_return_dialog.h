@@ -80,7 +80,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Entry
@@ -115,7 +114,6 @@ private:
     void refresh();
     void setBusy(bool busy);
     void showError(const QString &text);
-    void fitScroll();
     SellItem returnLine(const Entry &entry, double qty) const;
     SalesHelper::ReturnPlan plan() const;
     // The subtotal a plan shows: a whole return's from its stored figures, else its lines'.

@@ -66,12 +66,16 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = salesListSetup();
-    setup.searchStore = &m_app.databaseService().database();
-    setup.readPage = [this](const Filter &filter, const ListOptions &options) {
-        m_documents = m_app.databaseService().salesHelper().findSales(filter, options);
+    DatabaseService *service = &m_app.databaseService();
+    setup.store = &service->database();
+    setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
+        return std::any(SalesHelper(db, *service).findSales(filter, options));
+    };
+    setup.count = [service](Database &db, const Filter &filter) { return SalesHelper(db, *service).countSales(filter); };
+    setup.keepPage = [this](std::any page) {
+        m_documents = std::any_cast<std::vector<Sell>>(std::move(page));
         return int(m_documents.size());
     };
-    setup.count = [this](const Filter &filter) { return m_app.databaseService().salesHelper().countSales(filter); };
     setup.row = [this](int index) -> QWidget * {
         const Sell sale = m_documents[size_t(index)];
         return new SaleRow(

@@ -6,6 +6,7 @@
 #include "utils/double_actions.h"
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
+#include "widgets/dialog_scroll_area.h"
 #include "widgets/glyphs.h"
 #include "widgets/theme.h"
 
@@ -205,23 +206,36 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_add, 1);
 
+    // The keypad keeps its room while it is hidden, so that the card's size and the buttons
+    // above it stay put as the price field takes and leaves the focus.
     m_keypad->setObjectName(QStringLiteral("serviceKeypad"));
+    QSizePolicy keypadPolicy = m_keypad->sizePolicy();
+    keypadPolicy.setRetainSizeWhenHidden(true);
+    m_keypad->setSizePolicy(keypadPolicy);
     m_keypad->hide();
 
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 16, 20, 20);
-    body->setSpacing(12);
-    body->addWidget(serviceCard);
-    body->addWidget(nameBox);
-    body->addLayout(fieldsRow);
-    body->addWidget(summary);
-    body->addLayout(buttons);
-    body->addWidget(m_keypad);
+    // The entry scrolls when a short window cannot hold it above the buttons and the keypad.
+    auto *entry = new QWidget;
+    entry->setObjectName(QStringLiteral("serviceEntry"));
+    auto *entryLayout = new QVBoxLayout(entry);
+    entryLayout->setContentsMargins(20, 16, 20, 0);
+    entryLayout->setSpacing(12);
+    entryLayout->addWidget(serviceCard);
+    entryLayout->addWidget(nameBox);
+    entryLayout->addLayout(fieldsRow);
+    entryLayout->addWidget(summary);
+    entryLayout->addStretch(1);
+    auto *controls = new QVBoxLayout;
+    controls->setContentsMargins(20, 12, 20, 20);
+    controls->setSpacing(12);
+    controls->addLayout(buttons);
+    controls->addWidget(m_keypad);
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    layout->addLayout(body);
+    layout->addWidget(new DialogScrollArea(entry), 1);
+    layout->addLayout(controls);
 
     connect(m_price, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString f = filtered(text);
@@ -381,7 +395,9 @@ void AddServiceDialog::refresh()
     const double q = m_quantity;
     m_unitPrice->setText(DoubleActions::formatCurrency(p));
     m_summaryQty->setText(ChangeQuantity::initialText(q));
-    const bool taxed = tax > 0;
+    // A taxed service shows its subtotal and tax from the start (0.00 before a price), so
+    // that the summary does not grow under the buttons as the price is typed.
+    const bool taxed = t > 0;
     for (QLabel *l : {m_subtotalLabel, m_subtotal, m_taxLabel, m_tax})
         l->setVisible(taxed);
     m_subtotal->setText(DoubleActions::formatCurrency(net * q));

@@ -144,6 +144,30 @@ void InvoiceLinesModel::retranslate()
 
 namespace {
 
+// The lines' texts are sized from the window's height: 1.6 % of it, the second line of a
+// name and a struck-through price 1.2 %.
+int lineTextSize(const QWidget *view)
+{
+    const int windowHeight = view->window() ? view->window()->height() : 800;
+    return std::max(11, int(windowHeight * 0.016));
+}
+int smallTextSize(const QWidget *view)
+{
+    const int windowHeight = view->window() ? view->window()->height() : 800;
+    return std::max(9, int(windowHeight * 0.012));
+}
+int symbolSize(int textSize)
+{
+    return std::max(10, textSize * 3 / 4);
+}
+// The width an amount takes followed by the currency symbol, in the font given.
+int amountWidth(const QFont &font, const QString &text, int textSize)
+{
+    return QFontMetrics(font).horizontalAdvance(text) + 4 + symbolSize(textSize);
+}
+// Room left on each side of a cell's content.
+constexpr int kCellPadding = 6;
+
 class InvoiceLinesDelegate : public QStyledItemDelegate
 {
 public:
@@ -155,15 +179,15 @@ public:
         const int row = index.row();
         const QRect r = option.rect;
         const bool rtl = option.direction == Qt::RightToLeft;
-        const int windowHeight = m_view->window() ? m_view->window()->height() : 800;
-        const int lineSize = std::max(11, int(windowHeight * 0.016));
-        const int smallSize = std::max(9, int(windowHeight * 0.012));
+        const int lineSize = lineTextSize(m_view);
+        const int smallSize = smallTextSize(m_view);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (row < model->lines().size() && row % 2 == 0)
             painter->fillRect(r, QColor(Theme::primary.red(), Theme::primary.green(), Theme::primary.blue(), 14));
-        painter->setPen(QColor(0, 0, 0, 25));
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        // The rule under the row as whole pixels: a row painted in parts (under a toast, say)
+        // comes out as one painted at once.
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), QColor(0, 0, 0, 25));
         // The painter follows the view's direction: AlignLeft is the start side.
         const Qt::Alignment start = Qt::AlignLeft;
 
@@ -289,11 +313,18 @@ public:
     }
 
 private:
-    // The amount centred, followed by the currency symbol (before it right to left).
+    // The amount centred, followed by the currency symbol (before it right to left); in a
+    // smaller type when the column is too narrow for it, never over its neighbours.
     static void drawAmount(QPainter *painter, const QRect &r, const QString &text, const QColor &color, int size)
     {
-        const QFontMetrics fm(painter->font());
-        const int symbol = std::max(10, size * 3 / 4);
+        QFont font = painter->font();
+        while (size > 8 && amountWidth(font, text, size) > r.width() - 2 * kCellPadding) {
+            --size;
+            font.setPixelSize(size);
+        }
+        painter->setFont(font);
+        const QFontMetrics fm(font);
+        const int symbol = symbolSize(size);
         const int width = fm.horizontalAdvance(text) + 4 + symbol;
         const bool rtl = painter->layoutDirection() == Qt::RightToLeft;
         int x = r.center().x() - width / 2;
@@ -394,6 +425,7 @@ InvoiceLinesTable::InvoiceLinesTable(QWidget *parent) : QTableView(parent), m_mo
 void InvoiceLinesTable::setLines(const QList<SellItem> &lines)
 {
     m_model->setLines(lines);
+    applyColumnWidths();
 }
 
 void InvoiceLinesTable::setAdditiveItems(const std::vector<Item> &items)
@@ -455,6 +487,7 @@ void InvoiceLinesTable::showPriceOptionsDialog(quint64 key)
 void InvoiceLinesTable::retranslate()
 {
     m_model->retranslate();
+    applyColumnWidths();
 }
 
 void InvoiceLinesTable::resizeEvent(QResizeEvent *event)
@@ -470,15 +503,46 @@ void InvoiceLinesTable::changeEvent(QEvent *event)
         viewport()->update();
 }
 
+int InvoiceLinesTable::contentWidth(int column) const
+{
+    QFont font = this->font();
+    const int size = lineTextSize(this);
+    font.setPixelSize(size);
+    int widest = horizontalHeader()->sectionSizeHint(column);
+    for (int row = 0; row < m_model->lines().size(); ++row) {
+        const QString text = m_model->index(row, column).data().toString();
+        switch (column) {
+        case InvoiceLinesModel::Quantity:
+            // The figure in its tinted box.
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(text) + 24 + 2 * kCellPadding);
+            break;
+        case InvoiceLinesModel::Price:
+        case InvoiceLinesModel::Total:
+            widest = std::max(widest, amountWidth(font, text, size) + 2 * kCellPadding);
+            break;
+        default:
+            break;
+        }
+    }
+    return widest;
+}
+
 void InvoiceLinesTable::applyColumnWidths()
 {
+    // The name takes three shares and the figures one each, as far as the figures and
+    // their headings fit; a figure's column is never narrower than what it shows, and
+    // the name gives up the difference (its text is cut with an ellipsis).
     const int fixed = 40 + 50 + (isColumnHidden(InvoiceLinesModel::Additives) ? 0 : 50);
-    const int share = std::max(30, (viewport()->width() - fixed) / 6);
+    const int free = viewport()->width() - fixed;
+    const int share = std::max(30, free / 6);
+    int figures[3] = {share, share, share};
+    const int columns[3] = {InvoiceLinesModel::Quantity, InvoiceLinesModel::Price, InvoiceLinesModel::Total};
+    for (int i = 0; i < 3; ++i)
+        figures[i] = std::max(share, contentWidth(columns[i]));
     setColumnWidth(InvoiceLinesModel::Number, 40);
-    setColumnWidth(InvoiceLinesModel::Name, viewport()->width() - fixed - 3 * share);
-    setColumnWidth(InvoiceLinesModel::Quantity, share);
-    setColumnWidth(InvoiceLinesModel::Price, share);
-    setColumnWidth(InvoiceLinesModel::Total, share);
+    setColumnWidth(InvoiceLinesModel::Name, std::max(kMinNameWidth, free - figures[0] - figures[1] - figures[2]));
+    for (int i = 0; i < 3; ++i)
+        setColumnWidth(columns[i], figures[i]);
     setColumnWidth(InvoiceLinesModel::Additives, 50);
     setColumnWidth(InvoiceLinesModel::Actions, 50);
 }

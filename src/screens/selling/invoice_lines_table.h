@@ -79,6 +79,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    static constexpr int kMinNameWidth = 80;
+    // The width a figure column (quantity, price, total) needs for its heading and for
+    // what it shows of the lines.
+    int contentWidth(int column) const;
     void applyColumnWidths();
 
     InvoiceLinesModel *m_model;

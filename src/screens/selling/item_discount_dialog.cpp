@@ -104,9 +104,16 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
         m_quick.append(b);
     }
 
+    // The refusal stands on the field's caption line, across from it: the preview and the
+    // buttons below stay where they are when it appears.
     m_error->setObjectName(QStringLiteral("discountError"));
-    m_error->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 8px;")
-                               .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700)), Theme::cssColor(Theme::shade(Swatch::Red, 50))));
+    m_error->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
+    auto *captionLine = new QHBoxLayout;
+    captionLine->setContentsMargins(0, 0, 0, 0);
+    captionLine->addWidget(m_fieldLabel);
+    captionLine->addStretch(1);
+    captionLine->addWidget(m_error);
     auto *preview = new QFrame;
     preview->setObjectName(QStringLiteral("discountPreview"));
     preview->setStyleSheet(QStringLiteral("QFrame#discountPreview { background: %1; border-radius: 10px; }")
@@ -125,10 +132,9 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(10);
     editorLayout->addLayout(modes);
-    editorLayout->addWidget(m_fieldLabel);
+    editorLayout->addLayout(captionLine);
     editorLayout->addLayout(fieldRow);
     editorLayout->addLayout(quickRow);
-    editorLayout->addWidget(m_error);
     editorLayout->addWidget(preview);
 
     m_notice->setObjectName(QStringLiteral("noDiscountNotice"));

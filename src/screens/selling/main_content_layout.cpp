@@ -81,6 +81,8 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     , m_discountRow(new QWidget)
     , m_discountLabel(new QLabel)
     , m_discountField(new QLineEdit)
+    , m_discountNote(new QLabel)
+    , m_discountValue(new QLabel)
     , m_discountMessage(new QLabel)
     , m_taxLabel(new QLabel)
     , m_taxValue(new QLabel)
@@ -121,7 +123,12 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
                                                 " font-weight: 700; padding: 4px 14px; }"
                                                 "QPushButton:disabled { background: %2; }")
                                      .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
-    auto *customerLayout = new QHBoxLayout;
+    // The cashier reaches for the customer row next: toasts keep clear of it.
+    auto *customerRow = new QWidget;
+    customerRow->setObjectName(QStringLiteral("customerRow"));
+    customerRow->setProperty("keepClearOfAlerts", true);
+    auto *customerLayout = new QHBoxLayout(customerRow);
+    customerLayout->setContentsMargins(0, 0, 0, 0);
     customerLayout->setSpacing(8);
     customerLayout->addWidget(m_customerField, 1);
     customerLayout->addWidget(m_addCustomer);
@@ -157,14 +164,27 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     m_discountField->setLayoutDirection(Qt::LeftToRight);
     m_discountField->installEventFilter(this);
     CurrencyInputFormatter::attach(m_discountField);
+    // The row: the label, the field where the cashier types what comes off the total (tax
+    // included, as the customer pays it), and at the end, in the column of the other
+    // figures, the discount without its tax, so that Subtotal - Discount + Tax = Total.
     auto *discountLayout = new QHBoxLayout(m_discountRow);
     discountLayout->setContentsMargins(0, 0, 0, 0);
     discountLayout->setSpacing(6);
     m_discountLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; background: transparent;"));
+    m_discountNote->setObjectName(QStringLiteral("invoiceDiscountNote"));
+    m_discountNote->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;")
+                                      .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
+    m_discountValue->setObjectName(QStringLiteral("discountValue"));
+    m_discountValue->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; color: %1; background: transparent;")
+                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
     discountLayout->addWidget(m_discountLabel);
-    discountLayout->addStretch(1);
+    discountLayout->addSpacing(6);
     discountLayout->addWidget(m_discountField);
-    discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
+    discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 700), 14));
+    discountLayout->addWidget(m_discountNote);
+    discountLayout->addStretch(1);
+    discountLayout->addWidget(m_discountValue);
+    discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 900), 14));
     m_discountMessage->setObjectName(QStringLiteral("invoiceDiscountMessage"));
     m_discountMessage->setWordWrap(true);
     m_discountMessage->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
@@ -189,7 +209,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     if (m_linesTable)
         layout->addWidget(m_linesTable, 1);
     layout->addWidget(thinDivider());
-    layout->addLayout(customerLayout);
+    layout->addWidget(customerRow);
     layout->addWidget(thinDivider());
     layout->addWidget(summary);
 
@@ -248,16 +268,17 @@ void MainContentLayout::showTab(const SellTab *tab)
 
 AmountSummary MainContentLayout::summaryOf(const QList<SellItem> &lines)
 {
-    return AmountSummary::of(SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
-                             SellItemList::totalDiscTaxInclusive(lines));
+    return AmountSummary::of(SellItemList::totalInvoice(lines), SellItemList::totalTax(lines), SellItemList::totalDisc(lines));
 }
 
 void MainContentLayout::refreshSummary()
 {
     const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
-    // The figures the sale stores, so that on screen Subtotal - Discount + Tax = Total.
+    // The figures the sale stores, the discount without its tax: on screen Subtotal -
+    // Discount + Tax = Total, the subtotal being the lines' net amount.
     const AmountSummary summary = summaryOf(lines);
     m_subtotalValue->setText(summaryAmount(AmountSummary::amount(summary.subtotal)));
+    m_discountValue->setText(summaryAmount(AmountSummary::amount(summary.discount)));
     m_taxValue->setText(summaryAmount(AmountSummary::amount(summary.tax)));
     m_totalValue->setText(summaryAmount(AmountSummary::amount(summary.total)));
     // Shown while the lines allow a discount, while one is in the total and while the
@@ -340,6 +361,7 @@ void MainContentLayout::retranslate()
     m_addCustomer->setText(S::t("Add Customer", "إضافة عميل"));
     m_subtotalLabel->setText(S::t("Subtotal", "المجموع الفرعي"));
     m_discountLabel->setText(S::t("Discount", "تخفيض"));
+    m_discountNote->setText(S::t("incl. tax", "شامل الضريبة"));
     if (!m_discountValid)
         validate();
     m_taxLabel->setText(S::t("Tax", "الضريبة"));

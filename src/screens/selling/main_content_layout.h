@@ -82,6 +82,8 @@ private:
     QWidget *m_discountRow;
     QLabel *m_discountLabel;
     QLineEdit *m_discountField;
+    QLabel *m_discountNote;
+    QLabel *m_discountValue;
     QLabel *m_discountMessage;
     QLabel *m_taxLabel;
     QLabel *m_taxValue;

@@ -22,6 +22,27 @@
 
 using Theme::Swatch;
 
+namespace {
+// The sheet's pages: they ask for the height the sheet gives its add-ons and give it up
+// when the row of their cost or the search bar appears above them, so that the sheet
+// keeps its size and its buttons (OverlayDialog).
+class AddsPages : public QStackedWidget
+{
+public:
+    void setPreferredHeight(int height) { m_preferred = height; updateGeometry(); }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QStackedWidget::sizeHint();
+        return QSize(hint.width(), qMax(hint.height(), m_preferred));
+    }
+    QSize minimumSizeHint() const override { return QSize(QStackedWidget::minimumSizeHint().width(), kLeast); }
+
+private:
+    static constexpr int kLeast = 160;
+    int m_preferred = 0;
+};
+} // namespace
+
 SelectItemAdds::SelectItemAdds(const SellItem &sellItem, const std::vector<Item> &adds, QWidget *parent)
     : OverlayDialog(parent)
     , m_line(sellItem)
@@ -36,7 +57,7 @@ SelectItemAdds::SelectItemAdds(const SellItem &sellItem, const std::vector<Item>
     , m_cost(new QLabel)
     , m_searchBar(new QWidget)
     , m_searchField(new QLineEdit)
-    , m_content(new QStackedWidget)
+    , m_content(new AddsPages)
     , m_gridBox(new QWidget)
     , m_grid(new QGridLayout(m_gridBox))
     , m_emptyTitle(new QLabel)
@@ -152,7 +173,7 @@ SelectItemAdds::SelectItemAdds(const SellItem &sellItem, const std::vector<Item>
     layout->addWidget(m_content, 1);
     layout->addLayout(footer);
     if (parent && parent->window())
-        m_content->setMinimumHeight(std::max(200, parent->window()->height() * 3 / 4 - 260));
+        static_cast<AddsPages *>(m_content)->setPreferredHeight(std::max(200, parent->window()->height() * 3 / 4 - 260));
 
     filterAndSortAdds();
     retranslate();
@@ -318,6 +339,10 @@ void SelectItemAdds::refresh()
     m_costRow->setVisible(offeredSelected);
     m_cost->setText(DoubleActions::formatCurrency(additionalCost()));
     m_clearAll->setVisible(any);
+    // "Done" keeps its place and width as the first pick brings "Clear All" beside it.
+    QSizePolicy clearAllPolicy = m_clearAll->sizePolicy();
+    clearAllPolicy.setRetainSizeWhenHidden(!m_adds.empty());
+    m_clearAll->setSizePolicy(clearAllPolicy);
     m_searchToggle->setIcon(LineIcons::icon(m_showSearch ? LineIcon::SearchOff : LineIcon::Search, Theme::primary, 20));
     m_searchToggle->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 18px; background: %1; }")
                                       .arg(m_showSearch ? Theme::cssColor(Theme::primaryLight) : QStringLiteral("transparent")));

@@ -116,10 +116,18 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     fieldSymbol->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     fieldLayout->addWidget(fieldSymbol);
 
+    // The refusal stands on the field's caption line, across from it: the keypad and the
+    // buttons below stay where they are when it appears.
     m_error->setObjectName(QStringLiteral("amountError"));
-    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;")
+    m_error->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     m_error->hide();
+    auto *captionLine = new QHBoxLayout;
+    captionLine->setContentsMargins(0, 0, 0, 0);
+    captionLine->addWidget(m_fieldLabel);
+    captionLine->addStretch(1);
+    captionLine->addWidget(m_error);
 
     auto *row = new QFrame;
     row->setObjectName(QStringLiteral("remainingRow"));
@@ -136,9 +144,8 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
 
     auto *left = new QVBoxLayout;
     left->setSpacing(8);
-    left->addWidget(m_fieldLabel);
+    left->addLayout(captionLine);
     left->addWidget(fieldFrame);
-    left->addWidget(m_error);
     left->addWidget(row);
     left->addWidget(m_keyPad, 1);
 

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -48,7 +49,8 @@ namespace {
 
 const QString kSellEdit = QStringLiteral("sellEdit");
 
-// The tab's content sits over the shop's logo, tiled faintly.
+// The tab's content sits over the shop's logo, tiled faintly where a whole tile is free
+// of the panels: a tile cut by them leaves rounded stains in the strips between them.
 class SellContentPage : public QWidget
 {
 public:
@@ -66,8 +68,20 @@ protected:
         p.fillRect(rect(), Theme::shade(Swatch::Grey, 50));
         if (m_logo.isNull())
             return;
+        QRegion free(rect());
+        for (const QObject *child : children()) {
+            if (const auto *widget = qobject_cast<const QWidget *>(child); widget && widget->isVisible())
+                free -= widget->geometry();
+        }
         p.setOpacity(0.02);
-        p.drawTiledPixmap(rect(), m_logo);
+        const QSize tile = m_logo.deviceIndependentSize().toSize();
+        for (int y = 0; y + tile.height() <= height(); y += tile.height()) {
+            for (int x = 0; x + tile.width() <= width(); x += tile.width()) {
+                const QRect place(QPoint(x, y), tile);
+                if ((QRegion(place) - free).isEmpty())
+                    p.drawPixmap(place.topLeft(), m_logo);
+            }
+        }
     }
 
 private:

@@ -1,10 +1,13 @@
 #include "services/helpers/bond_helper.h"
 
 #include "l10n/s.h"
+#include "models/fields.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/row_readers.h"
+#include "services/row_writers.h"
 #include "utils/amount_limit.h"
+#include "utils/bson_id.h"
 #include "utils/date_time.h"
 
 #include <cmath>
@@ -32,14 +35,6 @@ int BondHelper::countBonds(const Filter &filter) const
     return static_cast<int>(m_db.scalar(Query::count("bonds", filter), filter.args).get<qint64>());
 }
 
-namespace {
-// Raised inside the transaction when the voucher cannot be read back, so that the
-// counter advanced for it is rolled back with it.
-struct NotReadBack
-{
-};
-} // namespace
-
 QString BondHelper::validate(const Bond &bond) const
 {
     // A NaN would be stored as NULL and an infinity would stay in every balance above it.
@@ -58,44 +53,56 @@ QString BondHelper::validate(const Bond &bond) const
     return QString();
 }
 
+Bond BondHelper::write(const Bond &bond)
+{
+    Bond record = bond;
+    if (!record.id)
+        record.id = BsonId::generate();
+    record.syncStatus = 0;
+    record.lastModified = DateTimes::now();
+    // The voucher as its row reads back: a date that would not read back is refused
+    // before anything is written.
+    Bond stored = record;
+    const auto createdAt = RowWriters::storedDate(record.createdAt);
+    if (!createdAt)
+        throw RecordFormatError("field \"createdAt\": not a date");
+    stored.createdAt = *createdAt;
+    stored.lastModified = RowWriters::storedDate(record.lastModified).value_or(record.lastModified);
+    RowWriters::insertBond(m_db, record);
+    m_service.balanceFrom(stored.fromAccount, stored.price);
+    m_service.balanceTo(stored.toAccount, stored.price);
+    m_service.increaseBond();
+    DatabaseListener::fire(m_service.listener().onBondCreated, stored);
+    return stored;
+}
+
+Bond BondHelper::createDocumentBond(const Bond &bond)
+{
+    if (const QString refusal = validate(bond); !refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
+    return write(bond);
+}
+
 std::optional<Bond> BondHelper::createBond(const Bond &bond)
 {
     if (const QString refusal = validate(bond); !refusal.isEmpty())
         throw std::invalid_argument(refusal.toStdString());
     std::optional<Bond> stored;
     const bool nested = m_db.inTransaction();
-    // When only this voucher's savepoint is rolled back the caller's transaction
-    // may go on: the caches drop what they took from the voucher (an outermost
-    // transaction reloads them itself).
-    auto resyncCaches = [&] {
-        if (!nested)
-            return;
-        try {
-            m_service.reloadAccounts();
-            m_service.reloadDeviceRow();
-        } catch (...) {
-            // The voucher's own error is the one the caller needs.
-        }
-    };
     try {
-        m_service.atomically([&] {
-            Json row = bond.toMap();
-            row["syncStatus"] = 0;
-            row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
-            m_db.insert("bonds", row);
-            stored = findBond(qs(row["id"].get<std::string>()));
-            if (!stored)
-                throw NotReadBack{};
-            m_service.balanceFrom(stored->fromAccount, stored->price);
-            m_service.balanceTo(stored->toAccount, stored->price);
-            m_service.increaseBond();
-            DatabaseListener::fire(m_service.listener().onBondCreated, *stored);
-        });
-    } catch (const NotReadBack &) {
-        resyncCaches();
-        return std::nullopt;
+        m_service.atomically([&] { stored = write(bond); });
     } catch (...) {
-        resyncCaches();
+        // When only this voucher's savepoint is rolled back the caller's transaction
+        // may go on: the caches drop what they took from the voucher (an outermost
+        // transaction reloads them itself).
+        if (nested) {
+            try {
+                m_service.reloadAccounts();
+                m_service.reloadDeviceRow();
+            } catch (...) {
+                // The voucher's own error is the one the caller needs.
+            }
+        }
         throw;
     }
     return stored;

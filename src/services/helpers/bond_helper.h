@@ -27,7 +27,12 @@ public:
     // error reaches the caller. Before anything is written it refuses, as the voucher
     // screen does, by throwing std::invalid_argument with the reason in the interface
     // language (validate()).
+    // The voucher is given back as stored (not read again); a date that would not read
+    // back from its row is refused by RecordFormatError before anything is written.
     std::optional<Bond> createBond(const Bond &bond);
+    // The same for a document, inside the document's transaction and without a
+    // savepoint of its own: a failure rolls the whole document back.
+    Bond createDocumentBond(const Bond &bond);
 
     // Why the voucher cannot be stored, or empty: an amount that is not a finite number,
     // above AmountLimit or not above 0; an account that is not in the chart; the same
@@ -35,6 +40,9 @@ public:
     QString validate(const Bond &bond) const;
 
 private:
+    // Stores the voucher, moves both chains, advances the counter and announces it.
+    Bond write(const Bond &bond);
+
     Database &m_db;
     DatabaseService &m_service;
 };

@@ -147,7 +147,11 @@ void postVoucher(DatabaseService &service, const QString &fromId, const QString 
     bond.createdAt = createdAt;
     bond.user = user;
     bond.userName = userName;
-    service.bondHelper().createBond(bond);
+    // Inside the document's transaction the voucher needs no savepoint of its own.
+    if (service.database().inTransaction())
+        service.bondHelper().createDocumentBond(bond);
+    else
+        service.bondHelper().createBond(bond);
 }
 
 void warnMissingAccounts(DatabaseService &service, const char *titleEnglish, const char *titleArabic,

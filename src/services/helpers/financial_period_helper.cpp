@@ -222,14 +222,22 @@ void FinancialPeriodHelper::closeFinancialPeriod(const QString &periodId, const 
     const auto stored = getFinancialPeriodById(periodId);
     if (!stored)
         throw FinancialPeriodError("Period not found");
-    closeStored(*stored, closedBy, closingBalances, isYearEnd, stored->notes);
+    ClosingFigures figures;
+    figures.balances = closingBalances;
+    figures.assets = closingBalances.value(QStringLiteral("1"));
+    figures.liabilities = closingBalances.value(QStringLiteral("2"));
+    figures.equity = closingBalances.value(QStringLiteral("3"));
+    figures.revenue = closingBalances.value(QStringLiteral("4"));
+    figures.expenses = closingBalances.value(QStringLiteral("5"));
+    figures.netIncome =
+        double(BalanceEngine::toCents(figures.revenue) - BalanceEngine::toCents(figures.expenses)) / 100.0;
+    closeStored(*stored, closedBy, figures, isYearEnd, stored->notes);
 }
 
 FinancialPeriod FinancialPeriodHelper::closeStored(const FinancialPeriod &stored, const QString &closedBy,
-                                                   const BalanceMap &closingBalances, std::optional<bool> isYearEnd,
+                                                   const ClosingFigures &figures, std::optional<bool> isYearEnd,
                                                    const std::optional<QString> &notes)
 {
-    // Group balances already hold their children's, so each class total is its root's balance.
     FinancialPeriod closed;
     closed.id = stored.id;
     closed.periodName = stored.periodName;
@@ -237,14 +245,13 @@ FinancialPeriod FinancialPeriodHelper::closeStored(const FinancialPeriod &stored
     closed.endDate = stored.endDate;
     closed.status = QStringLiteral("closed");
     closed.openingBalances = stored.openingBalances;
-    closed.closingBalances = closingBalances;
-    closed.totalAssets = closingBalances.value(QStringLiteral("1"));
-    closed.totalLiabilities = closingBalances.value(QStringLiteral("2"));
-    closed.totalEquity = closingBalances.value(QStringLiteral("3"));
-    closed.totalRevenue = closingBalances.value(QStringLiteral("4"));
-    closed.totalExpenses = closingBalances.value(QStringLiteral("5"));
-    closed.netIncome =
-        double(BalanceEngine::toCents(closed.totalRevenue) - BalanceEngine::toCents(closed.totalExpenses)) / 100.0;
+    closed.closingBalances = figures.balances;
+    closed.totalAssets = figures.assets;
+    closed.totalLiabilities = figures.liabilities;
+    closed.totalEquity = figures.equity;
+    closed.totalRevenue = figures.revenue;
+    closed.totalExpenses = figures.expenses;
+    closed.netIncome = figures.netIncome;
     closed.closedBy = closedBy;
     closed.closedAt = now();
     closed.notes = notes;
@@ -265,20 +272,38 @@ FinancialPeriod FinancialPeriodHelper::autoClosePeriodAndCreateNext(const QStrin
     return *closeWith(request, closedBy).next;
 }
 
-BalanceMap FinancialPeriodHelper::closingBalancesOf(Database &db, std::vector<Account> chart, const QDateTime &endDate)
+FinancialPeriodHelper::ClosingFigures FinancialPeriodHelper::closingFiguresOf(Database &db, std::vector<Account> chart,
+                                                                             const QDateTime &startDate,
+                                                                             const QDateTime &endDate)
 {
     const BalanceEngine engine(db, std::move(chart));
-    const auto figures = engine.asAt(dayAfter(endDate));
+    const QDateTime end = dayAfter(endDate);
+    const auto figures = engine.asAt(end);
     const auto &accounts = engine.chart();
     std::vector<int> order(accounts.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::sort(order.begin(), order.end(),
               [&](int a, int b) { return accounts[size_t(a)].accountNo < accounts[size_t(b)].accountNo; });
-    BalanceMap balances;
+    ClosingFigures out;
     for (int i : order)
-        balances.set(accounts[size_t(i)].accountNo, double(engine.normal(i, figures.rolled[size_t(i)])) / 100.0);
-    return balances;
+        out.balances.set(accounts[size_t(i)].accountNo, double(engine.normal(i, figures.rolled[size_t(i)])) / 100.0);
+    // Group balances already hold their children's, so each class is its root's figure.
+    out.assets = out.balances.value(QStringLiteral("1"));
+    out.liabilities = out.balances.value(QStringLiteral("2"));
+    out.equity = out.balances.value(QStringLiteral("3"));
+    // Revenue and expenses belong to the period: a closed period's are not carried into the next.
+    const auto moves = engine.movement(startDate, end);
+    auto own = [&](const char *rootNo) -> BalanceEngine::Cents {
+        const auto i = engine.indexOfNo(QString::fromLatin1(rootNo));
+        return i ? engine.normal(*i, moves.rolledDebit[size_t(*i)] - moves.rolledCredit[size_t(*i)]) : 0;
+    };
+    const BalanceEngine::Cents revenue = own("4");
+    const BalanceEngine::Cents expenses = own("5");
+    out.revenue = double(revenue) / 100.0;
+    out.expenses = double(expenses) / 100.0;
+    out.netIncome = double(revenue - expenses) / 100.0;
+    return out;
 }
 
 QString FinancialPeriodHelper::closingUser() const
@@ -311,14 +336,15 @@ FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const Clos
         // Only an open period is closed: a closed, locked or otherwise marked one keeps its figures.
         if (!stored->isOpen())
             throw FinancialPeriodError("Period is not open");
-        const BalanceMap balances =
-            closingBalancesOf(m_db, DatabaseService::readAccounts(m_db), stored->endDate);
+        const ClosingFigures figures =
+            closingFiguresOf(m_db, DatabaseService::readAccounts(m_db), stored->startDate, stored->endDate);
+        const BalanceMap &balances = figures.balances;
         std::optional<QString> notes = stored->notes;
         if (!request.notes.trimmed().isEmpty()) {
             const QString before = stored->notes.value_or(QString());
             notes = before.isEmpty() ? request.notes : before + QLatin1Char('\n') + request.notes;
         }
-        result.closed = closeStored(*stored, closedBy, balances, request.isYearEnd, notes);
+        result.closed = closeStored(*stored, closedBy, figures, request.isYearEnd, notes);
         if (!request.createNextPeriod)
             return;
         const auto device = m_service.deviceHelper().getDevice();

@@ -61,8 +61,9 @@ public:
     // its vouchers up each account's chain; the stored balances without a period.
     BalanceMap calculateCurrentAccountBalances() const;
 
-    // Closes the period with these balances and their class totals. isYearEnd,
-    // when given, replaces the stored mark.
+    // Closes the period with these balances and the totals of their class roots (revenue
+    // and expenses too: the caller's balances are all it has). isYearEnd, when given,
+    // replaces the stored mark. The closing page closes through closePeriod.
     void closeFinancialPeriod(const QString &periodId, const QString &closedBy, const BalanceMap &closingBalances,
                               std::optional<bool> isYearEnd = std::nullopt);
 
@@ -81,8 +82,8 @@ public:
         std::optional<FinancialPeriod> next;
         bool nextCreated = false;
     };
-    // Closes an open period as one transaction: its closing balances (closingBalancesOf,
-    // computed inside the transaction) and their class totals, closedBy, closedAt, the
+    // Closes an open period as one transaction: its closing figures (closingFiguresOf,
+    // computed inside the transaction), closedBy, closedAt, the
     // year-end mark and the notes; when asked, the next period (nextPeriodAfter) opened
     // with the closing balances unless one with its dates exists, and the device's
     // lastClosing moved forward to its end. closedBy is the signed-in user, who must still
@@ -95,10 +96,21 @@ public:
     // closePeriod with this closedBy; gives the next period.
     FinancialPeriod autoClosePeriodAndCreateNext(const QString &closedBy);
 
-    // The closing balances of a period ending on `endDate`: every account of the chart
-    // under its number (sorted as text), its rolled figure as at the day after endDate
-    // on its normal side, from the balance engine over `db` and `chart`.
-    static BalanceMap closingBalancesOf(Database &db, std::vector<Account> chart, const QDateTime &endDate);
+    // What closing a period stores and its closing page shows, from the balance engine
+    // over `db` and `chart`. The closing balances are every account of the chart under its
+    // number (sorted as text), its rolled figure as at the day after endDate on its normal
+    // side; the balance-sheet classes (assets "1", liabilities "2", equity "3") are their
+    // roots' closing balances. Revenue ("4") and expenses ("5") are the period's own: the vouchers
+    // dated inside it, from its start to the end of its last day, rolled into each root on
+    // its normal side. Net income is revenue less expenses.
+    struct ClosingFigures
+    {
+        BalanceMap balances;
+        double assets = 0, liabilities = 0, equity = 0;
+        double revenue = 0, expenses = 0, netIncome = 0;
+    };
+    static ClosingFigures closingFiguresOf(Database &db, std::vector<Account> chart, const QDateTime &startDate,
+                                           const QDateTime &endDate);
     // The first moment after a period whose last day is `endDate`.
     static QDateTime dayAfter(const QDateTime &endDate);
     // The period that follows one ending on `endDate`: from the first day of the next
@@ -114,7 +126,7 @@ public:
 private:
     ClosingResult closeWith(const ClosingRequest &request, const QString &closedBy);
     QString closingUser() const;
-    FinancialPeriod closeStored(const FinancialPeriod &stored, const QString &closedBy, const BalanceMap &closingBalances,
+    FinancialPeriod closeStored(const FinancialPeriod &stored, const QString &closedBy, const ClosingFigures &figures,
                                 std::optional<bool> isYearEnd, const std::optional<QString> &notes);
     BalanceMap calculateDefaultOpeningBalances() const;
     QDateTime now() const { return m_clock(); }

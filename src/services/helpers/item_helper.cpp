@@ -181,45 +181,45 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
 
 std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const
 {
-    constexpr int kRareMatches = 2000;
     const QString pattern = Query::likeContaining(text);
     const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern), ss(pattern)});
-    const std::string matches = "(" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")";
+    const std::vector<std::string> columns = {"name", "nameEn", "categoryName"};
+    const std::string matches = "(" + Query::likeAny(columns) + ")";
+    const Filter search("type = ? AND " + matches, likeArgs);
     ListOptions options;
     options.limit = limit;
     options.orderBy = orderBy;
-    // A phrase of the trigram index finds the rows holding a text of three characters or
-    // more ("%" and "_" are letters like any other there, as they are to the escaped
-    // LIKE); a shorter text matches no phrase, so it, like a text too many rows hold, is
-    // looked for below: in the first rows in the asked order, then in every row.
-    const bool indexable = TextSearch::holdsTrigram(text);
-    if (indexable && ensureSearchIndex()) {
-        // A phrase of the text: every match of LIKE (which folds basic Latin letters only)
-        // is among its candidates, and LIKE decides.
-        const QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        auto count = m_db.prepare("SELECT count(*) FROM (SELECT rowid FROM items_search WHERE items_search MATCH ? LIMIT ?)");
-        count.bind(1, phrase).bind(2, qint64(kRareMatches + 1));
-        count.step();
-        if (count.integer(0) <= kRareMatches) {
-            Json args = Json::array({ss(phrase)});
-            for (const Json &a : likeArgs)
-                args.push_back(a);
-            return findItems(
-                Filter("rowid IN (SELECT rowid FROM items_search WHERE items_search MATCH ?) AND type = ? AND " + matches,
-                       args),
-                options);
-        }
+    const bool indexed = ensureSearchIndex();
+    // The index of the names holds every match of LIKE (which folds basic Latin letters
+    // only) among its candidates, for any text of one character or more ("%" and "_" are
+    // letters like any other here, as they are to the escaped LIKE); the candidates are
+    // read by rowid and LIKE decides. A text in few rows: its candidates at once (the
+    // index stops reading at the cap, so a frequent text costs little here).
+    constexpr int kFewCandidates = 200;
+    if (indexed) {
+        const Filter few = TextSearch::narrowed(&m_db, "items", columns, text, search, kFewCandidates);
+        if (few.clause != search.clause)
+            return findItems(few, options);
     }
     // Frequent texts are found among the first rows in the asked order: when these hold
     // `limit` matches, they are the answer.
     constexpr int kWindow = 3000;
-    const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY " + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT "
-        + std::to_string(kWindow) + ") AND " + matches;
+    const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY "
+                               + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT " + std::to_string(kWindow)
+                               + ") AND " + matches;
     std::vector<Item> found = findItems(Filter(window, likeArgs), options);
     if (int(found.size()) >= limit)
         return found;
-    // Rare texts the index cannot serve: one pass over the table, the few matches sorted.
-    return findItemsFrom("items NOT INDEXED", Filter("type = ? AND " + matches, likeArgs), options);
+    // Texts in more rows than these, fewer of them matching: their candidates while the
+    // index names no more than TextSearch::kMostCandidates.
+    if (indexed) {
+        const Filter some = TextSearch::narrowed(&m_db, "items", columns, text, search);
+        if (some.clause != search.clause)
+            return findItems(some, options);
+    }
+    // Texts in most rows, or that the index cannot serve: one pass over the table, the
+    // matches sorted.
+    return findItemsFrom("items NOT INDEXED", search, options);
 }
 
 int ItemHelper::countItems(const Filter &filter) const

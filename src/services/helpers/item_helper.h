@@ -45,8 +45,7 @@ public:
     // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
     // holds the text (basic Latin letters in either case; "%", "_" and "\" stand for
     // themselves). The search index of the names (TextSearch) finds rare texts at
-    // once; frequent and short texts walk the table in the order asked and stop at the
-    // limit.
+    // once; frequent texts walk the first rows in the order asked and stop at the limit.
     std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
                                              int limit) const;
     // Makes the search index of the item names (both languages) and category names

@@ -5,9 +5,10 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
-#include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "services/row_readers.h"
+#include "services/row_writers.h"
+#include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -32,7 +33,7 @@ const Account *PurchaseHelper::purchaseReturnsAccount() const
     return getAccountByNo(QStringLiteral("521"));
 }
 
-std::vector<double> PurchaseHelper::factorsOf(const QList<BuyItem> &lines) const
+std::vector<PurchaseHelper::LineStock> PurchaseHelper::stockOfLines(const QList<BuyItem> &lines) const
 {
     QStringList itemIds;
     for (const BuyItem &line : lines)
@@ -51,11 +52,12 @@ std::vector<double> PurchaseHelper::factorsOf(const QList<BuyItem> &lines) const
     const QHash<QString, double> factors =
         otherUnits.isEmpty() ? QHash<QString, double>() : items.unitConversionFactors(otherUnits);
 
-    std::vector<double> out;
+    std::vector<LineStock> out;
     out.reserve(size_t(lines.size()));
     for (const BuyItem &line : lines) {
         const auto it = primary.constFind(line.item);
-        out.push_back(it != primary.cend() && *it == line.unit ? 1.0 : factors.value(line.unit, 1.0));
+        out.push_back({it != primary.cend() && *it == line.unit ? 1.0 : factors.value(line.unit, 1.0),
+                       it != primary.cend()});
     }
     return out;
 }
@@ -106,13 +108,30 @@ QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
 
 void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming,
                                 const QString &reference, const QString &notes, const QString &user,
-                                const QDateTime &createdAt)
+                                const QDateTime &createdAt, QList<BuyItem> *stored)
 {
-    const std::vector<double> factors = factorsOf(lines);
+    const std::vector<LineStock> stock = stockOfLines(lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const BuyItem &line = lines[i];
-        m_db.insert("purchases_items", line.toMap(documentId));
-        const double base = line.qty * factors[size_t(i)];
+        BuyItem line = lines[i];
+        if (!line.id)
+            line.id = BsonId::generate();
+        RowWriters::insertPurchaseLine(m_db, line, documentId);
+        if (stored) {
+            // The line as its row reads.
+            const auto lastModified = RowWriters::storedDate(line.lastModified);
+            const auto expiryDate = line.expiryDate ? RowWriters::storedDate(*line.expiryDate) : std::nullopt;
+            if (lastModified && (!line.expiryDate || expiryDate)) {
+                BuyItem back = line;
+                back.invoiceId = documentId;
+                back.lastModified = *lastModified;
+                back.expiryDate = expiryDate;
+                stored->append(std::move(back));
+            } else {
+                console(QStringLiteral("Error reading purchase line ") + *line.id + QStringLiteral(": field \"")
+                        + QLatin1String(lastModified ? "expiryDate" : "lastModified") + QStringLiteral("\": not a date"));
+            }
+        }
+        const double base = line.qty * stock[size_t(i)].factor;
         // A line of an item without a row changes no row, and its movement is refused.
         m_service.itemHelper().addToStock(line.item, incoming ? base : -base);
 
@@ -125,7 +144,7 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
         movement.notes = notes;
         movement.user = user;
         movement.createdAt = createdAt;
-        m_service.stockMovementHelper().createStockMovement(movement);
+        m_service.stockMovementHelper().createDocumentMovement(movement, stock[size_t(i)].hasItem);
     }
 }
 
@@ -143,30 +162,40 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
     QStringList missing;
     m_service.atomically([&] {
         const QString invoiceNo = m_service.getCurrentBuyNo();
+        Buy header = purchase;
+        header.items.clear();
+        header.id = purchase.id.value_or(BsonId::generate());
         // A purchase without a readable date could be stored but never read back.
-        const QDateTime createdAt = purchase.createdAt.isValid() ? purchase.createdAt : DateTimes::now();
-        Json header = purchase.toMap();
-        header["createdAt"] = Fields::dateText(createdAt);
-        header["invoiceNo"] = ss(invoiceNo);
+        header.createdAt = purchase.createdAt.isValid() ? purchase.createdAt : DateTimes::now();
+        header.invoiceNo = invoiceNo;
         // A document keeps its amounts to the cent, as its vouchers move them.
-        for (const char *amount : {"cash", "ePayment", "tax", "discount", "total"})
-            if (const auto it = header.find(amount); it != header.end() && it->is_number())
-                *it = Money::rounded(it->get<double>());
-        header = stampedRow(std::move(header));
-        m_db.insert("purchases", header);
+        for (double *amount : {&header.cash, &header.ePayment, &header.tax, &header.discount, &header.total})
+            *amount = Money::rounded(*amount);
+        header.syncStatus = 0;
+        header.lastModified = DateTimes::now();
+        const QString purchaseId = *header.id;
+        // The purchase handed back is the one stored, as its rows read: no row is read
+        // again. One that could not be read back would stay without vouchers and would
+        // never reach the server: it is not stored.
+        const auto createdAt = RowWriters::storedDate(header.createdAt);
+        if (!createdAt) {
+            console(QStringLiteral("Error reading purchase ") + purchaseId
+                    + QStringLiteral(": field \"createdAt\": not a date"));
+            throw std::runtime_error("The stored purchase " + invoiceNo.toStdString() + " could not be read back");
+        }
+        RowWriters::insertPurchase(m_db, header);
         m_service.increaseBuy();
-        const QString purchaseId = qs(header["id"].get<std::string>());
+        Buy result = header;
+        result.createdAt = *createdAt;
+        result.lastModified = RowWriters::storedDate(header.lastModified).value_or(header.lastModified);
 
         writeLines(purchase.items, purchaseId, true, QStringLiteral("Purchase ") + invoiceNo,
-                   QStringLiteral("Purchase from ") + purchase.supplierName, purchase.user, createdAt);
+                   QStringLiteral("Purchase from ") + purchase.supplierName, purchase.user, header.createdAt,
+                   &result.items);
 
-        stored = findPurchase(purchaseId);
-        // A purchase that cannot be read back would stay without vouchers and would
-        // never reach the server: store nothing instead.
-        if (!stored)
-            throw std::runtime_error("The stored purchase " + invoiceNo.toStdString() + " could not be read back");
-        createPurchaseAccountingEntries(*stored, missing);
-        DatabaseListener::fire(m_service.listener().onPurchaseCreated, *stored);
+        createPurchaseAccountingEntries(result, missing);
+        DatabaseListener::fire(m_service.listener().onPurchaseCreated, result);
+        stored = std::move(result);
     });
     warnMissingAccounts(missing, stored->invoiceNo);
     return stored;

@@ -90,13 +90,20 @@ public:
     const Account *purchaseReturnsAccount() const;
 
 private:
-    // The unit factor of each line (1.0 for the item's primary unit), read for a
-    // whole document at once.
-    std::vector<double> factorsOf(const QList<BuyItem> &lines) const;
+    // The unit factor of each line (1.0 for the item's primary unit) and whether its
+    // item has a row, read for a whole document at once.
+    struct LineStock
+    {
+        double factor = 1.0;
+        bool hasItem = false;
+    };
+    std::vector<LineStock> stockOfLines(const QList<BuyItem> &lines) const;
     // Inserts the lines under `documentId`, moves the stock by qty x factor (up for a
-    // purchase, down for a return) and writes one movement per line.
+    // purchase, down for a return) and writes one movement per line. `stored`, when
+    // given, receives the lines as their rows read.
     void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming, const QString &reference,
-                    const QString &notes, const QString &user, const QDateTime &createdAt);
+                    const QString &notes, const QString &user, const QDateTime &createdAt,
+                    QList<BuyItem> *stored = nullptr);
     void attachLines(std::vector<Buy> &documents) const;
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.

@@ -8,9 +8,11 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
-#include "services/helpers/row_stamp.h"
-#include "services/row_readers.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/row_readers.h"
+#include "services/row_writers.h"
+#include "utils/bson_id.h"
+#include "utils/date_time.h"
 #include "utils/double_actions.h"
 #include "utils/money.h"
 
@@ -31,13 +33,14 @@ namespace {
 // Sums of reals compared with a stored amount: a difference below this is noise.
 constexpr double kQuantityTolerance = 1e-9;
 
-double realOr(const Json &value, double fallback)
+// A stored number; a text is parsed, NULL and anything unreadable give the fallback.
+double realAt(const Statement &st, int col, double fallback)
 {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_null())
+    if (st.isReal(col) || st.isInteger(col))
+        return st.real(col);
+    if (st.isNull(col))
         return fallback;
-    return Fields::parseDouble(Fields::valueText(value)).value_or(fallback);
+    return Fields::parseDouble(st.textView(col)).value_or(fallback);
 }
 
 } // namespace
@@ -78,8 +81,11 @@ std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellIt
     }
     QHash<QString, ItemRow> items;
     forEachIdChunk(itemIds, [&](const std::string &marks, const Json &args) {
-        for (const Json &row : m_db.query("SELECT id, unit, qty FROM items WHERE id IN (" + marks + ")", args))
-            items.insert(textOf(row["id"]), ItemRow{textOf(row["unit"]), realOr(row["qty"], 0)});
+        auto st = m_db.prepare("SELECT id, unit, qty FROM items WHERE id IN (" + marks + ")");
+        st.bindAll(args);
+        while (st.step())
+            items.insert(st.isText(0) ? st.text(0) : QString(),
+                         ItemRow{st.isText(1) ? st.text(1) : QString(), realAt(st, 2, 0)});
     });
 
     QStringList otherUnits;
@@ -289,23 +295,54 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
             return;
 
         const QString invoiceNo = m_service.getCurrentSellNo();
-        Json header = sale.toMap();
-        header["invoiceNo"] = ss(invoiceNo);
+        Sell header = sale;
+        header.items.clear();
+        header.id = sale.id.value_or(BsonId::generate());
+        header.invoiceNo = invoiceNo;
         // A document keeps its amounts to the cent, as its vouchers move them.
-        for (const char *amount : {"cash", "ePayment", "tax", "discount", "total", "paid"})
-            if (const auto it = header.find(amount); it != header.end() && it->is_number())
-                *it = Money::rounded(it->get<double>());
-        header = stampedRow(std::move(header));
-        m_db.insert("sales", header);
+        for (double *amount : {&header.cash, &header.ePayment, &header.tax, &header.discount, &header.total})
+            *amount = Money::rounded(*amount);
+        if (header.paid)
+            header.paid = Money::rounded(*header.paid);
+        header.syncStatus = 0;
+        header.lastModified = DateTimes::now();
+        const QString saleId = *header.id;
+        // The sale handed back is the one stored, as its rows read: no row is read again.
+        // A sale that could not be read back would stay without vouchers and would
+        // never reach the server: it is not stored.
+        const auto createdAt = RowWriters::storedDate(header.createdAt);
+        if (!createdAt) {
+            console(QStringLiteral("Error reading sale ") + saleId
+                    + QStringLiteral(": field \"createdAt\": not a date"));
+            throw std::runtime_error("The stored sale " + invoiceNo.toStdString() + " could not be read back");
+        }
+        RowWriters::insertSale(m_db, header);
         m_service.increaseSell();
-        const QString saleId = qs(header["id"].get<std::string>());
+        Sell result = header;
+        result.createdAt = *createdAt;
+        result.lastModified = RowWriters::storedDate(header.lastModified).value_or(header.lastModified);
+        result.items.reserve(sale.items.size());
 
         const QString reference = QStringLiteral("Sale ") + invoiceNo;
         const QString notesStart = QStringLiteral("Sale to ") + sale.customerName.value_or(QStringLiteral("Walk-in customer"))
                                    + QStringLiteral(" (");
         for (qsizetype i = 0; i < sale.items.size(); ++i) {
-            const SellItem &line = sale.items[i];
-            m_db.insert("sales_items", line.toMap(saleId));
+            SellItem line = sale.items[i];
+            if (!line.id)
+                line.id = BsonId::generate();
+            RowWriters::insertSaleLine(m_db, line, saleId);
+            if (const auto lastModified = RowWriters::storedDate(line.lastModified)) {
+                SellItem back = line;
+                back.invoiceId = saleId;
+                back.extras = RowWriters::storedList(line.extras);
+                back.lastModified = *lastModified;
+                back.itemUnit.reset();
+                back.lineKey = 0;
+                result.items.append(std::move(back));
+            } else {
+                console(QStringLiteral("Error reading sale line ") + *line.id
+                        + QStringLiteral(": field \"lastModified\": not a date"));
+            }
             const LineStock &s = stock[size_t(i)];
             if (!s.hasItem)
                 continue;
@@ -321,16 +358,12 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
             movement.notes = notesStart + line.unitName + QLatin1Char(')');
             movement.user = sale.user;
             movement.createdAt = sale.createdAt;
-            m_service.stockMovementHelper().createStockMovement(movement);
+            m_service.stockMovementHelper().createDocumentMovement(movement, true);
         }
 
-        stored = findSale(saleId);
-        // A sale that cannot be read back would stay without vouchers and would
-        // never reach the server: store nothing instead.
-        if (!stored)
-            throw std::runtime_error("The stored sale " + invoiceNo.toStdString() + " could not be read back");
-        createSaleAccountingEntries(*stored, missing);
-        DatabaseListener::fire(m_service.listener().onSaleCreated, *stored);
+        createSaleAccountingEntries(result, missing);
+        DatabaseListener::fire(m_service.listener().onSaleCreated, result);
+        stored = std::move(result);
     });
 
     if (!badUnits.isEmpty() || !shortage.isEmpty()) {

@@ -1,12 +1,15 @@
 #include "services/helpers/stock_movement_helper.h"
 
+#include "models/fields.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
+#include "services/row_writers.h"
+#include "utils/bson_id.h"
 #include "utils/date_time.h"
 
 #include <cmath>
 
-QStringList StockMovementHelper::validateStockMovement(const StockMovement &movement) const
+QStringList StockMovementHelper::refusals(const StockMovement &movement, bool itemExists) const
 {
     QStringList errors;
     if (movement.itemUnit.isEmpty())
@@ -18,14 +21,31 @@ QStringList StockMovementHelper::validateStockMovement(const StockMovement &move
         errors << QStringLiteral("Movement type must be IN or OUT");
     if (movement.user.isEmpty())
         errors << QStringLiteral("User is required");
-    if (!m_service.itemHelper().itemRowExists(movement.itemUnit))
+    if (!itemExists)
         errors << QStringLiteral("Item unit not found");
     return errors;
 }
 
+QStringList StockMovementHelper::validateStockMovement(const StockMovement &movement) const
+{
+    return refusals(movement, m_service.itemHelper().itemRowExists(movement.itemUnit));
+}
+
 std::optional<StockMovement> StockMovementHelper::createStockMovement(const StockMovement &movement)
 {
-    const QStringList errors = validateStockMovement(movement);
+    return store(movement, m_service.itemHelper().itemRowExists(movement.itemUnit), true);
+}
+
+std::optional<StockMovement> StockMovementHelper::createDocumentMovement(const StockMovement &movement,
+                                                                         bool itemExists)
+{
+    return store(movement, itemExists, false);
+}
+
+std::optional<StockMovement> StockMovementHelper::store(const StockMovement &movement, bool itemExists,
+                                                        bool ownSavepoint)
+{
+    const QStringList errors = refusals(movement, itemExists);
     if (!errors.isEmpty()) {
         DatabaseListener::notifyValidationError(QStringLiteral("stock_movements"),
                                                 movement.id.value_or(QStringLiteral("new")),
@@ -33,19 +53,28 @@ std::optional<StockMovement> StockMovementHelper::createStockMovement(const Stoc
         return std::nullopt;
     }
     StockMovement record = movement;
+    if (!record.id)
+        record.id = BsonId::generate();
     record.syncStatus = 0;
     record.lastModified = DateTimes::now();
     // A movement without a readable date would be stored but could never be read back.
     if (!record.createdAt.isValid())
         record.createdAt = record.lastModified;
-    const Json row = record.toMap();
-    std::optional<StockMovement> stored;
-    m_db.transaction([&] {
-        m_db.insert("stock_movements", row);
-        stored = findStockMovement(qs(row["id"].get<std::string>()));
-        if (stored)
-            DatabaseListener::fire(m_service.listener().onStockMovementCreated, *stored);
-    });
+    // The movement as its row reads back (dates as their stored texts read).
+    StockMovement stored = record;
+    const auto createdAt = RowWriters::storedDate(record.createdAt);
+    if (!createdAt)
+        throw RecordFormatError("field \"createdAt\": not a date");
+    stored.createdAt = *createdAt;
+    stored.lastModified = RowWriters::storedDate(record.lastModified).value_or(record.lastModified);
+    auto write = [&] {
+        RowWriters::insertStockMovement(m_db, record);
+        DatabaseListener::fire(m_service.listener().onStockMovementCreated, stored);
+    };
+    if (ownSavepoint)
+        m_db.transaction(write);
+    else
+        write();
     return stored;
 }
 

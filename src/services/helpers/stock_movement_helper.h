@@ -16,14 +16,23 @@ class StockMovementHelper
 public:
     StockMovementHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
 
-    // Validates and stores one movement; gives it read back, or none when it was
-    // refused (a validation line is printed) or cannot be read back.
+    // Validates and stores one movement (a savepoint inside a caller's transaction);
+    // gives it as stored, or none when it was refused (a validation line is printed).
+    // A date that would not read back from its row is refused by RecordFormatError.
     std::optional<StockMovement> createStockMovement(const StockMovement &movement);
+    // The same for a document, inside the document's transaction and without a
+    // savepoint of its own (a failure rolls the whole document back). The document
+    // has read its items: `itemExists` tells whether the movement's item has a row.
+    std::optional<StockMovement> createDocumentMovement(const StockMovement &movement, bool itemExists);
     std::optional<StockMovement> findStockMovement(const QString &id) const;
     // The English messages that refuse the movement, in order; empty when valid.
     QStringList validateStockMovement(const StockMovement &movement) const;
 
 private:
+    QStringList refusals(const StockMovement &movement, bool itemExists) const;
+    // Validates, writes and announces the movement; none when refused.
+    std::optional<StockMovement> store(const StockMovement &movement, bool itemExists, bool ownSavepoint);
+
     Database &m_db;
     DatabaseService &m_service;
 };

@@ -281,13 +281,18 @@ std::string candidates(Database &db, const Index &index, const std::vector<std::
 }
 } // namespace
 
+std::string indexedText(const std::string &text)
+{
+    return text + "\x1f\x1f";
+}
+
 bool holdsTrigram(const QString &text)
 {
     return text.toUcs4().size() >= 3;
 }
 
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
-                const QString &text, const Filter &search)
+                const QString &text, const Filter &search, int mostCandidates)
 {
     const Index *index = indexOf(table);
     if (!store || !index || columns.empty() || !narrows(text) || !available())
@@ -296,27 +301,36 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
         if (std::find(index->columns.begin(), index->columns.end(), column) == index->columns.end())
             return search;
     }
-    const std::string name = indexName(table);
+    // The candidates are read once, here; the search names them by rowid, so that its
+    // count and its page do not match the index again.
     Json args = Json::array();
-    std::string source; // the statement reading the candidates' rowids, its arguments in args
+    std::string rowids = "[";
     try {
-        source = candidates(*store, *index, columns, text, args);
+        const std::string source = candidates(*store, *index, columns, text, args);
         if (source.empty())
             return search;
-        auto candidates = store->prepare("SELECT count(*) FROM (" + source + " LIMIT ?)");
-        candidates.bindAll(args).bind(int(args.size()) + 1, qint64(kMostCandidates + 1));
-        if (!candidates.step() || candidates.integer(0) > kMostCandidates)
-            return search;
+        auto read = store->prepare(source + " LIMIT ?");
+        read.bindAll(args).bind(int(args.size()) + 1, qint64(mostCandidates + 1));
+        int count = 0;
+        while (read.step()) {
+            if (++count > mostCandidates)
+                return search;
+            if (count > 1)
+                rowids += ',';
+            rowids += std::to_string(read.integer(0));
+        }
     } catch (const std::exception &e) {
         // The search's own LIKE gives the same rows, only slower.
         qWarning("The search index of %s cannot be read: %s", table.c_str(), e.what());
         return search;
     }
+    rowids += ']';
+    args = Json::array({rowids});
     for (const Json &a : search.args)
         args.push_back(a);
-    std::string clause = "rowid IN (" + source + ")";
+    std::string clause = "rowid IN (SELECT value FROM json_each(?))";
     if (!search.clause.empty())
-        clause += " AND (" + search.clause + ")";
+        clause += " AND CASE WHEN (" + search.clause + ") THEN 1 END";
     return Filter(clause, args);
 }
 

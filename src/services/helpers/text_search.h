@@ -52,6 +52,9 @@ bool narrows(const QString &text);
 // The text a search field searches for: the typed text without its control characters
 // (a NUL, a tab or a line end pasted or sent by a scanner), which no name shows.
 QString cleaned(const QString &text);
+// A column's text as the index takes it from the store's triggers: the text followed by
+// two characters U+001F (for an index built away from the store, from the same texts).
+std::string indexedText(const std::string &text);
 // True when the text holds three characters (code points) or more: a phrase query of it
 // finds the rows holding it. A shorter text matches no phrase of the trigram index.
 bool holdsTrigram(const QString &text);
@@ -62,13 +65,18 @@ constexpr int kMostCandidates = 5000;
 
 // `search` (a filter whose rows hold the text in one of `columns`, by LIKE, and maybe
 // other conditions) limited to the rows whose index holds the text in one of those
-// columns: "rowid IN (<the index's candidates>) AND (<search>)". The same rows as `search`;
-// `search` itself when the text is empty or holds a control character,
-// the indexes are not available, no store is given, or the store's index holds the text
-// in more than kMostCandidates rows, or its index cannot be read (the search then reads
-// every row, as without the index). `columns` must be columns of the table's index.
+// columns, read from `store`'s index now: "rowid IN (SELECT value FROM json_each(?)) AND
+// CASE WHEN (<search>) THEN 1 END" with the candidates' rowids as a JSON array. So the
+// filter holds for the store as it is now (a reader builds it in the snapshot it reads
+// with), and the candidates are read by rowid: the search's own conditions, inside the
+// CASE, lead the planner to no index (an index it could walk in the list's order, such
+// as the items' (type, id), would read every row). The same rows as `search`; `search`
+// itself when the text is empty or holds a control character, the indexes are not
+// available, no store is given, or the store's index holds the text in more than
+// `mostCandidates` rows, or its index cannot be read (the search then reads every row,
+// as without the index). `columns` must be columns of the table's index.
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
-                const QString &text, const Filter &search);
+                const QString &text, const Filter &search, int mostCandidates = kMostCandidates);
 
 // Many rows of one table written in one transaction (a recovery): made inside the
 // writer's transaction, the table's search index, and for the vouchers their monthly

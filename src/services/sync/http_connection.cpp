@@ -69,6 +69,8 @@ void HttpConnection::start()
 
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
         m_socket->write(m_request);
+        // Out now rather than at the event loop's next turn: a push waits for each reply.
+        m_socket->flush();
         return;
     }
     dropSocket();

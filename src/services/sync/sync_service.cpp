@@ -43,6 +43,10 @@ Q_LOGGING_CATEGORY(lcSync, "sarvo.sync", QtInfoMsg)
 namespace {
 
 constexpr int kPushIntervalMs = 5000;
+// The taken rows of a pass are removed by the batch: at this many, or this long after
+// the first of them, or when the pass ends.
+constexpr size_t kTakenBatch = 256;
+constexpr int kTakenDelayMs = 250;
 constexpr int kTransferTimeoutMs = 10000;
 constexpr qint64 kDownloadSliceBytes = qint64(1) << 20;
 // How far the downloads of a recovery may run ahead of its stores: the downloaded
@@ -117,10 +121,14 @@ SyncService::SyncService(Database &db, DatabaseService &service, const QUrl &ser
     m_http = new QNetworkAccessManager(this);
     m_pushTimer.setInterval(kPushIntervalMs);
     connect(&m_pushTimer, &QTimer::timeout, this, &SyncService::onTick);
+    m_takenTimer.setSingleShot(true);
+    m_takenTimer.setInterval(kTakenDelayMs);
+    connect(&m_takenTimer, &QTimer::timeout, this, &SyncService::removeTakenRows);
 }
 
 SyncService::~SyncService()
 {
+    removeTakenRows();
     // A table still being written finishes first (or rolls back on its own).
     for (QThread *writer : m_writers) {
         writer->wait();
@@ -179,7 +187,7 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
         // nor rolled back with its transaction, its number not taken by another row
         // since), an UPDATE and not on its way.
         const auto newest = m_newestRows.find(key);
-        if (newest != m_newestRows.end() && newest->second != m_sending) {
+        if (newest != m_newestRows.end() && newest->second != m_sending && !m_taken.count(newest->second)) {
             auto st = m_db.prepare("SELECT 1 FROM sync_queue WHERE id = ? AND tableName = ? AND recordId = ? "
                                    "AND operation = 'UPDATE'");
             st.bind(1, newest->second).bind(2, tableName).bind(3, recordId);
@@ -197,7 +205,7 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
 
 int SyncService::pendingChanges() const
 {
-    return int(m_db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>());
+    return int(m_db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>()) - int(m_taken.size());
 }
 
 void SyncService::noteQueueChanged()
@@ -291,6 +299,33 @@ void SyncService::updateQueue(const SyncResponse &response, const SyncQueue &row
     SyncQueue retried = row;
     retried.retryCount = row.retryCount + 1;
     m_db.update("sync_queue", retried.toMap(), "id = ?", Json::array({*row.id}));
+}
+
+void SyncService::noteTaken(qint64 rowId)
+{
+    m_taken.insert(rowId);
+    if (m_taken.size() >= kTakenBatch)
+        removeTakenRows();
+    else if (!m_takenTimer.isActive())
+        m_takenTimer.start();
+}
+
+void SyncService::removeTakenRows()
+{
+    m_takenTimer.stop();
+    if (m_taken.empty())
+        return;
+    try {
+        m_db.transaction([&] {
+            for (const qint64 id : m_taken)
+                m_db.prepare("DELETE FROM sync_queue WHERE id = ?").bind(1, id).run();
+        });
+    } catch (const std::exception &e) {
+        // The rows stay: their changes are sent again by a later pass, and taken again.
+        qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
+    }
+    m_taken.clear();
+    noteQueueChanged();
 }
 
 // ---------------------------------------------------------------- HTTP
@@ -405,6 +440,7 @@ bool SyncService::syncAllTables()
 {
     if (!isOnline() || m_pushing)
         return false;
+    removeTakenRows();
     std::deque<SyncQueue> rows;
     try {
         for (const Json &row : m_db.query("SELECT * FROM sync_queue ORDER BY id ASC"))
@@ -438,15 +474,18 @@ void SyncService::pushNext()
             const bool sendable = known && (isDelete || body);
             if (!sendable) {
                 // No server form, or the record is gone: it can never be sent.
-                m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({row.id.value_or(-1)}));
-                noteQueueChanged();
+                if (row.id)
+                    noteTaken(*row.id);
                 continue;
             }
             m_sending = row.id;
             sendRow(row, body, [this, row](const SyncResponse &response) {
                 m_sending.reset();
                 try {
-                    updateQueue(response, row);
+                    if (response.isDone() && row.id)
+                        noteTaken(*row.id);
+                    else
+                        updateQueue(response, row);
                 } catch (const std::exception &e) {
                     qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
                     return endPass();
@@ -472,6 +511,7 @@ void SyncService::pushNext()
 
 void SyncService::endPass()
 {
+    removeTakenRows();
     m_pass.clear();
     m_heldRecords.clear();
     m_pushing = false;
@@ -670,6 +710,9 @@ struct SyncService::RecoveryRun
     {
         std::shared_ptr<QTemporaryFile> file;
         TableDownloadResult result;
+        // The table's search index, built from the file while the tables before it are
+        // stored.
+        std::shared_ptr<TableDownload::SearchIndexAside> searchIndex;
     };
 
     QStringList tables;
@@ -734,7 +777,7 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         if (!next.result.error.isEmpty())
             stored(next.result);
         else
-            storeDownload(next.file, std::move(next.result), stored);
+            storeDownload(next.file, std::move(next.result), stored, std::move(next.searchIndex));
         if (run->ended)
             return;
     }
@@ -762,7 +805,16 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         } else {
             run->waitingBytes += file->size();
         }
-        run->fetched.emplace(index, RecoveryRun::Fetched{std::move(file), std::move(result)});
+        std::shared_ptr<TableDownload::SearchIndexAside> searchIndex;
+        if (file && storesAside()) {
+            try {
+                searchIndex = TableDownload::SearchIndexAside::start(m_db, result.tableName, file->fileName());
+            } catch (const std::exception &e) {
+                // The index is then made from the stored rows.
+                qCInfo(lcSync) << "the search index of" << result.tableName << "is made after its rows:" << e.what();
+            }
+        }
+        run->fetched.emplace(index, RecoveryRun::Fetched{std::move(file), std::move(result), std::move(searchIndex)});
         advanceRecovery(run);
     });
 }
@@ -859,8 +911,15 @@ void SyncService::downloadTable(
             });
 }
 
+bool SyncService::storesAside() const
+{
+    const QString path = m_db.path();
+    return !(path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction());
+}
+
 void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
-                                std::function<void(const TableDownloadResult &)> done)
+                                std::function<void(const TableDownloadResult &)> done,
+                                std::shared_ptr<TableDownload::SearchIndexAside> aside)
 {
     auto finish = [file, done = std::move(done)](TableDownloadResult &stored) {
         file->close();
@@ -868,9 +927,9 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
             qCInfo(lcSync).noquote() << "download of" << stored.tableName << "failed:" << stored.error;
         done(stored);
     };
-    auto store = [file](Database &db, TableDownloadResult &stored) {
+    auto store = [file](Database &db, TableDownloadResult &stored, TableDownload::SearchIndexAside *aside) {
         try {
-            stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName());
+            stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName(), aside);
             stored.ok = true;
         } catch (const std::exception &e) {
             stored.error = QString::fromUtf8(e.what());
@@ -881,20 +940,23 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
     // while a recovery downloads. A store in memory (or inside a transaction of this
     // connection) can only be written here.
     const QString path = m_db.path();
-    if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction()) {
-        store(m_db, result);
+    if (!storesAside()) {
+        // A store in memory makes its search index itself (an index built aside is
+        // copied in only through a connection that has not read it before).
+        store(m_db, result, nullptr);
         return finish(result);
     }
     auto outcome = std::make_shared<TableDownloadResult>(std::move(result));
-    QThread *writer = QThread::create([path, outcome, store, file] {
+    QThread *writer = QThread::create([path, outcome, store, file, aside]() mutable {
         try {
             const std::unique_ptr<Database> own = Database::open(path);
-            store(*own, *outcome);
+            store(*own, *outcome, aside.get());
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());
         }
-        // Closing and removing a long reply's file takes a while too: here, not on the
-        // interface thread.
+        // Closing and removing a long reply's file (and the index built aside from it)
+        // takes a while too: here, not on the interface thread.
+        aside.reset();
         file->close();
         file->remove();
     });

@@ -26,6 +26,9 @@ class QNetworkReply;
 class QTemporaryFile;
 class QThread;
 class SocketIoClient;
+namespace TableDownload {
+class SearchIndexAside;
+}
 
 // The outcome of one push request.
 struct SyncResponse
@@ -111,7 +114,8 @@ public:
     bool isSyncConnected() const;
     bool isRecoveryConnected() const;
 
-    // How many changes wait in the queue.
+    // How many changes wait in the queue (those the server has taken are not counted,
+    // even while their rows still wait to be removed).
     int pendingChanges() const;
 
     // Starts one push pass over the queue; false (nothing started) while offline or
@@ -131,6 +135,10 @@ public:
     std::optional<Json> getUpdatedData(const SyncQueue &row) const;
     // Removes the row when the reply counts as done, else counts a retry.
     void updateQueue(const SyncResponse &response, const SyncQueue &row);
+    // Removes, in one transaction, the rows of changes the server has taken during a
+    // pass (each pass collects them and removes them by the batch, at the latest when
+    // it ends). Called by the pass itself; public for the tests.
+    void removeTakenRows();
 
     // Stores a device record received on the recovery channel. False when nothing was
     // stored (an unreadable payload, or a device record already exists). After a stored
@@ -178,6 +186,9 @@ private:
                  std::function<void(const SyncResponse &)> done);
     void pushNext();
     void endPass();
+    // A change the server has taken (or that can never be sent): its row is removed with
+    // the next batch.
+    void noteTaken(qint64 rowId);
     void closeRecoveryChannel();
     void onTick();
     void noteQueueChanged();
@@ -189,8 +200,12 @@ private:
                        std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done);
     // Stores a downloaded table's file (off the interface thread when the store is a
     // file) and hands the result to `done` on this object's thread.
+    // `aside`, when given, is the table's search index built from the same file.
     void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
-                       std::function<void(const TableDownloadResult &)> done);
+                       std::function<void(const TableDownloadResult &)> done,
+                       std::shared_ptr<TableDownload::SearchIndexAside> aside = nullptr);
+    // Whether downloaded tables are stored by a thread of their own (a store in a file).
+    bool storesAside() const;
 
     Database &m_db;
     DatabaseService &m_service;
@@ -211,6 +226,14 @@ private:
     std::unordered_set<QString> m_heldRecords;
     // The queue row whose request is on its way (its record already read), if any.
     std::optional<qint64> m_sending;
+    // Rows of changes the server has taken, still in the table until the batch that
+    // removes them commits. A commit of the store is durable and costs a flush of the
+    // disk: removing each row on its own commit would halve the push's pace. A crash
+    // before the batch commits sends those changes again, which the server takes as
+    // done (DUPLICATE_RECORD for a create, RECORD_NOT_FOUND for a delete, the same
+    // state again for an update).
+    std::unordered_set<qint64> m_taken;
+    QTimer m_takenTimer;
     // The newest queue row this service added for each record ("table\x1frecord"); it
     // is checked against the queue before an update joins it.
     std::unordered_map<QString, qint64> m_newestRows;

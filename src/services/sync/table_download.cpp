@@ -20,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <atomic>
@@ -482,6 +483,7 @@ private:
                 throw RecordFormatError("Repeated record " + id + " (" + column + " " + key->get<std::string>() + ")");
         }
         db.upsert(table.name, w.row);
+        m_replaced = true;
     }
 
     const std::string &deleteSql(const Write &w)
@@ -494,6 +496,13 @@ private:
         return std::get<2>(m_deletes.back());
     }
 
+public:
+    // Whether a row the plain INSERT refused was written as INSERT OR REPLACE writes it
+    // (its values, or the rows it replaced, may then differ from the reply's).
+    bool replacedAny() const { return m_replaced; }
+
+private:
+    bool m_replaced = false;
     const bool m_wholeDownload;
     std::deque<Table> m_tables;
     Table *m_last = nullptr;
@@ -839,10 +848,14 @@ Json parseElement(const std::string &text)
     return std::move(*element);
 }
 
-std::vector<Writes> convertBatch(const QString &tableName, const std::vector<std::string> &read)
+// Turns one element's text into what the consuming side takes of it.
+using ElementConverter = std::function<Writes(const std::string &text)>;
+
+std::vector<Writes> convertBatch(const QString &tableName, const std::vector<std::string> &read,
+                                 const ElementConverter &convertOne)
 {
     std::vector<Writes> converted(read.size());
-    auto one = [&](size_t i) { converted[i] = writesOf(tableName, parseElement(read[i])); };
+    auto one = [&](size_t i) { converted[i] = convertOne(read[i]); };
     // A user's password is hashed here, a long computation: users are converted side
     // by side, the first failure in the reply's order reported.
     if (tableName == u"users" && read.size() > 1) {
@@ -872,19 +885,250 @@ std::vector<Writes> convertBatch(const QString &tableName, const std::vector<std
     return converted;
 }
 
-void convert(const QString &tableName, Pipeline &pipeline)
+void convert(const QString &tableName, Pipeline &pipeline, const ElementConverter &convertOne)
 {
     std::vector<std::string> read;
     qint64 seq = 0;
     while (pipeline.popRead(read, seq)) {
-        std::vector<Writes> converted = convertBatch(tableName, read);
+        std::vector<Writes> converted = convertBatch(tableName, read, convertOne);
         read = {};
         if (!pipeline.pushConverted(seq, std::move(converted)))
             return;
     }
 }
 
+// The threads of one pipeline over a downloaded reply: one reads it, `converters` turn
+// its elements into writes; the owner takes the batches in the reply's order through
+// pipeline().popConverted(). Destroyed, it stops the threads and waits for them.
+class PipelineRun
+{
+public:
+    PipelineRun(const QString &tableName, const QString &path, int converters, ElementConverter convertOne)
+        : m_pipeline(converters), m_convertOne(std::move(convertOne))
+    {
+        m_threads.emplace_back([this, path] {
+            try {
+                readFile(path, m_pipeline);
+            } catch (const Stopped &) {
+            } catch (...) {
+                m_pipeline.fail(std::current_exception());
+            }
+            m_pipeline.readFinished();
+        });
+        for (int i = 0; i < converters; ++i) {
+            m_threads.emplace_back([this, tableName] {
+                try {
+                    convert(tableName, m_pipeline, m_convertOne);
+                } catch (...) {
+                    m_pipeline.fail(std::current_exception());
+                }
+                m_pipeline.converterFinished();
+            });
+        }
+    }
+    ~PipelineRun()
+    {
+        m_pipeline.stop();
+        join();
+    }
+    PipelineRun(const PipelineRun &) = delete;
+    PipelineRun &operator=(const PipelineRun &) = delete;
+
+    Pipeline &pipeline() { return m_pipeline; }
+    void join()
+    {
+        for (std::thread &t : m_threads)
+            if (t.joinable())
+                t.join();
+    }
+
+private:
+    Pipeline m_pipeline;
+    ElementConverter m_convertOne;
+    std::vector<std::thread> m_threads;
+};
+
+// The names of a search index's three triggers.
+std::vector<std::string> searchTriggerNames(const std::string &table)
+{
+    const std::string name = TextSearch::indexName(table);
+    return {name + "_insert", name + "_delete", name + "_update"};
+}
+
+const TextSearch::Index *searchIndexOf(const QString &tableName)
+{
+    for (const TextSearch::Index &index : TextSearch::indexes())
+        if (index.table == tableName.toStdString())
+            return &index;
+    return nullptr;
+}
+
+// The part of an element that a search index reads: the row of its document (the
+// first write), its indexed columns only. Throws for a row whose index texts might
+// differ from those the store ends up with: a value neither text nor null (the store
+// would turn it into text first), or an id the reader made up (an element without its
+// own id gets a fresh one, another on each reading).
+Writes indexedPart(const QString &tableName, const TextSearch::Index &index, const std::string &text)
+{
+    const Json element = parseElement(text);
+    Writes writes = writesOf(tableName, element);
+    const Write &document = writes.front();
+    if (document.deleteBy || document.table != index.table)
+        throw RecordFormatError("not a document of the table");
+    Json row = Json::object();
+    for (const std::string &column : index.columns) {
+        const auto value = document.row.find(column);
+        const Json taken = value == document.row.end() ? Json() : *value;
+        if (!taken.is_null() && !taken.is_string())
+            throw RecordFormatError("a searched column holds neither text nor null");
+        row[column] = taken;
+    }
+    const auto id = element.find("_id");
+    if (id == element.end() || !id->is_string() || document.row.value("id", Json()) != *id)
+        throw RecordFormatError("a record without an id of its own");
+    return one(document.table, std::move(row));
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- search index aside
+
+struct SearchIndexAside::State
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool ok = false;
+    qint64 rows = 0;
+    std::string error;
+    std::atomic<bool> stop{false};
+};
+
+SearchIndexAside::SearchIndexAside(const QString &tableName, std::string createSql, const QString &replyPath)
+    : m_tableName(tableName), m_createSql(std::move(createSql)), m_state(std::make_unique<State>())
+{
+    m_scratch.setFileTemplate(QDir::tempPath() + QStringLiteral("/sarvo-index-XXXXXX.db"));
+    if (!m_scratch.open()) {
+        m_state->done = true;
+        m_state->error = "no scratch file";
+        return;
+    }
+    m_scratch.close();
+    m_thread = std::thread([this, replyPath] { build(replyPath); });
+}
+
+SearchIndexAside::~SearchIndexAside()
+{
+    m_state->stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::shared_ptr<SearchIndexAside> SearchIndexAside::start(Database &store, const QString &tableName,
+                                                         const QString &replyPath)
+{
+    // Only the vouchers: their index is most of what storing them costs, and a voucher
+    // is one row. A record that carries lines (a sale, a purchase, an item) would be
+    // converted whole a second time for the few texts its index takes, which costs the
+    // other threads more than making its smaller index from the rows costs the writer.
+    if (tableName != u"bonds" || !TextSearch::available() || !searchIndexOf(tableName))
+        return nullptr;
+    const auto row = store.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                    Json::array({TextSearch::indexName(tableName.toStdString())}));
+    if (!row || !(*row)["sql"].is_string())
+        return nullptr;
+    return std::shared_ptr<SearchIndexAside>(
+        new SearchIndexAside(tableName, (*row)["sql"].get<std::string>(), replyPath));
+}
+
+void SearchIndexAside::build(const QString &replyPath)
+{
+    const TextSearch::Index &index = *searchIndexOf(m_tableName);
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    qint64 rows = 0;
+    std::string error;
+    try {
+        auto check = [&](int rc) {
+            if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+                throw DatabaseError(std::string("scratch index: ") + (db ? sqlite3_errmsg(db) : "cannot open"), rc);
+        };
+        check(sqlite3_open_v2(QFile::encodeName(m_scratch.fileName()).constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
+        // A scratch file: nothing in it needs to survive a crash.
+        check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-16384;",
+                           nullptr, nullptr, nullptr));
+        check(sqlite3_exec(db, m_createSql.c_str(), nullptr, nullptr, nullptr));
+        const std::string name = TextSearch::indexName(index.table);
+        // Terms gathered in memory before each write of the index: fewer, larger pieces
+        // to merge later (the index holds the same terms whatever their size).
+        check(sqlite3_exec(db, ("INSERT INTO " + name + "(" + name + ", rank) VALUES ('hashsize', "
+                                + std::to_string(kAsideHashBytes) + ")")
+                                   .c_str(),
+                           nullptr, nullptr, nullptr));
+        std::string sql = "INSERT INTO " + name + "(rowid";
+        std::string marks = "?";
+        for (const std::string &column : index.columns) {
+            sql += ", " + column;
+            marks += ", ?";
+        }
+        sql += ") VALUES (" + marks + ")";
+        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr));
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        PipelineRun run(m_tableName, replyPath, 2, [this, &index](const std::string &text) {
+            return indexedPart(m_tableName, index, text);
+        });
+        std::vector<Writes> batch;
+        while (!m_state->stop && run.pipeline().popConverted(batch)) {
+            for (const Writes &writes : batch) {
+                const Json &row = writes.front().row;
+                sqlite3_bind_int64(insert, 1, ++rows);
+                int i = 2;
+                for (auto it = row.begin(); it != row.end(); ++it, ++i) {
+                    if (it->is_string()) {
+                        // The text as the index's triggers give it (TextSearch::indexedText).
+                        const std::string text = TextSearch::indexedText(it->get_ref<const std::string &>());
+                        sqlite3_bind_text(insert, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                    } else {
+                        sqlite3_bind_null(insert, i);
+                    }
+                }
+                const int rc = sqlite3_step(insert);
+                sqlite3_reset(insert);
+                check(rc);
+            }
+        }
+        if (m_state->stop)
+            throw RecordFormatError("stopped");
+        if (std::exception_ptr failure = run.pipeline().error())
+            std::rethrow_exception(failure);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    } catch (const std::exception &e) {
+        error = e.what();
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    std::lock_guard lock(m_state->mutex);
+    m_state->done = true;
+    m_state->ok = error.empty();
+    m_state->rows = rows;
+    m_state->error = error;
+    m_state->changed.notify_all();
+}
+
+std::optional<qint64> SearchIndexAside::wait()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->changed.wait(lock, [&] { return m_state->done; });
+    if (!m_state->ok)
+        return std::nullopt;
+    return m_state->rows;
+}
+
+QString SearchIndexAside::scratchPath() const
+{
+    return m_scratch.fileName();
+}
 
 const QStringList &tableNames()
 {
@@ -907,38 +1151,125 @@ void storeElement(Database &db, const QString &tableName, const Json &element)
     applyWrites(db, writesOf(tableName, element));
 }
 
-int storeFile(Database &db, const QString &tableName, const QString &path)
+namespace {
+
+// Copies the index built aside into the store, then makes the index's triggers; false
+// (nothing copied) unless the stored table is exactly what the aside indexed: the table
+// was empty before its rows, holds `rows` rows, numbered 1 to `rows` in the reply's
+// order. Each part of the index is copied by a statement of its own, outside any
+// transaction: inside one, SQLite keeps the former pages of each statement in a journal
+// that gives up (SQLITE_FULL) past its limit. A store closed before the triggers are
+// made lacks them, and its index is made again from the rows at its next start
+// (TextSearch::ensure), as after a bulk write.
+bool copyAside(Database &db, const std::string &table, const SearchIndexAside &aside, qint64 rows,
+               const std::vector<std::string> &triggerSql)
+{
+    const auto shape = db.queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + table);
+    if (!shape || (*shape)["n"] != rows || (rows > 0 && (*shape)["last"] != rows))
+        return false;
+    const std::string name = TextSearch::indexName(table);
+    db.execute("ATTACH DATABASE ? AS aside", Json::array({ss(aside.scratchPath())}));
+    struct Detach
+    {
+        Database &db;
+        ~Detach()
+        {
+            try {
+                db.exec("DETACH DATABASE aside");
+            } catch (...) {
+            }
+        }
+    } detach{db};
+    for (const char *part : {"_data", "_idx", "_docsize"}) {
+        db.exec("DELETE FROM main." + name + part);
+        db.exec("INSERT INTO main." + name + part + " SELECT * FROM aside." + name + part);
+    }
+    db.transaction([&] {
+        for (const std::string &sql : triggerSql)
+            db.exec(sql);
+    });
+    return true;
+}
+
+// The tables a download of `table` writes: its own and its documents' lines.
+std::vector<std::string> writtenTables(const std::string &table)
+{
+    if (table == "items")
+        return {table, "item_units"};
+    if (table == "sales")
+        return {table, "sales_items"};
+    if (table == "purchases")
+        return {table, "purchases_items"};
+    return {table};
+}
+
+// The plain (not unique) indexes of the written tables that are empty now, dropped in
+// the rows' transaction (a failed table rolls the drop back) and made again after it
+// commits: an index made at once from sorted keys costs a fraction of one kept in step
+// row by row. Each is made by a statement of its own, outside any transaction (inside a
+// large one SQLite's statement journal gives up with SQLITE_FULL); a store closed
+// before they are all made gets the missing ones at its next start, as every store
+// does (AutoMigration). The unique indexes stay, so that a record named twice is still
+// refused as it is written.
+class DeferredIndexes
+{
+public:
+    DeferredIndexes(Database &db, const std::string &table) : m_db(db)
+    {
+        for (const std::string &written : writtenTables(table)) {
+            if (db.scalar("SELECT EXISTS (SELECT 1 FROM " + written + ")") != 0)
+                continue;
+            auto st = db.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                 "AND sql IS NOT NULL ORDER BY rowid");
+            st.bind(1, std::string_view(written));
+            while (st.step()) {
+                const std::string sql = st.stdText(1);
+                if (sql.rfind("CREATE INDEX", 0) == 0)
+                    m_indexes.emplace_back(st.stdText(0), sql);
+            }
+        }
+        for (const auto &[name, sql] : m_indexes)
+            db.exec("DROP INDEX " + name);
+    }
+    // After the rows' transaction committed.
+    void makeAgain()
+    {
+        for (const auto &[name, sql] : m_indexes)
+            m_db.exec(sql);
+        m_indexes.clear();
+    }
+
+private:
+    Database &m_db;
+    std::vector<std::pair<std::string, std::string>> m_indexes;
+};
+
+} // namespace
+
+int storeFile(Database &db, const QString &tableName, const QString &path, SearchIndexAside *aside)
 {
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
+    const std::string table = tableName.toStdString();
+    // The index built aside is taken only for a table that is empty now, whose index
+    // the store holds with its three triggers (their statements are made again after).
+    std::vector<std::string> triggerSql;
+    if (aside) {
+        for (const std::string &trigger : searchTriggerNames(table)) {
+            const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?",
+                                         Json::array({trigger}));
+            if (row && (*row)["sql"].is_string())
+                triggerSql.push_back((*row)["sql"].get<std::string>());
+        }
+        const Json empty = db.scalar("SELECT NOT EXISTS (SELECT 1 FROM " + table + ")");
+        if (triggerSql.size() != 3 || empty != 1)
+            aside = nullptr;
+    }
     // Three converting threads (the readers' fresh ids come from a generator per
     // thread); the writes still run in the reply's order.
-    const int converters = 3;
-    Pipeline pipeline(converters);
-    std::vector<std::thread> threads;
-    threads.emplace_back([&] {
-        try {
-            readFile(path, pipeline);
-        } catch (const Stopped &) {
-        } catch (...) {
-            pipeline.fail(std::current_exception());
-        }
-        pipeline.readFinished();
+    PipelineRun run(tableName, path, 3, [&tableName](const std::string &text) {
+        return writesOf(tableName, parseElement(text));
     });
-    for (int i = 0; i < converters; ++i) {
-        threads.emplace_back([&] {
-            try {
-                convert(tableName, pipeline);
-            } catch (...) {
-                pipeline.fail(std::current_exception());
-            }
-            pipeline.converterFinished();
-        });
-    }
-    auto joinAll = [&] {
-        for (std::thread &t : threads)
-            t.join();
-    };
     // A long table's indexes stay in memory while it is written: without it SQLite
     // spills and re-reads the same pages for every row.
     const Json cacheSize = db.scalar("PRAGMA cache_size");
@@ -956,32 +1287,51 @@ int storeFile(Database &db, const QString &tableName, const QString &path)
         }
     } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
     int stored = 0;
+    bool replaced = false;
     std::optional<TextSearch::BulkWrite> derived;
-    try {
-        db.transaction([&] {
-            // The table's search index and sums are made once after its rows, not row by
-            // row: their triggers are dropped with the rows' transaction (a failed table
-            // rolls the drop back), and made again with their contents after it commits
-            // (a store closed in between gets them at its next start, see TextSearch::ensure).
-            derived.emplace(db, tableName.toStdString());
-            WriteStatements statements(true);
-            std::vector<Writes> batch;
-            while (pipeline.popConverted(batch)) {
-                for (const Writes &writes : batch)
-                    statements.apply(db, writes);
-                stored += int(batch.size());
+    std::optional<DeferredIndexes> deferred;
+    db.transaction([&] {
+        // The table's search index and sums are made once after its rows, not row by
+        // row: their triggers are dropped with the rows' transaction (a failed table
+        // rolls the drop back), and made again with their contents after it commits
+        // (a store closed in between gets them at its next start, see TextSearch::ensure).
+        // An index built aside has its triggers dropped here, so that the bulk write
+        // leaves it alone.
+        if (aside) {
+            for (const std::string &trigger : searchTriggerNames(table))
+                db.exec("DROP TRIGGER " + trigger);
+        }
+        derived.emplace(db, table);
+        deferred.emplace(db, table);
+        WriteStatements statements(true);
+        std::vector<Writes> batch;
+        while (run.pipeline().popConverted(batch)) {
+            for (const Writes &writes : batch)
+                statements.apply(db, writes);
+            stored += int(batch.size());
+        }
+        // A refused element or a broken reply: nothing of the table is kept.
+        if (std::exception_ptr error = run.pipeline().error())
+            std::rethrow_exception(error);
+        replaced = statements.replacedAny();
+    });
+    deferred->makeAgain();
+    run.join();
+    if (aside) {
+        const std::optional<qint64> indexed = aside->wait();
+        // Otherwise the index is made from the stored rows, as an index whose triggers
+        // are missing is.
+        bool copied = false;
+        if (!replaced && indexed && *indexed == stored) {
+            try {
+                copied = copyAside(db, table, *aside, stored, triggerSql);
+            } catch (const std::exception &) {
             }
-            // A refused element or a broken reply: nothing of the table is kept.
-            if (std::exception_ptr error = pipeline.error())
-                std::rethrow_exception(error);
-        });
-        derived->finish();
-    } catch (...) {
-        pipeline.stop();
-        joinAll();
-        throw;
+        }
+        if (!copied)
+            TextSearch::ensure(db);
     }
-    joinAll();
+    derived->finish();
     return stored;
 }
 

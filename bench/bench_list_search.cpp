@@ -1,0 +1,309 @@
+// Typing into the search of the big lists, through the real screens (offscreen).
+//
+//   bench_list_search [--runs N] [--prefixes] [--only purchases|sales|vouchers|products] [store]
+//       builds the big store first when the file does not exist (BenchStore::ensureBigStore:
+//       200,000 sales, 200,000 purchases, 400,000 vouchers, 50,000 items); without a path,
+//       in a temporary folder. The store is written to (its search indexes are made when it
+//       lacks them): give a copy of a shared store.
+//
+// Each list is opened in a window of 1366 x 768 and its search field gets a text key by
+// key, 70 ms between keys, as a quick typist types it (a key that falls due while the
+// interface thread is busy is handled as soon as it turns again, as a window system's
+// queued keys are). Figure per list: the time from the last key to the moment the list
+// shows the whole text's rows (its total, its page and a repaint), median of the runs;
+// stderr also gives each run and the slowest, and with --prefixes the time each beginning of
+// the text takes when pasted whole.
+#include "bench_support.h"
+
+#include "l10n/language.h"
+#include "models/user.h"
+#include "providers/app_provider.h"
+#include "screens/catalog/products_screen.h"
+#include "screens/finance/bonds_screen.h"
+#include "screens/purchases/purchases_screen.h"
+#include "screens/router.h"
+#include "screens/sales/sales_screen.h"
+#include "services/database_service.h"
+#include "services/helpers/bond_helper.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "utils/app_paths.h"
+#include "utils/date_time.h"
+#include "utils/local_shared.h"
+#include "widgets/document_list.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kKeyGapMs = 70;
+constexpr qint64 kGiveUpMs = 60000;
+
+struct ListUnderTest
+{
+    // The total of a search text, counted by its LIKE alone.
+    using Count = std::function<int(const QString &text)>;
+
+    const char *name;   // as the figure names it
+    QString text;       // typed key by key
+    std::function<QWidget *(QWidget *parent)> open;
+    // The list's search field, and whether it shows the rows of a search with this total.
+    std::function<QLineEdit *()> field;
+    std::function<bool(int total)> shows;
+    Count count;
+    int expectedTotal = 0;
+};
+
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // The offscreen platform's complaint about size hints says nothing here.
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    std::fprintf(stderr, "%s%s\n", type >= QtWarningMsg ? "warning: " : "", message.toUtf8().constData());
+}
+
+void printLoad(const char *when)
+{
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "load average %s: %s", when, loadavg.readLine().constData());
+}
+
+void sendKey(QWidget *target, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+}
+
+// Turns the event loop until `done` holds; false after kGiveUpMs.
+bool turnUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kGiveUpMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+// One run: the field emptied and settled, then the text typed; the time from the last
+// key to the whole text's rows shown.
+double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal)
+{
+    QLineEdit *field = list.field();
+    field->clear();
+    if (!turnUntil([&] { return list.shows(everyTotal); }))
+        throw std::runtime_error(std::string(list.name) + ": the emptied search never showed every row");
+    window->repaint();
+    QElapsedTimer clock;
+    clock.start();
+    const int keys = int(list.text.size());
+    const double lastKeyAt = double(keys - 1) * kKeyGapMs;
+    int next = 0;
+    for (;;) {
+        while (next < keys && clock.nsecsElapsed() / 1e6 >= double(next) * kKeyGapMs)
+            sendKey(field, list.text.at(next++));
+        if (next == keys && list.shows(list.expectedTotal) && field->text() == list.text)
+            break;
+        if (clock.elapsed() > kGiveUpMs)
+            throw std::runtime_error(std::string(list.name) + ": the typed search never showed its rows");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QThread::usleep(200);
+    }
+    window->repaint();
+    return clock.nsecsElapsed() / 1e6 - lastKeyAt;
+}
+
+int runBenchmark(const QString &path, int runs, const QString &only, bool prefixes)
+{
+    BenchStore::ensureBigStore(path);
+    auto svc = DatabaseService::open(nullptr, path);
+    svc->setUser(BenchStore::cashier(svc->database(), false));
+    auto settings = LocalShared::getInstance(QFileInfo(path).absolutePath());
+    AppProvider app;
+    app.init(*svc, *settings);
+    app.setLocale(QStringLiteral("en"));
+    Router router;
+    Router::setInstance(&router);
+    router.setPermissionCheck([](const QString &) { return true; });
+
+    const int sales = svc->salesHelper().countSales();
+    const int purchases = svc->purchaseHelper().countPurchases();
+    const int vouchers = svc->bondHelper().countBonds();
+    const int items = svc->itemHelper().countItems(ProductsScreen::filterFor(QString()));
+    std::fprintf(stderr, "store: %d sales, %d purchases, %d vouchers, %d items\n", sales, purchases, vouchers, items);
+
+    const QString number = QStringLiteral("00019999");
+    const QStringList salesColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    const QStringList purchaseColumns = {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"), QStringLiteral("userName")};
+
+    QWidget window;
+    window.resize(1366, 768);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.show();
+
+    DocumentList *documents = nullptr;
+    ProductsScreen *products = nullptr;
+    const auto documentField = [&] { return documents->searchField(); };
+    const auto documentShows = [&](int total) {
+        return !documents->isLoading() && documents->total() == total
+               && documents->rows().size() == std::min(total, DocumentList::kPageSize);
+    };
+    std::vector<ListUnderTest> lists = {
+        {"purchases",
+         number,
+         [&](QWidget *parent) {
+             auto *screen = new PurchasesScreen(app, router, parent);
+             documents = screen->list();
+             return screen;
+         },
+         documentField, documentShows,
+         [&](const QString &text) {
+             return svc->purchaseHelper().countPurchases(
+                 DocumentList::buildFilter(text, purchaseColumns, std::nullopt, std::nullopt));
+         }},
+        {"sales",
+         number,
+         [&](QWidget *parent) {
+             auto *screen = new SalesScreen(app, router, parent);
+             documents = screen->list();
+             return screen;
+         },
+         documentField, documentShows,
+         [&](const QString &text) {
+             return svc->salesHelper().countSales(DocumentList::buildFilter(text, salesColumns, std::nullopt, std::nullopt));
+         }},
+        {"vouchers",
+         number,
+         [&](QWidget *parent) {
+             auto *screen = new BondsScreen(app, router, parent);
+             documents = screen->list();
+             return screen;
+         },
+         documentField, documentShows,
+         [&](const QString &text) {
+             return svc->bondHelper().countBonds(
+                 DocumentList::buildFilter(text, BondsScreen::searchColumnsFor(text), std::nullopt, std::nullopt));
+         }},
+        {"products",
+         QStringLiteral("Item 49999"),
+         [&](QWidget *parent) {
+             products = new ProductsScreen(app, router, parent);
+             return products;
+         },
+         [&] { return products->searchField(); },
+         [&](int total) {
+             return !products->isLoading() && products->total() == total
+                    && products->rows().size() == std::min(total, ProductsScreen::kPageSize);
+         },
+         [&](const QString &text) { return svc->itemHelper().countItems(ProductsScreen::filterFor(text)); }},
+    };
+    for (ListUnderTest &list : lists)
+        list.expectedTotal = list.count(list.text);
+    const int everyTotal[] = {purchases, sales, vouchers, items};
+
+    printLoad("at the start");
+    for (size_t l = 0; l < lists.size(); ++l) {
+        const ListUnderTest &list = lists[l];
+        if (!only.isEmpty() && only != QLatin1String(list.name))
+            continue;
+        const auto opened = Bench::Clock::now();
+        QWidget *screen = list.open(&window);
+        layout->addWidget(screen);
+        screen->show();
+        if (!turnUntil([&] { return list.shows(everyTotal[l]); }))
+            throw std::runtime_error(std::string(list.name) + ": the list never showed its first page");
+        std::fprintf(stderr, "%s: opened in %.0f ms; \"%s\" matches %d\n", list.name, Bench::msSince(opened),
+                     list.text.toUtf8().constData(), list.expectedTotal);
+        if (prefixes) {
+            // Each beginning of the text pasted at once, the list settled in between.
+            for (int keys = 1; keys <= list.text.size(); ++keys) {
+                const QString prefix = list.text.left(keys);
+                const int total = list.count(prefix);
+                list.field()->clear();
+                turnUntil([&] { return list.shows(everyTotal[l]); });
+                const auto start = Bench::Clock::now();
+                list.field()->setText(prefix);
+                if (!turnUntil([&] { return list.shows(total); }))
+                    throw std::runtime_error(std::string(list.name) + ": a pasted search never showed its rows");
+                window.repaint();
+                std::fprintf(stderr, "  \"%s\" pasted (%d rows): shown in %.0f ms\n", prefix.toUtf8().constData(), total,
+                             Bench::msSince(start));
+            }
+        }
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            times.push_back(typeAndWait(&window, list, everyTotal[l]));
+            std::fprintf(stderr, "  run %d: %.0f ms\n", run + 1, times.back());
+        }
+        std::fprintf(stderr, "  slowest: %.0f ms\n", *std::max_element(times.begin(), times.end()));
+        Bench::figure(QStringLiteral("%1 list search shown after the last key (\"%2\" typed, %3 ms between keys), median")
+                          .arg(QString::fromLatin1(list.name), list.text)
+                          .arg(kKeyGapMs),
+                      Bench::median(times), QStringLiteral("ms"));
+        delete screen;
+        QCoreApplication::processEvents();
+    }
+    printLoad("at the end");
+    Router::setInstance(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    DateTimes::cacheLocalTimeZone();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietMessages);
+    QApplication application(argc, argv);
+    Theme::apply(application);
+    Language::setCurrent(QStringLiteral("en"));
+    try {
+        int runs = 5;
+        QString only;
+        QString store;
+        bool prefixes = false;
+        const QStringList args = application.arguments().mid(1);
+        for (int i = 0; i < args.size(); ++i) {
+            if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+                runs = std::max(1, args[++i].toInt());
+            else if (args[i] == QLatin1String("--prefixes"))
+                prefixes = true;
+            else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+                only = args[++i];
+            else if (!args[i].startsWith(QLatin1Char('-')) && store.isEmpty())
+                store = args[i];
+            else {
+                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--prefixes] [--only purchases|sales|vouchers|products] [store]\n");
+                return 2;
+            }
+        }
+        QTemporaryDir tmp;
+        const QString path = !store.isEmpty() ? QFileInfo(store).absoluteFilePath() : tmp.filePath(QStringLiteral("sarvo.db"));
+        AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+        return runBenchmark(path, runs, only, prefixes);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_list_search: %s\n", e.what());
+        return 1;
+    }
+}
