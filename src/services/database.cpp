@@ -349,13 +349,18 @@ namespace {
 // A savepoint inside a document's transaction (each voucher, each stock movement)
 // keeps the former pages of what it changes in a journal of its own. SQLite writes
 // that journal to a file once it passes 64 KiB, less than one sale; it now stays in
-// memory up to 4 MiB. SQLite's count of the memory it holds (which nothing here reads)
+// memory up to 128 KiB. Not more: SQLite (3.40) copies the journal to its file in pieces
+// of that size, and the file system layer writes no piece of 256 KiB or more whole, so
+// a larger limit failed every statement whose journal passed it with "database or disk
+// is full" (dropping a table of a few megabytes inside a transaction, as the first start
+// of a store with an older program's search indexes does: SQLite overwrites each freed
+// page, and journals it, when it deletes securely as Debian's build does). SQLite's count of the memory it holds (which nothing here reads)
 // takes a lock around every allocation, a thousand and more in a sale: it is not kept.
 // Possible only before SQLite starts: set before the first open.
 void configureOnce()
 {
     static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10);
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return true;
     }();

@@ -205,4 +205,26 @@ TEST(PlainSqlite, TheSqliteShellWritesAProgramStore)
     EXPECT_EQ(figures.own[1], balance["bank"]);
 }
 
+// A statement inside a transaction keeps the former pages it changes in a journal of its
+// own; past the size kept in memory, that journal goes to a file. Dropping a table of
+// several megabytes (an older program's search index, dropped at the first start of its
+// store) overwrites each freed page when the library deletes securely, so its journal
+// passes that size: it must reach the file whole, not fail with "database or disk is full".
+TEST(PlainSqlite, ALargeStatementInsideATransactionSpillsItsJournal)
+{
+    TempSupportDir dir;
+    auto db = Database::open(dir.file(QStringLiteral("spill.db")));
+    db->exec("PRAGMA secure_delete = ON");
+    db->exec("CREATE TABLE blocks (b BLOB)");
+    db->transaction([&] {
+        db->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                 "INSERT INTO blocks SELECT randomblob(3000) FROM n");
+    });
+    EXPECT_NO_THROW(db->transaction([&] {
+        db->exec("CREATE TABLE other (x)");
+        db->exec("DROP TABLE blocks");
+    }));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'blocks'"), 0);
+}
+
 } // namespace
