@@ -1158,7 +1158,7 @@ namespace {
 // was empty before its rows, holds `rows` rows, numbered 1 to `rows` in the reply's
 // order. Each part of the index is copied by a statement of its own, outside any
 // transaction: inside one, SQLite keeps the former pages of each statement in a journal
-// that gives up (SQLITE_FULL) past its limit. A store closed before the triggers are
+// of its own, written for nothing here. A store closed before the triggers are
 // made lacks them, and its index is made again from the rows at its next start
 // (TextSearch::ensure), as after a bulk write.
 bool copyAside(Database &db, const std::string &table, const SearchIndexAside &aside, qint64 rows,
@@ -1207,7 +1207,7 @@ std::vector<std::string> writtenTables(const std::string &table)
 // the rows' transaction (a failed table rolls the drop back) and made again after it
 // commits: an index made at once from sorted keys costs a fraction of one kept in step
 // row by row. Each is made by a statement of its own, outside any transaction (inside a
-// large one SQLite's statement journal gives up with SQLITE_FULL); a store closed
+// large one SQLite journals each statement's former pages for nothing); a store closed
 // before they are all made gets the missing ones at its next start, as every store
 // does (AutoMigration). The unique indexes stay, so that a record named twice is still
 // refused as it is written.
