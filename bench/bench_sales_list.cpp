@@ -8,8 +8,8 @@
 // page with its lines when the count reaches it): the sales list's first, middle and last
 // page without a search; the sales list searched for a text that matches nothing, one
 // found in a few sales, one every sale holds, and two characters that match nothing (a
-// text under three characters reads every sale); a customers page with a search, and
-// with one that matches nothing.
+// text under three characters is looked up among the index's trigrams it begins); a
+// customers page with a search, and with one that matches nothing.
 #include "bench_support.h"
 
 #include "screens/contacts/contacts_screen.h"

@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-noto-core
   xvfb xauth x11-apps imagemagick poppler-utils zbar-tools
-  cups-client
+  cups-client sqlite3
 )
 
 missing=()

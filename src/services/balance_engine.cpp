@@ -15,13 +15,11 @@ namespace {
 // A voucher's amount in whole cents, by the one rounding of money (Money::cents).
 constexpr const char *kBalanceEngineCents = "money_cents(price)";
 
-// The cents of the voucher row `row` ("new", "old", or "" for the table's own row).
+// The cents of the voucher row `row` ("new", "old", or "" for the table's own row), in
+// SQLite's own SQL (centsSql), so that any SQLite client can write the vouchers.
 std::string centsOf(const std::string &row)
 {
-    std::string expression = kBalanceEngineCents;
-    if (!row.empty())
-        expression.replace(expression.find("price"), 5, row + ".price");
-    return "ifnull(" + expression + ", 0)";
+    return "ifnull(" + centsSql(row.empty() ? std::string("price") : row + ".price") + ", 0)";
 }
 
 // The month of a voucher row: the first seven characters of a text date ("yyyy-MM"); ""

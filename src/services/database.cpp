@@ -1,6 +1,5 @@
 #include "services/database.h"
 
-#include "services/helpers/text_search.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -35,6 +34,24 @@ void addFunctions(sqlite3 *db)
                                &moneyCents, nullptr, nullptr, nullptr);
 }
 } // namespace
+
+std::string centsSql(const std::string &amount)
+{
+    const std::string magnitude = "abs(" + amount + ")";
+    const std::string hundredfold = magnitude + " * 100";
+    const std::string sign = "(CASE WHEN " + amount + " < 0 THEN -1 ELSE 1 END)";
+    // The shortest decimal form of the magnitude, then its thousandths (whole part and
+    // the first three decimals, padded with zeros).
+    const std::string shortest = "SELECT CASE WHEN CAST(s AS REAL) = a THEN s WHEN CAST(printf('%.16g', a) AS REAL) = a THEN "
+                                 "printf('%.16g', a) ELSE printf('%!.17g', a) END AS t FROM (SELECT a, printf('%.15g', a) AS s "
+                                 "FROM (SELECT " + magnitude + " AS a))";
+    const std::string thousandths = "(SELECT CAST(CASE p WHEN 0 THEN t || '000' ELSE substr(t, 1, p - 1) || substr(substr(t, p + 1) "
+                                    "|| '000', 1, 3) END AS INTEGER) FROM (SELECT t, instr(t, '.') AS p FROM (" + shortest + ")))";
+    return "(CASE WHEN " + amount + " IS NULL THEN NULL WHEN " + magnitude + " >= 1e13 THEN (CASE WHEN " + magnitude
+           + " = 9e999 THEN 0 ELSE CAST(round(" + amount + " * 100) AS INTEGER) END) WHEN abs(" + hundredfold + " - CAST("
+           + hundredfold + " AS INTEGER) - 0.5) > " + hundredfold + " * 1e-14 + 1e-300 THEN " + sign + " * CAST(" + hundredfold
+           + " + 0.5 AS INTEGER) ELSE " + sign + " * ((" + thousandths + " + 5) / 10) END)";
+}
 
 Statement::~Statement()
 {
@@ -299,11 +316,7 @@ private:
     std::thread m_thread;
 };
 
-Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path))
-{
-    // The search indexes' tokenizer: their triggers run on every write of the tables.
-    TextSearch::addTokenizer(m_db);
-}
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
 
 void Database::checkpointInBackground()
 {
@@ -336,13 +349,18 @@ namespace {
 // A savepoint inside a document's transaction (each voucher, each stock movement)
 // keeps the former pages of what it changes in a journal of its own. SQLite writes
 // that journal to a file once it passes 64 KiB, less than one sale; it now stays in
-// memory up to 4 MiB. SQLite's count of the memory it holds (which nothing here reads)
+// memory up to 128 KiB. Not more: SQLite (3.40) copies the journal to its file in pieces
+// of that size, and the file system layer writes no piece of 256 KiB or more whole, so
+// a larger limit failed every statement whose journal passed it with "database or disk
+// is full" (dropping a table of a few megabytes inside a transaction, as the first start
+// of a store with an older program's search indexes does: SQLite overwrites each freed
+// page, and journals it, when it deletes securely as Debian's build does). SQLite's count of the memory it holds (which nothing here reads)
 // takes a lock around every allocation, a thousand and more in a sale: it is not kept.
 // Possible only before SQLite starts: set before the first open.
 void configureOnce()
 {
     static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10);
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return true;
     }();

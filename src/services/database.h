@@ -31,6 +31,23 @@ private:
     int m_code;
 };
 
+// `amount` (an SQL expression of a number, read several times) in whole cents by the one
+// rounding of money, in SQLite's own SQL: the figure Money::cents gives (the test of
+// money_sql pins it over half cents of every size below 1e13), where the store's own
+// SQL function money_cents needs this program. For the triggers and views of the store,
+// which any SQLite client runs. NULL stays NULL.
+//
+// An amount whose hundredfold is not within a rounding error of a half cent is rounded as
+// its hundredfold is (as Money::cents does). Near a half cent the amount's shortest
+// decimal form is read: printf's 15 significant digits when they read back as the amount,
+// else 16, else 17 (the '!' flag: SQLite writes 16 digits at most without it); that
+// decimal cut after its third decimal is a whole number of thousandths (text, no
+// floating arithmetic), and adding 5 then dividing by 10 rounds the third decimal half
+// up. About half a microsecond an amount. From 1e13 on (ten thousand billion), the
+// hundredfold rounded (which may differ from Money::cents by a cent); the infinities give
+// 0.
+std::string centsSql(const std::string &amount);
+
 // A prepared statement borrowed from the cache; reset when it goes out of scope.
 class Statement
 {

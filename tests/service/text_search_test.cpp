@@ -10,6 +10,7 @@
 #include "widgets/document_list.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -115,7 +116,8 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     // Narrowed: the index's candidates, named by rowid.
     EXPECT_NE(narrowed.clause.find(kByCandidates), std::string::npos);
     // "%", "_" and "\" are letters to the escaped LIKE, so the index narrows them too
-    // (each compared with the plain rule below), and they match only themselves.
+    // (each compared with the plain rule below), and they match only themselves: a text
+    // of three characters or more by a phrase, a shorter one among the index's terms.
     for (const char *typed : {"%", "_", "\\", "a_b", "0% o", "\\to"}) {
         const QString text = QString::fromUtf8(typed);
         const Filter escaped = DocumentList::searchFilter(store.db.get(), "items", text, {QStringLiteral("name")},
@@ -174,6 +176,13 @@ TEST(TextSearch, FrequentTextReadsEveryRow)
     const Filter rare = DocumentList::searchFilter(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
     EXPECT_NE(rare.clause.find(kByCandidates), std::string::npos);
     EXPECT_EQ(store.ids("sales", rare).size(), 1u);
+    // So too a text of one or two characters, looked up among the trigrams it begins.
+    const Filter shortFrequent = DocumentList::searchFilter(&db, "sales", QStringLiteral("wa"), columns, std::nullopt, std::nullopt);
+    EXPECT_EQ(shortFrequent.clause, DocumentList::buildFilter(QStringLiteral("wa"), columns, std::nullopt, std::nullopt).clause);
+    const Filter shortRare = DocumentList::searchFilter(&db, "sales", QStringLiteral("49"), columns, std::nullopt, std::nullopt);
+    EXPECT_NE(shortRare.clause.find(kByCandidates), std::string::npos);
+    EXPECT_EQ(store.ids("sales", shortRare),
+              store.ids("sales", DocumentList::buildFilter(QStringLiteral("49"), columns, std::nullopt, std::nullopt)));
 }
 
 // A table written in bulk (as a recovery writes it) has its index and sums made afresh
@@ -235,6 +244,61 @@ TEST(TextSearch, StoreWithoutIndexesGetsThemFilled)
                         "ESCAPE '\\'").get<qint64>(),
               12);
     db.execute("UPDATE purchases SET supplierName = 'changed later' WHERE supplierName = 'محمد'");
+    EXPECT_GT(store.expectSameRows(), 40);
+}
+
+// The tokenizer an older program registered for its indexes, here one that gives no
+// token: enough to make such an index, as that program left it, in a test's store.
+int olderCreate(void *, const char **, int, Fts5Tokenizer **out)
+{
+    static int instance = 0;
+    *out = reinterpret_cast<Fts5Tokenizer *>(&instance);
+    return SQLITE_OK;
+}
+void olderDelete(Fts5Tokenizer *) {}
+int olderTokenize(Fts5Tokenizer *, void *, int, const char *, int, int (*)(void *, int, const char *, int, int, int))
+{
+    return SQLITE_OK;
+}
+
+// A store whose indexes an older program made with its own tokenizer ("ngram", which no
+// other SQLite client knows) converts at its next start: SQLite drops an FTS5 table only
+// when it knows the tokenizer, so the program drops them with a stand-in of it, and
+// makes SQLite's own trigram indexes.
+TEST(TextSearch, IndexesOfTheOlderProgramsTokenizerAreMadeAgain)
+{
+    TextSearchStore store;
+    store.fill();
+    Database &db = *store.db;
+    fts5_api *api = nullptr;
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), "SELECT fts5(?1)", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_pointer(st, 1, static_cast<void *>(&api), "fts5_api_ptr", nullptr);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    ASSERT_NE(api, nullptr);
+    static fts5_tokenizer older = {&olderCreate, &olderDelete, &olderTokenize};
+    ASSERT_EQ(api->xCreateTokenizer(api, "ngram", nullptr, &older, nullptr), SQLITE_OK);
+    for (const TextSearch::Index &index : TextSearch::indexes()) {
+        const std::string name = TextSearch::indexName(index.table);
+        std::string columns;
+        for (const std::string &column : index.columns)
+            columns += (columns.empty() ? "" : ", ") + column;
+        for (const char *suffix : {"_insert", "_delete", "_update"})
+            db.exec("DROP TRIGGER " + name + suffix);
+        db.exec("DROP TABLE " + name);
+        db.exec("CREATE VIRTUAL TABLE " + name + " USING fts5(" + columns + ", content='" + index.table
+                + "', content_rowid='rowid', tokenize='ngram')");
+        db.exec("CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN INSERT INTO " + name
+                + "(rowid) VALUES (new.rowid); END");
+    }
+    const QString path = store.dir.file(QStringLiteral("sarvo.db"));
+    store.db.reset();
+    // The next start, on a connection that knows no "ngram".
+    store.db = openMigratedStore(path);
+    EXPECT_TRUE(TextSearch::available());
+    EXPECT_EQ(store.db->scalar("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%ngram%'").get<qint64>(), 0);
+    EXPECT_EQ(store.db->scalar("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%tokenize=''trigram%'").get<qint64>(), 4);
     EXPECT_GT(store.expectSameRows(), 40);
 }
 

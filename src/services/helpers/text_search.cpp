@@ -13,60 +13,40 @@
 namespace TextSearch {
 namespace {
 
-// The "ngram" tokenizer. A document gives, at each character, the character itself and,
-// at the same place, the pair it begins with the next character; a query gives the
-// pairs of its text in a row (a single character itself). So a phrase finds the rows
-// holding the text's characters in a row: any text of one character or more. Basic Latin
-// letters are taken in lower case, as LIKE folds them; every other character as it is.
-int ngramCreate(void *, const char **, int, Fts5Tokenizer **out)
+// The tokenizer of an older program's indexes. SQLite drops an FTS5 table only when it
+// knows the table's tokenizer, so this stand-in (which gives no token) is registered on the
+// connection that converts such a store, just before it drops the old index.
+int retiredCreate(void *, const char **, int, Fts5Tokenizer **out)
 {
     static int instance = 0;
     *out = reinterpret_cast<Fts5Tokenizer *>(&instance);
     return SQLITE_OK;
 }
 
-void ngramDelete(Fts5Tokenizer *) {}
+void retiredDelete(Fts5Tokenizer *) {}
 
-int ngramTokenize(Fts5Tokenizer *, void *context, int flags, const char *text, int size,
-                  int (*token)(void *, int, const char *, int, int, int))
+int retiredTokenize(Fts5Tokenizer *, void *, int, const char *, int, int (*)(void *, int, const char *, int, int, int))
 {
-    if (size <= 0 || !text)
-        return SQLITE_OK;
-    std::string folded(text, size_t(size));
-    std::vector<int> starts; // each character's first byte, then the end
-    for (int i = 0; i < size;) {
-        starts.push_back(i);
-        const unsigned char c = static_cast<unsigned char>(folded[size_t(i)]);
-        if (c >= 'A' && c <= 'Z')
-            folded[size_t(i)] = char(c - 'A' + 'a');
-        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        int taken = 1;
-        while (taken < length && i + taken < size && (static_cast<unsigned char>(folded[size_t(i + taken)]) >> 6) == 0x2)
-            ++taken;
-        i += taken;
-    }
-    starts.push_back(size);
-    const int count = int(starts.size()) - 1;
-    const char *bytes = folded.data();
-    auto emit = [&](int first, int characters, int tokenFlags) {
-        const int from = starts[size_t(first)], to = starts[size_t(first + characters)];
-        return token(context, tokenFlags, bytes + from, to - from, from, to);
-    };
-    int rc = SQLITE_OK;
-    if ((flags & FTS5_TOKENIZE_QUERY) && !(flags & FTS5_TOKENIZE_DOCUMENT)) {
-        if (count == 1)
-            return emit(0, 1, 0);
-        for (int i = 0; i + 1 < count && rc == SQLITE_OK; ++i)
-            rc = emit(i, 2, 0);
-        return rc;
-    }
-    for (int i = 0; i < count && rc == SQLITE_OK; ++i) {
-        rc = emit(i, 1, 0);
-        if (rc == SQLITE_OK && i + 1 < count)
-            rc = emit(i, 2, FTS5_TOKEN_COLOCATED);
-    }
-    return rc;
+    return SQLITE_OK;
 }
+
+fts5_api *fts5Of(sqlite3 *db)
+{
+    fts5_api *api = nullptr;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void *>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    return api;
+}
+
+// Every indexed text is followed by two characters U+001F, which no search text holds
+// (narrows() keeps control characters out of the index's queries): so every character of
+// a text begins a trigram, the first one or two characters of that trigram being a text of
+// one or two characters found there (see candidates()).
+const char *const kTail = " || char(31, 31)";
 
 std::atomic<bool> &usable()
 {
@@ -82,24 +62,56 @@ std::string joined(const std::vector<std::string> &parts, const std::string &pre
     return out;
 }
 
-// The statement making the index.
+// The statement making the index: a contentless FTS5 table (it holds the texts' trigrams
+// and rowids, not the texts) with SQLite's own trigram tokenizer, so any SQLite client
+// (the sqlite3 shell too) can write the table its triggers follow.
 std::string createSql(const Index &index)
 {
     const std::string name = indexName(index.table);
-    return "CREATE VIRTUAL TABLE " + name + " USING fts5(" + joined(index.columns, "", ", ") + ", content='" + index.table
-           + "', content_rowid='rowid', tokenize='ngram')";
+    return "CREATE VIRTUAL TABLE " + name + " USING fts5(" + joined(index.columns, "", ", ")
+           + ", content='', tokenize='trigram case_sensitive 0')";
 }
 
-// Whether the store holds the index as createSql() makes it, with its three triggers.
+// The values the index takes of a row ("new" or "old", or "" for the table's own row):
+// each column followed by the tail (kTail); NULL stays NULL.
+std::string indexedValues(const Index &index, const std::string &row)
+{
+    std::string out;
+    for (const std::string &column : index.columns)
+        out += (out.empty() ? "" : ", ") + (row.empty() ? column : row + "." + column) + kTail;
+    return out;
+}
+
+// The statements of the index's three triggers (insert, delete, update), in that order.
+std::vector<std::string> triggerSql(const Index &index)
+{
+    const std::string name = indexName(index.table);
+    const std::string columns = joined(index.columns, "", ", ");
+    const std::string insertNew = "INSERT INTO " + name + "(rowid, " + columns + ") VALUES (new.rowid, "
+                                  + indexedValues(index, "new") + ");";
+    const std::string deleteOld = "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") VALUES ('delete', old.rowid, "
+                                  + indexedValues(index, "old") + ");";
+    return {"CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + insertNew + " END",
+            "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " END",
+            "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + columns + " ON " + index.table + " BEGIN " + deleteOld
+                + " " + insertNew + " END"};
+}
+
+// Whether the store holds the index and its three triggers as createSql() and
+// triggerSql() make them (an older program's index, with another tokenizer or other
+// columns, is made again at start).
 bool stored(Database &db, const Index &index)
 {
     const std::string name = indexName(index.table);
-    const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", Json::array({name}));
-    if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != createSql(index))
-        return false;
-    const Json triggers = db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)",
-                                    Json::array({name + "_insert", name + "_delete", name + "_update"}));
-    return triggers.get<qint64>() == 3;
+    std::vector<std::string> wanted = triggerSql(index);
+    wanted.insert(wanted.begin(), createSql(index));
+    const std::vector<std::string> names = {name, name + "_insert", name + "_delete", name + "_update"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE name = ?", Json::array({names[i]}));
+        if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != wanted[i])
+            return false;
+    }
+    return true;
 }
 
 void dropTriggers(Database &db, const std::string &prefix)
@@ -108,24 +120,25 @@ void dropTriggers(Database &db, const std::string &prefix)
         db.exec("DROP TRIGGER IF EXISTS " + prefix + suffix);
 }
 
+// Makes the index afresh, filled from the table's rows. An older program's index (its
+// tokenizer "ngram" was that program's own) is dropped with a stand-in of its tokenizer.
 void make(Database &db, const Index &index)
 {
     const std::string name = indexName(index.table);
-    const std::string columns = joined(index.columns, "", ", ");
-    const std::string newValues = joined(index.columns, "new.", ", ");
-    const std::string oldValues = joined(index.columns, "old.", ", ");
-    const std::string insertNew = "INSERT INTO " + name + "(rowid, " + columns + ") VALUES (new.rowid, " + newValues + ");";
-    const std::string deleteOld = "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") VALUES ('delete', old.rowid, "
-                                  + oldValues + ");";
+    const auto old = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", Json::array({name}));
+    if (old && (*old)["sql"].is_string() && (*old)["sql"].get<std::string>().find("tokenize='ngram'") != std::string::npos) {
+        static fts5_tokenizer retired = {&retiredCreate, &retiredDelete, &retiredTokenize};
+        if (fts5_api *api = fts5Of(db.handle()))
+            api->xCreateTokenizer(api, "ngram", nullptr, &retired, nullptr);
+    }
     db.transaction([&] {
         dropTriggers(db, name);
         db.exec("DROP TABLE IF EXISTS " + name);
         db.exec(createSql(index));
-        db.exec("CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + insertNew + " END");
-        db.exec("CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " END");
-        db.exec("CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + columns + " ON " + index.table + " BEGIN "
-                + deleteOld + " " + insertNew + " END");
-        db.exec("INSERT INTO " + name + "(" + name + ") VALUES ('rebuild')");
+        for (const std::string &trigger : triggerSql(index))
+            db.exec(trigger);
+        db.exec("INSERT INTO " + name + "(rowid, " + joined(index.columns, "", ", ") + ") SELECT rowid, "
+                + indexedValues(index, "") + " FROM " + index.table);
     });
 }
 
@@ -148,24 +161,6 @@ const std::vector<Index> &indexes()
         {"bonds", {"id", "serialNo", "fromName", "toName", "userName"}},
     };
     return all;
-}
-
-void addTokenizer(sqlite3 *db)
-{
-    fts5_api *api = nullptr;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_pointer(st, 1, static_cast<void *>(&api), "fts5_api_ptr", nullptr);
-        sqlite3_step(st);
-    }
-    sqlite3_finalize(st);
-    if (!api) {
-        usable() = false;
-        return;
-    }
-    static fts5_tokenizer ngram = {&ngramCreate, &ngramDelete, &ngramTokenize};
-    if (api->xCreateTokenizer(api, "ngram", nullptr, &ngram, nullptr) != SQLITE_OK)
-        usable() = false;
 }
 
 std::string indexName(const std::string &table)
@@ -218,6 +213,84 @@ QString cleaned(const QString &text)
     return out;
 }
 
+namespace {
+// The text as the index holds it (the trigram tokenizer folds case as it pleases, so it is
+// asked): the first trigram of the text followed by the tail, without the tail. "" when
+// the tokenizer cannot be had.
+std::string folded(Database &db, const QString &text)
+{
+    fts5_api *api = fts5Of(db.handle());
+    void *context = nullptr;
+    fts5_tokenizer trigram{};
+    if (!api || api->xFindTokenizer(api, "trigram", &context, &trigram) != SQLITE_OK)
+        return {};
+    const char *options[] = {"case_sensitive", "0"};
+    Fts5Tokenizer *tokenizer = nullptr;
+    if (trigram.xCreate(context, options, 2, &tokenizer) != SQLITE_OK)
+        return {};
+    const QByteArray utf8 = (text + QString(2, QChar(0x1f))).toUtf8();
+    std::string first;
+    const auto take = [](void *out, int, const char *token, int size, int, int) {
+        auto *kept = static_cast<std::string *>(out);
+        if (kept->empty())
+            kept->assign(token, size_t(size));
+        return SQLITE_OK;
+    };
+    trigram.xTokenize(tokenizer, &first, FTS5_TOKENIZE_DOCUMENT, utf8.constData(), int(utf8.size()), take);
+    trigram.xDelete(tokenizer);
+    while (!first.empty() && first.back() == '\x1f')
+        first.pop_back();
+    return first;
+}
+
+// The statement reading the rowids of the rows whose index holds `text` in one of
+// `columns` (a superset of the rows LIKE "%text%" finds there), its arguments appended to
+// `args`; "" when there is none.
+//
+// A text of three characters or more: one phrase of its trigrams (the text, its quotes
+// doubled) in the named columns.
+//
+// A shorter text (one or two characters) is found among the trigrams it begins: every
+// place a text holds it begins a trigram, as the tail follows every text. Those trigrams
+// sit together in the index's sorted terms, from the text itself up to the text followed
+// by the last character, and an fts5vocab table of the index (made on this connection,
+// in its temp schema: nothing in the store to keep current) reads their rows: a seek and
+// the rows of those few terms. A text no row holds costs one seek (well under a
+// millisecond on a table of 400,000 rows); a frequent one reads its first
+// kMostCandidates + 1 rows before the search gives the index up.
+std::string candidates(Database &db, const Index &index, const std::vector<std::string> &columns, const QString &text,
+                       Json &args)
+{
+    const std::string name = indexName(index.table);
+    if (holdsTrigram(text)) {
+        const QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                               + QLatin1Char('"');
+        args.push_back(ss(QStringLiteral("{") + QString::fromStdString(joined(columns, "", " ")) + QStringLiteral("} : ")
+                          + phrase));
+        return "SELECT rowid FROM " + name + " WHERE " + name + " MATCH ?";
+    }
+    const std::string start = folded(db, text);
+    if (start.empty())
+        return {};
+    const std::string terms = "temp." + name + "_terms";
+    db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS " + terms + " USING fts5vocab(main, " + name + ", instance)");
+    args.push_back(start);
+    args.push_back(start + "\xF4\x8F\xBF\xBF"); // U+10FFFF
+    return "SELECT DISTINCT doc FROM " + terms + " WHERE term >= ? AND term < ? AND col IN ('" + joined(columns, "", "', '")
+           + "')";
+}
+} // namespace
+
+std::string indexedText(const std::string &text)
+{
+    return text + "\x1f\x1f";
+}
+
+bool holdsTrigram(const QString &text)
+{
+    return text.toUcs4().size() >= 3;
+}
+
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
                 const QString &text, const Filter &search, int mostCandidates)
 {
@@ -228,26 +301,23 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
         if (std::find(index->columns.begin(), index->columns.end(), column) == index->columns.end())
             return search;
     }
-    // One phrase (the text, its quotes doubled) in the named columns: the rows holding
-    // the text's characters in a row in one of them.
-    const QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-                           + QLatin1Char('"');
-    const QString query = QStringLiteral("{") + QString::fromStdString(joined(columns, "", " ")) + QStringLiteral("} : ")
-                          + phrase;
-    const std::string name = indexName(table);
     // The candidates are read once, here; the search names them by rowid, so that its
-    // count and its page do not match the phrase again.
+    // count and its page do not match the index again.
+    Json args = Json::array();
     std::string rowids = "[";
     try {
-        auto candidates = store->prepare("SELECT rowid FROM " + name + " WHERE " + name + " MATCH ? LIMIT ?");
-        candidates.bind(1, query).bind(2, qint64(mostCandidates + 1));
+        const std::string source = candidates(*store, *index, columns, text, args);
+        if (source.empty())
+            return search;
+        auto read = store->prepare(source + " LIMIT ?");
+        read.bindAll(args).bind(int(args.size()) + 1, qint64(mostCandidates + 1));
         int count = 0;
-        while (candidates.step()) {
+        while (read.step()) {
             if (++count > mostCandidates)
                 return search;
             if (count > 1)
                 rowids += ',';
-            rowids += std::to_string(candidates.integer(0));
+            rowids += std::to_string(read.integer(0));
         }
     } catch (const std::exception &e) {
         // The search's own LIKE gives the same rows, only slower.
@@ -255,7 +325,7 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
         return search;
     }
     rowids += ']';
-    Json args = Json::array({rowids});
+    args = Json::array({rowids});
     for (const Json &a : search.args)
         args.push_back(a);
     std::string clause = "rowid IN (SELECT value FROM json_each(?))";

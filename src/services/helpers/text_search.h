@@ -12,15 +12,17 @@ struct sqlite3;
 // Indexes of the texts the lists search, so that a search reads only the rows holding
 // the typed text rather than every row of a large table.
 //
-// Each index is an FTS5 table "<table>_search" over some of the table's text columns,
-// its content read from the table by rowid, kept in step by triggers on the table
-// (insert, delete, update of those columns), so every writer keeps it in the same
-// transaction. Its tokenizer ("ngram", registered on every connection) indexes each
-// character and each pair of neighbouring characters, basic Latin letters in lower case
-// as LIKE folds them: every row LIKE "%text%" matches holds the text's pairs in a row
-// (its one character for a text of one), so the index's candidates hold every match and
-// the search's own LIKE decides which candidates match. A search keeps its LIKE clause as
-// it is; the index only narrows the rows it reads.
+// Each index is an FTS5 table "<table>_search" over some of the table's text columns, kept
+// in step by triggers on the table (insert, delete, update of those columns), so every
+// writer keeps it in the same transaction. It uses SQLite's own trigram tokenizer (case
+// folded), and its triggers use nothing but SQLite's own SQL, so any SQLite client, the
+// sqlite3 shell too, can write the table. Every row LIKE "%text%" matches holds the
+// text's trigrams in a row, so a phrase of a text of three characters or more finds every
+// match among its candidates, and the search's own LIKE decides which candidates match;
+// a text of one or two characters is looked up among the trigrams it begins (every
+// indexed text is followed by two characters U+001F, so every character of a text begins
+// a trigram). A search keeps its LIKE clause as it is; the index only narrows the rows
+// it reads.
 namespace TextSearch {
 
 struct Index
@@ -50,9 +52,12 @@ bool narrows(const QString &text);
 // The text a search field searches for: the typed text without its control characters
 // (a NUL, a tab or a line end pasted or sent by a scanner), which no name shows.
 QString cleaned(const QString &text);
-// Registers the "ngram" tokenizer on a connection (every connection that writes the
-// indexed tables or searches them needs it).
-void addTokenizer(sqlite3 *db);
+// A column's text as the index takes it from the store's triggers: the text followed by
+// two characters U+001F (for an index built away from the store, from the same texts).
+std::string indexedText(const std::string &text);
+// True when the text holds three characters (code points) or more: a phrase query of it
+// finds the rows holding it. A shorter text matches no phrase of the trigram index.
+bool holdsTrigram(const QString &text);
 
 // Candidates above this many read every row instead: a text found in most rows is
 // counted and paged sooner by walking the table in the list's order.

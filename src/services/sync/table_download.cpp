@@ -1055,7 +1055,6 @@ void SearchIndexAside::build(const QString &replyPath)
         };
         check(sqlite3_open_v2(QFile::encodeName(m_scratch.fileName()).constData(), &db,
                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
-        TextSearch::addTokenizer(db);
         // A scratch file: nothing in it needs to survive a crash.
         check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-16384;",
                            nullptr, nullptr, nullptr));
@@ -1087,8 +1086,9 @@ void SearchIndexAside::build(const QString &replyPath)
                 int i = 2;
                 for (auto it = row.begin(); it != row.end(); ++it, ++i) {
                     if (it->is_string()) {
-                        const auto &text = it->get_ref<const std::string &>();
-                        sqlite3_bind_text(insert, i, text.data(), int(text.size()), SQLITE_STATIC);
+                        // The text as the index's triggers give it (TextSearch::indexedText).
+                        const std::string text = TextSearch::indexedText(it->get_ref<const std::string &>());
+                        sqlite3_bind_text(insert, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
                     } else {
                         sqlite3_bind_null(insert, i);
                     }
@@ -1153,7 +1153,7 @@ namespace {
 // was empty before its rows, holds `rows` rows, numbered 1 to `rows` in the reply's
 // order. Each part of the index is copied by a statement of its own, outside any
 // transaction: inside one, SQLite keeps the former pages of each statement in a journal
-// that gives up (SQLITE_FULL) past its limit. A store closed before the triggers are
+// of its own, written for nothing here. A store closed before the triggers are
 // made lacks them, and its index is made again from the rows at its next start
 // (TextSearch::ensure), as after a bulk write.
 bool copyAside(Database &db, const std::string &table, const SearchIndexAside &aside, qint64 rows,
@@ -1202,7 +1202,7 @@ std::vector<std::string> writtenTables(const std::string &table)
 // the rows' transaction (a failed table rolls the drop back) and made again after it
 // commits: an index made at once from sorted keys costs a fraction of one kept in step
 // row by row. Each is made by a statement of its own, outside any transaction (inside a
-// large one SQLite's statement journal gives up with SQLITE_FULL); a store closed
+// large one SQLite journals each statement's former pages for nothing); a store closed
 // before they are all made gets the missing ones at its next start, as every store
 // does (AutoMigration). The unique indexes stay, so that a record named twice is still
 // refused as it is written.
