@@ -32,6 +32,7 @@
 #include "services/store_reader.h"
 #include "screens/reports/account_statement_report_screen.h"
 #include "screens/reports/document_report_page.h"
+#include "services/document_reports.h"
 #include "screens/reports/report_job.h"
 #include "screens/reports/report_period_card.h"
 #include "services/database.h"
@@ -69,12 +70,12 @@ void measureSalesReport(DatabaseService &service, const Device &device, const QS
 {
     std::vector<double> runs;
     const QString path = folder + QStringLiteral("/bench_sales_report.pdf");
-    const Filter filter = DocumentReportPage::spanFilter(kReportFirst, kReportLast);
+    const Filter filter = DocumentReports::spanFilter(kReportFirst, kReportLast);
     const qint64 documents =
         service.database().scalar(Query::count("sales", filter), filter.args).get<qint64>();
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        SalesReportScreen::write(service.database(), service, device, filter, kReportFirst, kReportLast, std::nullopt,
+        DocumentReports::writeSales(service.database(), service, device, filter, kReportFirst, kReportLast, std::nullopt,
                                  std::nullopt, path);
         runs.push_back(Bench::msSince(start));
     }
@@ -356,13 +357,13 @@ double measurePurchasesReport(DatabaseService &service, const Device &device, co
                                           Qt::ISODate);
     const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
                                          Qt::ISODate);
-    const Filter filter = DocumentReportPage::spanFilter(first, last);
+    const Filter filter = DocumentReports::spanFilter(first, last);
     const qint64 documents = db.scalar(Query::count("purchases", filter), filter.args).get<qint64>();
     const QString path = folder + QStringLiteral("/bench_purchases_report.pdf");
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        PurchasesReportScreen::write(db, service, device, filter, first, last, std::nullopt, std::nullopt, path);
+        DocumentReports::writePurchases(db, service, device, filter, first, last, std::nullopt, std::nullopt, path);
         runs.push_back(Bench::msSince(start));
     }
     QFile::remove(path);
@@ -451,7 +452,7 @@ void measureCancel(AppProvider &app, DatabaseService &service, const Device &dev
     const double purchases = longestCancel(
         app,
         [reader, device, first, last](Database &db, const QString &file, JobToken &job) {
-            return PurchasesReportScreen::write(db, *reader, device, DocumentReportPage::spanFilter(first, last), first, last,
+            return DocumentReports::writePurchases(db, *reader, device, DocumentReports::spanFilter(first, last), first, last,
                                                 std::nullopt, std::nullopt, file, &job);
         },
         purchasesMs, folder);

@@ -5,6 +5,7 @@
 #include "models/sell.h"
 #include "screens/finance/finance_screen.h"
 #include "screens/reports/document_report_page.h"
+#include "services/document_reports.h"
 #include "screens/reports/report_screens.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/sessions_screen.h"
@@ -109,7 +110,7 @@ TEST_F(ReportPagesTest, SpanFilterEndsBeforeTheDayAfterTheLastDay)
          R"(["2025-03-01T00:00:00.000","2025-04-01T00:00:00.000","u1","a9"])"},
     };
     for (const Case &c : cases) {
-        const Filter f = DocumentReportPage::spanFilter(first, last, c.user, c.account, c.column);
+        const Filter f = DocumentReports::spanFilter(first, last, c.user, c.account, c.column);
         EXPECT_EQ(f.clause, c.clause);
         EXPECT_EQ(reportArgs(f), c.args);
     }
@@ -120,7 +121,7 @@ TEST_F(ReportPagesTest, SpanFilterEndsBeforeTheDayAfterTheLastDay)
     addReportSale(QStringLiteral("2"), QDateTime(day, QTime(23, 59, 59, 500)));
     addReportSale(QStringLiteral("3"), QDateTime(day.addDays(1), QTime(0, 0)));
     addReportSale(QStringLiteral("4"), QDateTime(day.addDays(-1), QTime(23, 59, 59, 999)));
-    const auto sales = m_service->salesHelper().findSales(DocumentReportPage::spanFilter(day, day));
+    const auto sales = m_service->salesHelper().findSales(DocumentReports::spanFilter(day, day));
     QStringList numbers;
     for (const Sell &s : sales)
         numbers << s.invoiceNo;
@@ -145,7 +146,7 @@ TEST_F(ReportPagesTest, SpanFilterEndsBeforeTheDayAfterTheLastDay)
     EXPECT_EQ(counts.value(QStringLiteral("sale-1")), 2);
     EXPECT_FALSE(counts.contains(QStringLiteral("sale-2")));
     EXPECT_EQ(counts.value(QStringLiteral("sale-3")), 1);
-    const auto documents = m_service->salesHelper().findSaleDocuments(DocumentReportPage::spanFilter(day, day));
+    const auto documents = m_service->salesHelper().findSaleDocuments(DocumentReports::spanFilter(day, day));
     ASSERT_EQ(documents.size(), 2u);
     EXPECT_TRUE(documents[0].items.isEmpty());
 }
@@ -240,7 +241,7 @@ TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
                                                            const std::optional<User> &user,
                                                            const std::optional<Account> &account, const QString &path,
                                                            JobToken *job) {
-                                const QString file = SalesReportScreen::write(db, service, device, filter, first, last,
+                                const QString file = DocumentReports::writeSales(db, service, device, filter, first, last,
                                                                               user, account, path, job);
                                 written->store(QFile::exists(file));
                                 job->begin(JobToken::Stage::Pages, 4);
@@ -335,8 +336,8 @@ TEST_F(ReportPagesTest, TheSalesReportStopsBetweenItsPagesWhenCancelled)
         }
     });
     const QString path = m_dir->file(QStringLiteral("cancelled.pdf"));
-    EXPECT_THROW(SalesReportScreen::write(m_service->database(), *m_service, *m_app->device(),
-                                          DocumentReportPage::spanFilter(today, today), today, today, std::nullopt,
+    EXPECT_THROW(DocumentReports::writeSales(m_service->database(), *m_service, *m_app->device(),
+                                          DocumentReports::spanFilter(today, today), today, today, std::nullopt,
                                           std::nullopt, path, &job),
                  JobCancelled);
     over.store(true);

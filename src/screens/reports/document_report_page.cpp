@@ -2,13 +2,11 @@
 #include "screens/reports/report_period_card.h"
 
 #include "documents/document_error.h"
-#include "documents/invoice_a4.h"
-#include "documents/summaries/purchases_utils.h"
-#include "documents/summaries/sales_utils.h"
 #include "l10n/s.h"
 #include "models/device.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
+#include "services/document_reports.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/purchase_helper.h"
@@ -33,45 +31,6 @@
 #include <QVBoxLayout>
 
 using Theme::Swatch;
-
-namespace {
-
-QDateTime reportDayStart(const QDate &day)
-{
-    return QDateTime(day, QTime(0, 0));
-}
-
-
-template <typename Document> QStringList reportDocumentIds(const std::vector<Document> &documents)
-{
-    QStringList ids;
-    ids.reserve(qsizetype(documents.size()));
-    for (const Document &d : documents) {
-        if (d.id)
-            ids.append(*d.id);
-    }
-    return ids;
-}
-
-
-} // namespace
-
-Filter DocumentReportPage::spanFilter(const QDate &first, const QDate &last, const QString &userId,
-                                      const QString &accountId, const char *accountColumn)
-{
-    std::string clause = "createdAt >= ? AND createdAt < ?";
-    Json args = Json::array({ss(DateTimes::toIso(reportDayStart(first))),
-                             ss(DateTimes::toIso(reportDayStart(last.addDays(1))))});
-    if (!userId.isEmpty()) {
-        clause += " AND user = ?";
-        args.push_back(ss(userId));
-    }
-    if (!accountId.isEmpty()) {
-        clause += std::string(" AND ") + accountColumn + " = ?";
-        args.push_back(ss(accountId));
-    }
-    return Filter(clause, args);
-}
 
 DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind, QWidget *parent)
     : QWidget(parent)
@@ -263,7 +222,7 @@ bool DocumentReportPage::create()
     const QDate last = *m_period->end();
     const std::optional<User> user = m_userPicker->selected();
     const std::optional<Account> account = m_accountPicker->selected();
-    const Filter filter = spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
+    const Filter filter = DocumentReports::spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
                                      account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
     m_job.start(
         m_app, this,
@@ -288,38 +247,10 @@ void DocumentReportPage::cancel()
     refresh();
 }
 
-QString SalesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
-                                 const QDate &first, const QDate &last, const std::optional<User> &user,
-                                 const std::optional<Account> &account, const QString &path, JobToken *job)
-{
-    Job::begin(job, JobToken::Stage::Reading);
-    const SalesHelper helper(db, service);
-    const auto documents = helper.findSaleDocuments(filter);
-    Job::check(job);
-    SalesUtils summary;
-    summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
-    summary.data.lineCounts = helper.countSaleLines(reportDocumentIds(documents));
-    return InvoiceA4::createSalesReport(device, reportDayStart(first), reportDayStart(last), summary, path, job);
-}
-
-QString PurchasesReportScreen::write(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
-                                     const QDate &first, const QDate &last, const std::optional<User> &user,
-                                     const std::optional<Account> &account, const QString &path, JobToken *job)
-{
-    Job::begin(job, JobToken::Stage::Reading);
-    const PurchaseHelper helper(db, service);
-    const auto documents = helper.findPurchaseDocuments(filter);
-    Job::check(job);
-    PurchasesUtils summary;
-    summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
-    summary.data.lineCounts = helper.countPurchaseLines(reportDocumentIds(documents));
-    return InvoiceA4::createPurchasesReport(device, reportDayStart(first), reportDayStart(last), summary, path, job);
-}
-
 SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
     : DocumentReportPage(app,
                          {"Sales", "مبيعات", "customer", "Customers", "العملاء",
-                          [](AppProvider &a) { return a.customers(); }, Theme::shade(Swatch::Green, 600), &SalesReportScreen::write},
+                          [](AppProvider &a) { return a.customers(); }, Theme::shade(Swatch::Green, 600), &DocumentReports::writeSales},
                          parent)
 {
     setObjectName(QStringLiteral("salesReportScreen"));
@@ -329,7 +260,7 @@ PurchasesReportScreen::PurchasesReportScreen(AppProvider &app, QWidget *parent)
     : DocumentReportPage(app,
                          {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين",
                           [](AppProvider &a) { return a.suppliers(); }, Theme::shade(Swatch::Blue, 700),
-                          &PurchasesReportScreen::write},
+                          &DocumentReports::writePurchases},
                          parent)
 {
     setObjectName(QStringLiteral("purchasesReportScreen"));

@@ -63,11 +63,6 @@ public:
     DocumentReportPage(AppProvider &app, DocumentReportKind kind, QWidget *parent = nullptr);
     ~DocumentReportPage() override;
 
-    // The documents from the first day's 00:00 up to, not including, the 00:00 after
-    // the last day, of the user and of the account when given.
-    static Filter spanFilter(const QDate &first, const QDate &last, const QString &userId = QString(),
-                             const QString &accountId = QString(), const char *accountColumn = "customer");
-
     ReportPeriodCard *period() const { return m_period; }
     std::optional<QDate> start() const;
     std::optional<QDate> end() const;
@@ -116,12 +111,6 @@ class SalesReportScreen : public DocumentReportPage
 
 public:
     explicit SalesReportScreen(AppProvider &app, QWidget *parent = nullptr);
-
-    // The report of the span's sale documents of the user and customer when given.
-    // With a job: its stages (reading, pages), checked all along.
-    static QString write(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
-                         const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                         const QString &path, JobToken *job = nullptr);
 };
 
 // The reports workspace's "Purchases" page.
@@ -131,8 +120,4 @@ class PurchasesReportScreen : public DocumentReportPage
 
 public:
     explicit PurchasesReportScreen(AppProvider &app, QWidget *parent = nullptr);
-
-    static QString write(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
-                         const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                         const QString &path, JobToken *job = nullptr);
 };

@@ -4,7 +4,7 @@
 #include "l10n/s.h"
 #include "models/device.h"
 #include "providers/app_provider.h"
-#include "screens/reports/document_report_page.h"
+#include "services/document_reports.h"
 #include "screens/reports/report_period_card.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
@@ -117,7 +117,7 @@ InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService
 {
     // The helpers read through the reader's connection; they touch nothing else here.
     Job::begin(job, JobToken::Stage::Reading);
-    const Filter span = DocumentReportPage::spanFilter(request.first, request.last);
+    const Filter span = DocumentReports::spanFilter(request.first, request.last);
     const std::vector<Buy> purchases = PurchaseHelper(db, service).findPurchases(span);
     Job::check(job);
     const std::vector<Sell> sales = SalesHelper(db, service).findSales(span);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/account.h"
+#include "models/user.h"
+#include "services/helpers/filter.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Database;
+class DatabaseService;
+class JobToken;
+struct Device;
+
+// The sales and purchases reports of a span of whole days: the documents they read and
+// the A4 files they write, for the report pages and anyone else who asks by arguments.
+namespace DocumentReports {
+
+// The documents from the first day's 00:00 up to, not including, the 00:00 after the
+// last day, of the user and of the account (in `accountColumn`) when given.
+Filter spanFilter(const QDate &first, const QDate &last, const QString &userId = QString(),
+                  const QString &accountId = QString(), const char *accountColumn = "customer");
+
+// The report of the span's sale documents of the user and customer when given, written
+// into `path`; answers the file written and throws on any failure. Reads through `db`
+// only (of `service` only the record helpers' reads over `db` are used), so it runs on a
+// reader's thread. With a job: its stages (reading, pages), checked all along.
+QString writeSales(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
+                   const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
+                   const QString &path, JobToken *job = nullptr);
+
+// The same for the span's purchase documents of the user and supplier when given.
+QString writePurchases(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+                       const QDate &first, const QDate &last, const std::optional<User> &user,
+                       const std::optional<Account> &account, const QString &path, JobToken *job = nullptr);
+
+} // namespace DocumentReports
