@@ -199,7 +199,9 @@ int run(const QString &path)
 
     std::printf("ready\n");
     std::fflush(stdout);
-    for (qint64 i = 0;; ++i) {
+    // Each run starts at a random kind of document, so that runs killed after a few
+    // documents each (a slow build) still write every kind between them.
+    for (qint64 i = std::uniform_int_distribution<int>(0, 19)(random);; ++i) {
         try {
             switch (i % 10) {
             case 0:
