@@ -1,5 +1,7 @@
 #include "sales_screens_fixture.h"
 
+#include "documents/sale_paper.h"
+
 #include "screens/sales/sale_return_dialog.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
@@ -139,6 +141,11 @@ TEST_F(SaleReturnDialogTest, FullReturnOfADiscountedSale)
     SaleReturnDialog *dialog = openReturn(sale);
     ASSERT_TRUE(eventually([&] { return !dialog->reasonField()->toPlainText().isEmpty(); }));
     EXPECT_EQ(dialog->reasonField()->toPlainText(), QStringLiteral("Customer return"));
+    // The sale's figures read as its paper prints them: the lines' net sum and the net discount.
+    const double netDiscount = SalePaper::netDiscount(sale);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("saleSubtotalValue")),
+              DoubleActions::formatCurrency(sale.total - sale.tax + netDiscount));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("saleDiscountValue")), QStringLiteral("-") + DoubleActions::formatCurrency(netDiscount));
     dialog->reasonField()->setPlainText(QStringLiteral("Damaged"));
     dialog->setFullReturn(true);
     EXPECT_EQ(labelText(dialog, QStringLiteral("discountValue")), QStringLiteral("-10.00"));

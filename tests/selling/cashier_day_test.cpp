@@ -424,6 +424,7 @@ void CashierDayTest::day()
               t("Tea (Peice)", "شاي (قطعة)"));
     focusCheckoutBar();
     Summary shown = summary();
+    const Summary cashShown = shown;
     EXPECT_EQ(shown.total, 4300); // 2 x 11.50 + 23.00 - 3.00
     EXPECT_EQ(shown.discount, 300);
     look(QStringLiteral("sell-cash"));
@@ -579,6 +580,9 @@ void CashierDayTest::day()
     look(QStringLiteral("sales"));
     auto *back = adjust<SaleReturnDialog>(cashNo, "return");
     ASSERT_TRUE(back);
+    // The return dialog reads the sale's figures as the selling screen and the paper show them.
+    EXPECT_EQ(centsOf(back->findChild<QLabel *>(QStringLiteral("saleSubtotalValue"))->text()), cashShown.subtotal);
+    EXPECT_EQ(centsOf(back->findChild<QLabel *>(QStringLiteral("saleDiscountValue"))->text()), -cashShown.netDiscount);
     int riceEntry = -1;
     for (int i = 0; i < back->entryCount(); ++i)
         if (back->quantityField(i)->isEnabled() && back->maxQuantity(i) == 2)

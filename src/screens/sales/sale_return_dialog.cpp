@@ -1,5 +1,6 @@
 #include "screens/sales/sale_return_dialog.h"
 
+#include "documents/sale_paper.h"
 #include "l10n/s.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
@@ -217,9 +218,11 @@ QWidget *SaleReturnDialog::buildDetails()
         m_detailLabels.append(label);
         return row;
     };
-    addRow(QStringLiteral("saleSubtotalValue"), m_sale.total - m_sale.tax + m_sale.discount, false, QString());
+    // As the sale's paper prints it: the lines' net sum, and the discount without its tax.
+    const double netDiscount = SalePaper::netDiscount(m_sale);
+    addRow(QStringLiteral("saleSubtotalValue"), m_sale.total - m_sale.tax + netDiscount, false, QString());
     addRow(QStringLiteral("saleTaxValue"), m_sale.tax, false, QString());
-    m_discountRow = addRow(QStringLiteral("saleDiscountValue"), m_sale.discount, false, QStringLiteral("-"));
+    m_discountRow = addRow(QStringLiteral("saleDiscountValue"), netDiscount, false, QStringLiteral("-"));
     m_discountRow->setVisible(m_sale.discount > 0);
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
