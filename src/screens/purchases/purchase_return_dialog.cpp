@@ -416,25 +416,22 @@ void PurchaseReturnDialog::retranslate()
 
 QList<BuyItem> PurchaseReturnDialog::returnLines() const
 {
-    QList<BuyItem> lines;
-    for (const Entry &entry : m_entries) {
-        if (!(entry.qty > 0))
-            continue;
-        // The bought line itself, named by its id, with the quantity to return.
-        BuyItem line = m_remains.boughtLine(entry.line, entry.qty);
-        line.id = m_purchase.items[entry.line].id;
-        lines.append(line);
-    }
-    return lines;
+    return linesOf(&Entry::qty);
 }
 
 QList<BuyItem> PurchaseReturnDialog::restLines() const
 {
+    return linesOf(&Entry::available);
+}
+
+QList<BuyItem> PurchaseReturnDialog::linesOf(double Entry::*quantity) const
+{
     QList<BuyItem> lines;
     for (const Entry &entry : m_entries) {
-        if (!(entry.available > 0))
+        if (!(entry.*quantity > 0))
             continue;
-        BuyItem line = m_remains.boughtLine(entry.line, entry.available);
+        // The bought line itself, named by its id, with the quantity to return.
+        BuyItem line = m_remains.boughtLine(entry.line, entry.*quantity);
         line.id = m_purchase.items[entry.line].id;
         lines.append(line);
     }

@@ -97,6 +97,8 @@ private:
     // gives back what they left of each line.
     bool returnsWholePurchase() const;
     QList<BuyItem> restLines() const;
+    // The bought lines of the entries with `quantity` above zero, each with that quantity.
+    QList<BuyItem> linesOf(double Entry::*quantity) const;
     // What "Process Return" sends: no lines for the whole purchase, else the lines.
     QList<BuyItem> linesToReturn() const;
     PurchaseHelper::ReturnAmounts amounts() const;
