@@ -1,5 +1,32 @@
 #include "services/helpers/filter.h"
 
+std::string orderClause(ListOrder order)
+{
+    switch (order) {
+    case ListOrder::Unordered:
+        return {};
+    case ListOrder::NewestFirst:
+        return "id DESC";
+    case ListOrder::OldestFirst:
+        return "id ASC";
+    case ListOrder::NameAscending:
+        return "name ASC";
+    case ListOrder::NameDescending:
+        return "name DESC";
+    case ListOrder::TotalDescending:
+        return "total DESC";
+    case ListOrder::TotalAscending:
+        return "total ASC";
+    case ListOrder::SalaryDescending:
+        return "creditLimit DESC";
+    case ListOrder::SalaryAscending:
+        return "creditLimit ASC";
+    case ListOrder::BalanceDescending:
+        return "balance DESC";
+    }
+    return {};
+}
+
 namespace Query {
 
 std::string select(const std::string &table, const Filter &filter, const ListOptions &options,
@@ -8,8 +35,9 @@ std::string select(const std::string &table, const Filter &filter, const ListOpt
     std::string sql = "SELECT " + columns + " FROM " + table;
     if (!filter.empty())
         sql += " WHERE " + filter.clause;
-    if (!options.orderBy.empty())
-        sql += " ORDER BY " + options.orderBy;
+    const std::string ordering = options.ordering();
+    if (!ordering.empty())
+        sql += " ORDER BY " + ordering;
     if (options.limit)
         sql += " LIMIT " + std::to_string(*options.limit);
     if (options.offset) {

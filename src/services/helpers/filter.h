@@ -20,12 +20,36 @@ struct Filter
     bool empty() const { return clause.empty(); }
 };
 
-// Paging and order of a list query. orderBy is taken from the screens' fixed lists.
+// The orders a list can be read in. Screens name one; the record helpers turn it into
+// the store's ordering (orderClause). Ids begin with their creation time, so the newest
+// first is the highest id first.
+enum class ListOrder {
+    Unordered,
+    NewestFirst,
+    OldestFirst,
+    NameAscending,
+    NameDescending,
+    TotalDescending,
+    TotalAscending,
+    SalaryDescending,
+    SalaryAscending,
+    BalanceDescending,
+};
+
+// The ordering of a ListOrder ("" for Unordered).
+std::string orderClause(ListOrder order);
+
+// Paging and order of a list query: `order` from the screens, or the helpers' own
+// `orderBy` (which wins when both are set).
 struct ListOptions
 {
     std::optional<int> limit;
     std::optional<int> offset;
     std::string orderBy;
+    ListOrder order = ListOrder::Unordered;
+
+    // The ordering the query takes: orderBy, else the order's.
+    std::string ordering() const { return orderBy.empty() ? orderClause(order) : orderBy; }
 };
 
 namespace Query {
