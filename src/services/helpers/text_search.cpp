@@ -140,6 +140,15 @@ void make(Database &db, const Index &index)
         db.exec("INSERT INTO " + name + "(rowid, " + joined(index.columns, "", ", ") + ") SELECT rowid, "
                 + indexedValues(index, "") + " FROM " + index.table);
     });
+    // An index filled in bulk is left in many pieces that SQLite goes on merging, a little
+    // at each later write: on a big store that made every document written afterwards
+    // about three times dearer. Merged into one piece now, a write merges only what it adds.
+    // The index is right either way, so a failure here is only reported.
+    try {
+        db.exec("INSERT INTO " + name + "(" + name + ") VALUES ('optimize')");
+    } catch (const std::exception &e) {
+        qWarning("The search index of %s could not be merged: %s", index.table.c_str(), e.what());
+    }
 }
 
 const Index *indexOf(const std::string &table)
