@@ -10,6 +10,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/text_search.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
@@ -174,7 +175,14 @@ public:
         for (const Json &row : units)
             m_unitMap[fileRowId(row)] = newRecordId();
 
+        // A large import leaves the items' search index aside and makes it afresh once the
+        // rows are in: row by row, each row's index entry is merged into the index on its own.
+        const bool bulk = items.size() >= kBulkItems
+                          && qint64(items.size()) * 4 >= m_db.scalar("SELECT COUNT(*) FROM items").get<qint64>();
+        std::optional<TextSearch::BulkWrite> itemsIndex;
         m_db.transaction([&] {
+            if (bulk)
+                itemsIndex.emplace(m_db, "items");
             for (const Json &row : units)
                 importUnit(row);
             for (const Json &row : categories)
@@ -185,11 +193,17 @@ public:
                 for (const Json &row : *itemUnits)
                     importTopLevelItemUnit(row);
         });
+        if (itemsIndex)
+            itemsIndex->finish();
         return ImportResult::success(m_categories, m_items, m_itemUnitCount, m_units, m_skipped, m_errors);
     }
 
 private:
     using IdMap = std::unordered_map<std::string, std::string>;
+
+    // The fewest items of a file that make the search index afresh after the import,
+    // when they are also at least a quarter of the items stored.
+    static constexpr size_t kBulkItems = 1000;
 
     static std::string now() { return DateTimes::toIsoUtf8(DateTimes::now()); }
 

@@ -411,4 +411,37 @@ TEST(CatalogImport, ReplaceKeepsTheItemItsStockAndItsHistory)
     EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE tableName = 'items' AND operation = 'DELETE'"));
 }
 
+// A large import leaves the items' search index aside while it writes and makes it
+// afresh after: every imported item is found, and items written later are followed again.
+TEST(CatalogImport, ALargeImportLeavesTheSearchIndexWhole)
+{
+    CatalogFileStore s;
+    Json tables = smallTables();
+    const Json tea = tables["items"][1];
+    for (int i = 0; i < 1200; ++i) {
+        Json item = tea;
+        item["id"] = "bulk" + std::to_string(i);
+        item["name"] = "Bulk item " + std::to_string(i);
+        item["units"] = Json::array();
+        item["unit"] = "";
+        tables["items"].push_back(item);
+    }
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables, QStringLiteral("big.qpos")));
+    ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    ASSERT_EQ(s.rows("items"), 1203);
+
+    auto found = [&](const char *text) {
+        return s.db().scalar("SELECT COUNT(*) FROM items_search WHERE items_search MATCH ?",
+                             Json::array({std::string("\"") + text + "\""})).get<qint64>();
+    };
+    EXPECT_EQ(found("Bulk item 1199"), 1);
+    EXPECT_EQ(found("Bulk item"), 1200);
+    EXPECT_EQ(found("Water"), 1);
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items_search"), 1203);
+    EXPECT_TRUE(s.db().queryOne("SELECT 1 FROM sqlite_master WHERE name = 'items_search_insert'"));
+    s.db().execute("UPDATE items SET name = 'Renamed later' WHERE name = 'Bulk item 7'");
+    EXPECT_EQ(found("Renamed later"), 1);
+    EXPECT_EQ(found("Bulk item 7"), 110); // 7, 70-79, 700-799 and the other 7x
+}
+
 } // namespace
