@@ -1,4 +1,6 @@
 #include "screens_fixture.h"
+#include "keyboard.h"
+#include "screenshots.h"
 #include "window_fit.h"
 
 #include "app/custom_snackbar_content.h"
@@ -133,11 +135,8 @@ TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoS
         ASSERT_NE(summary, nullptr);
         ASSERT_NE(customerRow, nullptr);
         // An unknown code, three times: error toasts stacked.
-        for (int i = 0; i < 3; ++i) {
-            for (const QChar c : QStringLiteral("999"))
-                QTest::keyClick(sell->actionButtons(), c.toLatin1());
-            QTest::keyClick(sell->actionButtons(), Qt::Key_Return);
-        }
+        for (int i = 0; i < 3; ++i)
+            typeKeys(sell->actionButtons(), QStringLiteral("999"), Qt::Key_Return);
         QList<CustomSnackbarContent *> toasts;
         ASSERT_TRUE(eventually([&] {
             toasts = window().findChildren<CustomSnackbarContent *>();

@@ -1,4 +1,5 @@
 #include "catalog_screens_fixture.h"
+#include "screenshots.h"
 
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/catalog_forms.h"
@@ -8,21 +9,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
 // Pictures of the catalog's lists and forms in both languages, for looking at; run with
 // --gtest_also_run_disabled_tests. Written to /tmp/catalog-*.png.
-class CatalogShots : public CatalogScreensTest
-{
-protected:
-    static void save(QWidget *widget, const QString &name)
-    {
-        QTest::qWait(700);
-        widget->grab().save(QStringLiteral("/tmp/catalog-%1.png").arg(name));
-    }
-};
+using CatalogShots = CatalogScreensTest;
 
 TEST_F(CatalogShots, DISABLED_AllPictures)
 {
@@ -70,18 +62,18 @@ TEST_F(CatalogShots, DISABLED_AllPictures)
             m_router->clearAndOpen(QStringLiteral("/home"));
             m_router->push(QStringLiteral("/") + QString::fromLatin1(route));
             QTest::qWait(700);
-            save(m_window.get(), QStringLiteral("%1-%2").arg(QString::fromLatin1(route), lang));
+            saveScreenshot(m_window.get(), QStringLiteral("catalog-%1-%2").arg(QString::fromLatin1(route), lang), 700, QStringLiteral("/tmp"));
         }
         auto *add = new ItemForm(*m_app, std::nullopt, m_window.get());
         add->open();
         QTest::qWait(300);
         add->addVariation();
         add->save();
-        save(add, QStringLiteral("item-new-%1").arg(lang));
+        saveScreenshot(add, QStringLiteral("catalog-item-new-%1").arg(lang), 700, QStringLiteral("/tmp"));
         add->close();
         auto *edit = new ItemForm(*m_app, m_service->itemHelper().findItemById(*first.id), m_window.get());
         edit->open();
-        save(edit, QStringLiteral("item-edit-%1").arg(lang));
+        saveScreenshot(edit, QStringLiteral("catalog-item-edit-%1").arg(lang), 700, QStringLiteral("/tmp"));
         edit->close();
         auto *labels = new BarcodePrintDialog(*m_app, m_service->itemHelper().findItemById(*first.id)->units, first.name,
                                               m_window.get(), [] {
@@ -89,7 +81,7 @@ TEST_F(CatalogShots, DISABLED_AllPictures)
                                               });
         labels->open();
         labels->setShowDates(true);
-        save(m_window.get(), QStringLiteral("labels-%1").arg(lang));
+        saveScreenshot(m_window.get(), QStringLiteral("catalog-labels-%1").arg(lang), 700, QStringLiteral("/tmp"));
         labels->close();
         const std::vector<CatalogForm *> forms = {
             new CategoryForm(*m_app, std::nullopt, CategoryType::defaultType, m_window.get()),
@@ -100,7 +92,7 @@ TEST_F(CatalogShots, DISABLED_AllPictures)
         for (CatalogForm *form : forms) {
             form->open();
             form->save();
-            save(m_window.get(), QStringLiteral("%1-%2").arg(form->objectName(), lang));
+            saveScreenshot(m_window.get(), QStringLiteral("catalog-%1-%2").arg(form->objectName(), lang), 700, QStringLiteral("/tmp"));
             form->close();
         }
     }
@@ -138,10 +130,7 @@ TEST_F(CatalogShots, ChoicesNameRecordsInTheInterfaceLanguage)
         shootAtScreenSizes(QStringLiteral("item_form_new_%1").arg(lang), 700);
         auto *choice = add->findChild<QComboBox *>(QStringLiteral("unitChoice"));
         choice->showPopup();
-        if (const QString folder = qEnvironmentVariable("SARVO_SCREENSHOTS"); !folder.isEmpty()) {
-            QTest::qWait(300);
-            choice->view()->window()->grab().save(QDir(folder).filePath(QStringLiteral("item_form_units_%1.png").arg(lang)));
-        }
+        saveScreenshot(choice->view()->window(), QStringLiteral("item_form_units_%1").arg(lang), 300);
         choice->hidePopup();
         add->close();
         flushDeletes();

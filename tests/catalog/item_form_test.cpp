@@ -7,7 +7,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "widgets/floating_message.h"
-#include "window_fit.h"
+#include "screenshots.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 #include "screens_fixture.h"
+#include "screenshots.h"
 #include "window_fit.h"
 
 #include "app/custom_snackbar_content.h"

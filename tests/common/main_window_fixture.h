@@ -78,8 +78,8 @@ protected:
     QStringList buttonsOffScreen() const;
     // Fails the test (without stopping it) for every such button, naming the screen.
     void expectButtonsOnScreen(const QString &where) const;
-    // Saves a shot of the window as saveScreenshot (window_fit.h) does, in the folder named
-    // by SARVO_SCREENSHOTS when it is set.
+    // Saves a shot of the window as <name>.png (saveScreenshot, screenshots.h), in the
+    // folder named by SARVO_SCREENSHOTS when it is set.
     void shoot(const QString &name) const;
 
     // The text of the floating message over the window, or empty.

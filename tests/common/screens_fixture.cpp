@@ -1,5 +1,7 @@
 #include "screens_fixture.h"
 
+#include "screenshots.h"
+
 #include "app/retranslate.h"
 #include "l10n/language.h"
 #include "models/item.h"
@@ -10,7 +12,6 @@
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -115,18 +116,7 @@ void ScreensTest::shootAtScreenSizes(const QString &name, int waitMs)
 
 void ScreensTest::shootAtScreenSizes(QWidget *widget, const QString &name, int waitMs)
 {
-    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QTest::qWait(waitMs); // opening animations
-    const QSize own = widget->size();
-    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
-        widget->resize(screen);
-        QTest::qWait(100);
-        widget->grab().save(QDir(folder).filePath(name + QStringLiteral("_%1.png").arg(screen.width())));
-    }
-    widget->resize(own);
+    saveScreenshot(widget, name, waitMs, screenshotFolder(), kScreenSizes);
 }
 
 void ScreensTest::setLanguage(const QString &code)

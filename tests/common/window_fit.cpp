@@ -2,8 +2,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QDir>
-#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -60,14 +58,4 @@ QStringList primaryButtonsOutsideWindow(const QWidget *root)
             cut << describe(button, inWindow, shown.translated(offset));
     }
     return cut;
-}
-
-void saveScreenshot(QWidget *widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("SARVO_SCREENSHOTS");
-    if (folder.isEmpty() || !widget)
-        return;
-    QDir().mkpath(folder);
-    QTest::qWait(450); // opening animations
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }

@@ -13,7 +13,3 @@ class QWidget;
 //     EXPECT_THAT(primaryButtonsOutsideWindow(screen), ::testing::IsEmpty());
 // Call it with the window shown and its layouts settled.
 QStringList primaryButtonsOutsideWindow(const QWidget *root);
-
-// Saves a picture of the widget as <name>.png in the folder SARVO_SCREENSHOTS names, after
-// the opening animations; without the variable it does nothing.
-void saveScreenshot(QWidget *widget, const QString &name);

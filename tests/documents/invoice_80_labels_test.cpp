@@ -5,6 +5,7 @@
 
 #include "pdf_reader_fixture.h"
 #include "sample_documents_fixture.h"
+#include "screenshots.h"
 #include "test_support.h"
 
 #include "documents/invoice_80.h"
@@ -131,7 +132,7 @@ TEST_F(Labels80, NoColonStandsApart)
 // Pictures of the four papers in both interface languages (SARVO_SCREENSHOTS=folder).
 TEST_F(Labels80, Pictures)
 {
-    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+    const QString folder = screenshotFolder();
     if (folder.isEmpty())
         GTEST_SKIP() << "SARVO_SCREENSHOTS names no folder";
     QDir().mkpath(folder);

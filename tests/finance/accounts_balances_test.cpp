@@ -2,13 +2,13 @@
 // February on the seeded chart, read back from the page's documents.
 
 #include "finance_fixture.h"
+#include "screenshots.h"
 
 #include "pdf_reader_fixture.h"
 #include "screens/finance/accounts_balances_page.h"
 #include "screens/finance/finance_screen.h"
 #include "services/database_service.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -42,15 +42,6 @@ protected:
         f.write(page->document());
         f.close();
         return readPdf(path);
-    }
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(400);
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 };
 
@@ -127,7 +118,7 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
     // What the documents show.
     const PdfContent chartPdf = shown(page);
     EXPECT_TRUE(chartPdf.pageHasFigure(0, QStringLiteral("2500.00")));
-    shoot(QStringLiteral("balances_chart_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("balances_chart_en"), 400);
 
     page->setKind(AccountsBalancesDoc::Kind::Trial);
     settle(page);
@@ -137,19 +128,19 @@ TEST_F(AccountsBalancesTest, FebruaryTrialBalanceChartAndSummary)
         EXPECT_TRUE(trialPdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
     EXPECT_EQ(trialPdf.count(0, QStringLiteral("3300.00")) + trialPdf.count(0, QStringLiteral("00.3300")), 2)
         << trialPdf.texts.value(0).toStdString();
-    shoot(QStringLiteral("balances_trial_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("balances_trial_en"), 400);
 
     setLanguage(QStringLiteral("ar"));
-    shoot(QStringLiteral("balances_trial_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("balances_trial_ar"), 400);
     page->setKind(AccountsBalancesDoc::Kind::Summary);
     settle(page);
     const PdfContent summaryPdf = shown(page);
     EXPECT_GE(summaryPdf.pages, 1);
     EXPECT_TRUE(summaryPdf.pageHasFigure(0, QStringLiteral("1200.00")));
-    shoot(QStringLiteral("balances_summary_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("balances_summary_ar"), 400);
     page->setKind(AccountsBalancesDoc::Kind::Chart);
     settle(page);
-    shoot(QStringLiteral("balances_chart_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("balances_chart_ar"), 400);
 }
 
 // A long trial balance runs onto several pages, its totals after the last row.

@@ -3,6 +3,7 @@
 // ledger flowing onto pages.
 
 #include "finance_fixture.h"
+#include "screenshots.h"
 
 #include "pdf_reader_fixture.h"
 #include "screens/finance/cost_center_balances_page.h"
@@ -62,19 +63,10 @@ protected:
         f.close();
         return readPdf(path);
     }
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(400);
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
     // The document's first page as a picture, for looking at.
     void shootDocument(const QByteArray &bytes, const QString &name, int page = 0)
     {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        const QString folder = screenshotFolder();
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
@@ -133,7 +125,7 @@ TEST_F(LedgerPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
                                "1200.00", "0.00", "2025-02-10", "2025-02-17"})
         EXPECT_TRUE(hasAmount(detailed, 0, figure)) << figure << " " << detailed.texts.value(0).toStdString();
     EXPECT_TRUE(detailed.pageHas(0, QStringLiteral("12101")));
-    shoot(QStringLiteral("ledger_detailed_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("ledger_detailed_en"), 400);
     shootDocument(page->document(), QStringLiteral("ledger_detailed_doc"));
 
     // Every account: the period's debits and credits, the closings, the trial balance.
@@ -152,7 +144,7 @@ TEST_F(LedgerPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
                   summary.count(summary.pages - 1, QStringLiteral("00.4620")),
               2)
         << summary.texts.value(summary.pages - 1).toStdString();
-    shoot(QStringLiteral("ledger_summary_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("ledger_summary_en"), 400);
     shootDocument(page->document(), QStringLiteral("ledger_summary_doc"));
 
     page->setKind(GeneralLedgerDoc::Kind::Trial);
@@ -166,7 +158,7 @@ TEST_F(LedgerPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
     EXPECT_FALSE(trial.pageHas(0, QStringLiteral("غير")));
     EXPECT_EQ(trial.count(0, QStringLiteral("3300.00")) + trial.count(0, QStringLiteral("00.3300")), 2);
     setLanguage(QStringLiteral("ar"));
-    shoot(QStringLiteral("ledger_trial_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("ledger_trial_ar"), 400);
     shootDocument(page->document(), QStringLiteral("ledger_trial_doc"));
 
     // The class and the movements switch: revenue accounts that moved in February.
@@ -180,7 +172,7 @@ TEST_F(LedgerPagesTest, LedgerOfFebruaryForTheCashBoxAndEveryAccount)
     page->setKind(GeneralLedgerDoc::Kind::Detailed);
     settle(page);
     EXPECT_EQ(page->documentPages(), 2);
-    shoot(QStringLiteral("ledger_detailed_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("ledger_detailed_ar"), 400);
 
     // A period without vouchers and the movements switch on: nothing listed, no
     // detailed page, totals of 0.00 and a balanced trial balance.
@@ -282,7 +274,7 @@ TEST_F(LedgerPagesTest, CostCentresOfFebruary)
     for (const char *figure : {"290000.00", "4620.00", "285380.00", "50000.00", "90.8%"})
         EXPECT_TRUE(hasAmount(summary, 0, figure)) << figure << " " << summary.texts.value(0).toStdString();
     EXPECT_TRUE(summary.pageHas(0, QStringLiteral("45380.00")) || summary.pageHas(0, QStringLiteral("00.45380")));
-    shoot(QStringLiteral("centres_summary_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("centres_summary_en"), 400);
     shootDocument(page->document(), QStringLiteral("centres_summary_doc"));
 
     page->setKind(CostCentersDoc::Kind::Detailed);
@@ -301,7 +293,7 @@ TEST_F(LedgerPagesTest, CostCentresOfFebruary)
     EXPECT_TRUE(performance.has(QStringLiteral("9.2%")) || performance.has(QStringLiteral("%9.2")) ||
                 performance.has(QStringLiteral("%2.9")))
         << performance.texts.join(QStringLiteral(" | ")).toStdString();
-    shoot(QStringLiteral("centres_performance_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("centres_performance_ar"), 400);
     shootDocument(page->document(), QStringLiteral("centres_performance_doc"));
 }
 

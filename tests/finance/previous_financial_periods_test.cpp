@@ -3,6 +3,7 @@
 // and pictures of both period tabs, the confirmation and the details sheet.
 
 #include "finance_fixture.h"
+#include "screenshots.h"
 
 #include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/close_period_confirm_dialog.h"
@@ -13,7 +14,6 @@
 #include "services/helpers/financial_period_database.h"
 #include "services/helpers/financial_period_helper.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -73,15 +73,6 @@ protected:
     {
         auto *label = in->findChild<QLabel *>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("(none)");
-    }
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 };
 
@@ -225,22 +216,22 @@ TEST_F(PreviousFinancialPeriodsTest, Pictures)
         setLanguage(QString::fromLatin1(language));
         PreviousFinancialPeriodsPage *page = openList(&screen);
         ASSERT_TRUE(page);
-        shoot(QStringLiteral("periods_list") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("periods_list") + suffix, 700);
         page->openDetails(page->cards()[1]->period());
-        shoot(QStringLiteral("periods_details_closed") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("periods_details_closed") + suffix, 700);
         closeOverlayDialogs();
         auto *sheet = page->openDetails(page->cards()[0]->period());
-        shoot(QStringLiteral("periods_details_open") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("periods_details_open") + suffix, 700);
         sheet->findChild<QPushButton *>(QStringLiteral("detailsClosePeriod"))->click();
         closeOverlayDialogs();
         auto *closing = qobject_cast<CloseFinancialPeriodPage *>(screen->currentPage());
         ASSERT_TRUE(closing);
         ASSERT_TRUE(eventually([closing] { return closing->state() == CloseFinancialPeriodPage::State::Ready; }));
-        shoot(QStringLiteral("close_period") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("close_period") + suffix, 700);
         closing->findChild<QPushButton *>(QStringLiteral("closeBalancesToggle"))->click();
-        shoot(QStringLiteral("close_period_balances") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("close_period_balances") + suffix, 700);
         ASSERT_TRUE(closing->confirmClose());
-        shoot(QStringLiteral("close_period_confirm") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("close_period_confirm") + suffix, 700);
         closeOverlayDialogs();
         screen->setCurrentIndex(FinanceScreen::AccountsTreeTab);
         screen->setCurrentIndex(FinanceScreen::ClosePeriodTab);
@@ -253,7 +244,7 @@ TEST_F(PreviousFinancialPeriodsTest, Pictures)
     ASSERT_TRUE(fresh);
     fresh->setCurrentIndex(FinanceScreen::ClosePeriodTab);
     QTest::qWait(50);
-    shoot(QStringLiteral("close_period_choose_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("close_period_choose_ar"), 700);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "l10n/language.h"
 #include "models/device.h"
 #include "pdf_reader_fixture.h"
+#include "screenshots.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -149,7 +150,7 @@ TEST(StatementAmounts, TwelveDigitAmountsStayOnOneLine)
         {"cash flow: detailed", CashFlowDoc::render(cash, CashFlowDoc::Kind::Detailed)},
         {"cash flow: analysis", CashFlowDoc::render(cash, CashFlowDoc::Kind::Analysis)},
     };
-    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS")); // for looking at them
+    const QString folder = screenshotFolder(); // for looking at them
     for (const auto &[name, bytes] : documents) {
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);

@@ -3,6 +3,7 @@
 
 #include "finance_fixture.h"
 #include "screen_texts.h"
+#include "screenshots.h"
 
 #include "pdf_reader_fixture.h"
 #include "screens/finance/cash_flow_statement_page.h"
@@ -60,14 +61,12 @@ protected:
     // The window and the shown document, when SARVO_SCREENSHOTS names a folder.
     void shootStatement(const QString &name, const QByteArray &document = {})
     {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
+        saveScreenshot(m_window.get(), name, 700); // past the fade
+        const QString folder = screenshotFolder();
+        if (folder.isEmpty() || document.isEmpty())
             return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // past the fade
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
         QFile pdf(QDir(folder).filePath(name + QStringLiteral(".pdf")));
-        if (!document.isEmpty() && pdf.open(QIODevice::WriteOnly))
+        if (pdf.open(QIODevice::WriteOnly))
             pdf.write(document);
     }
 };

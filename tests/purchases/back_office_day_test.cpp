@@ -6,6 +6,7 @@
 // visits keeps its buttons inside the window; at the end the store passes its check.
 
 #include "back_office_fixture.h"
+#include "keyboard.h"
 #include "money_checks.h"
 
 #include "app/main_window.h"
@@ -109,19 +110,6 @@ protected:
         db().exec("UPDATE item_units SET purchasePrice = 5, price = 7 WHERE id = 'u-can'");
     }
 
-    // Types as a keyboard does, in either script.
-    static void typeText(QWidget *widget, const QString &text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(widget, c.toLatin1());
-                continue;
-            }
-            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-
     template<typename Dialog>
     Dialog *waitForDialog()
     {
@@ -180,7 +168,7 @@ protected:
         QLineEdit *field = buy()->supplierPicker()->field();
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
-        typeText(field, name);
+        typeKeys(field, name);
         QTest::qWait(SearchableDropdown::kSearchDelayMs + 150);
         QFrame *card = buy()->supplierPicker()->listCard();
         ASSERT_TRUE(card);
@@ -353,7 +341,7 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     auto *supplierForm = waitForDialog<AccountForm>();
     ASSERT_TRUE(supplierForm);
     const QString supplierName = shown("Nour Trading", "مؤسسة النور التجارية");
-    typeText(supplierForm->findChild<QLineEdit *>(QStringLiteral("nameField")), supplierName);
+    typeKeys(supplierForm->findChild<QLineEdit *>(QStringLiteral("nameField")), supplierName);
     QTest::keyClicks(supplierForm->findChild<QLineEdit *>(QStringLiteral("phoneField")), QStringLiteral("0555000111"));
     check(QStringLiteral("add_supplier"));
     QTest::mouseClick(supplierForm->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
@@ -398,9 +386,7 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
 
     // 2. On credit from the same supplier: ten cans of juice, scanned.
     chooseSupplier(supplierName.left(4));
-    for (const QChar c : QStringLiteral("serial-u-can"))
-        QTest::keyClick(buy()->actionBar(), c.toLatin1());
-    QTest::keyClick(buy()->actionBar(), Qt::Key_Return);
+    typeKeys(buy()->actionBar(), QStringLiteral("serial-u-can"), Qt::Key_Return);
     ASSERT_TRUE(eventually([this] { return buy()->entry().lines().size() == 1; }));
     buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
     answerNumber(QStringLiteral("10"));

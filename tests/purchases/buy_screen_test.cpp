@@ -1,5 +1,7 @@
 #include "purchase_screens_fixture.h"
+#include "keyboard.h"
 #include "screen_steps.h"
+#include "screenshots.h"
 #include "seeded_store_fixture.h"
 
 #include "models/stock_movement.h"
@@ -67,10 +69,7 @@ protected:
     // Types a code into the screen as a scanner would.
     void scan(const QString &code)
     {
-        QWidget *target = buy()->actionBar();
-        for (const QChar c : code)
-            QTest::keyClick(target, c.toLatin1());
-        QTest::keyClick(target, Qt::Key_Return);
+        typeKeys(buy()->actionBar(), code, Qt::Key_Return);
     }
 
     Account supplier() const { return *m_service->accountByNo(QStringLiteral("211001")); }
@@ -567,14 +566,7 @@ TEST_F(BuyScreenTest, AddSupplierSelectsTheNewOne)
 // it only walks the screen.
 TEST_F(BuyScreenTest, Screenshots)
 {
-    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-    const auto shoot = [&](const QString &name) {
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(500); // entrance animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    };
+    const QString folder = screenshotFolder();
     openBuy();
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         setLanguage(language);
@@ -582,7 +574,7 @@ TEST_F(BuyScreenTest, Screenshots)
         pickerField->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(pickerField, QStringLiteral("2"));
         EXPECT_TRUE(eventually([this] { return buy()->supplierPicker()->isOpen(); }));
-        shoot(QStringLiteral("buy_suppliers_") + language);
+        saveScreenshot(m_window.get(), QStringLiteral("buy_suppliers_") + language, 500);
         pickerField->clear();
         buy()->actionBar()->setFocus(Qt::MouseFocusReason);
         scan(QStringLiteral("serial-u-can"));
@@ -593,10 +585,10 @@ TEST_F(BuyScreenTest, Screenshots)
         buy()->updateSupplier(supplier());
         buy()->discountField()->setText(QStringLiteral("25.00"));
         Q_EMIT buy()->discountField()->textEdited(QStringLiteral("25.00"));
-        shoot(QStringLiteral("buy_") + language);
+        saveScreenshot(m_window.get(), QStringLiteral("buy_") + language, 500);
 
         buy()->changeItemExpiryDate(0);
-        shoot(QStringLiteral("buy_expiry_") + language);
+        saveScreenshot(m_window.get(), QStringLiteral("buy_expiry_") + language, 500);
         closeOverlayDialogs();
         flushDeletes();
 
@@ -605,12 +597,12 @@ TEST_F(BuyScreenTest, Screenshots)
         QTest::mousePress(viewport, Qt::LeftButton, {}, from);
         QTest::mouseMove(viewport, from + QPoint(language == QLatin1String("ar") ? 20 : -20, 0));
         QTest::mouseMove(viewport, from + QPoint(language == QLatin1String("ar") ? 160 : -160, 0));
-        shoot(QStringLiteral("buy_swipe_") + language);
+        saveScreenshot(m_window.get(), QStringLiteral("buy_swipe_") + language, 500);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(language == QLatin1String("ar") ? 160 : -160, 0));
 
         press("dualButton");
         EXPECT_TRUE(lines().isEmpty());
-        shoot(QStringLiteral("buy_saved_") + language);
+        saveScreenshot(m_window.get(), QStringLiteral("buy_saved_") + language, 500);
         if (!folder.isEmpty())
             QTest::qWait(FloatingMessage::kLifetimeMs); // the message goes before the next pictures
     }

@@ -1,4 +1,5 @@
 #include "purchase_screens_fixture.h"
+#include "screenshots.h"
 
 #include "screens/purchases/buy_screen.h"
 #include "screens/purchases/purchase_return_dialog.h"
@@ -9,22 +10,9 @@
 #include "widgets/date_range_picker.h"
 #include "widgets/document_list.h"
 
-#include <QDir>
 
 namespace {
-class PurchaseScreenshotsTest : public PurchaseScreensTest
-{
-protected:
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
-};
+using PurchaseScreenshotsTest = PurchaseScreensTest;
 } // namespace
 
 // Pictures for looking at the screens (SARVO_SCREENSHOTS=folder); without the variable
@@ -45,27 +33,27 @@ TEST_F(PurchaseScreenshotsTest, ListReturnAndRangeInBothLanguages)
     ASSERT_TRUE(dialog);
     dialog->updateQuantity(0, 2);
     closeOverlayDialogs();
-    shoot(QStringLiteral("purchases_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("purchases_en"), 700);
     screen()->openReturn(screen()->documents()[0]);
     openOverlayDialog<PurchaseReturnDialog>()->updateQuantity(0, 1);
-    shoot(QStringLiteral("purchase_return_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("purchase_return_en"), 700);
     setLanguage(QStringLiteral("ar"));
-    shoot(QStringLiteral("purchase_return_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("purchase_return_ar"), 700);
     closeOverlayDialogs();
-    shoot(QStringLiteral("purchases_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("purchases_ar"), 700);
     DateRangePicker *picker = list()->selectDateRange();
     picker->pickDay(QDate::currentDate().addDays(-5));
     picker->pickDay(QDate::currentDate().addDays(-2));
-    shoot(QStringLiteral("date_range_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("date_range_ar"), 700);
     picker->save();
     ASSERT_TRUE(listSettles(list()));
     setLanguage(QStringLiteral("en"));
     list()->selectDateRange();
-    shoot(QStringLiteral("date_range_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("date_range_en"), 700);
     closeOverlayDialogs();
     list()->searchField()->setText(QStringLiteral("nothing"));
     ASSERT_TRUE(listSettles(list()));
-    shoot(QStringLiteral("purchases_empty_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("purchases_empty_en"), 700);
     EXPECT_EQ(list()->total(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "pdf_reader_fixture.h"
 #include "screen_texts.h"
 #include "screens_fixture.h"
+#include "screenshots.h"
 #include "test_support.h"
 
 #include "models/buy.h"
@@ -19,7 +20,6 @@
 #include "widgets/job_progress.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -123,15 +123,6 @@ protected:
         line.price = 48;
         m_service->database().insert("purchases_items", line.toMap(*buy.id));
     }
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
     InventoryReportScreen *openInventory()
     {
         EXPECT_TRUE(m_router->push(QStringLiteral("/reports")));
@@ -184,7 +175,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("0.28")));       // turnover
     EXPECT_FALSE(pdf.pageHasFigure(0, QStringLiteral("162.50")));    // yesterday's sale
     EXPECT_TRUE(pdf.has(QStringLiteral("Drinks")));
-    shoot(QStringLiteral("inventory_preview_a4_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_a4_en"), 700);
 
     // The 80 mm roll replaces the preview and its file.
     page->setFormat(QStringLiteral("80mm"));
@@ -196,7 +187,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     EXPECT_NEAR(roll.sizes[0].width(), 227, 1);
     EXPECT_TRUE(roll.has(QStringLiteral("INVENTORY REPORT")));
     EXPECT_TRUE(roll.has(QStringLiteral("by Reporter")));
-    shoot(QStringLiteral("inventory_preview_80mm_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_80mm_en"), 700);
 
     // "All Categories" hides the item list and forgets the item.
     EXPECT_TRUE(page->itemBox()->isVisibleTo(page));
@@ -290,29 +281,29 @@ TEST_F(InventoryPageTest, Screenshots)
     addShop();
     InventoryReportScreen *page = openInventory();
     ASSERT_TRUE(page);
-    shoot(QStringLiteral("inventory_page_empty_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_page_empty_en"), 700);
     page->period()->setStart(QDate::currentDate().addDays(-6));
     page->period()->setEnd(QDate::currentDate());
     ASSERT_TRUE(eventually([page] { return page->categoryBox()->count() == 2; }));
     page->categoryBox()->setCurrentIndex(1);
     Q_EMIT page->categoryBox()->activated(1);
     ASSERT_TRUE(eventually([page] { return !page->isLoadingItems(); }));
-    shoot(QStringLiteral("inventory_page_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_page_en"), 700);
     auto *scroll = page->findChild<QScrollArea *>();
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    shoot(QStringLiteral("inventory_page_bottom_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_page_bottom_en"), 700);
     setLanguage(QStringLiteral("ar"));
     page->setFormat(QStringLiteral("80mm"));
-    shoot(QStringLiteral("inventory_page_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_page_ar"), 700);
     ASSERT_TRUE(page->create());
     ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
-    shoot(QStringLiteral("inventory_preview_80mm_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_80mm_ar"), 700);
     closeOverlayDialogs();
     page->setFormat(QStringLiteral("A4"));
     ASSERT_TRUE(page->create());
     ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
-    shoot(QStringLiteral("inventory_preview_a4_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_a4_ar"), 700);
     closeOverlayDialogs();
     flushDeletes();
 }

@@ -1,5 +1,6 @@
 #include "pdf_reader_fixture.h"
 #include "screens_fixture.h"
+#include "screenshots.h"
 #include "test_support.h"
 
 #include "models/sell.h"
@@ -20,7 +21,6 @@
 #include "widgets/job_progress.h"
 #include "widgets/title_bar.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -67,15 +67,6 @@ protected:
         sale.cash = 10;
         sale.createdAt = at;
         m_service->database().insert("sales", sale.toMap());
-    }
-    void shootReport(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 };
 
@@ -204,7 +195,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_NE(QFileInfo(first).fileName(), QStringLiteral("sheet_1.pdf"));
     EXPECT_EQ(page->preview()->pageCount(), 1);
-    shootReport(QStringLiteral("sales_report_preview_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("sales_report_preview_en"), 700);
 
     // The next report replaces the preview and removes the file before.
     ASSERT_TRUE(page->create());
@@ -425,14 +416,14 @@ TEST_F(ReportPagesTest, Screenshots)
 {
     ReportsScreen *screen = openReports();
     ASSERT_TRUE(screen);
-    shootReport(QStringLiteral("reports_shifts_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("reports_shifts_en"), 700);
     screen->setCurrentIndex(ReportsScreen::SalesTab);
     auto *sales = qobject_cast<DocumentReportPage *>(screen->currentPage());
     ASSERT_TRUE(sales);
     sales->setStart(QDate::currentDate().addDays(-3));
     sales->create();
     QTest::qWait(200);
-    shootReport(QStringLiteral("reports_sales_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("reports_sales_en"), 700);
     screen->setCurrentIndex(ReportsScreen::PurchasesTab);
     flushDeletes();
     setLanguage(QStringLiteral("ar"));
@@ -440,10 +431,10 @@ TEST_F(ReportPagesTest, Screenshots)
     ASSERT_TRUE(purchases);
     purchases->setStart(QDate::currentDate().addDays(-3));
     purchases->setEnd(QDate::currentDate());
-    shootReport(QStringLiteral("reports_purchases_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("reports_purchases_ar"), 700);
     ASSERT_TRUE(purchases->create());
     ASSERT_TRUE(eventually([purchases] { return purchases->preview() != nullptr; }));
-    shootReport(QStringLiteral("reports_purchases_preview_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("reports_purchases_preview_ar"), 700);
     closeOverlayDialogs();
     flushDeletes();
 }

@@ -1,5 +1,6 @@
 #include "reports_fixture.h"
 #include "screens_fixture.h"
+#include "screenshots.h"
 
 #include "app/retranslate.h"
 #include "l10n/language.h"
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -330,8 +330,7 @@ TEST_F(ShiftClosingTest, DISABLED_Screenshots)
         Retranslate::all();
         endShiftClick();
         ASSERT_NE(m_closing->preview(), nullptr);
-        QTest::qWait(1200);
-        m_closing->preview()->grab().save(QStringLiteral("/tmp/reports-shift-closing-%1.png").arg(lang));
+        saveScreenshot(m_closing->preview(), QStringLiteral("reports-shift-closing-%1").arg(lang), 1200, QStringLiteral("/tmp"));
         previewButton("cancelButton")->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !m_home->isBusy(); }, 3000));
     }

@@ -1,6 +1,7 @@
 #include "pdf_reader_fixture.h"
 #include "screen_texts.h"
 #include "screens_fixture.h"
+#include "screenshots.h"
 #include "test_support.h"
 
 #include "models/bond.h"
@@ -115,15 +116,6 @@ protected:
         sale.cash = cash;
         sale.createdAt = at;
         m_service->database().insert("sales", sale.toMap());
-    }
-    void shootStatementPage(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(700); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
     // The text of the statement row of voucher `id`: from its reference to the next row.
     static QString statementRow(const QString &page, const QString &id)
@@ -494,10 +486,10 @@ TEST_F(StatementAndShiftsTest, Screenshots)
         auto *shifts = qobject_cast<SessionsScreen *>(screen->currentPage());
         ASSERT_TRUE(shifts);
         ASSERT_TRUE(eventually([&] { return !shifts->isLoading() && shifts->viewButtons().size() == 2; }));
-        shootStatementPage(QStringLiteral("reports_shifts_") + lang);
+        saveScreenshot(m_window.get(), QStringLiteral("reports_shifts_") + lang, 700);
         shifts->viewButtons().front()->click();
         ASSERT_TRUE(eventually([&] { return shifts->preview() != nullptr; }));
-        shootStatementPage(QStringLiteral("reports_shift_preview_") + lang);
+        saveScreenshot(m_window.get(), QStringLiteral("reports_shift_preview_") + lang, 700);
         closeOverlayDialogs();
 
         screen->setCurrentIndex(ReportsScreen::AccountStatementTab);
@@ -507,16 +499,16 @@ TEST_F(StatementAndShiftsTest, Screenshots)
         statement->period()->setStart(today.addDays(-7));
         statement->period()->setEnd(today);
         statement->setAccount(storedAccount(customer.accountNo));
-        shootStatementPage(QStringLiteral("reports_statement_") + lang);
+        saveScreenshot(m_window.get(), QStringLiteral("reports_statement_") + lang, 700);
         SearchablePickerDialog *picker = statement->accountPicker()->openDialog();
         ASSERT_TRUE(picker);
         picker->searchField()->setText(QStringLiteral("125"));
-        shootStatementPage(QStringLiteral("reports_statement_picker_") + lang);
+        saveScreenshot(m_window.get(), QStringLiteral("reports_statement_picker_") + lang, 700);
         closeOverlayDialogs();
         ASSERT_TRUE(statement->create());
         ASSERT_TRUE(eventually([&] { return statement->preview() != nullptr; }));
-        shootStatementPage(QStringLiteral("reports_statement_preview_") + lang);
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
+        saveScreenshot(m_window.get(), QStringLiteral("reports_statement_preview_") + lang, 700);
+        const QString folder = screenshotFolder();
         if (!folder.isEmpty())
             QFile::copy(statement->preview()->file(), QDir(folder).filePath(QStringLiteral("statement_") + lang + QStringLiteral(".pdf")));
         closeOverlayDialogs();

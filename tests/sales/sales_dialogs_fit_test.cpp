@@ -1,4 +1,5 @@
 #include "sales_screens_fixture.h"
+#include "screenshots.h"
 #include "window_fit.h"
 
 #include "screens/sales/price_adjustment_dialog.h"

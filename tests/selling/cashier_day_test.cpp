@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "keyboard.h"
 #include "money_checks.h"
 
 #include "app/main_window.h"
@@ -36,7 +37,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -132,23 +132,12 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << name.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // Key presses carrying each character (Arabic ones too) as a keyboard types them.
-    static void keys(QWidget *target, const QString &text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, Qt::NoModifier,
-                            QString(c));
-            QApplication::sendEvent(target, &press);
-            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &release);
-        }
-    }
     static void type(QLineEdit *field, const QString &text)
     {
         field->setFocus();
         field->selectAll();
         field->del();
-        keys(field, text);
+        typeKeys(field, text);
     }
     static void chooseIn(QComboBox *box, const QString &text)
     {
@@ -210,9 +199,7 @@ protected:
         QWidget *target = QApplication::focusWidget();
         ASSERT_TRUE(target && sell()->isAncestorOf(target)) << (target ? target->objectName().toStdString() : "none");
         ASSERT_FALSE(qobject_cast<QLineEdit *>(target));
-        for (const QChar c : code)
-            QTest::keyClick(target, c.toLatin1());
-        QTest::keyClick(target, Qt::Key_Return);
+        typeKeys(target, code, Qt::Key_Return);
     }
     void press(int key)
     {
@@ -281,7 +268,7 @@ protected:
         auto *search = dialog<SearchItemDialog>();
         ASSERT_TRUE(search);
         look(QStringLiteral("search"));
-        keys(search->searchField(), name);
+        typeKeys(search->searchField(), name);
         search->performSearch();
         ASSERT_TRUE(eventually([&] { return search->shownItems().size() == 1u; }));
         auto *results = search->findChild<QListView *>(QStringLiteral("resultsList"));

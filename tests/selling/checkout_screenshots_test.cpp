@@ -1,4 +1,5 @@
 #include "checkout_fixture.h"
+#include "screenshots.h"
 
 #include "models/price_preview.h"
 #include "screens/selling/price_preview_list_dialog.h"
@@ -10,7 +11,6 @@
 #include "test_support.h"
 #include "widgets/account_form.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -19,9 +19,6 @@
 // only opened and closed in both languages.
 TEST_F(CheckoutTest, Pictures)
 {
-    const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
     m_app->addQuick(QStringLiteral("50"));
     m_app->addQuick(QStringLiteral("100"));
     m_app->addQuick(QStringLiteral("200"));
@@ -38,11 +35,8 @@ TEST_F(CheckoutTest, Pictures)
         m_svc->pricePreviewHelper().createPreview(p);
     }
     const QList<SellItem> lines = {waterLine(2, 115, 15, 92), waterLine(1, 57.5, 15, 46)};
-    const auto save = [this, &folder](const QString &name) {
-        if (!folder.isEmpty()) {
-            QTest::qWait(700);
-            m_window->grab().save(QDir(folder).filePath(QStringLiteral("checkout-%1.png").arg(name)));
-        }
+    const auto save = [this](const QString &name) {
+        saveScreenshot(m_window.get(), QStringLiteral("checkout-") + name, 700);
         closeOverlayDialogs();
         QTest::qWait(100);
     };

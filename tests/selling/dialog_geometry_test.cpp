@@ -1,6 +1,6 @@
 #include "sales_screens_fixture.h"
 #include "sell_fixture.h"
-#include "window_fit.h"
+#include "screenshots.h"
 
 #include "screens/sales/sale_return_dialog.h"
 #include "screens/selling/add_service_dialog.h"

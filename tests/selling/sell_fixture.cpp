@@ -1,5 +1,6 @@
 #include "sell_fixture.h"
 
+#include "keyboard.h"
 #include "screens/selling/action_buttons_layout.h"
 #include "screens/selling/sell_screens.h"
 #include "screens/shell/shell_screens.h"
@@ -124,8 +125,5 @@ QStringList SellTest::alertTexts() const
 
 void SellTest::scan(const QString &code)
 {
-    QWidget *target = screen()->actionButtons();
-    for (const QChar c : code)
-        QTest::keyClick(target, c.toLatin1());
-    QTest::keyClick(target, Qt::Key_Return);
+    typeKeys(screen()->actionButtons(), code, Qt::Key_Return);
 }

@@ -1,4 +1,5 @@
 #include "sell_fixture.h"
+#include "screenshots.h"
 
 #include "l10n/s.h"
 #include "screens/selling/add_service_dialog.h"
@@ -12,22 +13,8 @@
 
 #include <QLineEdit>
 
-#include <QDir>
-
 namespace {
-class SellScreenshotsTest : public SellTest
-{
-protected:
-    void shoot(const QString &name)
-    {
-        const QString folder = QString::fromUtf8(qgetenv("SARVO_SCREENSHOTS"));
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(450); // opening animations
-        m_window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
-};
+using SellScreenshotsTest = SellTest;
 } // namespace
 
 // Pictures for looking at the screen (SARVO_SCREENSHOTS=folder); without the variable
@@ -47,16 +34,16 @@ TEST_F(SellScreenshotsTest, BothLanguagesAndLayouts)
     m_tabs->updateActiveTabItems(all);
     m_tabs->createTab();
     m_tabs->switchToTab(0);
-    shoot(QStringLiteral("sell_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("sell_en"));
     setLanguage(QStringLiteral("ar"));
-    shoot(QStringLiteral("sell_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("sell_ar"));
     m_app->setIsCategorized(true);
-    shoot(QStringLiteral("sell_categorized_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("sell_categorized_ar"));
     setLanguage(QStringLiteral("en"));
-    shoot(QStringLiteral("sell_categorized_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("sell_categorized_en"));
     m_tabs->closeTab(0);
     m_tabs->closeTab(0);
-    shoot(QStringLiteral("sell_no_tab_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("sell_no_tab_en"));
     EXPECT_FALSE(m_tabs->hasActiveTabs());
 }
 
@@ -74,7 +61,7 @@ TEST_F(SellScreenshotsTest, Dialogs)
         const QString suffix = QLatin1Char('_') + language;
         screen()->addItemToActiveTab(water);
         ASSERT_NE(openOverlayDialog<UnitSelectionDialog>(), nullptr);
-        shoot(QStringLiteral("dialog_unit") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("dialog_unit") + suffix);
         closeOverlayDialogs();
         flushDeletes();
         screen()->searchAndAddItem();
@@ -83,12 +70,12 @@ TEST_F(SellScreenshotsTest, Dialogs)
         search->searchField()->setText(QStringLiteral("DRINK"));
         Q_EMIT search->searchField()->textEdited(QStringLiteral("DRINK"));
         search->performSearch();
-        shoot(QStringLiteral("dialog_search_item") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("dialog_search_item") + suffix);
         closeOverlayDialogs();
         flushDeletes();
         screen()->searchAndAddService();
         ASSERT_NE(openOverlayDialog<SearchServiceDialog>(), nullptr);
-        shoot(QStringLiteral("dialog_search_service") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("dialog_search_service") + suffix);
         closeOverlayDialogs();
         flushDeletes();
         screen()->addService(wash);
@@ -96,25 +83,25 @@ TEST_F(SellScreenshotsTest, Dialogs)
         ASSERT_NE(service, nullptr);
         service->priceField()->setText(QStringLiteral("115"));
         service->priceField()->setFocus();
-        shoot(QStringLiteral("dialog_service") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("dialog_service") + suffix);
         closeOverlayDialogs();
         flushDeletes();
         screen()->changeItemDiscount(key);
         auto *discount = openOverlayDialog<ItemDiscountDialog>();
         ASSERT_NE(discount, nullptr);
         discount->amountField()->setText(QStringLiteral("20"));
-        shoot(QStringLiteral("dialog_discount") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("dialog_discount") + suffix);
         closeOverlayDialogs();
         flushDeletes();
         screen()->manageItemAdditives(key);
         auto *adds = openOverlayDialog<SelectItemAdds>();
         ASSERT_NE(adds, nullptr);
         adds->toggleSelection(QStringLiteral("cheese"));
-        shoot(QStringLiteral("dialog_addons") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("dialog_addons") + suffix);
         closeOverlayDialogs();
         flushDeletes();
         screen()->linesTable()->showPriceOptionsDialog(key);
-        shoot(QStringLiteral("dialog_price_options") + suffix);
+        saveScreenshot(m_window.get(), QStringLiteral("dialog_price_options") + suffix);
         closeOverlayDialogs();
         flushDeletes();
     }

@@ -1,4 +1,5 @@
 #include "sell_fixture.h"
+#include "screenshots.h"
 #include "window_fit.h"
 
 #include "screens/selling/add_service_dialog.h"

@@ -1,4 +1,5 @@
 #include "printing_settings_fixture.h"
+#include "screenshots.h"
 
 #include "screens/router.h"
 #include "screens/settings/category_selection_dialog.h"
@@ -10,7 +11,6 @@
 #include "screens/settings/shop_invoice_page.h"
 #include "services/helpers/pos_printer_helper.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QPushButton>
@@ -18,15 +18,7 @@
 
 // Pictures of the printing settings pages in both languages, for looking at; run with
 // --gtest_also_run_disabled_tests. Written to /tmp/settings-*.png.
-class PrintingScreenShots : public PrintingSettingsTest
-{
-protected:
-    void shoot(QWidget *widget, const QString &name)
-    {
-        QTest::qWait(400);
-        widget->grab().save(QStringLiteral("/tmp/settings-%1.png").arg(name));
-    }
-};
+using PrintingScreenShots = PrintingSettingsTest;
 
 TEST_F(PrintingScreenShots, DISABLED_AllPages)
 {
@@ -51,14 +43,14 @@ TEST_F(PrintingScreenShots, DISABLED_AllPages)
         setLanguage(lang);
         auto *invoiceOptions = new InvoiceOptionsPage(*m_app);
         host(invoiceOptions);
-        shoot(m_window.get(), QStringLiteral("options-%1").arg(lang));
+        saveScreenshot(m_window.get(), QStringLiteral("settings-options-%1").arg(lang), 400, QStringLiteral("/tmp"));
         delete invoiceOptions;
 
         auto *shop = new ShopInvoicePage(*m_app);
         host(shop);
-        shoot(m_window.get(), QStringLiteral("shop-%1").arg(lang));
+        saveScreenshot(m_window.get(), QStringLiteral("settings-shop-%1").arg(lang), 400, QStringLiteral("/tmp"));
         m_window->resize(1100, 1700);
-        shoot(m_window.get(), QStringLiteral("shop-full-%1").arg(lang));
+        saveScreenshot(m_window.get(), QStringLiteral("settings-shop-full-%1").arg(lang), 400, QStringLiteral("/tmp"));
         m_window->resize(1100, 800);
         {
             // A picture over 5 MiB is refused as it is picked.
@@ -69,21 +61,21 @@ TEST_F(PrintingScreenShots, DISABLED_AllPages)
             file.write(QByteArray(5 * 1024 * 1024 + 1, 'x'));
             file.close();
             shop->pickLogoFile(big);
-            shoot(m_window.get(), QStringLiteral("shop-too-large-%1").arg(lang));
+            saveScreenshot(m_window.get(), QStringLiteral("settings-shop-too-large-%1").arg(lang), 400, QStringLiteral("/tmp"));
         }
         delete shop;
 
         auto *empty = new PrintersPage(*m_app, lister);
         host(empty);
         (void)QTest::qWaitFor([&] { return !empty->isLoading(); });
-        shoot(m_window.get(), QStringLiteral("printers-%1").arg(lang));
+        saveScreenshot(m_window.get(), QStringLiteral("settings-printers-%1").arg(lang), 400, QStringLiteral("/tmp"));
 
         empty->showEditPrinterDialog(m_service->posPrinterHelper().findPosPrinter(QStringLiteral("p2")).value());
         PrinterForm *form = dialog<PrinterForm>();
-        shoot(form->card(), QStringLiteral("form-edit-%1").arg(lang));
+        saveScreenshot(form->card(), QStringLiteral("settings-form-edit-%1").arg(lang), 400, QStringLiteral("/tmp"));
         form->findChild<QPushButton *>(QStringLiteral("selectCategoriesButton"))->click();
         auto *choose = openOverlayDialog<CategorySelectionDialog>();
-        shoot(choose->card(), QStringLiteral("categories-%1").arg(lang));
+        saveScreenshot(choose->card(), QStringLiteral("settings-categories-%1").arg(lang), 400, QStringLiteral("/tmp"));
         choose->done(OverlayDialog::NoValue);
         form->done(OverlayDialog::NoValue);
 
@@ -93,7 +85,7 @@ TEST_F(PrintingScreenShots, DISABLED_AllPages)
             return (add = openOverlayDialog<PrinterForm>()) != nullptr;
         });
         add->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
-        shoot(add->card(), QStringLiteral("form-add-%1").arg(lang));
+        saveScreenshot(add->card(), QStringLiteral("settings-form-add-%1").arg(lang), 400, QStringLiteral("/tmp"));
         add->done(OverlayDialog::NoValue);
         delete empty;
 
@@ -106,7 +98,7 @@ TEST_F(PrintingScreenShots, DISABLED_AllPages)
         for (int tab : {int(SettingsScreen::InvoiceDetails), int(SettingsScreen::InvoiceSettings), int(SettingsScreen::PrinterSettings)}) {
             screen->setCurrentIndex(tab);
             QTest::qWait(1200);
-            shoot(m_window.get(), QStringLiteral("screen-%1-%2").arg(tab).arg(lang));
+            saveScreenshot(m_window.get(), QStringLiteral("settings-screen-%1-%2").arg(tab).arg(lang), 400, QStringLiteral("/tmp"));
         }
         delete screen;
     }

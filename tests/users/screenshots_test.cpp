@@ -1,4 +1,5 @@
 #include "users_fixture.h"
+#include "screenshots.h"
 
 #include "models/account.h"
 #include "screens/users/expiry_alerts_dialog.h"
@@ -7,7 +8,6 @@
 #include "widgets/image_crop_dialog.h"
 #include "widgets/searchable_dropdown.h"
 
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,15 +16,7 @@
 // Pictures of the users screen, the user form, the dropdown, the crop dialog and the
 // expiry alerts in both languages, for looking at; run with
 // --gtest_also_run_disabled_tests. Written to /tmp/users-*.png.
-class UserShots : public UsersTest
-{
-protected:
-    static void save(QWidget *widget, const QString &name)
-    {
-        QTest::qWait(900);
-        widget->grab().save(QStringLiteral("/tmp/users-%1.png").arg(name));
-    }
-};
+using UserShots = UsersTest;
 
 TEST_F(UserShots, DISABLED_AllPictures)
 {
@@ -57,16 +49,16 @@ TEST_F(UserShots, DISABLED_AllPictures)
         m_router->clearAndOpen(QStringLiteral("/home"));
         m_router->push(QStringLiteral("/users"));
         QTest::qWait(800);
-        save(m_window.get(), QStringLiteral("screen-%1").arg(lang));
+        saveScreenshot(m_window.get(), QStringLiteral("users-screen-%1").arg(lang), 900, QStringLiteral("/tmp"));
 
         auto *add = new UserForm(*m_app, std::nullopt, m_window.get());
         add->open();
         add->save();
-        save(add, QStringLiteral("form-add-%1").arg(lang));
+        saveScreenshot(add, QStringLiteral("users-form-add-%1").arg(lang), 900, QStringLiteral("/tmp"));
         add->close();
         auto *edit = new UserForm(*m_app, m_service->userHelper().findUsers()[1], m_window.get());
         edit->open();
-        save(edit, QStringLiteral("form-edit-%1").arg(lang));
+        saveScreenshot(edit, QStringLiteral("users-form-edit-%1").arg(lang), 900, QStringLiteral("/tmp"));
         edit->close();
         // Signed in as a user manager: the keys it lacks are shown but cannot be given.
         m_app->setUser(m_service->userHelper().findUsers()[3]);
@@ -74,13 +66,13 @@ TEST_F(UserShots, DISABLED_AllPictures)
         limited->open();
         for (const auto &[category, keys] : UserForm::roleCategories())
             limited->findChild<QWidget *>(QStringLiteral("body_") + category)->setVisible(true);
-        save(limited, QStringLiteral("form-limited-%1").arg(lang));
+        saveScreenshot(limited, QStringLiteral("users-form-limited-%1").arg(lang), 900, QStringLiteral("/tmp"));
         limited->close();
         m_app->setUser(admin);
 
         auto *crop = new ImageCropDialog(pictureFile, m_window.get());
         crop->open();
-        save(crop, QStringLiteral("crop-%1").arg(lang));
+        saveScreenshot(crop, QStringLiteral("users-crop-%1").arg(lang), 900, QStringLiteral("/tmp"));
         crop->close();
 
         std::vector<ExpiryAlert> alerts;
@@ -95,7 +87,7 @@ TEST_F(UserShots, DISABLED_AllPictures)
         }
         auto *expiry = new ExpiryAlertsDialog(alerts, m_window.get());
         expiry->open();
-        save(expiry, QStringLiteral("expiry-%1").arg(lang));
+        saveScreenshot(expiry, QStringLiteral("users-expiry-%1").arg(lang), 900, QStringLiteral("/tmp"));
         expiry->close();
 
         QWidget host;
@@ -130,6 +122,6 @@ TEST_F(UserShots, DISABLED_AllPictures)
         box->field()->setFocus();
         box->field()->setText(QStringLiteral("cab"));
         QTest::qWait(600);
-        save(&host, QStringLiteral("dropdown-%1").arg(lang));
+        saveScreenshot(&host, QStringLiteral("users-dropdown-%1").arg(lang), 900, QStringLiteral("/tmp"));
     }
 }

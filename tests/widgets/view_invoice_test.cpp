@@ -1,4 +1,5 @@
 #include "ui_fixture.h"
+#include "screenshots.h"
 
 #include "widgets/card_effect.h"
 #include "widgets/document_viewer_dialog.h"
@@ -320,28 +321,26 @@ TEST_F(ViewInvoiceTest, DISABLED_Screenshots)
         for (const QString code : {QStringLiteral("en"), QStringLiteral("ar")}) {
             setLanguage(code);
             QApplication::setLayoutDirection(code == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
-            const QString name = QStringLiteral("/tmp/docs-viewer-%1-%2").arg(size.width()).arg(code);
+            const QString name = QStringLiteral("docs-viewer-%1-%2").arg(size.width()).arg(code);
+            const QString folder = QStringLiteral("/tmp");
             open(file, code == QLatin1String("en") ? QStringLiteral("Print") : QStringLiteral("طباعه"));
             if (m_dialog->isOpening()) {
                 // As it stands once its opening animation is over.
                 m_dialog->cardEffect()->setOpacity(1);
                 m_dialog->cardEffect()->setScale(1);
-                m_window->grab().save(name + QStringLiteral("-opening.png"));
+                saveScreenshot(m_window.get(), name + QStringLiteral("-opening"), 0, folder);
             }
             eventually([this] { return m_dialog->documentLoaded() && m_dialog->view()->isPageShown(0); }, 60000);
-            QTest::qWait(700);
-            m_window->grab().save(name + QStringLiteral(".png"));
+            saveScreenshot(m_window.get(), name, 700, folder);
             PdfPagesView *view = m_dialog->view();
             m_dialog->toggleZoom();
             view->scrollToPage(m_dialog->pageCount() - 1);
             eventually([view] { return view->isPageShown(view->pagesInView().first); }, 10000);
-            QTest::qWait(100);
-            m_window->grab().save(name + QStringLiteral("-last-zoomed.png"));
+            saveScreenshot(m_window.get(), name + QStringLiteral("-last-zoomed"), 100, folder);
             m_dialog->close();
             flushDeletes();
             open(longFile);
-            QTest::qWait(450);
-            m_window->grab().save(name + QStringLiteral("-long-opening.png"));
+            saveScreenshot(m_window.get(), name + QStringLiteral("-long-opening"), 450, folder);
             m_dialog->close();
             flushDeletes();
         }
