@@ -2,22 +2,20 @@
 
 #include "models/item.h"
 #include "models/sell_item.h"
+#include "widgets/lines_table.h"
 
-#include <QAbstractTableModel>
 #include <QList>
-#include <QTableView>
 #include <vector>
 
-// The rows of the invoice lines table: max(15, lines + 1) rows, so every line has a row
-// and one "Add Item" row always follows; the rows after it are blank.
-class InvoiceLinesModel : public QAbstractTableModel
+// The lines of the active sale tab: number, name (with the names of its add-ons under it),
+// quantity, price, total, the add-ons button (shown when add-ons are offered) and delete.
+class InvoiceLinesModel : public LinesModel
 {
     Q_OBJECT
 
 public:
     enum Column { Number, Name, Quantity, Price, Total, Additives, Actions, ColumnCount };
-    static constexpr int kMinRows = 15;
-    enum Role { LineRole = Qt::UserRole + 1, AddonNamesRole, AddonCountRole, IsAddItemRowRole };
+    enum Role { AddonNamesRole = NameNoteRole, LineRole = FirstOwnRole, AddonCountRole };
 
     explicit InvoiceLinesModel(QObject *parent = nullptr);
 
@@ -25,29 +23,29 @@ public:
     void setAdditiveItems(const std::vector<Item> &items);
     const QList<SellItem> &lines() const { return m_lines; }
     bool hasAdditives() const { return !m_additives.empty(); }
+    int lineCount() const override { return int(m_lines.size()); }
 
     // The name text: display name, a blank, and the unit's display name in brackets.
     static QString nameText(const SellItem &line);
     // The names of the line's add-ons among the offered ones, in their order, joined by ", ".
     QString addonNames(const SellItem &line) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    void retranslate();
+protected:
+    QVariant lineData(int row, int column, int role) const override;
+    QString heading(int column) const override;
 
 private:
     QList<SellItem> m_lines;
     std::vector<Item> m_additives;
 };
 
-// The ruled table of the active tab's lines. Each cell leads to one change of its line,
-// reported by the line's key (the row index for removal); a tap on an empty row asks to
-// add an item. A tap on a price opens the price options dialog, which chooses between
-// the price and the discount edit. The table changes nothing itself.
-class InvoiceLinesTable : public QTableView
+// The lines table of the active tab. Each cell leads to one change of its line, reported
+// by the line's key (the row index for removal); a tap on an empty row asks to add an
+// item. A tap on a price opens the price options dialog, which chooses between the price
+// and the discount edit; a tap on a name or the add-ons button asks for the line's
+// add-ons when some are offered. A discounted price shows the price struck through above
+// the price after the discount.
+class InvoiceLinesTable : public LinesTable
 {
     Q_OBJECT
 
@@ -58,32 +56,19 @@ public:
     void setLines(const QList<SellItem> &lines);
     void setAdditiveItems(const std::vector<Item> &items);
 
-    // What a tap on a cell does (the tests tap through it too).
-    void activateCell(int row, int column);
     // Opens the price options dialog for the line with this key.
     void showPriceOptionsDialog(quint64 key);
-
-public Q_SLOTS:
-    void retranslate();
 
 Q_SIGNALS:
     void quantityChangeRequested(quint64 key);
     void priceChangeRequested(quint64 key);
     void discountChangeRequested(quint64 key);
     void additivesRequested(quint64 key);
-    void removeRequested(int index);
-    void addItemRequested();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void lineCellActivated(int row, int column) override;
+    bool paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index, const QFont &font) const override;
 
 private:
-    static constexpr int kMinNameWidth = 80;
-    // The width a figure column (quantity, price, total) needs for its heading and for
-    // what it shows of the lines.
-    int contentWidth(int column) const;
-    void applyColumnWidths();
-
     InvoiceLinesModel *m_model;
 };
