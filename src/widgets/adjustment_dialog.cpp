@@ -37,6 +37,18 @@ QString cardCss(const QString &name, const QColor &fill, const QColor &border, i
         .arg(name, Theme::cssColor(fill), Theme::cssColor(border), QString::number(radius));
 }
 
+QFrame *lineTile(const QString &objectName, QLayout *texts, QLayout *controls)
+{
+    auto *tile = new QFrame;
+    tile->setObjectName(objectName);
+    auto *layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(12);
+    layout->addLayout(texts, 1);
+    layout->addLayout(controls);
+    return tile;
+}
+
 QString tileCss(const QString &name, bool chosen, const QColor &tint, const QColor &accent, int radius)
 {
     return cardCss(name, chosen ? tint : QColor(Qt::white), chosen ? accent : Theme::shade(Swatch::Grey, 300), radius);
@@ -154,8 +166,17 @@ QPlainTextEdit *reasonField(int lines, int radius, const std::optional<QColor> &
 
 } // namespace AdjustmentParts
 
-AdjustmentDialog::AdjustmentDialog(QWidget *parent) : OverlayDialog(parent)
+AdjustmentDialog::AdjustmentDialog(QWidget *parent, const QString &objectName, int minWidth, int maxWidth)
+    : OverlayDialog(parent)
 {
+    setObjectName(objectName);
+    setCardWidthRange(minWidth, maxWidth);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+}
+
+void AdjustmentDialog::retranslateButtons()
+{
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
 }
 
 QWidget *AdjustmentDialog::buildButtons(const ButtonsLook &look)

@@ -10,6 +10,7 @@
 
 class QFrame;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -23,6 +24,9 @@ namespace AdjustmentParts {
 QLabel *text(const QString &css, const QString &objectName = QString());
 // A rounded card named `name`, filled and bordered.
 QString cardCss(const QString &name, const QColor &fill, const QColor &border, int radius = 12);
+// A line tile: the line's texts at the leading side, taking the room, its field and
+// what goes with it at the trailing side.
+QFrame *lineTile(const QString &objectName, QLayout *texts, QLayout *controls);
 // A line tile's card: tinted and bordered in the accent while its line takes part.
 QString tileCss(const QString &name, bool chosen, const QColor &tint, const QColor &accent, int radius);
 // The style of a tile's field: the accent round it while it has the focus.
@@ -94,7 +98,8 @@ public:
     void done(int outcome) override;
 
 protected:
-    explicit AdjustmentDialog(QWidget *parent);
+    // A white card of the given widths, the dialog named `objectName`.
+    AdjustmentDialog(QWidget *parent, const QString &objectName, int minWidth, int maxWidth);
 
     // The footer: "Cancel" and the button that stores, in the kind's look.
     struct ButtonsLook
@@ -110,6 +115,8 @@ protected:
         QMargins margins;
     };
     QWidget *buildButtons(const ButtonsLook &look);
+    // The footer's texts in the interface's language.
+    void retranslateButtons();
     QPushButton *actionButton() const { return m_action; }
 
     // Stores the document (the storing button). Refused when already storing or closed.

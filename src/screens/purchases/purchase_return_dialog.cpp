@@ -92,7 +92,7 @@ QString PurchaseReturnDialog::sar(double amount)
 
 PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService &service,
                                            std::function<void()> onReturned, QWidget *parent)
-    : AdjustmentDialog(parent)
+    : AdjustmentDialog(parent, QStringLiteral("purchaseReturnDialog"), 520, kMaxWidth)
     , m_purchase(purchase)
     , m_service(service)
     , m_onReturned(std::move(onReturned))
@@ -102,11 +102,8 @@ PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService 
     , m_invoiceNo(new QLabel)
     , m_close(new QPushButton)
 {
-    setObjectName(QStringLiteral("purchaseReturnDialog"));
-    setCardWidthRange(520, kMaxWidth);
     card()->setMaximumHeight(kMaxHeight);
     setOpeningAnimation(500, QEasingCurve::InOutCubic, 0.7, 500, QEasingCurve::OutElastic);
-    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // One entry per bought line: what is left to return of it, bought less what
     // earlier returns of this purchase took, counted as the purchase helper counts them.
@@ -377,7 +374,7 @@ void PurchaseReturnDialog::retranslate()
                                 S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")};
     for (int i = 0; i < 4; ++i)
         m_summaryLabels[i]->setText(summary[i]);
-    cancelButton()->setText(S::t("Cancel", "إلغاء"));
+    retranslateButtons();
     refresh();
 }
 

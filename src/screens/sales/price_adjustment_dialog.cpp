@@ -93,11 +93,10 @@ QString priceNoteNegativeText()
 } // namespace
 
 PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, DatabaseService &service, QWidget *parent)
-    : AdjustmentDialog(parent), m_kind(kind), m_sale(sale), m_service(service)
+    : AdjustmentDialog(parent, kind == Kind::Credit ? QStringLiteral("creditNoteDialog") : QStringLiteral("debitNoteDialog"),
+                       kMinWidth, kMaxWidth),
+      m_kind(kind), m_sale(sale), m_service(service)
 {
-    setObjectName(kind == Kind::Credit ? QStringLiteral("creditNoteDialog") : QStringLiteral("debitNoteDialog"));
-    setCardWidthRange(kMinWidth, kMaxWidth);
-    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // A note adjusts what the customer kept (sold less what came back), from the
     // price the earlier notes left.
@@ -190,9 +189,6 @@ QWidget *PriceAdjustmentDialog::buildCards()
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        entry.tile = new QFrame;
-        entry.tile->setObjectName(QStringLiteral("priceCard_%1").arg(i));
-        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), false, look.tint, look.accent, 10));
         entry.name = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
         entry.quantity = AdjustmentParts::text(small, QStringLiteral("quantityText_%1").arg(i));
         entry.priceCaption = AdjustmentParts::text(small);
@@ -239,11 +235,8 @@ QWidget *PriceAdjustmentDialog::buildCards()
         right->addWidget(entry.error);
         right->addWidget(entry.badge, 0, Qt::AlignLeading);
 
-        auto *tileLayout = new QHBoxLayout(entry.tile);
-        tileLayout->setContentsMargins(14, 10, 14, 10);
-        tileLayout->setSpacing(12);
-        tileLayout->addLayout(left, 1);
-        tileLayout->addLayout(right);
+        entry.tile = AdjustmentParts::lineTile(QStringLiteral("priceCard_%1").arg(i), left, right);
+        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), false, look.tint, look.accent, 10));
         layout->addWidget(entry.tile);
     }
     return box;
@@ -365,7 +358,7 @@ void PriceAdjustmentDialog::retranslate()
         m_summaryLabels[3]->setText(S::t("New Total:", "الإجمالي الجديد:"));
     m_reasonLabel->setText(look.reasonLabel.text());
     AdjustmentParts::directReason(m_reason);
-    cancelButton()->setText(S::t("Cancel", "إلغاء"));
+    retranslateButtons();
     refresh();
 }
 

@@ -9,9 +9,9 @@
 
 class DatabaseService;
 
-// What the sale return, credit note and debit note dialogs share: the documents
-// already stored against a sale (what is left of it is SaleRemains), the right they
-// need.
+// What the sale return, credit note and debit note dialogs share beyond the frame of
+// every adjustment dialog (AdjustmentDialog): the documents already stored against a
+// sale (what is left of it is SaleRemains) and the right they need.
 namespace SaleAdjustment {
 
 // Reads the documents stored against the sale; a failed read counts as none (it is

@@ -84,13 +84,10 @@ QPixmap saleReturnCircle(bool ticked, const QColor &colour)
 } // namespace
 
 SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, QWidget *parent)
-    : AdjustmentDialog(parent), m_sale(sale), m_service(service),
+    : AdjustmentDialog(parent, QStringLiteral("saleReturnDialog"), kMinWidth, kMaxWidth), m_sale(sale), m_service(service),
       m_remains(sale, SaleAdjustment::earlierDocuments(service, sale))
 {
-    setObjectName(QStringLiteral("saleReturnDialog"));
-    setCardWidthRange(kMinWidth, kMaxWidth);
     setOpeningAnimation(400, QEasingCurve::InOutCubic, 0.8, 400, QEasingCurve::OutElastic);
-    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     m_fullAvailable = m_remains.anythingKept();
     // One tile per sold line: a return names the lines it takes back.
@@ -254,8 +251,6 @@ QWidget *SaleReturnDialog::buildTiles()
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        entry.tile = new QFrame;
-        entry.tile->setObjectName(QStringLiteral("returnTile_%1").arg(i));
         entry.name = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
         entry.unit = AdjustmentParts::text(small);
         entry.soldText = AdjustmentParts::text(small, QStringLiteral("soldText_%1").arg(i));
@@ -302,11 +297,7 @@ QWidget *SaleReturnDialog::buildTiles()
         right->addWidget(entry.maxLabel, 0, Qt::AlignHCenter);
         right->addWidget(entry.returnRow, 0, Qt::AlignHCenter);
 
-        auto *tileLayout = new QHBoxLayout(entry.tile);
-        tileLayout->setContentsMargins(14, 10, 14, 10);
-        tileLayout->setSpacing(12);
-        tileLayout->addLayout(left, 1);
-        tileLayout->addLayout(right);
+        entry.tile = AdjustmentParts::lineTile(QStringLiteral("returnTile_%1").arg(i), left, right);
         layout->addWidget(entry.tile);
     }
     return m_tilesBox;
@@ -447,7 +438,7 @@ void SaleReturnDialog::retranslate()
     m_reasonHeading->setText(S::t("Return Reason", "سبب الإرجاع"));
     m_reason->setPlaceholderText(S::t("Enter reason for return...", "أدخل سبب الإرجاع..."));
     AdjustmentParts::directReason(m_reason);
-    cancelButton()->setText(S::t("Cancel", "إلغاء"));
+    retranslateButtons();
     refresh();
 }
 
