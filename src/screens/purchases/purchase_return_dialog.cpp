@@ -8,7 +8,6 @@
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
 #include "widgets/document_type_badge.h"
-#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/theme.h"
 
@@ -93,7 +92,7 @@ QString PurchaseReturnDialog::sar(double amount)
 
 PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService &service,
                                            std::function<void()> onReturned, QWidget *parent)
-    : OverlayDialog(parent)
+    : AdjustmentDialog(parent, QStringLiteral("purchaseReturnDialog"), 520, kMaxWidth)
     , m_purchase(purchase)
     , m_service(service)
     , m_onReturned(std::move(onReturned))
@@ -103,11 +102,8 @@ PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService 
     , m_invoiceNo(new QLabel)
     , m_close(new QPushButton)
 {
-    setObjectName(QStringLiteral("purchaseReturnDialog"));
-    setCardWidthRange(520, kMaxWidth);
     card()->setMaximumHeight(kMaxHeight);
     setOpeningAnimation(500, QEasingCurve::InOutCubic, 0.7, 500, QEasingCurve::OutElastic);
-    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // One entry per bought line: what is left to return of it, bought less what
     // earlier returns of this purchase took, counted as the purchase helper counts them.
@@ -305,16 +301,12 @@ QWidget *PurchaseReturnDialog::buildList()
 
 QWidget *PurchaseReturnDialog::buildSummary()
 {
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("returnSummary"));
-    box->setStyleSheet(QStringLiteral("QFrame#returnSummary { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                           .arg(Theme::cssColor(Theme::shade(Swatch::Orange, 50)), Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(16, 10, 16, 10);
-    layout->setSpacing(6);
-    m_summaryTitle = new QLabel;
-    m_summaryTitle->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1; background: transparent;").arg(Theme::cssColor(kReturnAccent)));
-    layout->addWidget(m_summaryTitle);
+    AdjustmentParts::Summary summary(QStringLiteral("returnSummary"),
+                                     {AdjustmentParts::cardCss(QStringLiteral("returnSummary"), Theme::shade(Swatch::Orange, 50),
+                                                               Theme::shade(Swatch::Orange, 200)),
+                                      QMargins(16, 10, 16, 10),
+                                      QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(kReturnAccent))});
+    m_summaryTitle = summary.title();
     const auto addRow = [&](QLabel *&value, const QString &name, bool emphasised) {
         auto *label = new QLabel;
         value = new QLabel;
@@ -323,54 +315,26 @@ QWidget *PurchaseReturnDialog::buildSummary()
                                        : QStringLiteral("font-size: 14px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
         label->setStyleSheet(css);
         value->setStyleSheet(css);
-        auto *row = new QHBoxLayout;
-        row->addWidget(label);
-        row->addStretch(1);
-        row->addWidget(value);
-        layout->addLayout(row);
+        summary.addRow(label, value);
         m_summaryLabels.append(label);
     };
     addRow(m_subtotal, QStringLiteral("subtotalValue"), false);
     addRow(m_tax, QStringLiteral("taxValue"), false);
     addRow(m_discount, QStringLiteral("discountValue"), false);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
-    layout->addWidget(divider);
+    summary.addDivider(Theme::shade(Swatch::Orange, 200));
     addRow(m_total, QStringLiteral("totalValue"), true);
-    return box;
+    return summary.box();
 }
 
 QWidget *PurchaseReturnDialog::buildButtons()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 0);
-    layout->setSpacing(12);
-    m_cancel = new QPushButton;
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_process = new QPushButton;
-    m_process->setObjectName(QStringLiteral("processButton"));
-    for (QPushButton *b : {m_cancel, m_process}) {
-        b->setMinimumHeight(46);
-        b->setCursor(Qt::PointingHandCursor);
-    }
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " color: %2; font-size: 15px; font-weight: 600; padding: 6px 14px; }"
-                                           "QPushButton:disabled { color: %1; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    m_process->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                            " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                                            "QPushButton:disabled { background: %2; }")
-                                 .arg(Theme::cssColor(kReturnAccent), Theme::cssColor(Theme::shade(Swatch::Orange, 200))));
-    m_spinner = new ButtonSpinner(m_process, this);
-    layout->addWidget(m_cancel, 1);
-    layout->addWidget(m_process, 2);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (!m_busy)
-            done(NoValue);
-    });
-    connect(m_process, &QPushButton::clicked, this, &PurchaseReturnDialog::processReturn);
+    ButtonsLook look;
+    look.actionName = QStringLiteral("processButton");
+    look.accent = kReturnAccent;
+    look.disabled = Theme::shade(Swatch::Orange, 200);
+    look.margins = QMargins(0, 4, 0, 0);
+    QWidget *row = AdjustmentDialog::buildButtons(look);
+    m_spinner = new ButtonSpinner(actionButton(), this);
     return row;
 }
 
@@ -410,7 +374,7 @@ void PurchaseReturnDialog::retranslate()
                                 S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")};
     for (int i = 0; i < 4; ++i)
         m_summaryLabels[i]->setText(summary[i]);
-    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    retranslateButtons();
     refresh();
 }
 
@@ -503,10 +467,7 @@ void PurchaseReturnDialog::refresh()
     m_listBox->setVisible(!m_full);
     for (Entry &entry : m_entries) {
         const bool chosen = entry.qty > 0;
-        entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                                      .arg(entry.tile->objectName(),
-                                           Theme::cssColor(chosen ? Theme::shade(Swatch::Orange, 50) : QColor(Qt::white)),
-                                           Theme::cssColor(chosen ? kReturnAccent : Theme::shade(Swatch::Grey, 300))));
+        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), chosen, Theme::shade(Swatch::Orange, 50), kReturnAccent, 10));
         entry.minus->setEnabled(entry.qty > 0);
         entry.plus->setEnabled(entry.qty < entry.available);
     }
@@ -519,40 +480,35 @@ void PurchaseReturnDialog::refresh()
     m_tax->setText(sar(tax));
     m_discount->setText(QStringLiteral("-") + sar(discount));
     m_total->setText(sar(total));
-    m_process->setEnabled(!m_busy && total > 0);
-    m_cancel->setEnabled(!m_busy);
-    m_process->setText(m_busy ? S::t("Processing...", "جارٍ المعالجة...") : S::t("Process Return", "معالجة الإرجاع"));
+    actionButton()->setEnabled(!isBusy() && total > 0);
+    cancelButton()->setEnabled(!isBusy());
+    actionButton()->setText(isBusy() ? S::t("Processing...", "جارٍ المعالجة...") : S::t("Process Return", "معالجة الإرجاع"));
 }
 
-void PurchaseReturnDialog::setBusy(bool busy)
+void PurchaseReturnDialog::showBusy(bool busy)
 {
-    m_busy = busy;
     if (busy) {
         m_spinner->start();
     } else {
         m_spinner->stop();
-        m_process->setIcon(QIcon());
+        actionButton()->setIcon(QIcon());
     }
-    refresh();
 }
 
-bool PurchaseReturnDialog::validateReturn()
+QString PurchaseReturnDialog::refusalBeforeStoring() const
 {
-    if (returnsWholePurchase())
-        return true;
-    return !linesToReturn().isEmpty();
+    if (returnsWholePurchase() || !linesToReturn().isEmpty())
+        return QString();
+    return S::t("Please fill in all required fields", "يرجى تعبئة جميع الحقول المطلوبة");
 }
 
 void PurchaseReturnDialog::processReturn()
 {
-    if (m_busy || isClosed())
-        return;
-    if (!validateReturn()) {
-        FloatingMessage::show(this, S::t("Please fill in all required fields", "يرجى تعبئة جميع الحقول المطلوبة"),
-                              FloatingMessage::Kind::Error);
-        return;
-    }
-    setBusy(true);
+    save();
+}
+
+std::optional<AdjustmentDialog::Stored> PurchaseReturnDialog::store(QString &error)
+{
     // A full return after earlier ones gives back what they left, line by line.
     const bool whole = returnsWholePurchase();
     const QList<BuyItem> lines = linesToReturn();
@@ -561,11 +517,7 @@ void PurchaseReturnDialog::processReturn()
     PurchaseHelper &helper = m_service.purchaseHelper();
     try {
         const auto &user = m_service.user();
-        if (!user || !m_purchase.id) {
-            reason = QString();
-        } else if (!whole && lines.isEmpty()) {
-            reason = QString();
-        } else {
+        if (user && m_purchase.id && (whole || !lines.isEmpty())) {
             stored = helper.processReturn(whole, *m_purchase.id, kReason.trimmed(), lines, user->id.value_or(QString()),
                                           user->name);
             if (!stored) {
@@ -578,23 +530,22 @@ void PurchaseReturnDialog::processReturn()
                 }
             }
         }
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error processing the return:" << error.what();
+    } catch (const std::exception &failure) {
+        qWarning().noquote() << "Error processing the return:" << failure.what();
         stored.reset();
     }
-    setBusy(false);
     if (!stored) {
-        QString text = S::t("Error saving data", "خطأ في حفظ البيانات");
+        error = S::t("Error saving data", "خطأ في حفظ البيانات");
         if (!reason.isEmpty())
-            text += QLatin1Char('\n') + reason;
-        FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
-        return;
+            error += QLatin1Char('\n') + reason;
+        return std::nullopt;
     }
-    QWidget *beneath = opener() ? opener() : parentWidget();
-    if (beneath)
-        FloatingMessage::show(beneath, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
-    const std::function<void()> onReturned = m_onReturned;
-    done(NoValue);
-    if (onReturned)
-        onReturned();
+    // The dialog closes with no value.
+    return Stored{NoValue, S::t("Saved successfully", "تم الحفظ بنجاح")};
+}
+
+void PurchaseReturnDialog::reportStored()
+{
+    if (m_onReturned)
+        m_onReturned();
 }

@@ -2,7 +2,7 @@
 
 #include "models/buy.h"
 #include "services/helpers/purchase_helper.h"
-#include "widgets/overlay_dialog.h"
+#include "widgets/adjustment_dialog.h"
 
 #include <functional>
 #include <vector>
@@ -23,7 +23,7 @@ class QVBoxLayout;
 // Return" stays disabled); the summary shows the amounts the stored return will carry. After a stored return the
 // dialog closes and then runs its callback; a refusal shows "Error saving data" with
 // the first reason and keeps everything entered. The dialog never closes with a value.
-class PurchaseReturnDialog : public OverlayDialog
+class PurchaseReturnDialog : public AdjustmentDialog
 {
     Q_OBJECT
 
@@ -43,7 +43,6 @@ public:
     static QString sar(double amount);
 
     bool isFullReturn() const { return m_full; }
-    bool isBusy() const { return m_busy; }
     // The entries: one per bought line, in the purchase's order.
     int entryCount() const { return int(m_entries.size()); }
     double quantity(int entry) const { return m_entries[size_t(entry)].qty; }
@@ -67,6 +66,11 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    QString refusalBeforeStoring() const override;
+    std::optional<Stored> store(QString &error) override;
+    void reportStored() override;
+    void refresh() override;
+    void showBusy(bool busy) override;
 
 private:
     struct Entry
@@ -90,9 +94,6 @@ private:
     QWidget *buildSummary();
     QWidget *buildButtons();
     QLabel *infoValue(const QString &objectName);
-    void refresh();
-    void setBusy(bool busy);
-    bool validateReturn();
     // Full mode before any return gives the whole purchase back; after earlier returns it
     // gives back what they left of each line.
     bool returnsWholePurchase() const;
@@ -109,7 +110,6 @@ private:
     PurchaseRemains m_remains;
     std::vector<Entry> m_entries;
     bool m_full = false;
-    bool m_busy = false;
 
     QLabel *m_headerIcon;
     QLabel *m_title;
@@ -127,7 +127,5 @@ private:
     QLabel *m_tax = nullptr;
     QLabel *m_discount = nullptr;
     QLabel *m_total = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_process = nullptr;
     ButtonSpinner *m_spinner = nullptr;
 };

@@ -8,7 +8,6 @@
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
-#include "widgets/floating_message.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -91,24 +90,13 @@ QString priceNoteNegativeText()
     return S::t("Price cannot be negative", "لا يمكن أن يكون السعر سالبًا");
 }
 
-QLabel *priceNoteText(const QString &css, const QString &objectName = QString())
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
 } // namespace
 
 PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, DatabaseService &service, QWidget *parent)
-    : OverlayDialog(parent), m_kind(kind), m_sale(sale), m_service(service)
+    : AdjustmentDialog(parent, kind == Kind::Credit ? QStringLiteral("creditNoteDialog") : QStringLiteral("debitNoteDialog"),
+                       kMinWidth, kMaxWidth),
+      m_kind(kind), m_sale(sale), m_service(service)
 {
-    setObjectName(kind == Kind::Credit ? QStringLiteral("creditNoteDialog") : QStringLiteral("debitNoteDialog"));
-    setCardWidthRange(kMinWidth, kMaxWidth);
-    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // A note adjusts what the customer kept (sold less what came back), from the
     // price the earlier notes left.
@@ -125,9 +113,9 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     }
 
     const PriceNoteLook &look = priceNoteLook(m_kind);
-    m_title = priceNoteText(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent)),
+    m_title = AdjustmentParts::text(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent)),
                             QStringLiteral("titleText"));
-    m_instruction = priceNoteText(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_instruction = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
     m_instruction->setWordWrap(true);
 
     auto *body = new QWidget;
@@ -176,8 +164,8 @@ QWidget *PriceAdjustmentDialog::buildInfo()
                                DoubleActions::formatCurrency(m_sale.tax)};
     const char *names[3] = {"invoiceNoValue", "saleTotalValue", "saleTaxValue"};
     for (int i = 0; i < 3; ++i) {
-        auto *label = priceNoteText(css);
-        auto *value = priceNoteText(css + (i == 0 ? QStringLiteral(" font-weight: 700;") : QString()), QString::fromLatin1(names[i]));
+        auto *label = AdjustmentParts::text(css);
+        auto *value = AdjustmentParts::text(css + (i == 0 ? QStringLiteral(" font-weight: 700;") : QString()), QString::fromLatin1(names[i]));
         value->setText(values[i]);
         auto *row = new QHBoxLayout;
         row->setSpacing(2);
@@ -201,14 +189,10 @@ QWidget *PriceAdjustmentDialog::buildCards()
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        entry.tile = new QFrame;
-        entry.tile->setObjectName(QStringLiteral("priceCard_%1").arg(i));
-        entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 10px; }")
-                                      .arg(entry.tile->objectName(), Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-        entry.name = priceNoteText(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
-        entry.quantity = priceNoteText(small, QStringLiteral("quantityText_%1").arg(i));
-        entry.priceCaption = priceNoteText(small);
-        QWidget *price = SaleAdjustment::amountRow(entry.priceValue, QStringLiteral("originalPrice_%1").arg(i),
+        entry.name = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+        entry.quantity = AdjustmentParts::text(small, QStringLiteral("quantityText_%1").arg(i));
+        entry.priceCaption = AdjustmentParts::text(small);
+        QWidget *price = AdjustmentParts::amountRow(entry.priceValue, QStringLiteral("originalPrice_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 700), 12, false, true);
         entry.priceValue->setText(DoubleActions::formatCurrency(entry.unitPrice));
         auto *priceLine = new QHBoxLayout;
@@ -222,27 +206,23 @@ QWidget *PriceAdjustmentDialog::buildCards()
         left->addWidget(entry.quantity);
         left->addLayout(priceLine);
 
-        entry.fieldCaption = priceNoteText(small);
+        entry.fieldCaption = AdjustmentParts::text(small);
         entry.field = new QLineEdit;
         entry.field->setObjectName(QStringLiteral("priceField_%1").arg(i));
         entry.field->setFixedWidth(150);
         entry.field->setPlaceholderText(DoubleActions::formatCurrency(entry.unitPrice));
         entry.field->addAction(QIcon(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700))), QLineEdit::LeadingPosition);
         entry.field->setEnabled(entry.kept > 0);
-        entry.field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 5px; background: white; }"
-                                                  "QLineEdit:focus { border: 2px solid %2; padding: 4px; }"
-                                                  "QLineEdit:disabled { background: %3; }")
-                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(look.accent),
-                                            Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+        entry.field->setStyleSheet(AdjustmentParts::fieldCss(look.accent, false));
         connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterPrice(index, text); });
-        entry.error = priceNoteText(QStringLiteral("font-size: 11px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))),
+        entry.error = AdjustmentParts::text(QStringLiteral("font-size: 11px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))),
                                     QStringLiteral("priceError_%1").arg(i));
         entry.badge = new QFrame;
         entry.badge->setObjectName(QStringLiteral("badge_%1").arg(i));
         entry.badge->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 6px; }")
                                        .arg(entry.badge->objectName(), Theme::cssColor(look.tint)));
-        entry.badgeCaption = priceNoteText(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(look.accent)));
-        QWidget *badgeAmount = SaleAdjustment::amountRow(entry.badgeValue, QStringLiteral("badgeValue_%1").arg(i), look.accent, 12, true, true);
+        entry.badgeCaption = AdjustmentParts::text(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(look.accent)));
+        QWidget *badgeAmount = AdjustmentParts::amountRow(entry.badgeValue, QStringLiteral("badgeValue_%1").arg(i), look.accent, 12, true, true);
         auto *badgeLayout = new QHBoxLayout(entry.badge);
         badgeLayout->setContentsMargins(8, 3, 8, 3);
         badgeLayout->setSpacing(2);
@@ -255,11 +235,8 @@ QWidget *PriceAdjustmentDialog::buildCards()
         right->addWidget(entry.error);
         right->addWidget(entry.badge, 0, Qt::AlignLeading);
 
-        auto *tileLayout = new QHBoxLayout(entry.tile);
-        tileLayout->setContentsMargins(14, 10, 14, 10);
-        tileLayout->setSpacing(12);
-        tileLayout->addLayout(left, 1);
-        tileLayout->addLayout(right);
+        entry.tile = AdjustmentParts::lineTile(QStringLiteral("priceCard_%1").arg(i), left, right);
+        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), false, look.tint, look.accent, 10));
         layout->addWidget(entry.tile);
     }
     return box;
@@ -268,40 +245,28 @@ QWidget *PriceAdjustmentDialog::buildCards()
 QWidget *PriceAdjustmentDialog::buildSummary()
 {
     const PriceNoteLook &look = priceNoteLook(m_kind);
-    m_summary = new QFrame;
-    m_summary->setObjectName(QStringLiteral("noteSummary"));
-    m_summary->setStyleSheet(QStringLiteral("QFrame#noteSummary { background: %1; border-radius: 10px; }").arg(Theme::cssColor(look.tint)));
-    auto *layout = new QVBoxLayout(m_summary);
-    layout->setContentsMargins(14, 10, 14, 10);
-    layout->setSpacing(6);
-    m_summaryTitle = priceNoteText(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent)));
-    layout->addWidget(m_summaryTitle);
+    AdjustmentParts::Summary summary(QStringLiteral("noteSummary"),
+                                     {QStringLiteral("QFrame#noteSummary { background: %1; border-radius: 10px; }").arg(Theme::cssColor(look.tint)),
+                                      QMargins(14, 10, 14, 10),
+                                      QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent))});
+    m_summary = summary.box();
+    m_summaryTitle = summary.title();
     const QColor ink = Theme::shade(Swatch::Grey, 800);
     const QColor green = Theme::shade(Swatch::Green, 700);
     const bool debit = m_kind == Kind::Debit;
     const auto addRow = [&](QLabel *&value, const QString &name, const QColor &textColour, const QColor &symbolColour,
                             bool bold) -> QWidget * {
-        auto *row = new QWidget;
-        auto *label = priceNoteText(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(textColour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
-        QWidget *amount = SaleAdjustment::amountRow(value, name, symbolColour, 14, bold, true);
+        auto *label = AdjustmentParts::text(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(textColour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
+        QWidget *amount = AdjustmentParts::amountRow(value, name, symbolColour, 14, bold, true);
         // The amount in the text's colour, its symbol in its own.
         value->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;%2 background: transparent;")
                                  .arg(Theme::cssColor(textColour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(label);
-        rowLayout->addStretch(1);
-        rowLayout->addWidget(amount);
-        layout->addWidget(row);
         m_summaryLabels.append(label);
-        return row;
+        return summary.addRow(label, amount);
     };
     addRow(m_subtotal, QStringLiteral("subtotalValue"), ink, ink, false);
     addRow(m_tax, QStringLiteral("taxValue"), ink, ink, false);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    layout->addWidget(divider);
+    summary.addDivider(Theme::shade(Swatch::Grey, 300));
     if (debit) {
         addRow(m_total, QStringLiteral("totalValue"), ink, Theme::shade(Swatch::Orange, 800), true);
         m_newTotalRow = addRow(m_newTotal, QStringLiteral("newTotalValue"), green, green, true);
@@ -317,13 +282,8 @@ QWidget *PriceAdjustmentDialog::buildReason()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_reasonLabel = priceNoteText(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    m_reason = new QPlainTextEdit;
-    m_reason->setObjectName(QStringLiteral("reasonField"));
-    m_reason->setTabChangesFocus(true);
-    m_reason->setFixedHeight(m_reason->fontMetrics().lineSpacing() * 2 + 20);
-    m_reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 4px; background: white; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
+    m_reasonLabel = AdjustmentParts::text(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_reason = AdjustmentParts::reasonField(2, 8, std::nullopt);
     layout->addWidget(m_reasonLabel);
     layout->addWidget(m_reason);
     return box;
@@ -331,34 +291,17 @@ QWidget *PriceAdjustmentDialog::buildReason()
 
 QWidget *PriceAdjustmentDialog::buildButtons()
 {
-    const PriceNoteLook &look = priceNoteLook(m_kind);
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addStretch(1);
-    m_cancel = new QPushButton;
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_create = new QPushButton;
-    m_create->setObjectName(QStringLiteral("createButton"));
-    for (QPushButton *b : {m_cancel, m_create}) {
-        b->setMinimumHeight(42);
-        b->setCursor(Qt::PointingHandCursor);
-    }
-    m_create->setMinimumWidth(200);
-    m_create->setIconSize(QSize(20, 20));
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " color: %2; font-size: 14px; font-weight: 600; padding: 6px 18px; }"
-                                           "QPushButton:disabled { color: %1; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    m_create->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                           " font-size: 14px; font-weight: 700; padding: 6px 18px; }"
-                                           "QPushButton:disabled { background: %2; }")
-                                .arg(Theme::cssColor(look.accent), Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    layout->addWidget(m_cancel);
-    layout->addWidget(m_create);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
-    connect(m_create, &QPushButton::clicked, this, &PriceAdjustmentDialog::process);
+    ButtonsLook look;
+    look.actionName = QStringLiteral("createButton");
+    look.accent = priceNoteLook(m_kind).accent;
+    look.disabled = Theme::shade(Swatch::Grey, 300);
+    look.height = 42;
+    look.fontSize = 14;
+    look.padding = 18;
+    look.packedAtEnd = true;
+    QWidget *row = AdjustmentDialog::buildButtons(look);
+    actionButton()->setMinimumWidth(200);
+    actionButton()->setIconSize(QSize(20, 20));
     return row;
 }
 
@@ -414,8 +357,8 @@ void PriceAdjustmentDialog::retranslate()
     if (m_summaryLabels.size() > 3)
         m_summaryLabels[3]->setText(S::t("New Total:", "الإجمالي الجديد:"));
     m_reasonLabel->setText(look.reasonLabel.text());
-    SaleAdjustment::directReason(m_reason);
-    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    AdjustmentParts::directReason(m_reason);
+    retranslateButtons();
     refresh();
 }
 
@@ -503,12 +446,12 @@ double PriceAdjustmentDialog::calculateTotal() const
 
 void PriceAdjustmentDialog::enterPrice(int index, const QString &text)
 {
-    if (index < 0 || index >= int(m_entries.size()) || m_busy)
+    if (index < 0 || index >= int(m_entries.size()) || isBusy())
         return;
     Entry &entry = m_entries[size_t(index)];
     if (entry.field->text() != text)
         entry.field->setText(text);
-    entry.price = SaleAdjustment::readNumber(text);
+    entry.price = AdjustmentParts::readNumber(text);
     refresh();
 }
 
@@ -524,10 +467,8 @@ void PriceAdjustmentDialog::refresh()
         entry.badge->setVisible(delta > 0);
         if (delta > 0)
             entry.badgeValue->setText(DoubleActions::formatCurrency(delta * entry.kept));
-        entry.tile->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                                      .arg(entry.tile->objectName(), Theme::cssColor(delta > 0 ? look.tint : QColor(Qt::white)),
-                                           Theme::cssColor(delta > 0 ? look.accent : Theme::shade(Swatch::Grey, 300))));
-        entry.field->setEnabled(entry.kept > 0 && !m_busy);
+        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), delta > 0, look.tint, look.accent, 10));
+        entry.field->setEnabled(entry.kept > 0 && !isBusy());
     }
     const double total = calculateTotal();
     m_summary->setVisible(total > 0);
@@ -536,41 +477,34 @@ void PriceAdjustmentDialog::refresh()
     m_total->setText(DoubleActions::formatCurrency(total));
     if (m_newTotal)
         m_newTotal->setText(DoubleActions::formatCurrency(m_sale.total + total));
-    m_reason->setReadOnly(m_busy);
-    m_cancel->setEnabled(!m_busy);
+    m_reason->setReadOnly(isBusy());
+    cancelButton()->setEnabled(!isBusy());
     // A refused price holds the note back until it is mended.
     const bool anyRefused = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
-    m_create->setEnabled(!m_busy && total > 0 && !anyRefused);
-    m_create->setText(m_busy ? QString() : titleText());
-    if (!m_busy)
-        m_create->setIcon(QIcon());
+    actionButton()->setEnabled(!isBusy() && total > 0 && !anyRefused);
+    actionButton()->setText(isBusy() ? QString() : titleText());
+    if (!isBusy())
+        actionButton()->setIcon(QIcon());
     fitScroll();
 }
 
-void PriceAdjustmentDialog::setBusy(bool busy)
+void PriceAdjustmentDialog::showBusy(bool busy)
 {
-    m_busy = busy;
     if (busy)
-        m_create->setIcon(QIcon(Spinner::frame(Qt::white, 20, 0)));
-    refresh();
-}
-
-void PriceAdjustmentDialog::done(int outcome)
-{
-    if (m_busy)
-        return;
-    OverlayDialog::done(outcome);
+        actionButton()->setIcon(QIcon(Spinner::frame(Qt::white, 20, 0)));
 }
 
 void PriceAdjustmentDialog::process()
 {
-    if (m_busy || isClosed())
-        return;
+    save();
+}
+
+std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &error)
+{
     const PriceNoteLook &look = priceNoteLook(m_kind);
     const bool credit = m_kind == Kind::Credit;
-    setBusy(true);
-    QString error;
-    std::optional<Sell> note;
+    std::optional<Sell> &note = m_stored;
+    note.reset();
     const double total = calculateTotal();
     const bool negative = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
     const auto &user = m_service.user();
@@ -615,15 +549,12 @@ void PriceAdjustmentDialog::process()
             error = S::t("Error: ", "خطأ: ") + QString::fromUtf8(failure.what());
         }
     }
-    setBusy(false);
-    if (!note) {
-        FloatingMessage::show(this, error, FloatingMessage::Kind::Error);
-        return;
-    }
-    QWidget *beneath = opener() ? opener() : parentWidget();
-    done(True);
-    if (beneath)
-        FloatingMessage::show(beneath, look.success.text() + DoubleActions::formatCurrency(note->total),
-                              FloatingMessage::Kind::Success);
-    Q_EMIT stored(*note);
+    if (!note)
+        return std::nullopt;
+    return Stored{True, look.success.text() + DoubleActions::formatCurrency(note->total)};
+}
+
+void PriceAdjustmentDialog::reportStored()
+{
+    Q_EMIT stored(*m_stored);
 }

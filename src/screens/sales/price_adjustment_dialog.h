@@ -2,7 +2,7 @@
 
 #include "models/sell.h"
 #include "screens/sales/sale_adjustment_parts.h"
-#include "widgets/overlay_dialog.h"
+#include "widgets/adjustment_dialog.h"
 
 #include <optional>
 #include <vector>
@@ -24,8 +24,9 @@ class QScrollArea;
 // δ × the sold line's rate a unit and no discount, so the summary
 // shows what the stored note carries. A refusal shows its reason in the red bar and
 // keeps everything entered; a stored note is reported through stored() and the dialog
-// closes. While it stores, the dialog cannot be closed.
-class PriceAdjustmentDialog : public OverlayDialog
+// closes. While it stores, the dialog cannot be closed. The kind of adjustment dialog
+// with a title in the note's colour, a card per product and a reason that stays in view.
+class PriceAdjustmentDialog : public AdjustmentDialog
 {
     Q_OBJECT
 
@@ -37,7 +38,6 @@ public:
     PriceAdjustmentDialog(Kind kind, const Sell &sale, DatabaseService &service, QWidget *parent);
 
     Kind kind() const { return m_kind; }
-    bool isBusy() const { return m_busy; }
     int entryCount() const { return int(m_entries.size()); }
     // The quantity a card adjusts: sold less returned.
     double keptQuantity(int entry) const { return m_entries[size_t(entry)].kept; }
@@ -46,8 +46,7 @@ public:
     QLineEdit *priceField(int entry) const { return m_entries[size_t(entry)].field; }
     // The error shown under a card's field, or empty.
     QString fieldError(int entry) const;
-    QPushButton *cancelButton() const { return m_cancel; }
-    QPushButton *createButton() const { return m_create; }
+    QPushButton *createButton() const { return actionButton(); }
     QPlainTextEdit *reasonField() const { return m_reason; }
 
     // The note's lines: one per card whose price moved the note's way.
@@ -55,9 +54,6 @@ public:
     double calculateSubtotal() const;
     double calculateTax() const;
     double calculateTotal() const;
-
-    // Refused while the note is being stored.
-    void done(int outcome) override;
 
 public Q_SLOTS:
     void retranslate();
@@ -73,6 +69,10 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    std::optional<Stored> store(QString &error) override;
+    void reportStored() override;
+    void refresh() override;
+    void showBusy(bool busy) override;
 
 private:
     struct Entry
@@ -104,8 +104,6 @@ private:
     static bool refused(const Entry &entry);
     double difference(const Entry &entry) const;
     SellItem noteLine(const Entry &entry) const;
-    void refresh();
-    void setBusy(bool busy);
     void fitScroll();
     QString titleText() const;
 
@@ -114,7 +112,7 @@ private:
     DatabaseService &m_service;
     std::vector<Entry> m_entries;
     double m_charged = 0; // the sale's total with its debit notes
-    bool m_busy = false;
+    std::optional<Sell> m_stored;
 
     QLabel *m_title = nullptr;
     QList<QLabel *> m_infoLabels;
@@ -132,8 +130,6 @@ private:
     QLabel *m_reasonLabel = nullptr;
     QWidget *m_reasonBox = nullptr;
     QPlainTextEdit *m_reason = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_create = nullptr;
     QWidget *m_buttons = nullptr;
 };
 

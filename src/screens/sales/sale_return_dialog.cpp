@@ -6,10 +6,10 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
+#include "widgets/amount_label.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/document_type_badge.h"
-#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -81,32 +81,13 @@ QPixmap saleReturnCircle(bool ticked, const QColor &colour)
     return pixmap;
 }
 
-QLabel *saleReturnText(const QString &css, const QString &objectName = QString())
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
-}
-
-QString saleReturnCardCss(const QString &name, const QColor &fill, const QColor &border)
-{
-    return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-        .arg(name, Theme::cssColor(fill), Theme::cssColor(border));
-}
-
 } // namespace
 
 SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, QWidget *parent)
-    : OverlayDialog(parent), m_sale(sale), m_service(service),
+    : AdjustmentDialog(parent, QStringLiteral("saleReturnDialog"), kMinWidth, kMaxWidth), m_sale(sale), m_service(service),
       m_remains(sale, SaleAdjustment::earlierDocuments(service, sale))
 {
-    setObjectName(QStringLiteral("saleReturnDialog"));
-    setCardWidthRange(kMinWidth, kMaxWidth);
     setOpeningAnimation(400, QEasingCurve::InOutCubic, 0.8, 400, QEasingCurve::OutElastic);
-    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     m_fullAvailable = m_remains.anythingKept();
     // One tile per sold line: a return names the lines it takes back.
@@ -165,10 +146,10 @@ QWidget *SaleReturnDialog::buildHeader()
     m_headerIcon = new QLabel;
     m_headerIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     m_headerIcon->setPixmap(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, Qt::white, 30));
-    m_title = saleReturnText(QStringLiteral("color: white; font-size: 19px; font-weight: 700;"), QStringLiteral("headerTitle"));
-    m_invoiceNo = saleReturnText(QStringLiteral("color: rgba(255, 255, 255, 225); font-size: 13px;"), QStringLiteral("invoiceNoText"));
-    m_originalCaption = saleReturnText(QStringLiteral("color: rgba(255, 255, 255, 225); font-size: 13px;"));
-    QWidget *original = SaleAdjustment::amountRow(m_originalValue, QStringLiteral("originalAmountValue"), Qt::white, 13, true);
+    m_title = AdjustmentParts::text(QStringLiteral("color: white; font-size: 19px; font-weight: 700;"), QStringLiteral("headerTitle"));
+    m_invoiceNo = AdjustmentParts::text(QStringLiteral("color: rgba(255, 255, 255, 225); font-size: 13px;"), QStringLiteral("invoiceNoText"));
+    m_originalCaption = AdjustmentParts::text(QStringLiteral("color: rgba(255, 255, 255, 225); font-size: 13px;"));
+    QWidget *original = AdjustmentParts::amountRow(m_originalValue, QStringLiteral("originalAmountValue"), Qt::white, 13, true);
     m_originalValue->setText(DoubleActions::formatCurrency(m_sale.total));
     auto *originalLine = new QHBoxLayout;
     originalLine->setSpacing(4);
@@ -196,18 +177,18 @@ QWidget *SaleReturnDialog::buildDetails()
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("saleDetails"));
-    box->setStyleSheet(saleReturnCardCss(box->objectName(), Theme::shade(Swatch::Grey, 50), Theme::shade(Swatch::Grey, 300)));
+    box->setStyleSheet(AdjustmentParts::cardCss(box->objectName(), Theme::shade(Swatch::Grey, 50), Theme::shade(Swatch::Grey, 300)));
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(6);
-    m_detailsTitle = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    m_detailsTitle = AdjustmentParts::text(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
     layout->addWidget(m_detailsTitle);
     const QColor ink = Theme::shade(Swatch::Grey, 800);
     const auto addRow = [&](const QString &name, double amount, bool bold, const QString &prefix) -> QWidget * {
         auto *row = new QWidget;
-        auto *label = saleReturnText(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(ink), bold ? QStringLiteral(" font-weight: 700;") : QString()));
+        auto *label = AdjustmentParts::text(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(ink), bold ? QStringLiteral(" font-weight: 700;") : QString()));
         QLabel *value = nullptr;
-        QWidget *amountWidget = SaleAdjustment::amountRow(value, name, ink, 14, bold);
+        QWidget *amountWidget = AdjustmentParts::amountRow(value, name, ink, 14, bold);
         value->setText(prefix + DoubleActions::formatCurrency(amount));
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -238,8 +219,8 @@ QWidget *SaleReturnDialog::buildFullReturn()
     box->setObjectName(QStringLiteral("fullReturnCard"));
     m_fullIcon = new QLabel;
     m_fullIcon->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_fullTitle = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
-    m_fullText = saleReturnText(QString(), QStringLiteral("fullReturnText"));
+    m_fullTitle = AdjustmentParts::text(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    m_fullText = AdjustmentParts::text(QString(), QStringLiteral("fullReturnText"));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_fullTitle);
@@ -264,21 +245,19 @@ QWidget *SaleReturnDialog::buildTiles()
     auto *layout = new QVBoxLayout(m_tilesBox);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    m_tilesHeading = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    m_tilesHeading = AdjustmentParts::text(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
     layout->addWidget(m_tilesHeading);
     const QString small = QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700)));
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        entry.tile = new QFrame;
-        entry.tile->setObjectName(QStringLiteral("returnTile_%1").arg(i));
-        entry.name = saleReturnText(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
-        entry.unit = saleReturnText(small);
-        entry.soldText = saleReturnText(small, QStringLiteral("soldText_%1").arg(i));
-        entry.totalCaption = saleReturnText(small);
+        entry.name = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+        entry.unit = AdjustmentParts::text(small);
+        entry.soldText = AdjustmentParts::text(small, QStringLiteral("soldText_%1").arg(i));
+        entry.totalCaption = AdjustmentParts::text(small);
         // The sold line at its price as the notes left it.
         const double linesTotal = m_remains.adjustedLine(entry.line, entry.sold).totalPrice();
-        QWidget *total = SaleAdjustment::amountRow(entry.totalValue, QStringLiteral("totalPriceValue_%1").arg(i),
+        QWidget *total = AdjustmentParts::amountRow(entry.totalValue, QStringLiteral("totalPriceValue_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 800), 12, true);
         entry.totalValue->setText(DoubleActions::formatCurrency(linesTotal));
         auto *totalLine = new QHBoxLayout;
@@ -293,23 +272,18 @@ QWidget *SaleReturnDialog::buildTiles()
         left->addWidget(entry.soldText);
         left->addLayout(totalLine);
 
-        entry.qtyCaption = saleReturnText(small);
+        entry.qtyCaption = AdjustmentParts::text(small);
         entry.field = new QLineEdit;
         entry.field->setObjectName(QStringLiteral("quantityField_%1").arg(i));
         entry.field->setAlignment(Qt::AlignCenter);
         entry.field->setFixedWidth(96);
         entry.field->setPlaceholderText(QStringLiteral("0"));
         entry.field->setEnabled(entry.max > 0);
-        entry.field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 5px; font-weight: 700;"
-                                                  " background: white; }"
-                                                  "QLineEdit:focus { border: 2px solid %2; padding: 4px; }"
-                                                  "QLineEdit:disabled { background: %3; }")
-                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(kSaleReturnAccent),
-                                            Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+        entry.field->setStyleSheet(AdjustmentParts::fieldCss(kSaleReturnAccent, true));
         connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterQuantity(index, text); });
-        entry.maxLabel = saleReturnText(QString(), QStringLiteral("maxLabel_%1").arg(i));
-        entry.returnCaption = saleReturnText(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(kSaleReturnAccent)));
-        QWidget *amount = SaleAdjustment::amountRow(entry.returnValue, QStringLiteral("returnValue_%1").arg(i), kSaleReturnAccent, 12, true);
+        entry.maxLabel = AdjustmentParts::text(QString(), QStringLiteral("maxLabel_%1").arg(i));
+        entry.returnCaption = AdjustmentParts::text(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(kSaleReturnAccent)));
+        QWidget *amount = AdjustmentParts::amountRow(entry.returnValue, QStringLiteral("returnValue_%1").arg(i), kSaleReturnAccent, 12, true);
         entry.returnRow = new QWidget;
         auto *returnLine = new QHBoxLayout(entry.returnRow);
         returnLine->setContentsMargins(0, 0, 0, 0);
@@ -323,11 +297,7 @@ QWidget *SaleReturnDialog::buildTiles()
         right->addWidget(entry.maxLabel, 0, Qt::AlignHCenter);
         right->addWidget(entry.returnRow, 0, Qt::AlignHCenter);
 
-        auto *tileLayout = new QHBoxLayout(entry.tile);
-        tileLayout->setContentsMargins(14, 10, 14, 10);
-        tileLayout->setSpacing(12);
-        tileLayout->addLayout(left, 1);
-        tileLayout->addLayout(right);
+        entry.tile = AdjustmentParts::lineTile(QStringLiteral("returnTile_%1").arg(i), left, right);
         layout->addWidget(entry.tile);
     }
     return m_tilesBox;
@@ -335,50 +305,39 @@ QWidget *SaleReturnDialog::buildTiles()
 
 QWidget *SaleReturnDialog::buildSummary()
 {
-    m_summary = new QFrame;
-    m_summary->setObjectName(QStringLiteral("returnSummary"));
-    m_summary->setStyleSheet(saleReturnCardCss(m_summary->objectName(), Theme::shade(Swatch::Green, 50), Theme::shade(Swatch::Green, 200)));
-    auto *layout = new QVBoxLayout(m_summary);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(6);
-    m_summaryTitle = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 800))));
-    layout->addWidget(m_summaryTitle);
+    AdjustmentParts::Summary summary(QStringLiteral("returnSummary"),
+                                     {AdjustmentParts::cardCss(QStringLiteral("returnSummary"), Theme::shade(Swatch::Green, 50),
+                                                               Theme::shade(Swatch::Green, 200)),
+                                      QMargins(16, 12, 16, 12),
+                                      QStringLiteral("font-size: 15px; font-weight: 700; color: %1;")
+                                          .arg(Theme::cssColor(Theme::shade(Swatch::Green, 800)))});
+    m_summary = summary.box();
+    m_summaryTitle = summary.title();
     const QColor ink = Theme::shade(Swatch::Grey, 800);
     const QColor green = Theme::shade(Swatch::Green, 700);
     const auto addRow = [&](QLabel *&value, const QString &name, const QColor &colour, bool bold) -> QWidget * {
-        auto *row = new QWidget;
-        auto *label = saleReturnText(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(colour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
-        QWidget *amount = SaleAdjustment::amountRow(value, name, colour, bold ? 15 : 14, bold);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->addWidget(label);
-        rowLayout->addStretch(1);
-        rowLayout->addWidget(amount);
-        layout->addWidget(row);
+        auto *label = AdjustmentParts::text(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(colour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
         m_summaryLabels.append(label);
-        return row;
+        return summary.addRow(label, AdjustmentParts::amountRow(value, name, colour, bold ? 15 : 14, bold));
     };
     addRow(m_subtotal, QStringLiteral("subtotalValue"), ink, false);
     addRow(m_tax, QStringLiteral("taxValue"), ink, false);
     m_summaryDiscountRow = addRow(m_discount, QStringLiteral("discountValue"), ink, false);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 200))));
-    layout->addWidget(divider);
+    summary.addDivider(Theme::shade(Swatch::Green, 200));
     addRow(m_total, QStringLiteral("totalValue"), green, true);
 
     auto *refundIcon = new QLabel;
     refundIcon->setPixmap(LineIcons::pixmap(LineIcon::Wallet, green, 20));
     refundIcon->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_refundCaption = saleReturnText(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(green)));
-    QWidget *refund = SaleAdjustment::amountRow(m_refund, QStringLiteral("refundValue"), green, 14, true);
+    m_refundCaption = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(green)));
+    QWidget *refund = AdjustmentParts::amountRow(m_refund, QStringLiteral("refundValue"), green, 14, true);
     auto *refundLine = new QHBoxLayout;
     refundLine->setSpacing(6);
     refundLine->addWidget(refundIcon);
     refundLine->addWidget(m_refundCaption);
     refundLine->addWidget(refund);
     refundLine->addStretch(1);
-    layout->addLayout(refundLine);
+    summary.layout()->addLayout(refundLine);
     return m_summary;
 }
 
@@ -388,14 +347,8 @@ QWidget *SaleReturnDialog::buildReason()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    m_reasonHeading = saleReturnText(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
-    m_reason = new QPlainTextEdit;
-    m_reason->setObjectName(QStringLiteral("reasonField"));
-    m_reason->setTabChangesFocus(true);
-    m_reason->setFixedHeight(m_reason->fontMetrics().lineSpacing() * 3 + 20);
-    m_reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px; padding: 4px; background: white; }"
-                                           "QPlainTextEdit:focus { border: 2px solid %2; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(kSaleReturnAccent)));
+    m_reasonHeading = AdjustmentParts::text(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
+    m_reason = AdjustmentParts::reasonField(3, 10, kSaleReturnAccent);
     layout->addWidget(m_reasonHeading);
     layout->addWidget(m_reason);
     return box;
@@ -403,25 +356,17 @@ QWidget *SaleReturnDialog::buildReason()
 
 QWidget *SaleReturnDialog::buildButtons()
 {
-    auto *row = new QFrame;
-    row->setObjectName(QStringLiteral("returnButtons"));
-    row->setStyleSheet(QStringLiteral("QFrame#returnButtons { background: white; border-top: 1px solid %1;"
-                                      " border-bottom-left-radius: 16px; border-bottom-right-radius: 16px; }")
-                           .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(20, 12, 20, 16);
-    layout->setSpacing(12);
-    m_cancel = new QPushButton;
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_process = new QPushButton;
-    m_process->setObjectName(QStringLiteral("processButton"));
-    for (QPushButton *b : {m_cancel, m_process}) {
-        b->setMinimumHeight(46);
-        b->setCursor(Qt::PointingHandCursor);
-    }
+    ButtonsLook look;
+    look.actionName = QStringLiteral("processButton");
+    look.accent = kSaleReturnAccent;
+    look.disabled = Theme::shade(Swatch::Red, 200);
+    look.frameName = QStringLiteral("returnButtons");
+    look.margins = QMargins(20, 12, 20, 16);
+    QWidget *row = AdjustmentDialog::buildButtons(look);
+    QPushButton *process = actionButton();
     // The button's face: symbol, text and, with an amount, the currency symbol and ")".
     m_processIcon = new QLabel;
-    m_processText = saleReturnText(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"), QStringLiteral("processText"));
+    m_processText = AdjustmentParts::text(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"), QStringLiteral("processText"));
     m_processAmount = new AmountLabel;
     m_processAmount->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
     m_processSymbol = new QLabel;
@@ -431,7 +376,7 @@ QWidget *SaleReturnDialog::buildButtons()
     m_processClose = new AmountLabel;
     for (QLabel *bracket : {m_processOpen, m_processClose})
         bracket->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 700;"));
-    auto *face = new QHBoxLayout(m_process);
+    auto *face = new QHBoxLayout(process);
     face->setContentsMargins(10, 0, 10, 0);
     face->setSpacing(0);
     face->addStretch(1);
@@ -447,18 +392,6 @@ QWidget *SaleReturnDialog::buildButtons()
             face->addSpacing(2);
     }
     face->addStretch(1);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " color: %2; font-size: 15px; font-weight: 600; padding: 6px 14px; }"
-                                           "QPushButton:disabled { color: %1; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    m_process->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                            " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                                            "QPushButton:disabled { background: %2; }")
-                                 .arg(Theme::cssColor(kSaleReturnAccent), Theme::cssColor(Theme::shade(Swatch::Red, 200))));
-    layout->addWidget(m_cancel, 1);
-    layout->addWidget(m_process, 2);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
-    connect(m_process, &QPushButton::clicked, this, &SaleReturnDialog::processReturn);
     return row;
 }
 
@@ -504,8 +437,8 @@ void SaleReturnDialog::retranslate()
     m_refundCaption->setText(S::t("Customer Refund", "استرداد العميل") + QStringLiteral(": "));
     m_reasonHeading->setText(S::t("Return Reason", "سبب الإرجاع"));
     m_reason->setPlaceholderText(S::t("Enter reason for return...", "أدخل سبب الإرجاع..."));
-    SaleAdjustment::directReason(m_reason);
-    m_cancel->setText(S::t("Cancel", "إلغاء"));
+    AdjustmentParts::directReason(m_reason);
+    retranslateButtons();
     refresh();
 }
 
@@ -559,7 +492,7 @@ double SaleReturnDialog::calculateReturnTotal() const
 
 void SaleReturnDialog::setFullReturn(bool full)
 {
-    if (m_busy || (full && !m_fullAvailable))
+    if (isBusy() || (full && !m_fullAvailable))
         full = false;
     m_full = full;
     if (m_switch->isChecked() != full) {
@@ -577,12 +510,12 @@ void SaleReturnDialog::setFullReturn(bool full)
 
 void SaleReturnDialog::enterQuantity(int index, const QString &text)
 {
-    if (index < 0 || index >= int(m_entries.size()) || m_busy)
+    if (index < 0 || index >= int(m_entries.size()) || isBusy())
         return;
     Entry &entry = m_entries[size_t(index)];
     if (entry.field->text() != text)
         entry.field->setText(text);
-    const double value = SaleAdjustment::readNumber(text).value_or(0.0);
+    const double value = AdjustmentParts::readNumber(text).value_or(0.0);
     // A refused quantity is never counted, and holds the return back until it is mended.
     entry.rejected = value < 0 || value > entry.max + kSaleReturnTolerance;
     entry.qty = entry.rejected ? 0 : std::min(value, entry.max);
@@ -602,13 +535,12 @@ void SaleReturnDialog::refresh()
     }
     QFrame *fullCard = m_switch->parentWidget() ? qobject_cast<QFrame *>(m_switch->parentWidget()) : nullptr;
     if (fullCard)
-        fullCard->setStyleSheet(saleReturnCardCss(fullCard->objectName(), m_full ? Theme::shade(Swatch::Red, 50) : QColor(Qt::white),
+        fullCard->setStyleSheet(AdjustmentParts::cardCss(fullCard->objectName(), m_full ? Theme::shade(Swatch::Red, 50) : QColor(Qt::white),
                                                   m_full ? kSaleReturnAccent : Theme::shade(Swatch::Grey, 300)));
     m_tilesBox->setVisible(!m_full);
     for (Entry &entry : m_entries) {
         const bool chosen = entry.qty > 0;
-        entry.tile->setStyleSheet(saleReturnCardCss(entry.tile->objectName(), chosen ? Theme::shade(Swatch::Red, 50) : QColor(Qt::white),
-                                                    chosen ? kSaleReturnAccent : Theme::shade(Swatch::Grey, 300)));
+        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), chosen, Theme::shade(Swatch::Red, 50), kSaleReturnAccent, 12));
         const QColor maxColour = entry.rejected ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Grey, 600);
         entry.maxLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;%2 background: transparent;")
                                           .arg(Theme::cssColor(maxColour), entry.rejected ? QStringLiteral(" font-weight: 700;") : QString()));
@@ -616,7 +548,7 @@ void SaleReturnDialog::refresh()
         entry.returnRow->setVisible(chosen);
         if (chosen)
             entry.returnValue->setText(DoubleActions::formatCurrency(returnLine(entry, entry.qty).totalPrice()));
-        entry.field->setEnabled(entry.max > 0 && !m_busy);
+        entry.field->setEnabled(entry.max > 0 && !isBusy());
     }
     // One plan for all four figures.
     const SalesHelper::ReturnPlan figures = plan();
@@ -632,16 +564,16 @@ void SaleReturnDialog::refresh()
     m_total->setText(DoubleActions::formatCurrency(total));
     m_refund->setText(DoubleActions::formatCurrency(total));
 
-    m_switch->setEnabled(m_fullAvailable && !m_busy);
-    m_reason->setReadOnly(m_busy);
-    m_cancel->setEnabled(!m_busy);
+    m_switch->setEnabled(m_fullAvailable && !isBusy());
+    m_reason->setReadOnly(isBusy());
+    cancelButton()->setEnabled(!isBusy());
     // A full return brings the goods back even when the notes left nothing to refund; a
     // refused quantity holds the return back until it is mended.
     const bool anyRejected = !m_full && std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.rejected; });
-    m_process->setEnabled(!m_busy && !anyRejected && (total > 0 || (m_full && m_fullAvailable)));
-    m_headerSpinner->setVisible(m_busy);
-    const bool withAmount = !m_busy && total > 0;
-    if (m_busy) {
+    actionButton()->setEnabled(!isBusy() && !anyRejected && (total > 0 || (m_full && m_fullAvailable)));
+    m_headerSpinner->setVisible(isBusy());
+    const bool withAmount = !isBusy() && total > 0;
+    if (isBusy()) {
         m_processText->setText(S::t("Processing...", "جارٍ المعالجة..."));
     } else {
         m_processIcon->setPixmap(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, Qt::white, 20));
@@ -658,33 +590,20 @@ void SaleReturnDialog::refresh()
     m_processClose->setVisible(withAmount);
 }
 
-void SaleReturnDialog::setBusy(bool busy)
+void SaleReturnDialog::showBusy(bool busy)
 {
-    m_busy = busy;
     if (busy)
         m_processIcon->setPixmap(Spinner::frame(Qt::white, 20, 0));
-    refresh();
-}
-
-void SaleReturnDialog::done(int outcome)
-{
-    if (m_busy)
-        return;
-    OverlayDialog::done(outcome);
-}
-
-void SaleReturnDialog::showError(const QString &text)
-{
-    FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
 }
 
 void SaleReturnDialog::processReturn()
 {
-    if (m_busy || isClosed())
-        return;
-    setBusy(true);
-    QString error;
-    std::optional<Sell> stored;
+    save();
+}
+
+std::optional<AdjustmentDialog::Stored> SaleReturnDialog::store(QString &error)
+{
+    m_stored.reset();
     const double total = calculateReturnTotal();
     const auto &user = m_service.user();
     if (!user) {
@@ -707,36 +626,30 @@ void SaleReturnDialog::processReturn()
             if (!refusals.isEmpty()) {
                 error = refusals.join(QLatin1Char('\n'));
             } else {
-                stored = EnhancedSalesExtension::processReturn(m_service, m_full, saleId, m_reason->toPlainText(), lines,
-                                                               user->id.value_or(QString()), user->name);
-                if (!stored)
+                m_stored = EnhancedSalesExtension::processReturn(m_service, m_full, saleId, m_reason->toPlainText(), lines,
+                                                                 user->id.value_or(QString()), user->name);
+                if (!m_stored)
                     error = S::t("Failed to process return", "فشلت معالجة الإرجاع");
             }
         } catch (const std::exception &failure) {
-            stored.reset();
+            m_stored.reset();
             error = S::t("Error: ", "خطأ: ") + QString::fromUtf8(failure.what());
         }
     }
-    setBusy(false);
-    if (!stored) {
-        showError(error);
-        return;
-    }
-    // Stored: reported whatever happens to the dialog now.
-    QWidget *beneath = opener() ? opener() : parentWidget();
-    done(True);
-    if (beneath)
-        FloatingMessage::show(beneath,
-                              S::t("Return processed successfully. Refund amount: ",
-                                   "تمت معالجة الإرجاع بنجاح. مبلغ الاسترداد: ")
-                                  + DoubleActions::formatCurrency(total),
-                              FloatingMessage::Kind::Success);
-    Q_EMIT returned(*stored);
+    if (!m_stored)
+        return std::nullopt;
+    return Stored{True, S::t("Return processed successfully. Refund amount: ", "تمت معالجة الإرجاع بنجاح. مبلغ الاسترداد: ")
+                            + DoubleActions::formatCurrency(total)};
+}
+
+void SaleReturnDialog::reportStored()
+{
+    Q_EMIT returned(*m_stored);
 }
 
 QString SaleReturnDialog::processText() const
 {
-    if (!m_processClose->isVisibleTo(m_process))
+    if (!m_processClose->isVisibleTo(actionButton()))
         return m_processText->text();
     return m_processText->text() + QStringLiteral(" (") + m_processAmount->text() + QStringLiteral(")");
 }

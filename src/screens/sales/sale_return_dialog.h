@@ -4,7 +4,7 @@
 #include "screens/sales/sale_adjustment_parts.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
-#include "widgets/overlay_dialog.h"
+#include "widgets/adjustment_dialog.h"
 
 #include <vector>
 
@@ -28,8 +28,9 @@ class Spinner;
 // the stored return carries (SalesHelper::planReturn on SaleRemains). A refusal
 // shows its reason in the red bar and keeps everything entered; a stored return is
 // reported through returned() and the dialog closes. While it stores, the dialog
-// cannot be closed.
-class SaleReturnDialog : public OverlayDialog
+// cannot be closed. The kind of adjustment dialog with a red band, a tile per sold
+// line and a full-return switch.
+class SaleReturnDialog : public AdjustmentDialog
 {
     Q_OBJECT
 
@@ -40,7 +41,6 @@ public:
     SaleReturnDialog(const Sell &sale, DatabaseService &service, QWidget *parent);
 
     bool isFullReturn() const { return m_full; }
-    bool isBusy() const { return m_busy; }
     // Whether the whole sale can still be returned (something is still kept).
     bool fullReturnAvailable() const { return m_fullAvailable; }
     int entryCount() const { return int(m_entries.size()); }
@@ -48,8 +48,7 @@ public:
     double maxQuantity(int entry) const { return m_entries[size_t(entry)].max; }
     QLineEdit *quantityField(int entry) const { return m_entries[size_t(entry)].field; }
     QAbstractButton *fullReturnSwitch() const { return m_switch; }
-    QPushButton *cancelButton() const { return m_cancel; }
-    QPushButton *processButton() const { return m_process; }
+    QPushButton *processButton() const { return actionButton(); }
     // The main button's text (its face is drawn by labels).
     QString processText() const;
     QPlainTextEdit *reasonField() const { return m_reason; }
@@ -61,9 +60,6 @@ public:
     double calculateReturnTax() const;
     double calculateReturnDiscount() const;
     double calculateReturnTotal() const;
-
-    // Refused while the return is being stored.
-    void done(int outcome) override;
 
 public Q_SLOTS:
     void retranslate();
@@ -80,6 +76,10 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    std::optional<Stored> store(QString &error) override;
+    void reportStored() override;
+    void refresh() override;
+    void showBusy(bool busy) override;
 
 private:
     struct Entry
@@ -111,9 +111,6 @@ private:
     QWidget *buildSummary();
     QWidget *buildReason();
     QWidget *buildButtons();
-    void refresh();
-    void setBusy(bool busy);
-    void showError(const QString &text);
     SellItem returnLine(const Entry &entry, double qty) const;
     SalesHelper::ReturnPlan plan() const;
     // The subtotal a plan shows: a whole return's from its stored figures, else its lines'.
@@ -125,7 +122,7 @@ private:
     std::vector<Entry> m_entries;
     bool m_full = false;
     bool m_fullAvailable = true;
-    bool m_busy = false;
+    std::optional<Sell> m_stored;
 
     QLabel *m_headerIcon = nullptr;
     QLabel *m_title = nullptr;
@@ -157,8 +154,6 @@ private:
     QLabel *m_refund = nullptr;
     QLabel *m_reasonHeading = nullptr;
     QPlainTextEdit *m_reason = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_process = nullptr;
     QLabel *m_processIcon = nullptr;
     QLabel *m_processText = nullptr;
     QLabel *m_processAmount = nullptr;

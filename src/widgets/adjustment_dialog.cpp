@@ -1,0 +1,267 @@
+#include "widgets/adjustment_dialog.h"
+
+#include "l10n/s.h"
+#include "widgets/amount_label.h"
+#include "widgets/currency_symbol.h"
+#include "widgets/floating_message.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QVBoxLayout>
+#include <cmath>
+
+using Theme::Swatch;
+
+namespace AdjustmentParts {
+
+QLabel *text(const QString &css, const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+QString cardCss(const QString &name, const QColor &fill, const QColor &border, int radius)
+{
+    return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+        .arg(name, Theme::cssColor(fill), Theme::cssColor(border), QString::number(radius));
+}
+
+QFrame *lineTile(const QString &objectName, QLayout *texts, QLayout *controls)
+{
+    auto *tile = new QFrame;
+    tile->setObjectName(objectName);
+    auto *layout = new QHBoxLayout(tile);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(12);
+    layout->addLayout(texts, 1);
+    layout->addLayout(controls);
+    return tile;
+}
+
+QString tileCss(const QString &name, bool chosen, const QColor &tint, const QColor &accent, int radius)
+{
+    return cardCss(name, chosen ? tint : QColor(Qt::white), chosen ? accent : Theme::shade(Swatch::Grey, 300), radius);
+}
+
+QString fieldCss(const QColor &accent, bool bold)
+{
+    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 5px;%4 background: white; }"
+                          "QLineEdit:focus { border: 2px solid %2; padding: 4px; }"
+                          "QLineEdit:disabled { background: %3; }")
+        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(accent),
+             Theme::cssColor(Theme::shade(Swatch::Grey, 100)), bold ? QStringLiteral(" font-weight: 700;") : QString());
+}
+
+QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colour, int pixelSize, bool bold,
+                   bool symbolFirst)
+{
+    auto *row = new QWidget;
+    row->setStyleSheet(QStringLiteral("background: transparent;"));
+    value = new AmountLabel;
+    value->setObjectName(objectName);
+    value->setTextFormat(Qt::PlainText);
+    value->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3; background: transparent;")
+                             .arg(colour.name(), QString::number(pixelSize), bold ? QStringLiteral("700") : QStringLiteral("400")));
+    auto *symbol = new QLabel;
+    symbol->setObjectName(objectName + QStringLiteral("Symbol"));
+    symbol->setPixmap(CurrencySymbol::pixmap(pixelSize, colour));
+    symbol->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    if (symbolFirst)
+        layout->addWidget(symbol);
+    layout->addWidget(value);
+    if (!symbolFirst)
+        layout->addWidget(symbol);
+    return row;
+}
+
+QString quantityText(double value)
+{
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(value == 0 ? 0.0 : value, 'f', 1);
+    QString text = QString::number(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('0');
+    return text;
+}
+
+std::optional<double> readNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void directReason(QPlainTextEdit *field)
+{
+    // A plain text field aligns its lines to the left whatever the direction: the
+    // leading side is given as a physical one.
+    const bool rtl = S::layoutDirection() == Qt::RightToLeft;
+    QTextOption option = field->document()->defaultTextOption();
+    option.setTextDirection(S::layoutDirection());
+    option.setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    field->document()->setDefaultTextOption(option);
+}
+
+Summary::Summary(const QString &objectName, const SummaryLook &look)
+    : m_box(new QFrame), m_title(text(look.titleCss)), m_layout(new QVBoxLayout(m_box))
+{
+    m_box->setObjectName(objectName);
+    m_box->setStyleSheet(look.css);
+    m_layout->setContentsMargins(look.margins);
+    m_layout->setSpacing(6);
+    m_layout->addWidget(m_title);
+}
+
+QWidget *Summary::addRow(QLabel *caption, QWidget *amount)
+{
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(caption);
+    rowLayout->addStretch(1);
+    rowLayout->addWidget(amount);
+    m_layout->addWidget(row);
+    return row;
+}
+
+void Summary::addDivider(const QColor &colour)
+{
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(colour)));
+    m_layout->addWidget(divider);
+}
+
+QPlainTextEdit *reasonField(int lines, int radius, const std::optional<QColor> &focusAccent)
+{
+    auto *field = new QPlainTextEdit;
+    field->setObjectName(QStringLiteral("reasonField"));
+    field->setTabChangesFocus(true);
+    field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + 20);
+    QString css = QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: %2px; padding: 4px; background: white; }")
+                      .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), QString::number(radius));
+    if (focusAccent)
+        css += QStringLiteral("QPlainTextEdit:focus { border: 2px solid %1; }").arg(Theme::cssColor(*focusAccent));
+    field->setStyleSheet(css);
+    return field;
+}
+
+} // namespace AdjustmentParts
+
+AdjustmentDialog::AdjustmentDialog(QWidget *parent, const QString &objectName, int minWidth, int maxWidth)
+    : OverlayDialog(parent)
+{
+    setObjectName(objectName);
+    setCardWidthRange(minWidth, maxWidth);
+    card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
+}
+
+void AdjustmentDialog::retranslateButtons()
+{
+    m_cancel->setText(S::t("Cancel", "إلغاء"));
+}
+
+QWidget *AdjustmentDialog::buildButtons(const ButtonsLook &look)
+{
+    QWidget *row = nullptr;
+    if (look.frameName.isEmpty()) {
+        row = new QWidget;
+    } else {
+        auto *band = new QFrame;
+        band->setObjectName(look.frameName);
+        band->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-top: 1px solid %2;"
+                                           " border-bottom-left-radius: 16px; border-bottom-right-radius: 16px; }")
+                                .arg(look.frameName, Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+        row = band;
+    }
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(look.margins);
+    layout->setSpacing(12);
+    m_cancel = new QPushButton;
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_action = new QPushButton;
+    m_action->setObjectName(look.actionName);
+    for (QPushButton *b : {m_cancel, m_action}) {
+        b->setMinimumHeight(look.height);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    const QString size = QString::number(look.fontSize);
+    const QString padding = QString::number(look.padding);
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
+                                           " color: %2; font-size: %3px; font-weight: 600; padding: 6px %4px; }"
+                                           "QPushButton:disabled { color: %1; }")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800)),
+                                     size, padding));
+    m_action->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
+                                           " font-size: %3px; font-weight: 700; padding: 6px %4px; }"
+                                           "QPushButton:disabled { background: %2; }")
+                                .arg(Theme::cssColor(look.accent), Theme::cssColor(look.disabled), size, padding));
+    if (look.packedAtEnd) {
+        layout->addStretch(1);
+        layout->addWidget(m_cancel);
+        layout->addWidget(m_action);
+    } else {
+        layout->addWidget(m_cancel, 1);
+        layout->addWidget(m_action, 2);
+    }
+    connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
+    connect(m_action, &QPushButton::clicked, this, &AdjustmentDialog::save);
+    return row;
+}
+
+void AdjustmentDialog::done(int outcome)
+{
+    if (m_busy)
+        return;
+    OverlayDialog::done(outcome);
+}
+
+void AdjustmentDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    showBusy(busy);
+    refresh();
+}
+
+void AdjustmentDialog::save()
+{
+    if (m_busy || isClosed())
+        return;
+    const QString early = refusalBeforeStoring();
+    if (!early.isEmpty()) {
+        FloatingMessage::show(this, early, FloatingMessage::Kind::Error);
+        return;
+    }
+    setBusy(true);
+    QString error;
+    const std::optional<Stored> stored = store(error);
+    setBusy(false);
+    if (!stored) {
+        FloatingMessage::show(this, error, FloatingMessage::Kind::Error);
+        return;
+    }
+    // Stored: reported whatever happens to the dialog now.
+    QWidget *beneath = opener() ? opener() : parentWidget();
+    done(stored->outcome);
+    if (beneath)
+        FloatingMessage::show(beneath, stored->message, FloatingMessage::Kind::Success);
+    reportStored();
+}
