@@ -21,6 +21,7 @@
 #include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
+#include "services/helpers/list_filters.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
@@ -108,7 +109,7 @@ int runBenchmark(const QString &path)
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("voucher list search that matches nothing, median"),
                   medianListLoad(bonds,
-                                 DocumentList::searchFilter(&svc->database(), "bonds", QStringLiteral("no such text"),
+                                 Filters::documentsFound(&svc->database(), "bonds", QStringLiteral("no such text"),
                                                            BondsScreen::searchColumnsFor(QStringLiteral("no such text")),
                                                            std::nullopt, std::nullopt),
                                  1, 0),

@@ -33,6 +33,7 @@
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/app_paths.h"
@@ -194,7 +195,7 @@ int runBenchmark(const QString &path, int runs, const QString &only, bool prefix
          documentField, documentShows,
          [&](const QString &text) {
              return svc->purchaseHelper().countPurchases(
-                 DocumentList::buildFilter(text, purchaseColumns, std::nullopt, std::nullopt));
+                 Filters::documentsMatching(text, purchaseColumns, std::nullopt, std::nullopt));
          }},
         {"sales",
          number,
@@ -205,7 +206,7 @@ int runBenchmark(const QString &path, int runs, const QString &only, bool prefix
          },
          documentField, documentShows,
          [&](const QString &text) {
-             return svc->salesHelper().countSales(DocumentList::buildFilter(text, salesColumns, std::nullopt, std::nullopt));
+             return svc->salesHelper().countSales(Filters::documentsMatching(text, salesColumns, std::nullopt, std::nullopt));
          }},
         {"vouchers",
          number,
@@ -217,7 +218,7 @@ int runBenchmark(const QString &path, int runs, const QString &only, bool prefix
          documentField, documentShows,
          [&](const QString &text) {
              return svc->bondHelper().countBonds(
-                 DocumentList::buildFilter(text, BondsScreen::searchColumnsFor(text), std::nullopt, std::nullopt));
+                 Filters::documentsMatching(text, BondsScreen::searchColumnsFor(text), std::nullopt, std::nullopt));
          }},
         {"products",
          QStringLiteral("Item 49999"),

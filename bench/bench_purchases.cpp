@@ -14,6 +14,7 @@
 #include "models/buy.h"
 #include "models/user.h"
 #include "services/database_service.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -114,7 +115,7 @@ int runBenchmark(const QString &path)
                   medianListLoad(helper, Filter(), kPastPurchases), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("purchases list with a search that matches nothing, median"),
                   medianListLoad(helper,
-                                 DocumentList::searchFilter(&svc->database(), "purchases", QStringLiteral("no such text"),
+                                 Filters::documentsFound(&svc->database(), "purchases", QStringLiteral("no such text"),
                                                            {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"),
                                                             QStringLiteral("userName")},
                                                            std::nullopt, std::nullopt),
@@ -122,7 +123,7 @@ int runBenchmark(const QString &path)
                   QStringLiteral("ms"));
     const DateRange month{QDate(2025, 1, 1), QDate(2025, 1, 31)};
     Bench::figure(QStringLiteral("purchases list with a month's date range, median"),
-                  medianListLoad(helper, DocumentList::buildFilter(QString(), {}, std::nullopt, month), 17000),
+                  medianListLoad(helper, Filters::documentsMatching(QString(), {}, std::nullopt, month), 17000),
                   QStringLiteral("ms"));
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "screens/contacts/contacts_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -98,7 +99,7 @@ int runBenchmark(const QString &path)
                   medianSalesLoad(sales, Filter(), lastPage, total), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("sales list with a search that matches nothing, median"),
                   medianSalesLoad(sales,
-                                  DocumentList::searchFilter(&svc->database(), "sales", QStringLiteral("no such text"), salesSearchColumns(),
+                                  Filters::documentsFound(&svc->database(), "sales", QStringLiteral("no such text"), salesSearchColumns(),
                                                             std::nullopt, std::nullopt),
                                   1, 0),
                   QStringLiteral("ms"));
@@ -106,7 +107,7 @@ int runBenchmark(const QString &path)
     // Other searches as the list makes them: an invoice number's part found in a few
     // sales, a text every sale holds (the user's name), two characters that match nothing.
     Database *store = &svc->database();
-    const int rare = sales.countSales(DocumentList::buildFilter(QStringLiteral("12345"), salesSearchColumns(),
+    const int rare = sales.countSales(Filters::documentsMatching(QStringLiteral("12345"), salesSearchColumns(),
                                                                 std::nullopt, std::nullopt));
     const struct
     {
@@ -119,7 +120,7 @@ int runBenchmark(const QString &path)
         {"sales list with a two-character search that matches nothing, median", "zq", 0},
     };
     for (const auto &search : searches) {
-        const Filter filter = DocumentList::searchFilter(store, "sales", QString::fromLatin1(search.text),
+        const Filter filter = Filters::documentsFound(store, "sales", QString::fromLatin1(search.text),
                                                          salesSearchColumns(), std::nullopt, std::nullopt);
         Bench::figure(QString::fromLatin1(search.figure), medianSalesLoad(sales, filter, 1, search.total),
                       QStringLiteral("ms"));

@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/list_filters.h"
 #include "utils/amount_limit.h"
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
@@ -225,10 +226,10 @@ QColor AccountForm::kindColour() const
 QString AccountForm::nextAccountNo(const AccountHelper &helper, const QString &parentNo)
 {
     const QString prefix = parentNo.size() >= 3 ? parentNo + QLatin1Char('0') : parentNo;
-    qint64 n = helper.countAccounts(Filter("parentNo = ?", Json::array({ss(parentNo)}))) + 1;
+    qint64 n = helper.countAccounts(Filters::accountsUnder(parentNo)) + 1;
     // Count plus one is taken after a deletion, or by the sub-account dialog's numbers
     // ("125" + "010" is "1250" + "10"): step on to the first free number.
-    while (helper.countAccounts(Filter("accountNo = ?", Json::array({ss(prefix + QString::number(n))}))) > 0)
+    while (helper.countAccounts(Filters::accountNumbered(prefix + QString::number(n))) > 0)
         ++n;
     return prefix + QString::number(n);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/date_range.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QDate>
@@ -9,15 +10,6 @@
 class QCalendarWidget;
 class QLabel;
 class QPushButton;
-
-// A span of whole days, the first and the last day included.
-struct DateRange
-{
-    QDate first;
-    QDate last;
-
-    bool operator==(const DateRange &) const = default;
-};
 
 // The dialog in which a span of days is chosen on a month calendar: the first click
 // picks the first day, the second the last one (a day before the first starts over).

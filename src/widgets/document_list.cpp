@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/text_search.h"
 #include "services/store_reader.h"
 #include "widgets/floating_message.h"
@@ -34,13 +35,6 @@ QString documentToolCss()
         .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300)));
 }
 
-// The stored form of a day's first moment, as text: every date-time of that day (with
-// "T" or a blank before its time) sorts at or after it and before the next day's.
-std::string documentDayStart(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-}
-
 } // namespace
 
 // What a load read: the page (as the screen's readPage gave it), the number of matching
@@ -55,70 +49,27 @@ struct DocumentList::PageRead
 const std::vector<DocumentList::SortEntry> &DocumentList::sortEntries()
 {
     static const std::vector<SortEntry> entries = {
-        {"Newest First", "الأحدث أولاً", "id DESC"},
-        {"Oldest First", "الأقدم أولاً", "id ASC"},
-        {"Highest Amount", "أعلى مبلغ", "total DESC"},
-        {"Lowest Amount", "أدنى مبلغ", "total ASC"},
+        {{"Newest First", "الأحدث أولاً"}, ListOrder::NewestFirst},
+        {{"Oldest First", "الأقدم أولاً"}, ListOrder::OldestFirst},
+        {{"Highest Amount", "أعلى مبلغ"}, ListOrder::TotalDescending},
+        {{"Lowest Amount", "أدنى مبلغ"}, ListOrder::TotalAscending},
     };
     return entries;
 }
 
-QString DocumentList::sortOrder(int index) const
+ListOrder DocumentList::sortOrder(int index) const
 {
-    QString order = QString::fromLatin1(sortEntries()[size_t(index)].orderBy);
-    if (order.startsWith(QLatin1String("total ")))
-        order.replace(0, 5, m_setup.amountColumn);
+    const ListOrder order = sortEntries()[size_t(index)].order;
+    if (order == ListOrder::TotalDescending)
+        return m_setup.highestAmount;
+    if (order == ListOrder::TotalAscending)
+        return m_setup.lowestAmount;
     return order;
 }
 
 int DocumentList::pageCount(int total)
 {
     return total <= 0 ? 0 : (total + kPageSize - 1) / kPageSize;
-}
-
-Filter DocumentList::buildFilter(const QString &search, const QStringList &searchColumns,
-                                 const std::optional<QString> &type, const std::optional<DateRange> &range)
-{
-    QStringList parts;
-    Json args = Json::array();
-    if (!search.isEmpty() && !searchColumns.isEmpty()) {
-        const std::string pattern = ss(Query::likeContaining(search));
-        std::vector<std::string> columns;
-        for (const QString &column : searchColumns) {
-            columns.push_back(column.toStdString());
-            args.push_back(pattern);
-        }
-        parts << QString::fromStdString(Query::likeAny(columns));
-    }
-    if (type) {
-        parts << QStringLiteral("type = ?");
-        args.push_back(ss(*type));
-    }
-    if (range && range->first.isValid()) {
-        const QDate last = range->last.isValid() ? range->last : range->first;
-        parts << QStringLiteral("createdAt >= ? AND createdAt < ?");
-        args.push_back(documentDayStart(range->first));
-        args.push_back(documentDayStart(last.addDays(1)));
-    }
-    if (parts.isEmpty())
-        return {};
-    // The search's ORs are bracketed as soon as anything else joins them.
-    if (parts.size() > 1 && !search.isEmpty() && !searchColumns.isEmpty())
-        parts[0] = QStringLiteral("(") + parts[0] + QStringLiteral(")");
-    return Filter(parts.join(QStringLiteral(" AND ")).toStdString(), args);
-}
-
-Filter DocumentList::searchFilter(Database *store, const std::string &table, const QString &search,
-                                  const QStringList &searchColumns, const std::optional<QString> &type,
-                                  const std::optional<DateRange> &range)
-{
-    const Filter filter = buildFilter(search, searchColumns, type, range);
-    if (search.isEmpty() || searchColumns.isEmpty() || table.empty())
-        return filter;
-    std::vector<std::string> columns;
-    for (const QString &column : searchColumns)
-        columns.push_back(column.toStdString());
-    return TextSearch::narrowed(store, table, columns, search, filter);
 }
 
 DocumentList::DocumentList(Setup setup, QWidget *parent)
@@ -239,7 +190,7 @@ QWidget *DocumentList::buildToolRow()
     m_sort->setMinimumHeight(40);
     m_sort->setMinimumWidth(160);
     for (int i = 0; i < int(sortEntries().size()); ++i)
-        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), sortOrder(i));
+        m_sort->addItem(LineIcons::icon(LineIcon::Sort, iconColour, 18), QString(), int(sortOrder(i)));
     connect(m_sort, &QComboBox::activated, this, &DocumentList::setSortIndex);
 
     auto *layout = new QHBoxLayout(row);
@@ -285,15 +236,15 @@ void DocumentList::retranslate()
     const int typeIndex = m_type->findData(m_typeKey);
     m_type->setCurrentIndex(typeIndex >= 0 ? typeIndex : 0);
     for (int i = 0; i < int(sortEntries().size()); ++i)
-        m_sort->setItemText(i, S::t(sortEntries()[size_t(i)].english, sortEntries()[size_t(i)].arabic));
-    const int sortIndex = m_sort->findData(m_orderBy);
+        m_sort->setItemText(i, sortEntries()[size_t(i)].label.shown());
+    const int sortIndex = m_sort->findData(int(m_order));
     m_sort->setCurrentIndex(sortIndex >= 0 ? sortIndex : 0);
     for (int i = 0; i < m_headers.size(); ++i)
-        m_headers[i]->setText(S::t(m_setup.columns[size_t(i)].english, m_setup.columns[size_t(i)].arabic));
+        m_headers[i]->setText(m_setup.columns[size_t(i)].title.shown());
     m_loadingText->setText(S::t("Loading data...", "جارٍ تحميل البيانات..."));
     m_emptyText->setText(S::of().isEnglish()
-                             ? QStringLiteral("No ") + QString::fromUtf8(m_setup.nounEnglish) + QStringLiteral(" found")
-                             : QStringLiteral("لم يتم العثور على ") + QString::fromUtf8(m_setup.nounArabic));
+                             ? QStringLiteral("No ") + QString::fromUtf8(m_setup.noun.english) + QStringLiteral(" found")
+                             : QStringLiteral("لم يتم العثور على ") + QString::fromUtf8(m_setup.noun.arabic));
     for (QWidget *row : rows())
         QMetaObject::invokeMethod(row, "retranslate");
 }
@@ -302,7 +253,7 @@ QString DocumentList::typeLabel(const QString &key) const
 {
     for (const TypeFilter &entry : m_setup.types)
         if (key == QLatin1String(entry.key))
-            return S::t(entry.english, entry.arabic);
+            return entry.label.shown();
     return S::t("All Types", "جميع الأنواع");
 }
 
@@ -368,13 +319,13 @@ void DocumentList::loadData()
     const std::optional<DateRange> range = m_dateRange;
     const std::string table = m_setup.searchTable;
     const int page = m_currentPage;
-    const std::string order = m_orderBy.toStdString();
+    const ListOrder order = m_order;
     const auto readPage = m_setup.readPage;
     const auto count = m_setup.count;
     auto job = [=](Database &db) {
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the count and the page read.
-        const Filter filter = searchFilter(&db, table, search, columns, type, range);
+        const Filter filter = Filters::documentsFound(&db, table, search, columns, type, range);
         PageRead read;
         read.currentPage = page;
         // A count that does not reach the page needs no page query (a search that
@@ -383,7 +334,7 @@ void DocumentList::loadData()
         ListOptions options;
         options.limit = kPageSize;
         options.offset = (page - 1) * kPageSize;
-        options.orderBy = order;
+        options.order = order;
         if (read.total > 0 && read.total <= *options.offset) {
             read.currentPage = pageCount(read.total);
             options.offset = (read.currentPage - 1) * kPageSize;
@@ -437,7 +388,7 @@ void DocumentList::showFailure(const QString &error)
     clearRows();
     m_total = 0;
     m_rowCount = 0;
-    const QString text = m_setup.failureEnglish ? S::t(m_setup.failureEnglish, m_setup.failureArabic) : error;
+    const QString text = m_setup.failure.given() ? m_setup.failure.shown() : error;
     FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
     m_loading = false;
     showState();
@@ -477,7 +428,7 @@ void DocumentList::setSortIndex(int index)
         return;
     if (m_sort->currentIndex() != index)
         m_sort->setCurrentIndex(index);
-    m_orderBy = sortOrder(index);
+    m_order = sortOrder(index);
     m_currentPage = 1;
     loadData();
 }

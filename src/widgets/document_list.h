@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "services/helpers/filter.h"
 #include "widgets/date_range_picker.h"
 
@@ -53,21 +54,18 @@ public:
     struct TypeFilter
     {
         const char *key;
-        const char *english;
-        const char *arabic;
+        TextPair label;
         const char *condition;
     };
     struct Column
     {
-        const char *english;
-        const char *arabic;
+        TextPair title;
         int weight;
     };
     struct SortEntry
     {
-        const char *english;
-        const char *arabic;
-        const char *orderBy;
+        TextPair label;
+        ListOrder order;
     };
     struct Setup
     {
@@ -86,12 +84,10 @@ public:
         std::function<QStringList(const QString &search)> searchColumnsFor;
         std::vector<TypeFilter> types;
         std::vector<Column> columns;
-        const char *nounEnglish;     // "Purchases": "No Purchases found"
-        const char *nounArabic;
+        TextPair noun;               // "Purchases": "No Purchases found"
         QPixmap emptySymbol;
         // The message of a failed load; without one the error's own text is shown.
-        const char *failureEnglish = nullptr;
-        const char *failureArabic = nullptr;
+        TextPair failure{};
         // Read on the reader's thread, from the reader's connection `db` (they touch
         // nothing else): the documents of a page, and the number of documents a filter
         // selects.
@@ -101,27 +97,17 @@ public:
         std::function<int(std::any page)> keepPage;
         // The row of the document at this index of the page last kept.
         std::function<QWidget *(int index)> row;
-        // The column the amount sorts order by.
-        QString amountColumn = QStringLiteral("total");
+        // The orders of the amount sorts (the highest first, the lowest first): by the
+        // documents' total unless the list's amount is another figure.
+        ListOrder highestAmount = ListOrder::TotalDescending;
+        ListOrder lowestAmount = ListOrder::TotalAscending;
     };
 
-    // "Newest First" (id DESC, the opening order), "Oldest First" (id ASC), "Highest
-    // Amount" (total DESC), "Lowest Amount" (total ASC); a list whose amount column is
-    // another orders by that one.
+    // "Newest First" (the opening order), "Oldest First", "Highest Amount", "Lowest
+    // Amount" (by the total; a list whose amount is another figure orders by its own).
     static const std::vector<SortEntry> &sortEntries();
-    QString sortOrder(int index) const;
+    ListOrder sortOrder(int index) const;
     static int pageCount(int total);
-
-    // The filter of a search text (as typed: spaces count), a stored type and a date
-    // range: "(<columns LIKE ?, or-ed>)" and "type = ?" and the days from the first at
-    // 00:00 to the end of the last, joined by AND; a lone search keeps no brackets.
-    static Filter buildFilter(const QString &search, const QStringList &searchColumns,
-                              const std::optional<QString> &type, const std::optional<DateRange> &range);
-    // What the list reads: the rows of buildFilter(), found through the search index of
-    // `table` in `store` where it serves the text (TextSearch::narrowed).
-    static Filter searchFilter(Database *store, const std::string &table, const QString &search,
-                               const QStringList &searchColumns, const std::optional<QString> &type,
-                               const std::optional<DateRange> &range);
 
     explicit DocumentList(Setup setup, QWidget *parent = nullptr);
     // Stops the load running.
@@ -138,7 +124,7 @@ public:
     // A load is asked for (a search waiting for the typing to pause included) and has not
     // delivered yet.
     bool isLoading() const { return m_loading; }
-    QString orderBy() const { return m_orderBy; }
+    ListOrder order() const { return m_order; }
     QString typeKey() const { return m_typeKey; }
     const std::optional<DateRange> &dateRange() const { return m_dateRange; }
     QLineEdit *searchField() const { return m_search; }
@@ -181,7 +167,7 @@ private:
     int m_total = 0;
     int m_rowCount = 0;
     bool m_loading = false;
-    QString m_orderBy = QStringLiteral("id DESC");
+    ListOrder m_order = ListOrder::NewestFirst;
     QString m_typeKey = QStringLiteral("all");
     std::optional<DateRange> m_dateRange;
     // The reader of the loads: the one given, or one of the list's own made at the first

@@ -54,18 +54,13 @@ struct ListPage::PageRead
     bool fetched = false;
 };
 
-QString ListPage::Text::shown() const
-{
-    return english ? S::t(english, arabic) : QString();
-}
-
 const std::vector<ListPage::SortOption> &ListPage::standardSorts()
 {
     static const std::vector<SortOption> options = {
-        {{"Newest First", "الأحدث أولاً"}, "id DESC"},
-        {{"Oldest First", "الأقدم أولاً"}, "id ASC"},
-        {{"Name A-Z", "الاسم من أ - ي"}, "name ASC"},
-        {{"Name Z-A", "الاسم من ي - أ"}, "name DESC"},
+        {{"Newest First", "الأحدث أولاً"}, ListOrder::NewestFirst},
+        {{"Oldest First", "الأقدم أولاً"}, ListOrder::OldestFirst},
+        {{"Name A-Z", "الاسم من أ - ي"}, ListOrder::NameAscending},
+        {{"Name Z-A", "الاسم من ي - أ"}, ListOrder::NameDescending},
     };
     return options;
 }
@@ -228,7 +223,7 @@ QWidget *ListPage::buildToolRow()
     m_sort->setMinimumWidth(look.sortWidth);
     const QIcon mark = LineIcons::icon(LineIcon::Sort, Theme::shade(Swatch::Grey, 600), 18);
     for (const SortOption &option : m_setup.sorts)
-        m_sort->addItem(mark, QString(), QString::fromLatin1(option.clause));
+        m_sort->addItem(mark, QString(), int(option.order));
     connect(m_sort, &QComboBox::activated, this, &ListPage::setSortIndex);
 
     m_totalLabel = new QLabel;
@@ -358,7 +353,7 @@ void ListPage::retranslate()
     m_search->setPlaceholderText(S::t("Search...", "بحث..."));
     for (size_t i = 0; i < m_setup.sorts.size(); ++i)
         m_sort->setItemText(int(i), m_setup.sorts[i].label.shown());
-    const int sortIndex = m_sort->findData(m_orderBy);
+    const int sortIndex = m_sort->findData(int(m_order));
     m_sort->setCurrentIndex(sortIndex >= 0 ? sortIndex : 0);
     showTotal();
     m_add->setText(texts.add.shown());
@@ -473,14 +468,14 @@ void ListPage::loadData()
             return fetch(current, options);
         };
         const Count countHere = [this](const Filter &current) { return count(current); };
-        showRead(read(fetchHere, countHere, filter(), m_currentPage, paging(), m_orderBy.toStdString()));
+        showRead(read(fetchHere, countHere, filter(), m_currentPage, paging(), m_order));
     } catch (const std::exception &error) {
         showFailure(QString::fromUtf8(error.what()));
     }
 }
 
 ListPage::PageRead ListPage::read(const Fetch &fetch, const Count &count, const Filter &filter, int page,
-                                  Paging paging, const std::string &orderBy)
+                                  Paging paging, ListOrder order)
 {
     const int size = paging.pageSize;
     PageRead out;
@@ -488,7 +483,7 @@ ListPage::PageRead ListPage::read(const Fetch &fetch, const Count &count, const 
     ListOptions options;
     options.limit = size;
     options.offset = (page - 1) * size;
-    options.orderBy = orderBy;
+    options.order = order;
     const auto stepBackTo = [&](int total) {
         out.page = pageCount(total, size);
         options.offset = (out.page - 1) * size;
@@ -520,15 +515,15 @@ void ListPage::readAside()
     const Reader reader = this->reader();
     const int page = m_currentPage;
     const Paging paging = this->paging();
-    const std::string orderBy = m_orderBy.toStdString();
-    auto job = [reader, page, paging, orderBy](Database &db) {
+    const ListOrder order = m_order;
+    auto job = [reader, page, paging, order](Database &db) {
         const Fetch fetchThere = [&](const Filter &current, const ListOptions &options, std::any &records) {
             return reader.fetch(db, current, options, records);
         };
         const Count countThere = [&](const Filter &current) { return reader.count(db, current); };
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the page and the count read.
-        return read(fetchThere, countThere, reader.filter(db), page, paging, orderBy);
+        return read(fetchThere, countThere, reader.filter(db), page, paging, order);
     };
     // The lists' shared reader, whose connection stays open between openings.
     m_reader = &m_app.listReader();
@@ -558,7 +553,7 @@ void ListPage::showFailure(const QString &error)
         m_total = 0;
         clearRecords();
     }
-    const Text &failure = m_setup.texts.failure;
+    const TextPair &failure = m_setup.texts.failure;
     FloatingMessage::show(this, failure.given() ? failure.shown() : error, FloatingMessage::Kind::Error);
     setLoading(false);
     showRows(0);
@@ -596,7 +591,7 @@ void ListPage::setSortIndex(int index)
         return;
     if (m_sort->currentIndex() != index)
         m_sort->setCurrentIndex(index);
-    m_orderBy = QString::fromLatin1(m_setup.sorts[size_t(index)].clause);
+    m_order = m_setup.sorts[size_t(index)].order;
     m_currentPage = 1;
     loadData();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "services/helpers/filter.h"
 #include "widgets/theme.h"
 
@@ -52,28 +53,20 @@ class ListPage : public QWidget
     Q_OBJECT
 
 public:
-    // An English/Arabic pair; a null pair is "none".
-    struct Text
-    {
-        const char *english = nullptr;
-        const char *arabic = nullptr;
-        bool given() const { return english != nullptr; }
-        QString shown() const;
-    };
     struct Column
     {
-        Text title;
+        TextPair title;
         int weight;
         Qt::Alignment alignment; // horizontal; the title is centred vertically
         int indent = 0;
     };
     struct SortOption
     {
-        Text label;
-        const char *clause;
+        TextPair label;
+        ListOrder order;
     };
-    // "Newest First" (id DESC: ids grow with the time of creation), "Oldest First" (id ASC),
-    // "Name A-Z", "Name Z-A".
+    // "Newest First" (ids grow with the time of creation), "Oldest First", "Name A-Z",
+    // "Name Z-A".
     static const std::vector<SortOption> &standardSorts();
     static int pageCount(int total, int pageSize = 12);
     // The total a page tells by itself: a page that is not full ends the list (unless it
@@ -101,12 +94,12 @@ public:
 
     struct Texts
     {
-        Text title;      // the title bar's name
-        Text add;        // the add button's text
-        Text word;       // the list's word in the placeholder: "No <word> found"
-        Text emptyAdd{}; // the placeholder's button, where it differs from `add`
-        Text denied{};   // the line shown in place of the list when the user may not see it
-        Text failure{};  // the message of a failed load; none: the error's own text
+        TextPair title;      // the title bar's name
+        TextPair add;        // the add button's text
+        TextPair word;       // the list's word in the placeholder: "No <word> found"
+        TextPair emptyAdd{}; // the placeholder's button, where it differs from `add`
+        TextPair denied{};   // the line shown in place of the list when the user may not see it
+        TextPair failure{};  // the message of a failed load; none: the error's own text
     };
 
     // The placeholder of an empty list: a symbol, a title, a line and an add button.
@@ -169,7 +162,7 @@ public:
     int pageSize() const { return m_setup.pageSize; }
     int currentPage() const { return m_currentPage; }
     int total() const { return m_total; }
-    QString orderBy() const { return m_orderBy; }
+    ListOrder order() const { return m_order; }
     // The search field's text without control characters (TextSearch::cleaned).
     QString searchText() const;
     // A load is asked for (a search waiting for the typing to pause included) and has not
@@ -246,7 +239,7 @@ private:
     // The page and the total, asked in the list's order; steps back to the last page when
     // the page asked is past it (for a list that steps back).
     static PageRead read(const Fetch &fetch, const Count &count, const Filter &filter, int page, Paging paging,
-                         const std::string &orderBy);
+                         ListOrder order);
     Paging paging() const { return {m_setup.pageSize, m_setup.reading, m_setup.stepsBack}; }
 
     QWidget *buildToolRow();
@@ -269,7 +262,7 @@ private:
     bool m_loading = false;
     bool m_shownOnce = false;
     bool m_ready = false;
-    QString m_orderBy = QStringLiteral("id DESC");
+    ListOrder m_order = ListOrder::NewestFirst;
     QPointer<StoreReader> m_reader; // the reader of the last load, of a list that reads aside
     QTimer *m_searchDelay = nullptr;
 

@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/text_search.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
@@ -375,8 +376,8 @@ void CatalogSearchDialog::loadOpeningList()
     try {
         ListOptions options;
         options.limit = m_look.openingLimit;
-        options.orderBy = m_look.orderBy.toStdString();
-        m_openingItems = m_app.databaseService().itemHelper().findItems(Filter("type = ?", Json::array({ss(m_look.type)})), options);
+        options.order = m_look.order;
+        m_openingItems = m_app.databaseService().itemHelper().findItems(Filters::itemsOfType(m_look.type), options);
     } catch (const std::exception &e) {
         qWarning().noquote() << (m_look.showsPriceAndStock ? "Failed to load recent items: " : "Failed to load popular services: ")
                              << e.what();
@@ -416,7 +417,7 @@ void CatalogSearchDialog::performSearch()
     m_spinner->show();
     std::vector<Item> found;
     try {
-        found = m_app.databaseService().itemHelper().searchByNameOrCategory(m_look.type, query, m_look.orderBy.toStdString(), 100);
+        found = m_app.databaseService().itemHelper().searchByNameOrCategory(m_look.type, query, m_look.order, 100);
     } catch (const std::exception &e) {
         FloatingMessage::show(this, S::t("Search failed: ", "فشل البحث: ") + QString::fromUtf8(e.what()),
                               FloatingMessage::Kind::Error);
@@ -459,7 +460,7 @@ void CatalogSearchDialog::showList()
 // ---------------------------------------------------------------------------------------
 
 SearchItemDialog::SearchItemDialog(AppProvider &app, QWidget *parent, PriceSide side)
-    : CatalogSearchDialog(app, {QStringLiteral("searchItemDialog"), QStringLiteral("item"), QStringLiteral("id ASC"), 10,
+    : CatalogSearchDialog(app, {QStringLiteral("searchItemDialog"), QStringLiteral("item"), ListOrder::OldestFirst, 10,
                                 Theme::primary, true},
                           parent)
 {
@@ -467,9 +468,9 @@ SearchItemDialog::SearchItemDialog(AppProvider &app, QWidget *parent, PriceSide 
     loadCategories();
     retranslate();
     // The ten newest goods items: identifiers begin with their creation time.
-    m_look.orderBy = QStringLiteral("id DESC");
+    m_look.order = ListOrder::NewestFirst;
     loadOpeningList();
-    m_look.orderBy = QStringLiteral("id ASC");
+    m_look.order = ListOrder::OldestFirst;
 }
 
 void SearchItemDialog::retranslate()
@@ -485,7 +486,7 @@ void SearchItemDialog::retranslate()
 }
 
 SearchServiceDialog::SearchServiceDialog(AppProvider &app, QWidget *parent)
-    : CatalogSearchDialog(app, {QStringLiteral("searchServiceDialog"), QStringLiteral("service"), QStringLiteral("name ASC"),
+    : CatalogSearchDialog(app, {QStringLiteral("searchServiceDialog"), QStringLiteral("service"), ListOrder::NameAscending,
                                 15, Theme::main(Swatch::Indigo), false},
                           parent)
 {

@@ -2,6 +2,7 @@
 
 #include "models/category.h"
 #include "models/item.h"
+#include "services/helpers/filter.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
@@ -63,7 +64,7 @@ public:
     {
         QString objectName;
         QString type;       // "item" or "service"
-        QString orderBy;    // of every list
+        ListOrder order;    // of every list
         int openingLimit;   // the list on opening
         QColor colour;
         bool showsPriceAndStock;

@@ -101,11 +101,13 @@ TEST(CatalogListFilters, SortEntriesAndPageCounts)
 {
     const auto &options = CatalogListScreen::sortOptions();
     ASSERT_EQ(options.size(), 4u);
-    const std::pair<const char *, const char *> expected[] = {
-        {"Newest First", "id DESC"}, {"Oldest First", "id ASC"}, {"Name A-Z", "name ASC"}, {"Name Z-A", "name DESC"}};
+    const std::pair<const char *, ListOrder> expected[] = {{"Newest First", ListOrder::NewestFirst},
+                                                           {"Oldest First", ListOrder::OldestFirst},
+                                                           {"Name A-Z", ListOrder::NameAscending},
+                                                           {"Name Z-A", ListOrder::NameDescending}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_STREQ(options[i].label.english, expected[i].first);
-        EXPECT_STREQ(options[i].clause, expected[i].second);
+        EXPECT_EQ(options[i].order, expected[i].second);
     }
     const std::tuple<int, int, int> pages[] = {{0, 12, 0}, {12, 12, 1}, {13, 12, 2}, {31, 15, 3}, {30, 15, 2}, {25, 12, 3}};
     for (const auto &[total, size, count] : pages)
@@ -118,7 +120,7 @@ TEST_F(CatalogListsTest, ProductRowsShowStockTaxUnitsAndTheEmptyState)
 {
     auto *screen = openList<ProductsScreen>(QStringLiteral("/products"));
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->orderBy(), QStringLiteral("id DESC"));
+    EXPECT_EQ(screen->order(), ListOrder::NewestFirst);
     EXPECT_TRUE(find<QWidget>(QStringLiteral("emptyPlaceholder"))->isVisible());
     EXPECT_EQ(find<QLabel>(QStringLiteral("emptyTitle"))->text(), QStringLiteral("No Products found"));
     EXPECT_FALSE(find<PageBar>(QString())->isVisible());

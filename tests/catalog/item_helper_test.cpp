@@ -359,7 +359,7 @@ TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
     ItemHelper fresh(db, *s.svc);
     const auto ids = [&](const QString &text) {
         std::vector<QString> out;
-        for (const Item &i : fresh.searchByNameOrCategory(QStringLiteral("item"), text, "id ASC", 100))
+        for (const Item &i : fresh.searchByNameOrCategory(QStringLiteral("item"), text, ListOrder::OldestFirst, 100))
             out.push_back(i.id.value_or(QString()));
         return out;
     };
@@ -414,11 +414,11 @@ TEST(ItemHelper, TheItemSearchFindsWhatLikeFindsHoweverCommonTheText)
             out.push_back(i.id.value_or(QString()));
         return out;
     };
-    const auto like = [&](const QString &text, const std::string &orderBy, int limit) {
+    const auto like = [&](const QString &text, ListOrder order, int limit) {
         const QString pattern = Query::likeContaining(text);
         ListOptions options;
         options.limit = limit;
-        options.orderBy = orderBy;
+        options.order = order;
         return ids(items.findItems(Filter("type = 'item' AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
                                           Json::array({ss(pattern), ss(pattern), ss(pattern)})),
                                    options));
@@ -440,11 +440,11 @@ TEST(ItemHelper, TheItemSearchFindsWhatLikeFindsHoweverCommonTheText)
         {QStringLiteral("zz"), 100, 0},
     };
     for (const Case &c : cases) {
-        for (const std::string orderBy : {"id ASC", "id DESC"}) {
-            SCOPED_TRACE(c.text.toStdString() + " " + orderBy + " " + std::to_string(c.limit));
-            const auto found = ids(items.searchByNameOrCategory(QStringLiteral("item"), c.text, orderBy, c.limit));
+        for (const ListOrder order : {ListOrder::OldestFirst, ListOrder::NewestFirst}) {
+            SCOPED_TRACE(c.text.toStdString() + " " + orderClause(order) + " " + std::to_string(c.limit));
+            const auto found = ids(items.searchByNameOrCategory(QStringLiteral("item"), c.text, order, c.limit));
             EXPECT_EQ(found.size(), c.found);
-            EXPECT_EQ(found, like(c.text, orderBy, c.limit));
+            EXPECT_EQ(found, like(c.text, order, c.limit));
         }
     }
 }

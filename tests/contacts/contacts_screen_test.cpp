@@ -106,7 +106,7 @@ TEST_F(ContactsScreenTest, ListsSearchesAndSortsTheGroup)
     addContact(QStringLiteral("125002"), QStringLiteral("Omar Bakery"), QStringLiteral("0551234567"), QStringLiteral("300111"), 250);
     addContact(QStringLiteral("125003"), QStringLiteral("Zaid Market"), QString(), QStringLiteral("300222"), -40);
     ContactsScreen *customers = openContacts(QStringLiteral("/customers"));
-    EXPECT_EQ(customers->orderBy(), QStringLiteral("id DESC"));
+    EXPECT_EQ(customers->order(), ListOrder::NewestFirst);
     EXPECT_EQ(customers->sortChoice()->currentText(), QStringLiteral("Newest First"));
     EXPECT_EQ(customers->sortChoice()->itemText(4), QStringLiteral("Highest Balance"));
     EXPECT_EQ(names(customers), (QStringList{"Zaid Market", "Omar Bakery", "Layla Stores"}));

@@ -3,6 +3,7 @@
 #include "screens/finance/bond_row.h"
 #include "screens/finance/bonds_screen.h"
 #include "services/database_service.h"
+#include "services/helpers/list_filters.h"
 #include "widgets/document_list.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/page_bar.h"
@@ -84,18 +85,18 @@ TEST(BondListFilter, Clauses)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.clause);
         const QString text = QString::fromUtf8(c.search);
-        const Filter filter = DocumentList::buildFilter(text, BondsScreen::searchColumnsFor(text),
+        const Filter filter = Filters::documentsMatching(text, BondsScreen::searchColumnsFor(text),
                                                         c.type ? std::optional<QString>(QString::fromLatin1(*c.type)) : std::nullopt,
                                                         c.range);
         EXPECT_EQ(filter.clause, c.clause);
         EXPECT_EQ(int(filter.args.size()), c.arguments);
     }
     // The typed text untrimmed between "%"; the range from the first day to before the day after the last.
-    const Filter search = DocumentList::buildFilter(QStringLiteral(" a"), BondsScreen::searchColumnsFor(QStringLiteral(" a")),
+    const Filter search = Filters::documentsMatching(QStringLiteral(" a"), BondsScreen::searchColumnsFor(QStringLiteral(" a")),
                                                     QStringLiteral("transfer"), std::nullopt);
     EXPECT_EQ(search.args[0].get<std::string>(), "% a%");
     EXPECT_EQ(search.args[3].get<std::string>(), "transfer");
-    const Filter range = DocumentList::buildFilter(QString(), BondsScreen::searchColumns(), std::nullopt,
+    const Filter range = Filters::documentsMatching(QString(), BondsScreen::searchColumns(), std::nullopt,
                                                    DateRange{QDate(2026, 3, 1), QDate(2026, 3, 2)});
     EXPECT_EQ(range.args[0].get<std::string>(), "2026-03-01");
     EXPECT_EQ(range.args[1].get<std::string>(), "2026-03-03");
@@ -108,7 +109,7 @@ TEST_F(BondsScreenTest, PagesNewestFirstAndResetsToTheFirstPage)
     BondsScreen *screen = openBonds();
     ASSERT_TRUE(screen);
     DocumentList *list = screen->list();
-    EXPECT_EQ(list->orderBy(), QStringLiteral("id DESC"));
+    EXPECT_EQ(list->order(), ListOrder::NewestFirst);
     EXPECT_EQ(list->sortChoice()->currentText(), QStringLiteral("Newest First"));
     EXPECT_EQ(list->rowCount(), 12);
     EXPECT_EQ(serials(screen).first(), QStringLiteral("30"));
@@ -119,16 +120,16 @@ TEST_F(BondsScreenTest, PagesNewestFirstAndResetsToTheFirstPage)
     EXPECT_EQ(list->rowCount(), 6);
     // A sort or a type choice goes back to page 1.
     list->setSortIndex(1); // Oldest First
-    EXPECT_EQ(list->orderBy(), QStringLiteral("id ASC"));
+    EXPECT_EQ(list->order(), ListOrder::OldestFirst);
     EXPECT_EQ(list->currentPage(), 1);
     ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(serials(screen).first(), QStringLiteral("01"));
     list->setSortIndex(2);
-    EXPECT_EQ(list->orderBy(), QStringLiteral("price DESC"));
+    EXPECT_EQ(list->order(), ListOrder::PriceDescending);
     ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(serials(screen).first(), QStringLiteral("30"));
     list->setSortIndex(3);
-    EXPECT_EQ(list->orderBy(), QStringLiteral("price ASC"));
+    EXPECT_EQ(list->order(), ListOrder::PriceAscending);
     list->setPage(2);
     list->setTypeKey(QStringLiteral("outgoing"));
     EXPECT_EQ(list->currentPage(), 1);

@@ -231,7 +231,7 @@ TEST_F(EmployeesTest, ThePageListsPagesSearchesAndSorts)
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("totalLabel"))->text(), QStringLiteral("Total: 0"));
     EXPECT_FALSE(page->pageBar()->isVisible());
     EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("noEmployeesText"))->text(), QStringLiteral("No Employees found"));
-    EXPECT_EQ(page->orderBy(), QStringLiteral("id DESC"));
+    EXPECT_EQ(page->order(), ListOrder::NewestFirst);
     EXPECT_EQ(page->sortChoice()->currentText(), QStringLiteral("Newest First"));
 
     // Added from the empty notice: the list reloads in place.

@@ -1,3 +1,4 @@
+#include "services/helpers/list_filters.h"
 #include "widgets/document_list.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(DocumentFilter, BuildsTheConditionOfSearchTypeAndRange)
     };
     for (const FilterCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const Filter filter = DocumentList::buildFilter(c.search, kPurchaseColumns, c.type, c.range);
+        const Filter filter = Filters::documentsMatching(c.search, kPurchaseColumns, c.type, c.range);
         EXPECT_EQ(filter.clause, c.clause);
         EXPECT_EQ(filter.args, c.args);
     }
@@ -55,10 +56,10 @@ TEST(DocumentFilter, PagesAndSortEntries)
         EXPECT_EQ(DocumentList::pageCount(total), pages) << total;
     const auto &sorts = DocumentList::sortEntries();
     ASSERT_EQ(sorts.size(), 4u);
-    EXPECT_STREQ(sorts[0].english, "Newest First");
-    EXPECT_STREQ(sorts[0].orderBy, "id DESC");
-    EXPECT_STREQ(sorts[1].english, "Oldest First");
-    EXPECT_STREQ(sorts[1].orderBy, "id ASC");
-    EXPECT_STREQ(sorts[2].orderBy, "total DESC");
-    EXPECT_STREQ(sorts[3].orderBy, "total ASC");
+    EXPECT_STREQ(sorts[0].label.english, "Newest First");
+    EXPECT_EQ(sorts[0].order, ListOrder::NewestFirst);
+    EXPECT_STREQ(sorts[1].label.english, "Oldest First");
+    EXPECT_EQ(sorts[1].order, ListOrder::OldestFirst);
+    EXPECT_EQ(sorts[2].order, ListOrder::TotalDescending);
+    EXPECT_EQ(sorts[3].order, ListOrder::TotalAscending);
 }

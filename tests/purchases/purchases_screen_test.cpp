@@ -36,7 +36,7 @@ TEST_F(PurchaseScreensTest, OpensNewestFirstWithSixTypesAndPages)
     openPurchases();
     DocumentList *l = list();
 
-    EXPECT_EQ(l->orderBy(), QStringLiteral("id DESC"));
+    EXPECT_EQ(l->order(), ListOrder::NewestFirst);
     EXPECT_EQ(l->sortChoice()->currentText(), QStringLiteral("Newest First"));
     QStringList types;
     for (int i = 0; i < l->typeChoice()->count(); ++i)

@@ -8,6 +8,7 @@
 #include "screens/sales/sale_row.h"
 #include "screens/sales/sales_screen.h"
 #include "services/database_service.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/pos_printer_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/bson_id.h"
@@ -78,7 +79,7 @@ TEST_F(SalesScreensTest, FiltersBecomeClauseAndArguments)
          Json::array({"%a%", "%a%", "%a%", "Cash", "2026-03-01", "2026-03-16"})},
     };
     for (const Case &c : cases) {
-        const Filter filter = DocumentList::buildFilter(c.search, columns, l->typeCondition(c.typeKey), c.range);
+        const Filter filter = Filters::documentsMatching(c.search, columns, l->typeCondition(c.typeKey), c.range);
         EXPECT_EQ(filter.clause, c.where) << c.search.toStdString() << " " << c.typeKey.toStdString();
         EXPECT_EQ(filter.args, c.args) << c.search.toStdString() << " " << c.typeKey.toStdString();
     }
@@ -91,7 +92,7 @@ TEST_F(SalesScreensTest, FiltersBecomeClauseAndArguments)
     for (int i = 0; i < l->typeChoice()->count(); ++i)
         types << l->typeChoice()->itemText(i);
     EXPECT_EQ(types, (QStringList{"All Types", "Cash", "Deposit", "Delayed", "Return", "Credit Note", "Debit Note", "Dual"}));
-    EXPECT_EQ(l->orderBy(), QStringLiteral("id DESC"));
+    EXPECT_EQ(l->order(), ListOrder::NewestFirst);
     EXPECT_EQ(l->sortChoice()->currentText(), QStringLiteral("Newest First"));
 }
 

@@ -8,6 +8,7 @@
 #include "services/helpers/account_helper.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "widgets/document_list.h"
 #include "widgets/document_viewer_dialog.h"
 
@@ -97,7 +98,7 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
         // The selling screen's item search (the trigram index for three characters and
         // more, the table otherwise), with the walk of frequent texts and without it.
         for (const int limit : {100, 1})
-            EXPECT_EQ(itemNames(items.searchByNameOrCategory(QStringLiteral("item"), c.text, "id ASC", limit)),
+            EXPECT_EQ(itemNames(items.searchByNameOrCategory(QStringLiteral("item"), c.text, ListOrder::OldestFirst, limit)),
                       c.found.mid(0, limit));
         // The catalog list.
         EXPECT_EQ(itemNames(items.findItems(ProductsScreen::filterFor(c.text))), c.found);
@@ -106,7 +107,7 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
                   c.found);
         EXPECT_EQ(accountNames(accounts.findAccounts(AccountStatementReportScreen::accountFilter(c.text))), c.found);
         // The document lists' search, on the accounts' names.
-        EXPECT_EQ(accountNames(accounts.findAccounts(DocumentList::buildFilter(c.text, {QStringLiteral("name")},
+        EXPECT_EQ(accountNames(accounts.findAccounts(Filters::documentsMatching(c.text, {QStringLiteral("name")},
                                                                               std::nullopt, std::nullopt))),
                   c.found);
     }

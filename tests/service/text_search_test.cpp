@@ -5,6 +5,7 @@
 #include "screens/finance/bonds_screen.h"
 #include "services/balance_engine.h"
 #include "services/database.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/text_search.h"
 #include "test_support.h"
 #include "widgets/document_list.h"
@@ -88,8 +89,8 @@ struct TextSearchStore
             const QString text = QString::fromUtf8(typed);
             for (const auto &[table, listed] : lists) {
                 const QStringList columns = listed.isEmpty() ? BondsScreen::searchColumnsFor(text) : listed;
-                const Filter plain = DocumentList::buildFilter(text, columns, std::nullopt, std::nullopt);
-                const Filter indexed = DocumentList::searchFilter(db.get(), table, text, columns, std::nullopt, std::nullopt);
+                const Filter plain = Filters::documentsMatching(text, columns, std::nullopt, std::nullopt);
+                const Filter indexed = Filters::documentsFound(db.get(), table, text, columns, std::nullopt, std::nullopt);
                 const auto expected = ids(table, plain);
                 EXPECT_EQ(ids(table, indexed), expected) << table << " searched for \"" << typed << "\"";
                 found += expected.empty() ? 0 : 1;
@@ -111,7 +112,7 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     EXPECT_TRUE(TextSearch::narrows(QStringLiteral("a")));
     EXPECT_TRUE(TextSearch::narrows(QString::fromUtf8("😀")));
     EXPECT_FALSE(TextSearch::narrows(QString()));
-    const Filter narrowed = DocumentList::searchFilter(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
+    const Filter narrowed = Filters::documentsFound(store.db.get(), "sales", QStringLiteral("ahmad"), {QStringLiteral("invoiceNo")},
                                                        std::nullopt, std::nullopt);
     // Narrowed: the index's candidates, named by rowid.
     EXPECT_NE(narrowed.clause.find(kByCandidates), std::string::npos);
@@ -120,11 +121,11 @@ TEST(TextSearch, IndexFindsWhatLikeFinds)
     // of three characters or more by a phrase, a shorter one among the index's terms.
     for (const char *typed : {"%", "_", "\\", "a_b", "0% o", "\\to"}) {
         const QString text = QString::fromUtf8(typed);
-        const Filter escaped = DocumentList::searchFilter(store.db.get(), "items", text, {QStringLiteral("name")},
+        const Filter escaped = Filters::documentsFound(store.db.get(), "items", text, {QStringLiteral("name")},
                                                           std::nullopt, std::nullopt);
         EXPECT_NE(escaped.clause.find(kByCandidates), std::string::npos) << typed;
     }
-    const Filter underscore = DocumentList::buildFilter(QStringLiteral("a_b"), {QStringLiteral("name")}, std::nullopt, std::nullopt);
+    const Filter underscore = Filters::documentsMatching(QStringLiteral("a_b"), {QStringLiteral("name")}, std::nullopt, std::nullopt);
     EXPECT_EQ(store.ids("items", underscore).size(), 1u); // "a_b c", not "axb c"
     EXPECT_GT(store.expectSameRows(), 40);
 }
@@ -146,11 +147,11 @@ TEST(TextSearch, IndexFollowsRenamedDeletedAndReplacedRows)
         db.upsert("sales", replaced);
     }
     store.expectSameRows();
-    const auto renamed = store.ids("sales", DocumentList::searchFilter(&db, "sales", QStringLiteral("new user"),
+    const auto renamed = store.ids("sales", Filters::documentsFound(&db, "sales", QStringLiteral("new user"),
                                                                       {QStringLiteral("userName")}, std::nullopt,
                                                                       std::nullopt));
     EXPECT_EQ(renamed.size(), 1u);
-    const auto gone = store.ids("sales", DocumentList::searchFilter(&db, "sales", QStringLiteral("y \"hi"),
+    const auto gone = store.ids("sales", Filters::documentsFound(&db, "sales", QStringLiteral("y \"hi"),
                                                                    {QStringLiteral("userName")}, std::nullopt, std::nullopt));
     EXPECT_TRUE(gone.empty());
     // The index holds nothing the table does not: an integrity check of FTS5.
@@ -170,19 +171,19 @@ TEST(TextSearch, FrequentTextReadsEveryRow)
                                     {"userName", "Admin"}, {"createdAt", "2025-01-01T00:00:00.000"}});
     });
     const QStringList columns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
-    const Filter frequent = DocumentList::searchFilter(&db, "sales", QStringLiteral("walk"), columns, std::nullopt, std::nullopt);
-    EXPECT_EQ(frequent.clause, DocumentList::buildFilter(QStringLiteral("walk"), columns, std::nullopt, std::nullopt).clause);
+    const Filter frequent = Filters::documentsFound(&db, "sales", QStringLiteral("walk"), columns, std::nullopt, std::nullopt);
+    EXPECT_EQ(frequent.clause, Filters::documentsMatching(QStringLiteral("walk"), columns, std::nullopt, std::nullopt).clause);
     EXPECT_EQ(store.ids("sales", frequent).size(), size_t(TextSearch::kMostCandidates + 1));
-    const Filter rare = DocumentList::searchFilter(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
+    const Filter rare = Filters::documentsFound(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
     EXPECT_NE(rare.clause.find(kByCandidates), std::string::npos);
     EXPECT_EQ(store.ids("sales", rare).size(), 1u);
     // So too a text of one or two characters, looked up among the trigrams it begins.
-    const Filter shortFrequent = DocumentList::searchFilter(&db, "sales", QStringLiteral("wa"), columns, std::nullopt, std::nullopt);
-    EXPECT_EQ(shortFrequent.clause, DocumentList::buildFilter(QStringLiteral("wa"), columns, std::nullopt, std::nullopt).clause);
-    const Filter shortRare = DocumentList::searchFilter(&db, "sales", QStringLiteral("49"), columns, std::nullopt, std::nullopt);
+    const Filter shortFrequent = Filters::documentsFound(&db, "sales", QStringLiteral("wa"), columns, std::nullopt, std::nullopt);
+    EXPECT_EQ(shortFrequent.clause, Filters::documentsMatching(QStringLiteral("wa"), columns, std::nullopt, std::nullopt).clause);
+    const Filter shortRare = Filters::documentsFound(&db, "sales", QStringLiteral("49"), columns, std::nullopt, std::nullopt);
     EXPECT_NE(shortRare.clause.find(kByCandidates), std::string::npos);
     EXPECT_EQ(store.ids("sales", shortRare),
-              store.ids("sales", DocumentList::buildFilter(QStringLiteral("49"), columns, std::nullopt, std::nullopt)));
+              store.ids("sales", Filters::documentsMatching(QStringLiteral("49"), columns, std::nullopt, std::nullopt)));
 }
 
 // A table written in bulk (as a recovery writes it) has its index and sums made afresh
@@ -319,9 +320,9 @@ TEST(TextSearch, ControlCharactersAndAnUnreadableIndexSearchAsLikeDoes)
                              withControl("أحمد", QChar('\t'), ""), withControl("50", QChar(0x1f), "% off"),
                              withControl("ahmad", QChar('\n'), ""), withControl("", QChar(0x85), "x")};
     const auto sameRowsAsLike = [&store, &columns](const QString &text) {
-        const Filter plain = DocumentList::buildFilter(text, columns, std::nullopt, std::nullopt);
+        const Filter plain = Filters::documentsMatching(text, columns, std::nullopt, std::nullopt);
         Filter indexed;
-        EXPECT_NO_THROW(indexed = DocumentList::searchFilter(store.db.get(), "sales", text, columns, std::nullopt,
+        EXPECT_NO_THROW(indexed = Filters::documentsFound(store.db.get(), "sales", text, columns, std::nullopt,
                                                             std::nullopt));
         EXPECT_EQ(store.ids("sales", indexed), store.ids("sales", plain)) << text.toStdString();
     };

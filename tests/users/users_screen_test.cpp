@@ -123,7 +123,7 @@ TEST_F(UsersScreenTest, SortChoices)
     screen->setPage(1);
     for (const auto &[index, expected] : cases) {
         screen->setSortIndex(index);
-        EXPECT_EQ(screen->orderBy(), QString::fromLatin1(UsersScreen::sortOptions()[size_t(index)].clause));
+        EXPECT_EQ(screen->order(), UsersScreen::sortOptions()[size_t(index)].order);
         EXPECT_EQ(shownNames(screen), expected) << index;
         EXPECT_EQ(screen->currentPage(), 1);
     }

@@ -50,10 +50,9 @@ protected:
         out.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName")};
         out.searchTable = "sales";
         out.store = m_store.get();
-        out.types = {{"all", "All Types", "جميع الأنواع", nullptr}};
-        out.columns = {{"Invoice No", "رقم الفاتورة", 1}};
-        out.nounEnglish = "Sales";
-        out.nounArabic = "مبيعات";
+        out.types = {{"all", {"All Types", "جميع الأنواع"}, nullptr}};
+        out.columns = {{{"Invoice No", "رقم الفاتورة"}, 1}};
+        out.noun = {"Sales", "مبيعات"};
         auto *counts = &m_counts;
         auto *interrupted = &m_interrupted;
         auto *slowRunning = &m_slowRunning;

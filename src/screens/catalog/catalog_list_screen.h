@@ -16,16 +16,16 @@ class CatalogListScreen : public ListPage
     Q_OBJECT
 
 public:
-    // "Newest First" (id DESC), "Oldest First" (id ASC), "Name A-Z", "Name Z-A".
+    // "Newest First", "Oldest First", "Name A-Z", "Name Z-A".
     static const std::vector<SortOption> &sortOptions() { return standardSorts(); }
 
 protected:
     struct Texts
     {
-        Text title;       // the section name
-        Text addButton;   // the tool row's and the placeholder's button
-        Text word;        // the list's word in the placeholder
-        CatalogIcon icon; // the placeholder's symbol
+        TextPair title;     // the section name
+        TextPair addButton; // the tool row's and the placeholder's button
+        TextPair word;      // the list's word in the placeholder
+        CatalogIcon icon;   // the placeholder's symbol
     };
 
     // A list that reads aside reads its pages off the interface thread (ListPage::Setup).

@@ -7,7 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/filter.h"
-#include "services/helpers/text_search.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/unit_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/theme.h"
@@ -19,14 +19,6 @@
 using Theme::Swatch;
 
 namespace {
-
-Filter namesFilter(const QString &search)
-{
-    if (search.isEmpty())
-        return {};
-    const std::string pattern = ss(Query::likeContaining(search));
-    return {Query::likeAny({"name", "nameEn"}), Json::array({pattern, pattern})};
-}
 
 QColor categoryTypeColour(const QString &type)
 {
@@ -57,12 +49,7 @@ CategoryEntriesScreen::CategoryEntriesScreen(AppProvider &app, Router &router, c
 
 Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search, Database *store)
 {
-    if (search.isEmpty())
-        return {"category = ?", Json::array({ss(categoryId)})};
-    const std::string pattern = ss(Query::likeContaining(search));
-    return TextSearch::narrowed(store, "items", {"name", "nameEn", "categoryName"}, search,
-                                {"category = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
-                                 Json::array({ss(categoryId), pattern, pattern, pattern})});
+    return Filters::itemsInCategoryMatching(categoryId, search, store);
 }
 
 Filter CategoryEntriesScreen::filter() const
@@ -180,14 +167,7 @@ const QStringList &CategoriesScreen::typeFilters()
 
 Filter CategoriesScreen::filterFor(const QString &search, const QString &type)
 {
-    Filter filter = namesFilter(search);
-    if (type == QLatin1String("all"))
-        return filter;
-    if (filter.empty())
-        return {"type = ?", Json::array({ss(type)})};
-    filter.clause = "(" + filter.clause + ") AND type = ?";
-    filter.args.push_back(ss(type));
-    return filter;
+    return Filters::categoriesMatching(search, type == QLatin1String("all") ? std::nullopt : std::optional<QString>(type));
 }
 
 void CategoriesScreen::retranslate()
@@ -268,7 +248,7 @@ UnitsScreen::UnitsScreen(AppProvider &app, Router &router, QWidget *parent)
 
 Filter UnitsScreen::filterFor(const QString &search)
 {
-    return namesFilter(search);
+    return Filters::namesMatching(search);
 }
 
 int UnitsScreen::fetch(const Filter &filter, const ListOptions &options)

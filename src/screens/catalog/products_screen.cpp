@@ -5,7 +5,7 @@
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/item_form.h"
 #include "services/helpers/filter.h"
-#include "services/helpers/text_search.h"
+#include "services/helpers/list_filters.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
@@ -93,12 +93,7 @@ ListPage::Reader ProductsScreen::reader() const
 
 Filter ProductsScreen::filterFor(const QString &search, Database *store)
 {
-    if (search.isEmpty())
-        return {"type = ?", Json::array({"item"})};
-    const std::string pattern = ss(Query::likeContaining(search));
-    return TextSearch::narrowed(store, "items", {"name", "nameEn", "categoryName"}, search,
-                                {"type = ? AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
-                                 Json::array({"item", pattern, pattern, pattern})});
+    return Filters::itemsOfTypeMatching(QStringLiteral("item"), search, store);
 }
 
 std::vector<QWidget *> ProductsScreen::cells(int index)

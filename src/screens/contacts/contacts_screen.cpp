@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/list_filters.h"
 #include "widgets/account_form.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -81,12 +82,12 @@ ListPage::Setup contactsSetup(const ContactKind &kind)
     setup.pageSize = ContactsScreen::kPageSize;
     // The page reader answers a failure with no rows: the count comes first.
     setup.reading = ListPage::Reading::CountFirst;
-    setup.sorts.push_back({{kind.topSortEnglish, kind.topSortArabic}, "balance DESC"});
-    const ListPage::Text titles[5] = {{"Account", "الحساب"}, {"Phone", "هاتف"}, {"Address", "العنوان"},
+    setup.sorts.push_back({{kind.topSortEnglish, kind.topSortArabic}, ListOrder::BalanceDescending});
+    const TextPair titles[5] = {{"Account", "الحساب"}, {"Phone", "هاتف"}, {"Address", "العنوان"},
                                       {"Financial", "مالي"}, {"Actions", "الخيارات"}};
     for (int i = 0; i < 5; ++i)
         setup.columns.push_back({titles[i], ContactRow::kWeights[i], i == 4 ? Qt::AlignHCenter : Qt::AlignLeading});
-    const ListPage::Text plural{kind.titleEnglish, kind.titleArabic};
+    const TextPair plural{kind.titleEnglish, kind.titleArabic};
     setup.texts = {plural, {kind.addEnglish, kind.addArabic}, plural, {"Add", "إضافة"}, {},
                    {"Error loading data", "خطأ في تحميل البيانات"}};
 
@@ -121,17 +122,7 @@ ListPage::Setup contactsSetup(const ContactKind &kind)
 
 Filter ContactsScreen::buildFilter(const std::optional<QString> &groupNo, const QString &search)
 {
-    std::string where = "parentNo = ?";
-    Json args = Json::array({groupNo ? Json(ss(*groupNo)) : Json()});
-    if (!search.isEmpty()) {
-        where += " and (" + Query::likeAny({"accountNo", "name"}) + " or phone = ? or taxNo = ?)";
-        const std::string pattern = ss(Query::likeContaining(search));
-        args.push_back(pattern);
-        args.push_back(pattern);
-        args.push_back(ss(search));
-        args.push_back(ss(search));
-    }
-    return Filter(where, args);
+    return Filters::contactsMatching(groupNo, search);
 }
 
 ContactsScreen::ContactsScreen(const ContactKind &kind, AppProvider &app, Router &router, QWidget *parent)

@@ -25,8 +25,9 @@ class ContactsScreen : public ListPage
 public:
     static constexpr int kPageSize = 12;
 
-    // "parentNo = ?", and with a search " and (accountNo LIKE ? or name LIKE ? or phone = ?
-    // or taxNo = ?)"; the group's number is null without a group account.
+    // The accounts under the group, and with a search those whose number or name holds the
+    // text or whose phone or tax number is it (Filters::contactsMatching); no group number
+    // without a group account (no row then).
     static Filter buildFilter(const std::optional<QString> &groupNo, const QString &search);
 
     ContactsScreen(const ContactKind &kind, AppProvider &app, Router &router, QWidget *parent = nullptr);

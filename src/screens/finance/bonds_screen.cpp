@@ -30,24 +30,23 @@ DocumentList::Setup bondsListSetup()
     setup.searchTable = "bonds";
     setup.searchColumnsFor = &BondsScreen::searchColumnsFor;
     setup.types = {
-        {"all", "All Types", "جميع الأنواع", nullptr},
-        {"incoming", "Receipt voucher", "سند قبض", "incoming"},
-        {"outgoing", "Bill of exchange", "سند صرف", "outgoing"},
-        {"transfer", "Transfer", "تحويل", "transfer"},
+        {"all", {"All Types", "جميع الأنواع"}, nullptr},
+        {"incoming", {"Receipt voucher", "سند قبض"}, "incoming"},
+        {"outgoing", {"Bill of exchange", "سند صرف"}, "outgoing"},
+        {"transfer", {"Transfer", "تحويل"}, "transfer"},
     };
     setup.columns = {
-        {"Bond", "سند", BondRow::kWeights[0]},
-        {"Transfer", "تحويل", BondRow::kWeights[1]},
-        {"User", "المستخدم", BondRow::kWeights[2]},
-        {"Amount", "المبلغ", BondRow::kWeights[3]},
-        {"Actions", "الخيارات", BondRow::kWeights[4]},
+        {{"Bond", "سند"}, BondRow::kWeights[0]},
+        {{"Transfer", "تحويل"}, BondRow::kWeights[1]},
+        {{"User", "المستخدم"}, BondRow::kWeights[2]},
+        {{"Amount", "المبلغ"}, BondRow::kWeights[3]},
+        {{"Actions", "الخيارات"}, BondRow::kWeights[4]},
     };
-    setup.nounEnglish = "Bonds";
-    setup.nounArabic = "السندات";
+    setup.noun = {"Bonds", "السندات"};
     setup.emptySymbol = ShellIcons::pixmap(ShellIcon::ReceiptLong, Theme::shade(Swatch::Grey, 400), 64);
-    setup.amountColumn = QStringLiteral("price");
-    setup.failureEnglish = "Error loading data";
-    setup.failureArabic = "خطأ في تحميل البيانات";
+    setup.highestAmount = ListOrder::PriceDescending;
+    setup.lowestAmount = ListOrder::PriceAscending;
+    setup.failure = {"Error loading data", "خطأ في تحميل البيانات"};
     return setup;
 }
 

@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/list_filters.h"
 #include "widgets/line_icons.h"
 #include "widgets/shell_icons.h"
 
@@ -22,10 +23,10 @@ ListPage::Setup employeesSetup()
     // answer a failure with an empty page): a failed load says so.
     setup.reading = ListPage::Reading::CountFirst;
     setup.stepsBack = false; // the page deletes nothing
-    // Record ids begin with their creation time: the newest first is "id DESC".
-    setup.sorts.push_back({{"Salary (High to Low)", "الراتب (من الأعلى إلى الأدنى)"}, "creditLimit DESC"});
-    setup.sorts.push_back({{"Salary (Low to High)", "الراتب (من الأدنى إلى الأعلى)"}, "creditLimit ASC"});
-    const ListPage::Text titles[7] = {{"ID Card Number", "رقم بطاقة الهوية"}, {"Name", "الإسم"},
+    // The four common orders (newest first at opening), then by salary.
+    setup.sorts.push_back({{"Salary (High to Low)", "الراتب (من الأعلى إلى الأدنى)"}, ListOrder::SalaryDescending});
+    setup.sorts.push_back({{"Salary (Low to High)", "الراتب (من الأدنى إلى الأعلى)"}, ListOrder::SalaryAscending});
+    const TextPair titles[7] = {{"ID Card Number", "رقم بطاقة الهوية"}, {"Name", "الإسم"},
                                       {"Salary", "الراتب"},                   {"Balance", "الرصيد"},
                                       {"Advance", "سلفة"},                   {"Advance Balance", "رصيد السلفة"},
                                       {"Actions", "الخيارات"}};
@@ -60,11 +61,7 @@ ListPage::Setup employeesSetup()
 
 Filter EmployeesPage::buildFilter(const QString &search)
 {
-    if (search.isEmpty())
-        return Filter("parentNo = ?", Json::array({"511"}));
-    const std::string pattern = ss(Query::likeContaining(search));
-    return Filter("parentNo = ? AND (" + Query::likeAny({"name", "taxNo"}) + ")",
-                  Json::array({"511", pattern, pattern}));
+    return Filters::employeesMatching(search);
 }
 
 EmployeesPage::EmployeesPage(AppProvider &app, QWidget *parent) : ListPage(app, nullptr, employeesSetup(), parent)
@@ -74,7 +71,7 @@ EmployeesPage::EmployeesPage(AppProvider &app, QWidget *parent) : ListPage(app, 
 int EmployeesPage::fetch(const Filter &filter, const ListOptions &options)
 {
     // The employee reader reads twelve rows a page.
-    m_employees = app().databaseService().accountHelper().findEmployees(filter, *options.offset, options.orderBy);
+    m_employees = app().databaseService().accountHelper().findEmployees(filter, *options.offset, options.order);
     return int(m_employees.size());
 }
 

@@ -19,7 +19,8 @@ class EmployeesPage : public ListPage
 public:
     static constexpr int kPageSize = 12;
 
-    // "parentNo = ?" with "511", and the name or card number LIKE the text as typed.
+    // The employees (the accounts under 511) whose name or card number holds the text as
+    // typed (Filters::employeesMatching).
     static Filter buildFilter(const QString &search);
 
     explicit EmployeesPage(AppProvider &app, QWidget *parent = nullptr);

@@ -32,22 +32,21 @@ DocumentList::Setup purchasesListSetup()
     setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"), QStringLiteral("userName")};
     setup.searchTable = "purchases";
     setup.types = {
-        {"all", "All Types", "جميع الأنواع", nullptr},
-        {"cash", "Cash", "نقدي", "Cash"},
-        {"ePayment", "Deposit", "دفع إلكتروني", "E-Payment"},
-        {"delayed", "Delayed", "مؤجل", "Delayed"},
-        {"return", "Return", "مرتجع", "Return"},
-        {"dual", "Dual", "مزدوج", "Dual"},
+        {"all", {"All Types", "جميع الأنواع"}, nullptr},
+        {"cash", {"Cash", "نقدي"}, "Cash"},
+        {"ePayment", {"Deposit", "دفع إلكتروني"}, "E-Payment"},
+        {"delayed", {"Delayed", "مؤجل"}, "Delayed"},
+        {"return", {"Return", "مرتجع"}, "Return"},
+        {"dual", {"Dual", "مزدوج"}, "Dual"},
     };
     setup.columns = {
-        {"Invoice No", "رقم الفاتورة", PurchaseRow::kWeights[0]},
-        {"Supplier", "المورد", PurchaseRow::kWeights[1]},
-        {"Payment Method", "طريقة الدفع", PurchaseRow::kWeights[2]},
-        {"Financial", "مالي", PurchaseRow::kWeights[3]},
-        {"Actions", "الخيارات", PurchaseRow::kWeights[4]},
+        {{"Invoice No", "رقم الفاتورة"}, PurchaseRow::kWeights[0]},
+        {{"Supplier", "المورد"}, PurchaseRow::kWeights[1]},
+        {{"Payment Method", "طريقة الدفع"}, PurchaseRow::kWeights[2]},
+        {{"Financial", "مالي"}, PurchaseRow::kWeights[3]},
+        {{"Actions", "الخيارات"}, PurchaseRow::kWeights[4]},
     };
-    setup.nounEnglish = "Purchases";
-    setup.nounArabic = "مشتريات";
+    setup.noun = {"Purchases", "مشتريات"};
     setup.emptySymbol = ShellIcons::pixmap(ShellIcon::ShoppingCart, Theme::shade(Swatch::Grey, 400), 64);
     return setup;
 }

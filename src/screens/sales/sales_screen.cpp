@@ -34,27 +34,25 @@ DocumentList::Setup salesListSetup()
     setup.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
     setup.searchTable = "sales";
     setup.types = {
-        {"all", "All Types", "جميع الأنواع", nullptr},
-        {"cash", "Cash", "نقدي", "Cash"},
-        {"ePayment", "Deposit", "دفع إلكتروني", "E-Payment"},
-        {"delayed", "Delayed", "مؤجل", "Delayed"},
-        {"return", "Return", "مرتجع", "Return"},
-        {"credit", "Credit Note", "إشعار دائن", "CreditNote"},
-        {"debit", "Debit Note", "إشعار مدين", "DebitNote"},
-        {"dual", "Dual", "مزدوج", "Dual"},
+        {"all", {"All Types", "جميع الأنواع"}, nullptr},
+        {"cash", {"Cash", "نقدي"}, "Cash"},
+        {"ePayment", {"Deposit", "دفع إلكتروني"}, "E-Payment"},
+        {"delayed", {"Delayed", "مؤجل"}, "Delayed"},
+        {"return", {"Return", "مرتجع"}, "Return"},
+        {"credit", {"Credit Note", "إشعار دائن"}, "CreditNote"},
+        {"debit", {"Debit Note", "إشعار مدين"}, "DebitNote"},
+        {"dual", {"Dual", "مزدوج"}, "Dual"},
     };
     setup.columns = {
-        {"Invoice No", "رقم الفاتورة", SaleRow::kWeights[0]},
-        {"Customer", "عميل", SaleRow::kWeights[1]},
-        {"Payment Method", "طريقة الدفع", SaleRow::kWeights[2]},
-        {"Financial", "مالي", SaleRow::kWeights[3]},
-        {"Actions", "الخيارات", SaleRow::kWeights[4]},
+        {{"Invoice No", "رقم الفاتورة"}, SaleRow::kWeights[0]},
+        {{"Customer", "عميل"}, SaleRow::kWeights[1]},
+        {{"Payment Method", "طريقة الدفع"}, SaleRow::kWeights[2]},
+        {{"Financial", "مالي"}, SaleRow::kWeights[3]},
+        {{"Actions", "الخيارات"}, SaleRow::kWeights[4]},
     };
-    setup.nounEnglish = "Sales";
-    setup.nounArabic = "مبيعات";
+    setup.noun = {"Sales", "مبيعات"};
     setup.emptySymbol = DocumentTypes::pixmap(DocumentTypes::Symbol::Receipt, Theme::shade(Swatch::Grey, 400), 64);
-    setup.failureEnglish = "Error loading data";
-    setup.failureArabic = "خطأ في تحميل البيانات";
+    setup.failure = {"Error loading data", "خطأ في تحميل البيانات"};
     return setup;
 }
 

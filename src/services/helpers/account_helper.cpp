@@ -156,13 +156,13 @@ std::optional<QString> AccountHelper::deletionRefusal(const Account &account) co
     return std::nullopt;
 }
 
-std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int offset, const std::string &orderBy) const
+std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int offset, ListOrder order) const
 {
     try {
         ListOptions options;
         options.limit = 12;
         options.offset = offset;
-        options.orderBy = orderBy;
+        options.order = order;
         std::vector<Employee> out;
         {
             auto st = m_db.prepare(Query::select("accounts", filter, options));

@@ -37,7 +37,7 @@ public:
     // for an account that may go (or is not stored).
     std::optional<QString> deletionRefusal(const Account &account) const;
     // Up to 12 employees; never fails ("Error finding employees: ...").
-    std::vector<Employee> findEmployees(const Filter &filter, int offset, const std::string &orderBy) const;
+    std::vector<Employee> findEmployees(const Filter &filter, int offset, ListOrder order) const;
 
 private:
     Database &m_db;

@@ -23,6 +23,10 @@ std::string orderClause(ListOrder order)
         return "creditLimit ASC";
     case ListOrder::BalanceDescending:
         return "balance DESC";
+    case ListOrder::PriceDescending:
+        return "price DESC";
+    case ListOrder::PriceAscending:
+        return "price ASC";
     }
     return {};
 }

@@ -34,6 +34,8 @@ enum class ListOrder {
     SalaryDescending,
     SalaryAscending,
     BalanceDescending,
+    PriceDescending,
+    PriceAscending,
 };
 
 // The ordering of a ListOrder ("" for Unordered).

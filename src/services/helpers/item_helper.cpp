@@ -156,12 +156,12 @@ bool ItemHelper::ensureSearchIndex() const
     return *m_searchIndex;
 }
 
-std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
+std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const QString &text, ListOrder order,
                                                     int limit) const
 {
     ListOptions options;
     options.limit = limit;
-    options.orderBy = orderBy;
+    options.order = order;
     // A barcode typed whole finds its item first.
     std::vector<Item> found =
         findItems(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ? AND " + kOfferedUnit + ")",
@@ -169,7 +169,7 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
                   options);
     if (int(found.size()) >= limit)
         return found;
-    for (Item &item : searchNames(type, text, orderBy, limit)) {
+    for (Item &item : searchNames(type, text, order, limit)) {
         if (int(found.size()) >= limit)
             break;
         const bool listed = std::any_of(found.begin(), found.end(), [&](const Item &f) { return f.id == item.id; });
@@ -179,7 +179,7 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
     return found;
 }
 
-std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const
+std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &text, ListOrder order, int limit) const
 {
     const QString pattern = Query::likeContaining(text);
     const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern), ss(pattern)});
@@ -188,7 +188,8 @@ std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &te
     const Filter search("type = ? AND " + matches, likeArgs);
     ListOptions options;
     options.limit = limit;
-    options.orderBy = orderBy;
+    options.order = order;
+    const std::string orderBy = orderClause(order);
     const bool indexed = ensureSearchIndex();
     // The index of the names holds every match of LIKE (which folds basic Latin letters
     // only) among its candidates, for any text of one character or more ("%" and "_" are

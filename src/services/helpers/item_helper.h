@@ -46,8 +46,7 @@ public:
     // holds the text (basic Latin letters in either case; "%", "_" and "\" stand for
     // themselves). The search index of the names (TextSearch) finds rare texts at
     // once; frequent texts walk the first rows in the order asked and stop at the limit.
-    std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, const std::string &orderBy,
-                                             int limit) const;
+    std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, ListOrder order, int limit) const;
     // Makes the search index of the item names (both languages) and category names
     // (TextSearch) when the store lacks it or holds an older shape of it. False when
     // SQLite cannot make it; the search then scans.
@@ -150,7 +149,7 @@ private:
     // findItems over a source of `items` rows (the table, with or without its indexes).
     std::vector<Item> findItemsFrom(const std::string &source, const Filter &filter, const ListOptions &options) const;
     // The name part of searchByNameOrCategory.
-    std::vector<Item> searchNames(const QString &type, const QString &text, const std::string &orderBy, int limit) const;
+    std::vector<Item> searchNames(const QString &type, const QString &text, ListOrder order, int limit) const;
     std::optional<Item> itemWithUnit(const QString &serialNo) const;
     void reportStockChange(const QString &itemId, double quantity) const;
     // Prints the refusal of a factor that is not valid, or of a factor or price above

@@ -2,7 +2,15 @@
 
 #include "services/helpers/filter.h"
 
+#include "utils/date_range.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+class Database;
 
 // The filters the screens ask for by name: each gives the clause and its arguments, so
 // no screen spells a clause of its own. User text only ever travels in the arguments.
@@ -14,6 +22,14 @@ namespace Filters {
 Filter accountsUnder(const QString &parentNo);
 // The account numbered `accountNo`.
 Filter accountNumbered(const QString &accountNo);
+// The employees (the salary accounts under 511) whose name or identity card number holds
+// the text as typed; every employee for an empty text.
+Filter employeesMatching(const QString &text);
+// The customers or suppliers of a group (none without a group account: no row), with a
+// text: those whose number or name holds it or whose phone or tax number is it.
+Filter contactsMatching(const std::optional<QString> &groupNo, const QString &text);
+// The users whose name or user name holds the text as typed; every user for an empty text.
+Filter usersMatching(const QString &text);
 
 // Items and the catalog
 
@@ -21,7 +37,29 @@ Filter accountNumbered(const QString &accountNo);
 Filter itemsOfType(const QString &type);
 // The items of one category.
 Filter itemsInCategory(const QString &categoryId);
+// The items of one type whose name, English name or category name holds the text as
+// typed, found through the store's search index where it serves; all of the type for an
+// empty text.
+Filter itemsOfTypeMatching(const QString &type, const QString &text, Database *store);
+// The items of one category matched as itemsOfTypeMatching matches.
+Filter itemsInCategoryMatching(const QString &categoryId, const QString &text, Database *store);
+// The rows (categories, units) whose name or English name holds the text as typed; every
+// row for an empty text.
+Filter namesMatching(const QString &text);
+// The categories matching namesMatching(text), of one type when one is given.
+Filter categoriesMatching(const QString &text, const std::optional<QString> &type);
 
 // Documents, sessions and periods
+
+// The documents (sales, purchases, vouchers) of a document list: those where any of the
+// columns holds the text as typed (spaces count), of the stored type when one is given,
+// and made on the days of the range (from the first day's start to the end of the last;
+// a range without a last day is its first day).
+Filter documentsMatching(const QString &text, const QStringList &columns, const std::optional<QString> &type,
+                         const std::optional<DateRange> &range);
+// The rows of documentsMatching(), found through the search index of `table` in `store`
+// where it serves the text (TextSearch::narrowed).
+Filter documentsFound(Database *store, const std::string &table, const QString &text, const QStringList &columns,
+                      const std::optional<QString> &type, const std::optional<DateRange> &range);
 
 } // namespace Filters
