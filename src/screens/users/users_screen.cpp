@@ -6,6 +6,7 @@
 #include "screens/users/user_row.h"
 #include "services/database_service.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/user_helper.h"
 #include "widgets/line_icons.h"
 
@@ -46,11 +47,7 @@ UsersScreen::UsersScreen(AppProvider &app, Router &router, QWidget *parent) : Li
 
 Filter UsersScreen::filter() const
 {
-    const QString text = searchText();
-    if (text.isEmpty())
-        return {};
-    const std::string pattern = ss(Query::likeContaining(text));
-    return {Query::likeAny({"name", "username"}), Json::array({pattern, pattern})};
+    return Filters::usersMatching(searchText());
 }
 
 bool UsersScreen::mayList() const

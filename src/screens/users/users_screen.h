@@ -25,7 +25,7 @@ public:
     static const std::vector<SortOption> &sortOptions() { return standardSorts(); }
 
     const std::vector<User> &users() const { return m_users; }
-    // The name or user name LIKE the text as typed.
+    // The users whose name or user name holds the search text as typed.
     Filter filter() const override;
 
 public Q_SLOTS:
