@@ -8,7 +8,10 @@
   no file of another module (every module may include the router; the router includes no
   module);
 - a file of src/widgets/ is used by two modules or more (the program's own shell, src/app/
-  and the router, counts as one more user).
+  and the router, counts as one more user);
+- no string literal and no comment in a file of src/screens/ or src/widgets/ holds SQL (a
+  clause, an ordering, a search pattern or a query): screens and controls ask the services
+  for their data by name; the SQL lives below them.
 
 Prints what breaks a rule, one line each; exits 1 then, 0 with "ok" otherwise."""
 import os
@@ -102,5 +105,134 @@ for path in sorted(p for p in sources if p.startswith('widgets/') and p.endswith
     modules = owners(path, {path})
     if len(modules) < 2:
         problems.append(f'src/{path}: used by {", ".join(sorted(modules)) or "nothing"} only')
+
+# SQL in the screens and controls. The patterns are SQL's own shapes, not its words alone,
+# so that interface texts ("Salary (High to Low)", "Would you like ...", "Select an item
+# from the list", "Are you sure ...<b>%1</b>?") pass. Words that English also uses are
+# SQL only in capitals (LIKE, WHERE, ORDER BY), or with the shape around them (a column,
+# a comparison and a "?" placeholder; a column and ASC or DESC).
+SQL = [
+    # a comparison with a placeholder: "parentNo = ?", " AND user = ?", "type != ?", "createdAt >= ?"
+    # (not an HTML tag before a question mark: "<b>%1</b>?")
+    re.compile(r'(?<![\w<>/])[A-Za-z_][\w.]*\s*(?:=|==|!=|<>|<=|>=|<|>)\s*\?'),
+    # "<column> IN (", "IS NULL", "IS NOT NULL", "BETWEEN ? AND ?"
+    re.compile(r'\b[A-Za-z_][\w.]*\s+(?:NOT\s+)?IN\s*\('),
+    re.compile(r'\bIS\s+(?:NOT\s+)?NULL\b'),
+    re.compile(r'\bBETWEEN\s+\?', re.I),
+    # a column that is not equal to a quoted value: "type != 'adds'" (not "count != 0" in a
+    # comment on the code)
+    re.compile(r'[\w)]\s*(?:!=|<>)\s*\''),
+    # an ordering: "id DESC", "name ASC", "t.total desc"; the row order of the store
+    re.compile(r'\b[A-Za-z_][\w.]*\s+(?:ASC|DESC)\b'),
+    re.compile(r'\b[a-z_][\w.]*\s+(?:asc|desc)\b'),
+    re.compile(r'\browid\b', re.I),
+    re.compile(r'\bCOLLATE\s+\w', re.I),
+    # the clauses and statements, in capitals
+    re.compile(r'\b(?:WHERE|LIKE|ESCAPE|GLOB)\b'),
+    re.compile(r'\b(?:LIMIT|OFFSET)\s+(?:\d|\?)'),
+    re.compile(r'\b(?:ORDER|GROUP)\s+BY\b'),
+    re.compile(r'\bSELECT\b[\s\S]*\bFROM\b'),
+    re.compile(r'\bselect\s+(?:\*|count\s*\(|distinct\b)', re.I),
+    re.compile(r'\b(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|DELETE\s+FROM|UPDATE\s+\w+\s+SET|CREATE\s+(?:TABLE|INDEX|VIEW|TRIGGER))\b'),
+    # a column matched by a pattern, in any letter case: "name like ?"
+    re.compile(r'\b[A-Za-z_][\w.]*\s+like\s+\?', re.I),
+    # SQL's functions
+    re.compile(r'\b(?:COALESCE|IFNULL|NULLIF|IIF|GROUP_CONCAT|TOTAL|SUM|COUNT|MAX|MIN|AVG)\s*\(\s*(?:\*|DISTINCT\b|[a-z_][\w.]*\s*[,)])'),
+    re.compile(r'\b(?:COALESCE|IFNULL|NULLIF)\s*\(', re.I),
+]
+
+def pieces(text):
+    """The string literals and comments of C++ `text`: (kind, [(line, text), ...]) each, a
+    kind "string" or "comment". Literals that the compiler or a "+" joins ("a" "b",
+    "a" + "b", QStringLiteral("a") + QStringLiteral("b")) come as one; so do the lines of
+    a run of // comments."""
+    found = []
+    line, i, n = 1, 0, len(text)
+    last_literal_end = None  # where the last literal ended, while its run may go on
+    def add(kind, start_line, body, start, end):
+        nonlocal last_literal_end
+        if kind == 'string' and last_literal_end is not None and found and found[-1][0] == 'string' \
+                and joins.fullmatch(text[last_literal_end:start]):
+            found[-1][1].append((start_line, body))
+        elif kind == 'comment' and found and found[-1][0] == 'line-comment' and body[1] \
+                and found[-1][2] == start_line - 1 and not text[last_comment_end[0]:start].strip():
+            found[-1][1].append((start_line, body[0]))
+            found[-1][2] = start_line
+        elif kind == 'comment':
+            found.append(['line-comment' if body[1] else 'comment', [(start_line, body[0])], start_line])
+        else:
+            found.append(['string', [(start_line, body)], start_line])
+        if kind == 'string':
+            last_literal_end = end
+        else:
+            last_comment_end[0] = end
+    last_comment_end = [0]
+    while i < n:
+        c = text[i]
+        if c == '\n':
+            line += 1
+            i += 1
+        elif text.startswith('//', i):
+            end = text.find('\n', i)
+            end = n if end < 0 else end
+            add('comment', line, (text[i + 2:end], True), i, end)
+            i = end
+        elif text.startswith('/*', i):
+            end = text.find('*/', i + 2)
+            end = n if end < 0 else end + 2
+            add('comment', line, (text[i + 2:end - 2], False), i, end)
+            line += text.count('\n', i, end)
+            i = end
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')
+                                                         or text[i - 1] in 'uUL8'):
+            open_end = text.find('(', i + 2)
+            delimiter = text[i + 2:open_end]
+            close = text.find(')' + delimiter + '"', open_end)
+            close = n if close < 0 else close
+            end = min(n, close + len(delimiter) + 2)
+            add('string', line, text[open_end + 1:close], i, end)
+            line += text.count('\n', i, end)
+            i = end
+        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum() and text[i - 1] not in 'uUL8')):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != '\n':
+                j += 2 if text[j] == '\\' else 1
+            if c == '"':
+                add('string', line, text[i + 1:j], i, j + 1)
+            i = j + 1
+        else:
+            i += 1
+    return [(kind.replace('line-comment', 'comment'), parts, '//' if kind == 'line-comment' else '/*')
+            for kind, parts, _ in found]
+
+# What may stand between two literals that are read as one text.
+joins = re.compile(r'[\s)]*(?:\+\s*)?(?:(?:u8|[uUL])?(?:QStringLiteral|QLatin1String|QLatin1StringView|QString'
+                   r'|QByteArray|QStringView|std::string|std::string_view)\s*\(\s*)?')
+
+def sql_in(parts, separator):
+    """(line, text) of the first piece of SQL in the joined `parts`: the line it begins on and
+    the text from the part it begins in; None when there is none."""
+    joined, starts = '', []
+    for number, part in parts:
+        starts.append((len(joined), number))
+        joined += part + separator
+    for pattern in SQL:
+        match = pattern.search(joined)
+        if match:
+            start, number = [(s, n) for s, n in starts if s <= match.start()][-1]
+            return number, joined[start:]
+    return None
+
+for path in sorted(p for p in sources if p.split('/')[0] in ('screens', 'widgets')):
+    with open(os.path.join(root, path), encoding='utf-8') as text:
+        for kind, parts, marker in pieces(text.read()):
+            hit = sql_in(parts, '' if kind == 'string' else ' ')
+            if hit:
+                number, shown = hit
+                # A string as written (its lines joined by a space), a comment's words.
+                shown = re.sub(r'\s*\n\s*', ' ', shown) if kind == 'string' else ' '.join(shown.split())
+                shown = shown if len(shown) <= 120 else shown[:117] + '...'
+                what = f'"{shown}"' if kind == 'string' else f'{marker} {shown}'
+                problems.append(f'src/{path}:{number}: SQL in a {kind}: {what}')
 print('\n'.join(problems) if problems else 'ok')
 sys.exit(1 if problems else 0)

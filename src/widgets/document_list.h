@@ -70,7 +70,7 @@ public:
     struct Setup
     {
         QString objectPrefix;        // names the list's parts for tests ("purchases")
-        QStringList searchColumns;   // matched by LIKE, any of them
+        QStringList searchColumns;   // searched as typed, any of them
         // The table whose search index (TextSearch) narrows a search of those columns.
         std::string searchTable;
         // The reader the list reads on (each list is a context of its own there: a newer

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-layout.py on made-up source trees: a sound tree passes, and each kind of
-breach fails naming the file and the include that breaks the rule (and nothing else)."""
+breach fails naming the file and the include that breaks the rule (and nothing else), or
+the file, the line and the text of SQL in a screen or a control."""
 import os
 import subprocess
 import sys
@@ -18,7 +19,10 @@ SOUND = {
     'documents/invoice.h': '#include "models/item.h"\n',
     'services/store.h': '#include "documents/invoice.h"\n#include <nlohmann/json.hpp>\n',
     'services/helpers/item_helper.h': '#include "services/store.h"\n',
-    'services/helpers/item_helper.cpp': '#include "item_helper.h"\n',
+    'services/helpers/item_helper.cpp': '#include "item_helper.h"\n'
+                                        '// The rows of one type, newest first: ORDER BY id DESC.\n'
+                                        'const char *kOfType = "SELECT * FROM items WHERE type = ? ORDER BY id DESC";\n'
+                                        'const char *kLike = "name LIKE ? ESCAPE \'\\\\\'";\n',
     'providers/app_provider.h': '#include "services/helpers/item_helper.h"\n',
     'widgets/button.h': '#include "providers/app_provider.h"\n// #include "screens/router.h" (a comment)\n',
     'widgets/button.cpp': '#include "widgets/button.h"\n',
@@ -26,7 +30,9 @@ SOUND = {
     'screens/router.cpp': '#include "screens/router.h"\n',
     'screens/a/a_part.h': '#include "widgets/button.h"\n',
     'screens/a/a_screen.cpp': '#include "screens/a/a_part.h"\n#include "screens/router.h"\n',
-    'screens/b/b_screen.cpp': '#include "screens/router.h"\n#include "widgets/button.h"\n',
+    'screens/b/b_screen.cpp': '#include "screens/router.h"\n#include "widgets/button.h"\n'
+                              '// Asks for the rows by name: the accounts under 511, newest first.\n'
+                              'auto rows = helper.find(Filters::accountsUnder("511"), ListOrder::NewestFirst);\n',
     'app/main_window.h': '#include "screens/router.h"\n',
     'app/program.cpp': '#include "app/main_window.h"\n#include "screens/a/a_part.h"\n',
 }
@@ -132,6 +138,122 @@ class CheckLayoutTest(unittest.TestCase):
                              'screens/a/a_part.h': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n',
                              'widgets/button.cpp': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n'})
         self.assertEqual((code, lines), (0, ['ok']))
+
+
+
+# Interface texts and comments in words that share words with SQL, in a screen and a
+# control: none of them is SQL.
+ORDINARY = r'''// Select the row under the cursor; the order is by name, and x >= 0 (count != 0) where it counts.
+/* Like the list before it, this one keeps its place (descending from the top). */
+const Texts kSorts[] = {
+    {S::t("Salary (High to Low)", "الراتب (من الأعلى إلى الأدنى)")},
+    {S::t("Salary (Low to High)", "الراتب (من الأدنى إلى الأعلى)")},
+    {S::t("Newest First", "الأحدث أولاً")}, {S::t("Name A-Z", "الاسم من أ - ي")},
+    {S::t("Ascending", "تصاعدي")}, {S::t("Descending", "تنازلي")},
+    {S::t("Order by name", "الترتيب حسب الاسم")}, {S::t("Group By Category", "تجميع حسب الفئة")},
+};
+QString a = S::t("Sort the list in descending order and then by name", "رتّب القائمة تنازلياً ثم حسب الاسم");
+QString b = S::t("Would you like to print the invoice?", "هل تريد طباعة الفاتورة؟");
+QString c = S::t("Select an item from the list", "اختر صنفاً من القائمة");
+QString d = QStringLiteral("Are you sure you want to delete <b>%1</b>?").arg(name);
+QString e = S::t("Items (", "الأصناف (") + QString::number(n) + QStringLiteral(")");
+QString f = S::t("TERMS AND CONDITIONS", "الشروط والأحكام") + " and " + S::t("Where is the printer?", "أين الطابعة؟");
+QString g = S::t("Total = %1", "الإجمالي = %1") + QStringLiteral("Is it null? Set it: x = y?");
+QString h = QStringLiteral("QPushButton:disabled { color: %1; }") + QStringLiteral("^\\d*\\.?\\d{0,2}$");
+const char quote = '"'; const int thousands = 1'000; // the next "text" is not SQL
+QString i = QStringLiteral("id") + QStringLiteral(": ") + QStringLiteral("desc") + "ription";
+'''
+
+
+class SqlInScreensTest(unittest.TestCase):
+    def assertFailsWith(self, files, line):
+        code, lines = check(files)
+        self.assertEqual((code, lines), (1, [line]))
+
+    def test_ordinary_texts_and_sql_below_the_screens_pass(self):
+        # The sound tree holds SQL in a service's strings and comments; these add texts
+        # of a screen and of a control.
+        self.assertEqual(check({'screens/b/b_texts.cpp': '#include "screens/router.h"\n' + ORDINARY,
+                                'widgets/button.cpp': '#include "widgets/button.h"\n' + ORDINARY}), (0, ['ok']))
+
+    def test_sql_in_a_string_of_a_screen_or_a_control_fails(self):
+        head = '#include "screens/router.h"\n'
+        cases = [
+            # clauses: a comparison with a placeholder, joined by AND or not
+            ('screens/b/b_screen.cpp', 'auto f = Filter("parentNo = ?", args);', '"parentNo = ?"'),
+            ('screens/b/b_screen.cpp', 'clause += " AND user = ?";', '" AND user = ?"'),
+            ('screens/b/b_screen.cpp', 'auto f = Filter("type != ? AND type != ?", args);', '"type != ? AND type != ?"'),
+            ('screens/b/b_screen.cpp', 'Filter span("createdAt >= ? AND createdAt < ?", args);',
+             '"createdAt >= ? AND createdAt < ?"'),
+            ('screens/b/b_screen.cpp', 'auto f = Filter("id=?", args);', '"id=?"'),
+            ('screens/b/b_screen.cpp', 'auto f = Filter("id IN (" + marks + ")");', '"id IN ("'),
+            ('screens/b/b_screen.cpp', 'auto f = Filter("COALESCE(syncStatus, 0) != -1");', '"COALESCE(syncStatus, 0) != -1"'),
+            ('screens/b/b_screen.cpp', 'auto f = Filter("expiryDate IS NOT NULL");', '"expiryDate IS NOT NULL"'),
+            # orderings, in a control and in a screen
+            ('widgets/button.cpp', 'options.orderBy = "id DESC";', '"id DESC"'),
+            ('widgets/button.cpp', 'options.orderBy = QStringLiteral("name ASC");', '"name ASC"'),
+            ('widgets/button.h', 'QString m_order = "createdAt desc";', '"createdAt desc"'),
+            ('screens/b/b_screen.cpp', 'options.orderBy = "createdAt, rowid";', '"createdAt, rowid"'),
+            # searches, statements and functions
+            ('screens/b/b_screen.cpp', 'auto c = "(" + column + " LIKE ?)";', '" LIKE ?)"'),
+            ('screens/b/b_screen.cpp', 'auto c = "name like ?";', '"name like ?"'),
+            ('screens/b/b_screen.cpp', "auto c = \" ESCAPE '\\\\'\";", "\" ESCAPE '\\\\'\""),
+            ('screens/b/b_screen.cpp', 'db.prepare("SELECT name FROM items");', '"SELECT name FROM items"'),
+            ('screens/b/b_screen.cpp', 'db.prepare("select * from items");', '"select * from items"'),
+            ('screens/b/b_screen.cpp', 'db.prepare(R"(SELECT name\n  FROM items)");', '"SELECT name FROM items"'),
+            ('screens/b/b_screen.cpp', 'auto w = " WHERE " + clause;', '" WHERE "'),
+            ('screens/b/b_screen.cpp', 'auto o = " ORDER BY " + column;', '" ORDER BY "'),
+            ('screens/b/b_screen.cpp', 'auto g = " GROUP BY " + column;', '" GROUP BY "'),
+            ('screens/b/b_screen.cpp', 'auto s = "COALESCE(" + column + ", 0)";', '"COALESCE("'),
+            ('screens/b/b_screen.cpp', 'auto s = "SUM(total)";', '"SUM(total)"'),
+            ('screens/b/b_screen.cpp', 'auto s = "type <> \'adds\' LIMIT ?";', '"type <> \'adds\' LIMIT ?"'),
+            ('screens/b/b_screen.cpp', 'auto s = " LIMIT ?";', '" LIMIT ?"'),
+        ]
+        for path, code, shown in cases:
+            with self.subTest(code=code):
+                text = head + code + '\n' if path.startswith('screens/') else '#include "widgets/button.h"\n' + code + '\n'
+                self.assertFailsWith({path: text}, f'src/{path}:2: SQL in a string: {shown}')
+
+    def test_sql_split_over_a_concatenation_fails(self):
+        # Neither part alone is SQL; the texts the compiler or a "+" joins are read as one,
+        # at the line of the part the SQL begins in.
+        head = '#include "screens/router.h"\n'
+        cases = [
+            ('auto o = "name "\n         "DESC";', 2, '"name DESC"'),
+            ('auto o = QStringLiteral("total") + QStringLiteral(" ASC");', 2, '"total ASC"'),
+            ('auto c = std::string("parentNo = ") + "?";', 2, '"parentNo = ?"'),
+            ('auto q = std::string("ORDER ") +\n    "BY id";', 2, '"ORDER BY id"'),
+        ]
+        for code, line, shown in cases:
+            with self.subTest(code=code):
+                self.assertFailsWith({'screens/b/b_screen.cpp': head + code + '\n'},
+                                     f'src/screens/b/b_screen.cpp:{line}: SQL in a string: {shown}')
+
+    def test_sql_in_a_comment_fails(self):
+        head = '#include "widgets/button.h"\n'
+        cases = [
+            ('// The newest first ("id DESC").\n', 2, '// The newest first ("id DESC").'),
+            ('int x; // rows with parentNo = ? only\n', 2, '// rows with parentNo = ? only'),
+            ('/* The name or user name\n   LIKE the text as typed. */\n', 2, '/* The name or user name LIKE the text as typed.'),
+            # a run of line comments is read as one text: the keyword split over two lines
+            ('// Reads the rows, then sorts them with ORDER\n// BY name.\n', 2,
+             '// Reads the rows, then sorts them with ORDER BY name.'),
+        ]
+        for code, line, shown in cases:
+            with self.subTest(code=code):
+                self.assertFailsWith({'widgets/button.cpp': head + code},
+                                     f'src/widgets/button.cpp:{line}: SQL in a comment: {shown}')
+
+    def test_each_piece_of_sql_is_named(self):
+        code, lines = check({
+            'screens/a/a_screen.cpp': '#include "screens/router.h"\n'
+                                      'auto f = Filter("category = ?", args);\n'
+                                      'options.orderBy = "id DESC"; // newest first\n',
+            'widgets/button.h': '#pragma once\n// sorted by "name ASC"\n',
+        })
+        self.assertEqual((code, lines), (1, ['src/screens/a/a_screen.cpp:2: SQL in a string: "category = ?"',
+                                             'src/screens/a/a_screen.cpp:3: SQL in a string: "id DESC"',
+                                             'src/widgets/button.h:2: SQL in a comment: // sorted by "name ASC"']))
 
 
 if __name__ == '__main__':

@@ -9,6 +9,8 @@
 #include "services/helpers/filter.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
+#include "services/helpers/session_helper.h"
+#include "services/helpers/user_helper.h"
 #include "widgets/document_list.h"
 #include "widgets/document_viewer_dialog.h"
 
@@ -77,6 +79,11 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
     for (qsizetype i = 0; i < kNames.size(); ++i) {
         store.addItem(QStringLiteral("like-%1").arg(i), kNames[i], QStringLiteral("u-like-%1").arg(i), 0);
         store.addAccount(QStringLiteral("1250%1").arg(i + 5), kNames[i], QStringLiteral("125"), QStringLiteral("debtor"));
+        const std::string id = QStringLiteral("like-%1").arg(i).toStdString();
+        store.db().execute("INSERT INTO users (id, name, username, roles, password) VALUES (?, ?, ?, '', 'x')",
+                           Json::array({id, ss(kNames[i]), "user-" + id}));
+        store.db().execute("INSERT INTO sessions (id, user, userName, started) VALUES (?, ?, ?, '2026-01-01T08:00:00.000')",
+                           Json::array({id, id, ss(kNames[i])}));
     }
     ItemHelper &items = store.svc().itemHelper();
     AccountHelper &accounts = store.svc().accountHelper();
@@ -84,6 +91,20 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
         QStringList names;
         for (const Item &i : found)
             names << i.name;
+        return sortedLike(names);
+    };
+    const auto named = [](const auto &found) {
+        QStringList names;
+        for (const auto &row : found)
+            if (kNames.contains(row.name))
+                names << row.name;
+        return sortedLike(names);
+    };
+    const auto sessionUsers = [](const std::vector<Session> &found) {
+        QStringList names;
+        for (const Session &row : found)
+            if (kNames.contains(row.userName))
+                names << row.userName;
         return sortedLike(names);
     };
     const auto accountNames = [](const std::vector<Account> &found) {
@@ -105,7 +126,14 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
         // The contacts list and the statement's account picker.
         EXPECT_EQ(accountNames(accounts.findAccounts(ContactsScreen::buildFilter(QStringLiteral("125"), c.text))),
                   c.found);
-        EXPECT_EQ(accountNames(accounts.findAccounts(AccountStatementReportScreen::accountFilter(c.text))), c.found);
+        EXPECT_EQ(accountNames(accounts.findAccounts(Filters::subAccountsMatching(c.text))), c.found);
+        // The sales and purchases reports' account and user pickers, the users list and the shifts list.
+        EXPECT_EQ(accountNames(accounts.findAccounts(Filters::accountsUnderMatching(QStringLiteral("125"), c.text))),
+                  c.found);
+        EXPECT_EQ(named(store.svc().userHelper().findUsers(Filters::usersNamed(c.text))), c.found);
+        EXPECT_EQ(named(store.svc().userHelper().findUsers(Filters::usersMatching(c.text))), c.found);
+        EXPECT_EQ(sessionUsers(store.svc().sessionHelper().findSessions(Filters::sessionsOfUserMatching(c.text), 0)),
+                  c.found);
         // The document lists' search, on the accounts' names.
         EXPECT_EQ(accountNames(accounts.findAccounts(Filters::documentsMatching(c.text, {QStringLiteral("name")},
                                                                               std::nullopt, std::nullopt))),

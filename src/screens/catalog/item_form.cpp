@@ -9,6 +9,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/unit_helper.h"
 #include "widgets/button_spinner.h"
 #include "widgets/catalog_cells.h"
@@ -435,13 +436,11 @@ void ItemForm::loadData()
         DatabaseService &db = m_app.databaseService();
         // Rows an earlier import marked replaced are not offered; an item's own category stays.
         m_categories = db.categoryHelper().findCategories(
-            Filter("type != ? AND type != ? AND (COALESCE(syncStatus, 0) != -1 OR id = ?)",
-                   Json::array({"services", "adds", ss(m_item ? m_item->category.value_or(QString()) : QString())})));
-        m_units = db.unitHelper().findUnits(Filter("COALESCE(syncStatus, 0) != -1", Json::array()));
+            Filters::goodsCategoriesOfferedKeeping(m_item ? m_item->category.value_or(QString()) : QString()));
+        m_units = db.unitHelper().findUnits(Filters::offeredUnits());
         m_cards.clear();
         if (m_item) {
-            const auto rows = db.itemHelper().findItemUnits(
-                Filter("item = ? AND " + ItemHelper::kOfferedUnit, Json::array({ss(m_item->id.value_or(QString()))})));
+            const auto rows = db.itemHelper().findItemUnits(Filters::offeredUnitsOfItem(m_item->id.value_or(QString())));
             for (const ItemUnit &row : rows)
                 m_cards.push_back({UnitVariationData::fromItemUnit(row, m_item->unit)});
             if (rows.empty())
@@ -890,7 +889,7 @@ bool ItemForm::checkSerials()
         seen.insert(serial);
         if (!taken) {
             const QString own = card.data.id.value_or(QString());
-            for (const ItemUnit &row : items.findItemUnits(Filter("serialNo = ?", Json::array({ss(serial)})))) {
+            for (const ItemUnit &row : items.findItemUnits(Filters::unitsWithSerial(serial))) {
                 const QString id = row.id.value_or(QString());
                 if (id != own && !removed.contains(id))
                     taken = true;

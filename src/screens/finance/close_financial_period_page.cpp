@@ -8,6 +8,7 @@
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/helpers/list_filters.h"
 #include "services/store_reader.h"
 #include "utils/double_actions.h"
 #include "widgets/button_spinner.h"
@@ -286,8 +287,7 @@ void CloseFinancialPeriodPage::loadOpenPeriods()
     m_balancesLoading = false;
     m_stack->setCurrentIndex(CloseStackLoading);
     try {
-        m_openPeriods = m_app.databaseService().financialPeriodHelper().findFinancialPeriods(
-            Filter("status = ?", Json::array({"open"})));
+        m_openPeriods = m_app.databaseService().financialPeriodHelper().findFinancialPeriods(Filters::openPeriods());
     } catch (const std::exception &) {
         FloatingMessage::show(this, S::t("Error loading data", "خطأ في تحميل البيانات"), FloatingMessage::Kind::Error);
     }

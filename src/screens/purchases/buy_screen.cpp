@@ -10,6 +10,7 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -609,11 +610,11 @@ void BuyScreen::loadSuppliers()
     try {
         // Without the suppliers group the filter value is none, and no account matches.
         const std::optional<Account> group = m_app.suppliers();
-        const Json parentNo = group ? Json(ss(group->accountNo)) : Json(nullptr);
         ListOptions options;
-        options.orderBy = "id DESC";
-        m_suppliers = m_app.databaseService().accountHelper().findAccounts(Filter("parentNo = ?", Json::array({parentNo})),
-                                                                          options);
+        options.order = ListOrder::NewestFirst;
+        m_suppliers = group ? m_app.databaseService().accountHelper().findAccounts(Filters::accountsUnder(group->accountNo),
+                                                                                  options)
+                            : std::vector<Account>();
         m_supplierField->setItems(m_suppliers);
     } catch (const std::exception &e) {
         handleError(S::t("Failed to load suppliers", "فشل تحميل الموردين"), QString::fromUtf8(e.what()));

@@ -10,8 +10,8 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
-#include "services/helpers/filter.h"
-#include "services/row_readers.h"
+#include "services/helpers/bond_helper.h"
+#include "services/helpers/list_filters.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
 #include "widgets/job_progress.h"
@@ -247,29 +247,6 @@ AccountStatementReportScreen::~AccountStatementReportScreen()
     delete m_preview.data();
 }
 
-Filter AccountStatementReportScreen::accountFilter(const QString &search)
-{
-    std::string clause = "isPrimary = ?";
-    Json args = Json::array({"0"});
-    if (!search.isEmpty()) {
-        clause += " and (" + Query::likeAny({"accountNo", "name", "phone", "taxNo"}) + ")";
-        const std::string like = ss(Query::likeContaining(search));
-        for (int i = 0; i < 4; ++i)
-            args.push_back(like);
-    }
-    return Filter(clause, args);
-}
-
-Filter AccountStatementReportScreen::voucherFilter(const QString &accountId, const QDate &first, const QDate &last)
-{
-    // Each side's range is a seek in its covering index.
-    const std::string from = ss(DateTimes::toIso(ReportPeriodCard::dayStart(first)));
-    const std::string to = ss(DateTimes::toIso(ReportPeriodCard::dayStart(last.addDays(1))));
-    const std::string id = ss(accountId);
-    return Filter("(toAccount = ? AND createdAt >= ? AND createdAt < ?) OR (fromAccount = ? AND createdAt >= ? AND createdAt < ?)",
-                  Json::array({id, from, to, id, from, to}));
-}
-
 bool AccountStatementReportScreen::showsDebitBadge(const Account &account)
 {
     return account.balance < 0;
@@ -285,12 +262,10 @@ StatementUtils AccountStatementReportScreen::buildStatement(Database &db, const 
     const BalanceEngine::Cents opening =
         index ? engine.normal(*index, engine.ownAsAt(*index, ReportPeriodCard::dayStart(first))) : 0;
 
-    const Filter filter = voucherFilter(id, first, last);
-    auto st = db.prepare(Query::select("bonds", filter, {std::nullopt, std::nullopt, "createdAt, rowid"}));
-    st.bindAll(filter.args);
-    QList<Bond> vouchers;
-    while (st.step())
-        vouchers.append(RowReaders::bond(st));
+    // The vouchers from the first day's 00:00 up to, not including, the 00:00 after the last day.
+    const std::vector<Bond> read =
+        BondHelper::accountVouchers(db, id, ReportPeriodCard::dayStart(first), ReportPeriodCard::dayStart(last.addDays(1)));
+    const QList<Bond> vouchers(read.begin(), read.end());
     StatementUtils statement;
     // The account as the chart reads it now (its type decides the normal side).
     statement.generateData(vouchers, index ? engine.chart()[size_t(*index)] : account, double(opening) / 100);
@@ -310,7 +285,7 @@ QString AccountStatementReportScreen::writeStatement(Database &db, const Device 
 
 std::vector<Account> AccountStatementReportScreen::findAccounts(const QString &search)
 {
-    m_accounts = m_app.databaseService().accountHelper().findAccounts(accountFilter(search));
+    m_accounts = m_app.databaseService().accountHelper().findAccounts(Filters::subAccountsMatching(search));
     refresh();
     return m_accounts;
 }

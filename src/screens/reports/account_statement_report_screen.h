@@ -38,12 +38,6 @@ public:
     explicit AccountStatementReportScreen(AppProvider &app, QWidget *parent = nullptr);
     ~AccountStatementReportScreen() override;
 
-    // The accounts that are not main accounts, matching the search text as typed in
-    // their number, name, phone or tax number.
-    static Filter accountFilter(const QString &search);
-    // The account's vouchers from the first day's 00:00 up to, not including, the 00:00
-    // after the last day, oldest first.
-    static Filter voucherFilter(const QString &accountId, const QDate &first, const QDate &last);
     // The picker's badge reads "Debit" (red) for a stored balance below 0 and "Credit"
     // (green) for 0 or more, whatever the account's type, as the balance chip's colour.
     static bool showsDebitBadge(const Account &account);

@@ -9,6 +9,7 @@
 #include "services/document_reports.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/user_helper.h"
@@ -50,8 +51,9 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     AppProvider *provider = &m_app;
     m_userPicker = new SearchablePicker<User>(
         [provider](const QString &search) {
-            const Filter filter = search.isEmpty() ? Filter() : Filter(Query::like("name"), Json::array({ss(Query::likeContaining(search))}));
-            return provider->databaseService().userHelper().findUsers(filter, {std::nullopt, std::nullopt, "id DESC"});
+            ListOptions options;
+            options.order = ListOrder::NewestFirst;
+            return provider->databaseService().userHelper().findUsers(Filters::usersNamed(search), options);
         },
         [](const User &u) { return u.name; }, [](const User &a, const User &b) { return a.name == b.name; },
         [](QPainter &painter, const QRect &rect, const User &user, const PickerEntryState &state) {
@@ -79,16 +81,14 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     m_userPicker->setHint([] { return S::t("User", "المستخدم"); });
     const DocumentReportKind *kindData = &m_kind;
     m_accountPicker = AccountPicker::create([provider, kindData](const QString &search) {
+        // Without the group no account matches.
         const std::optional<Account> group = kindData->group(*provider);
-        std::string clause = "parentNo = ?";
-        Json args = Json::array({group ? Json(ss(group->accountNo)) : Json()});
-        if (!search.isEmpty()) {
-            clause += " and (" + Query::likeAny({"accountNo", "name", "phone", "taxNo"}) + ")";
-            const std::string like = ss(Query::likeContaining(search));
-            for (int i = 0; i < 4; ++i)
-                args.push_back(like);
-        }
-        return provider->databaseService().accountHelper().findAccounts(Filter(clause, args), {std::nullopt, std::nullopt, "id DESC"});
+        if (!group)
+            return std::vector<Account>();
+        ListOptions options;
+        options.order = ListOrder::NewestFirst;
+        return provider->databaseService().accountHelper().findAccounts(
+            Filters::accountsUnderMatching(group->accountNo, search), options);
     });
     m_accountPicker->setObjectName(QStringLiteral("reportAccount"));
     m_accountPicker->setCaption([kindData] { return S::t(kindData->accountEnglish, kindData->accountArabic); });

@@ -9,6 +9,7 @@
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/store_reader.h"
@@ -125,9 +126,9 @@ InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService
     const ItemHelper itemHelper(db, service);
     Filter itemFilter;
     if (request.item && request.item->id)
-        itemFilter = Filter("id = ?", Json::array({ss(*request.item->id)}));
+        itemFilter = Filters::itemWithId(*request.item->id);
     else if (request.category && request.category->id)
-        itemFilter = Filter("category = ?", Json::array({ss(*request.category->id)}));
+        itemFilter = Filters::itemsInCategory(*request.category->id);
     const std::vector<Item> items = itemHelper.findItems(itemFilter);
     const auto otherUnits = inventoryOtherUnits(itemHelper, items, sales, purchases);
     Job::begin(job, JobToken::Stage::Analysing);

@@ -10,6 +10,7 @@
 #include "services/database_service.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/financial_period_database.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/session_helper.h"
 #include "utils/date_time.h"
@@ -280,13 +281,6 @@ QWidget *SessionsScreen::buildPager()
     return m_pager;
 }
 
-Filter SessionsScreen::buildFilter(const QString &search)
-{
-    if (search.isEmpty())
-        return {};
-    return Filter(Query::like("userName"), Json::array({ss(Query::likeContaining(search))}));
-}
-
 int SessionsScreen::pageCount(int total)
 {
     return (total + kPageSize - 1) / kPageSize;
@@ -330,7 +324,7 @@ void SessionsScreen::loadData()
 {
     m_loading = true;
     m_body->setCurrentIndex(ShiftBodyLoading);
-    const Filter filter = buildFilter(m_search->text());
+    const Filter filter = Filters::sessionsOfUserMatching(m_search->text());
     try {
         const SessionHelper &helper = m_app.databaseService().sessionHelper();
         std::vector<Session> rows = helper.findSessions(filter, (m_page - 1) * kPageSize);
@@ -544,8 +538,7 @@ void SessionsScreen::viewSession(int row)
         [shift, device, currency, service, summary](Database &db, const QString &path, JobToken &job) {
             // An open shift runs to now: the moment of the summary.
             const QDateTime end = shift.finished.value_or(DateTimes::now());
-            const Filter span("createdAt >= ? AND createdAt <= ?",
-                              Json::array({ss(DateTimes::toIso(shift.started)), ss(DateTimes::toIso(end))}));
+            const Filter span = Filters::createdBetween(shift.started, end);
             job.begin(JobToken::Stage::Reading);
             const auto sales = SalesHelper(db, *service).findSaleDocuments(span);
             job.check();

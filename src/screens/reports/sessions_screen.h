@@ -39,8 +39,6 @@ public:
     explicit SessionsScreen(AppProvider &app, QWidget *parent = nullptr);
     ~SessionsScreen() override;
 
-    // "userName LIKE ?" with the text as typed; no filter for an empty text.
-    static Filter buildFilter(const QString &search);
     static int pageCount(int total);
     // "Showing 13-24 of 30 sessions".
     static QString pagerText(int page, int total);

@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "utils/double_actions.h"
 #include "widgets/button_text.h"
 #include "widgets/currency_symbol.h"
@@ -394,7 +395,7 @@ void CategorizedLayout::loadCategoryItems()
         options.limit = kItemLimit;
         options.offset = 0;
         std::vector<Item> items = m_app.databaseService().itemHelper().findItems(
-            Filter("category = ?", Json::array({ss(*m_selected->id)})), options);
+            Filters::itemsInCategory(*m_selected->id), options);
         sortByDisplayName(items);
         m_model->setItems(std::move(items));
     } catch (const std::exception &e) {

@@ -18,6 +18,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/list_filters.h"
 #include "utils/tax.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
@@ -276,8 +277,7 @@ void SellScreen::loadCategories()
         return;
     m_isLoadingCategories = true;
     try {
-        m_categories = m_app.databaseService().categoryHelper().findCategories(
-            Filter("type != ? AND type != ?", Json::array({"services", "adds"})));
+        m_categories = m_app.databaseService().categoryHelper().findCategories(Filters::goodsCategories());
         if (m_categories.empty())
             m_selectedCategory.reset();
         else
@@ -295,7 +295,7 @@ void SellScreen::loadAdditiveItems()
         return;
     m_isLoadingAdditives = true;
     try {
-        m_additiveItems = m_app.databaseService().itemHelper().findItems(Filter("type = ?", Json::array({"add"})));
+        m_additiveItems = m_app.databaseService().itemHelper().findItems(Filters::itemsOfType(QStringLiteral("add")));
     } catch (const std::exception &) {
         showErrorSnackBar(S::t("Failed to load additive items", "تعذر تحميل الإضافات"));
     }

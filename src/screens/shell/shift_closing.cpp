@@ -6,6 +6,7 @@
 #include "providers/app_provider.h"
 #include "screens/shell/home_screen.h"
 #include "services/database_service.h"
+#include "services/helpers/list_filters.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/session_helper.h"
 #include "services/print_runner.h"
@@ -37,9 +38,7 @@ bool ShiftClosing::start()
         if (!m_app.device())
             throw std::runtime_error("no device record");
         const QDateTime start = shift->started;
-        const Filter span("createdAt >= ? AND createdAt <= ?",
-                          Json::array({ss(DateTimes::toIso(start)), ss(DateTimes::toIso(DateTimes::now()))}));
-        const auto sales = m_app.databaseService().salesHelper().findSales(span);
+        const auto sales = m_app.databaseService().salesHelper().findSales(Filters::createdBetween(start, DateTimes::now()));
         m_summary.generateData(QList<Sell>(sales.begin(), sales.end()));
         file = Invoice80::createSession(m_app.currency(), *m_app.device(), DateTimes::now(), m_summary, start);
     } catch (const std::exception &e) {

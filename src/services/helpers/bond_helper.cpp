@@ -4,6 +4,7 @@
 #include "models/fields.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/list_filters.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
 #include "utils/amount_limit.h"
@@ -24,6 +25,20 @@ std::vector<Bond> BondHelper::findBonds(const Filter &filter, const ListOptions 
 {
     std::vector<Bond> out;
     auto st = m_db.prepare(Query::select("bonds", filter, options));
+    st.bindAll(filter.args);
+    while (st.step())
+        out.push_back(RowReaders::bond(st));
+    return out;
+}
+
+std::vector<Bond> BondHelper::accountVouchers(Database &db, const QString &accountId, const QDateTime &from,
+                                              const QDateTime &to)
+{
+    const Filter filter = Filters::vouchersOfAccount(accountId, from, to);
+    ListOptions options;
+    options.orderBy = "createdAt, rowid";
+    std::vector<Bond> out;
+    auto st = db.prepare(Query::select("bonds", filter, options));
     st.bindAll(filter.args);
     while (st.step())
         out.push_back(RowReaders::bond(st));

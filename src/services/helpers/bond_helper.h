@@ -3,6 +3,7 @@
 #include "models/bond.h"
 #include "services/helpers/filter.h"
 
+#include <QDateTime>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     std::optional<Bond> findBond(const QString &id) const;
     std::vector<Bond> findBonds(const Filter &filter = {}, const ListOptions &options = {}) const;
     int countBonds(const Filter &filter = {}) const;
+    // The vouchers that credit or debit the account `accountId` from `from` up to, not
+    // including, `to`, read through `db` in the order they were made (their time, then
+    // the order they were stored in).
+    static std::vector<Bond> accountVouchers(Database &db, const QString &accountId, const QDateTime &from,
+                                             const QDateTime &to);
 
     // Stores the voucher, moves the credited account's chain and then the debited
     // account's chain, advances the voucher counter and announces the voucher, all

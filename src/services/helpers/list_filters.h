@@ -4,6 +4,7 @@
 
 #include "utils/date_range.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +29,15 @@ Filter employeesMatching(const QString &text);
 // The customers or suppliers of a group (none without a group account: no row), with a
 // text: those whose number or name holds it or whose phone or tax number is it.
 Filter contactsMatching(const std::optional<QString> &groupNo, const QString &text);
-// The users whose name or user name holds the text as typed; every user for an empty text.
-Filter usersMatching(const QString &text);
+// The accounts directly under `parentNo` whose number, name, phone or tax number holds
+// `text` as typed (all of them for an empty text).
+Filter accountsUnderMatching(const QString &parentNo, const QString &text);
+// The accounts that are not main accounts whose number, name, phone or tax number holds
+// `text` as typed (all of them for an empty text).
+Filter subAccountsMatching(const QString &text);
+// The vouchers that credit or debit the account `accountId` from `from` up to, not
+// including, `to`.
+Filter vouchersOfAccount(const QString &accountId, const QDateTime &from, const QDateTime &to);
 
 // Items and the catalog
 
@@ -61,5 +69,34 @@ Filter documentsMatching(const QString &text, const QStringList &columns, const 
 // where it serves the text (TextSearch::narrowed).
 Filter documentsFound(Database *store, const std::string &table, const QString &text, const QStringList &columns,
                       const std::optional<QString> &type, const std::optional<DateRange> &range);
+// The item with the id `itemId` (none for an empty id).
+Filter itemWithId(const QString &itemId);
+// The categories of goods: neither the services' nor the additions' category.
+Filter goodsCategories();
+// The categories of goods an import has not marked replaced, and the category
+// `keptId` whatever its mark (an item's own category stays offered).
+Filter goodsCategoriesOfferedKeeping(const QString &keptId);
+// The units an import has not marked replaced.
+Filter offeredUnits();
+// The unit variations of the item `itemId` an import has not marked replaced.
+Filter offeredUnitsOfItem(const QString &itemId);
+// The unit variations, replaced ones too, whose barcode is `serialNo`.
+Filter unitsWithSerial(const QString &serialNo);
+
+// Documents, sessions and periods
+
+// The rows created from `first` to `last`, both moments included.
+Filter createdBetween(const QDateTime &first, const QDateTime &last);
+// The shifts whose user's name holds `text` as typed (all of them for an empty text).
+Filter sessionsOfUserMatching(const QString &text);
+// The financial periods that are still open.
+Filter openPeriods();
+
+// Users
+
+// The users whose name holds `text` as typed (all of them for an empty text).
+Filter usersNamed(const QString &text);
+// The users whose name or user name holds `text` as typed (all of them for an empty text).
+Filter usersMatching(const QString &text);
 
 } // namespace Filters
