@@ -24,6 +24,8 @@ Filter itemsMatching(const std::string &key, const QString &value, const QString
     return TextSearch::narrowed(store, "items", kItemSearchColumns, text,
                                 Filter(key + " = ? AND (" + Query::likeAny(kItemSearchColumns) + ")",
                                        Json::array({ss(value), pattern, pattern, pattern})));
+}
+
 // "<clause> and (<each column LIKE ?, or-ed>)" with the arguments and the pattern of `text`
 // once per column; `clause` alone for an empty text.
 Filter matching(std::string clause, Json args, const QString &text, const std::vector<std::string> &columns)
@@ -144,6 +146,8 @@ Filter categoriesMatching(const QString &text, const std::optional<QString> &typ
     filter.clause = "(" + filter.clause + ") AND type = ?";
     filter.args.push_back(ss(*type));
     return filter;
+}
+
 Filter itemWithId(const QString &itemId)
 {
     return Filter("id = ?", Json::array({ss(itemId)}));
@@ -223,6 +227,8 @@ Filter documentsFound(Database *store, const std::string &table, const QString &
     for (const QString &column : columns)
         names.push_back(column.toStdString());
     return TextSearch::narrowed(store, table, names, text, filter);
+}
+
 Filter createdBetween(const QDateTime &first, const QDateTime &last)
 {
     return Filter("createdAt >= ? AND createdAt <= ?", Json::array({ss(DateTimes::toIso(first)), ss(DateTimes::toIso(last))}));
