@@ -1,7 +1,7 @@
 #include "services/helpers/list_filters.h"
 
-#include "services/helpers/text_search.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/text_search.h"
 #include "utils/date_time.h"
 #include "utils/json.h"
 
@@ -90,6 +90,10 @@ Filter contactsMatching(const std::optional<QString> &groupNo, const QString &te
     return Filter(where, args);
 }
 
+Filter accountsUnderMatching(const QString &parentNo, const QString &text)
+{
+    return matching("parentNo = ?", Json::array({ss(parentNo)}), text, {"accountNo", "name", "phone", "taxNo"});
+}
 
 Filter subAccountsMatching(const QString &text)
 {
