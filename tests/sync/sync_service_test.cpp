@@ -5,6 +5,7 @@
 #include "models/category.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
+#include "services/sync/bounded_json.h"
 #include "services/sync/http_connection.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/sync_service.h"
@@ -135,6 +136,62 @@ TEST(SyncServiceSetup, ReadsReplyObjects)
         EXPECT_EQ(r.code, c.code ? std::optional<QString>(QString::fromUtf8(c.code)) : std::nullopt) << c.body;
         EXPECT_EQ(r.isDone(), c.done) << c.body;
     }
+}
+
+// A push reply's body is read without building the record the server echoes: every
+// body reads as the parsed object does (BoundedJson::parse, then fromMap).
+TEST(SyncServiceSetup, ReadsReplyBodiesAsTheParsedObjectReads)
+{
+    auto deep = [](int depth, const std::string &inner) {
+        return std::string(size_t(depth), '[') + inner + std::string(size_t(depth), ']');
+    };
+    const std::vector<std::string> bodies{
+        R"({"success":true,"code":"CREATED","data":{"_id":"c1","name":"مشروبات","items":[{"a":[1,2.5,null]}]}})",
+        R"({"success":false,"code":"DUPLICATE_RECORD","data":null})",
+        R"({"code":"RECORD_NOT_FOUND"})",
+        R"({"success":null,"code":null})",
+        R"({})",
+        R"({"data":{"success":true,"code":"CREATED"}})", // only the top object's members count
+        R"({"success":"yes"})",
+        R"({"success":1})",
+        R"({"success":[true]})",
+        R"({"success":{"ok":true}})",
+        R"({"success":true,"code":5})",
+        R"({"success":true,"code":["CREATED"]})",
+        R"({"success":true,"code":{"c":"x"}})",
+        R"({"success":true,"success":false})", // the last of a repeated member
+        R"({"success":"no","success":true})",
+        R"({"code":"DUPLICATE_RECORD","code":null})",
+        R"({"code":"AB
+"})",
+        R"({"success":true} trailing)",
+        R"({"success":true}{})",
+        R"( {"success":true} )",
+        R"({"success":true,})",
+        R"({"success":tru})",
+        "{\"code\":\"\xff\"}", // not UTF-8
+        R"([1,2])",
+        R"("text")",
+        R"(null)",
+        "",
+        "<html>",
+        R"({"success":true,"data":)" + deep(BoundedJson::kMaxDepth - 1, "1") + "}",
+        R"({"success":true,"data":)" + deep(BoundedJson::kMaxDepth, "1") + "}",
+        R"({"success":true,"data":)" + deep(100000, "1") + "}",
+    };
+    for (const std::string &body : bodies) {
+        const Json parsed = BoundedJson::parse(body);
+        const SyncResponse expected = parsed.is_discarded() ? SyncResponse::networkError() : SyncResponse::fromMap(parsed);
+        const SyncResponse got = SyncResponse::fromBody(body);
+        const std::string shown = body.substr(0, 80);
+        EXPECT_EQ(got.success, expected.success) << shown;
+        EXPECT_EQ(got.code, expected.code) << shown;
+        EXPECT_EQ(got.isDone(), expected.isDone()) << shown;
+    }
+    // The cases above are not all read alike.
+    EXPECT_TRUE(SyncResponse::fromBody(bodies[0]).isDone());
+    EXPECT_EQ(SyncResponse::fromBody(bodies[3]).code, std::nullopt);
+    EXPECT_EQ(SyncResponse::fromBody(bodies.back()).code, QStringLiteral("NETWORK_ERROR"));
 }
 
 TEST(SyncServiceSetup, WithoutAServerNothingIsOpenedOrPushed)
