@@ -408,6 +408,45 @@ TEST_F(SyncPushTest, AChangeMadeWhileItsRecordIsOnItsWayIsSentAgain)
     EXPECT_EQ(stored[0]["name"], "ج");
 }
 
+// While one change's request is on its way, the pass reads the record of the change
+// after it. A change of that record made then is not joined to the row already read:
+// it reaches the server too.
+TEST_F(SyncPushTest, AChangeMadeWhileItsRecordIsReadToLeaveNextIsSentAgain)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    bool finished = false;
+    QObject::connect(&s.sync(), &SyncService::pushFinished, &s.sync(), [&] { finished = true; });
+    auto push = [&] {
+        finished = false;
+        return s.sync().syncAllTables() && waitUntil([&] { return finished; });
+    };
+    const QString first = s.addCategory(QStringLiteral("أ"));
+    const QString second = s.addCategory(QStringLiteral("ب"));
+    ASSERT_TRUE(push());
+    ASSERT_EQ(s.queued(), 0);
+
+    for (const QString &id : {first, second}) {
+        Category renamed = *s.svc->categoryHelper().findCategory(id);
+        renamed.name += QStringLiteral(" 2");
+        ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    }
+    finished = false;
+    ASSERT_TRUE(s.sync().syncAllTables());
+    // The first update's request has left and no reply has been read yet (no event has
+    // run); the second record may already be read for the request after it.
+    Category renamed = *s.svc->categoryHelper().findCategory(second);
+    renamed.name = QStringLiteral("ج");
+    ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    for (int pass = 0; pass < 2 && s.queued() > 0; ++pass)
+        ASSERT_TRUE(push());
+    EXPECT_EQ(s.queued(), 0);
+    const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
+    ASSERT_EQ(stored.size(), 2u);
+    for (const Json &category : stored)
+        EXPECT_EQ(category["name"], std::string(category["_id"] == ss(second) ? "ج" : "أ 2"));
+}
+
 // A pass removes the rows of the changes the server has taken by the batch, so a taken
 // row may still stand in the queue while the pass goes on. A change of its record made
 // then is queued anew, not joined to that row (it would be removed with it, unsent).

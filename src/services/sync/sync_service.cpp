@@ -148,7 +148,7 @@ public:
             m->kind = Kind::Boolean;
             m->flag = v;
         }
-        return value(Kind::Other, false);
+        return true;
     }
     bool number_integer(Json::number_integer_t) { return value(Kind::Other); }
     bool number_unsigned(Json::number_unsigned_t) { return value(Kind::Other); }
@@ -159,7 +159,7 @@ public:
             m->kind = Kind::String;
             m->text = std::move(v);
         }
-        return value(Kind::Other, false);
+        return true;
     }
     bool binary(Json::binary_t &) { return value(Kind::Other); }
     bool start_object(std::size_t) { return open(true); }
@@ -177,11 +177,10 @@ public:
 private:
     // The member the value now read belongs to, when it is one of the two.
     Member *watched() const { return m_depth == 1 ? m_key : nullptr; }
-    bool value(Kind kind, bool record = true)
+    bool value(Kind kind)
     {
-        if (record)
-            if (Member *m = watched())
-                m->kind = kind;
+        if (Member *m = watched())
+            m->kind = kind;
         return true;
     }
     bool open(bool object)
