@@ -15,7 +15,8 @@
 //       once it has not turned for <ms> ms, and prints each sample's frames as
 //       module+offset (for addr2line) at the end
 //
-// Figures: pushing 10,000 queued changes (one request each, in queue order); the
+// Figures: pushing 10,000 queued changes (one request each, in queue order), with the
+// processor time it took in this process and in the server double; the
 // recovery of a shop of 50,000 items with 100,000 variations, 200,000 sales with
 // 1,000,000 lines and 400,000 vouchers (the eleven tables downloaded and stored as
 // the recovery screen does), with the process's peak memory and the longest time the
@@ -56,7 +57,9 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <pthread.h>
+#include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -71,6 +74,15 @@ constexpr int kUsers = 5;
 constexpr int kSessions = 2000;
 constexpr int kPurchases = 2000;
 constexpr const char *kWhen = "2024-06-01T08:00:00.000";
+
+// The processor time this process has used so far (all threads, user and system), in ms.
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double peakMemoryMiB()
 {
@@ -228,6 +240,26 @@ public:
     }
 
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+
+    // The processor time the server's process has used so far (user and system), in ms.
+    double processorMs() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(m_process.processId()) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t end = text.rfind(')');
+        if (end == std::string::npos)
+            return 0;
+        std::istringstream fields(text.substr(end + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14)
+                utime = std::stod(field);
+            else if (i == 15)
+                stime = std::stod(field);
+        }
+        return (utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }
 
 private:
     QProcess m_process;
@@ -535,6 +567,8 @@ bool benchPush(QTemporaryDir &tmp)
     SyncService &sync = svc->syncService();
 
     const auto start = Bench::Clock::now();
+    const double processorAtStart = processorMs();
+    const double serverAtStart = server.processorMs();
     bool finished = false;
     QObject::connect(&sync, &SyncService::pushFinished, &sync, [&] { finished = true; });
     int passes = 0;
@@ -547,6 +581,8 @@ bool benchPush(QTemporaryDir &tmp)
             break;
     }
     const double ms = Bench::msSince(start);
+    const double processor = processorMs() - processorAtStart;
+    const double serverProcessor = server.processorMs() - serverAtStart;
     const qint64 left = queued(svc->database());
     if (left > 0) {
         std::fprintf(stderr, "%lld changes were not pushed\n", static_cast<long long>(left));
@@ -554,6 +590,8 @@ bool benchPush(QTemporaryDir &tmp)
     }
     Bench::figure(QStringLiteral("push of 10,000 queued changes"), ms, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("push rate"), kQueued * 1000.0 / ms, QStringLiteral("rows/s"));
+    Bench::figure(QStringLiteral("push processor time, this process"), processor, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("push processor time, the server double"), serverProcessor, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("bare sequential HTTP requests (no store work)"), bareRequestRate(server.url(), 3000),
                   QStringLiteral("requests/s"));
     return true;

@@ -58,6 +58,17 @@ QString idOf(const std::optional<QString> &id)
     return id.value_or(QString());
 }
 
+// The id a change slot hands over: a deletion's id, or the written record's.
+QString changedId(const QString &id)
+{
+    return id;
+}
+
+template <typename Record> QString changedId(const Record &record)
+{
+    return idOf(record.id);
+}
+
 // A stored account whose balance or credit limit cannot be read (NULL, a text, NaN, an
 // infinity) reads with 0 there and an error line, and one that cannot be read at all is
 // left out with an error line: a stored value never stops the start.
@@ -144,15 +155,14 @@ void DatabaseService::initializeHelpers()
 
 void DatabaseService::setupListeners()
 {
+    // A change reaches the sync queue in one way: SyncService::markForSync, the queue's
+    // only writer. The record helpers announce their writes through these slots; code
+    // that writes rows without a helper (the catalog import, the refunds' conversion)
+    // calls markForSync itself.
     SyncService *sync = m_sync.get();
     auto queue = [sync](const char *table, const char *operation) {
-        return [sync, table, operation](const auto &record) {
-            sync->markForSync(QString::fromLatin1(table), idOf(record.id), QString::fromLatin1(operation));
-        };
-    };
-    auto queueId = [sync](const char *table, const char *operation) {
-        return [sync, table, operation](const QString &id) {
-            sync->markForSync(QString::fromLatin1(table), id, QString::fromLatin1(operation));
+        return [sync, table, operation](const auto &changed) {
+            sync->markForSync(QString::fromLatin1(table), changedId(changed), QString::fromLatin1(operation));
         };
     };
     DatabaseListener &l = m_listener;
@@ -174,13 +184,13 @@ void DatabaseService::setupListeners()
     l.onFinancialPeriodCreated = queue("financial_periods", "CREATE");
     l.onStockMovementCreated = queue("stock_movements", "CREATE");
     l.onUnitUpdated = queue("units", "UPDATE");
-    l.onItemDeleted = queueId("items", "DELETE");
-    l.onCategoryDeleted = queueId("categories", "DELETE");
+    l.onItemDeleted = queue("items", "DELETE");
+    l.onCategoryDeleted = queue("categories", "DELETE");
     l.onSessionCreated = queue("sessions", "CREATE");
     l.onBondCreated = queue("bonds", "CREATE");
     l.onUnitCreated = queue("units", "CREATE");
-    l.onUserDeleted = queueId("users", "DELETE");
-    l.onAccountDeleted = queueId("accounts", "DELETE");
+    l.onUserDeleted = queue("users", "DELETE");
+    l.onAccountDeleted = queue("accounts", "DELETE");
     l.onStockChanged = [this](const Item &item, double) {
         m_stockAlertHelper->checkItemStockLevel(idOf(item.id));
     };

@@ -452,3 +452,51 @@ TEST(HostilePushServer, ARefusedRecordHoldsBackOnlyItsOwnChanges)
         }
     }
 }
+
+// A failure in the middle of a long pass, after changes the server took whose rows
+// still wait for their batch's removal: the taken rows go, the failed change keeps its
+// row with one more retry, and the changes after it are untouched (the one read while
+// the failed request was on its way included). A refusal lets the pass go on; a request
+// without any answer ends it.
+TEST(HostilePushServer, AFailureInTheMiddleOfAPassKeepsItsRowAndCountsOneRetry)
+{
+    struct Case
+    {
+        const char *name;
+        HostileHttpServer::Answer failure;
+        bool endsThePass;
+    };
+    const std::vector<Case> cases{
+        {"refused", HostileHttpServer::json(500, R"({"success":false})"), false},
+        {"connection dropped", {QByteArray(), QByteArray(), 1, true}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString failing;
+        HostileHttpServer server([&](const HostileHttpServer::Request &r) {
+            if (!failing.isEmpty() && r.body.contains(failing.toUtf8()))
+                return c.failure;
+            return HostileHttpServer::json(201, R"({"success":true,"code":"CREATED","data":{"_id":"x"}})");
+        });
+        HostileStore s(server.url());
+        std::vector<QString> ids;
+        for (int i = 0; i < 8; ++i)
+            ids.push_back(s.addCategory(QStringLiteral("category %1").arg(i)));
+        failing = ids[4];
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            ASSERT_TRUE(s.pushOnce());
+            for (int i = 0; i < 8; ++i) {
+                std::vector<std::pair<std::string, qint64>> expected;
+                if (i == 4)
+                    expected = {{"CREATE", pass}};
+                else if (i > 4 && c.endsThePass)
+                    expected = {{"CREATE", 0}};
+                EXPECT_EQ(s.queuedFor(ids[size_t(i)]), expected) << "category " << i;
+            }
+        }
+        // Without an answer the failed request is sent again once on a fresh connection.
+        const qsizetype perPass = c.endsThePass ? 4 + 2 : 8;
+        EXPECT_EQ(server.requests().size(), perPass + (c.endsThePass ? 2 : 1));
+    }
+}

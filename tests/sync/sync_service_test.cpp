@@ -5,6 +5,7 @@
 #include "models/category.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
+#include "services/sync/bounded_json.h"
 #include "services/sync/http_connection.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/sync_service.h"
@@ -135,6 +136,62 @@ TEST(SyncServiceSetup, ReadsReplyObjects)
         EXPECT_EQ(r.code, c.code ? std::optional<QString>(QString::fromUtf8(c.code)) : std::nullopt) << c.body;
         EXPECT_EQ(r.isDone(), c.done) << c.body;
     }
+}
+
+// A push reply's body is read without building the record the server echoes: every
+// body reads as the parsed object does (BoundedJson::parse, then fromMap).
+TEST(SyncServiceSetup, ReadsReplyBodiesAsTheParsedObjectReads)
+{
+    auto deep = [](int depth, const std::string &inner) {
+        return std::string(size_t(depth), '[') + inner + std::string(size_t(depth), ']');
+    };
+    const std::vector<std::string> bodies{
+        R"({"success":true,"code":"CREATED","data":{"_id":"c1","name":"مشروبات","items":[{"a":[1,2.5,null]}]}})",
+        R"({"success":false,"code":"DUPLICATE_RECORD","data":null})",
+        R"({"code":"RECORD_NOT_FOUND"})",
+        R"({"success":null,"code":null})",
+        R"({})",
+        R"({"data":{"success":true,"code":"CREATED"}})", // only the top object's members count
+        R"({"success":"yes"})",
+        R"({"success":1})",
+        R"({"success":[true]})",
+        R"({"success":{"ok":true}})",
+        R"({"success":true,"code":5})",
+        R"({"success":true,"code":["CREATED"]})",
+        R"({"success":true,"code":{"c":"x"}})",
+        R"({"success":true,"success":false})", // the last of a repeated member
+        R"({"success":"no","success":true})",
+        R"({"code":"DUPLICATE_RECORD","code":null})",
+        R"({"code":"AB
+"})",
+        R"({"success":true} trailing)",
+        R"({"success":true}{})",
+        R"( {"success":true} )",
+        R"({"success":true,})",
+        R"({"success":tru})",
+        "{\"code\":\"\xff\"}", // not UTF-8
+        R"([1,2])",
+        R"("text")",
+        R"(null)",
+        "",
+        "<html>",
+        R"({"success":true,"data":)" + deep(BoundedJson::kMaxDepth - 1, "1") + "}",
+        R"({"success":true,"data":)" + deep(BoundedJson::kMaxDepth, "1") + "}",
+        R"({"success":true,"data":)" + deep(100000, "1") + "}",
+    };
+    for (const std::string &body : bodies) {
+        const Json parsed = BoundedJson::parse(body);
+        const SyncResponse expected = parsed.is_discarded() ? SyncResponse::networkError() : SyncResponse::fromMap(parsed);
+        const SyncResponse got = SyncResponse::fromBody(body);
+        const std::string shown = body.substr(0, 80);
+        EXPECT_EQ(got.success, expected.success) << shown;
+        EXPECT_EQ(got.code, expected.code) << shown;
+        EXPECT_EQ(got.isDone(), expected.isDone()) << shown;
+    }
+    // The cases above are not all read alike.
+    EXPECT_TRUE(SyncResponse::fromBody(bodies[0]).isDone());
+    EXPECT_EQ(SyncResponse::fromBody(bodies[3]).code, std::nullopt);
+    EXPECT_EQ(SyncResponse::fromBody(bodies.back()).code, QStringLiteral("NETWORK_ERROR"));
 }
 
 TEST(SyncServiceSetup, WithoutAServerNothingIsOpenedOrPushed)
@@ -349,6 +406,45 @@ TEST_F(SyncPushTest, AChangeMadeWhileItsRecordIsOnItsWayIsSentAgain)
     const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["name"], "ج");
+}
+
+// While one change's request is on its way, the pass reads the record of the change
+// after it. A change of that record made then is not joined to the row already read:
+// it reaches the server too.
+TEST_F(SyncPushTest, AChangeMadeWhileItsRecordIsReadToLeaveNextIsSentAgain)
+{
+    SyncStore s(m_server.url(), true, 3600000);
+    bool finished = false;
+    QObject::connect(&s.sync(), &SyncService::pushFinished, &s.sync(), [&] { finished = true; });
+    auto push = [&] {
+        finished = false;
+        return s.sync().syncAllTables() && waitUntil([&] { return finished; });
+    };
+    const QString first = s.addCategory(QStringLiteral("أ"));
+    const QString second = s.addCategory(QStringLiteral("ب"));
+    ASSERT_TRUE(push());
+    ASSERT_EQ(s.queued(), 0);
+
+    for (const QString &id : {first, second}) {
+        Category renamed = *s.svc->categoryHelper().findCategory(id);
+        renamed.name += QStringLiteral(" 2");
+        ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    }
+    finished = false;
+    ASSERT_TRUE(s.sync().syncAllTables());
+    // The first update's request has left and no reply has been read yet (no event has
+    // run); the second record may already be read for the request after it.
+    Category renamed = *s.svc->categoryHelper().findCategory(second);
+    renamed.name = QStringLiteral("ج");
+    ASSERT_TRUE(s.svc->categoryHelper().updateCategory(renamed));
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    for (int pass = 0; pass < 2 && s.queued() > 0; ++pass)
+        ASSERT_TRUE(push());
+    EXPECT_EQ(s.queued(), 0);
+    const Json stored = m_server.get(QStringLiteral("/__control/tables/categories"));
+    ASSERT_EQ(stored.size(), 2u);
+    for (const Json &category : stored)
+        EXPECT_EQ(category["name"], std::string(category["_id"] == ss(second) ? "ج" : "أ 2"));
 }
 
 // A pass removes the rows of the changes the server has taken by the batch, so a taken

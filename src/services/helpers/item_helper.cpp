@@ -67,12 +67,16 @@ QString textOf(const Json &value)
 
 std::optional<Item> ItemHelper::findItemById(const QString &id) const
 {
-    auto row = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({ss(id)}));
-    if (!row)
+    // Read straight from the typed columns (the sync push reads every item it sends).
+    auto st = m_db.prepare("SELECT * FROM items WHERE id=?");
+    st.bind(1, id);
+    if (!st.step())
         return std::nullopt;
-    Item item = Item::fromMap(*row);
-    for (const auto &unitRow : m_db.query("SELECT * FROM item_units WHERE item = ?", Json::array({ss(id)})))
-        item.units.push_back(ItemUnit::fromMap(unitRow));
+    Item item = RowReaders::item(st);
+    auto units = m_db.prepare("SELECT * FROM item_units WHERE item = ?");
+    units.bind(1, id);
+    while (units.step())
+        item.units.push_back(RowReaders::itemUnit(units));
     return item;
 }
 

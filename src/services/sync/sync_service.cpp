@@ -74,6 +74,29 @@ QString recordKey(const SyncQueue &row)
     return row.tableName + QChar(0x1f) + row.recordId;
 }
 
+// A row of "SELECT id, tableName, recordId, operation, retryCount, createdAt", read as
+// SyncQueue::fromMap reads it (a row it refuses throws).
+SyncQueue queueRow(const Statement &st)
+{
+    SyncQueue q;
+    if (!st.isNull(0))
+        q.id = st.integer(0);
+    for (int col : {1, 2, 3})
+        if (!st.isText(col))
+            throw RecordFormatError(std::string("field \"") + st.columnName(col) + "\": not a text");
+    q.tableName = st.text(1);
+    q.recordId = st.text(2);
+    q.operation = st.text(3);
+    if (!st.isInteger(4))
+        throw RecordFormatError("field \"retryCount\": not an integer");
+    q.retryCount = st.integer(4);
+    if (const auto at = st.repeatedCanonicalDate(5))
+        q.createdAt = *at;
+    else
+        q.createdAt = Fields::date(Json{{"createdAt", st.value(5)}}, "createdAt");
+    return q;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- SyncResponse
@@ -94,6 +117,121 @@ SyncResponse SyncResponse::fromMap(const Json &object)
         if (!code->is_string())
             return networkError();
         r.code = qs(code->get<std::string>());
+    }
+    return r;
+}
+
+namespace {
+
+// Reads a reply's body without building it: the whole text is checked to be one JSON
+// document within BoundedJson's nesting limit, and only the kinds of the top object's
+// "success" and "code" members (the last of each, as the parsed object keeps) are kept.
+class ReplyReader
+{
+public:
+    enum class Kind { Absent, Null, Boolean, String, Other };
+    struct Member
+    {
+        Kind kind = Kind::Absent;
+        bool flag = false;
+        std::string text;
+    };
+
+    bool topIsObject = false;
+    Member success;
+    Member code;
+
+    bool null() { return value(Kind::Null); }
+    bool boolean(bool v)
+    {
+        if (Member *m = watched()) {
+            m->kind = Kind::Boolean;
+            m->flag = v;
+        }
+        return true;
+    }
+    bool number_integer(Json::number_integer_t) { return value(Kind::Other); }
+    bool number_unsigned(Json::number_unsigned_t) { return value(Kind::Other); }
+    bool number_float(Json::number_float_t, const Json::string_t &) { return value(Kind::Other); }
+    bool string(Json::string_t &v)
+    {
+        if (Member *m = watched()) {
+            m->kind = Kind::String;
+            m->text = std::move(v);
+        }
+        return true;
+    }
+    bool binary(Json::binary_t &) { return value(Kind::Other); }
+    bool start_object(std::size_t) { return open(true); }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t &k)
+    {
+        if (m_depth == 1)
+            m_key = k == "success" ? &success : k == "code" ? &code : nullptr;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) { return false; }
+
+private:
+    // The member the value now read belongs to, when it is one of the two.
+    Member *watched() const { return m_depth == 1 ? m_key : nullptr; }
+    bool value(Kind kind)
+    {
+        if (Member *m = watched())
+            m->kind = kind;
+        return true;
+    }
+    bool open(bool object)
+    {
+        if (BoundedJson::tooDeep(m_depth))
+            return false;
+        if (m_depth == 0)
+            topIsObject = object;
+        else if (Member *m = watched())
+            m->kind = Kind::Other;
+        ++m_depth;
+        return true;
+    }
+    bool close()
+    {
+        --m_depth;
+        return true;
+    }
+
+    int m_depth = 0;
+    Member *m_key = nullptr;
+};
+
+} // namespace
+
+SyncResponse SyncResponse::fromBody(std::string_view body)
+{
+    ReplyReader reader;
+    if (!Json::sax_parse(body.begin(), body.end(), &reader) || !reader.topIsObject)
+        return networkError();
+    using Kind = ReplyReader::Kind;
+    SyncResponse r;
+    switch (reader.success.kind) {
+    case Kind::Absent:
+    case Kind::Null:
+        break;
+    case Kind::Boolean:
+        r.success = reader.success.flag;
+        break;
+    default:
+        return networkError();
+    }
+    switch (reader.code.kind) {
+    case Kind::Absent:
+    case Kind::Null:
+        break;
+    case Kind::String:
+        r.code = qs(reader.code.text);
+        break;
+    default:
+        return networkError();
     }
     return r;
 }
@@ -123,12 +261,12 @@ SyncService::SyncService(Database &db, DatabaseService &service, const QUrl &ser
     connect(&m_pushTimer, &QTimer::timeout, this, &SyncService::onTick);
     m_takenTimer.setSingleShot(true);
     m_takenTimer.setInterval(kTakenDelayMs);
-    connect(&m_takenTimer, &QTimer::timeout, this, &SyncService::removeTakenRows);
+    connect(&m_takenTimer, &QTimer::timeout, this, &SyncService::writeQueueBookkeeping);
 }
 
 SyncService::~SyncService()
 {
-    removeTakenRows();
+    writeQueueBookkeeping();
     // A table still being written finishes first (or rolls back on its own).
     for (QThread *writer : m_writers) {
         writer->wait();
@@ -185,9 +323,11 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
     if (operation == u"UPDATE") {
         // The record's newest row, as this service queued it: still there (not pushed,
         // nor rolled back with its transaction, its number not taken by another row
-        // since), an UPDATE and not on its way.
+        // since), an UPDATE, and its record not yet read for a request (on its way or
+        // leaving next).
         const auto newest = m_newestRows.find(key);
-        if (newest != m_newestRows.end() && newest->second != m_sending && !m_taken.count(newest->second)) {
+        if (newest != m_newestRows.end() && newest->second != m_sending
+            && !(m_next && newest->second == m_next->row.id) && !m_taken.count(newest->second)) {
             auto st = m_db.prepare("SELECT 1 FROM sync_queue WHERE id = ? AND tableName = ? AND recordId = ? "
                                    "AND operation = 'UPDATE'");
             st.bind(1, newest->second).bind(2, tableName).bind(3, recordId);
@@ -291,41 +431,54 @@ void SyncService::updateQueue(const SyncResponse &response, const SyncQueue &row
 {
     if (!row.id)
         return;
-    if (response.isDone()) {
-        m_db.execute("DELETE FROM sync_queue WHERE id = ?", Json::array({*row.id}));
-        noteQueueChanged();
-        return;
-    }
-    SyncQueue retried = row;
-    retried.retryCount = row.retryCount + 1;
-    m_db.update("sync_queue", retried.toMap(), "id = ?", Json::array({*row.id}));
+    if (response.isDone())
+        return noteTaken(*row.id);
+    // Only the count changes: the row's other columns keep their values.
+    m_retried[*row.id] = row.retryCount + 1;
+    noteBookkeeping();
 }
 
 void SyncService::noteTaken(qint64 rowId)
 {
     m_taken.insert(rowId);
-    if (m_taken.size() >= kTakenBatch)
-        removeTakenRows();
+    noteBookkeeping();
+}
+
+void SyncService::noteBookkeeping()
+{
+    if (m_taken.size() + m_retried.size() >= kTakenBatch)
+        writeQueueBookkeeping();
     else if (!m_takenTimer.isActive())
         m_takenTimer.start();
 }
 
-void SyncService::removeTakenRows()
+void SyncService::writeQueueBookkeeping()
 {
     m_takenTimer.stop();
-    if (m_taken.empty())
+    if (m_taken.empty() && m_retried.empty())
         return;
     try {
         m_db.transaction([&] {
-            for (const qint64 id : m_taken)
-                m_db.prepare("DELETE FROM sync_queue WHERE id = ?").bind(1, id).run();
+            if (!m_taken.empty()) {
+                auto remove = m_db.prepare("DELETE FROM sync_queue WHERE id = ?");
+                for (const qint64 id : m_taken)
+                    remove.bind(1, id).run();
+            }
+            if (!m_retried.empty()) {
+                auto count = m_db.prepare("UPDATE sync_queue SET retryCount = ? WHERE id = ?");
+                for (const auto &[id, retries] : m_retried)
+                    count.bind(1, retries).bind(2, id).run();
+            }
         });
     } catch (const std::exception &e) {
         // The rows stay: their changes are sent again by a later pass, and taken again.
         qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
     }
+    const bool removed = !m_taken.empty();
     m_taken.clear();
-    noteQueueChanged();
+    m_retried.clear();
+    if (removed)
+        noteQueueChanged();
 }
 
 // ---------------------------------------------------------------- HTTP
@@ -372,20 +525,48 @@ QNetworkReply *SyncService::send(const QByteArray &method, const QString &path, 
     return reply;
 }
 
-void SyncService::sendRow(const SyncQueue &row, const std::optional<Json> &body,
-                          std::function<void(const SyncResponse &)> done)
+std::optional<SyncService::Outgoing> SyncService::takeNextOutgoing()
 {
-    const QString id = QString::fromLatin1(QUrl::toPercentEncoding(row.recordId));
-    QByteArray method = "DELETE";
-    QString path = u'/' + row.tableName + u'/' + id;
-    if (row.operation == u"CREATE") {
-        method = "POST";
-        path = u'/' + row.tableName;
-    } else if (row.operation == u"UPDATE") {
-        method = "PUT";
+    while (!m_pass.empty()) {
+        SyncQueue row = std::move(m_pass.front());
+        m_pass.pop_front();
+        // An earlier change of this record is still unsent: this one waits behind it.
+        if (m_heldRecords.count(recordKey(row)))
+            continue;
+        const bool isCreate = row.operation == u"CREATE";
+        const bool isDelete = !isCreate && row.operation != u"UPDATE";
+        const bool known = TableDownload::isDownloadable(row.tableName);
+        // The server form is read once, for the check and for the request.
+        std::optional<Json> body;
+        if (known && !isDelete)
+            body = isCreate ? getCreatedData(row) : getUpdatedData(row);
+        if (!known || (!isDelete && !body)) {
+            // No server form, or the record is gone: it can never be sent.
+            if (row.id)
+                noteTaken(*row.id);
+            continue;
+        }
+        Outgoing out;
+        const QString id = QString::fromLatin1(QUrl::toPercentEncoding(row.recordId));
+        QString path = u'/' + row.tableName + u'/' + id;
+        if (isCreate) {
+            out.method = "POST";
+            path = u'/' + row.tableName;
+        } else {
+            out.method = isDelete ? "DELETE" : "PUT";
+        }
+        out.url = syncUrl(path);
+        out.target = out.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (!isDelete)
+            out.body = QByteArray::fromStdString(body->dump());
+        out.row = std::move(row);
+        return out;
     }
-    const bool hasBody = method != "DELETE" && body;
+    return std::nullopt;
+}
 
+void SyncService::sendOutgoing(const Outgoing &outgoing, std::function<void(const SyncResponse &)> done)
+{
     // Pushes go one at a time over one kept-alive connection of their own (see HttpConnection).
     ensureDeviceInfo();
     if (!m_push) {
@@ -396,20 +577,17 @@ void SyncService::sendRow(const SyncQueue &row, const std::optional<Json> &body,
     HttpConnection::Headers headers{{"Content-Type", "application/json"}, {"User-Agent", kUserAgent}};
     if (m_cachedDevice)
         headers.append({"Device-ID", m_cachedDevice->uuid.toUtf8()});
-    const QUrl url = syncUrl(path);
-    const QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    qCDebug(lcSync).noquote() << "request" << method << url.toDisplayString();
-    m_push->request(method, target, headers, hasBody ? QByteArray::fromStdString(body->dump()) : QByteArray(),
-                    [method, url, done = std::move(done)](const HttpConnection::Reply &reply) {
+    const QByteArray method = outgoing.method;
+    qCDebug(lcSync).noquote() << "request" << method << outgoing.url.toDisplayString();
+    m_push->request(method, outgoing.target, headers, outgoing.body,
+                    [method, url = outgoing.url, done = std::move(done)](const HttpConnection::Reply &reply) {
                         qCDebug(lcSync).noquote() << (reply.complete ? "reply" : "failure") << method
                                                   << url.toDisplayString() << reply.status;
                         // A 409 or 404 is still an answer: its JSON body decides.
-                        const Json body = reply.complete
-                                              ? BoundedJson::parse(std::string_view(reply.body.constData(),
-                                                                                    size_t(reply.body.size())))
-                                              : Json(Json::value_t::discarded);
-                        SyncResponse response = body.is_discarded() ? SyncResponse::networkError(reply.status)
-                                                                    : SyncResponse::fromMap(body);
+                        SyncResponse response =
+                            reply.complete ? SyncResponse::fromBody(std::string_view(reply.body.constData(),
+                                                                                     size_t(reply.body.size())))
+                                           : SyncResponse::networkError();
                         response.status = reply.status;
                         done(response);
                     });
@@ -440,11 +618,13 @@ bool SyncService::syncAllTables()
 {
     if (!isOnline() || m_pushing)
         return false;
-    removeTakenRows();
+    writeQueueBookkeeping();
     std::deque<SyncQueue> rows;
     try {
-        for (const Json &row : m_db.query("SELECT * FROM sync_queue ORDER BY id ASC"))
-            rows.push_back(SyncQueue::fromMap(row));
+        auto st = m_db.prepare("SELECT id, tableName, recordId, operation, retryCount, createdAt FROM sync_queue "
+                               "ORDER BY id ASC");
+        while (st.step())
+            rows.push_back(queueRow(st));
     } catch (const std::exception &e) {
         qCWarning(lcSync) << "the sync queue cannot be read:" << e.what();
         return false;
@@ -458,61 +638,60 @@ bool SyncService::syncAllTables()
 
 void SyncService::pushNext()
 {
+    std::optional<Outgoing> outgoing;
     try {
-        while (!m_pass.empty()) {
-            const SyncQueue row = m_pass.front();
-            m_pass.pop_front();
-            // An earlier change of this record is still unsent: this one waits behind it.
-            if (m_heldRecords.count(recordKey(row)))
-                continue;
-            const bool isDelete = row.operation != u"CREATE" && row.operation != u"UPDATE";
-            const bool known = TableDownload::isDownloadable(row.tableName);
-            // The server form is read once, for the check and for the request.
-            std::optional<Json> body;
-            if (known && !isDelete)
-                body = row.operation == u"CREATE" ? getCreatedData(row) : getUpdatedData(row);
-            const bool sendable = known && (isDelete || body);
-            if (!sendable) {
-                // No server form, or the record is gone: it can never be sent.
-                if (row.id)
-                    noteTaken(*row.id);
-                continue;
-            }
-            m_sending = row.id;
-            sendRow(row, body, [this, row](const SyncResponse &response) {
-                m_sending.reset();
-                try {
-                    if (response.isDone() && row.id)
-                        noteTaken(*row.id);
-                    else
-                        updateQueue(response, row);
-                } catch (const std::exception &e) {
-                    qCWarning(lcSync) << "the sync queue cannot be written:" << e.what();
-                    return endPass();
-                }
-                if (!response.isDone()) {
-                    // No answer at all: the server is unreachable, and the next tick starts
-                    // again from the oldest row.
-                    if (response.status == 0)
-                        return endPass();
-                    // Refused, failing or answering nonsense: this record's later changes
-                    // wait for the next pass; other records go on.
-                    m_heldRecords.insert(recordKey(row));
-                }
-                pushNext();
-            });
-            return;
+        if (!m_passBroken) {
+            outgoing = std::exchange(m_next, std::nullopt);
+            // It was read before the reply to the change ahead of it: a refusal of that
+            // one may have held its record since.
+            if (outgoing && m_heldRecords.count(recordKey(outgoing->row)))
+                outgoing.reset();
+            if (!outgoing)
+                outgoing = takeNextOutgoing();
         }
     } catch (const std::exception &e) {
         qCWarning(lcSync) << "the sync queue cannot be pushed:" << e.what();
+        outgoing.reset();
     }
-    endPass();
+    if (!outgoing)
+        return endPass();
+
+    const SyncQueue row = outgoing->row;
+    const quint64 request = ++m_requestSerial;
+    m_awaitedRequest = request;
+    m_sending = row.id;
+    sendOutgoing(*outgoing, [this, row](const SyncResponse &response) {
+        m_awaitedRequest = 0;
+        m_sending.reset();
+        updateQueue(response, row);
+        if (!response.isDone()) {
+            // No answer at all: the server is unreachable, and the next tick starts
+            // again from the oldest row.
+            if (response.status == 0)
+                return endPass();
+            // Refused, failing or answering nonsense: this record's later changes
+            // wait for the next pass; other records go on.
+            m_heldRecords.insert(recordKey(row));
+        }
+        pushNext();
+    });
+    // While the request is on its way (unless it already failed), the next change is read.
+    if (m_awaitedRequest != request)
+        return;
+    try {
+        m_next = takeNextOutgoing();
+    } catch (const std::exception &e) {
+        qCWarning(lcSync) << "the sync queue cannot be pushed:" << e.what();
+        m_passBroken = true;
+    }
 }
 
 void SyncService::endPass()
 {
-    removeTakenRows();
+    writeQueueBookkeeping();
     m_pass.clear();
+    m_next.reset();
+    m_passBroken = false;
     m_heldRecords.clear();
     m_pushing = false;
     Q_EMIT pushFinished();

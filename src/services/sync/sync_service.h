@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,6 +41,10 @@ struct SyncResponse
     // "success" (missing or null: false) and "code"; anything else of another kind
     // counts as no readable reply (NETWORK_ERROR).
     static SyncResponse fromMap(const Json &object);
+    // A reply's body, read as fromMap reads it once parsed with BoundedJson::parse (text
+    // that is not JSON, or nests deeper than that allows, gives NETWORK_ERROR), without
+    // building the members it does not read (the server echoes the record as "data").
+    static SyncResponse fromBody(std::string_view body);
     static SyncResponse networkError(int status = 0);
     // Confirmed, or answered with a code that means the server already has it.
     bool isDone() const;
@@ -89,7 +94,9 @@ public:
     QUrl serverUrl() const { return m_server; }
 
     // Appends one row to sync_queue (table, record id, operation, retry count 0,
-    // created now). Inside a document's transaction the row is part of it. An UPDATE
+    // created now): the one way a change is queued (the record helpers' change slots,
+    // the catalog import and the refunds' conversion all come here; nothing else adds
+    // queue rows). Inside a document's transaction the row is part of it. An UPDATE
     // whose record's newest row queued here is still an UPDATE waiting in the queue
     // adds nothing: a push reads the record as it stands when it sends it, so that row
     // carries this change too. A row whose request is on its way was read before this
@@ -133,12 +140,15 @@ public:
     // or its table has no server form.
     std::optional<Json> getCreatedData(const SyncQueue &row) const;
     std::optional<Json> getUpdatedData(const SyncQueue &row) const;
-    // Removes the row when the reply counts as done, else counts a retry.
+    // Removes the row when the reply counts as done, else counts a retry (the row's
+    // retry count as read plus one). Both are written with the next batch of the
+    // queue's bookkeeping, not by a commit of their own.
     void updateQueue(const SyncResponse &response, const SyncQueue &row);
-    // Removes, in one transaction, the rows of changes the server has taken during a
-    // pass (each pass collects them and removes them by the batch, at the latest when
-    // it ends). Called by the pass itself; public for the tests.
-    void removeTakenRows();
+    // Writes, in one transaction, the queue's bookkeeping collected since the last
+    // batch: the rows of changes the server has taken are removed and the retry counts
+    // of refused ones raised. A pass writes it by the batch (at 256 rows, 250 ms after
+    // the first, and when it ends); public for the tests.
+    void writeQueueBookkeeping();
 
     // Stores a device record received on the recovery channel. False when nothing was
     // stored (an unreadable payload, or a device record already exists). After a stored
@@ -182,13 +192,25 @@ private:
     void ensureDeviceInfo();
     QUrl syncUrl(const QString &path) const;
     QNetworkReply *send(const QByteArray &method, const QString &path, const std::optional<Json> &body);
-    void sendRow(const SyncQueue &row, const std::optional<Json> &body,
-                 std::function<void(const SyncResponse &)> done);
+    // A queued change ready to leave: its row, and its request with the record as read.
+    struct Outgoing
+    {
+        SyncQueue row;
+        QByteArray method;
+        QUrl url;
+        QByteArray target;
+        QByteArray body;
+    };
+    // The next change of the pass that can be sent (its record read now), or none when
+    // the pass has no more. Rows that can never be sent are noted taken on the way.
+    std::optional<Outgoing> takeNextOutgoing();
+    void sendOutgoing(const Outgoing &outgoing, std::function<void(const SyncResponse &)> done);
     void pushNext();
     void endPass();
     // A change the server has taken (or that can never be sent): its row is removed with
     // the next batch.
     void noteTaken(qint64 rowId);
+    void noteBookkeeping();
     void closeRecoveryChannel();
     void onTick();
     void noteQueueChanged();
@@ -226,6 +248,16 @@ private:
     std::unordered_set<QString> m_heldRecords;
     // The queue row whose request is on its way (its record already read), if any.
     std::optional<qint64> m_sending;
+    // The change that leaves next, read while the request before it is on its way (the
+    // server's work on one request and the reading of the next overlap). Its record is
+    // read: a change made meanwhile is queued anew, as for the row on its way.
+    std::optional<Outgoing> m_next;
+    // Reading the next change failed: the pass ends once the request on its way is
+    // answered.
+    bool m_passBroken = false;
+    // Numbers the pass's requests; the one whose reply is awaited (0: none).
+    quint64 m_requestSerial = 0;
+    quint64 m_awaitedRequest = 0;
     // Rows of changes the server has taken, still in the table until the batch that
     // removes them commits. A commit of the store is durable and costs a flush of the
     // disk: removing each row on its own commit would halve the push's pace. A crash
@@ -233,6 +265,9 @@ private:
     // done (DUPLICATE_RECORD for a create, RECORD_NOT_FOUND for a delete, the same
     // state again for an update).
     std::unordered_set<qint64> m_taken;
+    // Refused changes' rows and their raised retry counts, written with the same batch
+    // (a crash before it commits loses only these counts).
+    std::unordered_map<qint64, qint64> m_retried;
     QTimer m_takenTimer;
     // The newest queue row this service added for each record ("table\x1frecord"); it
     // is checked against the queue before an update joins it.
