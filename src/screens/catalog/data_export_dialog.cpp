@@ -1,6 +1,7 @@
 #include "screens/catalog/data_export_dialog.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/catalog_file_parts.h"
 #include "services/database_service.h"
@@ -37,16 +38,15 @@ DataExportDialog::FolderChooser &exportFolderChooser()
 struct ExportTileText
 {
     const char *name;
-    const char *english;
-    const char *arabic;
+    TextPair text;
     Swatch swatch;
 };
 
 const std::array<ExportTileText, 4> kExportTiles = {{
-    {"exportCategories", "Categories", "التصنيفات", Swatch::Blue},
-    {"exportItems", "Items", "المنتجات", Swatch::Green},
-    {"exportItemUnits", "Item Units", "وحدات المنتجات", Swatch::Orange},
-    {"exportUnits", "Units", "الوحدات", Swatch::Indigo},
+    {"exportCategories", {"Categories", "التصنيفات"}, Swatch::Blue},
+    {"exportItems", {"Items", "المنتجات"}, Swatch::Green},
+    {"exportItemUnits", {"Item Units", "وحدات المنتجات"}, Swatch::Orange},
+    {"exportUnits", {"Units", "الوحدات"}, Swatch::Indigo},
 }};
 
 QPixmap exportTileSymbol(int tile, const QColor &color, qreal dpr)
@@ -304,7 +304,7 @@ void DataExportDialog::retranslate()
     m_previewTitle->setText(S::t("Export Preview", "معاينة التصدير"));
     for (int i = 0; i < m_tileLabels.size(); ++i) {
         const ExportTileText &tile = kExportTiles[size_t(i)];
-        m_tileLabels[i]->setText(S::t(tile.english, tile.arabic));
+        m_tileLabels[i]->setText(tile.text.shown());
         m_tileIcons[i]->setPixmap(exportTileSymbol(i, Theme::main(tile.swatch), dpr));
     }
     if (m_preview) {
