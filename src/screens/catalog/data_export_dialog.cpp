@@ -187,9 +187,9 @@ DataExportDialog::DataExportDialog(AppProvider &app, QWidget *parent) : OverlayD
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_export = new QPushButton;
     m_export->setObjectName(QStringLiteral("exportButton"));
-    FormParts::FooterStyle style;
-    style.saveDisabled = Theme::shade(Swatch::Grey, 400);
-    FormParts::styleFooterButtons(m_cancel, m_export, style);
+    footer->setLayout(FormParts::footer(m_cancel, m_export,
+                                        {.row = {FormParts::FooterWidths::AtEnd, QMargins(20, 8, 20, 18), 10},
+                                         .saveDisabled = Theme::shade(Swatch::Grey, 400)}));
     m_export->setObjectName(QStringLiteral("exportButton"));
     m_export->setMinimumWidth(120);
     m_exportSpinner = new Spinner(Qt::white, 20, m_export);
@@ -201,12 +201,6 @@ DataExportDialog::DataExportDialog(AppProvider &app, QWidget *parent) : OverlayD
     spinnerLayout->addStretch(1);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_export, &QPushButton::clicked, this, &DataExportDialog::exportCatalog);
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(20, 8, 20, 18);
-    footerRow->setSpacing(10);
-    footerRow->addStretch(1);
-    footerRow->addWidget(m_cancel);
-    footerRow->addWidget(m_export);
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);

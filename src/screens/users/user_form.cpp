@@ -185,12 +185,9 @@ UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
     m_cancel = new QPushButton;
     m_save = new QPushButton;
     m_saveSpinner = new ButtonSpinner(m_save, this);
-    FormParts::styleFooterButtons(m_cancel, m_save, {.saveDisabled = Theme::primaryLight});
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(24, 8, 24, 20);
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_save, 2);
+    QHBoxLayout *footer = FormParts::footer(m_cancel, m_save,
+                                            {.row = {FormParts::FooterWidths::SaveWider, QMargins(24, 8, 24, 20)},
+                                             .saveDisabled = Theme::primaryLight});
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);
