@@ -1,6 +1,7 @@
 #include "screens/router.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/title_bar.h"
 
@@ -14,8 +15,7 @@ struct RouteInfo
 {
     QString name;
     QStringList keys; // any one of them opens the route
-    const char *english;
-    const char *arabic;
+    TextPair text;
 };
 
 const QString kHome = QStringLiteral("/home");
@@ -25,31 +25,31 @@ const std::vector<RouteInfo> &routeTable()
 {
     // Module routes carry the permission key of the home screen card that opens them.
     static const std::vector<RouteInfo> table{
-        {QStringLiteral("/"), {}, "Sarvo Kassor", "Sarvo Kassor"},
-        {QStringLiteral("/login"), {}, "Login", "تسجيل الدخول"},
-        {QStringLiteral("/import"), {}, "Import File", "استيراد ملف"},
-        {QStringLiteral("/import-preview"), {}, "Import Preview", "معاينة الاستيراد"},
-        {QStringLiteral("/recovery"), {}, "Device Recovery", "استعادة الجهاز"},
-        {QStringLiteral("/reconnect"), {}, "Reconnect Device", "إعادة ربط الجهاز"},
-        {QStringLiteral("/home"), {}, "Home", "الرئيسية"},
-        {QStringLiteral("/sell"), {QStringLiteral("sell")}, "Sell", "بيع"},
-        {QStringLiteral("/bonds"), {QStringLiteral("bonds")}, "Bonds", "السندات"},
-        {QStringLiteral("/services"), {QStringLiteral("suppliers")}, "Services", "الخدمات"},
-        {QStringLiteral("/adds"), {QStringLiteral("inventoryManage")}, "Adds", "الإضافات"},
-        {QStringLiteral("/sales"), {QStringLiteral("sales")}, "Sales", "مبيعات"},
-        {QStringLiteral("/units"), {QStringLiteral("suppliers")}, "Units", "الوحدات"},
-        {QStringLiteral("/finance"), {QStringLiteral("suppliers")}, "Finance", "المالية"},
-        {QStringLiteral("/purchases"), {QStringLiteral("purchases")}, "Purchases", "مشتريات"},
-        {QStringLiteral("/users"), {QStringLiteral("userManage")}, "Users", "المستخدمين"},
-        {QStringLiteral("/customers"), {QStringLiteral("customers")}, "Customers", "العملاء"},
-        {QStringLiteral("/suppliers"), {QStringLiteral("suppliers")}, "Suppliers", "الموردين"},
-        {QStringLiteral("/reports"), {QStringLiteral("reports")}, "Reports", "التقارير"},
-        {QStringLiteral("/products"), {QStringLiteral("inventoryManage")}, "Products", "المنتجات"},
-        {QStringLiteral("/categories"), {QStringLiteral("inventoryManage")}, "Categories", "الفئات"},
-        {QStringLiteral("/pointsOfSales"), {QStringLiteral("posManage")}, "Points Of Sales", "نقاط البيع"},
-        {QStringLiteral("/settings"), {QStringLiteral("settingsManage")}, "Settings", "الإعدادات"},
-        {QStringLiteral("/buy"), {QStringLiteral("buy")}, "Buy", "شراء"},
-        {QStringLiteral("/bond"), {QStringLiteral("catch_receipt"), QStringLiteral("receipt")}, "Bond", "سند"},
+        {QStringLiteral("/"), {}, {"Sarvo Kassor", "Sarvo Kassor"}},
+        {QStringLiteral("/login"), {}, {"Login", "تسجيل الدخول"}},
+        {QStringLiteral("/import"), {}, {"Import File", "استيراد ملف"}},
+        {QStringLiteral("/import-preview"), {}, {"Import Preview", "معاينة الاستيراد"}},
+        {QStringLiteral("/recovery"), {}, {"Device Recovery", "استعادة الجهاز"}},
+        {QStringLiteral("/reconnect"), {}, {"Reconnect Device", "إعادة ربط الجهاز"}},
+        {QStringLiteral("/home"), {}, {"Home", "الرئيسية"}},
+        {QStringLiteral("/sell"), {QStringLiteral("sell")}, {"Sell", "بيع"}},
+        {QStringLiteral("/bonds"), {QStringLiteral("bonds")}, {"Bonds", "السندات"}},
+        {QStringLiteral("/services"), {QStringLiteral("suppliers")}, {"Services", "الخدمات"}},
+        {QStringLiteral("/adds"), {QStringLiteral("inventoryManage")}, {"Adds", "الإضافات"}},
+        {QStringLiteral("/sales"), {QStringLiteral("sales")}, {"Sales", "مبيعات"}},
+        {QStringLiteral("/units"), {QStringLiteral("suppliers")}, {"Units", "الوحدات"}},
+        {QStringLiteral("/finance"), {QStringLiteral("suppliers")}, {"Finance", "المالية"}},
+        {QStringLiteral("/purchases"), {QStringLiteral("purchases")}, {"Purchases", "مشتريات"}},
+        {QStringLiteral("/users"), {QStringLiteral("userManage")}, {"Users", "المستخدمين"}},
+        {QStringLiteral("/customers"), {QStringLiteral("customers")}, {"Customers", "العملاء"}},
+        {QStringLiteral("/suppliers"), {QStringLiteral("suppliers")}, {"Suppliers", "الموردين"}},
+        {QStringLiteral("/reports"), {QStringLiteral("reports")}, {"Reports", "التقارير"}},
+        {QStringLiteral("/products"), {QStringLiteral("inventoryManage")}, {"Products", "المنتجات"}},
+        {QStringLiteral("/categories"), {QStringLiteral("inventoryManage")}, {"Categories", "الفئات"}},
+        {QStringLiteral("/pointsOfSales"), {QStringLiteral("posManage")}, {"Points Of Sales", "نقاط البيع"}},
+        {QStringLiteral("/settings"), {QStringLiteral("settingsManage")}, {"Settings", "الإعدادات"}},
+        {QStringLiteral("/buy"), {QStringLiteral("buy")}, {"Buy", "شراء"}},
+        {QStringLiteral("/bond"), {QStringLiteral("catch_receipt"), QStringLiteral("receipt")}, {"Bond", "سند"}},
     };
     return table;
 }
@@ -141,7 +141,7 @@ QWidget *Router::createScreen(const QString &route)
             return screen;
     }
     const RouteInfo *info = findRoute(route);
-    auto *page = new PlaceholderPage(QString::fromUtf8(info->english), QString::fromUtf8(info->arabic));
+    auto *page = new PlaceholderPage(info->text);
     TitleBar *bar = page->titleBar();
     // The page's bar is set up like that of the screen it stands for: a module's shows
     // the information row (user, clock, language switch); the sign-in and catalog

@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/unit_helper.h"
@@ -144,11 +145,8 @@ bool EnhancedSalesExtension::initDeviceData(DatabaseService &service)
     service.atomically([&] {
         // Each account is stored and announced as AccountHelper::createAccount
         // does, but the in-memory chart is reloaded once, after the last one.
-        const Json now = ss(DateTimes::toIso(DateTimes::now()));
         for (const Account &account : chartOfAccounts()) {
-            Json row = account.toMap();
-            row["syncStatus"] = 0;
-            row["lastModified"] = now;
+            const Json row = stampedRow(account.toMap());
             db.insert("accounts", row);
             DatabaseListener::fire(service.listener().onAccountCreated, Account::fromMap(row));
         }

@@ -153,7 +153,7 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
 
     m_cancel->setIcon(QIcon());
     m_save->setIcon(PrintingIcons::icon(PrintingIcon::Save, Qt::white, 18));
-    FormParts::styleFooterButtons(m_cancel, m_save, FormParts::FooterStyle{.saveDisabled = Theme::shade(Swatch::Grey, 400)});
+    QHBoxLayout *footer = FormParts::footer(m_cancel, m_save, {.saveDisabled = Theme::shade(Swatch::Grey, 400)});
     m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
                                          " font-size: 14px; font-weight: 700; padding: 6px 14px; min-height: 32px; }"
                                          "QPushButton:hover { background: %2; }"
@@ -164,10 +164,6 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
         button->setAutoDefault(false);
         button->setCursor(Qt::PointingHandCursor);
     }
-    auto *footer = new QHBoxLayout;
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_save, 2);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 16, 20, 18);

@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/card_effect.h"
+#include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
 #include "services/helpers/document_support.h"
@@ -175,10 +176,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
                                             " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
                                             "QPushButton:hover { background: %2; }")
                                  .arg(Theme::cssColor(accentColor()), Theme::cssColor(accentColor().darker(115))));
-    auto *footer = new QHBoxLayout;
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_confirm, 2);
+    QHBoxLayout *footer = FormParts::footerRow(m_cancel, m_confirm, {});
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 20, 20, 20);

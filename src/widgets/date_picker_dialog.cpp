@@ -65,16 +65,9 @@ DatePickerDialog::DatePickerDialog(const QDate &initial, const QDate &first, con
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_ok->setObjectName(QStringLiteral("okButton"));
-    FormParts::FooterStyle footer;
-    footer.saveDisabled = Theme::primaryLight;
-    FormParts::styleFooterButtons(m_cancel, m_ok, footer);
+    QHBoxLayout *buttons = FormParts::footer(
+        m_cancel, m_ok, {.row = {FormParts::FooterWidths::AtEnd, QMargins(), 10}, .saveDisabled = Theme::primaryLight});
     m_ok->setObjectName(QStringLiteral("okButton"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_ok);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 14, 20, 18);

@@ -83,9 +83,11 @@ DateRangePicker::DateRangePicker(const std::optional<DateRange> &current, QWidge
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_save->setObjectName(QStringLiteral("saveButton"));
-    FormParts::FooterStyle footer;
-    footer.saveDisabled = Theme::primaryLight;
-    FormParts::styleFooterButtons(m_cancel, m_save, footer);
+    // The clear button leads the row, before the footer's stretch.
+    QHBoxLayout *buttons = FormParts::footer(
+        m_cancel, m_save,
+        {.row = {FormParts::FooterWidths::AtEnd, QMargins(), 10}, .saveDisabled = Theme::primaryLight});
+    buttons->insertWidget(0, m_clear);
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setMinimumHeight(m_save->minimumHeight());
     m_clear->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
@@ -95,12 +97,6 @@ DateRangePicker::DateRangePicker(const std::optional<DateRange> &current, QWidge
                                     Theme::cssColor(Theme::shade(Swatch::Red, 700)),
                                     Theme::cssColor(Theme::shade(Swatch::Red, 50))));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    buttons->addWidget(m_clear);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 14, 20, 18);

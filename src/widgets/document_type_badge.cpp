@@ -1,6 +1,7 @@
 #include "widgets/document_type_badge.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -16,8 +17,7 @@ namespace {
 struct DocumentTypeLook
 {
     const char *type;
-    const char *english;
-    const char *arabic;
+    TextPair text;
     DocumentTypes::Symbol symbol;
     QColor colour;
 };
@@ -25,13 +25,13 @@ struct DocumentTypeLook
 const std::vector<DocumentTypeLook> &documentTypeLooks()
 {
     static const std::vector<DocumentTypeLook> looks = {
-        {"Cash", "Cash", "نقدي", DocumentTypes::Symbol::Banknote, Theme::shade(Swatch::Green, 600)},
-        {"E-Payment", "Deposit", "دفع إلكتروني", DocumentTypes::Symbol::Card, Theme::shade(Swatch::Blue, 600)},
-        {"Dual", "Dual", "مزدوج", DocumentTypes::Symbol::TwoArrows, QColor(0x8E, 0x24, 0xAA)},
-        {"Delayed", "Delayed", "مؤجل", DocumentTypes::Symbol::Clock, Theme::shade(Swatch::Orange, 700)},
-        {"Return", "Return", "مرتجع", DocumentTypes::Symbol::Undo, Theme::shade(Swatch::Red, 600)},
-        {"CreditNote", "Credit Note", "إشعار دائن", DocumentTypes::Symbol::Receipt, QColor(0x79, 0x55, 0x48)},
-        {"DebitNote", "Debit Note", "إشعار مدين", DocumentTypes::Symbol::Receipt, QColor(0x60, 0x7D, 0x8B)},
+        {"Cash", {"Cash", "نقدي"}, DocumentTypes::Symbol::Banknote, Theme::shade(Swatch::Green, 600)},
+        {"E-Payment", {"Deposit", "دفع إلكتروني"}, DocumentTypes::Symbol::Card, Theme::shade(Swatch::Blue, 600)},
+        {"Dual", {"Dual", "مزدوج"}, DocumentTypes::Symbol::TwoArrows, QColor(0x8E, 0x24, 0xAA)},
+        {"Delayed", {"Delayed", "مؤجل"}, DocumentTypes::Symbol::Clock, Theme::shade(Swatch::Orange, 700)},
+        {"Return", {"Return", "مرتجع"}, DocumentTypes::Symbol::Undo, Theme::shade(Swatch::Red, 600)},
+        {"CreditNote", {"Credit Note", "إشعار دائن"}, DocumentTypes::Symbol::Receipt, QColor(0x79, 0x55, 0x48)},
+        {"DebitNote", {"Debit Note", "إشعار مدين"}, DocumentTypes::Symbol::Receipt, QColor(0x60, 0x7D, 0x8B)},
     };
     return looks;
 }
@@ -49,7 +49,7 @@ const DocumentTypeLook *documentTypeLookOf(const QString &type)
 QString DocumentTypes::label(const QString &type)
 {
     const DocumentTypeLook *look = documentTypeLookOf(type);
-    return look ? S::t(look->english, look->arabic) : S::t("Cash", "نقدي");
+    return look ? look->text.shown() : S::t("Cash", "نقدي");
 }
 
 QColor DocumentTypes::colour(const QString &type)

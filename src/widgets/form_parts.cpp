@@ -86,6 +86,8 @@ bool announceSave(OverlayDialog *dialog, bool failed, bool stored)
     return true;
 }
 
+namespace {
+
 void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyle &style)
 {
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -106,6 +108,37 @@ void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyl
                                        " font-size: 15px; font-weight: 700;%3 }"
                                        "QPushButton:disabled { background: %2; }")
                             .arg(Theme::cssColor(Theme::primary), Theme::cssColor(style.saveDisabled), padding));
+}
+
+} // namespace
+
+QHBoxLayout *footer(QPushButton *cancel, QPushButton *save, const FooterStyle &style)
+{
+    styleFooterButtons(cancel, save, style);
+    return footerRow(cancel, save, style.row);
+}
+
+QHBoxLayout *footerRow(QPushButton *cancel, QPushButton *save, const FooterRow &row)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(row.margins);
+    layout->setSpacing(row.spacing);
+    switch (row.widths) {
+    case FooterWidths::SaveWider:
+        layout->addWidget(cancel, 1);
+        layout->addWidget(save, 2);
+        break;
+    case FooterWidths::Equal:
+        layout->addWidget(cancel, 1);
+        layout->addWidget(save, 1);
+        break;
+    case FooterWidths::AtEnd:
+        layout->addStretch(1);
+        layout->addWidget(cancel);
+        layout->addWidget(save);
+        break;
+    }
+    return layout;
 }
 
 } // namespace FormParts

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QMargins>
 #include <QString>
 
 class OverlayDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,15 +49,37 @@ bool showError(QLabel *errorLabel, const QString &message);
 // when it is above the amounts the program takes (AmountLimit), else nothing.
 QString amountError(const QString &text, bool withSign = false);
 
+// How the two buttons of a form's foot share its row: the save button twice as wide as
+// the cancel button, both as wide, or each as wide as its text at the row's trailing end.
+enum class FooterWidths { SaveWider, Equal, AtEnd };
+
+// The row of a form's foot: the cancel button, then the save button.
+struct FooterRow
+{
+    FooterRow(FooterWidths widths = FooterWidths::SaveWider, QMargins margins = {}, int spacing = 12)
+        : widths(widths), margins(margins), spacing(spacing)
+    {
+    }
+
+    FooterWidths widths;
+    QMargins margins; // around the buttons
+    int spacing;      // between them
+};
+
 struct FooterStyle
 {
+    FooterRow row{};
     bool padded = true;                  // inner room of 6 by 14 pixels
     bool greyCancelWhenDisabled = true;  // the cancel text greys out while disabled
     QColor saveDisabled;                 // the save button's fill while disabled (always given)
 };
 
-// The outlined "cancel" and filled "save" buttons, named cancelButton and saveButton.
-void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyle &style);
+// The foot of a form: the outlined "cancel" and filled "save" buttons (named cancelButton
+// and saveButton, at least 44 pixels high) in their row. The caller adds the row to its
+// layout or sets it on a widget of its own.
+QHBoxLayout *footer(QPushButton *cancel, QPushButton *save, const FooterStyle &style);
+// The row alone, for a foot whose buttons keep a look of their own.
+QHBoxLayout *footerRow(QPushButton *cancel, QPushButton *save, const FooterRow &row);
 
 // What a form's save says: "Error saving data" on the dialog when it failed, else
 // "Saved successfully" on the screen that opened it when a record was stored. True for a

@@ -113,12 +113,8 @@ ImageCropDialog::ImageCropDialog(const QString &imageFile, QWidget *parent)
     hintRow->addWidget(m_hint, 1);
 
     m_cancel->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(Swatch::Grey, 700), 18));
-    FormParts::styleFooterButtons(m_cancel, m_save,
-                                  {.greyCancelWhenDisabled = false, .saveDisabled = Theme::primaryLight});
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(m_cancel, 1);
-    buttons->addWidget(m_save, 2);
+    QHBoxLayout *buttons =
+        FormParts::footer(m_cancel, m_save, {.greyCancelWhenDisabled = false, .saveDisabled = Theme::primaryLight});
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 16, 20, 20);

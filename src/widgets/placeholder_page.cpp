@@ -7,10 +7,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-PlaceholderPage::PlaceholderPage(const QString &englishTitle, const QString &arabicTitle, QWidget *parent)
+PlaceholderPage::PlaceholderPage(TextPair title, QWidget *parent)
     : QWidget(parent)
-    , m_english(englishTitle)
-    , m_arabic(arabicTitle)
+    , m_title(title)
     , m_titleBar(new TitleBar(QString(), false, false, true, this))
     , m_label(new QLabel(this))
 {
@@ -28,7 +27,7 @@ PlaceholderPage::PlaceholderPage(const QString &englishTitle, const QString &ara
 
 void PlaceholderPage::retranslate()
 {
-    const QString title = S::t(m_english, m_arabic);
+    const QString title = m_title.shown();
     m_titleBar->setName(title);
     m_label->setText(title);
 }

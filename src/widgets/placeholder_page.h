@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,7 +14,7 @@ class PlaceholderPage : public QWidget
     Q_OBJECT
 
 public:
-    PlaceholderPage(const QString &englishTitle, const QString &arabicTitle, QWidget *parent = nullptr);
+    explicit PlaceholderPage(TextPair title, QWidget *parent = nullptr);
 
     TitleBar *titleBar() const { return m_titleBar; }
 
@@ -20,8 +22,7 @@ public Q_SLOTS:
     void retranslate();
 
 private:
-    QString m_english;
-    QString m_arabic;
+    TextPair m_title;
     TitleBar *m_titleBar;
     QLabel *m_label;
 };

@@ -129,7 +129,7 @@ std::vector<NavItemData> WorkspaceScreen::navItems() const
     const QColor blue = Theme::shade(Swatch::Blue, 700);
     for (int i = 0; i < tabCount(); ++i) {
         items.push_back({m_setup.tabIcon(i, false, Theme::primary, 22), m_setup.tabIcon(i, true, blue, 22),
-                         S::t(tabText(i).english, tabText(i).arabic), blue});
+                         tabText(i).shown(), blue});
     }
     return items;
 }
@@ -141,8 +141,8 @@ QString WorkspaceScreen::headerText() const
 
 void WorkspaceScreen::retranslate()
 {
-    m_titleBar->setName(S::t(m_setup.titleEnglish, m_setup.titleArabic));
-    m_panelTitle->setText(S::t(m_setup.titleEnglish, m_setup.titleArabic));
+    m_titleBar->setName(m_setup.title.shown());
+    m_panelTitle->setText(m_setup.title.shown());
     const std::vector<NavItemData> items = navItems();
     for (int i = 0; i < tabCount(); ++i)
         m_entries[size_t(i)]->setText(items[size_t(i)].label);
@@ -197,11 +197,9 @@ void WorkspaceScreen::showEvent(QShowEvent *event)
     EntranceEffect::play(m_content, content);
 }
 
-FinancePlaceholderPage::FinancePlaceholderPage(const char *english, const char *arabic,
-                                               std::optional<FinancialPeriod> period, QWidget *parent)
+FinancePlaceholderPage::FinancePlaceholderPage(TextPair title, std::optional<FinancialPeriod> period, QWidget *parent)
     : QWidget(parent)
-    , m_english(english)
-    , m_arabic(arabic)
+    , m_titleText(title)
     , m_period(std::move(period))
     , m_title(new QLabel)
     , m_line(new QLabel)
@@ -224,7 +222,7 @@ FinancePlaceholderPage::FinancePlaceholderPage(const char *english, const char *
 
 void FinancePlaceholderPage::retranslate()
 {
-    m_title->setText(S::t(m_english, m_arabic));
+    m_title->setText(m_titleText.shown());
     m_line->setText(m_period ? m_period->periodName : QString());
     m_line->setVisible(m_period.has_value());
 }

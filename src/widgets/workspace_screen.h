@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/financial_period.h"
+#include "l10n/text_pair.h"
 #include "widgets/shell_icons.h"
 
 #include <QPixmap>
@@ -39,18 +40,12 @@ class WorkspaceScreen : public QWidget
 public:
     static constexpr int kPanelWidth = 280;
 
-    struct TabText
-    {
-        const char *english;
-        const char *arabic;
-    };
     struct Setup
     {
         QString prefix; // names the parts: "<prefix>Screen", "<prefix>Tab_<i>", ...
         ShellIcon panelIcon;
-        const char *titleEnglish;
-        const char *titleArabic;
-        std::vector<TabText> tabs;
+        TextPair title;
+        std::vector<TextPair> tabs;
         // The icon of a tab, plain or selected, in a colour and size.
         std::function<QPixmap(int index, bool selected, const QColor &colour, int size)> tabIcon;
     };
@@ -74,7 +69,7 @@ protected:
     void start();
     // Builds the current tab's page again.
     void showPage();
-    const TabText &tabText(int index) const { return m_setup.tabs[size_t(index)]; }
+    const TextPair &tabText(int index) const { return m_setup.tabs[size_t(index)]; }
     virtual QWidget *createPage(int index) = 0;
     void showEvent(QShowEvent *event) override;
 
@@ -103,7 +98,7 @@ class FinancePlaceholderPage : public QWidget
     Q_OBJECT
 
 public:
-    FinancePlaceholderPage(const char *english, const char *arabic, std::optional<FinancialPeriod> period = std::nullopt,
+    FinancePlaceholderPage(TextPair title, std::optional<FinancialPeriod> period = std::nullopt,
                            QWidget *parent = nullptr);
 
     const std::optional<FinancialPeriod> &period() const { return m_period; }
@@ -112,8 +107,7 @@ public Q_SLOTS:
     void retranslate();
 
 private:
-    const char *m_english;
-    const char *m_arabic;
+    TextPair m_titleText;
     std::optional<FinancialPeriod> m_period;
     QLabel *m_title;
     QLabel *m_line;

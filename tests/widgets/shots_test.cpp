@@ -148,7 +148,7 @@ TEST_F(Shots, DISABLED_All)
             lo->done(0);
         }
         {
-            PlaceholderPage page(QStringLiteral("Sales"), QStringLiteral("مبيعات"));
+            PlaceholderPage page(TextPair{"Sales", "مبيعات"});
             page.resize(800, 300);
             page.show();
             QTest::qWait(50);

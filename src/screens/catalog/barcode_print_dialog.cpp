@@ -241,15 +241,12 @@ BarcodePrintDialog::BarcodePrintDialog(AppProvider &app, std::vector<ItemUnit> u
 
     m_cancel = new QPushButton;
     m_print = new QPushButton;
-    FormParts::styleFooterButtons(m_cancel, m_print, {.saveDisabled = Theme::primaryLight});
+    QHBoxLayout *footer = FormParts::footer(
+        m_cancel, m_print,
+        {.row = {FormParts::FooterWidths::SaveWider, QMargins(24, 8, 24, 16)}, .saveDisabled = Theme::primaryLight});
     m_print->setObjectName(QStringLiteral("printButton"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_print, &QPushButton::clicked, this, [this] { print(); });
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(24, 8, 24, 16);
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_print, 2);
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);

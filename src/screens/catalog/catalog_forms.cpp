@@ -123,14 +123,11 @@ CatalogForm::CatalogForm(AppProvider &app, bool editing, const QString &name, in
     m_cancel = new QPushButton;
     m_save = new QPushButton;
     m_saveSpinner = new ButtonSpinner(m_save, this);
-    FormParts::styleFooterButtons(m_cancel, m_save, {.saveDisabled = Theme::primaryLight});
+    QHBoxLayout *footer = FormParts::footer(m_cancel, m_save,
+                                            {.row = {FormParts::FooterWidths::SaveWider, QMargins(24, 8, 24, 20)},
+                                             .saveDisabled = Theme::primaryLight});
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(24, 8, 24, 20);
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_save, 2);
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);

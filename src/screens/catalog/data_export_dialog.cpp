@@ -1,6 +1,7 @@
 #include "screens/catalog/data_export_dialog.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/catalog_file_parts.h"
 #include "services/database_service.h"
@@ -37,16 +38,15 @@ DataExportDialog::FolderChooser &exportFolderChooser()
 struct ExportTileText
 {
     const char *name;
-    const char *english;
-    const char *arabic;
+    TextPair text;
     Swatch swatch;
 };
 
 const std::array<ExportTileText, 4> kExportTiles = {{
-    {"exportCategories", "Categories", "التصنيفات", Swatch::Blue},
-    {"exportItems", "Items", "المنتجات", Swatch::Green},
-    {"exportItemUnits", "Item Units", "وحدات المنتجات", Swatch::Orange},
-    {"exportUnits", "Units", "الوحدات", Swatch::Indigo},
+    {"exportCategories", {"Categories", "التصنيفات"}, Swatch::Blue},
+    {"exportItems", {"Items", "المنتجات"}, Swatch::Green},
+    {"exportItemUnits", {"Item Units", "وحدات المنتجات"}, Swatch::Orange},
+    {"exportUnits", {"Units", "الوحدات"}, Swatch::Indigo},
 }};
 
 QPixmap exportTileSymbol(int tile, const QColor &color, qreal dpr)
@@ -187,9 +187,9 @@ DataExportDialog::DataExportDialog(AppProvider &app, QWidget *parent) : OverlayD
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_export = new QPushButton;
     m_export->setObjectName(QStringLiteral("exportButton"));
-    FormParts::FooterStyle style;
-    style.saveDisabled = Theme::shade(Swatch::Grey, 400);
-    FormParts::styleFooterButtons(m_cancel, m_export, style);
+    footer->setLayout(FormParts::footer(m_cancel, m_export,
+                                        {.row = {FormParts::FooterWidths::AtEnd, QMargins(20, 8, 20, 18), 10},
+                                         .saveDisabled = Theme::shade(Swatch::Grey, 400)}));
     m_export->setObjectName(QStringLiteral("exportButton"));
     m_export->setMinimumWidth(120);
     m_exportSpinner = new Spinner(Qt::white, 20, m_export);
@@ -201,12 +201,6 @@ DataExportDialog::DataExportDialog(AppProvider &app, QWidget *parent) : OverlayD
     spinnerLayout->addStretch(1);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_export, &QPushButton::clicked, this, &DataExportDialog::exportCatalog);
-    auto *footerRow = new QHBoxLayout(footer);
-    footerRow->setContentsMargins(20, 8, 20, 18);
-    footerRow->setSpacing(10);
-    footerRow->addStretch(1);
-    footerRow->addWidget(m_cancel);
-    footerRow->addWidget(m_export);
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -304,7 +298,7 @@ void DataExportDialog::retranslate()
     m_previewTitle->setText(S::t("Export Preview", "معاينة التصدير"));
     for (int i = 0; i < m_tileLabels.size(); ++i) {
         const ExportTileText &tile = kExportTiles[size_t(i)];
-        m_tileLabels[i]->setText(S::t(tile.english, tile.arabic));
+        m_tileLabels[i]->setText(tile.text.shown());
         m_tileIcons[i]->setPixmap(exportTileSymbol(i, Theme::main(tile.swatch), dpr));
     }
     if (m_preview) {

@@ -1,6 +1,7 @@
 #include "screens/catalog/data_management_page.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/catalog_file_parts.h"
 #include "screens/catalog/data_export_dialog.h"
@@ -36,21 +37,24 @@ DataManagementPage::FilePicker &dataFilePicker()
 struct DataActionText
 {
     const char *name;
-    const char *title;
-    const char *titleAr;
-    const char *description;
-    const char *descriptionAr;
-    const char *button;
-    const char *buttonAr;
+    TextPair title;
+    TextPair description;
+    TextPair button;
     Swatch swatch;
 };
 
 const std::array<DataActionText, 2> kDataActions = {{
-    {"export", "Export Product Catalog", "تصدير كتالوج المنتجات", "Create a .qpos file containing your product catalog",
-     "إنشاء ملف .qpos يحتوي على كتالوج المنتجات الخاص بك", "Export Data", "تصدير البيانات", Swatch::Green},
-    {"import", "Import Product Catalog", "استيراد كتالوج المنتجات",
-     "Import product catalog from a .qpos file (requires authentication)",
-     "استيراد كتالوج المنتجات من ملف .qpos (يتطلب مصادقة)", "Import Data", "استيراد البيانات", Swatch::Blue},
+    {"export",
+     {"Export Product Catalog", "تصدير كتالوج المنتجات"},
+     {"Create a .qpos file containing your product catalog", "إنشاء ملف .qpos يحتوي على كتالوج المنتجات الخاص بك"},
+     {"Export Data", "تصدير البيانات"},
+     Swatch::Green},
+    {"import",
+     {"Import Product Catalog", "استيراد كتالوج المنتجات"},
+     {"Import product catalog from a .qpos file (requires authentication)",
+      "استيراد كتالوج المنتجات من ملف .qpos (يتطلب مصادقة)"},
+     {"Import Data", "استيراد البيانات"},
+     Swatch::Blue},
 }};
 
 constexpr int kExportBarMs = 6000;
@@ -212,9 +216,9 @@ void DataManagementPage::retranslate()
 {
     for (int i = 0; i < m_titles.size(); ++i) {
         const DataActionText &action = kDataActions[size_t(i)];
-        m_titles[i]->setText(S::t(action.title, action.titleAr));
-        m_descriptions[i]->setText(S::t(action.description, action.descriptionAr));
-        m_buttons[i]->setText(S::t(action.button, action.buttonAr));
+        m_titles[i]->setText(action.title.shown());
+        m_descriptions[i]->setText(action.description.shown());
+        m_buttons[i]->setText(action.button.shown());
         m_icons[i]->setPixmap(CatalogFileParts::transferSymbol(i == 1, Theme::main(action.swatch), 32, devicePixelRatioF()));
     }
     m_openFolder->setText(S::t("Open Folder", "فتح المجلد"));

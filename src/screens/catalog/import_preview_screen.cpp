@@ -1,6 +1,7 @@
 #include "screens/catalog/import_preview_screen.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/catalog_file_parts.h"
 #include "screens/router.h"
@@ -36,52 +37,55 @@ enum ImportPreviewPage { kImportLoadingPage, kImportErrorPage, kImportPreviewPag
 struct ImportResolutionText
 {
     ConflictResolution resolution;
-    const char *english;
-    const char *arabic;
-    const char *description;
-    const char *descriptionArabic;
+    TextPair text;
+    TextPair description;
     const char *name;
 };
 
 const std::array<ImportResolutionText, 3> kImportResolutions = {{
-    {ConflictResolution::skip, "Skip Duplicates", "تخطي المكررات", "Keep existing data, skip importing duplicates",
-     "الاحتفاظ بالبيانات الموجودة وتخطي استيراد المكررات", "skip"},
-    {ConflictResolution::replace, "Replace Existing", "استبدال الموجود",
-     "Replace existing data with imported data; a replaced product keeps its stock, its sales and its purchases",
-     "استبدال البيانات الموجودة بالبيانات المستوردة؛ يحتفظ المنتج المستبدل بمخزونه ومبيعاته ومشترياته", "replace"},
-    {ConflictResolution::keepBoth, "Keep Both", "الاحتفاظ بالكل", "Import all data, keeping both old and new",
-     "استيراد كل البيانات مع الاحتفاظ بالقديمة والجديدة", "keepBoth"},
+    {ConflictResolution::skip,
+     {"Skip Duplicates", "تخطي المكررات"},
+     {"Keep existing data, skip importing duplicates", "الاحتفاظ بالبيانات الموجودة وتخطي استيراد المكررات"},
+     "skip"},
+    {ConflictResolution::replace,
+     {"Replace Existing", "استبدال الموجود"},
+     {"Replace existing data with imported data; a replaced product keeps its stock, its sales and its purchases",
+      "استبدال البيانات الموجودة بالبيانات المستوردة؛ يحتفظ المنتج المستبدل بمخزونه ومبيعاته ومشترياته"},
+     "replace"},
+    {ConflictResolution::keepBoth,
+     {"Keep Both", "الاحتفاظ بالكل"},
+     {"Import all data, keeping both old and new", "استيراد كل البيانات مع الاحتفاظ بالقديمة والجديدة"},
+     "keepBoth"},
 }};
 
 struct ImportTileText
 {
     const char *name;
-    const char *english;
-    const char *arabic;
+    TextPair text;
     Swatch swatch;
 };
 
 const std::array<ImportTileText, 4> kImportTiles = {{
-    {"categories", "Categories", "التصنيفات", Swatch::Blue},
-    {"items", "Items", "المنتجات", Swatch::Green},
-    {"itemUnits", "Item Units", "وحدات المنتجات", Swatch::Orange},
-    {"units", "Units", "الوحدات", Swatch::Indigo},
+    {"categories", {"Categories", "التصنيفات"}, Swatch::Blue},
+    {"items", {"Items", "المنتجات"}, Swatch::Green},
+    {"itemUnits", {"Item Units", "وحدات المنتجات"}, Swatch::Orange},
+    {"units", {"Units", "الوحدات"}, Swatch::Indigo},
 }};
 
 // The step of a running import as the interface's language writes it (the step itself
 // is kept in English).
 QString statusShown(const QString &status)
 {
-    static const std::array<std::pair<const char *, const char *>, 5> steps = {{
+    static const std::array<TextPair, 5> steps = {{
         {"Importing...", "جاري الاستيراد..."},
         {"Reading file...", "جاري قراءة الملف..."},
         {"Validating data...", "جاري التحقق من البيانات..."},
         {"Importing records...", "جاري استيراد السجلات..."},
         {"Complete", "اكتمل"},
     }};
-    for (const auto &[english, arabic] : steps)
-        if (status == QLatin1String(english))
-            return S::t(english, arabic);
+    for (const TextPair &step : steps)
+        if (status == QLatin1String(step.english))
+            return step.shown();
     return status;
 }
 
@@ -584,7 +588,7 @@ void ImportPreviewScreen::retranslate()
             m_tileNumbers[i]->setText(QString::number(counts[i]));
     }
     for (int i = 0; i < m_tileLabels.size(); ++i) {
-        m_tileLabels[i]->setText(S::t(kImportTiles[size_t(i)].english, kImportTiles[size_t(i)].arabic));
+        m_tileLabels[i]->setText(kImportTiles[size_t(i)].text.shown());
         m_tileIcons[i]->setPixmap(previewTileSymbol(i, Theme::main(kImportTiles[size_t(i)].swatch), dpr));
     }
     m_dataTitle->setText(S::t("Data to Import", "البيانات المراد استيرادها"));
@@ -594,9 +598,9 @@ void ImportPreviewScreen::retranslate()
         QPushButton *card = m_options[i];
         card->findChild<QLabel *>(QStringLiteral("mark"))->setText(option.resolution == m_resolution ? QStringLiteral("◉")
                                                                                                      : QStringLiteral("○"));
-        card->findChild<QLabel *>(QStringLiteral("title"))->setText(S::t(option.english, option.arabic));
+        card->findChild<QLabel *>(QStringLiteral("title"))->setText(option.text.shown());
         card->findChild<QLabel *>(QStringLiteral("description"))
-            ->setText(S::t(option.description, option.descriptionArabic));
+            ->setText(option.description.shown());
     }
     m_statusLabel->setText(statusShown(m_status));
     m_cancel->setText(S::t("Cancel", "إلغاء"));

@@ -394,15 +394,12 @@ QWidget *ItemForm::buildFooter()
     m_cancel = new QPushButton;
     m_save = new QPushButton;
     m_saveSpinner = new ButtonSpinner(m_save, this);
-    FormParts::styleFooterButtons(m_cancel, m_save, {.saveDisabled = Theme::primaryLight});
+    footer->setLayout(FormParts::footer(m_cancel, m_save,
+                                        {.row = {FormParts::FooterWidths::Equal, QMargins(20, 10, 20, 12)},
+                                         .saveDisabled = Theme::primaryLight}));
     m_cancel->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(Swatch::Grey, 700), 18));
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    auto *layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(20, 10, 20, 12);
-    layout->setSpacing(12);
-    layout->addWidget(m_cancel, 1);
-    layout->addWidget(m_save, 1);
     return footer;
 }
 

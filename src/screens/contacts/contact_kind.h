@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "widgets/line_icons.h"
 
 #include <QColor>
@@ -12,14 +13,10 @@ struct ContactKind
     QString objectPrefix;     // "customers": names the screen's parts for tests
     QString groupNo;          // "125" or "211"
     QString permission;       // "customers" or "suppliers"
-    const char *titleEnglish; // "Customers" (also the plural of the empty placeholder)
-    const char *titleArabic;
-    const char *addEnglish; // "Add Customer"
-    const char *addArabic;
-    const char *topSortEnglish; // "Highest Balance"
-    const char *topSortArabic;
-    const char *balanceEnglish; // "Balance"
-    const char *balanceArabic;
+    TextPair title;   // "Customers" (also the plural of the empty placeholder)
+    TextPair add;     // "Add Customer"
+    TextPair topSort; // "Highest Balance"
+    TextPair balance; // "Balance"
     const char *editTip; // English only
     const char *deleteTip;
     bool addIsBriefcase = false; // else a person with a plus

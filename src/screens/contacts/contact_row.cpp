@@ -160,7 +160,7 @@ void ContactRow::retranslate()
 {
     if (m_taxCaption)
         m_taxCaption->setText(S::t("Tax", "الضريبة") + QStringLiteral(": ") + m_account.taxNo.value_or(QString()));
-    m_balanceCaption->setText(S::t(m_kind.balanceEnglish, m_kind.balanceArabic) + QStringLiteral(" : "));
+    m_balanceCaption->setText(m_kind.balance.shown() + QStringLiteral(" : "));
     m_creditCaption->setText(S::t("Credit Limit", "حد الائتمان") + QStringLiteral(": "));
     for (QLabel *label : m_leadingLabels)
         label->setAlignment(Qt::AlignAbsolute | Qt::AlignTop

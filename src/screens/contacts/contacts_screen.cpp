@@ -26,14 +26,10 @@ const ContactKind &ContactKind::customers()
     static const ContactKind kind{QStringLiteral("customers"),
                                   QStringLiteral("125"),
                                   QStringLiteral("customers"),
-                                  "Customers",
-                                  "العملاء",
-                                  "Add Customer",
-                                  "إضافة عميل",
-                                  "Highest Balance",
-                                  "أعلى رصيد",
-                                  "Balance",
-                                  "الرصيد",
+                                  {"Customers", "العملاء"},
+                                  {"Add Customer", "إضافة عميل"},
+                                  {"Highest Balance", "أعلى رصيد"},
+                                  {"Balance", "الرصيد"},
                                   "Edit Customer",
                                   "Delete Customer",
                                   false,
@@ -52,14 +48,10 @@ const ContactKind &ContactKind::suppliers()
     static const ContactKind kind{QStringLiteral("suppliers"),
                                   QStringLiteral("211"),
                                   QStringLiteral("suppliers"),
-                                  "Suppliers",
-                                  "الموردين",
-                                  "Add Supplier",
-                                  "إضافة مورد",
-                                  "Highest Amount",
-                                  "أعلى مبلغ",
-                                  "Debt",
-                                  "دَين",
+                                  {"Suppliers", "الموردين"},
+                                  {"Add Supplier", "إضافة مورد"},
+                                  {"Highest Amount", "أعلى مبلغ"},
+                                  {"Debt", "دَين"},
                                   "Edit Supplier",
                                   "Delete Supplier",
                                   true,
@@ -82,13 +74,13 @@ ListPage::Setup contactsSetup(const ContactKind &kind)
     setup.pageSize = ContactsScreen::kPageSize;
     // The page reader answers a failure with no rows: the count comes first.
     setup.reading = ListPage::Reading::CountFirst;
-    setup.sorts.push_back({{kind.topSortEnglish, kind.topSortArabic}, ListOrder::BalanceDescending});
+    setup.sorts.push_back({kind.topSort, ListOrder::BalanceDescending});
     const TextPair titles[5] = {{"Account", "الحساب"}, {"Phone", "هاتف"}, {"Address", "العنوان"},
-                                      {"Financial", "مالي"}, {"Actions", "الخيارات"}};
+                                {"Financial", "مالي"}, {"Actions", "الخيارات"}};
     for (int i = 0; i < 5; ++i)
         setup.columns.push_back({titles[i], ContactRow::kWeights[i], i == 4 ? Qt::AlignHCenter : Qt::AlignLeading});
-    const TextPair plural{kind.titleEnglish, kind.titleArabic};
-    setup.texts = {plural, {kind.addEnglish, kind.addArabic}, plural, {"Add", "إضافة"}, {},
+    const TextPair plural = kind.title;
+    setup.texts = {plural, kind.add, plural, {"Add", "إضافة"}, {},
                    {"Error loading data", "خطأ في تحميل البيانات"}};
 
     ListPage::Look &look = setup.look;

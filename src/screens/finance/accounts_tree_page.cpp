@@ -331,8 +331,7 @@ AccountsTreePage::AccountsTreePage(AppProvider &app, QWidget *parent)
 
 void AccountsTreePage::retranslate()
 {
-    m_emptyText->setText(S::of().isEnglish() ? QStringLiteral("No Accounts found")
-                                             : QStringLiteral("لم يتم العثور على الحسابات"));
+    m_emptyText->setText(S::t("No Accounts found", "لم يتم العثور على الحسابات"));
 }
 
 void AccountsTreePage::collect()

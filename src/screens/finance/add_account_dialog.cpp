@@ -208,14 +208,11 @@ AddAccountDialog::AddAccountDialog(AppProvider &app, const Account &parentAccoun
 
     // Buttons.
     m_save->setIcon(PrintingIcons::icon(PrintingIcon::Save, Qt::white, 18));
-    FormParts::styleFooterButtons(m_cancel, m_save, FormParts::FooterStyle{.saveDisabled = Theme::shade(Swatch::Grey, 400)});
+    QHBoxLayout *footer = FormParts::footer(m_cancel, m_save,
+                                            {.row = {FormParts::FooterWidths::Equal, QMargins(20, 10, 20, 16)},
+                                             .saveDisabled = Theme::shade(Swatch::Grey, 400)});
     for (QPushButton *button : {m_cancel, m_save})
         button->setAutoDefault(false);
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 10, 20, 16);
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_save, 1);
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);

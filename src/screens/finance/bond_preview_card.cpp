@@ -66,25 +66,25 @@ BondPreviewCard::BondPreviewCard(AppProvider &app, QWidget *parent)
     layout->addSpacing(10);
 
     const QColor iconColour = Theme::primary;
-    const auto rowsOf = [&](const QString &key, const QPixmap &icon, const char *english, const char *arabic) {
-        Row row = addRow(key, icon, english, arabic);
+    const auto rowsOf = [&](const QString &key, const QPixmap &icon, TextPair caption) {
+        Row row = addRow(key, icon, caption);
         layout->addWidget(row.box);
         m_rows.push_back(row);
     };
-    rowsOf(QStringLiteral("serialNo"), PrintingIcons::pixmap(PrintingIcon::NumberedList, iconColour, 20), "Serial No",
-           "الرقم التسلسلي");
-    rowsOf(QStringLiteral("date"), Glyphs::pixmap(Glyph::Clock, iconColour, 20), "Date", "التاريخ");
-    rowsOf(QStringLiteral("from"), Glyphs::pixmap(Glyph::ArrowBack, iconColour, 20), "From Account", "من الحساب");
-    rowsOf(QStringLiteral("to"), Glyphs::pixmap(Glyph::ArrowBack, iconColour, 20, 2.0, Qt::RightToLeft), "To Account",
-           "إلى الحساب");
-    rowsOf(QStringLiteral("amount"), Glyphs::pixmap(Glyph::Money, iconColour, 20), "Amount", "المبلغ");
-    rowsOf(QStringLiteral("user"), Glyphs::pixmap(Glyph::Person, iconColour, 20), "User", "المستخدم");
-    rowsOf(QStringLiteral("note"), PrintingIcons::pixmap(PrintingIcon::Note, iconColour, 20), "Note", "ملحوظة");
+    rowsOf(QStringLiteral("serialNo"), PrintingIcons::pixmap(PrintingIcon::NumberedList, iconColour, 20),
+           {"Serial No", "الرقم التسلسلي"});
+    rowsOf(QStringLiteral("date"), Glyphs::pixmap(Glyph::Clock, iconColour, 20), {"Date", "التاريخ"});
+    rowsOf(QStringLiteral("from"), Glyphs::pixmap(Glyph::ArrowBack, iconColour, 20), {"From Account", "من الحساب"});
+    rowsOf(QStringLiteral("to"), Glyphs::pixmap(Glyph::ArrowBack, iconColour, 20, 2.0, Qt::RightToLeft),
+           {"To Account", "إلى الحساب"});
+    rowsOf(QStringLiteral("amount"), Glyphs::pixmap(Glyph::Money, iconColour, 20), {"Amount", "المبلغ"});
+    rowsOf(QStringLiteral("user"), Glyphs::pixmap(Glyph::Person, iconColour, 20), {"User", "المستخدم"});
+    rowsOf(QStringLiteral("note"), PrintingIcons::pixmap(PrintingIcon::Note, iconColour, 20), {"Note", "ملحوظة"});
     layout->addStretch(1);
     retranslate();
 }
 
-BondPreviewCard::Row BondPreviewCard::addRow(const QString &key, const QPixmap &icon, const char *english, const char *arabic)
+BondPreviewCard::Row BondPreviewCard::addRow(const QString &key, const QPixmap &icon, TextPair caption)
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("previewRow"));
@@ -118,7 +118,7 @@ BondPreviewCard::Row BondPreviewCard::addRow(const QString &key, const QPixmap &
         m_amountSymbol->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
         rowLayout->addWidget(m_amountSymbol);
     }
-    return {box, label, value, english, arabic};
+    return {box, label, value, caption};
 }
 
 void BondPreviewCard::show(const Content &content)
@@ -163,7 +163,7 @@ void BondPreviewCard::retranslate()
     const Qt::Alignment trailing = Qt::AlignAbsolute | Qt::AlignVCenter
                                    | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
     for (Row &row : m_rows) {
-        row.label->setText(S::t(row.english, row.arabic) + QStringLiteral(" :"));
+        row.label->setText(row.caption.shown() + QStringLiteral(" :"));
         row.value->setAlignment(trailing);
     }
 }

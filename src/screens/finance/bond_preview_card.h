@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -48,10 +50,9 @@ private:
         QWidget *box;
         QLabel *label;
         QLabel *value;
-        const char *english;
-        const char *arabic;
+        TextPair caption;
     };
-    Row addRow(const QString &key, const QPixmap &icon, const char *english, const char *arabic);
+    Row addRow(const QString &key, const QPixmap &icon, TextPair caption);
 
     AppProvider &m_app;
     QLabel *m_logo;

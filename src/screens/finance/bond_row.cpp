@@ -1,6 +1,7 @@
 #include "screens/finance/bond_row.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/line_icons.h"
@@ -21,30 +22,29 @@ namespace {
 struct BondTypeText
 {
     const char *code;
-    const char *english;
-    const char *arabic;
+    TextPair text;
 };
 
 const BondTypeText kBondTypes[] = {
-    {"incoming", "Receipt voucher", "سند قبض"},
-    {"outgoing", "Bill of exchange", "سند صرف"},
-    {"transfer", "Transfer", "تحويل"},
-    {"sale_cash", "Sale Cash", "بيع نقدي"},
-    {"sale_epayment", "Sale Depoist", "بيع عن طريق الإيداع"},
-    {"sale_delayed", "Sale Delayed", "بيع آجل"},
-    {"sale_dual_cash", "Sale Dual Cash", "بيع مزدوج نقدي"},
-    {"sale_dual_epayment", "Sale Dual Deposit", "بيع مزدوج عن طريق الإيداع"},
-    {"credit_note", "Credit Note", "إشعار دائن"},
-    {"debit_note", "Debit Note", "إشعار مدين"},
-    {"return", "Return", "إرجاع"},
-    {"purchase_return", "Purchase Return", "إرجاع مشتريات"},
-    {"purchase_cash", "Purchase Cash", "شراء نقدي"},
-    {"purchase_epayment", "Purchase Depoist", "شراء عن طريق الإيداع"},
-    {"purchase_delayed", "Purchase Delayed", "شراء آجل"},
-    {"purchase_dual_cash", "Purchase Dual Cash", "شراء مزدوج نقدي"},
-    {"purchase_dual_epayment", "Purchase Dual Depoist", "شراء مزدوج عن طريق الإيداع"},
-    {"purchase", "Purchase", "شراء"},
-    {"opening_balance", "Opening balance", "رصيد افتتاحي"},
+    {"incoming", {"Receipt voucher", "سند قبض"}},
+    {"outgoing", {"Bill of exchange", "سند صرف"}},
+    {"transfer", {"Transfer", "تحويل"}},
+    {"sale_cash", {"Sale Cash", "بيع نقدي"}},
+    {"sale_epayment", {"Sale Depoist", "بيع عن طريق الإيداع"}},
+    {"sale_delayed", {"Sale Delayed", "بيع آجل"}},
+    {"sale_dual_cash", {"Sale Dual Cash", "بيع مزدوج نقدي"}},
+    {"sale_dual_epayment", {"Sale Dual Deposit", "بيع مزدوج عن طريق الإيداع"}},
+    {"credit_note", {"Credit Note", "إشعار دائن"}},
+    {"debit_note", {"Debit Note", "إشعار مدين"}},
+    {"return", {"Return", "إرجاع"}},
+    {"purchase_return", {"Purchase Return", "إرجاع مشتريات"}},
+    {"purchase_cash", {"Purchase Cash", "شراء نقدي"}},
+    {"purchase_epayment", {"Purchase Depoist", "شراء عن طريق الإيداع"}},
+    {"purchase_delayed", {"Purchase Delayed", "شراء آجل"}},
+    {"purchase_dual_cash", {"Purchase Dual Cash", "شراء مزدوج نقدي"}},
+    {"purchase_dual_epayment", {"Purchase Dual Depoist", "شراء مزدوج عن طريق الإيداع"}},
+    {"purchase", {"Purchase", "شراء"}},
+    {"opening_balance", {"Opening balance", "رصيد افتتاحي"}},
 };
 
 // A one-line label that ends its text with an ellipsis when its cell is too narrow.
@@ -97,7 +97,7 @@ QString BondRow::typeLabel(const QString &type)
 {
     for (const BondTypeText &entry : kBondTypes)
         if (type == QLatin1String(entry.code))
-            return S::t(entry.english, entry.arabic);
+            return entry.text.shown();
     return type;
 }
 

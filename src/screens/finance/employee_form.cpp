@@ -135,7 +135,9 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
     scroll->setWidget(body);
 
     // Footer: the primary button shows a turning arc in place of its label while saving.
-    FormParts::styleFooterButtons(m_cancel, m_save, FormParts::FooterStyle{.saveDisabled = Theme::shade(Swatch::Grey, 400)});
+    QHBoxLayout *footer = FormParts::footer(m_cancel, m_save,
+                                            {.row = {FormParts::FooterWidths::SaveWider, QMargins(22, 10, 22, 18)},
+                                             .saveDisabled = Theme::shade(Swatch::Grey, 400)});
     m_saveText->setObjectName(QStringLiteral("saveText"));
     m_saveText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_saveText->setStyleSheet(QStringLiteral("background: transparent; color: white; font-size: 15px; font-weight: 700;"));
@@ -149,11 +151,6 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
     saveLayout->addStretch(1);
     for (QPushButton *button : {m_cancel, m_save})
         button->setAutoDefault(false);
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(22, 10, 22, 18);
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_save, 2);
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);

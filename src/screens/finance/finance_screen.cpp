@@ -18,7 +18,7 @@
 
 namespace {
 
-const WorkspaceScreen::TabText kFinanceTabs[FinanceScreen::kTabCount] = {
+const TextPair kFinanceTabs[FinanceScreen::kTabCount] = {
     {"Employees", "الموظفين"},
     {"Accounts Tree", "شجرة الحسابات"},
     {"Income Statement", "قائمة الدخل"},
@@ -46,8 +46,8 @@ QPixmap financeTabIcon(int index, bool selected, const QColor &colour, int size)
 
 FinanceScreen::FinanceScreen(AppProvider &app, Router &router, QWidget *parent)
     : WorkspaceScreen(app, router,
-                      {QStringLiteral("finance"), ShellIcon::ManagedAccounts, "Finance", "المالية",
-                       std::vector<TabText>(std::begin(kFinanceTabs), std::end(kFinanceTabs)), financeTabIcon},
+                      {QStringLiteral("finance"), ShellIcon::ManagedAccounts, {"Finance", "المالية"},
+                       std::vector<TextPair>(std::begin(kFinanceTabs), std::end(kFinanceTabs)), financeTabIcon},
                       parent)
     , m_app(app)
     , m_router(router)
@@ -68,7 +68,6 @@ void FinanceScreen::onPeriodSelected(const FinancialPeriod &period)
 
 QWidget *FinanceScreen::createPage(int index)
 {
-    const TabText &text = tabText(index);
     switch (index) {
     case EmployeesTab:
         return new EmployeesPage(m_app);
@@ -101,6 +100,6 @@ QWidget *FinanceScreen::createPage(int index)
         return page;
     }
     default:
-        return new FinancePlaceholderPage(text.english, text.arabic);
+        return new FinancePlaceholderPage(tabText(index));
     }
 }

@@ -93,37 +93,36 @@ void FinancialPeriodDetailsSheet::build()
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
     using DoubleActions::formatCurrency;
-    addSection(body, "Financial Summary", "الملخص المالي",
-               {{"Total Revenue", "إجمالي الإيرادات", formatCurrency(period.totalRevenue)},
-                {"Total Expenses", "إجمالي المصروفات", formatCurrency(period.totalExpenses)},
-                {"Net Income", "صافي الدخل", formatCurrency(period.netIncome)}});
-    addSection(body, "Balance Sheet", "الميزانية العمومية",
-               {{"Total Assets", "إجمالي الأصول", formatCurrency(period.totalAssets)},
-                {"Total Liabilities", "إجمالي الالتزامات", formatCurrency(period.totalLiabilities)},
-                {"Total Equity", "إجمالي حقوق الملكية", formatCurrency(period.totalEquity)}});
+    addSection(body, {"Financial Summary", "الملخص المالي"},
+               {{{"Total Revenue", "إجمالي الإيرادات"}, formatCurrency(period.totalRevenue)},
+                {{"Total Expenses", "إجمالي المصروفات"}, formatCurrency(period.totalExpenses)},
+                {{"Net Income", "صافي الدخل"}, formatCurrency(period.netIncome)}});
+    addSection(body, {"Balance Sheet", "الميزانية العمومية"},
+               {{{"Total Assets", "إجمالي الأصول"}, formatCurrency(period.totalAssets)},
+                {{"Total Liabilities", "إجمالي الالتزامات"}, formatCurrency(period.totalLiabilities)},
+                {{"Total Equity", "إجمالي حقوق الملكية"}, formatCurrency(period.totalEquity)}});
     if (period.status == QLatin1String("closed")) {
         const QString unknown = S::t("Unknown", "غير معروف");
-        addSection(body, "Closing Information", "معلومات الإغلاق",
-                   {{"Closed By", "أُغلقت بواسطة", m_closedBy.isEmpty() ? unknown : m_closedBy},
-                    {"Closed At", "تاريخ الإغلاق",
+        addSection(body, {"Closing Information", "معلومات الإغلاق"},
+                   {{{"Closed By", "أُغلقت بواسطة"}, m_closedBy.isEmpty() ? unknown : m_closedBy},
+                    {{"Closed At", "تاريخ الإغلاق"},
                      period.closedAt ? FinancialPeriodParts::dayText(period.closedAt->date()) : unknown},
-                    {"Year End", "نهاية السنة", period.isYearEnd ? S::t("Yes", "نعم") : S::t("No", "لا")}});
+                    {{"Year End", "نهاية السنة"}, period.isYearEnd ? S::t("Yes", "نعم") : S::t("No", "لا")}});
     }
     if (period.notes && !period.notes->isEmpty())
-        addSection(body, "Notes", "ملاحظات", {{nullptr, nullptr, *period.notes}});
+        addSection(body, {"Notes", "ملاحظات"}, {{{}, *period.notes}});
     body->addStretch(1);
     scroll->setWidget(bodyHost);
     layout->addWidget(scroll, 1);
 
 }
 
-void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const char *english, const char *arabic,
-                                             const std::vector<Row> &rows)
+void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, TextPair headingText, const std::vector<Row> &rows)
 {
-    auto *heading = new QLabel(S::t(english, arabic));
+    auto *heading = new QLabel(headingText.shown());
     FinancialPeriodParts::alignLeading(heading);
     heading->setObjectName(QStringLiteral("detailsSection"));
-    heading->setProperty("sectionKey", QString::fromLatin1(english));
+    heading->setProperty("sectionKey", QString::fromLatin1(headingText.english));
     heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: %1;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
     body->addWidget(heading);
@@ -140,8 +139,8 @@ void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const char *engl
     grid->setColumnStretch(1, 1);
     int line = 0;
     for (const Row &row : rows) {
-        if (row.english) {
-            auto *key = new QLabel(S::t(row.english, row.arabic) + QLatin1Char(':'));
+        if (row.label.given()) {
+            auto *key = new QLabel(row.label.shown() + QLatin1Char(':'));
             key->setObjectName(QStringLiteral("detailsLabel"));
             key->setMinimumWidth(120);
             FinancialPeriodParts::alignLeading(key);
@@ -152,12 +151,12 @@ void FinancialPeriodDetailsSheet::addSection(QVBoxLayout *body, const char *engl
         auto *text = new QLabel(row.value);
         FinancialPeriodParts::alignLeading(text);
         text->setObjectName(QStringLiteral("detailsValue"));
-        text->setProperty("rowLabel", row.english ? QString::fromLatin1(row.english) : QString());
+        text->setProperty("rowLabel", row.label.given() ? QString::fromLatin1(row.label.english) : QString());
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setStyleSheet(QStringLiteral("border: none;"));
-        if (row.english)
+        if (row.label.given())
             grid->addWidget(text, line, 1);
         else
             grid->addWidget(text, line, 0, 1, 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/financial_period.h"
+#include "l10n/text_pair.h"
 #include "widgets/overlay_dialog.h"
 
 #include <functional>
@@ -32,12 +33,11 @@ public Q_SLOTS:
 private:
     struct Row
     {
-        const char *english;
-        const char *arabic;
+        TextPair label; // none: the value spans the row
         QString value;
     };
     void build();
-    void addSection(QVBoxLayout *body, const char *english, const char *arabic, const std::vector<Row> &rows);
+    void addSection(QVBoxLayout *body, TextPair heading, const std::vector<Row> &rows);
 
     FinancialPeriod m_period;
     QString m_closedBy;

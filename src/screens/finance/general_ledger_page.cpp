@@ -1,6 +1,7 @@
 #include "screens/finance/general_ledger_page.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/finance/statement_document_view.h"
 #include "services/balance_engine.h"
@@ -166,11 +167,11 @@ void GeneralLedgerPage::retranslate()
     m_header.retranslate(S::t("General Ledger", "دفتر الأستاذ العام"),
                          {S::t("Detailed", "تفصيلي"), S::t("Summary", "الملخص"), S::t("Trial", "تجريبي")}, periodText());
     m_search->setPlaceholderText(S::t("Search accounts...", "البحث في الحسابات..."));
-    const std::pair<const char *, const char *> classes[6] = {
+    const TextPair classes[6] = {
         {"All Accounts", "جميع الحسابات"}, {"Assets", "الأصول"},     {"Liabilities", "الالتزامات"},
         {"Equity", "حقوق الملكية"},       {"Revenue", "الإيرادات"}, {"Expenses", "المصروفات"}};
     for (int i = 0; i < 6; ++i)
-        m_class->setItemText(i, S::t(classes[i].first, classes[i].second));
+        m_class->setItemText(i, classes[i].shown());
     m_moved->setText(S::t("With movements only", "ذات الحركة فقط"));
     m_empty->setText(S::t("No data to display", "لا توجد بيانات للعرض"));
 }

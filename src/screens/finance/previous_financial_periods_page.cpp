@@ -1,6 +1,7 @@
 #include "screens/finance/previous_financial_periods_page.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/finance/finance_icons.h"
 #include "screens/finance/financial_period_details_sheet.h"
@@ -37,11 +38,10 @@ enum PeriodsBody { PeriodsLoading, PeriodsEmpty, PeriodsList };
 struct PeriodFilterChip
 {
     const char *key;
-    const char *label;
-    const char *arabic;
+    TextPair label;
 };
 const PeriodFilterChip kPeriodFilterChips[4] = {
-    {"all", "All", "الكل"}, {"open", "Open", "مفتوحة"}, {"closed", "Closed", "مغلقة"}, {"locked", "Locked", "مقفلة"}};
+    {"all", {"All", "الكل"}}, {"open", {"Open", "مفتوحة"}}, {"closed", {"Closed", "مغلقة"}}, {"locked", {"Locked", "مقفلة"}}};
 
 QPixmap periodChipIcon(int index, const QColor &colour)
 {
@@ -298,7 +298,7 @@ QString PreviousFinancialPeriodsPage::emptyLine(const QString &filter)
     for (const PeriodFilterChip &c : kPeriodFilterChips) {
         if (filter == QLatin1String(c.key))
             return S::t(QStringLiteral("No ") + filter + QStringLiteral(" periods found"),
-                        QStringLiteral("لا توجد فترات ") + QString::fromUtf8(c.arabic));
+                        QStringLiteral("لا توجد فترات ") + QString::fromUtf8(c.label.arabic));
     }
     return S::t(QStringLiteral("No ") + filter + QStringLiteral(" periods found"),
                 QStringLiteral("لا توجد فترات ") + filter);
@@ -334,7 +334,7 @@ void PreviousFinancialPeriodsPage::retranslate()
     if (auto *loading = findChild<QLabel *>(QStringLiteral("periodsLoadingText")))
         loading->setText(S::t("Loading financial periods...", "جارٍ تحميل الفترات المالية..."));
     for (size_t i = 0; i < m_chips.size(); ++i)
-        m_chips[i]->setText(S::t(kPeriodFilterChips[i].label, kPeriodFilterChips[i].arabic));
+        m_chips[i]->setText(kPeriodFilterChips[i].label.shown());
     FinancialPeriodParts::alignLeading(m_title);
     FinancialPeriodParts::alignLeading(m_count);
     if (!m_loading)

@@ -58,9 +58,9 @@ StoreReader &StatementPage::reader() const
 void StatementPage::retranslate()
 {
     QStringList kinds;
-    for (const auto &[english, arabic] : m_shape.kindTexts)
-        kinds << S::t(english, arabic);
-    m_header.retranslate(S::t(m_shape.title.first, m_shape.title.second), kinds, periodText());
+    for (const TextPair &kind : m_shape.kindTexts)
+        kinds << kind.shown();
+    m_header.retranslate(m_shape.title.shown(), kinds, periodText());
 }
 
 void StatementPage::changeEvent(QEvent *event)

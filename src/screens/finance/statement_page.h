@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "screens/finance/statement_page_parts.h"
 #include "services/store_reader.h"
 
@@ -57,10 +58,10 @@ protected:
         QPixmap icon;
         QIcon rangeIcon;
         QPixmap calendar; // none: no calendar mark before the period
-        std::pair<const char *, const char *> title; // English, Arabic
+        TextPair title;
         QStringList kindNames;
-        std::vector<std::pair<const char *, const char *>> kindTexts; // English, Arabic
-        const char *failure;                                          // the log's words for a failed load
+        std::vector<TextPair> kindTexts;
+        const char *failure; // the log's words for a failed load
     };
     // A kind of document made of a sheet (by the kind's position among the buttons).
     template <typename Sheet>

@@ -40,10 +40,10 @@ QString StatementPeriod::startText() const
 
 QString StatementPeriod::text() const
 {
-    if (S::of().isEnglish())
-        return QStringLiteral("From %1 to %2").arg(startText(), endText);
+    // The Arabic line keeps its dates left to right inside a right-to-left line.
     const QChar rlm(0x200F), lre(0x202A), pdf(0x202C);
-    return rlm + QStringLiteral("من ") + lre + startText() + pdf + QStringLiteral(" إلى ") + lre + endText + pdf;
+    return S::t(QStringLiteral("From %1 to %2").arg(startText(), endText),
+                rlm + QStringLiteral("من ") + lre + startText() + pdf + QStringLiteral(" إلى ") + lre + endText + pdf);
 }
 
 DateRangePicker *pickStatementPeriod(QWidget *page, const StatementPeriod &period,

@@ -145,13 +145,15 @@ BuyActionBar::BuyActionBar(QWidget *parent) : QWidget(parent), m_find(new QPushB
 
     const struct
     {
-        const char *type, *name, *english, *arabic, *colour;
+        const char *type, *name;
+        TextPair text;
+        const char *colour;
         int icon;
     } specs[] = {
-        {"Cash", "cashButton", "Cash", "نقدي", "#43A047", BuyIconMoney},
-        {"E-Payment", "depositButton", "Deposit", "دفع إلكتروني", "#1E88E5", BuyIconCard},
-        {"Dual", "dualButton", "Dual", "مزدوج", "#8E24AA", BuyIconArrows},
-        {"Delayed", "delayedButton", "Delayed", "مؤجل", "#FB8C00", BuyIconClock},
+        {"Cash", "cashButton", {"Cash", "نقدي"}, "#43A047", BuyIconMoney},
+        {"E-Payment", "depositButton", {"Deposit", "دفع إلكتروني"}, "#1E88E5", BuyIconCard},
+        {"Dual", "dualButton", {"Dual", "مزدوج"}, "#8E24AA", BuyIconArrows},
+        {"Delayed", "delayedButton", {"Delayed", "مؤجل"}, "#FB8C00", BuyIconClock},
     };
     for (const auto &spec : specs) {
         auto *button = new QPushButton;
@@ -164,7 +166,7 @@ BuyActionBar::BuyActionBar(QWidget *parent) : QWidget(parent), m_find(new QPushB
         const QString type = QString::fromLatin1(spec.type);
         connect(button, &QPushButton::clicked, this, [this, type] { pressPayment(type); });
         row->addWidget(button, 2);
-        m_payments.push_back({type, button, new ButtonSpinner(button, this), spec.english, spec.arabic,
+        m_payments.push_back({type, button, new ButtonSpinner(button, this), spec.text,
                               QString::fromLatin1(spec.colour), spec.icon});
     }
     auto *bar = new QFrame;
@@ -230,7 +232,7 @@ void BuyActionBar::refresh()
             p.spinner->start();
         } else {
             p.spinner->stop();
-            setButtonContent(p.button, buyBarIcon(p.icon), S::t(p.english, p.arabic));
+            setButtonContent(p.button, buyBarIcon(p.icon), p.text.shown());
         }
     }
     const bool reset = isResetUsable();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -56,8 +58,7 @@ private:
         QString type;
         QPushButton *button;
         ButtonSpinner *spinner;
-        const char *english;
-        const char *arabic;
+        TextPair text;
         QString colour;
         int icon;
     };

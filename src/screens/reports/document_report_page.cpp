@@ -91,8 +91,8 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
             Filters::accountsUnderMatching(group->accountNo, search), options);
     });
     m_accountPicker->setObjectName(QStringLiteral("reportAccount"));
-    m_accountPicker->setCaption([kindData] { return S::t(kindData->accountEnglish, kindData->accountArabic); });
-    m_accountPicker->setHint([kindData] { return S::t(kindData->accountEnglish, kindData->accountArabic); });
+    m_accountPicker->setCaption([kindData] { return kindData->account.shown(); });
+    m_accountPicker->setHint([kindData] { return kindData->account.shown(); });
     auto *filters = new QFrame;
     filters->setObjectName(QStringLiteral("reportFiltersCard"));
     filters->setStyleSheet(QStringLiteral("QFrame#reportFiltersCard { background: white; border-radius: 14px; border: 1px solid %1; }")
@@ -193,8 +193,8 @@ void DocumentReportPage::refresh()
     m_progress->follow(m_job.token());
     m_generate->setEnabled(ready && !generating);
     m_generate->setText(generating ? S::t("Generating ...", "جارٍ الإنشاء...")
-                        : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.english) + QStringLiteral(" Report"),
-                                     QStringLiteral("إنشاء تقرير ") + QString::fromUtf8(m_kind.arabic))
+                        : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.name.english) + QStringLiteral(" Report"),
+                                     QStringLiteral("إنشاء تقرير ") + QString::fromUtf8(m_kind.name.arabic))
                               : S::t("Select Date Range First", "اختر نطاق التاريخ أولاً"));
     m_generate->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 17px; font-weight: 700;"
                                              " border: none; border-radius: 12px; }"
@@ -249,7 +249,7 @@ void DocumentReportPage::cancel()
 
 SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
     : DocumentReportPage(app,
-                         {"Sales", "مبيعات", "customer", "Customers", "العملاء",
+                         {{"Sales", "مبيعات"}, "customer", {"Customers", "العملاء"},
                           [](AppProvider &a) { return a.customers(); }, Theme::shade(Swatch::Green, 600), &DocumentReports::writeSales},
                          parent)
 {
@@ -258,7 +258,7 @@ SalesReportScreen::SalesReportScreen(AppProvider &app, QWidget *parent)
 
 PurchasesReportScreen::PurchasesReportScreen(AppProvider &app, QWidget *parent)
     : DocumentReportPage(app,
-                         {"Purchases", "مشتريات", "supplier", "Suppliers", "الموردين",
+                         {{"Purchases", "مشتريات"}, "supplier", {"Suppliers", "الموردين"},
                           [](AppProvider &a) { return a.suppliers(); }, Theme::shade(Swatch::Blue, 700),
                           &DocumentReports::writePurchases},
                          parent)

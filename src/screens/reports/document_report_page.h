@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "models/account.h"
 #include "models/user.h"
 #include "screens/reports/report_job.h"
@@ -29,12 +30,10 @@ class ViewInvoice;
 // is written for a span into a given path.
 struct DocumentReportKind
 {
-    const char *english;
-    const char *arabic;
+    TextPair name;
     const char *accountColumn;
     // The caption of the account picker ("Customers" / "Suppliers").
-    const char *accountEnglish;
-    const char *accountArabic;
+    TextPair account;
     // The group account whose direct sub-accounts the picker lists.
     std::function<std::optional<Account>(AppProvider &app)> group;
     QColor colour;

@@ -14,7 +14,7 @@
 
 using Theme::Swatch;
 
-ReportPeriodCard::ReportPeriodCard(Title title, QWidget *parent)
+ReportPeriodCard::ReportPeriodCard(TextPair title, QWidget *parent)
     : QFrame(parent)
     , m_titleText(title)
     , m_title(new QLabel)
@@ -133,7 +133,7 @@ void ReportPeriodCard::pickDay(bool forStart)
 
 void ReportPeriodCard::retranslate()
 {
-    m_title->setText(S::t(m_titleText.english, m_titleText.arabic));
+    m_title->setText(m_titleText.shown());
     m_startLabel->setText(S::t("Start Time", "وقت البدء"));
     m_endLabel->setText(S::t("Finish Time", "وقت الانتهاء"));
     refresh();

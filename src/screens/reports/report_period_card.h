@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QDate>
 #include <QFrame>
 
@@ -21,13 +23,7 @@ public:
     // Seven years of 365 days back from today.
     static constexpr int kDaysBack = 2555;
 
-    struct Title
-    {
-        const char *english;
-        const char *arabic;
-    };
-
-    explicit ReportPeriodCard(Title title, QWidget *parent = nullptr);
+    explicit ReportPeriodCard(TextPair title, QWidget *parent = nullptr);
 
     std::optional<QDate> start() const { return m_start; }
     std::optional<QDate> end() const { return m_end; }
@@ -60,7 +56,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    Title m_titleText;
+    TextPair m_titleText;
     std::optional<QDate> m_start;
     std::optional<QDate> m_end;
     bool m_checked = false;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const WorkspaceScreen::TabText kReportsTabs[ReportsScreen::kTabCount] = {
+const TextPair kReportsTabs[ReportsScreen::kTabCount] = {
     {"Shifts", "جلسة"},
     {"Sales", "مبيعات"},
     {"Purchases", "مشتريات"},
@@ -30,8 +30,8 @@ QPixmap reportsTabIcon(int index, bool selected, const QColor &colour, int size)
 
 ReportsScreen::ReportsScreen(AppProvider &app, Router &router, QWidget *parent)
     : WorkspaceScreen(app, router,
-                      {QStringLiteral("reports"), ShellIcon::Analytics, "Reports", "التقارير",
-                       std::vector<TabText>(std::begin(kReportsTabs), std::end(kReportsTabs)), reportsTabIcon},
+                      {QStringLiteral("reports"), ShellIcon::Analytics, {"Reports", "التقارير"},
+                       std::vector<TextPair>(std::begin(kReportsTabs), std::end(kReportsTabs)), reportsTabIcon},
                       parent)
     , m_app(app)
 {
@@ -52,6 +52,6 @@ QWidget *ReportsScreen::createPage(int index)
     case InventoryTab:
         return new InventoryReportScreen(m_app);
     default:
-        return new FinancePlaceholderPage(tabText(index).english, tabText(index).arabic);
+        return new FinancePlaceholderPage(tabText(index));
     }
 }

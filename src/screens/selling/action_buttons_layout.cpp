@@ -56,12 +56,14 @@ ActionButtonsLayout::ActionButtonsLayout(QWidget *parent)
 
     const struct
     {
-        const char *type, *name, *english, *arabic, *key, *colour;
+        const char *type, *name;
+        TextPair text;
+        const char *key, *colour;
     } specs[] = {
-        {"Cash", "cashButton", "Cash", "نقدي", " F7", "#43A047"},
-        {"E-Payment", "depositButton", "Deposit", "دفع إلكتروني", " F8", "#1E88E5"},
-        {"Dual", "dualButton", "Dual", "مزدوج", " F9", "#8E24AA"},
-        {"Delayed", "delayedButton", "Delayed", "مؤجل", " F10", "#FB8C00"},
+        {"Cash", "cashButton", {"Cash", "نقدي"}, " F7", "#43A047"},
+        {"E-Payment", "depositButton", {"Deposit", "دفع إلكتروني"}, " F8", "#1E88E5"},
+        {"Dual", "dualButton", {"Dual", "مزدوج"}, " F9", "#8E24AA"},
+        {"Delayed", "delayedButton", {"Delayed", "مؤجل"}, " F10", "#FB8C00"},
     };
     for (const auto &spec : specs) {
         auto *button = new QPushButton;
@@ -73,7 +75,7 @@ ActionButtonsLayout::ActionButtonsLayout(QWidget *parent)
         const QString type = QString::fromLatin1(spec.type);
         connect(button, &QPushButton::clicked, this, [this, type] { pressTransaction(type); });
         row->addWidget(button, 1);
-        m_checkouts.push_back({type, button, new ButtonSpinner(button, this), spec.english, spec.arabic, spec.key,
+        m_checkouts.push_back({type, button, new ButtonSpinner(button, this), spec.text, spec.key,
                                QString::fromLatin1(spec.colour)});
     }
     auto *bar = new QFrame;
@@ -187,7 +189,7 @@ void ActionButtonsLayout::refresh()
         }
         c.button->setProperty("processing", m_processing);
         if (!m_processing)
-            c.button->setText(S::t(c.english, c.arabic) + QString::fromLatin1(c.key));
+            c.button->setText(c.text.shown() + QString::fromLatin1(c.key));
     }
     const bool reset = isResetUsable();
     if (m_reset->property("usable") != QVariant(reset))

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "widgets/dialog_header.h"
+#include "widgets/form_parts.h"
 #include "widgets/line_icons.h"
 #include "widgets/printing_icons.h"
 #include "widgets/theme.h"
@@ -61,10 +62,7 @@ ContactLineDialog::ContactLineDialog(QWidget *parent)
                                            " padding: 8px 20px; font-weight: 600; font-size: 14px; }")
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(m_cancel, 1);
-    buttons->addWidget(m_save, 2);
+    QHBoxLayout *buttons = FormParts::footerRow(m_cancel, m_save, {});
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 16, 20, 20);
     body->setSpacing(10);

@@ -283,15 +283,12 @@ QWidget *PrinterForm::buildFooter()
     auto *footer = new QWidget;
     m_cancel = new QPushButton;
     m_save = new QPushButton;
-    FormParts::styleFooterButtons(m_cancel, m_save,
-                                  {.padded = false, .saveDisabled = Theme::shade(Swatch::Blue, 300)});
+    footer->setLayout(FormParts::footer(m_cancel, m_save,
+                                        {.row = {FormParts::FooterWidths::SaveWider, QMargins(20, 12, 20, 16)},
+                                         .padded = false,
+                                         .saveDisabled = Theme::shade(Swatch::Blue, 300)}));
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_save, &QPushButton::clicked, this, &PrinterForm::save);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(20, 12, 20, 16);
-    row->setSpacing(12);
-    row->addWidget(m_cancel, 1);
-    row->addWidget(m_save, 2);
     return footer;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/settings/settings_screen.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/router.h"
 #include "screens/settings/quick_amounts_page.h"
@@ -26,19 +27,18 @@ namespace {
 struct TabInfo
 {
     const char *id;
-    const char *english;
-    const char *arabic;
+    TextPair text;
     ShellIcon icon;
 };
 
 const TabInfo kTabs[SettingsScreen::kTabCount] = {
-    {"deviceInfo", "Device Info", "معلومات الجهاز", ShellIcon::Info},
-    {"invoiceDetails", "Invoice Details", "معلومات الفاتورة", ShellIcon::ReceiptLong},
-    {"invoiceSettings", "Invoice Settings", "إعدادات الفاتورة", ShellIcon::Tune},
-    {"printerSettings", "Printer Settings", "إعدادات الطابعة", ShellIcon::Print},
-    {"quickActions", "Quick Actions", "الإجراءات السريعة", ShellIcon::Speed},
-    {"screenLayout", "Screen Layout", "تخطيط الشاشة", ShellIcon::Dashboard},
-    {"dataManagement", "Data Management", "إدارة البيانات", ShellIcon::ImportExport},
+    {"deviceInfo", {"Device Info", "معلومات الجهاز"}, ShellIcon::Info},
+    {"invoiceDetails", {"Invoice Details", "معلومات الفاتورة"}, ShellIcon::ReceiptLong},
+    {"invoiceSettings", {"Invoice Settings", "إعدادات الفاتورة"}, ShellIcon::Tune},
+    {"printerSettings", {"Printer Settings", "إعدادات الطابعة"}, ShellIcon::Print},
+    {"quickActions", {"Quick Actions", "الإجراءات السريعة"}, ShellIcon::Speed},
+    {"screenLayout", {"Screen Layout", "تخطيط الشاشة"}, ShellIcon::Dashboard},
+    {"dataManagement", {"Data Management", "إدارة البيانات"}, ShellIcon::ImportExport},
 };
 
 // A white panel with rounded corners and a soft shadow; the card leaves the shadow its
@@ -58,7 +58,7 @@ QMargins panelContentMargins(const ShadowCard *panel, int minimumBottom)
 
 QWidget *placeholder(int tab)
 {
-    auto *page = new PlaceholderPage(QString::fromUtf8(kTabs[tab].english), QString::fromUtf8(kTabs[tab].arabic));
+    auto *page = new PlaceholderPage(kTabs[tab].text);
     // The settings screen's own title bar and header already name the tab.
     page->titleBar()->hide();
     return page;
@@ -207,7 +207,7 @@ QString SettingsScreen::tabTitle(int index)
 {
     if (index < 0 || index >= kTabCount)
         return {};
-    return S::t(kTabs[index].english, kTabs[index].arabic);
+    return kTabs[index].text.shown();
 }
 
 void SettingsScreen::refreshHeader()

@@ -73,15 +73,15 @@ ShopInvoicePage::ShopInvoicePage(AppProvider &app, QWidget *parent)
 {
     setObjectName(QStringLiteral("shopInvoicePage"));
     m_fields = {
-        {"companyName", "English Company Name", "إسم الشركة الإنجليزي", true, 1, nullptr, nullptr, nullptr},
-        {"shopName", "Shop Name", "اسم المتجر", true, 1, nullptr, nullptr, nullptr},
-        {"shopNameEn", "English Shop Name", "إسم المتجر الإنجليزي", false, 1, nullptr, nullptr, nullptr},
-        {"address", "Address", "العنوان", true, 2, nullptr, nullptr, nullptr},
-        {"addressEn", "English Address", "العنوان الإنجليزي", false, 2, nullptr, nullptr, nullptr},
-        {"regNo", "Commercial registration number", "رقم السجل التجاري", false, 1, nullptr, nullptr, nullptr},
-        {"taxNo", "Tax No", "رقم الضريبة", false, 1, nullptr, nullptr, nullptr},
-        {"tax", "Tax", "الضريبة", false, 1, nullptr, nullptr, nullptr},
-        {"note", "Note", "ملحوظة", false, 3, nullptr, nullptr, nullptr},
+        {"companyName", {"English Company Name", "إسم الشركة الإنجليزي"}, true, 1, nullptr, nullptr, nullptr},
+        {"shopName", {"Shop Name", "اسم المتجر"}, true, 1, nullptr, nullptr, nullptr},
+        {"shopNameEn", {"English Shop Name", "إسم المتجر الإنجليزي"}, false, 1, nullptr, nullptr, nullptr},
+        {"address", {"Address", "العنوان"}, true, 2, nullptr, nullptr, nullptr},
+        {"addressEn", {"English Address", "العنوان الإنجليزي"}, false, 2, nullptr, nullptr, nullptr},
+        {"regNo", {"Commercial registration number", "رقم السجل التجاري"}, false, 1, nullptr, nullptr, nullptr},
+        {"taxNo", {"Tax No", "رقم الضريبة"}, false, 1, nullptr, nullptr, nullptr},
+        {"tax", {"Tax", "الضريبة"}, false, 1, nullptr, nullptr, nullptr},
+        {"note", {"Note", "ملحوظة"}, false, 3, nullptr, nullptr, nullptr},
     };
 
     auto *column = new QWidget;
@@ -546,7 +546,7 @@ void ShopInvoicePage::retranslate()
     m_noteCard->setHeader(PrintingIcon::Note, Theme::primary, S::t("Additional Information", "معلومات إضافية"));
     const QString errorColour = Theme::cssColor(Theme::shade(Swatch::Red, 700));
     for (Field &f : m_fields) {
-        QString label = S::t(f.english, f.arabic).toHtmlEscaped();
+        QString label = f.caption.shown().toHtmlEscaped();
         if (f.required)
             label += QStringLiteral("<span style=\"color: %1\"> *</span>").arg(errorColour);
         f.label->setText(QStringLiteral("<span style=\"color: #424242; font-size: 13px; font-weight: 500\">%1</span>").arg(label));

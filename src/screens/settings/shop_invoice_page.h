@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QWidget>
@@ -58,8 +60,7 @@ private:
     struct Field
     {
         const char *key;
-        const char *english;
-        const char *arabic;
+        TextPair caption;
         bool required;
         int lines;
         QLabel *label = nullptr;

@@ -36,20 +36,20 @@ const QList<HomeScreen::ModuleEntry> &HomeScreen::modules()
 {
     // Finance, Units and Services open with the Suppliers key.
     static const QList<ModuleEntry> list{
-        {"sales", "Sales", "مبيعات", ShellIcon::TrendingUp, {QStringLiteral("sales")}, "/sales"},
-        {"purchases", "Purchases", "مشتريات", ShellIcon::ShoppingCart, {QStringLiteral("purchases")}, "/purchases"},
-        {"bonds", "Bonds", "السندات", ShellIcon::ReceiptLong, {QStringLiteral("bonds")}, "/bonds"},
-        {"users", "Users", "المستخدمين", ShellIcon::People, {QStringLiteral("userManage")}, "/users"},
-        {"customers", "Customers", "العملاء", ShellIcon::Person, {QStringLiteral("customers")}, "/customers"},
-        {"suppliers", "Suppliers", "الموردين", ShellIcon::Business, {QStringLiteral("suppliers")}, "/suppliers"},
-        {"finance", "Finance", "المالية", ShellIcon::ManagedAccounts, {QStringLiteral("suppliers")}, "/finance"},
-        {"units", "Units", "الوحدات", ShellIcon::Unfold, {QStringLiteral("suppliers")}, "/units"},
-        {"services", "Services", "الخدمات", ShellIcon::DesignServices, {QStringLiteral("suppliers")}, "/services"},
-        {"products", "Products", "المنتجات", ShellIcon::Inventory, {QStringLiteral("inventoryManage")}, "/products"},
-        {"categories", "Categories", "الفئات", ShellIcon::Category, {QStringLiteral("inventoryManage")}, "/categories"},
-        {"adds", "Adds", "الإضافات", ShellIcon::AddTask, {QStringLiteral("inventoryManage")}, "/adds"},
-        {"reports", "Reports", "التقارير", ShellIcon::Analytics, {QStringLiteral("reports")}, "/reports"},
-        {"settings", "Settings", "الإعدادات", ShellIcon::Settings, {QStringLiteral("settingsManage")}, "/settings"},
+        {"sales", {"Sales", "مبيعات"}, ShellIcon::TrendingUp, {QStringLiteral("sales")}, "/sales"},
+        {"purchases", {"Purchases", "مشتريات"}, ShellIcon::ShoppingCart, {QStringLiteral("purchases")}, "/purchases"},
+        {"bonds", {"Bonds", "السندات"}, ShellIcon::ReceiptLong, {QStringLiteral("bonds")}, "/bonds"},
+        {"users", {"Users", "المستخدمين"}, ShellIcon::People, {QStringLiteral("userManage")}, "/users"},
+        {"customers", {"Customers", "العملاء"}, ShellIcon::Person, {QStringLiteral("customers")}, "/customers"},
+        {"suppliers", {"Suppliers", "الموردين"}, ShellIcon::Business, {QStringLiteral("suppliers")}, "/suppliers"},
+        {"finance", {"Finance", "المالية"}, ShellIcon::ManagedAccounts, {QStringLiteral("suppliers")}, "/finance"},
+        {"units", {"Units", "الوحدات"}, ShellIcon::Unfold, {QStringLiteral("suppliers")}, "/units"},
+        {"services", {"Services", "الخدمات"}, ShellIcon::DesignServices, {QStringLiteral("suppliers")}, "/services"},
+        {"products", {"Products", "المنتجات"}, ShellIcon::Inventory, {QStringLiteral("inventoryManage")}, "/products"},
+        {"categories", {"Categories", "الفئات"}, ShellIcon::Category, {QStringLiteral("inventoryManage")}, "/categories"},
+        {"adds", {"Adds", "الإضافات"}, ShellIcon::AddTask, {QStringLiteral("inventoryManage")}, "/adds"},
+        {"reports", {"Reports", "التقارير"}, ShellIcon::Analytics, {QStringLiteral("reports")}, "/reports"},
+        {"settings", {"Settings", "الإعدادات"}, ShellIcon::Settings, {QStringLiteral("settingsManage")}, "/settings"},
     };
     return list;
 }
@@ -57,10 +57,10 @@ const QList<HomeScreen::ModuleEntry> &HomeScreen::modules()
 const QList<HomeScreen::ModuleEntry> &HomeScreen::actions()
 {
     static const QList<ModuleEntry> list{
-        {"sell", "Sell", "بيع", ShellIcon::PointOfSale, {QStringLiteral("sell")}, "/sell"},
-        {"buy", "Buy", "شراء", ShellIcon::ShoppingBag, {QStringLiteral("buy")}, "/buy"},
-        {"bond", "Bond", "سند", ShellIcon::Receipt, {QStringLiteral("catch_receipt"), QStringLiteral("receipt")}, "/bond"},
-        {"endShift", "End Shift", "إغلاق الجلسة", ShellIcon::TimerOff, {QStringLiteral("closeSession")}, nullptr},
+        {"sell", {"Sell", "بيع"}, ShellIcon::PointOfSale, {QStringLiteral("sell")}, "/sell"},
+        {"buy", {"Buy", "شراء"}, ShellIcon::ShoppingBag, {QStringLiteral("buy")}, "/buy"},
+        {"bond", {"Bond", "سند"}, ShellIcon::Receipt, {QStringLiteral("catch_receipt"), QStringLiteral("receipt")}, "/bond"},
+        {"endShift", {"End Shift", "إغلاق الجلسة"}, ShellIcon::TimerOff, {QStringLiteral("closeSession")}, nullptr},
     };
     return list;
 }
@@ -219,9 +219,9 @@ void HomeScreen::retranslate()
     m_modulesHeading->setText(S::t("Management Modules", "وحدات الإدارة"));
     m_actionsHeading->setText(S::t("Quick Actions", "الإجراءات السريعة"));
     for (int i = 0; i < m_moduleCards.size(); ++i)
-        m_moduleCards[i]->setText(S::t(modules()[i].english, modules()[i].arabic));
+        m_moduleCards[i]->setText(modules()[i].text.shown());
     for (int i = 0; i < m_actionCards.size(); ++i)
-        m_actionCards[i]->setText(S::t(actions()[i].english, actions()[i].arabic));
+        m_actionCards[i]->setText(actions()[i].text.shown());
 }
 
 void HomeScreen::showEvent(QShowEvent *event)

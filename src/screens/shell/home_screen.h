@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "widgets/shell_icons.h"
 
 #include <QStringList>
@@ -28,8 +29,7 @@ public:
     struct ModuleEntry
     {
         const char *id;
-        const char *english;
-        const char *arabic;
+        TextPair text;
         ShellIcon icon;
         QStringList keys; // any one of them enables the card
         const char *route;

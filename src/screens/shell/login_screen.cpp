@@ -1,6 +1,7 @@
 #include "screens/shell/login_screen.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/router.h"
 #include "screens/shell/login_card.h"
@@ -34,15 +35,14 @@ namespace {
 struct Feature
 {
     ShellIcon icon;
-    const char *english;
-    const char *arabic;
+    TextPair text;
 };
 
 const Feature kFeatures[] = {
-    {ShellIcon::PointOfSale, "Complete POS Solution", "حل متكامل لنقاط البيع"},
-    {ShellIcon::Inventory, "Inventory Management", "إدارة المخزون"},
-    {ShellIcon::Analytics, "Sales Analytics", "تحليلات المبيعات"},
-    {ShellIcon::Security, "Secure & Reliable", "آمن وموثوق"},
+    {ShellIcon::PointOfSale, {"Complete POS Solution", "حل متكامل لنقاط البيع"}},
+    {ShellIcon::Inventory, {"Inventory Management", "إدارة المخزون"}},
+    {ShellIcon::Analytics, {"Sales Analytics", "تحليلات المبيعات"}},
+    {ShellIcon::Security, {"Secure & Reliable", "آمن وموثوق"}},
 };
 
 constexpr int kSnackMs = 2000;
@@ -307,8 +307,8 @@ void LoginScreen::keepClearOfLanguageBox()
 void LoginScreen::copyToClipboard(const QString &text, const QString &label)
 {
     QGuiApplication::clipboard()->setText(text);
-    m_snackbar->setText(S::of().isEnglish() ? label + QStringLiteral(" copied to clipboard")
-                                            : QStringLiteral("تم نسخ ") + label + QStringLiteral(" إلى الحافظة"));
+    m_snackbar->setText(S::t(label + QStringLiteral(" copied to clipboard"),
+                             QStringLiteral("تم نسخ ") + label + QStringLiteral(" إلى الحافظة")));
     m_snackbar->show();
     placeOverlays();
     m_snackTimer->start();
@@ -340,7 +340,7 @@ void LoginScreen::retranslate()
     m_titleBar->setName(S::t("Login", "تسجيل الدخول"));
     const qreal dpr = devicePixelRatioF();
     for (int i = 0; i < m_features.size(); ++i) {
-        m_features[i]->setText(S::t(kFeatures[i].english, kFeatures[i].arabic));
+        m_features[i]->setText(kFeatures[i].text.shown());
         m_featureIcons[i]->setPixmap(ShellIcons::pixmap(kFeatures[i].icon, Theme::primary, 24, false, Qt::LeftToRight, dpr));
     }
     m_globe->setPixmap(ShellIcons::pixmap(ShellIcon::Language, Theme::primary, 20, false, Qt::LeftToRight, dpr));

@@ -1,6 +1,7 @@
 #include "screens/shell/recovery_screen.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/router.h"
 #include "screens/shell/brand_entrance.h"
@@ -33,22 +34,21 @@ namespace {
 struct Step
 {
     const char *table;
-    const char *english;
-    const char *arabic;
+    TextPair text;
 };
 
 const Step kSteps[DeviceRecoveryScreen::kStepCount] = {
-    {"users", "Users", "المستخدمين"},
-    {"items", "Products", "المنتجات"},
-    {"categories", "Categories", "الفئات"},
-    {"units", "Units", "الوحدات"},
-    {"accounts", "Accounts", "الحسابات"},
-    {"financial_periods", "Syncing financial data", "مزامنة البيانات المالية"},
-    {"sessions", "End Shift", "إغلاق الجلسة"},
-    {"sales", "Sales", "مبيعات"},
-    {"purchases", "Purchases", "مشتريات"},
-    {"bonds", "Bonds", "السندات"},
-    {"stock_movements", "Stock Movements", "تحركات المحزون"},
+    {"users", {"Users", "المستخدمين"}},
+    {"items", {"Products", "المنتجات"}},
+    {"categories", {"Categories", "الفئات"}},
+    {"units", {"Units", "الوحدات"}},
+    {"accounts", {"Accounts", "الحسابات"}},
+    {"financial_periods", {"Syncing financial data", "مزامنة البيانات المالية"}},
+    {"sessions", {"End Shift", "إغلاق الجلسة"}},
+    {"sales", {"Sales", "مبيعات"}},
+    {"purchases", {"Purchases", "مشتريات"}},
+    {"bonds", {"Bonds", "السندات"}},
+    {"stock_movements", {"Stock Movements", "تحركات المحزون"}},
 };
 
 // The step after the downloads: the starting data, or the reload of what came down.
@@ -206,7 +206,7 @@ QString DeviceRecoveryScreen::tableOf(int step)
 
 QString DeviceRecoveryScreen::labelOf(int step)
 {
-    return S::t(kSteps[step].english, kSteps[step].arabic);
+    return kSteps[step].text.shown();
 }
 
 void DeviceRecoveryScreen::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #include "screens/shell/splash_screen.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/router.h"
 #include "screens/shell/brand_entrance.h"
@@ -24,13 +25,7 @@
 
 namespace {
 
-struct Pair
-{
-    const char *english;
-    const char *arabic;
-};
-
-const Pair kStatus[SplashScreen::kStepCount] = {
+const TextPair kStatus[SplashScreen::kStepCount] = {
     {"Initializing...", "تهيئة..."},
     {"Loading data...", "جارٍ تحميل البيانات..."},
     {"Connecting to sync service", "الاتصال بخدمة المزامنة"},
@@ -40,7 +35,7 @@ const Pair kStatus[SplashScreen::kStepCount] = {
 struct Feature
 {
     ShellIcon icon;
-    Pair text;
+    TextPair text;
 };
 
 const Feature kFeatures[] = {
@@ -193,12 +188,12 @@ void SplashScreen::updateRing()
 void SplashScreen::retranslate()
 {
     m_title->setText(S::t("Sarvo Accounting Software", "برنامج سرفو المحاسبي"));
-    m_status->setText(m_step > 0 ? S::t(kStatus[m_step - 1].english, kStatus[m_step - 1].arabic) : QString());
+    m_status->setText(m_step > 0 ? kStatus[m_step - 1].shown() : QString());
     // Lay the status line out at once: it is drawn right after the step changes.
     if (QLayout *cardLayout = m_status->parentWidget()->layout())
         cardLayout->activate();
     for (int i = 0; i < m_features.size(); ++i) {
-        m_features[i]->setText(S::t(kFeatures[i].text.english, kFeatures[i].text.arabic));
+        m_features[i]->setText(kFeatures[i].text.shown());
         m_featureIcons[i]->setPixmap(ShellIcons::pixmap(kFeatures[i].icon, Theme::primary, 22, false, layoutDirection(),
                                                         devicePixelRatioF()));
     }

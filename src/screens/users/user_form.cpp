@@ -1,6 +1,7 @@
 #include "screens/users/user_form.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/user_helper.h"
@@ -97,31 +98,30 @@ QString UserForm::translate(const QString &key)
     struct Label
     {
         const char *key;
-        const char *english;
-        const char *arabic;
+        TextPair text;
     };
     static const Label labels[] = {
-        {"sell", "Sell", "بيع"},
-        {"sellIntoMinus", "Sell Into Minus", "بيع بكمية ناقص"},
-        {"sellEdit", "Edit Sell", "تعديل بيع"},
-        {"sales", "Sales", "مبيعات"},
-        {"buy", "Buy", "شراء"},
-        {"purchases", "Purchases", "مشتريات"},
-        {"catch_receipt", "Receipt voucher", "سند قبض"},
-        {"receipt", "Bill of exchange", "سند صرف"},
-        {"bonds", "Bonds", "السندات"},
-        {"customers", "Customers", "العملاء"},
-        {"suppliers", "Suppliers", "الموردين"},
-        {"reports", "Reports", "التقارير"},
-        {"posManage", "Points Of Sell Management", "إدارة نقاط البيع"},
-        {"userManage", "Users Management", "إدارة المستخدمين"},
-        {"inventoryManage", "Inventory Management", "إدارة المخزون"},
-        {"settingsManage", "Settings Management", "إدارة الإعدادات"},
-        {"closeSession", "End Shift", "إغلاق الجلسة"},
+        {"sell", {"Sell", "بيع"}},
+        {"sellIntoMinus", {"Sell Into Minus", "بيع بكمية ناقص"}},
+        {"sellEdit", {"Edit Sell", "تعديل بيع"}},
+        {"sales", {"Sales", "مبيعات"}},
+        {"buy", {"Buy", "شراء"}},
+        {"purchases", {"Purchases", "مشتريات"}},
+        {"catch_receipt", {"Receipt voucher", "سند قبض"}},
+        {"receipt", {"Bill of exchange", "سند صرف"}},
+        {"bonds", {"Bonds", "السندات"}},
+        {"customers", {"Customers", "العملاء"}},
+        {"suppliers", {"Suppliers", "الموردين"}},
+        {"reports", {"Reports", "التقارير"}},
+        {"posManage", {"Points Of Sell Management", "إدارة نقاط البيع"}},
+        {"userManage", {"Users Management", "إدارة المستخدمين"}},
+        {"inventoryManage", {"Inventory Management", "إدارة المخزون"}},
+        {"settingsManage", {"Settings Management", "إدارة الإعدادات"}},
+        {"closeSession", {"End Shift", "إغلاق الجلسة"}},
     };
     for (const Label &label : labels) {
         if (key == QLatin1String(label.key))
-            return S::t(label.english, label.arabic);
+            return label.text.shown();
     }
     return key;
 }
@@ -185,12 +185,9 @@ UserForm::UserForm(AppProvider &app, std::optional<User> user, QWidget *parent)
     m_cancel = new QPushButton;
     m_save = new QPushButton;
     m_saveSpinner = new ButtonSpinner(m_save, this);
-    FormParts::styleFooterButtons(m_cancel, m_save, {.saveDisabled = Theme::primaryLight});
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(24, 8, 24, 20);
-    footer->setSpacing(12);
-    footer->addWidget(m_cancel, 1);
-    footer->addWidget(m_save, 2);
+    QHBoxLayout *footer = FormParts::footer(m_cancel, m_save,
+                                            {.row = {FormParts::FooterWidths::SaveWider, QMargins(24, 8, 24, 20)},
+                                             .saveDisabled = Theme::primaryLight});
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);

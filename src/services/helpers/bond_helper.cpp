@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/list_filters.h"
+#include "services/helpers/row_stamp.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
 #include "utils/amount_limit.h"
@@ -73,8 +74,7 @@ Bond BondHelper::write(const Bond &bond)
     Bond record = bond;
     if (!record.id)
         record.id = BsonId::generate();
-    record.syncStatus = 0;
-    record.lastModified = DateTimes::now();
+    stampRecord(record);
     // The voucher as its row reads back: a date that would not read back is refused
     // before anything is written.
     Bond stored = record;

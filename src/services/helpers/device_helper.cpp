@@ -1,13 +1,16 @@
 #include "services/helpers/device_helper.h"
 
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 
 namespace {
-Json rowOf(const Device &device, int syncStatus)
+// The record received from the server is stored as already synchronised (status 1):
+// it is the server's own record, there is nothing to push back.
+Json receivedRow(const Device &device)
 {
     Json row = device.toMap();
-    row["syncStatus"] = syncStatus;
+    row["syncStatus"] = 1;
     row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
     return row;
 }
@@ -27,13 +30,13 @@ std::optional<Device> DeviceHelper::createDevice(const Device &device)
                                                 QStringLiteral("Device already exists. Use update instead."));
         return std::nullopt;
     }
-    m_db.insert("device", rowOf(device, 1));
+    m_db.insert("device", receivedRow(device));
     return getDevice();
 }
 
 std::optional<Device> DeviceHelper::updateDevice(const Device &device)
 {
-    const Json row = rowOf(device, 0);
+    const Json row = stampedRow(device.toMap());
     m_db.update("device", row, "id=?", Json::array({row["id"]}));
     const auto stored = m_db.queryOne("SELECT * FROM device WHERE id=?", Json::array({row["id"]}));
     if (!stored)

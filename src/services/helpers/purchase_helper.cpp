@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
@@ -171,8 +172,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
         // A document keeps its amounts to the cent, as its vouchers move them.
         for (double *amount : {&header.cash, &header.ePayment, &header.tax, &header.discount, &header.total})
             *amount = Money::rounded(*amount);
-        header.syncStatus = 0;
-        header.lastModified = DateTimes::now();
+        stampRecord(header);
         const QString purchaseId = *header.id;
         // The purchase handed back is the one stored, as its rows read: no row is read
         // again. One that could not be read back would stay without vouchers and would

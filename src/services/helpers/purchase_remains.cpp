@@ -1,5 +1,6 @@
 #include "services/helpers/purchase_remains.h"
 
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -129,8 +130,7 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
     BuyItem copy = m_purchase.items[line];
     copy.id.reset();
     copy.invoiceId.clear();
-    copy.syncStatus = 0;
-    copy.lastModified = DateTimes::now();
+    stampRecord(copy);
     copy.qty = qty;
     return copy;
 }

@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/purchase_remains.h"
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -180,8 +181,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             document.discount = -amounts.discount;
             document.total = -amounts.amount;
             document.createdAt = now;
-            document.lastModified = now;
-            document.syncStatus = 0;
+            stampRecord(document, now);
             const Json header = document.toMap();
             m_db.insert("purchases", header);
             m_service.increaseBuy();

@@ -1,5 +1,6 @@
 #include "services/helpers/sale_remains.h"
 
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -268,8 +269,7 @@ SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const
     SellItem copy = sold;
     copy.id.reset();
     copy.invoiceId.clear();
-    copy.syncStatus = 0;
-    copy.lastModified = DateTimes::now();
+    stampRecord(copy);
     copy.qty = qty;
     copy.price = sold.price + product.priceChange;
     copy.tax = sold.tax + product.taxChange;

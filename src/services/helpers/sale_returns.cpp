@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "utils/bson_id.h"
@@ -397,8 +398,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     document.user = userId;
     document.userName = userName;
     document.createdAt = now;
-    document.syncStatus = 0;
-    document.lastModified = now;
+    stampRecord(document, now);
     // A refund carries what it took out of the cash box and the e-payment account
     // (below zero; above when it put money back there), as its vouchers do.
     document.cash = split.cash;

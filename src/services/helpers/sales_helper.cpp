@@ -8,6 +8,7 @@
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
@@ -289,8 +290,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
             *amount = Money::rounded(*amount);
         if (header.paid)
             header.paid = Money::rounded(*header.paid);
-        header.syncStatus = 0;
-        header.lastModified = DateTimes::now();
+        stampRecord(header);
         const QString saleId = *header.id;
         // The sale handed back is the one stored, as its rows read: no row is read again.
         // A sale that could not be read back would stay without vouchers and would

@@ -1,6 +1,7 @@
 #include "services/helpers/session_helper.h"
 
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/user_helper.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
@@ -52,9 +53,7 @@ std::optional<Session> SessionHelper::getUserActiveSession(const QString &userId
 
 std::optional<Session> SessionHelper::write(const Session &session, bool insert)
 {
-    Json row = session.toMap();
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
+    const Json row = stampedRow(session.toMap());
     if (insert)
         m_db.insert("sessions", row);
     else

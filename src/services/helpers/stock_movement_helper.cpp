@@ -3,6 +3,7 @@
 #include "models/fields.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/row_writers.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
@@ -55,8 +56,7 @@ std::optional<StockMovement> StockMovementHelper::store(const StockMovement &mov
     StockMovement record = movement;
     if (!record.id)
         record.id = BsonId::generate();
-    record.syncStatus = 0;
-    record.lastModified = DateTimes::now();
+    stampRecord(record);
     // A movement without a readable date would be stored but could never be read back.
     if (!record.createdAt.isValid())
         record.createdAt = record.lastModified;

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "models/message_data.h"
 #include "services/database_service.h"
+#include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/password_hash.h"
 
@@ -13,9 +14,7 @@ Json storedRow(const User &user)
 {
     Json row = user.toMap();
     row["password"] = ss(PasswordHash::forStorage(user.password));
-    row["syncStatus"] = 0;
-    row["lastModified"] = ss(DateTimes::toIso(DateTimes::now()));
-    return row;
+    return stampedRow(std::move(row));
 }
 
 // The keys one list holds and the other does not (an empty key grants nothing).
