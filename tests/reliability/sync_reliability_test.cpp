@@ -205,8 +205,10 @@ TEST_F(SyncPushReliabilityTest, AProgramKilledInTheMiddleOfAPushLosesNothing)
     const QString store = dir.file("sarvo.db");
     openMigratedStore(store)->insert("device", deviceRow());
     {
+        // Enough changes that a push outlasts a few kills (a quiet machine pushes
+        // several thousand a second).
         auto svc = openStore(store, QUrl()); // offline: the changes stay queued
-        makeChanges(*svc, 400, QStringLiteral("صنف "));
+        makeChanges(*svc, 2000, QStringLiteral("صنف "));
     }
 
     const unsigned seed = std::random_device{}();

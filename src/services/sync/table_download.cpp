@@ -1103,6 +1103,10 @@ void SearchIndexAside::build(const QString &replyPath)
         if (std::exception_ptr failure = run.pipeline().error())
             std::rethrow_exception(failure);
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        // Merged into one piece here, off the storing thread: the store's later writes
+        // then merge only what they add (TextSearch makes its indexes the same way).
+        sqlite3_exec(db, ("INSERT INTO " + name + "(" + name + ") VALUES ('optimize')").c_str(), nullptr, nullptr,
+                     nullptr);
     } catch (const std::exception &e) {
         error = e.what();
     }
