@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -118,9 +117,8 @@ QString BondRow::timeText(const QDateTime &createdAt)
 }
 
 BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWidget *parent)
-    : QWidget(parent)
+    : DocumentRow(index, parent)
     , m_bond(bond)
-    , m_index(index)
     , m_chip(new QLabel)
     , m_from(bondRowNameLabel(QStringLiteral("fromText")))
     , m_to(bondRowNameLabel(QStringLiteral("toText")))
@@ -128,7 +126,6 @@ BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWid
 {
     setObjectName(QStringLiteral("bondRow_%1").arg(index));
     setFixedHeight(70);
-    setAttribute(Qt::WA_Hover);
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 600));
 
     auto *numberBox = new QVBoxLayout;
@@ -195,17 +192,7 @@ BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWid
     actions->addWidget(m_view);
     actions->addStretch(1);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 6, 16, 6);
-    layout->setSpacing(8);
-    QLayout *columns[5] = {numberBox, accounts, userBox, money, actions};
-    for (int i = 0; i < 5; ++i) {
-        auto *cell = new QWidget;
-        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        columns[i]->setContentsMargins(0, 0, 0, 0);
-        cell->setLayout(columns[i]);
-        layout->addWidget(cell, kWeights[i]);
-    }
+    layOutColumns({numberBox, accounts, userBox, money, actions}, kWeights, QMargins(16, 6, 16, 6));
     retranslate();
 }
 
@@ -222,28 +209,4 @@ void BondRow::retranslate()
         label->setAlignment(leading);
     m_view->setToolTip(S::t("View Bond", "عرض السند"));
     m_time->setText(timeText(m_bond.createdAt));
-}
-
-void BondRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QColor fill = m_index % 2 == 0 ? Theme::shade(Swatch::Grey, 50) : QColor(Qt::white);
-    if (m_hovered)
-        fill = Theme::shade(Swatch::Blue, 50);
-    painter.fillRect(rect(), fill);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::shade(Swatch::Grey, 200));
-}
-
-void BondRow::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void BondRow::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
 }

@@ -3,7 +3,7 @@
 #include "models/bond.h"
 
 #include <QColor>
-#include <QWidget>
+#include "widgets/document_row.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ class QPushButton;
 // One voucher of the voucher list: its number over the chip of its type, the two
 // accounts' names as stored on it, the user and the time, the amount, and the view
 // button. Rows are shaded alternately and highlighted under the pointer.
-class BondRow : public QWidget
+class BondRow : public DocumentRow
 {
     Q_OBJECT
 
@@ -23,7 +23,6 @@ public:
     BondRow(const Bond &bond, int index, std::function<void()> onView, QWidget *parent = nullptr);
 
     const Bond &bond() const { return m_bond; }
-    bool isHovered() const { return m_hovered; }
 
     // The label of a voucher type code; a code not in the table reads as itself.
     static QString typeLabel(const QString &type);
@@ -35,15 +34,8 @@ public:
 public Q_SLOTS:
     void retranslate();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
 private:
     Bond m_bond;
-    int m_index;
-    bool m_hovered = false;
     QLabel *m_chip;
     QLabel *m_from; // names too long for their cell end with an ellipsis
     QLabel *m_to;

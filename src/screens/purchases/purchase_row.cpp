@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,11 +22,10 @@ QString PurchaseRow::timeText(const QDateTime &createdAt)
 
 PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> onReturn, std::function<void()> onView,
                          QWidget *parent)
-    : QWidget(parent), m_purchase(purchase), m_index(index)
+    : DocumentRow(index, parent), m_purchase(purchase)
 {
     setObjectName(QStringLiteral("purchaseRow_%1").arg(index));
     setMinimumHeight(64);
-    setAttribute(Qt::WA_Hover);
 
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 600));
     auto *numberBox = new QVBoxLayout;
@@ -103,18 +101,7 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
     actions->addWidget(m_view);
     actions->addStretch(1);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(8);
-    // Each column takes its share of the width whatever its content, as the header does.
-    QLayout *columns[5] = {numberBox, supplierBox, badgeBox, money, actions};
-    for (int i = 0; i < 5; ++i) {
-        auto *cell = new QWidget;
-        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        columns[i]->setContentsMargins(0, 0, 0, 0);
-        cell->setLayout(columns[i]);
-        layout->addWidget(cell, kWeights[i]);
-    }
+    layOutColumns({numberBox, supplierBox, badgeBox, money, actions}, kWeights, QMargins(16, 8, 16, 8));
     retranslate();
 }
 
@@ -130,28 +117,4 @@ void PurchaseRow::retranslate()
     m_view->setToolTip(S::t("View Invoice", "عرض الفاتورة"));
     if (auto *badge = findChild<DocumentTypeBadge *>())
         badge->retranslate();
-}
-
-void PurchaseRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QColor fill = m_index % 2 == 0 ? Theme::shade(Swatch::Grey, 50) : QColor(Qt::white);
-    if (m_hovered)
-        fill = Theme::shade(Swatch::Blue, 50);
-    painter.fillRect(rect(), fill);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::shade(Swatch::Grey, 200));
-}
-
-void PurchaseRow::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void PurchaseRow::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
 }

@@ -2,7 +2,7 @@
 
 #include "models/buy.h"
 
-#include <QWidget>
+#include "widgets/document_row.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class QPushButton;
 // One purchase of the purchases list: number and user, supplier and date, the payment
 // type's badge, total, tax and discount, and the "Return" and "View Invoice" buttons.
 // Rows are shaded alternately and highlighted under the pointer.
-class PurchaseRow : public QWidget
+class PurchaseRow : public DocumentRow
 {
     Q_OBJECT
 
@@ -23,22 +23,14 @@ public:
                 QWidget *parent = nullptr);
 
     const Buy &purchase() const { return m_purchase; }
-    bool isHovered() const { return m_hovered; }
     // The creation time as the row shows it: "yyyy-MM-dd HH:mm".
     static QString timeText(const QDateTime &createdAt);
 
 public Q_SLOTS:
     void retranslate();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
 private:
     Buy m_purchase;
-    int m_index;
-    bool m_hovered = false;
     QList<QLabel *> m_leadingLabels;
     QLabel *m_totalLabel;
     QLabel *m_taxLabel;

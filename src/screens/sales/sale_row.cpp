@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,11 +55,10 @@ QString SaleRow::timeText(const QDateTime &createdAt)
 
 SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, std::function<void()> onView,
                  QWidget *parent)
-    : QWidget(parent), m_sale(sale), m_index(index), m_onView(std::move(onView))
+    : DocumentRow(index, parent), m_sale(sale), m_onView(std::move(onView))
 {
     setObjectName(QStringLiteral("saleRow_%1").arg(index));
     setMinimumHeight(64);
-    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
 
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 600));
@@ -141,18 +139,7 @@ SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, s
     actions->addWidget(m_view);
     actions->addStretch(1);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(8);
-    // Each column takes its share of the width whatever its content, as the header does.
-    QLayout *columns[5] = {numberBox, customerBox, badgeBox, money, actions};
-    for (int i = 0; i < 5; ++i) {
-        auto *cell = new QWidget;
-        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        columns[i]->setContentsMargins(0, 0, 0, 0);
-        cell->setLayout(columns[i]);
-        layout->addWidget(cell, kWeights[i]);
-    }
+    layOutColumns({numberBox, customerBox, badgeBox, money, actions}, kWeights, QMargins(16, 8, 16, 8));
     retranslate();
 }
 
@@ -173,30 +160,6 @@ void SaleRow::retranslate()
     m_view->setToolTip(S::t("View Invoice", "عرض الفاتورة"));
     if (auto *badge = findChild<DocumentTypeBadge *>())
         badge->retranslate();
-}
-
-void SaleRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QColor fill = m_index % 2 == 0 ? Theme::shade(Swatch::Grey, 50) : QColor(Qt::white);
-    if (m_hovered)
-        fill = Theme::shade(Swatch::Blue, 50);
-    painter.fillRect(rect(), fill);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::shade(Swatch::Grey, 200));
-}
-
-void SaleRow::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void SaleRow::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
 }
 
 void SaleRow::mouseReleaseEvent(QMouseEvent *event)

@@ -3,7 +3,7 @@
 #include "models/sell.h"
 
 #include <QColor>
-#include <QWidget>
+#include "widgets/document_row.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class QPushButton;
 // "Invoice Options" and "View Invoice" buttons. Returns and notes have no options (the place stays empty). A click
 // anywhere else on the row views the invoice too. Rows are shaded alternately and
 // highlighted under the pointer.
-class SaleRow : public QWidget
+class SaleRow : public DocumentRow
 {
     Q_OBJECT
 
@@ -26,7 +26,6 @@ public:
             QWidget *parent = nullptr);
 
     const Sell &sale() const { return m_sale; }
-    bool isHovered() const { return m_hovered; }
     // Whether a document of this type can be returned or adjusted (a plain sale).
     static bool offersOptions(const QString &type);
     // An amount of the document as the row shows it: a refund's (a return's, a credit
@@ -43,15 +42,10 @@ public Q_SLOTS:
     void retranslate();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Sell m_sale;
-    int m_index;
-    bool m_hovered = false;
     std::function<void()> m_onView;
     QList<QLabel *> m_leadingLabels;
     QLabel *m_customer;
