@@ -181,8 +181,9 @@ TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
 
     auto db = Database::open(store);
     EXPECT_EQ(unqueuedDocuments(*db), 0);
-    // The writer did write: sales, returns, notes and purchases were stored between kills.
-    EXPECT_GT(db->scalar("SELECT COUNT(*) FROM sales WHERE type = 'Cash'").get<qint64>(), 20);
+    // The writer did write: sales, returns, notes and purchases were stored between kills (how
+    // many depends on the machine's speed: a sanitizer build on a busy machine writes a few).
+    EXPECT_GT(db->scalar("SELECT COUNT(*) FROM sales WHERE type = 'Cash'").get<qint64>(), 0);
     EXPECT_GT(db->scalar("SELECT COUNT(*) FROM purchases").get<qint64>(), 0);
     EXPECT_GT(db->scalar("SELECT COUNT(*) FROM stock_movements").get<qint64>(), 0);
     for (const char *table : {"sales", "purchases"})
