@@ -7,10 +7,10 @@
 
 class QLayout;
 
-// One row of a document list (sales, purchases, vouchers): shaded alternately, highlighted
+// One row of a list page (sales, purchases, vouchers, employees): shaded alternately, highlighted
 // under the pointer, closed by a rule, its columns each taking their weight's share of the
 // width whatever their content, as the list's header does. A kind of row builds its
-// columns and hands them to layOutColumns().
+// columns and hands them to layOutColumns(), or lays out its own.
 class DocumentRow : public QWidget
 {
     Q_OBJECT

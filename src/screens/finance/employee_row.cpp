@@ -8,7 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 using Theme::Swatch;
@@ -35,11 +34,10 @@ QColor employeeColour(const QString &name)
 } // namespace
 
 EmployeeRow::EmployeeRow(const Employee &employee, int index, std::function<void()> onEdit, QWidget *parent)
-    : QWidget(parent), m_employee(employee), m_index(index), m_edit(new QPushButton)
+    : DocumentRow(index, parent), m_employee(employee), m_edit(new QPushButton)
 {
     setObjectName(QStringLiteral("employeeRow_%1").arg(index));
     setFixedHeight(60);
-    setAttribute(Qt::WA_Hover);
 
     const Account &salary = employee.account;
     const std::optional<Account> &advance = employee.advanceAccount;
@@ -151,28 +149,4 @@ void EmployeeRow::retranslate()
         cell->setText(S::t("N/A", "غير متوفر"));
     m_cells[1]->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
                              | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-}
-
-void EmployeeRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QColor fill = m_index % 2 == 0 ? Theme::shade(Swatch::Grey, 50) : QColor(Qt::white);
-    if (m_hovered)
-        fill = Theme::shade(Swatch::Blue, 50);
-    painter.fillRect(rect(), fill);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::shade(Swatch::Grey, 200));
-}
-
-void EmployeeRow::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void EmployeeRow::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
 }

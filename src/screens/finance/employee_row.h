@@ -2,7 +2,7 @@
 
 #include "models/employee.h"
 
-#include <QWidget>
+#include "widgets/document_row.h"
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class QPushButton;
 // One employee of the employees page: identity card number, name, salary and balance of
 // the salary account, limit and balance of the advance account ("N/A" without one) and
 // the edit button. Rows are shaded alternately and tinted under the pointer.
-class EmployeeRow : public QWidget
+class EmployeeRow : public DocumentRow
 {
     Q_OBJECT
 
@@ -30,15 +30,8 @@ public:
 public Q_SLOTS:
     void retranslate();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
 private:
     Employee m_employee;
-    int m_index;
-    bool m_hovered = false;
     QList<QLabel *> m_cells;
     QList<QLabel *> m_missing; // cells with nothing to show: no card number, no advance account
     QStringList m_colours;
