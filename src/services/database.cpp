@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -234,9 +235,19 @@ Json Statement::value(int col) const
 Json Statement::row() const
 {
     Json r = Json::object();
+    auto &members = r.get_ref<Json::object_t &>();
     const int n = columnCount();
-    for (int i = 0; i < n; ++i)
-        r[sqlite3_column_name(m_stmt, i)] = value(i);
+    members.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        // A later column of a name already read (a join's) takes the earlier one's place.
+        const std::string_view name = sqlite3_column_name(m_stmt, i);
+        const auto same = std::find_if(members.begin(), members.end(),
+                                       [&](const auto &member) { return std::string_view(member.first) == name; });
+        if (same != members.end())
+            same->second = value(i);
+        else
+            members.emplace_back(std::string(name), value(i));
+    }
     return r;
 }
 

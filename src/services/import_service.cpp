@@ -32,6 +32,16 @@ namespace {
 
 const char *const kNotJson = "Invalid file format: not a valid JSON file";
 
+// A row's writes that could not be taken back: the whole import fails (its transaction
+// is rolled back), since the store would otherwise keep part of a refused row.
+struct ImportBroken : std::runtime_error
+{
+    explicit ImportBroken(const std::string &what)
+        : std::runtime_error("a refused row could not be taken back: " + what)
+    {
+    }
+};
+
 [[noreturn]] void catalogTypeError(const std::string &what)
 {
     throw std::runtime_error("type error: " + what);
@@ -538,43 +548,23 @@ private:
         qint64 nestedImported = 0;
         QStringList nestedErrors;
         try {
-            inSavepoint(1, [&] {
-                const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
-                if (const auto duplicate = oldestLive("items", "name = ? AND +type = ?", args)) {
-                    if (m_resolution == ConflictResolution::skip) {
-                        ++m_skipped;
-                        return;
-                    }
-                    if (m_resolution == ConflictResolution::replace) {
-                        replaceItem(row, *duplicate, name, nestedImported, nestedErrors);
-                        written = *duplicate;
-                        return;
-                    }
-                }
-                Overrides overrides;
-                stamp(overrides, fresh);
-                overrides.emplace_back("qty", 0.0);
-                remap(overrides, row, "category", m_categoryMap);
-                remap(overrides, row, "unit", m_itemUnitMap);
-                checkImage(overrides, row);
-                insertRow("items", row, overrides, "units");
-                checkStored("items", fresh);
-
-                const auto nested = row.find("units");
-                if (nested != row.end() && nested->is_array())
-                    for (const Json &unit : *nested) {
-                        if (!unit.is_object())
-                            continue;
-                        try {
-                            inSavepoint(2, [&] { insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors); });
-                            ++nestedImported;
-                        } catch (const std::exception &e) {
-                            nestedErrors.append(listed("ItemUnit in " + name, e.what()));
-                        }
-                    }
-                queue("items", fresh, "CREATE");
+            const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
+            const auto duplicate = oldestLive("items", "name = ? AND +type = ?", args);
+            if (duplicate && m_resolution == ConflictResolution::skip) {
+                ++m_skipped;
+                return;
+            }
+            if (duplicate && m_resolution == ConflictResolution::replace) {
+                inSavepoint(1, [&] {
+                    replaceItem(row, *duplicate, name, nestedImported, nestedErrors);
+                    written = *duplicate;
+                });
+            } else {
+                insertItem(row, fresh, name, nestedImported, nestedErrors);
                 written = fresh;
-            });
+            }
+        } catch (const ImportBroken &) {
+            throw;
         } catch (const std::exception &e) {
             m_errors.append(listed("Item " + name, e.what()));
             return;
@@ -585,6 +575,47 @@ private:
         m_itemUnitCount += nestedImported;
         m_errors.append(nestedErrors);
         m_importedItems.insert(written);
+    }
+
+    // A new item with its unit variations. It takes no savepoint, which would copy aside
+    // every page its rows touch (a sixth of a large import's work): a failure deletes the
+    // rows it wrote instead, and when even that fails the import fails whole.
+    void insertItem(const Json &row, const std::string &fresh, const std::string &name, qint64 &nestedImported,
+                    QStringList &nestedErrors)
+    {
+        Overrides overrides;
+        stamp(overrides, fresh);
+        overrides.emplace_back("qty", 0.0);
+        remap(overrides, row, "category", m_categoryMap);
+        remap(overrides, row, "unit", m_itemUnitMap);
+        checkImage(overrides, row);
+        insertRow("items", row, overrides, "units"); // refused whole, or written
+        try {
+            checkStored("items", fresh);
+            const auto nested = row.find("units");
+            if (nested != row.end() && nested->is_array())
+                for (const Json &unit : *nested) {
+                    if (!unit.is_object())
+                        continue;
+                    try {
+                        insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors);
+                        ++nestedImported;
+                    } catch (const ImportBroken &) {
+                        throw;
+                    } catch (const std::exception &e) {
+                        nestedErrors.append(listed("ItemUnit in " + name, e.what()));
+                    }
+                }
+            queue("items", fresh, "CREATE");
+        } catch (const std::exception &) {
+            try {
+                m_db.prepare("DELETE FROM item_units WHERE item = ?").bind(1, std::string_view(fresh)).run();
+                m_db.prepare("DELETE FROM items WHERE id = ?").bind(1, std::string_view(fresh)).run();
+            } catch (const std::exception &e) {
+                throw ImportBroken(e.what());
+            }
+            throw;
+        }
     }
 
     // "Replace Existing" for an item: the stored item keeps its id and its stock on hand,
@@ -741,8 +772,21 @@ private:
         remap(overrides, unit, "unitId", m_unitMap);
         QStringList dropped;
         dropTakenBarcode(overrides, unit, overrides.front().second.get<std::string>(), label, dropped);
+        // Its one write is the row: a refused insert leaves nothing (SQLite takes the
+        // statement back), and a row its reader refuses is deleted again. Cheaper than a
+        // savepoint of its own, which copies every page the row touches aside.
         insertRow("item_units", unit, overrides);
-        checkStored("item_units", overrides.front().second.get<std::string>());
+        const std::string &written = overrides.front().second.get_ref<const std::string &>();
+        try {
+            checkStored("item_units", written);
+        } catch (...) {
+            try {
+                m_db.prepare("DELETE FROM item_units WHERE id = ?").bind(1, std::string_view(written)).run();
+            } catch (const std::exception &e) {
+                throw ImportBroken(e.what());
+            }
+            throw;
+        }
         notes.append(dropped);
     }
 

@@ -29,9 +29,21 @@ void put(char *out, int value, int count)
 }
 } // namespace
 
-QString toIso(const QDateTime &t)
+namespace {
+// The stored form written by Qt's own formatting: for the times the digits below cannot
+// write (invalid, or a year outside 1000-9999).
+QString formattedIso(const QDateTime &t)
 {
     return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+} // namespace
+
+QString toIso(const QDateTime &t)
+{
+    // The digits written directly: Qt's formatting of a pattern costs several times more,
+    // and every stored row and queued change takes a time.
+    const std::string digits = toIsoUtf8(t);
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
 }
 
 std::string toIsoUtf8(const QDateTime &t)
@@ -40,7 +52,7 @@ std::string toIsoUtf8(const QDateTime &t)
     int year = 0, month = 0, day = 0;
     local.date().getDate(&year, &month, &day);
     if (!local.isValid() || year < 1000 || year > 9999)
-        return toIso(t).toStdString();
+        return formattedIso(t).toStdString();
     const int msecs = local.time().msecsSinceStartOfDay();
     std::string out(23, '\0');
     char *p = out.data();

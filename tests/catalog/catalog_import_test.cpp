@@ -348,7 +348,46 @@ TEST(CatalogImport, RowsTheReadersRefuseAreListedAndNotWritten)
         EXPECT_NO_THROW(s.svc->itemHelper().findItems());
         for (const Json &row : s.db().query("SELECT * FROM item_units"))
             EXPECT_GT(ItemUnit::fromMap(row).qty, 0);
+        // A refused row leaves nothing behind: no row, no index entry, no queued change.
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items"), c.counts.itemsImported);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items_search"), c.counts.itemsImported);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units"), c.counts.itemUnitsImported);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), c.counts.itemsImported);
     }
+}
+
+// A new item whose last write fails (its queued change, refused here by a trigger of the
+// test's) is taken back with the unit variations already written for it; the others are
+// imported. When its rows cannot be taken back either, the import fails and stores nothing.
+TEST(CatalogImport, ANewItemFailingAfterItsUnitsLeavesNothing)
+{
+    CatalogFileStore s;
+    s.db().exec("CREATE TRIGGER refuse_tea BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'items' AND "
+                "(SELECT name FROM items WHERE id = NEW.recordId) = 'Tea' BEGIN SELECT RAISE(ABORT, 'queue refused'); END");
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, smallTables()));
+    ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea: "))) << r.errors[0].toStdString();
+    EXPECT_TRUE(r.errors[0].contains(QStringLiteral("queue refused"))) << r.errors[0].toStdString();
+    EXPECT_EQ(r.itemsImported, 2);
+    EXPECT_EQ(r.itemUnitsImported, 2);
+    EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM items WHERE name = 'Tea'"));
+    EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM item_units WHERE serialNo = '113'"));
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units"), 2);
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items_search"), 2);
+    EXPECT_EQ(s.svc->itemHelper().findItems().size(), 2);
+
+    CatalogFileStore t;
+    t.db().exec("CREATE TRIGGER refuse_tea BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'items' AND "
+                "(SELECT name FROM items WHERE id = NEW.recordId) = 'Tea' BEGIN SELECT RAISE(ABORT, 'queue refused'); END;"
+                "CREATE TRIGGER keep_items BEFORE DELETE ON items BEGIN SELECT RAISE(ABORT, 'delete refused'); END");
+    const ImportResult broken = t.import(ConflictResolution::skip, fileOf(t, smallTables()));
+    EXPECT_FALSE(broken.isSuccess);
+    EXPECT_TRUE(broken.message.value_or(QString()).contains(QStringLiteral("delete refused")))
+        << broken.message.value_or(QString()).toStdString();
+    EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM items"), 0);
+    EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM item_units"), 0);
+    EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM sync_queue"), 0);
 }
 
 // "Replace Existing" keeps the stored item, its id and its stock on hand, so its stock
