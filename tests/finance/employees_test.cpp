@@ -118,8 +118,10 @@ TEST_F(EmployeesTest, AnEmployeeIsThreeLinkedAccounts)
     EXPECT_EQ(e.expenseAccount->relatedTo, e.account.id);
     EXPECT_EQ(floatingText(), QStringLiteral("Saved successfully"));
 
-    // The second employee takes the numbers ending in 002.
+    // The second employee takes the numbers ending in 002 (saved on the Arabic screen).
+    setLanguage(QStringLiteral("ar"));
     const Employee second = addEmployee(QStringLiteral("Sara"), QStringLiteral("55"));
+    EXPECT_EQ(floatingText(), QStringLiteral("تم الحفظ بنجاح"));
     EXPECT_EQ(second.account.accountNo, QStringLiteral("511002"));
     EXPECT_EQ(second.advanceAccount->accountNo, QStringLiteral("12801002"));
     EXPECT_EQ(second.expenseAccount->accountNo, QStringLiteral("518002"));
