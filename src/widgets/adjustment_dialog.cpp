@@ -4,6 +4,7 @@
 #include "widgets/amount_label.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/floating_message.h"
+#include "widgets/form_parts.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -192,36 +193,17 @@ QWidget *AdjustmentDialog::buildButtons(const ButtonsLook &look)
                                 .arg(look.frameName, Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
         row = band;
     }
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(look.margins);
-    layout->setSpacing(12);
     m_cancel = new QPushButton;
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_action = new QPushButton;
+    FormParts::FooterStyle style;
+    style.row = {look.packedAtEnd ? FormParts::FooterWidths::AtEnd : FormParts::FooterWidths::SaveWider, look.margins};
+    style.saveFill = look.accent;
+    style.saveDisabled = look.disabled;
+    style.height = look.height;
+    style.fontSize = look.fontSize;
+    style.padding = look.padding;
+    row->setLayout(FormParts::footer(m_cancel, m_action, style));
     m_action->setObjectName(look.actionName);
-    for (QPushButton *b : {m_cancel, m_action}) {
-        b->setMinimumHeight(look.height);
-        b->setCursor(Qt::PointingHandCursor);
-    }
-    const QString size = QString::number(look.fontSize);
-    const QString padding = QString::number(look.padding);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                           " color: %2; font-size: %3px; font-weight: 600; padding: 6px %4px; }"
-                                           "QPushButton:disabled { color: %1; }")
-                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::shade(Swatch::Grey, 800)),
-                                     size, padding));
-    m_action->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                           " font-size: %3px; font-weight: 700; padding: 6px %4px; }"
-                                           "QPushButton:disabled { background: %2; }")
-                                .arg(Theme::cssColor(look.accent), Theme::cssColor(look.disabled), size, padding));
-    if (look.packedAtEnd) {
-        layout->addStretch(1);
-        layout->addWidget(m_cancel);
-        layout->addWidget(m_action);
-    } else {
-        layout->addWidget(m_cancel, 1);
-        layout->addWidget(m_action, 2);
-    }
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_action, &QPushButton::clicked, this, &AdjustmentDialog::save);
     return row;

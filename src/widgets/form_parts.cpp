@@ -93,21 +93,23 @@ void styleFooterButtons(QPushButton *cancel, QPushButton *save, const FooterStyl
     cancel->setObjectName(QStringLiteral("cancelButton"));
     save->setObjectName(QStringLiteral("saveButton"));
     for (QPushButton *button : {cancel, save}) {
-        button->setMinimumHeight(44);
+        button->setMinimumHeight(style.height);
         button->setCursor(Qt::PointingHandCursor);
     }
-    const QString padding = style.padded ? QStringLiteral(" padding: 6px 14px;") : QString();
+    const QString padding = style.padded ? QStringLiteral(" padding: 6px %1px;").arg(style.padding) : QString();
+    const QString size = QString::number(style.fontSize);
     QString cancelCss = QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 10px;"
-                                       " color: %2; font-size: 15px; font-weight: 600;%3 }")
+                                       " color: %2; font-size: %3px; font-weight: 600;%4 }")
                             .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)),
-                                 Theme::cssColor(Theme::shade(Swatch::Grey, 800)), padding);
+                                 Theme::cssColor(Theme::shade(Swatch::Grey, 800)), size, padding);
     if (style.greyCancelWhenDisabled)
         cancelCss += QStringLiteral("QPushButton:disabled { color: %1; }").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
     cancel->setStyleSheet(cancelCss);
+    const QColor fill = style.saveFill.isValid() ? style.saveFill : Theme::primary;
     save->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; color: white;"
-                                       " font-size: 15px; font-weight: 700;%3 }"
+                                       " font-size: %3px; font-weight: 700;%4 }"
                                        "QPushButton:disabled { background: %2; }")
-                            .arg(Theme::cssColor(Theme::primary), Theme::cssColor(style.saveDisabled), padding));
+                            .arg(Theme::cssColor(fill), Theme::cssColor(style.saveDisabled), size, padding));
 }
 
 } // namespace

@@ -69,13 +69,17 @@ struct FooterRow
 struct FooterStyle
 {
     FooterRow row{};
-    bool padded = true;                  // inner room of 6 by 14 pixels
+    bool padded = true;                  // inner room of 6 pixels by `padding`
     bool greyCancelWhenDisabled = true;  // the cancel text greys out while disabled
     QColor saveDisabled;                 // the save button's fill while disabled (always given)
+    QColor saveFill;                     // the save button's fill; the primary colour when not given
+    int height = 44;                     // the buttons' least height
+    int fontSize = 15;
+    int padding = 14;                    // on either side of a button's text, when padded
 };
 
 // The foot of a form: the outlined "cancel" and filled "save" buttons (named cancelButton
-// and saveButton, at least 44 pixels high) in their row. The caller adds the row to its
+// and saveButton, at least `height` pixels high) in their row. The caller adds the row to its
 // layout or sets it on a widget of its own.
 QHBoxLayout *footer(QPushButton *cancel, QPushButton *save, const FooterStyle &style);
 // The row alone, for a foot whose buttons keep a look of their own.

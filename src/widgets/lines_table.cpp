@@ -311,25 +311,21 @@ void LinesTable::changeEvent(QEvent *event)
 
 int LinesTable::contentWidth(int column) const
 {
+    const Column &kind = m_columns[column];
+    int widest = horizontalHeader()->sectionSizeHint(column);
+    // Only figures are measured: other columns give way down to their heading.
+    if (kind.kind != Column::Quantity && kind.kind != Column::Amount)
+        return widest;
     QFont font = this->font();
     const int size = lineTextSize();
     font.setPixelSize(size);
-    const Column &kind = m_columns[column];
     font.setBold(kind.kind == Column::Amount && kind.bold);
-    int widest = horizontalHeader()->sectionSizeHint(column);
+    const QFontMetrics metrics(font);
+    // The figure, in its tinted box for a quantity, beside its currency mark for an amount.
+    const int extra = kind.kind == Column::Quantity ? kQuantityBox : 4 + currencySymbolSize(size);
     for (int row = 0; row < m_model->lineCount(); ++row) {
         const QString text = m_model->index(row, column).data().toString();
-        switch (kind.kind) {
-        case Column::Quantity:
-            // The figure in its tinted box.
-            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(text) + kQuantityBox + 2 * kCellPadding);
-            break;
-        case Column::Amount:
-            widest = std::max(widest, amountInkWidth(font, text, size) + 2 * kCellPadding);
-            break;
-        default:
-            break;
-        }
+        widest = std::max(widest, metrics.horizontalAdvance(text) + extra + 2 * kCellPadding);
     }
     return widest;
 }

@@ -267,7 +267,7 @@ void TitleBar::retranslate()
     m_user->setText(m_userName ? *m_userName : S::t("Guest User", "مستخدم زائر"));
     m_logout->setText(S::t("Logout", "تسجيل خروج"));
     // The switch names the other language, in that language.
-    m_language->setText(S::t("العربية", "English"));
+    m_language->setText(S::of().isEnglish() ? QStringLiteral("العربية") : QStringLiteral("English"));
     updateClock();
     refreshIcons();
 }

@@ -1,6 +1,7 @@
 #include "screens/sales/price_adjustment_dialog.h"
 
 #include "l10n/s.h"
+#include "l10n/text_pair.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/document_support.h"
@@ -26,28 +27,20 @@ using Theme::Swatch;
 
 namespace {
 
-// An English text and its Arabic form, picked by the interface's language where shown.
-struct PriceNoteText
-{
-    const char *english;
-    const char *arabic;
-    QString text() const { return S::t(english, arabic); }
-};
-
 // What tells the two notes apart.
 struct PriceNoteLook
 {
-    PriceNoteText noun;
-    PriceNoteText instruction;
-    PriceNoteText fieldError;
-    PriceNoteText badge;
-    PriceNoteText summaryTitle;
-    PriceNoteText totalLabel;
-    PriceNoteText reasonLabel;
-    PriceNoteText defaultReason;
-    PriceNoteText noAdjustment;
-    PriceNoteText failed;
-    PriceNoteText success;
+    TextPair noun;
+    TextPair instruction;
+    TextPair fieldError;
+    TextPair badge;
+    TextPair summaryTitle;
+    TextPair totalLabel;
+    TextPair reasonLabel;
+    TextPair defaultReason;
+    TextPair noAdjustment;
+    TextPair failed;
+    TextPair success;
     QColor accent;
     QColor tint;
 };
@@ -146,7 +139,7 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     layout->addWidget(m_reasonBox);
     layout->addWidget(m_buttons);
 
-    m_reason->setPlainText(look.defaultReason.text());
+    m_reason->setPlainText(look.defaultReason.shown());
     retranslate();
 }
 
@@ -329,7 +322,7 @@ void PriceAdjustmentDialog::fitScroll()
 QString PriceAdjustmentDialog::titleText() const
 {
     const PriceNoteLook &look = priceNoteLook(m_kind);
-    return S::t("Create ", "إنشاء ") + look.noun.text();
+    return S::t("Create ", "إنشاء ") + look.noun.shown();
 }
 
 void PriceAdjustmentDialog::retranslate()
@@ -339,7 +332,7 @@ void PriceAdjustmentDialog::retranslate()
     const QString info[3] = {S::t("Original Amount", "المبلغ الأصلي"), S::t("Total", "الإجمالي"), S::t("Tax", "الضريبة")};
     for (int i = 0; i < 3; ++i)
         m_infoLabels[i]->setText(info[i] + QStringLiteral(": "));
-    m_instruction->setText(look.instruction.text());
+    m_instruction->setText(look.instruction.shown());
     for (Entry &entry : m_entries) {
         const SellItem &line = m_sale.items[entry.line];
         entry.name->setText(line.displayName());
@@ -348,15 +341,15 @@ void PriceAdjustmentDialog::retranslate()
         entry.priceCaption->setText(m_kind == Kind::Credit ? S::t("Original Price: ", "السعر الأصلي: ")
                                                            : S::t("Original Amount", "المبلغ الأصلي") + QStringLiteral(": "));
         entry.fieldCaption->setText(S::t("New Price", "السعر الجديد"));
-        entry.badgeCaption->setText(look.badge.text());
+        entry.badgeCaption->setText(look.badge.shown());
     }
-    m_summaryTitle->setText(look.summaryTitle.text());
+    m_summaryTitle->setText(look.summaryTitle.shown());
     m_summaryLabels[0]->setText(S::t("Subtotal", "المجموع الفرعي") + QStringLiteral(":"));
     m_summaryLabels[1]->setText(S::t("Tax", "الضريبة") + QStringLiteral(":"));
-    m_summaryLabels[2]->setText(look.totalLabel.text());
+    m_summaryLabels[2]->setText(look.totalLabel.shown());
     if (m_summaryLabels.size() > 3)
         m_summaryLabels[3]->setText(S::t("New Total:", "الإجمالي الجديد:"));
-    m_reasonLabel->setText(look.reasonLabel.text());
+    m_reasonLabel->setText(look.reasonLabel.shown());
     AdjustmentParts::directReason(m_reason);
     retranslateButtons();
     refresh();
@@ -393,7 +386,7 @@ QString PriceAdjustmentDialog::fieldError(int index) const
         return priceNoteNegativeText();
     if (difference(entry) > 0)
         return QString();
-    return priceNoteLook(m_kind).fieldError.text();
+    return priceNoteLook(m_kind).fieldError.shown();
 }
 
 SellItem PriceAdjustmentDialog::noteLine(const Entry &entry) const
@@ -508,7 +501,7 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
     const double total = calculateTotal();
     const bool negative = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
     const auto &user = m_service.user();
-    const QString noAdjustment = look.noAdjustment.text();
+    const QString noAdjustment = look.noAdjustment.shown();
     // The debit note asks for an adjustment before it asks for the user.
     if (!credit && !(total > 0) && !negative) {
         error = noAdjustment;
@@ -542,7 +535,7 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
                 note = credit ? EnhancedSalesExtension::createCreditNote(m_service, lines, saleId, reason, userId, user->name)
                                 : EnhancedSalesExtension::createDebitNote(m_service, lines, saleId, reason, userId, user->name);
                 if (!note)
-                    error = look.failed.text();
+                    error = look.failed.shown();
             }
         } catch (const std::exception &failure) {
             note.reset();
@@ -551,7 +544,7 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
     }
     if (!note)
         return std::nullopt;
-    return Stored{True, look.success.text() + DoubleActions::formatCurrency(note->total)};
+    return Stored{True, look.success.shown() + DoubleActions::formatCurrency(note->total)};
 }
 
 void PriceAdjustmentDialog::reportStored()
