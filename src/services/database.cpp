@@ -458,8 +458,16 @@ void Database::raise(const std::string &context) const
     throwFor(m_db, context);
 }
 
+void Database::checkTransactionKept() const
+{
+    if (m_depth > 0 && sqlite3_get_autocommit(m_db))
+        throw DatabaseError("the store ended the transaction after an earlier failure: nothing more is written in it",
+                            SQLITE_ABORT_ROLLBACK);
+}
+
 void Database::exec(const std::string &sql)
 {
+    checkTransactionKept();
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         const std::string message = err ? err : "unknown error";
@@ -470,6 +478,7 @@ void Database::exec(const std::string &sql)
 
 Statement Database::prepare(std::string_view sql)
 {
+    checkTransactionKept();
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         sqlite3_stmt *stmt = nullptr;

@@ -138,6 +138,10 @@ public:
     void exec(const std::string &sql);
     // A cached prepared statement (reset and cleared when handed out); the text is
     // looked up without a copy, so a fixed statement costs no allocation.
+    // Both refuse to run inside transaction() once SQLite has ended its transaction by
+    // itself (a full disk, an I/O error, a trigger's RAISE(ROLLBACK)): a body that went on
+    // after such a failure would otherwise write each later row on its own, kept whatever
+    // the transaction's outcome.
     Statement prepare(std::string_view sql);
 
     // Executes a write; gives the number of rows changed.
@@ -191,6 +195,7 @@ private:
     };
     std::unordered_map<std::string, sqlite3_stmt *, TextHash, std::equal_to<>> m_cache;
     int m_depth = 0;
+    void checkTransactionKept() const;
     class Checkpointer;
     std::unique_ptr<Checkpointer> m_checkpointer;
 };

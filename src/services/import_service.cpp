@@ -17,6 +17,8 @@
 #include "utils/canonical_json.h"
 #include "utils/date_time.h"
 
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -32,14 +34,12 @@ namespace {
 
 const char *const kNotJson = "Invalid file format: not a valid JSON file";
 
-// A row's writes that could not be taken back: the whole import fails (its transaction
-// is rolled back), since the store would otherwise keep part of a refused row.
+// A failure the import cannot go on after: a refused row's writes that could not be
+// taken back, or a transaction SQLite ended by itself. The whole import fails (its
+// transaction is rolled back), since the store would otherwise keep part of it.
 struct ImportBroken : std::runtime_error
 {
-    explicit ImportBroken(const std::string &what)
-        : std::runtime_error("a refused row could not be taken back: " + what)
-    {
-    }
+    using std::runtime_error::runtime_error;
 };
 
 [[noreturn]] void catalogTypeError(const std::string &what)
@@ -423,6 +423,14 @@ private:
         m_db.prepare("RELEASE " + name).run();
     }
 
+    // A row's failure that ended the import's transaction (SQLite rolls it back by itself
+    // on a full disk, an I/O error or no memory) stops the import with its reason.
+    void stopIfTransactionEnded(const std::exception &e) const
+    {
+        if (sqlite3_get_autocommit(m_db.handle()))
+            throw ImportBroken(std::string("the import stopped: ") + e.what());
+    }
+
     // The oldest live row (by id) that the condition selects, or none. MIN keeps the
     // planner on the condition's index instead of walking the primary key in order; the
     // items' condition writes "+type" so the (type, id) index is never walked in its place.
@@ -521,6 +529,7 @@ private:
                 inserted = true;
             });
         } catch (const std::exception &e) {
+            stopIfTransactionEnded(e);
             m_errors.append(listed(std::string(label) + " " + shownText(row.value("name", Json())), e.what()));
             return;
         }
@@ -566,6 +575,7 @@ private:
         } catch (const ImportBroken &) {
             throw;
         } catch (const std::exception &e) {
+            stopIfTransactionEnded(e);
             m_errors.append(listed("Item " + name, e.what()));
             return;
         }
@@ -603,16 +613,18 @@ private:
                     } catch (const ImportBroken &) {
                         throw;
                     } catch (const std::exception &e) {
+                        stopIfTransactionEnded(e);
                         nestedErrors.append(listed("ItemUnit in " + name, e.what()));
                     }
                 }
             queue("items", fresh, "CREATE");
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            stopIfTransactionEnded(e); // nothing left to delete
             try {
                 m_db.prepare("DELETE FROM item_units WHERE item = ?").bind(1, std::string_view(fresh)).run();
                 m_db.prepare("DELETE FROM items WHERE id = ?").bind(1, std::string_view(fresh)).run();
             } catch (const std::exception &e) {
-                throw ImportBroken(e.what());
+                throw ImportBroken(std::string("a refused row could not be taken back: ") + e.what());
             }
             throw;
         }
@@ -730,6 +742,7 @@ private:
                 });
                 ++nestedImported;
             } catch (const std::exception &e) {
+                stopIfTransactionEnded(e);
                 nestedErrors.append(listed("ItemUnit in " + name, e.what()));
             }
         }
@@ -780,10 +793,12 @@ private:
         try {
             checkStored("item_units", written);
         } catch (...) {
+            if (sqlite3_get_autocommit(m_db.handle()))
+                throw; // the transaction is gone with the row: the caller stops the import
             try {
                 m_db.prepare("DELETE FROM item_units WHERE id = ?").bind(1, std::string_view(written)).run();
             } catch (const std::exception &e) {
-                throw ImportBroken(e.what());
+                throw ImportBroken(std::string("a refused row could not be taken back: ") + e.what());
             }
             throw;
         }
@@ -835,6 +850,7 @@ private:
                 inserted = true;
             });
         } catch (const std::exception &e) {
+            stopIfTransactionEnded(e);
             m_errors.append(listed(label, e.what()));
             return;
         }

@@ -388,6 +388,19 @@ TEST(CatalogImport, ANewItemFailingAfterItsUnitsLeavesNothing)
     EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM items"), 0);
     EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM item_units"), 0);
     EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM sync_queue"), 0);
+
+    // A failure that ends the transaction itself (a full disk; here a RAISE(ROLLBACK)) stops
+    // the import with its reason: no later row is written on its own.
+    CatalogFileStore u;
+    u.db().exec("CREATE TRIGGER end_at_tea BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'items' AND "
+                "(SELECT name FROM items WHERE id = NEW.recordId) = 'Tea' BEGIN SELECT RAISE(ROLLBACK, 'disk gone'); END");
+    const ImportResult ended = u.import(ConflictResolution::skip, fileOf(u, smallTables()));
+    EXPECT_FALSE(ended.isSuccess);
+    EXPECT_TRUE(ended.message.value_or(QString()).contains(QStringLiteral("disk gone")))
+        << ended.message.value_or(QString()).toStdString();
+    EXPECT_EQ(u.db().scalar("SELECT COUNT(*) FROM items"), 0);
+    EXPECT_EQ(u.db().scalar("SELECT COUNT(*) FROM units"), 0);
+    EXPECT_EQ(u.db().scalar("SELECT COUNT(*) FROM sync_queue"), 0);
 }
 
 // "Replace Existing" keeps the stored item, its id and its stock on hand, so its stock

@@ -218,4 +218,29 @@ TEST(Database, TransactionsRollBackWholeAndNest)
     EXPECT_EQ(db->scalar("SELECT group_concat(id) FROM units").get<std::string>(), "a");
 }
 
+// SQLite ends the whole transaction by itself on some failures (a full disk, an I/O
+// error; here a trigger's RAISE(ROLLBACK)). A body that catches that failure and goes on
+// writes nothing more: each later statement is refused, and so is the commit.
+TEST(Database, NothingIsWrittenAfterTheStoreEndsTheTransaction)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    db->exec("CREATE TRIGGER end_it BEFORE INSERT ON units WHEN NEW.id = 'x' BEGIN SELECT RAISE(ROLLBACK, 'ended'); END");
+    bool refusedAfter = false;
+    EXPECT_THROW(db->transaction([&] {
+        db->execute("INSERT INTO units (id, name) VALUES ('a', 'A')");
+        EXPECT_THROW(db->execute("INSERT INTO units (id, name) VALUES ('x', 'X')"), DatabaseError);
+        try {
+            db->execute("INSERT INTO units (id, name) VALUES ('b', 'B')");
+        } catch (const DatabaseError &) {
+            refusedAfter = true;
+        }
+    }), DatabaseError);
+    EXPECT_TRUE(refusedAfter);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM units").get<int>(), 0);
+    // The connection writes again once the transaction is over.
+    db->transaction([&] { db->execute("INSERT INTO units (id, name) VALUES ('c', 'C')"); });
+    EXPECT_EQ(db->scalar("SELECT group_concat(id) FROM units").get<std::string>(), "c");
+}
+
 } // namespace

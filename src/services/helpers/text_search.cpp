@@ -358,8 +358,16 @@ BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db)
 
 void BulkWrite::finish()
 {
-    if (m_index)
-        make(m_db, *m_index);
+    // The rows are stored by now: an index that cannot be made again leaves the searches
+    // reading every row (as without the indexes), and the next start makes it.
+    if (m_index) {
+        try {
+            make(m_db, *m_index);
+        } catch (const std::exception &e) {
+            qWarning("The search index of %s cannot be made again: %s", m_index->table.c_str(), e.what());
+            usable() = false;
+        }
+    }
     if (m_monthSums)
         BalanceEngine::ensureMonthSums(m_db);
     m_index = nullptr;
