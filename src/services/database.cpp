@@ -1,4 +1,5 @@
 #include "services/database.h"
+#include "services/wal_buffer.h"
 
 #include "utils/date_time.h"
 #include "utils/money.h"
@@ -373,6 +374,7 @@ void configureOnce()
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10);
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        WalBuffer::install(); // starts SQLite: after its configuration
         return true;
     }();
     (void)configured;
@@ -433,7 +435,7 @@ std::unique_ptr<Database> Database::openReadOnly(const QString &path)
     try {
         // Its reads are long scans of large indexes (statements, reports): mapped into
         // memory, the pages are read in place instead of copied through read calls.
-        out->exec("PRAGMA query_only=ON; PRAGMA cache_size=-32768; PRAGMA mmap_size=4294967296;");
+        out->exec("PRAGMA query_only=ON; PRAGMA cache_size=-32768;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + sqlite3_errmsg(db),

@@ -71,8 +71,8 @@ struct FooterStyle
     FooterRow row{};
     bool padded = true;                  // inner room of 6 pixels by `padding`
     bool greyCancelWhenDisabled = true;  // the cancel text greys out while disabled
-    QColor saveDisabled;                 // the save button's fill while disabled (always given)
-    QColor saveFill;                     // the save button's fill; the primary colour when not given
+    QColor saveDisabled{};               // the save button's fill while disabled (always given)
+    QColor saveFill{};                   // the save button's fill; the primary colour when not given
     int height = 44;                     // the buttons' least height
     int fontSize = 15;
     int padding = 14;                    // on either side of a button's text, when padded

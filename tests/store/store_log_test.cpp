@@ -1,5 +1,6 @@
 // The store's file and log: durable commits, a log kept short while commits go on,
-// and the money rounding every connection offers in SQL.
+// the log's writes held in memory only until something depends on them, and the money
+// rounding every connection offers in SQL.
 #include "services/database.h"
 #include "test_support.h"
 #include "utils/money.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +53,123 @@ TEST(StoreLog, TheLogStaysShortWhileCommitsGoOn)
     db.reset();
     // Closed, the store is its file alone.
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+// What another connection (SQLite's own file layer, not the program's) reads from the
+// store's files while the writer still holds them open.
+qint64 countSeenFromOutside(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, "unix") != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt *st = nullptr;
+    qint64 out = -2;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// A commit is readable from the files as soon as it returns, whether it syncs (as the
+// program's commits do) or not, with rows of a few bytes, of many pages together and of
+// one row larger than the log's writes held at once.
+TEST(StoreLog, EveryCommitIsInTheFilesWhenItReturns)
+{
+    struct Case
+    {
+        const char *synchronous;
+        int rows;
+        int rowBytes;
+    };
+    const std::vector<Case> cases = {
+        {"FULL", 1, 10}, {"FULL", 400, 3000}, {"FULL", 1, 600000}, {"NORMAL", 1, 10}, {"NORMAL", 400, 3000},
+        {"NORMAL", 1, 600000}, {"OFF", 400, 3000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.synchronous) + " " + std::to_string(c.rows) + " x " + std::to_string(c.rowBytes));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.db"));
+        auto db = Database::open(path);
+        db->exec(std::string("PRAGMA synchronous=") + c.synchronous);
+        db->exec("CREATE TABLE lines (id INTEGER PRIMARY KEY, body BLOB)");
+        qint64 bytes = 0;
+        for (int commit = 1; commit <= 3; ++commit) {
+            db->transaction([&] {
+                for (int i = 0; i < c.rows; ++i)
+                    db->execute("INSERT INTO lines (body) VALUES (randomblob(?))", Json::array({c.rowBytes}));
+            });
+            bytes += qint64(c.rows) * c.rowBytes;
+            EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines"), qint64(commit) * c.rows);
+            EXPECT_EQ(countSeenFromOutside(path, "SELECT sum(length(body)) FROM lines"), bytes);
+        }
+        EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
+                  1);
+    }
+}
+
+// A transaction larger than the page cache writes pages to the log before it ends and
+// reads them back; one that is rolled back leaves nothing, and the next commit is whole.
+TEST(StoreLog, ATransactionLargerThanTheCacheReadsBackWhatItWrote)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    auto db = Database::open(path);
+    db->exec("PRAGMA cache_size=20");
+    db->exec("CREATE TABLE lines (id INTEGER PRIMARY KEY, note TEXT)");
+    db->exec("CREATE INDEX lines_note ON lines(note)");
+    const auto fill = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            db->execute("INSERT INTO lines (id, note) VALUES (?, printf('%0500d', ?))", Json::array({i, i * 7919 % to}));
+    };
+    db->transaction([&] { fill(0, 3000); });
+    EXPECT_THROW(db->transaction([&] {
+        fill(3000, 6000);
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM lines WHERE note >= ''").get<qint64>(), 6000);
+        throw std::runtime_error("given up");
+    }),
+                 std::runtime_error);
+    db->transaction([&] { fill(6000, 6500); });
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM lines WHERE note >= ''").get<qint64>(), 3500);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").get<std::string>(), "ok");
+    EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE id BETWEEN 3000 AND 5999"), 0);
+    EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE note >= ''"), 3500);
+}
+
+// A till that dies right after its commits returned (no close, no destructor) keeps
+// every one of them; the transaction it was in the middle of leaves nothing.
+TEST(StoreLog, ATillThatDiesKeepsEveryCommitThatReturned)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    {
+        auto db = Database::open(path);
+        db->exec("CREATE TABLE sales (id INTEGER PRIMARY KEY, note TEXT)");
+    }
+    constexpr int kCommits = 50;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto db = Database::open(path);
+        for (int i = 0; i < kCommits; ++i)
+            db->transaction([&] {
+                for (int k = 0; k < 20; ++k)
+                    db->execute("INSERT INTO sales (note) VALUES (printf('%0300d', ?))", Json::array({i}));
+            });
+        db->exec("BEGIN");
+        for (int k = 0; k < 2000; ++k)
+            db->execute("INSERT INTO sales (note) VALUES ('never committed')");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    auto db = Database::open(path);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM sales").get<qint64>(), kCommits * 20);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM sales WHERE note = 'never committed'").get<qint64>(), 0);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").get<std::string>(), "ok");
 }
 
 TEST(StoreLog, EveryConnectionRoundsMoneyAsTheProgramDoes)

@@ -510,11 +510,6 @@ private:
     std::deque<std::tuple<const char *, const char *, std::string>> m_deletes;
 };
 
-void applyWrites(Database &db, const Writes &writes)
-{
-    WriteStatements(false).apply(db, writes);
-}
-
 // The page cache of a table being stored, in KiB.
 constexpr qint64 kWriteCacheKiB = 131072;
 
