@@ -148,9 +148,21 @@ int fileShmMap(sqlite3_file *file, int region, int size, int extend, void volati
     return realMethods(file)->xShmMap(reinterpret_cast<File *>(file)->real, region, size, extend, out);
 }
 
+// SQLite's lock on writing the log (the first of the shared-memory locks).
+constexpr int kLogWriteLock = 0;
+
+// A connection writes to the log only while it holds the log's write lock. What it still
+// holds in memory when it lets the lock go is written first: the frames of a transaction
+// that was rolled back after part of it went to the log (a commit's were written at its
+// sync or barrier). Written later, they could land on another connection's commit made
+// at the same place in the log in between.
 int fileShmLock(sqlite3_file *file, int offset, int n, int flags)
 {
-    return realMethods(file)->xShmLock(reinterpret_cast<File *>(file)->real, offset, n, flags);
+    File *f = reinterpret_cast<File *>(file);
+    if (f->partner && (flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset <= kLogWriteLock
+        && kLogWriteLock < offset + n)
+        writeHeld(f->partner); // a failure is kept: the log's next write or sync reports it
+    return f->real->pMethods->xShmLock(f->real, offset, n, flags);
 }
 
 // SQLite raises the barrier before the log's new header becomes readable by other
@@ -222,13 +234,15 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
         f->base.pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
-    f->isLog = log;
+    // A log is held in memory only when its store file is this layer's too: the store
+    // file's barrier and write lock are where the held writes must reach the log.
     if (log && name) {
         sqlite3_file *owner = sqlite3_database_file_object(name);
         if (owner && owner->pMethods == &g_methods) {
             File *storeFile = reinterpret_cast<File *>(owner);
             storeFile->partner = f;
             f->partner = storeFile;
+            f->isLog = true;
         }
     }
     f->base.pMethods = &g_methods;

@@ -138,6 +138,47 @@ TEST(StoreLog, ATransactionLargerThanTheCacheReadsBackWhatItWrote)
     EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE note >= ''"), 3500);
 }
 
+// Pages a transaction wrote to the log before it was rolled back are left behind when
+// it ends: another connection's commit written at the same place after it stays whole
+// when the first connection writes, reads or closes again. (The rows are read from the
+// store's file, copied there from the log first, and the rollback has no page to read
+// again: the log is not read between the last pages written and the rollback.)
+TEST(StoreLog, ARolledBackTransactionNeverWritesOverAnotherConnectionsCommit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    auto first = Database::open(path);
+    first->exec("CREATE TABLE lines (id INTEGER PRIMARY KEY, note TEXT)");
+    first->transaction([&] {
+        for (int i = 0; i < 200; ++i)
+            first->execute("INSERT INTO lines (note) VALUES (printf('%0900d', ?))", Json::array({i}));
+    });
+    auto second = Database::open(path);
+    first->exec("PRAGMA cache_size=10");
+    for (const char *then : {"write", "read", "close"}) {
+        SCOPED_TRACE(then);
+        first->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        // Rows rewritten in place: the store does not grow, its first page stays as it was.
+        EXPECT_THROW(first->transaction([&] {
+            first->execute("UPDATE lines SET note = printf('%0900d', id + 1) WHERE note <> 'kept'");
+            throw std::runtime_error("given up");
+        }),
+                     std::runtime_error);
+        // Pages all over the table: as many frames in the log as the rolled-back transaction's.
+        second->execute("UPDATE lines SET note = 'kept' WHERE id % 5 = 1");
+        if (std::string(then) == "write")
+            first->execute("UPDATE lines SET note = 'kept' WHERE id = 2");
+        else if (std::string(then) == "read")
+            EXPECT_EQ(first->scalar("SELECT count(*) FROM lines WHERE note = 'kept'").get<qint64>(), 41);
+        else
+            first.reset();
+    }
+    EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
+              1);
+    EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE note = 'kept'"), 41);
+    EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE length(note) = 900"), 159);
+}
+
 // A till that dies right after its commits returned (no close, no destructor) keeps
 // every one of them; the transaction it was in the middle of leaves nothing.
 TEST(StoreLog, ATillThatDiesKeepsEveryCommitThatReturned)
