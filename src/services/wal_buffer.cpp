@@ -19,7 +19,8 @@ struct File
     char *held;
     int length;
     sqlite3_int64 start;
-    // A failed write of held bytes: every later write and sync reports it.
+    // A failed write of held bytes that no caller could be told of (at the barrier): every
+    // later write and sync of the log reports it.
     int failed;
 };
 
@@ -28,14 +29,14 @@ const sqlite3_io_methods *realMethods(sqlite3_file *file)
     return reinterpret_cast<File *>(file)->real->pMethods;
 }
 
+// Writes the held bytes and lets them go, written or not: a failure is returned to the
+// call that needed them written, and SQLite gives up the transaction they belong to.
 int writeHeld(File *f)
 {
     if (f->length == 0)
         return SQLITE_OK;
     const int rc = f->real->pMethods->xWrite(f->real, f->held, f->length, f->start);
     f->length = 0;
-    if (rc != SQLITE_OK)
-        f->failed = rc;
     return rc;
 }
 
@@ -159,9 +160,10 @@ constexpr int kLogWriteLock = 0;
 int fileShmLock(sqlite3_file *file, int offset, int n, int flags)
 {
     File *f = reinterpret_cast<File *>(file);
+    // (A failure loses only pages past the log's last commit, which nothing reads.)
     if (f->partner && (flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset <= kLogWriteLock
         && kLogWriteLock < offset + n)
-        writeHeld(f->partner); // a failure is kept: the log's next write or sync reports it
+        writeHeld(f->partner);
     return f->real->pMethods->xShmLock(f->real, offset, n, flags);
 }
 
@@ -171,8 +173,10 @@ int fileShmLock(sqlite3_file *file, int offset, int n, int flags)
 void fileShmBarrier(sqlite3_file *file)
 {
     File *f = reinterpret_cast<File *>(file);
-    if (f->partner)
-        writeHeld(f->partner); // a failure is kept: the log's next write or sync reports it
+    if (f->partner) {
+        if (const int rc = writeHeld(f->partner); rc != SQLITE_OK)
+            f->partner->failed = rc; // the log's next write or sync reports it
+    }
     f->real->pMethods->xShmBarrier(f->real);
 }
 

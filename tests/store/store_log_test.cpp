@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <limits>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -177,6 +178,48 @@ TEST(StoreLog, ARolledBackTransactionNeverWritesOverAnotherConnectionsCommit)
               1);
     EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE note = 'kept'"), 41);
     EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE length(note) = 900"), 159);
+}
+
+// A full disk while a commit's pages go to the log: the commit fails and stores nothing,
+// and once there is room again the next commit is stored whole, by the same connection.
+sqlite3_syscall_ptr g_pwrite = nullptr;
+bool g_diskFull = false;
+
+ssize_t pwriteOnAFullDisk(int fd, const void *data, size_t size, off_t offset)
+{
+    if (g_diskFull) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(g_pwrite)(fd, data, size, offset);
+}
+
+TEST(StoreLog, ACommitThatFindsTheDiskFullFailsAndTheNextOneIsStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    auto db = Database::open(path);
+    db->exec("CREATE TABLE sales (id INTEGER PRIMARY KEY, note TEXT)");
+    db->execute("INSERT INTO sales (note) VALUES ('first')");
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    const char *call = vfs->xGetSystemCall(vfs, "pwrite64") ? "pwrite64" : "pwrite";
+    g_pwrite = vfs->xGetSystemCall(vfs, call);
+    ASSERT_TRUE(g_pwrite);
+    ASSERT_EQ(vfs->xSetSystemCall(vfs, call, reinterpret_cast<sqlite3_syscall_ptr>(pwriteOnAFullDisk)), SQLITE_OK);
+    for (const int rows : {1, 300}) {
+        g_diskFull = true;
+        EXPECT_THROW(db->transaction([&] {
+            for (int i = 0; i < rows; ++i)
+                db->execute("INSERT INTO sales (note) VALUES (printf('%0500d', ?))", Json::array({i}));
+        }),
+                     DatabaseError);
+        g_diskFull = false;
+        db->transaction([&] { db->execute("INSERT INTO sales (note) VALUES ('after')"); });
+    }
+    vfs->xSetSystemCall(vfs, call, g_pwrite);
+    EXPECT_EQ(db->scalar("SELECT group_concat(note, ' ') FROM sales").get<std::string>(), "first after after");
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").get<std::string>(), "ok");
+    EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM sales"), 3);
 }
 
 // A till that dies right after its commits returned (no close, no destructor) keeps
