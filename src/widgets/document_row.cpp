@@ -7,7 +7,8 @@
 
 using Theme::Swatch;
 
-DocumentRow::DocumentRow(int index, QWidget *parent) : QWidget(parent), m_index(index)
+DocumentRow::DocumentRow(int index, QWidget *parent, QColor hoverTint)
+    : QWidget(parent), m_index(index), m_hoverTint(hoverTint.isValid() ? hoverTint : Theme::shade(Swatch::Blue, 50))
 {
     setAttribute(Qt::WA_Hover);
 }
@@ -31,7 +32,7 @@ void DocumentRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QColor fill = m_index % 2 == 0 ? Theme::shade(Swatch::Grey, 50) : QColor(Qt::white);
     if (m_hovered)
-        fill = Theme::shade(Swatch::Blue, 50);
+        fill = m_hoverTint;
     painter.fillRect(rect(), fill);
     painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::shade(Swatch::Grey, 200));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMargins>
 #include <QWidget>
 
@@ -7,8 +8,8 @@
 
 class QLayout;
 
-// One row of a list page (sales, purchases, vouchers, employees): shaded alternately, highlighted
-// under the pointer, closed by a rule, its columns each taking their weight's share of the
+// One row of a list page (sales, purchases, vouchers, employees, customers, suppliers): shaded
+// alternately, tinted under the pointer, closed by a rule, its columns each taking their weight's share of the
 // width whatever their content, as the list's header does. A kind of row builds its
 // columns and hands them to layOutColumns(), or lays out its own.
 class DocumentRow : public QWidget
@@ -19,8 +20,9 @@ public:
     bool isHovered() const { return m_hovered; }
 
 protected:
-    // `index` is the row's place in its page (even rows are shaded).
-    DocumentRow(int index, QWidget *parent);
+    // `index` is the row's place in its page (even rows are shaded); `hoverTint` fills the
+    // row under the pointer (a light blue when not given).
+    DocumentRow(int index, QWidget *parent, QColor hoverTint = {});
 
     // Lays the columns out side by side, the i-th taking weights[i] shares; `margins`
     // around them, 8 px between.
@@ -32,5 +34,6 @@ protected:
 
 private:
     int m_index;
+    QColor m_hoverTint;
     bool m_hovered = false;
 };

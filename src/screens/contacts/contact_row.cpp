@@ -13,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -60,11 +59,10 @@ QColor ContactRow::getBalanceColor(double balance)
 
 ContactRow::ContactRow(const Account &account, int index, const ContactKind &kind, std::function<void()> onEdit,
                        std::function<void()> onDelete, QWidget *parent)
-    : QWidget(parent), m_account(account), m_index(index), m_kind(kind)
+    : DocumentRow(index, parent, kind.hoverTint), m_account(account), m_kind(kind)
 {
     setObjectName(QStringLiteral("contactRow_%1").arg(index));
     setMinimumHeight(64);
-    setAttribute(Qt::WA_Hover);
 
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 700));
     auto *accountBox = new QVBoxLayout;
@@ -142,17 +140,7 @@ ContactRow::ContactRow(const Account &account, int index, const ContactKind &kin
     actions->addWidget(m_delete);
     actions->addStretch(1);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 8);
-    layout->setSpacing(8);
-    QLayout *columns[5] = {accountBox, phoneBox, addressBox, money, actions};
-    for (int i = 0; i < 5; ++i) {
-        auto *cell = new QWidget;
-        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        columns[i]->setContentsMargins(0, 0, 0, 0);
-        cell->setLayout(columns[i]);
-        layout->addWidget(cell, kWeights[i]);
-    }
+    layOutColumns({accountBox, phoneBox, addressBox, money, actions}, kWeights, QMargins(16, 8, 16, 8));
     retranslate();
 }
 
@@ -168,28 +156,4 @@ void ContactRow::retranslate()
     if (m_edit)
         m_edit->setToolTip(QString::fromUtf8(m_kind.editTip));
     m_delete->setToolTip(QString::fromUtf8(m_kind.deleteTip));
-}
-
-void ContactRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QColor fill = m_index % 2 == 0 ? Theme::shade(Swatch::Grey, 50) : QColor(Qt::white);
-    if (m_hovered)
-        fill = m_kind.hoverTint;
-    painter.fillRect(rect(), fill);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::shade(Swatch::Grey, 200));
-}
-
-void ContactRow::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void ContactRow::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
 }

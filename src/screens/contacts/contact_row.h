@@ -3,7 +3,7 @@
 #include "models/account.h"
 #include "screens/contacts/contact_kind.h"
 
-#include <QWidget>
+#include "widgets/document_row.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class QPushButton;
 // balance (green above 0, red below, grey at 0) and the credit limit, and the edit and
 // delete buttons (edit only with an edit action). Rows are shaded alternately and take
 // the list's tint under the pointer.
-class ContactRow : public QWidget
+class ContactRow : public DocumentRow
 {
     Q_OBJECT
 
@@ -25,23 +25,15 @@ public:
                std::function<void()> onDelete, QWidget *parent = nullptr);
 
     const Account &account() const { return m_account; }
-    bool isHovered() const { return m_hovered; }
     // Green above 0, red below, grey at 0 or for what is not a number.
     static QColor getBalanceColor(double balance);
 
 public Q_SLOTS:
     void retranslate();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
 private:
     Account m_account;
-    int m_index;
     const ContactKind &m_kind;
-    bool m_hovered = false;
     QList<QLabel *> m_leadingLabels;
     QLabel *m_taxCaption = nullptr;
     QLabel *m_balanceCaption = nullptr;
