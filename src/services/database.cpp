@@ -435,7 +435,7 @@ std::unique_ptr<Database> Database::openReadOnly(const QString &path)
     try {
         // Its reads are long scans of large indexes (statements, reports): mapped into
         // memory, the pages are read in place instead of copied through read calls.
-        out->exec("PRAGMA query_only=ON; PRAGMA cache_size=-32768;");
+        out->exec("PRAGMA query_only=ON; PRAGMA cache_size=-32768; PRAGMA mmap_size=4294967296;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + sqlite3_errmsg(db),

@@ -233,10 +233,9 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
         f->base.pMethods = nullptr;
         return rc;
     }
-    if (f->real->pMethods->iVersion < 3) { // not the layer this one was written over
+    if (f->real->pMethods->iVersion < 3) { // not the layer this one was written over: left to it
         f->real->pMethods->xClose(f->real);
-        f->base.pMethods = nullptr;
-        return SQLITE_CANTOPEN;
+        return g_unix->xOpen(g_unix, name, file, flags, outFlags);
     }
     // A log is held in memory only when its store file is this layer's too: the store
     // file's barrier and write lock are where the held writes must reach the log.

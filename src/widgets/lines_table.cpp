@@ -79,10 +79,15 @@ int currencySymbolSize(int textSize)
 {
     return std::max(10, textSize * 3 / 4);
 }
+// What the currency symbol adds after an amount's figure.
+int currencyMarkWidth(int textSize)
+{
+    return 4 + currencySymbolSize(textSize);
+}
 // The width an amount takes followed by the currency symbol, in the font given.
 int amountInkWidth(const QFont &font, const QString &text, int textSize)
 {
-    return QFontMetrics(font).horizontalAdvance(text) + 4 + currencySymbolSize(textSize);
+    return QFontMetrics(font).horizontalAdvance(text) + currencyMarkWidth(textSize);
 }
 // Room left on each side of a cell's content.
 constexpr int kCellPadding = 6;
@@ -322,7 +327,7 @@ int LinesTable::contentWidth(int column) const
     font.setBold(kind.kind == Column::Amount && kind.bold);
     const QFontMetrics metrics(font);
     // The figure, in its tinted box for a quantity, beside its currency mark for an amount.
-    const int extra = kind.kind == Column::Quantity ? kQuantityBox : 4 + currencySymbolSize(size);
+    const int extra = kind.kind == Column::Quantity ? kQuantityBox : currencyMarkWidth(size);
     for (int row = 0; row < m_model->lineCount(); ++row) {
         const QString text = m_model->index(row, column).data().toString();
         widest = std::max(widest, metrics.horizontalAdvance(text) + extra + 2 * kCellPadding);

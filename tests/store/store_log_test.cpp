@@ -74,6 +74,11 @@ qint64 countSeenFromOutside(const QString &path, const char *sql)
     return out;
 }
 
+bool intactSeenFromOutside(const QString &path)
+{
+    return countSeenFromOutside(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'") == 1;
+}
+
 // A commit is readable from the files as soon as it returns, whether it syncs (as the
 // program's commits do) or not, with rows of a few bytes, of many pages together and of
 // one row larger than the log's writes held at once.
@@ -106,8 +111,7 @@ TEST(StoreLog, EveryCommitIsInTheFilesWhenItReturns)
             EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines"), qint64(commit) * c.rows);
             EXPECT_EQ(countSeenFromOutside(path, "SELECT sum(length(body)) FROM lines"), bytes);
         }
-        EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
-                  1);
+        EXPECT_TRUE(intactSeenFromOutside(path));
     }
 }
 
@@ -174,8 +178,7 @@ TEST(StoreLog, ARolledBackTransactionNeverWritesOverAnotherConnectionsCommit)
         else
             first.reset();
     }
-    EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
-              1);
+    EXPECT_TRUE(intactSeenFromOutside(path));
     EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE note = 'kept'"), 41);
     EXPECT_EQ(countSeenFromOutside(path, "SELECT count(*) FROM lines WHERE length(note) = 900"), 159);
 }
