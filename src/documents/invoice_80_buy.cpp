@@ -7,6 +7,8 @@
 #include "documents/invoice_80_parts.h"
 #include "utils/double_actions.h"
 
+#include <cmath>
+
 using namespace Invoice80Parts;
 
 QString Invoice80::createBuy(const Buy &buy, const QByteArray &currencySymbol, const Device &device,
@@ -35,25 +37,30 @@ QString Invoice80::createBuy(const Buy &buy, const QByteArray &currencySymbol, c
     e.push_back(rule(4, 0.3, grey, W));
     e.push_back(labelRow(QStringLiteral("invNo"), buy.invoiceNo));
 
+    // A return brings money back: its lines (stored with positive quantities) and its
+    // totals print below zero, as a sale return's paper does.
+    const bool isReturn = buy.type == QLatin1String("Return");
+    const auto shown = [isReturn](double amount) { return isReturn ? -std::fabs(amount) : amount; };
     std::vector<ItemRow> rows;
     for (const BuyItem &line : buy.items)
-        rows.push_back({DoubleActions::formatCurrency((line.price + line.tax) * line.qty),
-                        DoubleActions::formatCurrency(line.price + line.tax), removeZero(line.qty), line.name});
+        rows.push_back({DoubleActions::formatCurrency(shown((line.price + line.tax) * line.qty)),
+                        DoubleActions::formatCurrency(shown(line.price + line.tax)), removeZero(line.qty), line.name});
     e.push_back(itemTable(rows));
-    if (buy.tax > 0)
+    const double tax = shown(buy.tax), discount = shown(buy.discount), total = shown(buy.total);
+    if (tax != 0)
         e.push_back(box(box(buildDualTextRow(QStringLiteral("itemsTax"), Qt::black, 12),
                             {.margin = {0, 2.5, 0, 0}, .padding = all(5), .width = 0.75 * W}),
                         {.padding = {0, 2, 0, 2}}));
 
     std::vector<std::pair<QString, double>> totals;
-    if (buy.tax > 0)
-        totals.emplace_back(QStringLiteral("price"), buy.total + buy.discount - buy.tax);
-    if (buy.discount > 0)
-        totals.emplace_back(QStringLiteral("discount"), buy.discount);
-    if (buy.tax > 0)
-        totals.emplace_back(QStringLiteral("tax"), buy.tax);
-    if (buy.total > 0)
-        totals.emplace_back(QStringLiteral("totalPrice"), buy.total);
+    if (tax != 0)
+        totals.emplace_back(QStringLiteral("price"), total + discount - tax);
+    if (discount != 0)
+        totals.emplace_back(QStringLiteral("discount"), discount);
+    if (tax != 0)
+        totals.emplace_back(QStringLiteral("tax"), tax);
+    if (total != 0)
+        totals.emplace_back(QStringLiteral("totalPrice"), total);
     e.push_back(totalsTable(totals, currencySymbol, W));
     if (buy.type == QLatin1String("Dual"))
         e.push_back(splitPayment(buy.ePayment, buy.cash, currencySymbol));

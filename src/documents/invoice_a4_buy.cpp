@@ -12,6 +12,8 @@
 #include "documents/pdf_document.h"
 #include "utils/double_actions.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace Doc;
@@ -74,7 +76,14 @@ DocNodePtr shopHeader(const Device &device, const QImage &logo)
     return row(std::move(parts), {.main = Main::Center, .cross = Cross::Start, .rtl = true});
 }
 
-DocNodePtr lineTable(const QList<BuyItem> &lines, int firstRow)
+// A return brings money back: its figures print below zero (its lines are stored with
+// positive quantities, its header below zero), as a sale return's paper does.
+double shownAmount(const Buy &buy, double amount)
+{
+    return buy.type == QLatin1String("Return") ? -std::fabs(amount) : amount;
+}
+
+DocNodePtr lineTable(const Buy &buy, const QList<BuyItem> &lines, int firstRow)
 {
     // Columns from the left: total, price, quantity, name, "#"; each as wide as its
     // content, then stretched to the page.
@@ -92,9 +101,10 @@ DocNodePtr lineTable(const QList<BuyItem> &lines, int firstRow)
     };
     for (int i = 0; i < lines.size(); ++i) {
         const BuyItem &line = lines[i];
-        const QString price = DocFormat::ltr(DoubleActions::formatCurrency(line.price)) + QStringLiteral("  ") + kRiyal;
-        const QString total = DocFormat::ltr(DoubleActions::formatCurrency(line.price * line.qty)) + QStringLiteral("  ")
-                              + kRiyal;
+        const QString price =
+            DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(buy, line.price))) + QStringLiteral("  ") + kRiyal;
+        const QString total = DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(buy, line.price * line.qty)))
+                              + QStringLiteral("  ") + kRiyal;
         table->addRow({cell(total, Qt::AlignHCenter, Dir::Rtl), cell(price, Qt::AlignHCenter, Dir::Rtl),
                        cell(DocFormat::shortest(line.qty), Qt::AlignHCenter, Dir::Ltr),
                        cell(QStringLiteral("  ") + line.name, Qt::AlignRight, Dir::Rtl),
@@ -108,14 +118,16 @@ DocNodePtr footer(const Buy &buy, const Device &device, const QString &qrText)
     auto totals = std::make_shared<DocTable>(std::vector<double>{1, 1},
                                              DocTableStyle{.outer = solid(1.5), .horizontal = solid(1.5),
                                                            .vertical = solid(1.5)});
-    if (buy.discount > 0) {
-        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي"), buy.total + buy.discount));
-        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الخصم"), buy.discount));
+    const double discount = shownAmount(buy, buy.discount), tax = shownAmount(buy, buy.tax),
+                 total = shownAmount(buy, buy.total);
+    if (discount != 0) {
+        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي"), total + discount));
+        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الخصم"), discount));
     }
-    if (buy.tax > 0)
-        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الضريبه"), buy.tax));
-    if (buy.total > 0)
-        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي"), buy.total));
+    if (tax != 0)
+        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الضريبه"), tax));
+    if (total != 0)
+        totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي"), total));
     auto first = row({expanded(box(qr(qrText.toUtf8(), 120), {.fillWidth = true, .align = Qt::AlignCenter})),
                       expanded(totals)},
                      {.cross = Cross::Center, .rtl = true});
@@ -176,7 +188,7 @@ QString InvoiceA4::createBuy(const Buy &buy, const Device &device, const QByteAr
                                        half(QStringLiteral("Vat No"), buy.supplierTaxNo.value_or(QString()),
                                             QStringLiteral("رقم الضريبي")))});
         std::vector<DocNodePtr> parts{shopHeader(device, picture), invoice, space(5), supplier, space(5),
-                                      lineTable(runs[p], p * linesPerPage + 1)};
+                                      lineTable(buy, runs[p], p * linesPerPage + 1)};
         if (p == pages - 1) {
             parts.push_back(flexSpace());
             parts.push_back(footer(buy, device, qrText));

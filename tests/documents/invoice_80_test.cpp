@@ -264,6 +264,36 @@ TEST_F(Receipt80, PurchaseReceipt)
     EXPECT_TRUE(pdf.has(QStringLiteral("Tax Invoice")));
 }
 
+// A purchase return brings money back: its lines (stored with positive quantities) and
+// its totals (stored below zero) print below zero, as a sale return's do, instead of a
+// paper without any total.
+TEST_F(Receipt80, APurchaseReturnPrintsItsFiguresBelowZero)
+{
+    // Three at 20 + 3 tax back, with 5.00 of the purchase's discount: -64.00.
+    Buy buy = Samples::buy(1, QStringLiteral("Return"));
+    buy.tax = -9;
+    buy.discount = -5;
+    buy.total = -64;
+    const PdfContent pdf = purchase(buy);
+    EXPECT_TRUE(pdf.has(QStringLiteral("-69.00 -23.00 3 Line 1")));
+    for (const char *figure : {"-60.00", "-5.00", "-9.00", "-64.00"})
+        EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    for (const char *label : {"Items Tax", "Price", "Discount", "Tax", "Total"})
+        EXPECT_TRUE(pdf.has(QString::fromLatin1(label))) << label;
+    EXPECT_TRUE(pdf.has(QStringLiteral("إرجاع")));
+
+    // A purchase keeps its figures above zero.
+    buy.type = QStringLiteral("Cash");
+    buy.tax = 9;
+    buy.discount = 5;
+    buy.total = 64;
+    const PdfContent bought = purchase(buy);
+    EXPECT_TRUE(bought.has(QStringLiteral("69.00 23.00 3 Line 1")));
+    for (const char *figure : {"60.00", "5.00", "9.00", "64.00"})
+        EXPECT_TRUE(bought.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    EXPECT_FALSE(bought.has(QStringLiteral("-")));
+}
+
 TEST_F(Receipt80, KitchenOrder)
 {
     QList<SellItem> lines = Samples::sell(2).items;

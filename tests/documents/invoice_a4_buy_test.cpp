@@ -89,6 +89,10 @@ TEST_F(PurchaseA4, BoxesCellsAndTotals)
     EXPECT_TRUE(pdf.has(QStringLiteral("0551234567")));
 }
 
+// A return brings money back: its lines (stored with positive quantities) and its
+// totals (stored below zero) print below zero, instead of a paper without any total.
+// (The reader gives the cells of the right-to-left table in visual order: "-60.00  ر.س"
+// comes out as "س.ر- 60.00" in a line, "-9.00 ر.س" as "00.9 -ر.س" in the totals.)
 TEST_F(PurchaseA4, ReturnAndMissingData)
 {
     Buy buy = Samples::buy(1, QStringLiteral("Return"));
@@ -96,17 +100,26 @@ TEST_F(PurchaseA4, ReturnAndMissingData)
     buy.total = -69;
     m_device.taxNo.reset();
     m_device.address.reset();
-    const PdfContent pdf = print(buy);
+    PdfContent pdf = print(buy);
     EXPECT_TRUE(pdf.has(QStringLiteral("إرجاع Invoice Type")));
     EXPECT_FALSE(pdf.has(QStringLiteral("Payment Method")));
     EXPECT_FALSE(pdf.has(QStringLiteral("310122393500003")));
     // Only the supplier box names a VAT number.
     EXPECT_EQ(pdf.count(0, QStringLiteral("Vat No")), 1);
-    EXPECT_FALSE(pdf.has(QStringLiteral("الضريبه")));
+    // The line: 3 at 20.00, 60.00; then the tax and the total.
+    EXPECT_TRUE(pdf.has(QStringLiteral("س.ر- 60.00 س.ر- 20.00 3.0 Line 1")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("الضريبه 00.9 -ر.س")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("00.69 -ر.س")));
     EXPECT_FALSE(pdf.has(QStringLiteral("الخصم")));
     EXPECT_FALSE(pdf.has(QStringLiteral("شبكة")));
     if (haveZbar())
         EXPECT_EQ(decodeQr(renderPage(m_path, 0)), QList<QByteArray>{"QR"});
+
+    // With its share of the purchase's discount: before it -74.00, then -5.00.
+    buy.discount = -5;
+    pdf = print(buy);
+    for (const char *figure : {"00.74 -ر.س", "الخصم 00.5 -ر.س", "الضريبه 00.9 -ر.س", "00.69 -ر.س"})
+        EXPECT_TRUE(pdf.has(QString::fromUtf8(figure))) << figure;
 }
 
 TEST_F(PurchaseA4, PaymentTexts)

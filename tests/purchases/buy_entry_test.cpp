@@ -1,6 +1,8 @@
 #include "screens/purchases/buy_entry.h"
 
 #include "models/user.h"
+#include "services/helpers/document_support.h"
+#include "utils/money.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,40 @@ TEST(BuyEntry, TotalsAndPaymentSplit)
     }
     EXPECT_DOUBLE_EQ(BuyEntry::cashAmount(QStringLiteral("Dual"), 1611.25), 805.63);
     EXPECT_NEAR(BuyEntry::ePaymentAmount(QStringLiteral("Dual"), 1611.25), 805.62, 1e-9);
+}
+
+// A discount with tax leaves totals with a half cent (6 bottles at 5.15 with 15 % tax
+// in it, less 2.50: 28.025): the parts of a "Dual" purchase still make its total to the
+// cent as the purchase helper counts them (14.01 in cash, 14.02 electronically), or the
+// purchase would be refused and the screen would save nothing.
+TEST(BuyEntry, DualPartsMakeATotalWithAHalfCent)
+{
+    struct Case
+    {
+        double purchasePrice, taxPerc, qty;
+        const char *discount;
+        double cash, ePayment;
+    };
+    const Case cases[] = {
+        {5.15, 15, 6, "2.50", 14.01, 14.02},
+        {180.81, 5, 2, "1.10", 180.23, 180.24},
+        {105.28, 5, 15, "1.70", 788.71, 788.71},
+        {291.38, 15, 4, "0.90", 582.24, 582.25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.purchasePrice);
+        BuyEntry entry;
+        entry.setSupplier(buyEntrySupplier());
+        entry.addItem(buyEntryItem(QStringLiteral("water"), c.taxPerc),
+                      buyEntryUnit(QStringLiteral("u-bottle"), QStringLiteral("water"), c.purchasePrice));
+        entry.changeQuantity(0, c.qty);
+        entry.setDiscountText(QString::fromLatin1(c.discount));
+        const Buy purchase = entry.buildPurchase(QStringLiteral("Dual"), User(), QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
+        EXPECT_EQ(DocumentSupport::paymentFit(purchase.type, purchase.cash, purchase.ePayment, purchase.total),
+                  DocumentSupport::PaymentFit::Fits);
+        EXPECT_EQ(Money::cents(purchase.cash), Money::cents(c.cash));
+        EXPECT_EQ(Money::cents(purchase.ePayment), Money::cents(c.ePayment));
+    }
 }
 
 TEST(BuyEntry, AddingItemsSplitsTheTaxAndMergesTheirUnit)

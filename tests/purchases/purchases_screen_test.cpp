@@ -90,6 +90,25 @@ TEST_F(PurchaseScreensTest, RowShowsTwentyFourHourTimeAndTypeBadge)
     EXPECT_EQ(list()->typeChoice()->itemText(0), QStringLiteral("جميع الأنواع"));
 }
 
+// A return takes its share of the purchase's discount, stored below zero like its total
+// and tax: its row shows the three of them, as the sales list does.
+TEST(PurchaseRowTest, AReturnsRowShowsItsShareOfTheDiscount)
+{
+    Buy back;
+    back.type = QStringLiteral("Return");
+    back.invoiceNo = QStringLiteral("000000003");
+    back.total = back.cash = -36.44;
+    back.tax = -4.75;
+    back.discount = -5.09;
+    back.createdAt = QDateTime(QDate(2026, 3, 15), QTime(14, 5));
+    PurchaseRow row(back, 0, {}, {});
+    EXPECT_EQ(row.findChild<QLabel *>(QStringLiteral("totalText"))->text(), QStringLiteral("-36.44"));
+    EXPECT_TRUE(row.findChild<QLabel *>(QStringLiteral("taxText"))->text().endsWith(QStringLiteral("-4.75")));
+    QLabel *discount = row.findChild<QLabel *>(QStringLiteral("discountText"));
+    EXPECT_TRUE(discount->isVisibleTo(&row));
+    EXPECT_TRUE(discount->text().endsWith(QStringLiteral("-5.09")));
+}
+
 // The last day counts up to its end; the next day's midnight is out. "Clear" drops the range.
 TEST_F(PurchaseScreensTest, DateRangeKeepsWholeDays)
 {

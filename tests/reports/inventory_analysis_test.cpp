@@ -1,4 +1,5 @@
 #include "documents/summaries/enhanced_inventory_utils.h"
+#include "utils/money.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,40 @@ TEST(InventoryAnalysis, HandComputedShop)
     const auto alone = EnhancedInventoryUtils().generateEnhancedItemReport(kInvEnd, water, purchases, inPeriod, kInvStart);
     EXPECT_DOUBLE_EQ(alone.totalSalesQty, 21);
     EXPECT_DOUBLE_EQ(alone.unitCost, 4);
+}
+
+// The category rows and the report's totals are the sums of what the items' rows print:
+// each item's figure to the cent. Three items bought and sold at 0.10 with 15 % tax in it
+// (0.0869... before tax) print 0.09 each: their category of two 0.18, not 0.17, and the
+// report 0.27, not 0.26.
+TEST(InventoryAnalysis, TotalsAddUpTheItemsAsPrinted)
+{
+    const double net = 0.10 * 100 / 115;
+    std::vector<Item> items;
+    std::vector<Buy> purchases;
+    std::vector<Sell> sales;
+    for (const char *id : {"a", "b", "c"}) {
+        const QString item = QString::fromLatin1(id);
+        items.push_back(invItem(item, item, 1, item == QLatin1String("c") ? QStringLiteral("other") : QStringLiteral("drinks")));
+        purchases.push_back(invPurchase(invAt(2), {invBuyLine(item, item + QStringLiteral("-u"), 1, net)}));
+        sales.push_back(invSale(invAt(3), {invSellLine(item, item + QStringLiteral("-u"), 1, net)}));
+    }
+    const auto data = invReport(items, purchases, sales);
+    ASSERT_EQ(data.itemReports.size(), 3u);
+    for (const InventoryItemReport &r : data.itemReports) {
+        EXPECT_EQ(Money::cents(r.totalPurchasePrice), 9);
+        EXPECT_EQ(Money::cents(r.totalSalesPrice), 9);
+        EXPECT_EQ(Money::cents(r.stockValue), 9);
+    }
+    ASSERT_EQ(data.categorySummaries.size(), 2u);
+    EXPECT_EQ(data.categorySummaries[0].itemCount, 2);
+    EXPECT_EQ(Money::cents(data.categorySummaries[0].totalPurchaseAmount), 18);
+    EXPECT_EQ(Money::cents(data.categorySummaries[0].totalSalesAmount), 18);
+    EXPECT_EQ(Money::cents(data.categorySummaries[0].totalCurrentValue), 18);
+    EXPECT_EQ(Money::cents(data.totals.totalPurchaseAmount), 27);
+    EXPECT_EQ(Money::cents(data.totals.totalSalesAmount), 27);
+    EXPECT_EQ(Money::cents(data.totals.totalCurrentValue), 27);
+    EXPECT_EQ(Money::cents(data.totals.totalGrossMarginAmount), 0);
 }
 
 TEST(InventoryAnalysis, PeriodBoundsAndLength)

@@ -2,6 +2,7 @@
 
 #include "utils/date_time.h"
 #include "utils/job_token.h"
+#include "utils/money.h"
 
 #include <algorithm>
 #include <QSet>
@@ -440,10 +441,12 @@ InventoryTotals EnhancedInventoryUtils::calculateEnhancedTotals(const std::vecto
     t.totalItems = int(itemReports.size());
     t.totalCategories = int(categorySummaries.size());
     double stockDays = 0;
+    // Each item's figures to the cent, as its row prints them: the totals are the sums of
+    // the rows (and of the category rows), not a cent apart from them.
     for (const InventoryItemReport &r : itemReports) {
-        t.totalCurrentValue += r.stockValue;
-        t.totalSalesAmount += r.totalSalesPrice;
-        t.totalPurchaseAmount += r.totalPurchasePrice;
+        t.totalCurrentValue += Money::rounded(r.stockValue);
+        t.totalSalesAmount += Money::rounded(r.totalSalesPrice);
+        t.totalPurchaseAmount += Money::rounded(r.totalPurchasePrice);
         stockDays += r.stockDays;
     }
     t.totalGrossMarginAmount = t.totalSalesAmount - t.totalPurchaseAmount;
@@ -607,9 +610,10 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
         CategorySummary &c = data.categorySummaries[*it];
         c.itemCount += 1;
         c.totalCurrentQty += r.currentQty;
-        c.totalCurrentValue += r.stockValue;
-        c.totalSalesAmount += r.totalSalesPrice;
-        c.totalPurchaseAmount += r.totalPurchasePrice;
+        // To the cent, as the report's totals add the items up.
+        c.totalCurrentValue += Money::rounded(r.stockValue);
+        c.totalSalesAmount += Money::rounded(r.totalSalesPrice);
+        c.totalPurchaseAmount += Money::rounded(r.totalPurchasePrice);
         c.categoryName = inventoryPresent(item.categoryName) ? *item.categoryName : QStringLiteral("Unknown Category");
     }
 

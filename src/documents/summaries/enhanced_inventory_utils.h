@@ -26,7 +26,9 @@
 // - a sale return counts with its stored (negative) quantities and a purchase return
 //   with its quantities negated: both reduce what was sold or bought; neither counts
 //   as a document; credit and debit notes change prices, not goods, and are left out;
-// - an item's stock on hand is its own `qty`, in the primary unit.
+// - an item's stock on hand is its own `qty`, in the primary unit;
+// - the category summaries and the totals add each item's values to the cent, as
+//   they are printed, so that they are the sums of the rows.
 class JobToken;
 
 class EnhancedInventoryUtils

@@ -28,8 +28,11 @@ double BuyEntry::ePaymentAmount(const QString &type, double total)
 {
     if (type == QLatin1String("E-Payment"))
         return total;
+    // The rest in cents: the total less its cash half, each as the one rounding of money
+    // takes it. Subtracting first and rounding after could miss a cent, where the total
+    // has a half cent (28.025 - 14.01 rounds to 14.01, the total to 28.03).
     if (type == QLatin1String("Dual"))
-        return total - cashAmount(type, total);
+        return double(Money::cents(total) - Money::cents(cashAmount(type, total))) / 100.0;
     return 0;
 }
 

@@ -23,8 +23,9 @@ public:
     static QString lineKey(const QString &itemId, const QString &unitId);
     // The split of a payment type's total: "Cash" all cash, "E-Payment" all electronic,
     // "Dual" half each, "Delayed" nothing paid. The cash half is taken to the cent (an
-    // odd cent goes to it) and the electronic part is the rest, so that the parts add up
-    // to the total to the cent, as the purchase helper requires.
+    // odd cent goes to it) and the electronic part is the rest of the total rounded to
+    // the cent, so that the parts add up to the total to the cent (Money::cents), as the
+    // purchase helper requires.
     static double cashAmount(const QString &type, double total);
     static double ePaymentAmount(const QString &type, double total);
 

@@ -69,7 +69,8 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
                                   QStringLiteral("taxText"));
     m_discountLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
                                        QStringLiteral("discountText"));
-    m_discountLabel->setVisible(purchase.discount > 0);
+    // A return's share of the discount is stored below zero, as its total and tax are.
+    m_discountLabel->setVisible(purchase.discount != 0);
     auto *taxLine = new QHBoxLayout;
     taxLine->setSpacing(4);
     taxLine->addWidget(m_taxLabel);
