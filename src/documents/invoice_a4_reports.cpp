@@ -9,9 +9,12 @@
 #include "documents/a4_sheet_parts.h"
 #include "documents/doc_format.h"
 #include "documents/pdf_document.h"
+#include "documents/sale_paper.h"
 #include "utils/double_actions.h"
 #include "documents/summaries/purchases_utils.h"
 #include "documents/summaries/sales_utils.h"
+
+#include <type_traits>
 
 using namespace A4Sheet;
 
@@ -38,7 +41,14 @@ QList<ReportLine> linesOf(const QList<Document> &documents, const QHash<QString,
     out.reserve(documents.size());
     for (const Document &d : documents) {
         const int lines = d.items.isEmpty() ? lineCounts.value(d.id.value_or(QString()), 0) : int(d.items.size());
-        out.append({d.invoiceNo, lines, d.tax, d.discount, d.total});
+        if constexpr (std::is_same_v<Document, Sell>) {
+            // A return and a credit note give money back and read below zero, as on their
+            // papers and in the sales list (a credit note is stored above zero).
+            out.append({d.invoiceNo, lines, SalePaper::signedAmount(d.type, d.tax),
+                        SalePaper::signedAmount(d.type, d.discount), SalePaper::signedAmount(d.type, d.total)});
+        } else {
+            out.append({d.invoiceNo, lines, d.tax, d.discount, d.total});
+        }
     }
     return out;
 }

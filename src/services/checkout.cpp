@@ -3,6 +3,7 @@
 #include "models/sell_item_list.h"
 #include "models/sell_tab.h"
 #include "utils/date_time.h"
+#include "utils/money.h"
 
 namespace {
 const QString kTypeCash = QStringLiteral("Cash");
@@ -33,8 +34,10 @@ double ePaymentAmount(const QString &type, double total, const TransactionResult
 {
     if (type == kTypeEPayment)
         return total;
+    // What the cash part leaves of the total as it is stored, to the cent: a total
+    // below the cent less the cash could round to a cent short of it.
     if (type == kTypeDual)
-        return total - result.cashAmount.value_or(0);
+        return Money::rounded(total) - result.cashAmount.value_or(0);
     return 0;
 }
 

@@ -18,7 +18,7 @@ namespace Checkout {
 std::optional<double> paidAmount(const QString &type, const TransactionResult &result);
 // "Cash": the total; "Dual": the typed cash part (0 without one); other types: 0.
 double cashAmount(const QString &type, double total, const TransactionResult &result);
-// "E-Payment": the total; "Dual": the total less the typed cash part; other types: 0.
+// "E-Payment": the total; "Dual": the total to the cent less the typed cash part; other types: 0.
 double ePaymentAmount(const QString &type, double total, const TransactionResult &result);
 
 // The sale of the tab: its lines in display order, the customer's id, name, tax number

@@ -183,6 +183,28 @@ TEST_P(A4Sheets, ReportRowShowsNetDiscountTaxAndTotal)
     EXPECT_FALSE(pdf.has(pick("Account No", "الحساب")));
 }
 
+// A return and a credit note give money back: their rows read below zero, whatever sign
+// they were stored with (a credit note keeps its amounts above zero), as the sales list
+// and their papers show them; a debit note reads above zero.
+TEST_P(A4Sheets, ReportRowsOfRefundsReadBelowZero)
+{
+    Sell back = sale(QStringLiteral("R-1"), -11.5, -1.5, -1.15, 1);
+    back.type = QStringLiteral("Return");
+    Sell credit = sale(QStringLiteral("C-1"), 9.2, 1.2, 0, 1);
+    credit.type = QStringLiteral("CreditNote");
+    Sell debit = sale(QStringLiteral("D-1"), 6.9, 0.9, 0, 1);
+    debit.type = QStringLiteral("DebitNote");
+    SalesUtils report;
+    report.generateData({back, credit, debit}, std::nullopt, std::nullopt);
+    const PdfContent pdf = readPdf(
+        InvoiceA4::createSalesReport(m_device, m_start, m_end, report, m_dir.file(QStringLiteral("sheet_1.pdf"))));
+    ASSERT_EQ(pdf.pages, 1);
+    const QString &page = pdf.texts[0];
+    EXPECT_TRUE(page.contains(QStringLiteral("R-1 1 -11.15 -1.15 -1.50 -11.50"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("C-1 1 -8.00 0.00 -1.20 -9.20"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("D-1 1 6.00 0.00 0.90 6.90"))) << page.toStdString();
+}
+
 TEST_P(A4Sheets, ReportHeaderShowsTheFilters)
 {
     const PdfContent withBoth = readPdf(writeSales(1, true, true));

@@ -2,6 +2,8 @@
 
 #include "l10n/language.h"
 #include "models/account.h"
+#include "models/sell_tab.h"
+#include "services/checkout.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/sales_helper.h"
 
@@ -303,6 +305,25 @@ TEST(CreateSale, DualPayments)
         EXPECT_EQ(s.balance(QStringLiteral("1")), 100);
         EXPECT_EQ(s.balance(QStringLiteral("4")), 100);
         EXPECT_EQ(s.counter("currentBond"), QStringLiteral("000000002"));
+    }
+    {
+        // As the checkout builds it: a total of 5.175 (4.50 with 15 % tax) is 5.18, and
+        // 5.00 typed as cash leaves 0.18 on the card, not 5.175 - 5 (0.17499... in
+        // binary, 0.17), which would not make up the total and be refused.
+        SCOPED_TRACE("a total below the cent");
+        SalesStore s;
+        SellTab tab(QStringLiteral("t"), QStringLiteral("T"));
+        tab.addItem(SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 4.5, 0.675));
+        const Sell built = Checkout::buildSale(
+            QStringLiteral("Dual"), tab,
+            TransactionResult{.paidAmount = tab.totalPrice(), .cashAmount = 5.0, .shouldPrint = false}, std::nullopt);
+        const auto stored = s.sales().createSale(built);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->total, 5.18);
+        EXPECT_EQ(stored->cash, 5);
+        EXPECT_EQ(stored->ePayment, 0.18);
+        EXPECT_EQ(s.balance(QStringLiteral("12101")), 5);
+        EXPECT_EQ(s.balance(QStringLiteral("12102")), 0.18);
     }
 }
 

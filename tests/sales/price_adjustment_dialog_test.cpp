@@ -5,6 +5,7 @@
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
 #include "shown_texts.h"
+#include "utils/double_actions.h"
 #include "widgets/floating_message.h"
 
 #include <QLabel>
@@ -95,6 +96,36 @@ TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
                   QStringList{c.credit ? QStringLiteral("Customer requested refund") : QStringLiteral("Price adjustment")});
         EXPECT_EQ(floatingText(), c.credit ? QStringLiteral("Credit note created successfully. Total: 23.00")
                                            : QStringLiteral("Debit note created successfully. Additional amount: 23.00"));
+    }
+}
+
+// A note stores what it changes of the sale's running sum in cents: a bottle sold at
+// 1.00 with 15 % tax (1.15) lowered to 0.50 moves the lines' sum from 1.15 to 0.575
+// (0.58 in cents): the credit note stores 0.57, and the debit note raising it back to
+// 1.00 the same. The dialog shows what will be stored, with the subtotal its paper
+// prints (the total less the tax), not the lines' own 0.575.
+TEST_F(PriceAdjustmentDialogTest, TheTotalShownIsTheTotalStored)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 1, 0.15)});
+    ASSERT_DOUBLE_EQ(sale.total, 1.15);
+    struct Case
+    {
+        bool credit;
+        QString typed;
+    };
+    for (const Case &c : {Case{true, QStringLiteral("0.5")}, Case{false, QStringLiteral("1")}}) {
+        SCOPED_TRACE(c.credit ? "credit" : "debit");
+        PriceAdjustmentDialog *dialog = c.credit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
+                                                 : openNote<DebitNoteDialog>(sale);
+        QTest::keyClicks(dialog->priceField(0), c.typed);
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("0.49"));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("taxValue")), QStringLiteral("0.08"));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("totalValue")), QStringLiteral("0.57"));
+        dialog->createButton()->click();
+        ASSERT_TRUE(m_note);
+        EXPECT_EQ(DoubleActions::formatCurrency(m_note->total), QStringLiteral("0.57"));
+        EXPECT_EQ(DoubleActions::formatCurrency(m_note->tax), QStringLiteral("0.08"));
     }
 }
 

@@ -1,6 +1,9 @@
 #include "sales_screens_fixture.h"
 
 #include "documents/sale_paper.h"
+#include "models/amount_summary.h"
+#include "models/sell_item_list.h"
+#include "utils/money.h"
 
 #include "screens/sales/sale_return_dialog.h"
 #include "services/database_service.h"
@@ -129,6 +132,36 @@ TEST_F(SaleReturnDialogTest, QuantitiesOutsideTheirRangeAreNotTaken)
     EXPECT_EQ(dialog->quantityField(0)->text(), QString());
     closeOverlayDialogs();
     EXPECT_TRUE(documentsOf(sale).empty());
+}
+
+// A sale stored as the checkout stores it, its discount with its tax (4 bottles less
+// 2.50 each at 13.5 %: 11.35): the return's figures read as its paper will print them,
+// the discount without its tax and the subtotal before it, in part and in full.
+TEST_F(SaleReturnDialogTest, FiguresReadAsTheReturnsPaper)
+{
+    openStore();
+    Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 25, 3.375, 2.5)});
+    sale.discount = SellItemList::totalDiscTaxInclusive(sale.items);
+    m_service->database().execute("UPDATE sales SET discount = ? WHERE id = ?",
+                                  Json::array({Money::rounded(sale.discount), ss(*sale.id)}));
+    sale = *m_service->salesHelper().findSale(*sale.id);
+    ASSERT_DOUBLE_EQ(sale.discount, 11.35);
+
+    SaleReturnDialog *dialog = openReturn(sale);
+    dialog->setFullReturn(true);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("subtotalValue")), QStringLiteral("100.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("discountValue")), QStringLiteral("-10.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("taxValue")), DoubleActions::formatCurrency(sale.tax));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), DoubleActions::formatCurrency(sale.total));
+    dialog->setFullReturn(false);
+    QTest::keyClicks(dialog->quantityField(0), QStringLiteral("1"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("subtotalValue")), QStringLiteral("25.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("discountValue")), QStringLiteral("-2.50"));
+    dialog->processButton()->click();
+    ASSERT_TRUE(m_returned);
+    EXPECT_DOUBLE_EQ(SalePaper::netDiscount(*m_returned), -2.5);
+    const AmountSummary paper = AmountSummary::of(-m_returned->total, -m_returned->tax, 2.5);
+    EXPECT_EQ(paper.subtotal, 2500);
 }
 
 // A whole return of a discounted sale carries the sale's own figures; its reason is

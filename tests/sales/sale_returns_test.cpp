@@ -1,5 +1,7 @@
 #include "sales_fixture.h"
 
+#include "documents/sale_paper.h"
+#include "models/sell_item_list.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
 
@@ -47,7 +49,8 @@ TEST(SaleReturn, PartialReturnTakesItsShareOfTaxAndDiscount)
     EXPECT_DOUBLE_EQ(stored->cash, -10.35);
     EXPECT_DOUBLE_EQ(*stored->paid, -10.35);
     EXPECT_DOUBLE_EQ(stored->tax, -1.35);
-    EXPECT_DOUBLE_EQ(stored->discount, -1);
+    // Its share of the discount with the tax on it, as a sale stores its discount.
+    EXPECT_DOUBLE_EQ(stored->discount, -1.15);
     EXPECT_EQ(stored->ePayment, 0);
     ASSERT_EQ(stored->items.size(), 1);
     const SellItem &line = stored->items[0];
@@ -183,6 +186,30 @@ TEST(SaleReturn, ThirtyDayLimit)
         EXPECT_EQ(result.has_value(), c.accepted);
         EXPECT_EQ(printed, c.accepted ? std::string() : refusal("Return period expired (30 days limit)"));
     }
+}
+
+// A sale stores its discount with its tax (3 boxes less 1 each at 15 %: 3.45), as the
+// checkout does. Its returns carry their shares of it in the same way, 1.15 a box, so a
+// return reads the same discount a box in the sales list and in the sales report
+// whether it comes first or last, and the returns add up to the sale's discount.
+TEST(SaleReturn, ReturnsCarryTheirShareOfTheSalesDiscountWithItsTax)
+{
+    SalesStore s;
+    Sell sale = SalesStore::sale(QStringLiteral("Cash"), {SalesStore::line(kWater, kBox, QStringLiteral("Box"), 3, 10, 1.5, 1)});
+    sale.discount = SellItemList::totalDiscTaxInclusive(sale.items);
+    const Sell original = storeSale(s, sale);
+    ASSERT_DOUBLE_EQ(original.discount, 3.45);
+
+    const auto first = returnLines(s, original, {SalesStore::line(kWater, kBox, QStringLiteral("Box"), 1, 10, 1.5, 1)});
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->discount, -1.15);
+    const auto rest = returnLines(s, original, {SalesStore::line(kWater, kBox, QStringLiteral("Box"), 2, 10, 1.5, 1)});
+    ASSERT_TRUE(rest);
+    EXPECT_DOUBLE_EQ(rest->total, -20.7);
+    EXPECT_DOUBLE_EQ(rest->discount, -2.3);
+    // Their papers print the discount without its tax, one box's 1.00 each.
+    EXPECT_DOUBLE_EQ(SalePaper::netDiscount(*first), -1);
+    EXPECT_DOUBLE_EQ(SalePaper::netDiscount(*rest), -2);
 }
 
 TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)

@@ -129,7 +129,7 @@ TEST(SaleReturnLines, ReturnsArePricedAsTheLineWasSold)
     ASSERT_TRUE(stored);
     EXPECT_DOUBLE_EQ(stored->total, -10.35);
     EXPECT_DOUBLE_EQ(stored->tax, -1.35);
-    EXPECT_DOUBLE_EQ(stored->discount, -1);
+    EXPECT_DOUBLE_EQ(stored->discount, -1.15);
     ASSERT_EQ(stored->items.size(), 1);
     const SellItem &line = stored->items[0];
     EXPECT_EQ(line.qty, -1);

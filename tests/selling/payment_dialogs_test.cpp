@@ -3,6 +3,7 @@
 #include "screens/selling/sell_action_dialog.h"
 #include "screens/selling/sell_print_action_dialog.h"
 #include "test_support.h"
+#include "utils/money.h"
 #include "widgets/key_pad.h"
 #include "widgets/theme.h"
 
@@ -78,6 +79,11 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
         {"Dual", 230, "C0", nullptr, "0.00", "230.00", "", 0},
         {"Dual", 230, "C", nullptr, "", "", "Field is required", 0},
         {"Dual", 230, "C23001", nullptr, "230.01", "-0.01", "Incorrect Amount", 0},
+        // A total below the cent (4.50 with 15 % tax) is paid as the 5.18 shown: 20.00
+        // gives back 14.82, 5.00 in cash leaves 0.18 to the card.
+        {"Cash", 5.175, "C2000", nullptr, "20.00", "14.82", "", 20},
+        {"Dual", 5.175, "C500", nullptr, "5.00", "0.18", "", 5},
+        {"Dual", 5.175, "C518", nullptr, "5.18", "0.00", "Incorrect Amount", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.keys);
@@ -102,7 +108,7 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
         }
         ASSERT_TRUE(outcome.result.has_value());
         EXPECT_EQ(outcome.closes, 1);
-        EXPECT_EQ(outcome.result->paidAmount, c.total);
+        EXPECT_EQ(outcome.result->paidAmount, Money::rounded(c.total));
         EXPECT_NEAR(outcome.result->cashAmount.value_or(-1), c.cash, 1e-9);
         EXPECT_FALSE(outcome.result->shouldPrint);
     }

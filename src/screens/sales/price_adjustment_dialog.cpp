@@ -2,10 +2,10 @@
 
 #include "l10n/s.h"
 #include "l10n/text_pair.h"
+#include "models/amount_summary.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/document_support.h"
-#include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
@@ -93,7 +93,7 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
 
     // A note adjusts what the customer kept (sold less what came back), from the
     // price the earlier notes left.
-    const SaleRemains remains(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
+    const SaleRemains &remains = m_remains.emplace(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
     m_charged = remains.charged();
     // One card per product: its sold lines of one item, unit variation and names.
     for (size_t p = 0; p < remains.products().size(); ++p) {
@@ -424,7 +424,8 @@ QList<SellItem> PriceAdjustmentDialog::adjustmentLines() const
 
 double PriceAdjustmentDialog::calculateSubtotal() const
 {
-    return SalesHelper::calculateSubtotal(adjustmentLines());
+    // As the note's paper prints it: its total less its tax, each to the cent.
+    return AmountSummary::amount(AmountSummary::of(calculateTotal(), calculateTax(), 0).subtotal);
 }
 
 double PriceAdjustmentDialog::calculateTax() const
@@ -434,7 +435,11 @@ double PriceAdjustmentDialog::calculateTax() const
 
 double PriceAdjustmentDialog::calculateTotal() const
 {
-    return SalesHelper::calculateTotalWithTax(adjustmentLines());
+    // What the note will store: what its lines change of the sale's running sum.
+    double value = 0;
+    for (const SellItem &line : adjustmentLines())
+        value += SaleRemains::lineValue(line);
+    return m_kind == Kind::Credit ? m_remains->refundOf(value) : m_remains->chargeOf(value);
 }
 
 void PriceAdjustmentDialog::enterPrice(int index, const QString &text)

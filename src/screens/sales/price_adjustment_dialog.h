@@ -2,6 +2,7 @@
 
 #include "models/sell.h"
 #include "screens/sales/sale_adjustment_parts.h"
+#include "services/helpers/sale_remains.h"
 #include "widgets/adjustment_dialog.h"
 
 #include <optional>
@@ -112,6 +113,9 @@ private:
     DatabaseService &m_service;
     std::vector<Entry> m_entries;
     double m_charged = 0; // the sale's total with its debit notes
+    // What is left of the sale when the dialog opened: a note's amount is what its lines
+    // change of the sale's running sum, in cents, as the sales helper stores it.
+    std::optional<SaleRemains> m_remains;
     std::optional<Sell> m_stored;
 
     QLabel *m_title = nullptr;

@@ -2,6 +2,7 @@
 
 #include "documents/sale_paper.h"
 #include "l10n/s.h"
+#include "models/amount_summary.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/sales_helper.h"
@@ -465,14 +466,16 @@ SalesHelper::ReturnPlan SaleReturnDialog::plan() const
     return SalesHelper::planReturn(m_remains, m_full ? QList<SellItem>() : returnLines(), m_full);
 }
 
-double SaleReturnDialog::subtotalOf(const SalesHelper::ReturnPlan &p)
+AmountSummary SaleReturnDialog::summaryOf(const SalesHelper::ReturnPlan &p)
 {
-    return p.everything ? p.amount - p.tax + p.discount : SalesHelper::calculateSubtotal(p.lines);
+    // As the return's paper will print it: the discount without its tax.
+    return AmountSummary::of(p.amount, p.tax, SalesHelper::calculateTotalDiscount(p.lines));
 }
+
 
 double SaleReturnDialog::calculateReturnSubtotal() const
 {
-    return subtotalOf(plan());
+    return AmountSummary::amount(summaryOf(plan()).subtotal);
 }
 
 double SaleReturnDialog::calculateReturnTax() const
@@ -482,7 +485,7 @@ double SaleReturnDialog::calculateReturnTax() const
 
 double SaleReturnDialog::calculateReturnDiscount() const
 {
-    return plan().discount;
+    return AmountSummary::amount(summaryOf(plan()).discount);
 }
 
 double SaleReturnDialog::calculateReturnTotal() const
@@ -552,9 +555,10 @@ void SaleReturnDialog::refresh()
     }
     // One plan for all four figures.
     const SalesHelper::ReturnPlan figures = plan();
-    const double subtotal = subtotalOf(figures);
+    const AmountSummary shown = summaryOf(figures);
+    const double subtotal = AmountSummary::amount(shown.subtotal);
     const double tax = figures.tax;
-    const double discount = figures.discount;
+    const double discount = AmountSummary::amount(shown.discount);
     const double total = figures.amount;
     m_summary->setVisible(total > 0);
     m_subtotal->setText(DoubleActions::formatCurrency(subtotal));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/amount_summary.h"
 #include "models/sell.h"
 #include "screens/sales/sale_adjustment_parts.h"
 #include "services/helpers/sale_remains.h"
@@ -113,8 +114,9 @@ private:
     QWidget *buildButtons();
     SellItem returnLine(const Entry &entry, double qty) const;
     SalesHelper::ReturnPlan plan() const;
-    // The subtotal a plan shows: a whole return's from its stored figures, else its lines'.
-    static double subtotalOf(const SalesHelper::ReturnPlan &p);
+    // The figures a plan shows, as its paper prints them: the subtotal and the discount
+    // without its tax.
+    static AmountSummary summaryOf(const SalesHelper::ReturnPlan &p);
 
     Sell m_sale;
     DatabaseService &m_service;

@@ -4,6 +4,7 @@
 #include "models/invoice_discount.h"
 #include "providers/app_provider.h"
 #include "utils/double_actions.h"
+#include "utils/money.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
 #include "widgets/dialog_header.h"
@@ -38,7 +39,7 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     : OverlayDialog(parent)
     , m_app(app)
     , m_type(type)
-    , m_total(total)
+    , m_total(Money::rounded(total))
     , m_title(new QLabel)
     , m_subtitle(new QLabel)
     , m_totalLabel(new QLabel)

@@ -49,7 +49,7 @@ private:
 
     AppProvider &m_app;
     QString m_type;
-    double m_total;
+    double m_total; // to the cent, as the sale stores it
     bool m_submitted = false;
     QStringList m_quicksShown;
 

@@ -132,7 +132,9 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
             value += SaleRemains::lineValue(line);
         plan.amount = remains.refundOf(value);
         plan.tax = Money::rounded(calculateTotalTax(plan.lines));
-        plan.discount = Money::rounded(calculateTotalDiscount(plan.lines));
+        // With its tax, as the sale stores its discount: the returns of a sale then carry
+        // their shares of it, and a return of what is left what remains of it.
+        plan.discount = Money::rounded(SellItemList::totalDiscTaxInclusive(plan.lines));
     }
     return plan;
 }

@@ -99,6 +99,7 @@ public:
         QList<SellItem> lines;
         double amount = 0;
         double tax = 0;
+        // With its tax, as a sale stores its discount (the lines' discounts are without).
         double discount = 0;
         bool everything = false;
     };
