@@ -758,8 +758,8 @@ int profileTable(const QString &file, const QString &table)
     createStore(path);
     auto db = Database::open(path);
     const auto start = Bench::Clock::now();
-    // As a recovery stores it: with its search index built aside meanwhile.
-    const auto aside = TableDownload::SearchIndexAside::start(*db, table, file);
+    // As a recovery stores it: written aside meanwhile (the vouchers).
+    const auto aside = TableDownload::TableAside::start(*db, table, file);
     const int n = TableDownload::storeFile(*db, table, file, aside.get());
     std::fprintf(stderr, "%-28s %d records %8.0f ms\n", "storeFile", n, Bench::msSince(start));
     return 0;

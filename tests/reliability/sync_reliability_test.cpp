@@ -597,13 +597,13 @@ void expectIndexMatchesRows(Database &db)
 
 } // namespace
 
-// The vouchers' search index built aside from the reply, copied in after their rows, is
-// the index made from the stored rows: the same texts under the same rows, kept in step
-// by its triggers afterwards, also through a connection that read the empty index
-// before. The plain indexes dropped while the rows are written are all there again. A
-// reply that does not match the rows stored (another reply, a refused one) leaves the
-// index to be made from the rows.
-TEST(SyncTableStore, ASearchIndexBuiltAsideIsTheIndexOfTheStoredRows)
+// The vouchers written aside from the reply and copied in are the rows, indexes and
+// search index the store writes from the reply itself: the same rows under the same
+// row numbers, every index whole, the same texts, kept in step by the triggers
+// afterwards, also through a connection that read the empty index before. A refused
+// reply stores nothing; rows written from another reply are not taken (the search
+// index is then made from the rows).
+TEST(SyncTableStore, VouchersWrittenAsideAreWhatTheStoreWritesFromTheirReply)
 {
     TempSupportDir dir;
     auto db = openMigratedStore(dir.file("sarvo.db"));
@@ -619,7 +619,8 @@ TEST(SyncTableStore, ASearchIndexBuiltAsideIsTheIndexOfTheStoredRows)
     twice.push_back(twice[10]);
     writeReply(reply, twice);
     {
-        const auto aside = TableDownload::SearchIndexAside::start(*db, QStringLiteral("bonds"), reply);
+        const auto aside = TableDownload::TableAside::start(*db, QStringLiteral("bonds"), reply);
+        EXPECT_FALSE(aside->rowsOf(reply));
         EXPECT_THROW(TableDownload::storeFile(*db, QStringLiteral("bonds"), reply, aside.get()), RecordFormatError);
     }
     EXPECT_EQ(rows(*db, "bonds"), 0);
@@ -627,12 +628,22 @@ TEST(SyncTableStore, ASearchIndexBuiltAsideIsTheIndexOfTheStoredRows)
 
     writeReply(reply, vouchers(3000));
     {
-        const auto aside = TableDownload::SearchIndexAside::start(*db, QStringLiteral("bonds"), reply);
+        const auto aside = TableDownload::TableAside::start(*db, QStringLiteral("bonds"), reply);
         ASSERT_TRUE(aside);
+        EXPECT_TRUE(aside->rowsOf(reply));
         EXPECT_EQ(TableDownload::storeFile(*db, QStringLiteral("bonds"), reply, aside.get()), 3000);
     }
     EXPECT_EQ(definitionsOn(*db, "bonds"), definition);
     expectIndexMatchesRows(*db);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check"), "ok");
+    auto direct = openMigratedStore(dir.file("direct.db"));
+    EXPECT_EQ(TableDownload::storeFile(*direct, QStringLiteral("bonds"), reply), 3000);
+    // Every column but the time each row was converted at.
+    const std::string everyRow = "SELECT rowid, id, serialNo, fromAccount, fromName, toAccount, toName, user, "
+                                 "userName, type, price, note, createdAt, syncStatus FROM bonds ORDER BY rowid";
+    EXPECT_EQ(db->query(everyRow), direct->query(everyRow));
+    const std::string byIndex = "SELECT rowid FROM bonds INDEXED BY idx_bonds_serialNo ORDER BY serialNo";
+    EXPECT_EQ(db->query(byIndex), direct->query(byIndex));
     EXPECT_EQ(indexed(*db, "2999z"), 1);
     EXPECT_EQ(indexed(*db, "2998z"), 1);
     // Kept in step by its triggers afterwards.
@@ -646,12 +657,26 @@ TEST(SyncTableStore, ASearchIndexBuiltAsideIsTheIndexOfTheStoredRows)
     auto fresh = openMigratedStore(dir.file("fresh.db"));
     writeReply(other, vouchers(2999));
     {
-        const auto aside = TableDownload::SearchIndexAside::start(*fresh, QStringLiteral("bonds"), other);
+        const auto aside = TableDownload::TableAside::start(*fresh, QStringLiteral("bonds"), other);
+        EXPECT_FALSE(aside->rowsOf(reply));
         EXPECT_EQ(TableDownload::storeFile(*fresh, QStringLiteral("bonds"), reply, aside.get()), 3000);
     }
     EXPECT_EQ(definitionsOn(*fresh, "bonds"), definition);
     expectIndexMatchesRows(*fresh);
     EXPECT_EQ(indexed(*fresh, "2999z"), 1);
+
+    // A scratch file gone before the copy: the rows are written from the reply.
+    auto lost = openMigratedStore(dir.file("lost.db"));
+    {
+        const auto aside = TableDownload::TableAside::start(*lost, QStringLiteral("bonds"), reply);
+        ASSERT_TRUE(aside->rowsOf(reply));
+        ASSERT_TRUE(QFile::remove(aside->scratchPath()));
+        EXPECT_EQ(TableDownload::storeFile(*lost, QStringLiteral("bonds"), reply, aside.get()), 3000);
+    }
+    EXPECT_EQ(lost->query(everyRow), direct->query(everyRow));
+    EXPECT_EQ(definitionsOn(*lost, "bonds"), definition);
+    expectIndexMatchesRows(*lost);
+    EXPECT_EQ(indexed(*lost, "2999z"), 1);
 }
 
 // An empty table takes plain INSERTs, a table that holds rows INSERT OR REPLACE: both

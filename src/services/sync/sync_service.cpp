@@ -889,9 +889,9 @@ struct SyncService::RecoveryRun
     {
         std::shared_ptr<QTemporaryFile> file;
         TableDownloadResult result;
-        // The table's search index, built from the file while the tables before it are
-        // stored.
-        std::shared_ptr<TableDownload::SearchIndexAside> searchIndex;
+        // The table's rows and search index, written from the file into a scratch file
+        // while the tables before it are stored.
+        std::shared_ptr<TableDownload::TableAside> aside;
     };
 
     QStringList tables;
@@ -956,7 +956,7 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         if (!next.result.error.isEmpty())
             stored(next.result);
         else
-            storeDownload(next.file, std::move(next.result), stored, std::move(next.searchIndex));
+            storeDownload(next.file, std::move(next.result), stored, std::move(next.aside));
         if (run->ended)
             return;
     }
@@ -984,16 +984,16 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         } else {
             run->waitingBytes += file->size();
         }
-        std::shared_ptr<TableDownload::SearchIndexAside> searchIndex;
+        std::shared_ptr<TableDownload::TableAside> aside;
         if (file && storesAside()) {
             try {
-                searchIndex = TableDownload::SearchIndexAside::start(m_db, result.tableName, file->fileName());
+                aside = TableDownload::TableAside::start(m_db, result.tableName, file->fileName());
             } catch (const std::exception &e) {
-                // The index is then made from the stored rows.
-                qCInfo(lcSync) << "the search index of" << result.tableName << "is made after its rows:" << e.what();
+                // The rows are then written, and the index made, by the store.
+                qCInfo(lcSync) << result.tableName << "is not written aside:" << e.what();
             }
         }
-        run->fetched.emplace(index, RecoveryRun::Fetched{std::move(file), std::move(result), std::move(searchIndex)});
+        run->fetched.emplace(index, RecoveryRun::Fetched{std::move(file), std::move(result), std::move(aside)});
         advanceRecovery(run);
     });
 }
@@ -1098,7 +1098,7 @@ bool SyncService::storesAside() const
 
 void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
                                 std::function<void(const TableDownloadResult &)> done,
-                                std::shared_ptr<TableDownload::SearchIndexAside> aside)
+                                std::shared_ptr<TableDownload::TableAside> aside)
 {
     auto finish = [file, done = std::move(done)](TableDownloadResult &stored) {
         file->close();
@@ -1106,7 +1106,7 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
             qCInfo(lcSync).noquote() << "download of" << stored.tableName << "failed:" << stored.error;
         done(stored);
     };
-    auto store = [file](Database &db, TableDownloadResult &stored, TableDownload::SearchIndexAside *aside) {
+    auto store = [file](Database &db, TableDownloadResult &stored, TableDownload::TableAside *aside) {
         try {
             stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName(), aside);
             stored.ok = true;
@@ -1133,7 +1133,7 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());
         }
-        // Closing and removing a long reply's file (and the index built aside from it)
+        // Closing and removing a long reply's file (and what was written aside from it)
         // takes a while too: here, not on the interface thread.
         aside.reset();
         file->close();

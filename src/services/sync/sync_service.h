@@ -28,7 +28,7 @@ class QTemporaryFile;
 class QThread;
 class SocketIoClient;
 namespace TableDownload {
-class SearchIndexAside;
+class TableAside;
 }
 
 // The outcome of one push request.
@@ -225,7 +225,7 @@ private:
     // `aside`, when given, is the table's search index built from the same file.
     void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
                        std::function<void(const TableDownloadResult &)> done,
-                       std::shared_ptr<TableDownload::SearchIndexAside> aside = nullptr);
+                       std::shared_ptr<TableDownload::TableAside> aside = nullptr);
     // Whether downloaded tables are stored by a thread of their own (a store in a file).
     bool storesAside() const;
 

@@ -958,49 +958,48 @@ const TextSearch::Index *searchIndexOf(const QString &tableName)
     return nullptr;
 }
 
-// The part of an element that a search index reads: the row of its document (the
-// first write), its indexed columns only. Throws for a row whose index texts might
-// differ from those the store ends up with: a value neither text nor null (the store
-// would turn it into text first), or an id the reader made up (an element without its
-// own id gets a fresh one, another on each reading).
-Writes indexedPart(const QString &tableName, const TextSearch::Index &index, const std::string &text)
+// The writes of an element whose search index texts are exactly those the store ends
+// up with. Throws for a row whose index texts might differ: a searched value neither
+// text nor null (the store would turn it into text first), or an id the reader made up
+// (an element without its own id gets a fresh one, another on each reading).
+Writes indexableWrites(const QString &tableName, const TextSearch::Index &index, const std::string &text)
 {
     const Json element = parseElement(text);
     Writes writes = writesOf(tableName, element);
     const Write &document = writes.front();
     if (document.deleteBy || document.table != index.table)
         throw RecordFormatError("not a document of the table");
-    Json row = Json::object();
     for (const std::string &column : index.columns) {
         const auto value = document.row.find(column);
-        const Json taken = value == document.row.end() ? Json() : *value;
-        if (!taken.is_null() && !taken.is_string())
+        if (value != document.row.end() && !value->is_null() && !value->is_string())
             throw RecordFormatError("a searched column holds neither text nor null");
-        row[column] = taken;
     }
     const auto id = element.find("_id");
     if (id == element.end() || !id->is_string() || document.row.value("id", Json()) != *id)
         throw RecordFormatError("a record without an id of its own");
-    return one(document.table, std::move(row));
+    return writes;
 }
 
 } // namespace
 
-// ---------------------------------------------------------------- search index aside
+// ---------------------------------------------------------------- table aside
 
-struct SearchIndexAside::State
+struct TableAside::State
 {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
     bool ok = false;
+    bool rowsOk = false;
     qint64 rows = 0;
     std::string error;
     std::atomic<bool> stop{false};
 };
 
-SearchIndexAside::SearchIndexAside(const QString &tableName, std::string createSql, const QString &replyPath)
-    : m_tableName(tableName), m_createSql(std::move(createSql)), m_state(std::make_unique<State>())
+TableAside::TableAside(const QString &tableName, std::string createSql, std::vector<std::string> tableSql,
+                       const QString &replyPath)
+    : m_tableName(tableName), m_createSql(std::move(createSql)), m_tableSql(std::move(tableSql)),
+      m_replyPath(replyPath), m_state(std::make_unique<State>())
 {
     m_scratch.setFileTemplate(QDir::tempPath() + QStringLiteral("/sarvo-index-XXXXXX.db"));
     if (!m_scratch.open()) {
@@ -1012,55 +1011,68 @@ SearchIndexAside::SearchIndexAside(const QString &tableName, std::string createS
     m_thread = std::thread([this, replyPath] { build(replyPath); });
 }
 
-SearchIndexAside::~SearchIndexAside()
+TableAside::~TableAside()
 {
     m_state->stop = true;
     if (m_thread.joinable())
         m_thread.join();
 }
 
-std::shared_ptr<SearchIndexAside> SearchIndexAside::start(Database &store, const QString &tableName,
-                                                         const QString &replyPath)
+std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &tableName, const QString &replyPath)
 {
-    // Only the vouchers: their index is most of what storing them costs, and a voucher
-    // is one row. A record that carries lines (a sale, a purchase, an item) would be
-    // converted whole a second time for the few texts its index takes, which costs the
-    // other threads more than making its smaller index from the rows costs the writer.
+    // Only the vouchers: a voucher is one row, written aside while the sales are stored.
+    // A record that carries lines (a sale, a purchase, an item) writes tables of its
+    // own kind, and the sales, stored first, are the longest table.
     if (tableName != u"bonds" || !TextSearch::available() || !searchIndexOf(tableName))
         return nullptr;
     const auto row = store.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
                                     Json::array({TextSearch::indexName(tableName.toStdString())}));
     if (!row || !(*row)["sql"].is_string())
         return nullptr;
-    return std::shared_ptr<SearchIndexAside>(
-        new SearchIndexAside(tableName, (*row)["sql"].get<std::string>(), replyPath));
+    // The table with its indexes as the store defines them.
+    std::vector<std::string> tableSql;
+    for (const Json &part : store.query("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('table', "
+                                        "'index') AND sql IS NOT NULL ORDER BY type = 'index', rowid",
+                                        Json::array({tableName.toStdString()})))
+        if (part["sql"].is_string())
+            tableSql.push_back(part["sql"].get<std::string>());
+    return std::shared_ptr<TableAside>(
+        new TableAside(tableName, (*row)["sql"].get<std::string>(), std::move(tableSql), replyPath));
 }
 
-void SearchIndexAside::build(const QString &replyPath)
+void TableAside::build(const QString &replyPath)
 {
     const TextSearch::Index &index = *searchIndexOf(m_tableName);
+    std::unique_ptr<Database> scratch;
     sqlite3 *db = nullptr;
     sqlite3_stmt *insert = nullptr;
     qint64 rows = 0;
+    bool rowsOk = false;
     std::string error;
     try {
         auto check = [&](int rc) {
             if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
                 throw DatabaseError(std::string("scratch index: ") + (db ? sqlite3_errmsg(db) : "cannot open"), rc);
         };
-        check(sqlite3_open_v2(QFile::encodeName(m_scratch.fileName()).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr));
+        scratch = Database::open(m_scratch.fileName());
+        db = scratch->handle();
         // A scratch file: nothing in it needs to survive a crash.
-        check(sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-16384;",
-                           nullptr, nullptr, nullptr));
-        check(sqlite3_exec(db, m_createSql.c_str(), nullptr, nullptr, nullptr));
+        scratch->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
+        scratch->exec(m_createSql);
+        // The table and its unique indexes before the rows (a record named twice is
+        // refused as the store refuses it), the other indexes after them.
+        std::vector<std::string> afterRows;
+        for (const std::string &sql : m_tableSql) {
+            if (sql.rfind("CREATE INDEX", 0) == 0)
+                afterRows.push_back(sql);
+            else
+                scratch->exec(sql);
+        }
         const std::string name = TextSearch::indexName(index.table);
         // Terms gathered in memory before each write of the index: fewer, larger pieces
         // to merge later (the index holds the same terms whatever their size).
-        check(sqlite3_exec(db, ("INSERT INTO " + name + "(" + name + ", rank) VALUES ('hashsize', "
-                                + std::to_string(kAsideHashBytes) + ")")
-                                   .c_str(),
-                           nullptr, nullptr, nullptr));
+        scratch->exec("INSERT INTO " + name + "(" + name + ", rank) VALUES ('hashsize', "
+                      + std::to_string(kAsideHashBytes) + ")");
         std::string sql = "INSERT INTO " + name + "(rowid";
         std::string marks = "?";
         for (const std::string &column : index.columns) {
@@ -1069,53 +1081,65 @@ void SearchIndexAside::build(const QString &replyPath)
         }
         sql += ") VALUES (" + marks + ")";
         check(sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr));
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
         PipelineRun run(m_tableName, replyPath, 2, [this, &index](const std::string &text) {
-            return indexedPart(m_tableName, index, text);
+            return indexableWrites(m_tableName, index, text);
         });
-        std::vector<Writes> batch;
-        while (!m_state->stop && run.pipeline().popConverted(batch)) {
-            for (const Writes &writes : batch) {
-                const Json &row = writes.front().row;
-                sqlite3_bind_int64(insert, 1, ++rows);
-                int i = 2;
-                for (auto it = row.begin(); it != row.end(); ++it, ++i) {
-                    if (it->is_string()) {
-                        // The text as the index's triggers give it (TextSearch::indexedText).
-                        const std::string text = TextSearch::indexedText(it->get_ref<const std::string &>());
-                        sqlite3_bind_text(insert, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
-                    } else {
-                        sqlite3_bind_null(insert, i);
+        WriteStatements statements(true);
+        scratch->transaction([&] {
+            std::vector<Writes> batch;
+            while (!m_state->stop && run.pipeline().popConverted(batch)) {
+                for (const Writes &writes : batch) {
+                    statements.apply(*scratch, writes);
+                    const Json &row = writes.front().row;
+                    sqlite3_bind_int64(insert, 1, ++rows);
+                    int i = 2;
+                    for (const std::string &column : index.columns) {
+                        const auto value = row.find(column);
+                        if (value != row.end() && value->is_string()) {
+                            // The text as the index's triggers give it (TextSearch::indexedText).
+                            const std::string text = TextSearch::indexedText(value->get_ref<const std::string &>());
+                            sqlite3_bind_text(insert, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                        } else {
+                            sqlite3_bind_null(insert, i);
+                        }
+                        ++i;
                     }
+                    const int rc = sqlite3_step(insert);
+                    sqlite3_reset(insert);
+                    check(rc);
                 }
-                const int rc = sqlite3_step(insert);
-                sqlite3_reset(insert);
-                check(rc);
             }
-        }
-        if (m_state->stop)
-            throw RecordFormatError("stopped");
-        if (std::exception_ptr failure = run.pipeline().error())
-            std::rethrow_exception(failure);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+            if (m_state->stop)
+                throw RecordFormatError("stopped");
+            if (std::exception_ptr failure = run.pipeline().error())
+                std::rethrow_exception(failure);
+        });
+        run.join();
         // Merged into one piece here, off the storing thread: the store's later writes
         // then merge only what they add (TextSearch makes its indexes the same way).
         sqlite3_exec(db, ("INSERT INTO " + name + "(" + name + ") VALUES ('optimize')").c_str(), nullptr, nullptr,
                      nullptr);
+        // The rows are taken only as the store would have written them: each by a plain
+        // INSERT, numbered 1 to `rows` in the reply's order, with every index made.
+        for (const std::string &sql : afterRows)
+            scratch->exec(sql);
+        const auto shape = scratch->queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + index.table);
+        rowsOk = !statements.replacedAny() && shape && (*shape)["n"] == rows && (rows == 0 || (*shape)["last"] == rows);
     } catch (const std::exception &e) {
         error = e.what();
     }
     sqlite3_finalize(insert);
-    sqlite3_close(db);
+    scratch.reset();
     std::lock_guard lock(m_state->mutex);
     m_state->done = true;
     m_state->ok = error.empty();
+    m_state->rowsOk = error.empty() && rowsOk;
     m_state->rows = rows;
     m_state->error = error;
     m_state->changed.notify_all();
 }
 
-std::optional<qint64> SearchIndexAside::wait()
+std::optional<qint64> TableAside::wait()
 {
     std::unique_lock lock(m_state->mutex);
     m_state->changed.wait(lock, [&] { return m_state->done; });
@@ -1124,7 +1148,15 @@ std::optional<qint64> SearchIndexAside::wait()
     return m_state->rows;
 }
 
-QString SearchIndexAside::scratchPath() const
+bool TableAside::rowsOf(const QString &replyPath)
+{
+    if (replyPath != m_replyPath || !wait())
+        return false;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->rowsOk;
+}
+
+QString TableAside::scratchPath() const
 {
     return m_scratch.fileName();
 }
@@ -1155,7 +1187,7 @@ namespace {
 // of its own, written for nothing here. A store closed before the triggers are
 // made lacks them, and its index is made again from the rows at its next start
 // (TextSearch::ensure), as after a bulk write.
-bool copyAside(Database &db, const std::string &table, const SearchIndexAside &aside, qint64 rows,
+bool copyAside(Database &db, const std::string &table, const TableAside &aside, qint64 rows,
                const std::vector<std::string> &triggerSql)
 {
     const auto shape = db.queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + table);
@@ -1174,6 +1206,12 @@ bool copyAside(Database &db, const std::string &table, const SearchIndexAside &a
             }
         }
     } detach{db};
+    // A scratch file that lost its index (removed meanwhile: attaching made an empty
+    // one) leaves the store's empty index as it is.
+    const Json parts = db.scalar("SELECT count(*) FROM aside.sqlite_master WHERE type = 'table' AND name IN (?, ?, ?)",
+                                 Json::array({name + "_data", name + "_idx", name + "_docsize"}));
+    if (parts != 3)
+        return false;
     for (const char *part : {"_data", "_idx", "_docsize"}) {
         db.exec("DELETE FROM main." + name + part);
         db.exec("INSERT INTO main." + name + part + " SELECT * FROM aside." + name + part);
@@ -1183,6 +1221,36 @@ bool copyAside(Database &db, const std::string &table, const SearchIndexAside &a
             db.exec(sql);
     });
     return true;
+}
+
+// Copies the rows written aside into the store's table, empty now, in one transaction
+// that first runs `beforeRows`: SQLite copies a table into an empty one of the same
+// definition page by page, its indexes with it, without reading a row. Throws (nothing
+// copied) unless the table then holds exactly the rows written aside.
+void copyRowsAside(Database &db, const std::string &table, TableAside &aside,
+                   const std::function<void()> &beforeRows)
+{
+    const std::optional<qint64> rows = aside.wait();
+    db.execute("ATTACH DATABASE ? AS aside", Json::array({ss(aside.scratchPath())}));
+    struct Detach
+    {
+        Database &db;
+        ~Detach()
+        {
+            try {
+                db.exec("DETACH DATABASE aside");
+            } catch (...) {
+            }
+        }
+    } detach{db};
+    db.transaction([&] {
+        beforeRows();
+        if (db.scalar("SELECT EXISTS (SELECT 1 FROM main." + table + ")") != 0)
+            throw RecordFormatError("the table is not empty");
+        const int copied = db.execute("INSERT INTO main." + table + " SELECT * FROM aside." + table);
+        if (!rows || copied != *rows)
+            throw RecordFormatError("the rows written aside are not all there");
+    });
 }
 
 // The tables a download of `table` writes: its own and its documents' lines.
@@ -1240,7 +1308,7 @@ private:
 
 } // namespace
 
-int storeFile(Database &db, const QString &tableName, const QString &path, SearchIndexAside *aside)
+int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside)
 {
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
@@ -1259,11 +1327,6 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Searc
         if (triggerSql.size() != 3 || empty != 1)
             aside = nullptr;
     }
-    // Three converting threads (the readers' fresh ids come from a generator per
-    // thread); the writes still run in the reply's order.
-    PipelineRun run(tableName, path, 3, [&tableName](const std::string &text) {
-        return writesOf(tableName, parseElement(text));
-    });
     // A long table's indexes stay in memory while it is written: without it SQLite
     // spills and re-reads the same pages for every row.
     const Json cacheSize = db.scalar("PRAGMA cache_size");
@@ -1283,34 +1346,59 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Searc
     int stored = 0;
     bool replaced = false;
     std::optional<TextSearch::BulkWrite> derived;
-    std::optional<DeferredIndexes> deferred;
-    db.transaction([&] {
-        // The table's search index and sums are made once after its rows, not row by
-        // row: their triggers are dropped with the rows' transaction (a failed table
-        // rolls the drop back), and made again with their contents after it commits
-        // (a store closed in between gets them at its next start, see TextSearch::ensure).
-        // An index built aside has its triggers dropped here, so that the bulk write
-        // leaves it alone.
-        if (aside) {
-            for (const std::string &trigger : searchTriggerNames(table))
-                db.exec("DROP TRIGGER " + trigger);
+    bool rowsCopied = false;
+    if (aside && aside->rowsOf(path)) {
+        try {
+            copyRowsAside(db, table, *aside, [&] {
+                // As below: the search index's and the sums' triggers are dropped with the
+                // rows' transaction.
+                for (const std::string &trigger : searchTriggerNames(table))
+                    db.exec("DROP TRIGGER " + trigger);
+                derived.emplace(db, table);
+            });
+            stored = int(*aside->wait());
+            rowsCopied = true;
+        } catch (const std::exception &e) {
+            // Nothing of the copy is kept: the rows are written from the reply instead.
+            qWarning("The %s written aside cannot be copied in: %s", table.c_str(), e.what());
+            derived.reset();
         }
-        derived.emplace(db, table);
-        deferred.emplace(db, table);
-        WriteStatements statements(true);
-        std::vector<Writes> batch;
-        while (run.pipeline().popConverted(batch)) {
-            for (const Writes &writes : batch)
-                statements.apply(db, writes);
-            stored += int(batch.size());
-        }
-        // A refused element or a broken reply: nothing of the table is kept.
-        if (std::exception_ptr error = run.pipeline().error())
-            std::rethrow_exception(error);
-        replaced = statements.replacedAny();
-    });
-    deferred->makeAgain();
-    run.join();
+    }
+    if (!rowsCopied) {
+        // Three converting threads (the readers' fresh ids come from a generator per
+        // thread); the writes still run in the reply's order.
+        PipelineRun run(tableName, path, 3, [&tableName](const std::string &text) {
+            return writesOf(tableName, parseElement(text));
+        });
+        std::optional<DeferredIndexes> deferred;
+        db.transaction([&] {
+            // The table's search index and sums are made once after its rows, not row by
+            // row: their triggers are dropped with the rows' transaction (a failed table
+            // rolls the drop back), and made again with their contents after it commits
+            // (a store closed in between gets them at its next start, see TextSearch::ensure).
+            // An index built aside has its triggers dropped here, so that the bulk write
+            // leaves it alone.
+            if (aside) {
+                for (const std::string &trigger : searchTriggerNames(table))
+                    db.exec("DROP TRIGGER " + trigger);
+            }
+            derived.emplace(db, table);
+            deferred.emplace(db, table);
+            WriteStatements statements(true);
+            std::vector<Writes> batch;
+            while (run.pipeline().popConverted(batch)) {
+                for (const Writes &writes : batch)
+                    statements.apply(db, writes);
+                stored += int(batch.size());
+            }
+            // A refused element or a broken reply: nothing of the table is kept.
+            if (std::exception_ptr error = run.pipeline().error())
+                std::rethrow_exception(error);
+            replaced = statements.replacedAny();
+        });
+        deferred->makeAgain();
+        run.join();
+    }
     if (aside) {
         const std::optional<qint64> indexed = aside->wait();
         // Otherwise the index is made from the stored rows, as an index whose triggers
