@@ -1179,6 +1179,28 @@ bool isDownloadable(const QString &tableName)
 
 namespace {
 
+// The scratch file attached to the store as "aside" while it lives.
+class AttachedAside
+{
+public:
+    AttachedAside(Database &db, const TableAside &aside) : m_db(db)
+    {
+        db.execute("ATTACH DATABASE ? AS aside", Json::array({ss(aside.scratchPath())}));
+    }
+    ~AttachedAside()
+    {
+        try {
+            m_db.exec("DETACH DATABASE aside");
+        } catch (...) {
+        }
+    }
+    AttachedAside(const AttachedAside &) = delete;
+    AttachedAside &operator=(const AttachedAside &) = delete;
+
+private:
+    Database &m_db;
+};
+
 // Copies the index built aside into the store, then makes the index's triggers; false
 // (nothing copied) unless the stored table is exactly what the aside indexed: the table
 // was empty before its rows, holds `rows` rows, numbered 1 to `rows` in the reply's
@@ -1194,18 +1216,7 @@ bool copyAside(Database &db, const std::string &table, const TableAside &aside, 
     if (!shape || (*shape)["n"] != rows || (rows > 0 && (*shape)["last"] != rows))
         return false;
     const std::string name = TextSearch::indexName(table);
-    db.execute("ATTACH DATABASE ? AS aside", Json::array({ss(aside.scratchPath())}));
-    struct Detach
-    {
-        Database &db;
-        ~Detach()
-        {
-            try {
-                db.exec("DETACH DATABASE aside");
-            } catch (...) {
-            }
-        }
-    } detach{db};
+    const AttachedAside attached(db, aside);
     // A scratch file that lost its index (removed meanwhile: attaching made an empty
     // one) leaves the store's empty index as it is.
     const Json parts = db.scalar("SELECT count(*) FROM aside.sqlite_master WHERE type = 'table' AND name IN (?, ?, ?)",
@@ -1225,24 +1236,13 @@ bool copyAside(Database &db, const std::string &table, const TableAside &aside, 
 
 // Copies the rows written aside into the store's table, empty now, in one transaction
 // that first runs `beforeRows`: SQLite copies a table into an empty one of the same
-// definition page by page, its indexes with it, without reading a row. Throws (nothing
+// definition record by record, its indexes with it, without decoding a row. Throws (nothing
 // copied) unless the table then holds exactly the rows written aside.
 void copyRowsAside(Database &db, const std::string &table, TableAside &aside,
                    const std::function<void()> &beforeRows)
 {
     const std::optional<qint64> rows = aside.wait();
-    db.execute("ATTACH DATABASE ? AS aside", Json::array({ss(aside.scratchPath())}));
-    struct Detach
-    {
-        Database &db;
-        ~Detach()
-        {
-            try {
-                db.exec("DETACH DATABASE aside");
-            } catch (...) {
-            }
-        }
-    } detach{db};
+    const AttachedAside attached(db, aside);
     db.transaction([&] {
         beforeRows();
         if (db.scalar("SELECT EXISTS (SELECT 1 FROM main." + table + ")") != 0)
