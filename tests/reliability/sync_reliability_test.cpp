@@ -601,8 +601,8 @@ void expectIndexMatchesRows(Database &db)
 // search index the store writes from the reply itself: the same rows under the same
 // row numbers, every index whole, the same texts, kept in step by the triggers
 // afterwards, also through a connection that read the empty index before. A refused
-// reply stores nothing; rows written from another reply are not taken (the search
-// index is then made from the rows).
+// reply stores nothing and frees its scratch file at once; rows written from another
+// reply are not taken (the search index is then made from the rows).
 TEST(SyncTableStore, VouchersWrittenAsideAreWhatTheStoreWritesFromTheirReply)
 {
     TempSupportDir dir;
@@ -621,6 +621,8 @@ TEST(SyncTableStore, VouchersWrittenAsideAreWhatTheStoreWritesFromTheirReply)
     {
         const auto aside = TableDownload::TableAside::start(*db, QStringLiteral("bonds"), reply);
         EXPECT_FALSE(aside->rowsOf(reply));
+        // Its scratch file is gone already.
+        EXPECT_FALSE(QFile::exists(aside->scratchPath()));
         EXPECT_THROW(TableDownload::storeFile(*db, QStringLiteral("bonds"), reply, aside.get()), RecordFormatError);
     }
     EXPECT_EQ(rows(*db, "bonds"), 0);

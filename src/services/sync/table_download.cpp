@@ -1130,6 +1130,10 @@ void TableAside::build(const QString &replyPath)
     }
     sqlite3_finalize(insert);
     scratch.reset();
+    // A failed build gives its disk back at once (a full disk may be why it failed): the
+    // store is about to write the same rows itself.
+    if (!error.empty())
+        QFile::remove(m_scratch.fileName());
     std::lock_guard lock(m_state->mutex);
     m_state->done = true;
     m_state->ok = error.empty();
