@@ -5,9 +5,8 @@
 #include "utils/app_paths.h"
 #include "documents/doc_format.h"
 #include "documents/invoice_80_parts.h"
+#include "documents/sale_paper.h"
 #include "utils/double_actions.h"
-
-#include <cmath>
 
 using namespace Invoice80Parts;
 
@@ -38,9 +37,8 @@ QString Invoice80::createBuy(const Buy &buy, const QByteArray &currencySymbol, c
     e.push_back(labelRow(QStringLiteral("invNo"), buy.invoiceNo));
 
     // A return brings money back: its lines (stored with positive quantities) and its
-    // totals print below zero, as a sale return's paper does.
-    const bool isReturn = buy.type == QLatin1String("Return");
-    const auto shown = [isReturn](double amount) { return isReturn ? -std::fabs(amount) : amount; };
+    // totals print below zero, by the sale papers' rule for a return.
+    const auto shown = [&buy](double amount) { return SalePaper::signedAmount(buy.type, amount); };
     std::vector<ItemRow> rows;
     for (const BuyItem &line : buy.items)
         rows.push_back({DoubleActions::formatCurrency(shown((line.price + line.tax) * line.qty)),

@@ -10,9 +10,8 @@
 #include "documents/doc_format.h"
 #include "documents/doc_image.h"
 #include "documents/pdf_document.h"
+#include "documents/sale_paper.h"
 #include "utils/double_actions.h"
-
-#include <cmath>
 
 namespace {
 
@@ -77,10 +76,10 @@ DocNodePtr shopHeader(const Device &device, const QImage &logo)
 }
 
 // A return brings money back: its figures print below zero (its lines are stored with
-// positive quantities, its header below zero), as a sale return's paper does.
+// positive quantities, its header below zero), by the sale papers' rule for a return.
 double shownAmount(const Buy &buy, double amount)
 {
-    return buy.type == QLatin1String("Return") ? -std::fabs(amount) : amount;
+    return SalePaper::signedAmount(buy.type, amount);
 }
 
 DocNodePtr lineTable(const Buy &buy, const QList<BuyItem> &lines, int firstRow)

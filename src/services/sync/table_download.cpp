@@ -1240,10 +1240,10 @@ bool copyAside(Database &db, const std::string &table, const TableAside &aside, 
 
 // Copies the rows written aside into the store's table, empty now, in one transaction
 // that first runs `beforeRows`: SQLite copies a table into an empty one of the same
-// definition record by record, its indexes with it, without decoding a row. Throws (nothing
-// copied) unless the table then holds exactly the rows written aside.
-void copyRowsAside(Database &db, const std::string &table, TableAside &aside,
-                   const std::function<void()> &beforeRows)
+// definition record by record, its indexes with it, without decoding a row. Gives the
+// number of rows; throws (nothing copied) unless the table then holds exactly the rows
+// written aside.
+int copyRowsAside(Database &db, const std::string &table, TableAside &aside, const std::function<void()> &beforeRows)
 {
     const std::optional<qint64> rows = aside.wait();
     const AttachedAside attached(db, aside);
@@ -1255,6 +1255,7 @@ void copyRowsAside(Database &db, const std::string &table, TableAside &aside,
         if (!rows || copied != *rows)
             throw RecordFormatError("the rows written aside are not all there");
     });
+    return int(*rows);
 }
 
 // The tables a download of `table` writes: its own and its documents' lines.
@@ -1350,17 +1351,19 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     int stored = 0;
     bool replaced = false;
     std::optional<TextSearch::BulkWrite> derived;
+    const auto dropSearchTriggers = [&] {
+        for (const std::string &trigger : searchTriggerNames(table))
+            db.exec("DROP TRIGGER " + trigger);
+    };
     bool rowsCopied = false;
     if (aside && aside->rowsOf(path)) {
         try {
-            copyRowsAside(db, table, *aside, [&] {
+            stored = copyRowsAside(db, table, *aside, [&] {
                 // As below: the search index's and the sums' triggers are dropped with the
                 // rows' transaction.
-                for (const std::string &trigger : searchTriggerNames(table))
-                    db.exec("DROP TRIGGER " + trigger);
+                dropSearchTriggers();
                 derived.emplace(db, table);
             });
-            stored = int(*aside->wait());
             rowsCopied = true;
         } catch (const std::exception &e) {
             // Nothing of the copy is kept: the rows are written from the reply instead.
@@ -1382,10 +1385,8 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
             // (a store closed in between gets them at its next start, see TextSearch::ensure).
             // An index built aside has its triggers dropped here, so that the bulk write
             // leaves it alone.
-            if (aside) {
-                for (const std::string &trigger : searchTriggerNames(table))
-                    db.exec("DROP TRIGGER " + trigger);
-            }
+            if (aside)
+                dropSearchTriggers();
             derived.emplace(db, table);
             deferred.emplace(db, table);
             WriteStatements statements(true);
