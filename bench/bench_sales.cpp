@@ -8,6 +8,13 @@
 //                              only writes `count` 10-line cash sales after the warm-up
 //                              and prints their wall and processor time (user, system):
 //                              a run short enough for a profiler
+//   bench_sales --statements <count> <store>
+//                              writes `count` sales while recording their writing
+//                              statements with their values, then runs those statements
+//                              alone (prepared first, one transaction a sale) on a copy of
+//                              the store taken before: what the store's tables, indexes and
+//                              triggers take for a sale's rows without the program, beside
+//                              the program's own sales and the bare transaction
 //
 // The store: 50,000 items with 100,000 unit variations, 2,000 accounts, 200,000
 // past cash sales with 1,000,000 lines, their movements and vouchers. Figures:
@@ -36,6 +43,7 @@
 #include "utils/date_time.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -494,6 +502,159 @@ int runSales(const QString &path, int count)
     return 0;
 }
 
+// The same sales' writing statements alone: what the store's tables, indexes and
+// triggers take to write a sale's rows, without the program around them. The sales
+// are written through createSale on the store while their statements (with their
+// values) are recorded; a copy of the store taken before takes the recorded
+// statements, each sale's prepared first and then run in one transaction.
+struct Recorded
+{
+    std::vector<std::vector<std::string>> sales;
+    std::vector<qint64> changes; // the rows each sale changed
+};
+
+int traceStatement(unsigned, void *context, void *statement, void *text)
+{
+    auto *recorded = static_cast<Recorded *>(context);
+    const char *sql = static_cast<const char *>(text);
+    if (recorded->sales.empty() || std::strncmp(sql, "--", 2) == 0)
+        return 0; // a trigger's program: run by the statement that fires it
+    const auto startsWith = [sql](const char *word) { return sqlite3_strnicmp(sql, word, int(std::strlen(word))) == 0; };
+    if (!startsWith("INSERT") && !startsWith("UPDATE") && !startsWith("DELETE") && !startsWith("REPLACE"))
+        return 0;
+    char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    if (expanded) {
+        recorded->sales.back().emplace_back(expanded);
+        sqlite3_free(expanded);
+    }
+    return 0;
+}
+
+int runStatementsAlone(const QString &path, int count)
+{
+    std::mt19937 random(11);
+    {
+        auto svc = DatabaseService::open(nullptr, path);
+        const User user = BenchStore::cashier(svc->database(), false);
+        svc->setUser(user);
+        const BenchCatalog catalog(svc->database(), user);
+        if (catalog.size() == 0) {
+            std::fprintf(stderr, "the store has no items\n");
+            return 1;
+        }
+        for (int i = 0; i < 20; ++i)
+            svc->salesHelper().createSale(catalog.cashSale(random, 10));
+    }
+    const QString copy = path + QStringLiteral(".statements");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy)) {
+        std::fprintf(stderr, "cannot copy the store\n");
+        return 1;
+    }
+    // The first sales recorded warm the copy's connection up and are not timed.
+    constexpr int kWarmUp = 100;
+    Recorded recorded;
+    qint64 changes = 0;
+    {
+        auto svc = DatabaseService::open(nullptr, path);
+        const User user = BenchStore::cashier(svc->database(), false);
+        svc->setUser(user);
+        const BenchCatalog catalog(svc->database(), user);
+        sqlite3_trace_v2(svc->database().handle(), SQLITE_TRACE_STMT, &traceStatement, &recorded);
+        for (int i = 0; i < kWarmUp + count; ++i) {
+            const Sell sale = catalog.cashSale(random, 10);
+            recorded.sales.emplace_back();
+            const qint64 changedBefore = sqlite3_total_changes64(svc->database().handle());
+            if (!svc->salesHelper().createSale(sale)) {
+                std::fprintf(stderr, "a sale was refused\n");
+                return 1;
+            }
+            changes = sqlite3_total_changes64(svc->database().handle()) - changedBefore;
+            recorded.changes.push_back(changes);
+        }
+        sqlite3_trace_v2(svc->database().handle(), 0, nullptr, nullptr);
+    }
+    std::vector<double> aloneTimes, aloneCpu, saleTimes, saleCpu;
+    double bare = 0;
+    size_t statements = 0;
+    {
+        auto svc = DatabaseService::open(nullptr, copy);
+        Database &db = svc->database();
+        for (size_t i = 0; i < recorded.sales.size(); ++i) {
+            const std::vector<std::string> &sale = recorded.sales[i];
+            // Prepared here and finalized after: the connection's cache of statements
+            // is for the program's texts, not for thousands of one-off ones.
+            std::vector<sqlite3_stmt *> prepared;
+            prepared.reserve(sale.size());
+            for (const std::string &sql : sale) {
+                sqlite3_stmt *st = nullptr;
+                if (sqlite3_prepare_v2(db.handle(), sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+                    throw std::runtime_error("cannot prepare a recorded statement: "
+                                             + std::string(sqlite3_errmsg(db.handle())));
+                prepared.push_back(st);
+            }
+            const qint64 changedBefore = sqlite3_total_changes64(db.handle());
+            const double cpuStart = threadCpuMs();
+            const auto start = Bench::Clock::now();
+            db.transaction([&] {
+                for (sqlite3_stmt *st : prepared) {
+                    int rc = SQLITE_ROW;
+                    while (rc == SQLITE_ROW)
+                        rc = sqlite3_step(st);
+                    if (rc != SQLITE_DONE)
+                        throw std::runtime_error("a recorded statement failed: "
+                                                 + std::string(sqlite3_errmsg(db.handle())));
+                }
+            });
+            const double wall = Bench::msSince(start);
+            const double cpu = threadCpuMs() - cpuStart;
+            for (sqlite3_stmt *st : prepared)
+                sqlite3_finalize(st);
+            // Every row the sale wrote is written again: no writing statement was missed.
+            const qint64 changed = sqlite3_total_changes64(db.handle()) - changedBefore;
+            if (changed != recorded.changes[i]) {
+                std::fprintf(stderr, "the recorded statements of sale %zu changed %lld rows, the sale %lld\n", i,
+                             static_cast<long long>(changed), static_cast<long long>(recorded.changes[i]));
+                return 1;
+            }
+            if (i < size_t(kWarmUp))
+                continue;
+            aloneTimes.push_back(wall);
+            aloneCpu.push_back(cpu);
+            statements += sale.size();
+        }
+        // The program's own sales on the same connection after them, for comparison.
+        const User user = BenchStore::cashier(db, false);
+        svc->setUser(user);
+        const BenchCatalog catalog(db, user);
+        for (int i = 0; i < count; ++i) {
+            const Sell sale = catalog.cashSale(random, 10);
+            const double cpuStart = threadCpuMs();
+            const auto start = Bench::Clock::now();
+            if (!svc->salesHelper().createSale(sale)) {
+                std::fprintf(stderr, "a sale was refused\n");
+                return 1;
+            }
+            saleTimes.push_back(Bench::msSince(start));
+            saleCpu.push_back(threadCpuMs() - cpuStart);
+        }
+        bare = bareTransaction(db, int(changes), 200);
+    }
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-wal"));
+    QFile::remove(copy + QStringLiteral("-shm"));
+    Bench::figure(QStringLiteral("sale_create_median"), Bench::median(saleTimes), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_create_cpu_median"), Bench::median(saleCpu), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_statements_per_sale"), double(statements) / double(count),
+                  QStringLiteral("statements"));
+    Bench::figure(QStringLiteral("sale_statements_alone_median"), Bench::median(aloneTimes), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("sale_statements_alone_cpu_median"), Bench::median(aloneCpu), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("bare_transaction_same_rows_median"), bare, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("ratio_statements_alone_to_bare_transaction"), Bench::median(aloneTimes) / bare,
+                  QStringLiteral("x"));
+    return 0;
+}
+
 int runBenchmark(const QString &path)
 {
     const bool build = !QFileInfo::exists(path);
@@ -650,6 +811,16 @@ int main(int argc, char **argv)
             }
             AppPaths::setSupportDir(QFileInfo(path).absolutePath());
             return runSales(path, count);
+        }
+        if (argc == 4 && std::strcmp(argv[1], "--statements") == 0) {
+            const QString path = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+            const int count = std::atoi(argv[2]);
+            if (count <= 0 || !QFileInfo::exists(path)) {
+                std::fprintf(stderr, "bench_sales: --statements needs a count above 0 and an existing store\n");
+                return 2;
+            }
+            AppPaths::setSupportDir(QFileInfo(path).absolutePath());
+            return runStatementsAlone(path, count);
         }
         if (argc == 3 && std::strcmp(argv[1], "--build") == 0) {
             const QString path = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
