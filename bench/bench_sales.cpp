@@ -52,7 +52,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -468,17 +470,28 @@ ThreadTimes threadTimes()
     return {ms(usage.ru_utime), ms(usage.ru_stime)};
 }
 
+// The store opened for a cashier, with the catalog its sales are drawn from.
+struct Till
+{
+    std::unique_ptr<DatabaseService> svc;
+    std::unique_ptr<BenchCatalog> catalog;
+
+    explicit Till(const QString &path) : svc(DatabaseService::open(nullptr, path))
+    {
+        const User user = BenchStore::cashier(svc->database(), false);
+        svc->setUser(user);
+        catalog = std::make_unique<BenchCatalog>(svc->database(), user);
+        if (catalog->size() == 0)
+            throw std::runtime_error("the store has no items");
+    }
+};
+
 // Writes `count` sales only (after the warm-up), for a profiler.
 int runSales(const QString &path, int count)
 {
-    auto svc = DatabaseService::open(nullptr, path);
-    const User user = BenchStore::cashier(svc->database(), false);
-    svc->setUser(user);
-    const BenchCatalog catalog(svc->database(), user);
-    if (catalog.size() == 0) {
-        std::fprintf(stderr, "the store has no items\n");
-        return 1;
-    }
+    const Till till(path);
+    auto &svc = till.svc;
+    const BenchCatalog &catalog = *till.catalog;
     std::mt19937 random(11);
     for (int i = 0; i < 20; ++i)
         svc->salesHelper().createSale(catalog.cashSale(random, 10));
@@ -534,16 +547,8 @@ int runStatementsAlone(const QString &path, int count)
 {
     std::mt19937 random(11);
     {
-        auto svc = DatabaseService::open(nullptr, path);
-        const User user = BenchStore::cashier(svc->database(), false);
-        svc->setUser(user);
-        const BenchCatalog catalog(svc->database(), user);
-        if (catalog.size() == 0) {
-            std::fprintf(stderr, "the store has no items\n");
-            return 1;
-        }
-        for (int i = 0; i < 20; ++i)
-            svc->salesHelper().createSale(catalog.cashSale(random, 10));
+        // What a store's first start converts is done before the copy is taken.
+        const Till first(path);
     }
     const QString copy = path + QStringLiteral(".statements");
     QFile::remove(copy);
@@ -556,10 +561,9 @@ int runStatementsAlone(const QString &path, int count)
     Recorded recorded;
     qint64 changes = 0;
     {
-        auto svc = DatabaseService::open(nullptr, path);
-        const User user = BenchStore::cashier(svc->database(), false);
-        svc->setUser(user);
-        const BenchCatalog catalog(svc->database(), user);
+        const Till till(path);
+        auto &svc = till.svc;
+        const BenchCatalog &catalog = *till.catalog;
         sqlite3_trace_v2(svc->database().handle(), SQLITE_TRACE_STMT, &traceStatement, &recorded);
         for (int i = 0; i < kWarmUp + count; ++i) {
             const Sell sale = catalog.cashSale(random, 10);
@@ -578,7 +582,9 @@ int runStatementsAlone(const QString &path, int count)
     double bare = 0;
     size_t statements = 0;
     {
-        auto svc = DatabaseService::open(nullptr, copy);
+        const Till till(copy);
+        auto &svc = till.svc;
+        const BenchCatalog &catalog = *till.catalog;
         Database &db = svc->database();
         for (size_t i = 0; i < recorded.sales.size(); ++i) {
             const std::vector<std::string> &sale = recorded.sales[i];
@@ -624,9 +630,6 @@ int runStatementsAlone(const QString &path, int count)
             statements += sale.size();
         }
         // The program's own sales on the same connection after them, for comparison.
-        const User user = BenchStore::cashier(db, false);
-        svc->setUser(user);
-        const BenchCatalog catalog(db, user);
         for (int i = 0; i < count; ++i) {
             const Sell sale = catalog.cashSale(random, 10);
             const double cpuStart = threadCpuMs();
@@ -802,25 +805,16 @@ int main(int argc, char **argv)
             AppPaths::setSupportDir(QFileInfo(path).absolutePath());
             return BenchLoop::run(path);
         }
-        if (argc == 4 && std::strcmp(argv[1], "--sales") == 0) {
+        const bool sales = argc == 4 && std::strcmp(argv[1], "--sales") == 0;
+        if (sales || (argc == 4 && std::strcmp(argv[1], "--statements") == 0)) {
             const QString path = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
             const int count = std::atoi(argv[2]);
             if (count <= 0 || !QFileInfo::exists(path)) {
-                std::fprintf(stderr, "bench_sales: --sales needs a count above 0 and an existing store\n");
+                std::fprintf(stderr, "bench_sales: %s needs a count above 0 and an existing store\n", argv[1]);
                 return 2;
             }
             AppPaths::setSupportDir(QFileInfo(path).absolutePath());
-            return runSales(path, count);
-        }
-        if (argc == 4 && std::strcmp(argv[1], "--statements") == 0) {
-            const QString path = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
-            const int count = std::atoi(argv[2]);
-            if (count <= 0 || !QFileInfo::exists(path)) {
-                std::fprintf(stderr, "bench_sales: --statements needs a count above 0 and an existing store\n");
-                return 2;
-            }
-            AppPaths::setSupportDir(QFileInfo(path).absolutePath());
-            return runStatementsAlone(path, count);
+            return sales ? runSales(path, count) : runStatementsAlone(path, count);
         }
         if (argc == 3 && std::strcmp(argv[1], "--build") == 0) {
             const QString path = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
@@ -834,7 +828,7 @@ int main(int argc, char **argv)
         }
         if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
             std::fprintf(stderr, "usage: bench_sales [store] | bench_sales --loop <store> | bench_sales --build <store> | "
-                                 "bench_sales --sales <count> <store>\n");
+                                 "bench_sales --sales <count> <store> | bench_sales --statements <count> <store>\n");
             return 2;
         }
         QTemporaryDir tmp;
