@@ -72,15 +72,20 @@ protected:
         return s;
     }
 
+    QString writeSales(const QList<Sell> &sales, bool withUser = false, bool withAccount = false)
+    {
+        SalesUtils report;
+        report.generateData(sales, withAccount ? std::optional<Account>(m_account) : std::nullopt,
+                            withUser ? std::optional<User>(m_user) : std::nullopt);
+        return InvoiceA4::createSalesReport(m_device, m_start, m_end, report, m_dir.file(QStringLiteral("sheet_1.pdf")));
+    }
+
     QString writeSales(int documents, bool withUser, bool withAccount)
     {
         QList<Sell> sales;
         for (int i = 0; i < documents; ++i)
             sales.append(sale(QStringLiteral("INV%1").arg(i + 1, 4, 10, QLatin1Char('0')), 115, 15, 10, 3));
-        SalesUtils report;
-        report.generateData(sales, withAccount ? std::optional<Account>(m_account) : std::nullopt,
-                            withUser ? std::optional<User>(m_user) : std::nullopt);
-        return InvoiceA4::createSalesReport(m_device, m_start, m_end, report, m_dir.file(QStringLiteral("sheet_1.pdf")));
+        return writeSales(sales, withUser, withAccount);
     }
 
     OutputDir m_dir;
@@ -168,11 +173,8 @@ TEST_P(A4Sheets, ReportHasElevenDocumentsAPage)
 
 TEST_P(A4Sheets, ReportRowShowsNetDiscountTaxAndTotal)
 {
-    QList<Sell> sales{sale(QStringLiteral("S-1"), 115, 15, 10, 3), sale(QStringLiteral("S-2"), 1234.5, 0, 0, 1)};
-    SalesUtils report;
-    report.generateData(sales, std::nullopt, std::nullopt);
-    const PdfContent pdf = readPdf(
-        InvoiceA4::createSalesReport(m_device, m_start, m_end, report, m_dir.file(QStringLiteral("sheet_1.pdf"))));
+    const PdfContent pdf =
+        readPdf(writeSales({sale(QStringLiteral("S-1"), 115, 15, 10, 3), sale(QStringLiteral("S-2"), 1234.5, 0, 0, 1)}));
     ASSERT_EQ(pdf.pages, 1);
     const QString &page = pdf.texts[0];
     // Columns from the left in both languages: number, lines, net, discount, tax, total.
@@ -194,10 +196,7 @@ TEST_P(A4Sheets, ReportRowsOfRefundsReadBelowZero)
     credit.type = QStringLiteral("CreditNote");
     Sell debit = sale(QStringLiteral("D-1"), 6.9, 0.9, 0, 1);
     debit.type = QStringLiteral("DebitNote");
-    SalesUtils report;
-    report.generateData({back, credit, debit}, std::nullopt, std::nullopt);
-    const PdfContent pdf = readPdf(
-        InvoiceA4::createSalesReport(m_device, m_start, m_end, report, m_dir.file(QStringLiteral("sheet_1.pdf"))));
+    const PdfContent pdf = readPdf(writeSales({back, credit, debit}));
     ASSERT_EQ(pdf.pages, 1);
     const QString &page = pdf.texts[0];
     EXPECT_TRUE(page.contains(QStringLiteral("R-1 1 -11.15 -1.15 -1.50 -11.50"))) << page.toStdString();

@@ -472,7 +472,6 @@ AmountSummary SaleReturnDialog::summaryOf(const SalesHelper::ReturnPlan &p)
     return AmountSummary::of(p.amount, p.tax, SalesHelper::calculateTotalDiscount(p.lines));
 }
 
-
 double SaleReturnDialog::calculateReturnSubtotal() const
 {
     return AmountSummary::amount(summaryOf(plan()).subtotal);

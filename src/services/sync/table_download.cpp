@@ -1001,7 +1001,7 @@ TableAside::TableAside(const QString &tableName, std::string createSql, std::vec
     : m_tableName(tableName), m_createSql(std::move(createSql)), m_tableSql(std::move(tableSql)),
       m_replyPath(replyPath), m_state(std::make_unique<State>())
 {
-    m_scratch.setFileTemplate(QDir::tempPath() + QStringLiteral("/sarvo-index-XXXXXX.db"));
+    m_scratch.setFileTemplate(QDir::tempPath() + QStringLiteral("/sarvo-aside-XXXXXX.db"));
     if (!m_scratch.open()) {
         m_state->done = true;
         m_state->error = "no scratch file";
@@ -1044,18 +1044,11 @@ void TableAside::build(const QString &replyPath)
 {
     const TextSearch::Index &index = *searchIndexOf(m_tableName);
     std::unique_ptr<Database> scratch;
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *insert = nullptr;
     qint64 rows = 0;
     bool rowsOk = false;
     std::string error;
     try {
-        auto check = [&](int rc) {
-            if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-                throw DatabaseError(std::string("scratch index: ") + (db ? sqlite3_errmsg(db) : "cannot open"), rc);
-        };
         scratch = Database::open(m_scratch.fileName());
-        db = scratch->handle();
         // A scratch file: nothing in it needs to survive a crash.
         scratch->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
         scratch->exec(m_createSql);
@@ -1080,7 +1073,7 @@ void TableAside::build(const QString &replyPath)
             marks += ", ?";
         }
         sql += ") VALUES (" + marks + ")";
-        check(sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr));
+        Statement insert = scratch->prepare(sql);
         PipelineRun run(m_tableName, replyPath, 2, [this, &index](const std::string &text) {
             return indexableWrites(m_tableName, index, text);
         });
@@ -1091,22 +1084,19 @@ void TableAside::build(const QString &replyPath)
                 for (const Writes &writes : batch) {
                     statements.apply(*scratch, writes);
                     const Json &row = writes.front().row;
-                    sqlite3_bind_int64(insert, 1, ++rows);
+                    insert.bind(1, qint64(++rows));
                     int i = 2;
                     for (const std::string &column : index.columns) {
                         const auto value = row.find(column);
-                        if (value != row.end() && value->is_string()) {
+                        if (value != row.end() && value->is_string())
                             // The text as the index's triggers give it (TextSearch::indexedText).
-                            const std::string text = TextSearch::indexedText(value->get_ref<const std::string &>());
-                            sqlite3_bind_text(insert, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
-                        } else {
-                            sqlite3_bind_null(insert, i);
-                        }
+                            insert.bind(i, std::string_view(
+                                               TextSearch::indexedText(value->get_ref<const std::string &>())));
+                        else
+                            insert.bindNull(i);
                         ++i;
                     }
-                    const int rc = sqlite3_step(insert);
-                    sqlite3_reset(insert);
-                    check(rc);
+                    insert.run();
                 }
             }
             if (m_state->stop)
@@ -1117,8 +1107,7 @@ void TableAside::build(const QString &replyPath)
         run.join();
         // Merged into one piece here, off the storing thread: the store's later writes
         // then merge only what they add (TextSearch makes its indexes the same way).
-        sqlite3_exec(db, ("INSERT INTO " + name + "(" + name + ") VALUES ('optimize')").c_str(), nullptr, nullptr,
-                     nullptr);
+        scratch->exec("INSERT INTO " + name + "(" + name + ") VALUES ('optimize')");
         // The rows are taken only as the store would have written them: each by a plain
         // INSERT, numbered 1 to `rows` in the reply's order, with every index made.
         for (const std::string &sql : afterRows)
@@ -1128,7 +1117,6 @@ void TableAside::build(const QString &replyPath)
     } catch (const std::exception &e) {
         error = e.what();
     }
-    sqlite3_finalize(insert);
     scratch.reset();
     // A failed build gives its disk back at once (a full disk may be why it failed): the
     // store is about to write the same rows itself.
