@@ -7,13 +7,20 @@
 #include "pdf_reader_fixture.h"
 
 #include "documents/invoice_80.h"
+#include "documents/invoice_a4.h"
+#include "documents/sale_paper.h"
+#include "documents/summaries/sales_utils.h"
 #include "documents/summaries/session_utils.h"
 #include "models/device.h"
+#include "screens/sales/sale_row.h"
+#include "services/balance_engine.h"
 #include "services/helpers/sales_helper.h"
 #include "services/refund_splits.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
 #include "utils/money.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -144,4 +151,94 @@ TEST(RefundParts, StoredRefundsAreConvertedOnceFromTheirVouchers)
     EXPECT_EQ(again.changed, 0);
     EXPECT_EQ(s.sales().findSale(*cashBack->id)->cash, 0);
     EXPECT_EQ(s.queue().size(), 2u);
+}
+
+// Every reader of a document's money, together, for each payment type: a sale at prices
+// with fractions of a cent and a line discount, a partial return, a credit note and a
+// debit note. Each document's 80 mm and A4 papers print the total its sales list row
+// shows and the sales report's row reads (a refund's below zero); the shift paper's cash
+// and e-payment are what the vouchers moved; and the documents' totals together are what
+// the statements read moved into the cash box, the e-payment account and what customers
+// owe (a walk-in sale's debit note is owed by the customers' group).
+TEST(RefundParts, EveryReaderOfEveryPaymentTypeReadsTheSameMoney)
+{
+    SalesStore s;
+    const std::vector<QString> watched{QStringLiteral("12101"), QStringLiteral("12102"), QStringLiteral("125"),
+                                       QStringLiteral("125001")};
+    auto drawerAndCustomer = [&] {
+        const BalanceEngine engine(s.db(), s.svc().accounts());
+        const BalanceEngine::Figures figures = engine.asAt(DateTimes::now().addDays(1));
+        qint64 sum = 0;
+        for (size_t i = 0; i < engine.chart().size(); ++i)
+            if (std::find(watched.begin(), watched.end(), engine.chart()[i].accountNo) != watched.end())
+                sum += figures.own[i]; // debit-positive
+        return sum;
+    };
+    const qint64 before = drawerAndCustomer();
+    auto taxed = [](double qty, double price, double discount = 0) {
+        return SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price, price * 0.15, discount);
+    };
+
+    std::vector<Sell> documents;
+    for (const char *type : {"Cash", "E-Payment", "Dual", "Delayed"}) {
+        SCOPED_TRACE(type);
+        const QList<SellItem> lines{taxed(3, 8.69, 0.43)};
+        Sell sale = QLatin1String(type) == QLatin1String("Delayed") ? s.customerSale(lines, QStringLiteral("125001"))
+                                                                     : SalesStore::sale(QString::fromLatin1(type), lines);
+        if (sale.type == QLatin1String("Dual")) {
+            sale.total = Money::rounded(sale.total);
+            sale.cash = 10;
+            sale.ePayment = sale.total - 10;
+        }
+        const auto sold = s.sales().createSale(sale);
+        ASSERT_TRUE(sold);
+        const auto back =
+            s.sales().processReturn(false, *sold->id, QString(), {taxed(1, 8.69, 0.43)}, kPartsClerk, kPartsClerkName);
+        const auto credit =
+            s.sales().createCreditNote({taxed(2, 0.57)}, *sold->id, QString(), kPartsClerk, kPartsClerkName);
+        const auto debit = s.sales().createDebitNote({taxed(2, 0.33)}, *sold->id, QString(), kPartsClerk, kPartsClerkName);
+        ASSERT_TRUE(back && credit && debit);
+        for (const Sell &d : {*sold, *back, *credit, *debit})
+            documents.push_back(*s.sales().findSale(*d.id));
+    }
+
+    TempSupportDir dir;
+    const QByteArray currency = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" "
+                                "height=\"10\"/></svg>";
+    SalesUtils report;
+    report.generateData(QList<Sell>(documents.begin(), documents.end()), std::nullopt, std::nullopt);
+    const PdfContent reportPaper = readPdf(InvoiceA4::createSalesReport(
+        *s.svc().device(), DateTimes::now().addDays(-1), DateTimes::now().addDays(1), report, dir.file(QStringLiteral("r.pdf"))));
+    qint64 totals = 0;
+    for (const Sell &d : documents) {
+        SCOPED_TRACE((d.type + QLatin1Char(' ') + d.invoiceNo).toStdString());
+        const double shown = SalePaper::signedAmount(d.type, d.total);
+        const qint64 cents = Money::cents(shown);
+        totals += cents;
+        // The list row.
+        SaleRow row(d, 0, {}, {});
+        EXPECT_EQ(row.findChild<QLabel *>(QStringLiteral("totalText"))->text(), figure(cents));
+        // The 80 mm paper.
+        const PdfContent receipt = readPdf(Invoice80::createSell(currency, *s.svc().device(), QByteArray(),
+                                                                 QStringLiteral("QR"), d, std::nullopt,
+                                                                 dir.file(QStringLiteral("80.pdf"))));
+        EXPECT_TRUE(receipt.pageHasFigure(0, figure(cents))) << receipt.texts[0].toStdString();
+        // The A4 paper, read right to left in visual order ("-12.34 ر.س" as "34.12 -ر.س").
+        const PdfContent a4 = readPdf(InvoiceA4::createSell(*s.svc().device(), QByteArray(), QStringLiteral("QR"), d,
+                                                            std::nullopt, dir.file(QStringLiteral("a4.pdf"))));
+        const qint64 whole = std::abs(cents);
+        const QString visual = QStringLiteral("%1.%2 %3ر.س")
+                                   .arg(whole % 100, 2, 10, QLatin1Char('0'))
+                                   .arg(whole / 100)
+                                   .arg(cents < 0 ? QStringLiteral("-") : QString());
+        EXPECT_TRUE(a4.has(QStringLiteral("Price Total ") + visual)) << a4.texts[0].toStdString();
+        // The sales report's row ends in the total, two decimals.
+        EXPECT_TRUE(reportPaper.has(QStringLiteral(" ") + DoubleActions::toFixed(shown, 2)))
+            << reportPaper.texts[0].toStdString();
+        EXPECT_TRUE(reportPaper.has(d.invoiceNo));
+    }
+    // The drawer as the shift paper and the vouchers read it; the money as the statements.
+    EXPECT_EQ(MoneyChecks::shiftSummary(s.svc()), MoneyChecks::vouchers(s.svc()));
+    EXPECT_EQ(drawerAndCustomer() - before, totals);
+    MoneyChecks::expectLinesAddUp(s.svc());
 }
