@@ -3,10 +3,13 @@
 #include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
 #include "widgets/floating_message.h"
+#include "widgets/overlay_dialog.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 AlertOverlay::AlertOverlay(AlertStack &stack, QWidget *host)
     : QObject(host)
@@ -65,6 +68,7 @@ void AlertOverlay::placeToasts()
         return;
     // The window's widgets are searched once for all the toasts.
     const QList<QRect> keptClear = m_toasts.isEmpty() ? QList<QRect>() : keptClearAreas();
+    QList<std::pair<CustomSnackbarContent *, QRect>> places;
     for (auto it = m_toasts.cbegin(); it != m_toasts.cend(); ++it) {
         CustomSnackbarContent *toast = it.value();
         const int bottom = m_stack.bottomOffsetOf(it.key());
@@ -72,14 +76,45 @@ void AlertOverlay::placeToasts()
             continue;
         const int x = m_host->width() - AlertStack::kRightMargin - toast->width();
         const int y = m_host->height() - bottom - clearance(keptClear, x, x + toast->width()) - toast->height();
-        toast->setPlace(QPoint(x, y));
+        places.append({toast, QRect(QPoint(x, y), toast->size())});
     }
+    // The stack as a whole rises above an open dialog's card that one of its toasts would
+    // cover. What a toast covers is its drawn card,
+    // without the clear strip below it.
+    auto drawn = [](const QRect &place) { return place.adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow); };
+    int stackTop = m_host->height(), stackBottom = 0;
+    for (const auto &[toast, place] : places) {
+        stackTop = qMin(stackTop, place.top());
+        stackBottom = qMax(stackBottom, drawn(place).bottom() + 1);
+    }
+    int lift = 0;
+    for (const QRect &card : places.isEmpty() ? QList<QRect>() : dialogCards()) {
+        for (const auto &[toast, place] : places) {
+            if (drawn(place).intersects(card))
+                lift = qMax(lift, stackBottom - (card.top() - kCardGap));
+        }
+    }
+    // A card too tall for that: as high as the window lets it, over the card's heading
+    // rather than its buttons.
+    lift = qMin(lift, qMax(0, stackTop - kTopMargin));
+    for (const auto &[toast, place] : places)
+        toast->setPlace(place.topLeft() - QPoint(0, lift));
     raiseToasts();
 }
 
 QList<QRect> AlertOverlay::keptClearAreas() const
 {
     return FloatingMessage::keptClearAreas(m_host);
+}
+
+QList<QRect> AlertOverlay::dialogCards() const
+{
+    QList<QRect> cards;
+    for (const OverlayDialog *dialog : m_host->findChildren<OverlayDialog *>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible() && !dialog->isClosed())
+            cards.append(QRect(dialog->card()->mapTo(m_host, QPoint(0, 0)), dialog->card()->size()));
+    }
+    return cards;
 }
 
 int AlertOverlay::clearance(const QList<QRect> &keptClear, int left, int right) const
@@ -112,9 +147,16 @@ bool AlertOverlay::eventFilter(QObject *watched, QEvent *event)
                 child->installEventFilter(this);
             scheduleRaise();
         }
-    } else if ((event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) && watched->parent() == m_host
-               && !isToast(watched)) {
+    } else if ((event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show
+                || (event->type() == QEvent::Hide && qobject_cast<OverlayDialog *>(watched)))
+               && watched->parent() == m_host && !isToast(watched)) {
+        // A dialog opening or closing moves the toasts too, and so does its card growing.
+        if (auto *dialog = qobject_cast<OverlayDialog *>(watched); dialog && event->type() == QEvent::Show)
+            dialog->card()->installEventFilter(this);
         scheduleRaise();
+    } else if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+        if (auto *dialog = qobject_cast<OverlayDialog *>(watched->parent()); dialog && dialog->card() == watched)
+            scheduleRaise();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -135,6 +177,6 @@ void AlertOverlay::scheduleRaise()
     m_raisePending = true;
     QTimer::singleShot(0, this, [this] {
         m_raisePending = false;
-        raiseToasts();
+        placeToasts();
     });
 }

@@ -13,8 +13,10 @@ class QWidget;
 // Draws the alerts of an AlertStack as toasts above everything else in a host widget
 // (the window's content), 20 from its right edge and stacked up from 20 above its
 // bottom edge, oldest lowest. A shown widget with the property keepClearOfAlerts (a
-// selling screen's totals and checkout bar) lifts the stack above itself. Attaches
-// itself to the stack for its lifetime.
+// selling screen's totals and checkout bar) lifts the stack above itself; so does the
+// card of an open overlay dialog the toasts would cover (its buttons are what is
+// pressed next), as far as the window has room above it. Attaches itself to the stack
+// for its lifetime.
 class AlertOverlay : public QObject
 {
     Q_OBJECT
@@ -36,12 +38,20 @@ private:
     void placeToasts();
     // Where the shown widgets to be kept clear stand in the host.
     QList<QRect> keptClearAreas() const;
+    // Where the cards of the open overlay dialogs stand in the host.
+    QList<QRect> dialogCards() const;
     // How far above the host's bottom edge the stack starts so that no toast of this
     // horizontal extent covers one of those areas.
     int clearance(const QList<QRect> &keptClear, int left, int right) const;
     void raiseToasts();
+    // Places and raises the toasts once the events of this turn are handled (a dialog's
+    // card has its place by then).
     void scheduleRaise();
     bool isToast(const QObject *object) const;
+
+    // The least room left above a stack lifted over a dialog's card, and between the two.
+    static constexpr int kTopMargin = 8;
+    static constexpr int kCardGap = 4;
 
     AlertStack &m_stack;
     QPointer<QWidget> m_host;

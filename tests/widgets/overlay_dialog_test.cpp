@@ -164,6 +164,65 @@ TEST_F(OverlayDialogTest, ToastsStayAboveDialogsOpenedAfterThem)
     delete overlay;
 }
 
+// A toast moves above the card of an open dialog where it would cover it (the card's
+// buttons are what is pressed next), also when the card grows under it, and back down
+// when the dialog closes. Over a card that leaves no room above it, the toast goes as high
+// as the window lets it, over the card's heading.
+TEST_F(OverlayDialogTest, ToastsMoveAboveTheCardOfADialogTheyWouldCover)
+{
+    m_window->resize(1024, 768);
+    AlertStack stack;
+    auto *overlay = new AlertOverlay(stack, m_window.get());
+    const QString id = stack.showAlert(MessageData{QStringLiteral("Printing"), QStringLiteral("Saved, but not printed")}, true);
+    CustomSnackbarContent *toast = overlay->toast(id);
+    ASSERT_NE(toast, nullptr);
+    const QRect before(toast->place(), toast->size());
+    EXPECT_EQ(before.bottom() + 1, 768 - AlertStack::kBottomMargin);
+    auto placed = [toast] { return QRect(toast->place(), toast->size()); };
+    auto open = [this](QWidget *filler) {
+        auto *dialog = new OverlayDialog(m_button);
+        dialog->setCardWidthRange(800, 800);
+        auto *layout = new QVBoxLayout(dialog->card());
+        layout->addWidget(filler);
+        layout->addWidget(new QPushButton(QStringLiteral("Save")));
+        dialog->open();
+        EXPECT_TRUE(eventually([dialog] { return dialog->isVisible(); }));
+        return dialog;
+    };
+    auto cardOf = [this](OverlayDialog *dialog) {
+        return QRect(dialog->card()->mapTo(m_window.get(), QPoint(0, 0)), dialog->card()->size());
+    };
+
+    // A card clear of the toast leaves it where it is.
+    auto *filler = new QWidget;
+    filler->setFixedHeight(200);
+    OverlayDialog *dialog = open(filler);
+    ASSERT_FALSE(cardOf(dialog).intersects(before));
+    QTest::qWait(20);
+    EXPECT_EQ(placed(), before);
+    // Grown down over it: the toast rises above the card.
+    filler->setFixedHeight(460);
+    ASSERT_TRUE(eventually([&] { return cardOf(dialog).intersects(before); }));
+    // Its drawn part, without the clear strip below it.
+    const int below = CustomSnackbarContent::kSpaceBelow;
+    EXPECT_TRUE(eventually([&] {
+        return placed().bottom() - below < cardOf(dialog).top() && placed().top() >= 8 && placed().left() == before.left();
+    }));
+    EXPECT_GT(m_window->children().indexOf(toast), m_window->children().indexOf(dialog));
+    dialog->close();
+    EXPECT_TRUE(eventually([&] { return placed() == before; }));
+
+    // A card from top to bottom: no room above it.
+    auto *tall = new QWidget;
+    tall->setFixedHeight(660);
+    dialog = open(tall);
+    ASSERT_TRUE(eventually([&] { return cardOf(dialog).intersects(before) && cardOf(dialog).bottom() > 700; }));
+    ASSERT_LT(cardOf(dialog).top(), before.height() - below + 12);
+    EXPECT_TRUE(eventually([&] { return placed() == before.translated(0, 8 - before.top()); }));
+    dialog->close();
+    delete overlay;
+}
+
 TEST_F(OverlayDialogTest, WithoutAParentItIsAWindowOfItsOwn)
 {
     auto *alert = new LogoutAlert(nullptr);
