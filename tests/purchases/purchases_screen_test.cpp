@@ -103,10 +103,10 @@ TEST(PurchaseRowTest, AReturnsRowShowsItsShareOfTheDiscount)
     back.createdAt = QDateTime(QDate(2026, 3, 15), QTime(14, 5));
     PurchaseRow row(back, 0, {}, {});
     EXPECT_EQ(row.findChild<QLabel *>(QStringLiteral("totalText"))->text(), QStringLiteral("-36.44"));
-    EXPECT_TRUE(row.findChild<QLabel *>(QStringLiteral("taxText"))->text().endsWith(QStringLiteral("-4.75")));
+    EXPECT_TRUE(row.findChild<QLabel *>(QStringLiteral("taxText"))->text().contains(QStringLiteral("-4.75")));
     QLabel *discount = row.findChild<QLabel *>(QStringLiteral("discountText"));
     EXPECT_TRUE(discount->isVisibleTo(&row));
-    EXPECT_TRUE(discount->text().endsWith(QStringLiteral("-5.09")));
+    EXPECT_TRUE(discount->text().contains(QStringLiteral("-5.09")));
 }
 
 // The last day counts up to its end; the next day's midnight is out. "Clear" drops the range.

@@ -1,7 +1,10 @@
 #include "sales_screens_fixture.h"
 
+#include "l10n/language.h"
+#include "models/buy.h"
 #include "models/pos_printer.h"
 #include "pdf_reader_fixture.h"
+#include "screens/purchases/purchase_row.h"
 #include "screens/sales/credit_debit_return_option.h"
 #include "screens/sales/price_adjustment_dialog.h"
 #include "screens/sales/sale_return_dialog.h"
@@ -26,8 +29,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 namespace {
+
+// A label's text as it reads, without the direction isolates around its numbers.
+QString withoutIsolates(QString text)
+{
+    text.remove(QChar(0x2066)).remove(QChar(0x2068)).remove(QChar(0x2069));
+    return text;
+}
 
 QStringList salesListNumbers(DocumentList *list)
 {
@@ -267,8 +279,62 @@ TEST_F(SalesScreensTest, RefundsShowBelowZeroInTheRefundColour)
         auto *total = row->findChild<QLabel *>(QStringLiteral("totalText"));
         EXPECT_EQ(total->text(), QString::fromLatin1(c.total)) << c.type;
         EXPECT_TRUE(total->styleSheet().contains(Theme::cssColor(c.colour))) << c.type;
-        EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("taxText"))->text(), QString::fromLatin1(c.tax)) << c.type;
+        EXPECT_EQ(withoutIsolates(row->findChild<QLabel *>(QStringLiteral("taxText"))->text()), QString::fromLatin1(c.tax))
+            << c.type;
     }
+}
+
+// In a right-to-left row the minus of a refund's tax and discount stands in front of the
+// digits, to their left, as the total's does (it went to their right, "1.50-"), on the
+// sales and the purchases lists.
+TEST(ListRowAmounts, ARefundsMinusStaysInFrontOfItsDigitsRightToLeft)
+{
+    Language::setCurrent(QStringLiteral("ar"));
+    Sell back;
+    back.type = QStringLiteral("Return");
+    back.invoiceNo = QStringLiteral("000000002");
+    back.total = -11.5;
+    back.tax = -1.5;
+    back.discount = -3;
+    back.createdAt = QDateTime(QDate(2026, 3, 15), QTime(14, 5));
+    Buy returned;
+    returned.type = QStringLiteral("Return");
+    returned.invoiceNo = QStringLiteral("000000003");
+    returned.total = -36.44;
+    returned.tax = -4.75;
+    returned.discount = -5.09;
+    returned.createdAt = back.createdAt;
+    SaleRow saleRow(back, 0, {}, {});
+    PurchaseRow purchaseRow(returned, 0, {}, {});
+    for (QWidget *row : {static_cast<QWidget *>(&saleRow), static_cast<QWidget *>(&purchaseRow)}) {
+        for (const char *name : {"taxText", "discountText"}) {
+            const QLabel *label = row->findChild<QLabel *>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            const QString text = label->text();
+            // Laid out as the label lays it out in a right-to-left row.
+            QTextLayout layout(text, label->font());
+            QTextOption option;
+            option.setTextDirection(Qt::RightToLeft);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(2000);
+            layout.endLayout();
+            const int minus = text.indexOf(QLatin1Char('-'));
+            ASSERT_GE(minus, 0) << text.toStdString();
+            int digit = minus + 1;
+            while (digit < text.size() && !text[digit].isDigit())
+                ++digit;
+            // Where each of the two characters is drawn.
+            auto drawnAt = [&line](int index) {
+                const QList<QGlyphRun> runs = line.glyphRuns(index, 1);
+                return runs.isEmpty() || runs.first().positions().isEmpty() ? -1.0 : runs.first().positions().first().x();
+            };
+            ASSERT_GE(drawnAt(minus), 0) << name;
+            EXPECT_LT(drawnAt(minus), drawnAt(digit)) << name << " " << text.toStdString();
+        }
+    }
+    Language::setCurrent(QStringLiteral("en"));
 }
 
 TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)

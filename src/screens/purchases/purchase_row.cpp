@@ -1,5 +1,6 @@
 #include "screens/purchases/purchase_row.h"
 
+#include "documents/doc_format.h"
 #include "l10n/s.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
@@ -109,9 +110,12 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
 void PurchaseRow::retranslate()
 {
     m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(" : "));
-    m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(": ") + DoubleActions::formatCurrency(m_purchase.tax));
+    // The amounts isolated left to right: a return's minus stays in front of its digits
+    // in a right-to-left row.
+    m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(": ")
+                        + DocFormat::ltr(DoubleActions::formatCurrency(m_purchase.tax)));
     m_discountLabel->setText(QStringLiteral(" • ") + S::t("Discount", "تخفيض") + QStringLiteral(": ")
-                             + DoubleActions::formatCurrency(m_purchase.discount));
+                             + DocFormat::ltr(DoubleActions::formatCurrency(m_purchase.discount)));
     for (QLabel *label : m_leadingLabels)
         ListRowParts::alignLeading(label);
     m_return->setToolTip(S::t("Return", "إرجاع"));

@@ -1,5 +1,6 @@
 #include "screens/sales/sale_row.h"
 
+#include "documents/doc_format.h"
 #include "l10n/s.h"
 #include "utils/double_actions.h"
 #include "widgets/amount_label.h"
@@ -150,10 +151,12 @@ void SaleRow::retranslate()
     m_customer->setText(customer);
     m_customer->setToolTip(customer);
     m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(" : "));
+    // The amounts isolated left to right: a refund's minus stays in front of its digits
+    // in a right-to-left row.
     m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(" : ")
-                        + DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.tax)));
+                        + DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.tax))));
     m_discountLabel->setText(QStringLiteral(" • ") + S::t("Discount", "تخفيض") + QStringLiteral(": ")
-                             + DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.discount)));
+                             + DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.discount))));
     for (QLabel *label : m_leadingLabels)
         ListRowParts::alignLeading(label);
     m_options->setToolTip(S::t("Invoice Options", "خيارات الفاتورة"));
