@@ -290,22 +290,17 @@ TEST_F(SalesScreensTest, RefundsShowBelowZeroInTheRefundColour)
 TEST(ListRowAmounts, ARefundsMinusStaysInFrontOfItsDigitsRightToLeft)
 {
     Language::setCurrent(QStringLiteral("ar"));
-    Sell back;
-    back.type = QStringLiteral("Return");
-    back.invoiceNo = QStringLiteral("000000002");
-    back.total = -11.5;
-    back.tax = -1.5;
-    back.discount = -3;
-    back.createdAt = QDateTime(QDate(2026, 3, 15), QTime(14, 5));
-    Buy returned;
-    returned.type = QStringLiteral("Return");
-    returned.invoiceNo = QStringLiteral("000000003");
-    returned.total = -36.44;
-    returned.tax = -4.75;
-    returned.discount = -5.09;
-    returned.createdAt = back.createdAt;
-    SaleRow saleRow(back, 0, {}, {});
-    PurchaseRow purchaseRow(returned, 0, {}, {});
+    auto returnOf = [](auto document, double total, double tax, double discount) {
+        document.type = QStringLiteral("Return");
+        document.invoiceNo = QStringLiteral("000000002");
+        document.total = total;
+        document.tax = tax;
+        document.discount = discount;
+        document.createdAt = QDateTime(QDate(2026, 3, 15), QTime(14, 5));
+        return document;
+    };
+    SaleRow saleRow(returnOf(Sell(), -11.5, -1.5, -3), 0, {}, {});
+    PurchaseRow purchaseRow(returnOf(Buy(), -36.44, -4.75, -5.09), 0, {}, {});
     for (QWidget *row : {static_cast<QWidget *>(&saleRow), static_cast<QWidget *>(&purchaseRow)}) {
         for (const char *name : {"taxText", "discountText"}) {
             const QLabel *label = row->findChild<QLabel *>(QString::fromLatin1(name));
