@@ -133,3 +133,29 @@ TEST(Fields, ReadersFollowTheRowConventions)
 }
 
 } // namespace
+
+#include "utils/plain_text.h"
+
+TEST(PlainText, ControlCharactersAreDroppedAndTheRestKept)
+{
+    struct Case
+    {
+        QString in;
+        bool multiLine;
+        QString out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Sugar"), false, QStringLiteral("Sugar")},
+        {QString::fromUtf8("Sugar\x01\x1b[2J"), false, QStringLiteral("Sugar[2J")},
+        {QStringLiteral("a\tb\nc\r"), false, QStringLiteral("abc")},
+        {QStringLiteral("a\tb\nc\r"), true, QStringLiteral("a\tb\nc\r")},
+        {QString(QChar(0)) + QStringLiteral("x") + QChar(0x7f) + QChar(0x85) + QChar(0x9f), true, QStringLiteral("x")},
+        // Arabic letters, bidi isolates and marks are not control characters.
+        {QString::fromUtf8("كولا \u2066123\u2069 \u200f"), false, QString::fromUtf8("كولا \u2066123\u2069 \u200f")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PlainText::clean(c.in, c.multiLine), c.out) << c.in.toStdString();
+        EXPECT_EQ(PlainText::hasControl(c.in, c.multiLine), c.in != c.out);
+        EXPECT_EQ(PlainText::clean(c.in.toStdString(), c.multiLine), c.out.toStdString()) << c.in.toStdString();
+    }
+}
