@@ -10,8 +10,11 @@
 - a file of src/widgets/ is used by two modules or more (the program's own shell, src/app/
   and the router, counts as one more user);
 - no string literal and no comment in a file of src/screens/ or src/widgets/ holds SQL (a
-  clause, an ordering, a search pattern or a query): screens and controls ask the services
-  for their data by name; the SQL lives below them.
+  clause, an ordering, a search pattern or a query, in capitals or not, a named parameter,
+  a value joined in between quotes): screens and controls ask the services for their data
+  by name; the SQL lives below them.
+
+Sources and headers are read by every ending C++ uses (.h, .hpp, .cpp, .cc, ...).
 
 Prints what breaks a rule, one line each; exits 1 then, 0 with "ok" otherwise."""
 import os
@@ -25,6 +28,10 @@ ROUTER = 'screens/router'
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                        os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src'))
 include = re.compile(r'^[ \t]*#[ \t]*include[ \t]*[<"]([^">]+)[">]', re.M)
+
+# C++ sources and headers by every ending the compiler takes for them.
+SOURCE_ENDINGS = ('.h', '.hpp', '.hh', '.hxx', '.cpp', '.cc', '.cxx')
+HEADER_ENDINGS = ('.h', '.hpp', '.hh', '.hxx')
 
 def stem(path):
     return path.rsplit('.', 1)[0]
@@ -54,7 +61,7 @@ includes = []  # (file, header as written, included file), all relative to src
 sources = []
 for folder, _, names in os.walk(root):
     for name in names:
-        if name.endswith(('.h', '.cpp')):
+        if name.endswith(SOURCE_ENDINGS):
             path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, '/')
             sources.append(path)
             with open(os.path.join(root, path), encoding='utf-8') as text:
@@ -91,7 +98,7 @@ def owners(path, seen):
     if not path.startswith('widgets/'):
         return {path.split('/')[0]}
     found = set()
-    for user in users.get(stem(path) + '.h', ()):
+    for user in set().union(*(users.get(stem(path) + ending, set()) for ending in HEADER_ENDINGS)):
         if stem(user) != stem(path) and user not in seen:
             found |= owners(user, seen | {user})
     return found
@@ -101,7 +108,7 @@ for path in sorted(sources):
         problems.append(f'src/{path}: outside every layer folder')
     elif path.startswith('screens/') and path.count('/') == 1 and stem(path) != ROUTER:
         problems.append(f'src/{path}: directly under src/screens/ (only the router lives there)')
-for path in sorted(p for p in sources if p.startswith('widgets/') and p.endswith('.h')):
+for path in sorted(p for p in sources if p.startswith('widgets/') and p.endswith(HEADER_ENDINGS)):
     modules = owners(path, {path})
     if len(modules) < 2:
         problems.append(f'src/{path}: used by {", ".join(sorted(modules)) or "nothing"} only')
@@ -139,6 +146,27 @@ SQL = [
     # SQL's functions
     re.compile(r'\b(?:COALESCE|IFNULL|NULLIF|IIF|GROUP_CONCAT|TOTAL|SUM|COUNT|MAX|MIN|AVG)\s*\(\s*(?:\*|DISTINCT\b|[a-z_][\w.]*\s*[,)])'),
     re.compile(r'\b(?:COALESCE|IFNULL|NULLIF)\s*\(', re.I),
+    # the same clauses and statements in small or mixed letters, by their shape (so that
+    # "Select an item from the list" or "Order by name" stays an interface text): a
+    # select list and a table followed by the end or a clause, a condition after WHERE, a
+    # statement with its table and what follows it, an ordering cut off for a column to
+    # be joined on
+    re.compile(r'\bselect\s+(?:distinct\s+)?(?:[\w.*]+(?:\s*\([^()]*\))?(?:\s+as\s+\w+)?\s*,\s*)*'
+               r'[\w.*]+(?:\s*\([^()]*\))?(?:\s+as\s+\w+)?\s+from\s+[\w.]+'
+               r'(?:\s*$|\s*[,;)]|\s+(?:where|join|inner|left|cross|natural|order|group|limit|as)\b)', re.I),
+    re.compile(r'\bwhere\s+[\w.]+\s*(?:=|==|!=|<>|<=|>=|<|>)\s*(?:\?|\'|-?\d|[:@$][A-Za-z_])', re.I),
+    re.compile(r'\bwhere\s+[\w.]+\s+(?:not\s+)?(?:like|glob|between|in\s*\(|is\s+(?:not\s+)?null\b)', re.I),
+    re.compile(r'\binsert\s+(?:or\s+\w+\s+)?into\s+[\w.]+\s*(?:\(|$|(?:values|select|default)\b)', re.I),
+    re.compile(r'\bdelete\s+from\s+[\w.]+\s*(?:$|;|where\b)', re.I),
+    re.compile(r'\bupdate\s+[\w.]+\s+set\s+[\w.]+\s*=', re.I),
+    re.compile(r'\bcreate\s+(?:temp\w*\s+|virtual\s+|unique\s+)?(?:table|index|view|trigger)\s+'
+               r'(?:if\s+not\s+exists\s+)?[\w.]+\s*(?:\(|$|on\b|as\b|using\b)', re.I),
+    re.compile(r'\b(?:order|group)\s+by\s*$', re.I),
+    # a named parameter: "name = :name", "id = @id", "total > $min", "name like :text"
+    re.compile(r'[\w.)]\s*(?:=|==|!=|<>|<=|>=|<|>)\s*[:@$][A-Za-z_]\w*'),
+    re.compile(r'\b(?:like|glob)\s+[:@$][A-Za-z_]\w*', re.I),
+    # a value joined into the clause between quotes: "name = '" + text + "'"
+    re.compile(r'(?:=|!=|<>|<=|>=|<|>|\blike|\bglob|\bin\s*\()\s*\'%?$', re.I),
 ]
 
 def pieces(text):

@@ -162,6 +162,10 @@ QString g = S::t("Total = %1", "الإجمالي = %1") + QStringLiteral("Is it 
 QString h = QStringLiteral("QPushButton:disabled { color: %1; }") + QStringLiteral("^\\d*\\.?\\d{0,2}$");
 const char quote = '"'; const int thousands = 1'000; // the next "text" is not SQL
 QString i = QStringLiteral("id") + QStringLiteral(": ") + QStringLiteral("desc") + "ription";
+QString j = S::t("Select all from the list, then update the price and set it where it belongs", "");
+QString k = S::t("Insert into the table below; delete from the cart what you do not need", "");
+QString l = S::t("Create table headings from the order, grouped by day", "") + QStringLiteral("Time: %1 = %2");
+QString m = QStringLiteral("Printer = %1 (%2)") + S::t("Where is it? Set where = here", "");
 '''
 
 
@@ -243,6 +247,49 @@ class SqlInScreensTest(unittest.TestCase):
             with self.subTest(code=code):
                 self.assertFailsWith({'widgets/button.cpp': head + code},
                                      f'src/widgets/button.cpp:{line}: SQL in a comment: {shown}')
+
+    def test_sql_in_small_or_mixed_letters_named_parameters_and_quoted_pieces_fail(self):
+        head = '#include "screens/router.h"\n'
+        cases = [
+            ('db.prepare("select name from items where type = ?");', '"select name from items where type = ?"'),
+            ('db.prepare("Select id, total From sales");', '"Select id, total From sales"'),
+            ('db.prepare("select count(*) as n from sales");', '"select count(*) as n from sales"'),
+            ('auto w = "where parentNo >= 5";', '"where parentNo >= 5"'),
+            ('auto w = "Where name like " + p;', '"Where name like "'),
+            ('db.execute("insert into items (id) values (?)");', '"insert into items (id) values (?)"'),
+            ('db.execute("Insert Or Replace Into bonds(id) Values(?)");', '"Insert Or Replace Into bonds(id) Values(?)"'),
+            ('db.execute("delete from items where id = ?");', '"delete from items where id = ?"'),
+            ('db.execute("update items set name = ?");', '"update items set name = ?"'),
+            ('db.exec("create index if not exists i on items(name)");', '"create index if not exists i on items(name)"'),
+            ('auto o = " order by " + column;', '" order by "'),
+            ('auto o = " Group By " + column;', '" Group By "'),
+            # named parameters
+            ('auto f = Filter("name = :name", args);', '"name = :name"'),
+            ('auto f = Filter("id=@id", args);', '"id=@id"'),
+            ('auto f = Filter("total > $min", args);', '"total > $min"'),
+            ('auto f = Filter("name like :text", args);', '"name like :text"'),
+            # a value joined between quotes
+            ('auto f = Filter("name = \'" + text + "\'");', '"name = \'"'),
+            ('auto f = Filter("name LIKE \'%" + text + "%\'");', '"name LIKE \'%"'),
+            ('auto f = Filter("type in (\'" + types.join("\',\'") + "\')");', '"type in (\'"'),
+        ]
+        for code, shown in cases:
+            with self.subTest(code=code):
+                self.assertFailsWith({'screens/b/b_screen.cpp': head + code + '\n'},
+                                     f'src/screens/b/b_screen.cpp:2: SQL in a string: {shown}')
+
+    def test_headers_and_sources_of_every_ending_are_read(self):
+        # A .hpp (or .cc, .hxx) file is held to the same rules as a .h or .cpp file.
+        self.assertFailsWith({'models/price.hpp': '#include "services/store.h"\n'},
+                             'src/models/price.hpp: includes services/store.h (services above models)')
+        self.assertFailsWith({'widgets/button.cc': '#include "widgets/button.h"\nauto q = "id DESC";\n'},
+                             'src/widgets/button.cc:2: SQL in a string: "id DESC"')
+        self.assertFailsWith({'screens/b/b_part.hpp': '#include "screens/a/a_part.h"\n'},
+                             'src/screens/b/b_part.hpp: includes screens/a/a_part.h (module a from module b)')
+        # A control of src/widgets/ declared in a .hpp counts the modules that include it.
+        code, lines = check({'widgets/chip.hpp': '#pragma once\n',
+                             'screens/a/a_screen.cpp': '#include "screens/router.h"\n#include "widgets/chip.hpp"\n'})
+        self.assertEqual((code, lines), (1, ['src/widgets/chip.hpp: used by a only']))
 
     def test_each_piece_of_sql_is_named(self):
         code, lines = check({
