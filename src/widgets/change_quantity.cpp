@@ -89,7 +89,12 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     m_field->setObjectName(QStringLiteral("valueField"));
     m_field->setAlignment(Qt::AlignCenter);
     m_field->setPlaceholderText(isPrice ? QStringLiteral("0.00") : QStringLiteral("0"));
-    m_field->setText(initialText(value));
+    // The number as the field's rule writes it (a price worked out from its tax may have
+    // more decimals than can be typed); confirmed untouched, it is the number itself.
+    m_startText = initialText(value);
+    if (!NumberEntry(maxDecimals()).accepts(m_startText))
+        m_startText = NumberEntry::text(value, maxDecimals());
+    m_field->setText(m_startText);
     m_field->setLayoutDirection(Qt::LeftToRight);
     NumberEntry::install(m_field, maxDecimals());
     m_clear->setObjectName(QStringLiteral("clearButton"));
@@ -288,8 +293,8 @@ void ChangeQuantity::validateAndSubmit()
         showError();
         return;
     }
-    const std::optional<double> read = NumberEntry::read(text);
-    if (!read || *read < 0) {
+    const std::optional<double> read = text == m_startText ? std::optional<double>(m_value) : NumberEntry::read(text);
+    if (!read || !(*read >= 0)) {
         showError();
         return;
     }

@@ -66,6 +66,7 @@ private:
 
     QString m_titleText;
     double m_value;
+    QString m_startText;
     bool m_isPrice;
     bool m_hasError = false;
     bool m_submitted = false;

@@ -377,3 +377,27 @@ TEST_F(ChangeQuantityTest, TheErrorLineMovesNothing)
         }
     }
 }
+
+// A number with more decimals than the mode types (a price worked out from its tax)
+// opens as the field's rule writes it, can be edited key by key, and confirmed untouched
+// is handed over as it was.
+TEST_F(ChangeQuantityTest, ANumberWithMoreDecimalsOpensEditableAndKeepsItsValue)
+{
+    const double price = 100 / 1.15;
+    open(QStringLiteral("Price"), price, true);
+    EXPECT_EQ(field()->text().toStdString(), "86.956521739");
+    press("confirmButton");
+    EXPECT_EQ(m_submitted, QList<double>{price});
+
+    m_submitted.clear();
+    open(QStringLiteral("Quantity"), 1.23456, false);
+    EXPECT_EQ(field()->text().toStdString(), "1.235");
+    field()->deselect();
+    field()->end(false);
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    EXPECT_EQ(field()->text().toStdString(), "1.23");
+    pressKeys(QStringLiteral("4"));
+    EXPECT_EQ(field()->text().toStdString(), "1.234");
+    press("confirmButton");
+    EXPECT_EQ(m_submitted, QList<double>{1.234});
+}
