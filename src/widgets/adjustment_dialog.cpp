@@ -1,21 +1,25 @@
 #include "widgets/adjustment_dialog.h"
 
 #include "l10n/s.h"
+#include "utils/amount_limit.h"
 #include "widgets/amount_label.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
+#include "widgets/number_entry.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using Theme::Swatch;
@@ -101,13 +105,42 @@ QString quantityText(double value)
     return text;
 }
 
-std::optional<double> readNumber(const QString &text)
+QLineEdit *numberField(const QString &objectName)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    NumberEntry::install(field);
+    return field;
+}
+
+TypedQuantity typedQuantity(const QString &text, double most)
+{
+    const double value = NumberEntry::read(text).value_or(0.0);
+    // Above what is left, or a number no document can carry: what is left.
+    if (!(value <= most) || !AmountLimit::within(value))
+        return {std::max(0.0, most), true};
+    return {std::max(0.0, value), false};
+}
+
+QString leftToReturnText(const QString &name, double left)
+{
+    const QString amount = NumberEntry::text(left);
+    return S::t(QStringLiteral("Only %1 of %2 left to return").arg(amount, name),
+                QStringLiteral("المتبقي للإرجاع من %2: %1 فقط").arg(amount, name));
+}
+
+void showStored(QLineEdit *field, std::optional<double> value)
+{
+    const QString shown = value ? NumberEntry::text(*value) : QString();
+    if (field->text() != shown)
+        field->setText(shown);
+}
+
+void keepPlaceWhenHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
 }
 
 void directReason(QPlainTextEdit *field)
@@ -203,6 +236,8 @@ QWidget *AdjustmentDialog::buildButtons(const ButtonsLook &look)
     style.fontSize = look.fontSize;
     style.padding = look.padding;
     row->setLayout(FormParts::footer(m_cancel, m_action, style));
+    // A message rises above the buttons rather than lie over them.
+    row->setProperty("keepClearOfAlerts", true);
     m_action->setObjectName(look.actionName);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_action, &QPushButton::clicked, this, &AdjustmentDialog::save);

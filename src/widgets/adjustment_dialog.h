@@ -11,6 +11,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLayout;
+class QLineEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,9 +41,29 @@ QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colo
 // A quantity as the sale dialogs write it: at least one digit after the point ("2.0",
 // "1.5", "0.333").
 QString quantityText(double value);
-// A number typed into a field: a decimal number with a point, an optional sign and
-// exponent, blanks around it ignored; none for any other text.
-std::optional<double> readNumber(const QString &text);
+
+// A line's quantity or price field: it takes a number as typed (NumberEntry), is never
+// rewritten while the clerk types, and shows the stored number once editing ends
+// (showStored on editingFinished). Its objectName is `objectName`.
+QLineEdit *numberField(const QString &objectName);
+// What a quantity typed into a line's field stores: the number, at most `most` (what is
+// left of the line); `clamped` when the text asked for more (or for a number the program
+// cannot take), which the dialog shows with its reason.
+struct TypedQuantity
+{
+    double value = 0;
+    bool clamped = false;
+};
+TypedQuantity typedQuantity(const QString &text, double most);
+// Why a typed quantity was brought down: only `left` of the line named is left to return.
+QString leftToReturnText(const QString &name, double left);
+// Shows what is stored in the field once its editing ends: the number exactly, or nothing
+// (its placeholder) for none.
+void showStored(QLineEdit *field, std::optional<double> value);
+
+// The widget keeps its place in its layout while it is hidden, so that what lies below it
+// does not move when it shows.
+void keepPlaceWhenHidden(QWidget *widget);
 
 // Lays the reason field's text out in the interface's direction: an Arabic reason
 // starts at the right of an Arabic dialog.

@@ -6,57 +6,25 @@
 #include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
+#include "widgets/number_entry.h"
 #include "services/helpers/document_support.h"
 #include "utils/amount_limit.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <string>
 
 using Theme::Swatch;
 
-namespace {
-
-// The number written with `decimals` decimals, rounded from its exact binary value to
-// the nearest such text; an exact half goes to the larger text.
-QString toFixed(double value, int decimals)
-{
-    std::array<char, 1500> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                      std::chars_format::fixed, 1074);
-    const std::string exact(buffer.data(), result.ptr);
-    const size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1, size_t(decimals));
-    if (exact[point + 1 + size_t(decimals)] >= '5') {
-        int i = int(digits.size()) - 1;
-        while (i >= 0 && digits[size_t(i)] == '9')
-            digits[size_t(i--)] = '0';
-        if (i >= 0)
-            ++digits[size_t(i)];
-        else
-            digits.insert(digits.begin(), '1');
-    }
-    if (decimals > 0)
-        digits.insert(digits.size() - size_t(decimals), ".");
-    QString text = QString::fromStdString(digits);
-    if (value < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
-        text.prepend(QLatin1Char('-'));
-    return text;
-}
-
-} // namespace
 
 ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice, QWidget *parent)
     : OverlayDialog(parent)
@@ -121,8 +89,14 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     m_field->setObjectName(QStringLiteral("valueField"));
     m_field->setAlignment(Qt::AlignCenter);
     m_field->setPlaceholderText(isPrice ? QStringLiteral("0.00") : QStringLiteral("0"));
-    m_field->setText(initialText(value));
+    // The number as the field's rule writes it (a price worked out from its tax may have
+    // more decimals than can be typed); confirmed untouched, it is the number itself.
+    m_startText = initialText(value);
+    if (!NumberEntry(maxDecimals()).accepts(m_startText))
+        m_startText = NumberEntry::text(value, maxDecimals());
+    m_field->setText(m_startText);
     m_field->setLayoutDirection(Qt::LeftToRight);
+    NumberEntry::install(m_field, maxDecimals());
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_clear->setFixedSize(32, 32);
     m_clear->setFocusPolicy(Qt::NoFocus);
@@ -142,6 +116,13 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
+    // Two lines of its own whether it shows or not: the keypad and Confirm never move.
+    QFont errorFont = m_error->font();
+    errorFont.setPixelSize(13);
+    m_error->setFixedHeight(2 * QFontMetrics(errorFont).lineSpacing() + 2);
+    QSizePolicy errorPolicy = m_error->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    m_error->setSizePolicy(errorPolicy);
     m_error->hide();
 
     m_currentRow->setObjectName(QStringLiteral("currentRow"));
@@ -213,12 +194,17 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     connect(m_keyPad, &KeyPad::decimalPressed, this, &ChangeQuantity::onDecimal);
     connect(m_keyPad, &KeyPad::clearPressed, this, &ChangeQuantity::onClear);
     connect(m_clear, &QPushButton::clicked, this, &ChangeQuantity::onClear);
-    connect(m_field, &QLineEdit::textEdited, this, &ChangeQuantity::onTextEdited);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_clear->setVisible(!text.isEmpty());
+        // A number that cannot be taken is refused as soon as it is typed, and stays
+        // refused in sight until it is changed.
         m_refused.reset();
+        if (const std::optional<double> number = NumberEntry::read(text); number && !refusalOf(*number).isEmpty())
+            m_refused = number;
         m_error->setText(errorText());
-        setHasError(false);
+        m_shake->stop();
+        cardEffect()->setOffsetX(0);
+        setHasError(m_refused.has_value());
     });
     connect(m_field, &QLineEdit::returnPressed, this, &ChangeQuantity::validateAndSubmit);
     connect(m_confirm, &QPushButton::clicked, this, &ChangeQuantity::validateAndSubmit);
@@ -273,37 +259,22 @@ void ChangeQuantity::changeEvent(QEvent *event)
         refreshLook();
 }
 
-void ChangeQuantity::onTextEdited(const QString &text)
-{
-    static const QRegularExpression price(QStringLiteral("^[0-9]*\\.?[0-9]{0,9}"));
-    static const QRegularExpression quantity(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}"));
-    const QString kept = (m_isPrice ? price : quantity).match(text).captured(0);
-    if (kept == text)
-        return;
-    const int cursor = m_field->cursorPosition();
-    m_field->setText(kept);
-    m_field->setCursorPosition(qMin(cursor, int(kept.size())));
-}
-
 void ChangeQuantity::onDigit(int digit)
 {
     m_field->setFocus();
-    QString text = m_field->text() + QString::number(digit);
-    const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
-    if (point >= 0) {
-        bool ok = false;
-        const double number = QLocale::c().toDouble(text, &ok);
-        if (ok && std::isfinite(number))
-            text = toFixed(number, qMin(int(text.size() - point - 1), maxDecimals()));
-    }
-    m_field->setText(text);
+    // At the end of the text, as the mode's rule takes it: a decimal too many is not
+    // taken, and nothing typed is rewritten.
+    const QString text = m_field->text() + QString::number(digit);
+    if (NumberEntry(maxDecimals()).accepts(text))
+        m_field->setText(text);
 }
 
 void ChangeQuantity::onDecimal()
 {
     m_field->setFocus();
-    if (!m_field->text().contains(QLatin1Char('.')))
-        m_field->setText(m_field->text() + QLatin1Char('.'));
+    const QString text = m_field->text() + QLatin1Char('.');
+    if (NumberEntry(maxDecimals()).accepts(text))
+        m_field->setText(text);
 }
 
 void ChangeQuantity::onClear()
@@ -322,12 +293,12 @@ void ChangeQuantity::validateAndSubmit()
         showError();
         return;
     }
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(number) || number < 0) {
+    const std::optional<double> read = text == m_startText ? std::optional<double>(m_value) : NumberEntry::read(text);
+    if (!read || !(*read >= 0)) {
         showError();
         return;
     }
+    const double number = *read;
     if (!refusalOf(number).isEmpty()) {
         m_refused = number;
         m_error->setText(errorText());

@@ -12,11 +12,16 @@ class QPushButton;
 class QVariantAnimation;
 
 // The dialog in which one number, a quantity or a price, is typed on the keyboard or
-// the keypad and confirmed. A confirmed number (never empty, unreadable or negative) is
-// reported once through submitted() and the dialog closes; "Cancel", the close mark,
-// Escape and a tap outside close it without a number. A number above the largest amount
-// the program takes (AmountLimit), or one the caller's check refuses, stays in the
-// field with the refusal under it until it is changed.
+// the keypad and confirmed. The field takes digits and one point, with at most three
+// decimals for a quantity and nine for a price (NumberEntry): a key it does not take
+// (a letter, a decimal too many, from the keypad as from the keyboard) changes nothing,
+// and nothing typed is rewritten. A confirmed number (never empty, unreadable or
+// negative) is reported once through submitted() and the dialog closes; "Cancel", the
+// close mark, Escape and a tap outside close it without a number. A number above the
+// largest amount the program takes (AmountLimit), or one the caller's check refuses, is
+// refused as it is typed: it stays in the field with the refusal under it, and cannot be
+// confirmed, until it is changed. The refusal has its place kept under the field, so that
+// the keypad and the buttons never move.
 class ChangeQuantity : public OverlayDialog
 {
     Q_OBJECT
@@ -47,12 +52,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    int maxDecimals() const { return m_isPrice ? 9 : 2; }
+    int maxDecimals() const { return m_isPrice ? 9 : 3; }
     QColor accentColor() const;
     void onDigit(int digit);
     void onDecimal();
     void onClear();
-    void onTextEdited(const QString &text);
     void showError();
     void setHasError(bool hasError);
     // The refusal of the number, empty when it is taken.
@@ -62,11 +66,12 @@ private:
 
     QString m_titleText;
     double m_value;
+    QString m_startText;
     bool m_isPrice;
     bool m_hasError = false;
     bool m_submitted = false;
     Check m_check;
-    // The confirmed number that was refused, while the field still holds it.
+    // The number refused, while the field still holds it.
     std::optional<double> m_refused;
 
     QLabel *m_headerIcon;

@@ -1,5 +1,6 @@
 #include "widgets/dialog_scroll_area.h"
 
+#include <QEvent>
 #include <QScrollBar>
 
 namespace {
@@ -18,6 +19,25 @@ DialogScrollArea::DialogScrollArea(QWidget *content, QWidget *parent)
     // The card's own ground shows through (a scroll area fills its page with the base colour).
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &DialogScrollArea::keepPageWidth);
+    keepPageWidth();
+}
+
+void DialogScrollArea::keepPageWidth()
+{
+    // Without the bar its room stays empty on the bar's side: the right, or the left right
+    // to left (the margins are physical, the bar's side follows the direction).
+    const int room = verticalScrollBar()->maximum() > 0 ? 0 : verticalScrollBar()->sizeHint().width();
+    const QMargins margins = isRightToLeft() ? QMargins(room, 0, 0, 0) : QMargins(0, 0, room, 0);
+    if (viewportMargins() != margins)
+        setViewportMargins(margins);
+}
+
+void DialogScrollArea::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        keepPageWidth();
 }
 
 QSize DialogScrollArea::sizeHint() const

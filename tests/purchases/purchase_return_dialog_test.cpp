@@ -1,7 +1,11 @@
+#include "dialog_places.h"
+#include "keyboard.h"
 #include "purchase_screens_fixture.h"
+#include "screenshots.h"
 
 #include "screens/purchases/purchase_return_dialog.h"
 #include "services/database_service.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "widgets/floating_message.h"
 
@@ -37,6 +41,10 @@ protected:
     {
         return m_service->purchaseHelper().getTransactionsByOriginalPurchase(*purchase.id);
     }
+    double stockOf(const QString &item)
+    {
+        return m_service->itemHelper().findItemById(item)->qty;
+    }
 
     int m_returned = 0;
 };
@@ -55,13 +63,14 @@ TEST_F(PurchaseReturnDialogTest, PartialReturnShowsAndStoresTheProratedAmounts)
 
     // A new dialog is partial with nothing entered: nothing to process.
     EXPECT_FALSE(dialog->isFullReturn());
-    EXPECT_EQ(field(dialog, 0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(field(dialog, 0)->text(), QString());
+    EXPECT_EQ(field(dialog, 0)->placeholderText(), QStringLiteral("0"));
     EXPECT_FALSE(button(dialog, QStringLiteral("processButton"))->isEnabled());
     EXPECT_EQ(textOf(dialog, QStringLiteral("availableLabel_0")), QStringLiteral("Available: 2.0"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("paymentMethodValue")), QStringLiteral("Cash"));
 
     button(dialog, QStringLiteral("plusButton_0"))->click();
-    EXPECT_EQ(field(dialog, 0)->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(field(dialog, 0)->text(), QStringLiteral("1"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("50.00 SAR"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("7.50 SAR"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("discountValue")), QStringLiteral("-0.00 SAR"));
@@ -86,7 +95,8 @@ TEST_F(PurchaseReturnDialogTest, PartialReturnShowsAndStoresTheProratedAmounts)
     EXPECT_DOUBLE_EQ(returns[0].items[0].tax, 7.5);
 }
 
-// The field, minus and plus keep the quantity within 0 and what is left of the unit.
+// The field, minus and plus keep the quantity within 0 and what is left of the unit;
+// the field is left as typed until its editing ends, and then shows what is stored.
 TEST_F(PurchaseReturnDialogTest, QuantityStaysWithinWhatIsLeft)
 {
     openStore();
@@ -102,31 +112,160 @@ TEST_F(PurchaseReturnDialogTest, QuantityStaysWithinWhatIsLeft)
         std::function<void()> act;
         int entry;
         const char *shown;
+        double stored;
         bool minus, plus;
     };
+    const auto endEditing = [&](int entry) { QTest::keyClick(field(dialog, entry), Qt::Key_Return); };
     const std::vector<Step> steps = {
-        {"typed 5 on 3", [&] { QTest::keyClick(field(dialog, 0), Qt::Key_5); }, 0, "3.0", true, false},
-        {"minus from 3", [&] { button(dialog, QStringLiteral("minusButton_0"))->click(); }, 0, "2.0", true, true},
-        {"cleared", [&] { field(dialog, 0)->selectAll(); QTest::keyClick(field(dialog, 0), Qt::Key_Backspace); }, 0, "0.0", false, true},
-        {"plus 1", [&] { button(dialog, QStringLiteral("plusButton_1"))->click(); }, 1, "1.0", true, true},
-        {"plus 2", [&] { button(dialog, QStringLiteral("plusButton_1"))->click(); }, 1, "2.0", true, true},
-        {"plus to 2.5", [&] { button(dialog, QStringLiteral("plusButton_1"))->click(); }, 1, "2.5", true, false},
+        {"typed 5 on 3", [&] { QTest::keyClick(field(dialog, 0), Qt::Key_5); }, 0, "5", 3, true, false},
+        {"editing ends", [&] { endEditing(0); }, 0, "3", 3, true, false},
+        {"minus from 3", [&] { button(dialog, QStringLiteral("minusButton_0"))->click(); }, 0, "2", 2, true, true},
+        {"cleared", [&] { field(dialog, 0)->selectAll(); QTest::keyClick(field(dialog, 0), Qt::Key_Backspace); }, 0, "", 0, false, true},
+        {"cleared and ended", [&] { endEditing(0); }, 0, "", 0, false, true},
+        {"plus 1", [&] { button(dialog, QStringLiteral("plusButton_1"))->click(); }, 1, "1", 1, true, true},
+        {"plus 2", [&] { button(dialog, QStringLiteral("plusButton_1"))->click(); }, 1, "2", 2, true, true},
+        {"plus to 2.5", [&] { button(dialog, QStringLiteral("plusButton_1"))->click(); }, 1, "2.5", 2.5, true, false},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(field(dialog, step.entry)->text(), QString::fromLatin1(step.shown));
+        EXPECT_EQ(field(dialog, step.entry)->text().toStdString(), step.shown);
+        EXPECT_DOUBLE_EQ(dialog->quantity(step.entry), step.stored);
         EXPECT_EQ(button(dialog, QStringLiteral("minusButton_%1").arg(step.entry))->isEnabled(), step.minus);
         EXPECT_EQ(button(dialog, QStringLiteral("plusButton_%1").arg(step.entry))->isEnabled(), step.plus);
     }
 
-    // Letters and a second point are not taken; precision is kept behind one decimal.
+    // Letters, an exponent, a sign and a second point are not taken.
     field(dialog, 0)->clear();
-    QTest::keyClicks(field(dialog, 0), QStringLiteral("a"));
-    EXPECT_EQ(field(dialog, 0)->text(), QString());
-    dialog->updateQuantity(0, 1.26);
-    EXPECT_EQ(field(dialog, 0)->text(), QStringLiteral("1.3"));
-    EXPECT_DOUBLE_EQ(dialog->quantity(0), 1.26);
+    QTest::keyClicks(field(dialog, 0), QStringLiteral("a-1.2.e5"));
+    EXPECT_EQ(field(dialog, 0)->text().toStdString(), "1.25");
+    EXPECT_DOUBLE_EQ(dialog->quantity(0), 1.25);
+}
+
+// What the clerk types is what is returned: the field keeps the keys as they are typed
+// (an Arabic-Indic digit as its digit, a letter not at all), shows the stored quantity
+// once editing ends, and more than is left brings it down to what is left with the
+// reason in sight. The return stored and the stock it moves carry the same quantity.
+TEST_F(PurchaseReturnDialogTest, TypedQuantitiesAreStoredAsTyped)
+{
+    openStore();
+    struct Case
+    {
+        QString typed;
+        QStringList shown; // the field after each key
+        double stored;
+        QString settled;
+        bool clamped;
+    };
+    const std::vector<Case> cases = {
+        {"15", {"1", "15"}, 15, "15", false},
+        {"12", {"1", "12"}, 12, "12", false},
+        {"1.26", {"1", "1.", "1.2", "1.26"}, 1.26, "1.26", false},
+        {"1e13", {"1", "1", "11", "113"}, 20, "20", true},
+        {"١٥", {"1", "15"}, 15, "15", false},
+        {"0.0005", {"0", "0.", "0.0", "0.00", "0.000", "0.000"}, 0, "0", false},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE((language + QLatin1Char(' ') + c.typed).toStdString());
+            const Buy bought = storePurchase(
+                QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"), 20, 10)});
+            const double stock = stockOf(QStringLiteral("water"));
+            auto *dialog = openDialog(bought);
+            QLineEdit *edit = field(dialog, 0);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ASSERT_EQ(c.shown.size(), c.typed.size());
+            for (qsizetype i = 0; i < c.typed.size(); ++i) {
+                typeKeys(edit, c.typed.mid(i, 1));
+                EXPECT_EQ(edit->text().toStdString(), c.shown[i].toStdString()) << "key " << i;
+            }
+            EXPECT_DOUBLE_EQ(dialog->quantity(0), c.stored);
+            auto *available = dialog->findChild<QLabel *>(QStringLiteral("availableLabel_0"));
+            EXPECT_EQ(available->property("clamped").toBool(), c.clamped);
+            if (c.clamped) {
+                ASSERT_TRUE(FloatingMessage::current(dialog));
+                EXPECT_EQ(FloatingMessage::current(dialog)->text().toStdString(),
+                          language == QLatin1String("en") ? "Only 20 of Water left to return" : "المتبقي للإرجاع من مياه: 20 فقط");
+            }
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(edit->text().toStdString(), c.settled.toStdString());
+            if (!(c.stored > 0)) {
+                EXPECT_FALSE(button(dialog, QStringLiteral("processButton"))->isEnabled());
+                closeOverlayDialogs();
+                flushDeletes();
+                continue;
+            }
+            QTest::mouseClick(button(dialog, QStringLiteral("processButton")), Qt::LeftButton);
+            ASSERT_TRUE(dialog->isClosed());
+            const std::vector<Buy> returns = returnsOf(bought);
+            ASSERT_EQ(returns.size(), 1u);
+            ASSERT_EQ(returns[0].items.size(), 1);
+            EXPECT_DOUBLE_EQ(returns[0].items[0].qty, c.stored);
+            EXPECT_DOUBLE_EQ(stockOf(QStringLiteral("water")), stock - c.stored);
+            flushDeletes();
+        }
+    }
+}
+
+// Neither the first key nor any later one, nor switching between a full and a partial
+// return, moves the buttons, the mode cards or the quantity fields: growing content
+// scrolls inside the list. Both languages, both window sizes.
+TEST_F(PurchaseReturnDialogTest, NothingMovesWhileTypingOrSwitchingModes)
+{
+    openStore();
+    const Buy few = storePurchase(
+        QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"), 20, 10, 1.5),
+                                 line(QStringLiteral("juice"), QStringLiteral("u-can"), QStringLiteral("Can"), 6, 4)});
+    QList<BuyItem> manyLines;
+    for (int i = 0; i < 6; ++i)
+        manyLines.append(line(i % 2 ? QStringLiteral("juice") : QStringLiteral("water"), i % 2 ? QStringLiteral("u-can") : QStringLiteral("u-bottle"),
+                              i % 2 ? QStringLiteral("Can") : QStringLiteral("Bottle"), 10 + i, 5));
+    const Buy many = storePurchase(QStringLiteral("Delayed"), manyLines);
+    const QStringList fixed = {QStringLiteral("processButton"), QStringLiteral("cancelButton"), QStringLiteral("closeButton"),
+                               QStringLiteral("fullReturnCard"), QStringLiteral("partialReturnCard"),
+                               QStringLiteral("returnHeader"), QStringLiteral("returnSummary")};
+    const QStringList fields = fixed + QStringList{QStringLiteral("quantityField_0"), QStringLiteral("quantityField_1"),
+                                                   QStringLiteral("plusButton_0"), QStringLiteral("minusButton_1")};
+    for (const Buy &purchase : {few, many}) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            setLanguage(language);
+            for (const QSize &size : kScreenSizes) {
+                m_window->resize(size);
+                QTest::qWait(50);
+                const QString where = QStringLiteral("%1 lines %2 %3").arg(purchase.items.size()).arg(language).arg(size.width());
+                SCOPED_TRACE(where.toStdString());
+                auto *dialog = openDialog(purchase);
+                settleDialog(dialog);
+                const DialogPlaces opened = dialogPlaces(dialog, fields);
+                const auto expectStill = [&](const QStringList &names, const char *after) {
+                    QTest::qWait(20);
+                    DialogPlaces before = opened;
+                    for (auto it = before.controls.begin(); it != before.controls.end();)
+                        it = names.contains(it.key()) ? std::next(it) : before.controls.erase(it);
+                    EXPECT_EQ(movedPlaces(before, dialogPlaces(dialog, names), dialog), "") << after;
+                };
+                QTest::mouseClick(field(dialog, 0), Qt::LeftButton);
+                for (const QString key : {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0")}) {
+                    QTest::keyClicks(field(dialog, 0), key);
+                    expectStill(fields, "a key in the first field");
+                }
+                QTest::mouseClick(field(dialog, 1), Qt::LeftButton);
+                QTest::keyClicks(field(dialog, 1), QStringLiteral("2"));
+                expectStill(fields, "a key in the second field");
+                saveScreenshot(m_window.get(), QStringLiteral("purchase_return_typed_%1_%2_%3").arg(purchase.items.size()).arg(language).arg(size.width()), 0);
+                QTest::mouseClick(button(dialog, QStringLiteral("fullReturnCard")), Qt::LeftButton);
+                ASSERT_TRUE(dialog->isFullReturn());
+                expectStill(fixed, "full return");
+                saveScreenshot(m_window.get(), QStringLiteral("purchase_return_full_%1_%2_%3").arg(purchase.items.size()).arg(language).arg(size.width()), 0);
+                QTest::mouseClick(button(dialog, QStringLiteral("partialReturnCard")), Qt::LeftButton);
+                ASSERT_FALSE(dialog->isFullReturn());
+                expectStill(fields, "back to partial");
+                closeOverlayDialogs();
+                flushDeletes();
+            }
+        }
+    }
 }
 
 TEST_F(PurchaseReturnDialogTest, EarlierReturnsLowerWhatIsAvailable)

@@ -1,3 +1,4 @@
+#include "keyboard.h"
 #include "sales_screens_fixture.h"
 
 #include "screens/sales/price_adjustment_dialog.h"
@@ -130,32 +131,49 @@ TEST_F(PriceAdjustmentDialogTest, TheTotalShownIsTheTotalStored)
 }
 
 // Typing the price itself, the wrong way or clearing the field takes the card out of the
-// sums; a negative price is refused with its reason.
-TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrAreNegative)
+// sums; characters that are no part of a price are not taken (a minus among them); a
+// price above the largest amount the program takes is refused with its reason, never
+// counted, and holds the note back.
+TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrCannotBeTaken)
 {
     openStore();
-    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 1, 20, 3)});
+    const QString limit = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
     auto *credit = openNote<CreditNoteDialog>(sale);
+    QTest::keyClicks(credit->priceField(1), QStringLiteral("10")); // 10 off the can, 15 % on top
+    QLineEdit *field = credit->priceField(0);
     struct Step
     {
-        QString typed;
+        const char *typed; // into the emptied field
+        const char *shown;
         double price;
         QString error;
+        const char *total;
     };
-    const std::vector<Step> steps = {{"50", 50, "Must be less than original"}, {"55", 55, "Must be less than original"},
-                                     {"45.5", 45.5, ""},                      {"abc", 50, "Must be less than original"},
-                                     {"", 50, "Must be less than original"},  {"-5", -5, "Price cannot be negative"}};
+    const std::vector<Step> steps = {{"50", "50", 50, "Must be less than original", "11.50"},
+                                     {"55", "55", 55, "Must be less than original", "11.50"},
+                                     {"45.5", "45.5", 45.5, "", "21.85"},
+                                     {"abc", "", 50, "Must be less than original", "11.50"},
+                                     {"-5", "5", 5, "", "115.00"},
+                                     {"1000000000001", "1000000000001", 1000000000001.0, limit, "11.50"},
+                                     {"1000000000000", "1000000000000", 1e12, "Must be less than original", "11.50"}};
     for (const Step &step : steps) {
-        credit->enterPrice(0, step.typed);
-        EXPECT_DOUBLE_EQ(credit->newPrice(0), step.price) << step.typed.toStdString();
-        EXPECT_EQ(credit->fieldError(0), step.error) << step.typed.toStdString();
+        SCOPED_TRACE(step.typed);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromLatin1(step.typed));
+        EXPECT_EQ(field->text().toStdString(), step.shown);
+        EXPECT_DOUBLE_EQ(credit->newPrice(0), step.price);
+        EXPECT_EQ(credit->fieldError(0).toStdString(), step.error.toStdString());
+        EXPECT_EQ(labelOf(credit, QStringLiteral("totalValue")).toStdString(), step.total);
+        EXPECT_EQ(credit->createButton()->isEnabled(), step.error != limit);
     }
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("1000000000001"));
     credit->process();
-    EXPECT_EQ(messageOf(credit), QStringLiteral("Price cannot be negative"));
+    EXPECT_EQ(messageOf(credit), limit);
     EXPECT_FALSE(credit->isClosed());
-    credit->enterPrice(0, QStringLiteral("-500"));
-    credit->process();
-    EXPECT_EQ(messageOf(credit), QStringLiteral("Price cannot be negative"));
     closeOverlayDialogs();
 
     auto *debit = openNote<DebitNoteDialog>(sale);
@@ -164,11 +182,72 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrAreNegative)
     debit->enterPrice(0, QStringLiteral("40"));
     EXPECT_EQ(debit->fieldError(0), QStringLiteral("Must be more than original"));
     EXPECT_TRUE(debit->adjustmentLines().isEmpty());
+    // A debit of more than the largest amount is refused where it is typed, as the credit.
+    debit->enterPrice(0, QStringLiteral("1000000000001"));
+    EXPECT_EQ(debit->fieldError(0), limit);
+    EXPECT_TRUE(debit->adjustmentLines().isEmpty());
+    EXPECT_FALSE(debit->createButton()->isEnabled());
     closeOverlayDialogs();
     EXPECT_TRUE(documentsOf(sale).empty());
 }
 
-// A refused price ("Price cannot be negative") is never counted in "Total Credit" and
+// What the clerk types is the new price, key by key in both languages: the field keeps
+// the keys as typed (an Arabic-Indic digit as its digit, a letter not at all) and shows
+// the stored price once editing ends; the stored note carries the difference from it.
+TEST_F(PriceAdjustmentDialogTest, TypedPricesAreStoredAsTyped)
+{
+    openStore();
+    struct Case
+    {
+        bool credit;
+        QString typed;
+        QStringList shown; // the field after each key
+        QString settled;
+        std::optional<double> difference; // of the stored note line; none: no note
+    };
+    const std::vector<Case> cases = {
+        {true, "15", {"1", "15"}, "15", 35},
+        {true, "12", {"1", "12"}, "12", 38},
+        {true, "1.26", {"1", "1.", "1.2", "1.26"}, "1.26", 48.74},
+        {true, "1e13", {"1", "1", "11", "113"}, "113", std::nullopt},
+        {false, "15", {"1", "15"}, "15", std::nullopt},
+        {false, "1.26", {"1", "1.", "1.2", "1.26"}, "1.26", std::nullopt},
+        {false, "1e13", {"1", "1", "11", "113"}, "113", 63},
+        {false, "٦٢٫٥", {"6", "62", "62.", "62.5"}, "62.5", 12.5},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE((language + (c.credit ? QStringLiteral(" credit ") : QStringLiteral(" debit ")) + c.typed).toStdString());
+            const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
+            PriceAdjustmentDialog *dialog = c.credit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
+                                                     : openNote<DebitNoteDialog>(sale);
+            QLineEdit *field = dialog->priceField(0);
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_EQ(c.shown.size(), c.typed.size());
+            for (qsizetype i = 0; i < c.typed.size(); ++i) {
+                typeKeys(field, c.typed.mid(i, 1));
+                EXPECT_EQ(field->text().toStdString(), c.shown[i].toStdString()) << "key " << i;
+            }
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(field->text().toStdString(), c.settled.toStdString());
+            EXPECT_EQ(dialog->createButton()->isEnabled(), c.difference.has_value());
+            if (!c.difference) {
+                closeOverlayDialogs();
+                flushDeletes();
+                continue;
+            }
+            QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+            ASSERT_TRUE(m_note);
+            ASSERT_EQ(m_note->items.size(), 1);
+            EXPECT_DOUBLE_EQ(m_note->items[0].price, *c.difference);
+            EXPECT_DOUBLE_EQ(m_note->items[0].qty, 2);
+            flushDeletes();
+        }
+    }
+}
+
+// A refused price (above the largest amount) is never counted in "Total Credit" and
 // holds the note back until it is mended; the debit note keeps the same rule.
 TEST_F(PriceAdjustmentDialogTest, ARefusedPriceIsNotCountedAndHoldsTheNoteBack)
 {
@@ -182,8 +261,9 @@ TEST_F(PriceAdjustmentDialogTest, ARefusedPriceIsNotCountedAndHoldsTheNoteBack)
         note->enterPrice(1, isCredit ? QStringLiteral("10") : QStringLiteral("30")); // 10 per can, 15 % on top
         EXPECT_EQ(labelOf(note, QStringLiteral("totalValue")), QStringLiteral("11.50"));
         EXPECT_TRUE(note->createButton()->isEnabled());
-        note->enterPrice(0, QStringLiteral("-5"));
-        EXPECT_EQ(note->fieldError(0), QStringLiteral("Price cannot be negative"));
+        note->enterPrice(0, QStringLiteral("5000000000000"));
+        EXPECT_EQ(note->fieldError(0), QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+        EXPECT_TRUE(note->findChild<QLabel *>(QStringLiteral("priceError_0"))->property("refused").toBool());
         EXPECT_DOUBLE_EQ(note->calculateTotal(), 11.5);
         EXPECT_EQ(labelOf(note, QStringLiteral("totalValue")), QStringLiteral("11.50"));
         EXPECT_FALSE(note->createButton()->isEnabled());
@@ -194,18 +274,13 @@ TEST_F(PriceAdjustmentDialogTest, ARefusedPriceIsNotCountedAndHoldsTheNoteBack)
     EXPECT_TRUE(documentsOf(sale).empty());
 }
 
-// Credits never refund more than the sale: a price below nothing is refused, and each
-// credit starts from the price the earlier ones left, down to nothing.
+// Credits never refund more than the sale: each credit starts from the price the earlier
+// ones left, down to nothing.
 TEST_F(PriceAdjustmentDialogTest, CreditsStayWithinTheSale)
 {
     openStore();
     const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
     auto *credit = openNote<CreditNoteDialog>(sale);
-    credit->enterPrice(0, QStringLiteral("-20"));
-    EXPECT_EQ(credit->fieldError(0), QStringLiteral("Price cannot be negative"));
-    closeOverlayDialogs();
-
-    credit = openNote<CreditNoteDialog>(sale);
     credit->enterPrice(0, QStringLiteral("10"));
     credit->process();
     ASSERT_TRUE(m_note);
@@ -334,10 +409,10 @@ TEST_F(PriceAdjustmentDialogTest, AnArabicScreenReadsArabicThroughout)
     auto *credit = openNote<CreditNoteDialog>(sale);
     EXPECT_EQ(credit->fieldError(0), QStringLiteral("يجب أن يكون أقل من السعر الأصلي"));
     EXPECT_EQ(ShownTexts::latin(credit, names), QStringList());
-    credit->enterPrice(0, QStringLiteral("-5"));
-    EXPECT_EQ(credit->fieldError(0), QStringLiteral("لا يمكن أن يكون السعر سالبًا"));
+    credit->enterPrice(0, QStringLiteral("5000000000000"));
+    EXPECT_EQ(credit->fieldError(0), QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
     credit->process();
-    EXPECT_EQ(messageOf(credit), QStringLiteral("لا يمكن أن يكون السعر سالبًا"));
+    EXPECT_EQ(messageOf(credit), QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
     credit->enterPrice(0, QStringLiteral("40"));
     EXPECT_EQ(ShownTexts::latin(credit, names), QStringList()); // with its summary
     const std::optional<User> clerk = m_app->user();

@@ -1,3 +1,4 @@
+#include "keyboard.h"
 #include "sales_screens_fixture.h"
 
 #include "documents/sale_paper.h"
@@ -8,6 +9,7 @@
 #include "screens/sales/sale_return_dialog.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
 #include "shown_texts.h"
@@ -93,32 +95,43 @@ TEST_F(SaleReturnDialogTest, PerUnitAmountsMatchTheStoredReturn)
     }
 }
 
-// A quantity outside 0..Max is never counted, turns "Max" red and holds the return back
-// until it is mended; text that is not a number counts as 0; a cleared field takes the
-// line out of the summary.
-TEST_F(SaleReturnDialogTest, QuantitiesOutsideTheirRangeAreNotTaken)
+// More than "Max" typed stores "Max", turns "Max" red and says why; the field keeps
+// what was typed until its editing ends and then shows what is stored. Characters that
+// are no part of a number are not taken; a cleared field takes the line out.
+TEST_F(SaleReturnDialogTest, QuantitiesAboveWhatIsLeftAreBroughtDown)
 {
     openStore();
     const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 3, 10, 1.5)});
     SaleReturnDialog *dialog = openReturn(sale);
+    QLineEdit *field = dialog->quantityField(0);
     EXPECT_FALSE(dialog->processButton()->isEnabled());
     EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return"));
     EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("returnSummary"))->isVisibleTo(dialog));
     struct Step
     {
-        QString typed;
+        const char *typed; // after the field is emptied; "<enter>" ends the editing
+        const char *shown;
         double stored;
         bool red;
     };
-    const std::vector<Step> steps = {{"3", 3, false}, {"3.5", 0, true}, {"-1", 0, true}, {"1.5", 1.5, false},
-                                     {"abc", 0, false}, {"2", 2, false}, {"", 0, false}, {" 1e0 ", 1, false}};
+    const std::vector<Step> steps = {{"3", "3", 3, false},     {"3.5", "3.5", 3, true},   {"<enter>", "3", 3, true},
+                                     {"-1abc", "1", 1, false}, {"", "", 0, false},        {"1.5", "1.5", 1.5, false},
+                                     {"<enter>", "1.5", 1.5, false}, {"0.25e1", "0.251", 0.251, false}, {"1", "1", 1, false}};
     for (const Step &step : steps) {
-        dialog->enterQuantity(0, step.typed);
-        EXPECT_EQ(dialog->quantityField(0)->text(), step.typed);
-        EXPECT_DOUBLE_EQ(dialog->quantity(0), step.stored) << step.typed.toStdString();
-        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("rejected").toBool(), step.red)
-            << step.typed.toStdString();
-        EXPECT_EQ(dialog->processButton()->isEnabled(), step.stored > 0) << step.typed.toStdString();
+        SCOPED_TRACE(step.typed);
+        if (std::string(step.typed) == "<enter>") {
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, QString::fromLatin1(step.typed));
+        }
+        EXPECT_EQ(field->text().toStdString(), step.shown);
+        EXPECT_DOUBLE_EQ(dialog->quantity(0), step.stored);
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("clamped").toBool(), step.red);
+        EXPECT_EQ(dialog->processButton()->isEnabled(), step.stored > 0);
+        if (step.red)
+            EXPECT_EQ(dialogMessage(dialog).toStdString(), "Only 3 of Water left to return");
     }
     EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return (11.50)"));
 
@@ -132,6 +145,62 @@ TEST_F(SaleReturnDialogTest, QuantitiesOutsideTheirRangeAreNotTaken)
     EXPECT_EQ(dialog->quantityField(0)->text(), QString());
     closeOverlayDialogs();
     EXPECT_TRUE(documentsOf(sale).empty());
+}
+
+// What the clerk types is what comes back, key by key in both languages: the field keeps
+// the keys as typed (an Arabic-Indic digit as its digit, a letter not at all), shows the
+// stored quantity once editing ends, and more than is left comes down to what is left
+// with the reason in sight. The stored return and the stock carry the same quantity.
+TEST_F(SaleReturnDialogTest, TypedQuantitiesAreReturnedAsTyped)
+{
+    openStore();
+    struct Case
+    {
+        QString typed;
+        QStringList shown; // the field after each key
+        double stored;
+        QString settled;
+        bool clamped;
+    };
+    const std::vector<Case> cases = {
+        {"15", {"1", "15"}, 15, "15", false},
+        {"12", {"1", "12"}, 12, "12", false},
+        {"1.26", {"1", "1.", "1.2", "1.26"}, 1.26, "1.26", false},
+        {"1e13", {"1", "1", "11", "113"}, 20, "20", true},
+        {"١٢٫٥", {"1", "12", "12.", "12.5"}, 12.5, "12.5", false},
+        {"10000000000000", {}, 20, "20", true},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE((language + QLatin1Char(' ') + c.typed).toStdString());
+            const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 20, 10, 1.5)});
+            const double stock = m_service->itemHelper().findItemById(QStringLiteral("water"))->qty;
+            SaleReturnDialog *dialog = openReturn(sale);
+            QLineEdit *field = dialog->quantityField(0);
+            QTest::mouseClick(field, Qt::LeftButton);
+            for (qsizetype i = 0; i < c.typed.size(); ++i) {
+                typeKeys(field, c.typed.mid(i, 1));
+                if (i < c.shown.size())
+                    EXPECT_EQ(field->text().toStdString(), c.shown[i].toStdString()) << "key " << i;
+                else
+                    EXPECT_EQ(field->text(), c.typed.left(i + 1)) << "key " << i;
+            }
+            EXPECT_DOUBLE_EQ(dialog->quantity(0), c.stored);
+            EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("clamped").toBool(), c.clamped);
+            if (c.clamped)
+                EXPECT_EQ(dialogMessage(dialog).toStdString(),
+                          language == QLatin1String("en") ? "Only 20 of Water left to return" : "المتبقي للإرجاع من مياه: 20 فقط");
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(field->text().toStdString(), c.settled.toStdString());
+            QTest::mouseClick(dialog->processButton(), Qt::LeftButton);
+            ASSERT_TRUE(m_returned);
+            ASSERT_EQ(m_returned->items.size(), 1);
+            EXPECT_DOUBLE_EQ(std::abs(m_returned->items[0].qty), c.stored);
+            EXPECT_DOUBLE_EQ(m_service->itemHelper().findItemById(QStringLiteral("water"))->qty, stock + c.stored);
+            flushDeletes();
+        }
+    }
 }
 
 // A sale stored as the checkout stores it, its discount with its tax (4 bottles less
@@ -212,7 +281,8 @@ TEST_F(SaleReturnDialogTest, PartialThenRestWithinWhatIsLeft)
     EXPECT_DOUBLE_EQ(dialog->maxQuantity(1), 0);
     EXPECT_FALSE(dialog->quantityField(1)->isEnabled());
     dialog->enterQuantity(0, QStringLiteral("4"));
-    EXPECT_DOUBLE_EQ(dialog->quantity(0), 0);
+    EXPECT_DOUBLE_EQ(dialog->quantity(0), 3);
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("clamped").toBool());
     // What is left, as a full return: the 3 bottles.
     dialog->setFullReturn(true);
     EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("34.50"));

@@ -1,3 +1,6 @@
+#include "dialog_places.h"
+#include "keyboard.h"
+#include "screenshots.h"
 #include "ui_fixture.h"
 
 #include "widgets/change_quantity.h"
@@ -88,8 +91,9 @@ TEST_F(ChangeQuantityTest, KeyboardKeepsOnlyANumberWithTheModesDecimals)
         const char *typed;
         const char *kept;
     } cases[] = {
-        {false, "1.257", "1.25"},          // a third decimal is dropped
-        {false, "12a3", "123"},            // each letter is dropped as it is typed
+        {false, "1.257", "1.257"},         // three decimals for a quantity
+        {false, "1.2578", "1.257"},        // a fourth is dropped
+        {false, "12a3e4", "1234"},         // each letter is dropped as it is typed
         {false, "1..5", "1.5"},            // a second point is dropped
         {false, "-4", "4"},                // no sign
         {true, "0.123456789", "0.123456789"},
@@ -104,7 +108,9 @@ TEST_F(ChangeQuantityTest, KeyboardKeepsOnlyANumberWithTheModesDecimals)
     }
 }
 
-TEST_F(ChangeQuantityTest, KeypadDigitsRoundToTheDecimalsAfterThePoint)
+// The keypad's keys keep to the rule of the keyboard: a digit goes at the end as it is,
+// one the mode's decimals leave no room for is not taken; nothing is rounded.
+TEST_F(ChangeQuantityTest, KeypadDigitsAreTakenAsTyped)
 {
     const struct
     {
@@ -112,19 +118,62 @@ TEST_F(ChangeQuantityTest, KeypadDigitsRoundToTheDecimalsAfterThePoint)
         const char *keys;
         const char *text;
     } cases[] = {
-        {false, "C1.257", "1.26"},          // quantity: two decimals, rounded
-        {false, "C0.125", "0.13"},          // an exact half goes up
+        {false, "C1.257", "1.257"},         // quantity: three decimals
+        {false, "C1.2578", "1.257"},        // a fourth is not taken
+        {false, "C0.125", "0.125"},
         {false, "C12", "12"},               // no point: digits are appended
         {false, "C1..5", "1.5"},            // the point key adds one point only
         {true, "C1.257", "1.257"},
-        {true, "C0.1234567891", "0.123456789"},
-        {false, "C.5", "0.5"},
+        {true, "C0.1234567896", "0.123456789"},
+        {false, "C.5", ".5"},
     };
     for (const auto &c : cases) {
         open(c.isPrice ? QStringLiteral("Price") : QStringLiteral("Quantity"), 3, c.isPrice);
         pressKeys(QString::fromLatin1(c.keys));
-        EXPECT_EQ(field()->text(), QString::fromLatin1(c.text)) << c.keys;
+        EXPECT_EQ(field()->text().toStdString(), c.text) << c.keys;
         m_dialog->done(OverlayDialog::NoValue);
+    }
+}
+
+// What is typed, on the keyboard or the keypad, is what is handed over: "15", "12",
+// "1.26", and "1e13" (the letter not taken); an Arabic-Indic digit as its digit.
+TEST_F(ChangeQuantityTest, TypedNumbersAreHandedOverAsTyped)
+{
+    const struct
+    {
+        const char *typed;
+        const char *shown;
+        double value;
+    } cases[] = {{"15", "15", 15}, {"12", "12", 12}, {"1.26", "1.26", 1.26}, {"1e13", "113", 113}};
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const bool keypad : {false, true}) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(c.typed) + (keypad ? " keypad " : " keyboard ") + language.toStdString());
+                m_submitted.clear();
+                open(QStringLiteral("Quantity"), 2, false);
+                if (keypad) {
+                    pressKeys(QStringLiteral("C") + QString::fromLatin1(c.typed).remove(QLatin1Char('e')));
+                } else {
+                    QString shown;
+                    for (const char key : std::string(c.typed)) {
+                        QTest::keyClick(field(), key);
+                        if (key != 'e')
+                            shown += QLatin1Char(key);
+                        EXPECT_EQ(field()->text(), shown) << key;
+                    }
+                }
+                EXPECT_EQ(field()->text().toStdString(), c.shown);
+                press("confirmButton");
+                EXPECT_EQ(m_submitted, QList<double>{c.value});
+            }
+        }
+        m_submitted.clear();
+        open(QStringLiteral("Quantity"), 2, false);
+        typeKeys(field(), QStringLiteral("١٢٫٥"));
+        EXPECT_EQ(field()->text(), QStringLiteral("12.5"));
+        press("confirmButton");
+        EXPECT_EQ(m_submitted, QList<double>{12.5});
     }
 }
 
@@ -201,6 +250,10 @@ TEST_F(ChangeQuantityTest, NumbersAboveTheLargestAmountAreRefusedWhereTheyAreTyp
         open(QStringLiteral("Quantity"), 2, isPrice);
         field()->selectAll();
         typeOnKeyboard(QStringLiteral("10000000000000"));
+        // Refused as soon as it is typed, before any Confirm.
+        EXPECT_TRUE(m_dialog->hasError());
+        EXPECT_TRUE(errorLabel()->isVisible());
+        EXPECT_EQ(errorLabel()->text(), refusal);
         press("confirmButton");
         EXPECT_TRUE(m_submitted.isEmpty()) << isPrice;
         EXPECT_TRUE(m_dialog->isVisible());
@@ -224,6 +277,8 @@ TEST_F(ChangeQuantityTest, NumbersAboveTheLargestAmountAreRefusedWhereTheyAreTyp
     m_dialog->setCheck([](double qty) { return qty * 5.75 > 1e12 ? QStringLiteral("too large") : QString(); });
     field()->selectAll();
     typeOnKeyboard(QStringLiteral("200000000000"));
+    EXPECT_EQ(errorLabel()->text(), QStringLiteral("too large"));
+    EXPECT_TRUE(errorLabel()->isVisible());
     press("confirmButton");
     EXPECT_TRUE(m_submitted.isEmpty());
     EXPECT_EQ(errorLabel()->text(), QStringLiteral("too large"));
@@ -286,4 +341,63 @@ TEST_F(ChangeQuantityTest, ClearButtonEmptiesTheFieldAndShowsOnlyWithText)
     EXPECT_TRUE(field()->text().isEmpty());
     EXPECT_FALSE(clear->isVisible());
     EXPECT_EQ(field()->placeholderText(), QStringLiteral("0"));
+}
+
+// The error line has its place under the field from the start: neither a refusal at
+// Confirm nor one as a number is typed moves the field, the keypad or the buttons.
+// Both languages, both window sizes, a quantity and a price.
+TEST_F(ChangeQuantityTest, TheErrorLineMovesNothing)
+{
+    const QStringList names = {QStringLiteral("valueField"), QStringLiteral("keyPad"), QStringLiteral("key0"),
+                               QStringLiteral("confirmButton"), QStringLiteral("cancelButton"), QStringLiteral("closeButton")};
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize &size : kScreenSizes) {
+            m_window->resize(size);
+            QTest::qWait(50);
+            for (const bool isPrice : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(language).arg(size.width()).arg(isPrice ? "price" : "quantity").toStdString());
+                open(isPrice ? QStringLiteral("Price") : QStringLiteral("Quantity"), 2, isPrice);
+                settleDialog(m_dialog);
+                const DialogPlaces opened = dialogPlaces(m_dialog, names);
+                pressKeys(QStringLiteral("C"));
+                press("confirmButton");
+                ASSERT_TRUE(errorLabel()->isVisible());
+                EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "empty, confirmed";
+                pressKeys(QStringLiteral("50000000000000"));
+                ASSERT_TRUE(errorLabel()->isVisible());
+                EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "above the largest amount";
+                saveScreenshot(m_window.get(), QStringLiteral("change_%1_%2_%3").arg(isPrice ? "price" : "quantity", language).arg(size.width()), 0);
+                pressKeys(QStringLiteral("C7"));
+                EXPECT_FALSE(errorLabel()->isVisible());
+                EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "mended";
+                m_dialog->done(OverlayDialog::NoValue);
+                flushDeletes();
+            }
+        }
+    }
+}
+
+// A number with more decimals than the mode types (a price worked out from its tax)
+// opens as the field's rule writes it, can be edited key by key, and confirmed untouched
+// is handed over as it was.
+TEST_F(ChangeQuantityTest, ANumberWithMoreDecimalsOpensEditableAndKeepsItsValue)
+{
+    const double price = 100 / 1.15;
+    open(QStringLiteral("Price"), price, true);
+    EXPECT_EQ(field()->text().toStdString(), "86.956521739");
+    press("confirmButton");
+    EXPECT_EQ(m_submitted, QList<double>{price});
+
+    m_submitted.clear();
+    open(QStringLiteral("Quantity"), 1.23456, false);
+    EXPECT_EQ(field()->text().toStdString(), "1.235");
+    field()->deselect();
+    field()->end(false);
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    EXPECT_EQ(field()->text().toStdString(), "1.23");
+    pressKeys(QStringLiteral("4"));
+    EXPECT_EQ(field()->text().toStdString(), "1.234");
+    press("confirmButton");
+    EXPECT_EQ(m_submitted, QList<double>{1.234});
 }

@@ -2,7 +2,9 @@
 
 #include "screens/selling/modern_keypad.h"
 #include "widgets/key_pad.h"
+#include "widgets/number_entry.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -110,4 +112,51 @@ TEST_F(KeypadTest, BothKeypadsKeepTheirKeyOrderRightToLeft)
         EXPECT_LT(at(modern, "keyClear").x(), at(modern, "keyDecimal").x());
         EXPECT_LT(at(modern, "keyBackspace").x(), at(modern, "keyEnter").x());
     }
+}
+
+// Given a field, the modern keypad types into it as the keyboard does: its keys go
+// through the field's own rule (a decimal too many is not taken, nothing is rewritten),
+// at the cursor; backspace and clear delete as the keys do; every key is still reported.
+TEST_F(KeypadTest, ModernKeypadTypesIntoItsFieldAsTheKeyboardDoes)
+{
+    auto *box = new QWidget(m_window.get());
+    auto *pad = new ModernKeypad(box);
+    auto *field = new QLineEdit(box);
+    NumberEntry::install(field);
+    QStringList edits;
+    QObject::connect(field, &QLineEdit::textEdited, field, [&](const QString &text) { edits << text; });
+    int reported = 0;
+    QObject::connect(pad, &ModernKeypad::numberPressed, pad, [&] { ++reported; });
+    pad->setField(field);
+    box->show();
+    const struct
+    {
+        const char *keys; // digits, "." the point, "<" backspace, "C" clear
+        const char *text;
+    } cases[] = {
+        {"15", "15"}, {"1.26", "1.26"}, {"1.2345", "1.234"}, {"1..5", "1.5"}, {"12<3", "13"}, {"45C7", "7"}, {"C", ""},
+    };
+    for (const auto &c : cases) {
+        field->clear();
+        edits.clear();
+        for (const char key : std::string(c.keys)) {
+            if (key == '.')
+                click(pad, "keyDecimal");
+            else if (key == '<')
+                click(pad, "keyBackspace");
+            else if (key == 'C')
+                click(pad, "keyClear");
+            else
+                click(pad, QByteArray("key").append(key).constData());
+        }
+        EXPECT_EQ(field->text().toStdString(), c.text) << c.keys;
+        // Each key the field took is an edit of the clerk's, as a typed key is.
+        EXPECT_EQ(edits.isEmpty() ? QString() : edits.last(), QString::fromLatin1(c.text)) << c.keys;
+    }
+    EXPECT_GT(reported, 0);
+    // Without a field the keys are only reported.
+    pad->setField(nullptr);
+    field->clear();
+    click(pad, "key5");
+    EXPECT_EQ(field->text(), QString());
 }

@@ -7,7 +7,9 @@
 #include "utils/money.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
+#include "widgets/dialog_scroll_area.h"
 #include "widgets/document_type_badge.h"
+#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/theme.h"
 
@@ -20,8 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -37,8 +38,6 @@ void alignReturnDialogLabel(QLabel *label)
     label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
                         | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 }
-
-QString returnQuantityText(double value) { return QString::number(value, 'f', 1); }
 
 QString returnStepButtonCss()
 {
@@ -216,9 +215,12 @@ QWidget *PurchaseReturnDialog::buildOptions()
 
 QWidget *PurchaseReturnDialog::buildList()
 {
-    m_listBox = new QWidget;
+    // The lines of a partial return, or in their place what a full return takes: both
+    // in one place of one size, so that switching moves nothing else.
+    m_listBox = new QStackedWidget;
     m_listBox->setObjectName(QStringLiteral("returnLines"));
-    auto *layout = new QVBoxLayout(m_listBox);
+    auto *linesPage = new QWidget;
+    auto *layout = new QVBoxLayout(linesPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     m_listHeading = new QLabel;
@@ -227,11 +229,9 @@ QWidget *PurchaseReturnDialog::buildList()
 
     auto *tiles = new QWidget;
     tiles->setObjectName(QStringLiteral("returnTiles"));
-    tiles->setStyleSheet(QStringLiteral("QWidget#returnTiles { background: white; }"));
     auto *tilesLayout = new QVBoxLayout(tiles);
     tilesLayout->setContentsMargins(0, 0, 6, 0);
     tilesLayout->setSpacing(8);
-    auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*\\.?\\d*$")), this);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
@@ -248,7 +248,6 @@ QWidget *PurchaseReturnDialog::buildList()
         entry.unitPrice->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
         entry.availableLabel = new QLabel;
         entry.availableLabel->setObjectName(QStringLiteral("availableLabel_%1").arg(i));
-        entry.availableLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 700))));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(entry.name);
@@ -264,19 +263,18 @@ QWidget *PurchaseReturnDialog::buildList()
             b->setCursor(Qt::PointingHandCursor);
             b->setStyleSheet(returnStepButtonCss());
         }
-        entry.field = new QLineEdit(QStringLiteral("0"));
-        entry.field->setObjectName(QStringLiteral("quantityField_%1").arg(i));
+        entry.field = AdjustmentParts::numberField(QStringLiteral("quantityField_%1").arg(i));
+        entry.field->setPlaceholderText(QStringLiteral("0"));
         entry.field->setAlignment(Qt::AlignCenter);
-        entry.field->setFixedWidth(70);
-        entry.field->setValidator(validator);
+        entry.field->setFixedWidth(90);
         entry.field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 4px; font-weight: 700; }")
                                        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
         connect(entry.minus, &QPushButton::clicked, this, [this, index] { updateQuantity(index, m_entries[size_t(index)].qty - 1); });
         connect(entry.plus, &QPushButton::clicked, this, [this, index] { updateQuantity(index, m_entries[size_t(index)].qty + 1); });
-        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) {
-            bool ok = false;
-            const double value = text.toDouble(&ok);
-            updateQuantity(index, ok ? value : 0.0);
+        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterQuantity(index, text); });
+        connect(entry.field, &QLineEdit::editingFinished, this, [this, index] {
+            const Entry &e = m_entries[size_t(index)];
+            AdjustmentParts::showStored(e.field, e.field->text().isEmpty() ? std::nullopt : std::optional<double>(e.qty));
         });
 
         auto *tileLayout = new QHBoxLayout(entry.tile);
@@ -290,12 +288,23 @@ QWidget *PurchaseReturnDialog::buildList()
         tilesLayout->addWidget(entry.tile);
     }
     tilesLayout->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(tiles);
-    scroll->setFixedHeight(kListHeight);
-    layout->addWidget(scroll);
+    // As tall as the lines within the window; it scrolls when there are more.
+    auto *scroll = new DialogScrollArea(tiles);
+    scroll->setObjectName(QStringLiteral("returnScroll"));
+    layout->addWidget(scroll, 1);
+    m_listBox->addWidget(linesPage);
+
+    auto *fullPage = new QFrame;
+    fullPage->setObjectName(QStringLiteral("fullReturnPage"));
+    fullPage->setStyleSheet(AdjustmentParts::cardCss(fullPage->objectName(), Theme::shade(Swatch::Grey, 50), Theme::shade(Swatch::Grey, 300), 10));
+    auto *fullLayout = new QVBoxLayout(fullPage);
+    fullLayout->setContentsMargins(16, 12, 16, 12);
+    m_fullText = AdjustmentParts::text(QStringLiteral("font-size: 14px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))),
+                                       QStringLiteral("fullReturnText"));
+    m_fullText->setWordWrap(true);
+    m_fullText->setAlignment(Qt::AlignCenter);
+    fullLayout->addWidget(m_fullText, 1);
+    m_listBox->addWidget(fullPage);
     return m_listBox;
 }
 
@@ -361,11 +370,16 @@ void PurchaseReturnDialog::retranslate()
     m_fullCard->setText(S::t("Full Return", "إرجاع كامل"));
     m_partialCard->setText(S::t("Partial Return", "إرجاع جزئي"));
     m_listHeading->setText(S::t("Select Items to Return", "اختر العناصر المراد إرجاعها"));
+    // A little room between the tiles and the scroll bar, on the bar's side.
+    if (auto *tiles = m_listBox->findChild<QWidget *>(QStringLiteral("returnTiles")))
+        tiles->layout()->setContentsMargins(S::layoutDirection() == Qt::RightToLeft ? QMargins(6, 0, 0, 0) : QMargins(0, 0, 6, 0));
+    m_fullText->setText(S::t("Everything left of this purchase goes back to the supplier",
+                             "يُرجَع إلى المورد كل ما تبقى من هذه الفاتورة"));
     for (Entry &entry : m_entries) {
         const BuyItem &line = m_purchase.items[entry.line];
         entry.name->setText(line.displayName());
         entry.unitPrice->setText(line.unitDisplayName() + QStringLiteral(" • ") + sar(line.price));
-        entry.availableLabel->setText(S::t("Available", "متاح") + QStringLiteral(": ") + returnQuantityText(entry.available));
+        entry.availableLabel->setText(S::t("Available", "متاح") + QStringLiteral(": ") + AdjustmentParts::quantityText(entry.available));
         for (QLabel *label : {entry.name, entry.unitPrice, entry.availableLabel})
             alignReturnDialogLabel(label);
     }
@@ -453,8 +467,22 @@ void PurchaseReturnDialog::updateQuantity(int index, double value)
         return;
     Entry &entry = m_entries[size_t(index)];
     entry.qty = std::clamp(std::isfinite(value) ? value : 0.0, 0.0, entry.available);
-    entry.field->setText(returnQuantityText(entry.qty));
-    entry.field->setCursorPosition(entry.field->text().size());
+    entry.clamped = false;
+    AdjustmentParts::showStored(entry.field, entry.qty);
+    refresh();
+}
+
+void PurchaseReturnDialog::enterQuantity(int index, const QString &text)
+{
+    if (index < 0 || index >= int(m_entries.size()))
+        return;
+    Entry &entry = m_entries[size_t(index)];
+    const AdjustmentParts::TypedQuantity typed = AdjustmentParts::typedQuantity(text, entry.available);
+    entry.qty = typed.value;
+    entry.clamped = typed.clamped;
+    if (typed.clamped)
+        FloatingMessage::show(this, AdjustmentParts::leftToReturnText(m_purchase.items[entry.line].displayName(), entry.available),
+                              FloatingMessage::Kind::Warning);
     refresh();
 }
 
@@ -464,10 +492,15 @@ void PurchaseReturnDialog::refresh()
     m_partialCard->setStyleSheet(returnOptionCardCss(!m_full));
     m_fullCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Undo, m_full ? kReturnAccent : Theme::shade(Swatch::Grey, 600), 24)));
     m_partialCard->setIcon(QIcon(DocumentTypes::pixmap(DocumentTypes::Symbol::Receipt, !m_full ? kReturnAccent : Theme::shade(Swatch::Grey, 600), 24)));
-    m_listBox->setVisible(!m_full);
+    m_listBox->setCurrentIndex(m_full ? 1 : 0);
     for (Entry &entry : m_entries) {
         const bool chosen = entry.qty > 0;
         entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), chosen, Theme::shade(Swatch::Orange, 50), kReturnAccent, 10));
+        // More was typed than is left: what is left is in red until the next edit.
+        const QColor availableColour = entry.clamped ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Green, 700);
+        entry.availableLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;%2 background: transparent;")
+                                                .arg(Theme::cssColor(availableColour), entry.clamped ? QStringLiteral(" font-weight: 700;") : QString()));
+        entry.availableLabel->setProperty("clamped", entry.clamped);
         entry.minus->setEnabled(entry.qty > 0);
         entry.plus->setEnabled(entry.qty < entry.available);
     }

@@ -14,13 +14,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QStackedWidget;
 class QVBoxLayout;
 
 // Gives goods of a stored purchase back to its supplier, in whole or in part, through
 // PurchaseHelper::processReturn. Each bought line is one entry whose quantity runs
-// from 0 to what is left to return of it (bought less earlier returns); "Full Return"
-// offers all that is left (nothing once everything went back, and then "Process
-// Return" stays disabled); the summary shows the amounts the stored return will carry. After a stored return the
+// from 0 to what is left to return of it (bought less earlier returns): its field takes
+// the quantity as typed and keeps the keys as they are until editing ends, when it shows
+// the quantity stored; more than is left stores what is left, and says so. "Full
+// Return" offers all that is left (nothing once everything went back, and then "Process
+// Return" stays disabled) in the place of the lines, so that nothing else moves; the
+// summary shows the amounts the stored return will carry. After a stored return the
 // dialog closes and then runs its callback; a refusal shows "Error saving data" with
 // the first reason and keeps everything entered. The dialog never closes with a value.
 class PurchaseReturnDialog : public AdjustmentDialog
@@ -30,7 +34,6 @@ class PurchaseReturnDialog : public AdjustmentDialog
 public:
     static constexpr int kMaxWidth = 800;
     static constexpr int kMaxHeight = 900;
-    static constexpr int kListHeight = 280;
     static inline const QString kReason = QStringLiteral("Return to supplier");
 
     PurchaseReturnDialog(const Buy &purchase, DatabaseService &service, std::function<void()> onReturned,
@@ -59,8 +62,12 @@ public:
 public Q_SLOTS:
     void retranslate();
     void setFullReturn(bool full);
-    // Stores the entry's quantity clamped to 0 .. what is left, and rewrites its field.
+    // Stores the entry's quantity clamped to 0 .. what is left, and shows it in its field
+    // (the minus and plus buttons).
     void updateQuantity(int entry, double value);
+    // A quantity as typed into the entry's field: stored up to what is left, the field
+    // left as it is.
+    void enterQuantity(int entry, const QString &text);
     // "Process Return".
     void processReturn();
 
@@ -78,6 +85,7 @@ private:
         int line = 0; // the bought line, its index in the purchase
         double available = 0;
         double qty = 0;
+        bool clamped = false; // the last text typed asked for more than is left
         QFrame *tile = nullptr;
         QLabel *position = nullptr;
         QLabel *name = nullptr;
@@ -119,8 +127,9 @@ private:
     QList<QLabel *> m_infoValues;
     QPushButton *m_fullCard = nullptr;
     QPushButton *m_partialCard = nullptr;
-    QWidget *m_listBox = nullptr;
+    QStackedWidget *m_listBox = nullptr;
     QLabel *m_listHeading = nullptr;
+    QLabel *m_fullText = nullptr;
     QLabel *m_summaryTitle = nullptr;
     QList<QLabel *> m_summaryLabels;
     QLabel *m_subtotal = nullptr;

@@ -7,18 +7,22 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
+#include "utils/amount_limit.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
+#include "widgets/dialog_scroll_area.h"
+#include "widgets/number_entry.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -78,11 +82,6 @@ const PriceNoteLook &priceNoteLook(PriceAdjustmentDialog::Kind kind)
     return kind == PriceAdjustmentDialog::Kind::Credit ? credit : debit;
 }
 
-QString priceNoteNegativeText()
-{
-    return S::t("Price cannot be negative", "لا يمكن أن يكون السعر سالبًا");
-}
-
 } // namespace
 
 PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, DatabaseService &service, QWidget *parent)
@@ -122,11 +121,9 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     bodyLayout->addWidget(buildCards());
     bodyLayout->addWidget(buildSummary());
     bodyLayout->addStretch(1);
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(body);
+    // As tall as its content within the window; once open it keeps its height and scrolls.
+    m_scroll = new DialogScrollArea(body);
+    m_scroll->setObjectName(QStringLiteral("noteScroll"));
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(22, 18, 22, 18);
@@ -200,16 +197,22 @@ QWidget *PriceAdjustmentDialog::buildCards()
         left->addLayout(priceLine);
 
         entry.fieldCaption = AdjustmentParts::text(small);
-        entry.field = new QLineEdit;
-        entry.field->setObjectName(QStringLiteral("priceField_%1").arg(i));
-        entry.field->setFixedWidth(150);
+        entry.field = AdjustmentParts::numberField(QStringLiteral("priceField_%1").arg(i));
+        entry.field->setFixedWidth(kFieldWidth);
         entry.field->setPlaceholderText(DoubleActions::formatCurrency(entry.unitPrice));
         entry.field->addAction(QIcon(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700))), QLineEdit::LeadingPosition);
         entry.field->setEnabled(entry.kept > 0);
         entry.field->setStyleSheet(AdjustmentParts::fieldCss(look.accent, false));
         connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterPrice(index, text); });
+        connect(entry.field, &QLineEdit::editingFinished, this, [this, index] {
+            const Entry &e = m_entries[size_t(index)];
+            AdjustmentParts::showStored(e.field, e.price);
+        });
+        // The error and the badge take turns in one place of a fixed width: a card keeps
+        // its size and its field its place whichever shows, whatever its length.
         entry.error = AdjustmentParts::text(QStringLiteral("font-size: 11px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))),
                                     QStringLiteral("priceError_%1").arg(i));
+        entry.error->setWordWrap(true);
         entry.badge = new QFrame;
         entry.badge->setObjectName(QStringLiteral("badge_%1").arg(i));
         entry.badge->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 6px; }")
@@ -221,12 +224,27 @@ QWidget *PriceAdjustmentDialog::buildCards()
         badgeLayout->setSpacing(2);
         badgeLayout->addWidget(entry.badgeCaption);
         badgeLayout->addWidget(badgeAmount);
+        auto *slot = new QWidget;
+        slot->setObjectName(QStringLiteral("priceNoteSlot_%1").arg(i));
+        auto *slotLayout = new QGridLayout(slot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        slotLayout->addWidget(entry.error, 0, 0, Qt::AlignTop);
+        slotLayout->addWidget(entry.badge, 0, 0, Qt::AlignTop | Qt::AlignLeading);
+        AdjustmentParts::keepPlaceWhenHidden(entry.error);
+        AdjustmentParts::keepPlaceWhenHidden(entry.badge);
+        QFont errorFont = entry.error->font();
+        errorFont.setPixelSize(11);
+        slot->setFixedHeight(std::max(2 * QFontMetrics(errorFont).lineSpacing() + 2, entry.badge->sizeHint().height()));
+        auto *controls = new QWidget;
+        controls->setFixedWidth(kControlsWidth);
+        auto *controlsLayout = new QVBoxLayout(controls);
+        controlsLayout->setContentsMargins(0, 0, 0, 0);
+        controlsLayout->setSpacing(3);
+        controlsLayout->addWidget(entry.fieldCaption);
+        controlsLayout->addWidget(entry.field);
+        controlsLayout->addWidget(slot);
         auto *right = new QVBoxLayout;
-        right->setSpacing(3);
-        right->addWidget(entry.fieldCaption);
-        right->addWidget(entry.field);
-        right->addWidget(entry.error);
-        right->addWidget(entry.badge, 0, Qt::AlignLeading);
+        right->addWidget(controls);
 
         entry.tile = AdjustmentParts::lineTile(QStringLiteral("priceCard_%1").arg(i), left, right);
         entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), false, look.tint, look.accent, 10));
@@ -266,6 +284,8 @@ QWidget *PriceAdjustmentDialog::buildSummary()
     } else {
         addRow(m_total, QStringLiteral("totalValue"), green, green, true);
     }
+    // Shown once a price moves the note's way, in a place kept for it from the start.
+    AdjustmentParts::keepPlaceWhenHidden(m_summary);
     return m_summary;
 }
 
@@ -296,27 +316,6 @@ QWidget *PriceAdjustmentDialog::buildButtons()
     actionButton()->setMinimumWidth(200);
     actionButton()->setIconSize(QSize(20, 20));
     return row;
-}
-
-void PriceAdjustmentDialog::showEvent(QShowEvent *event)
-{
-    OverlayDialog::showEvent(event);
-    fitScroll();
-}
-
-void PriceAdjustmentDialog::resizeEvent(QResizeEvent *event)
-{
-    OverlayDialog::resizeEvent(event);
-    fitScroll();
-}
-
-void PriceAdjustmentDialog::fitScroll()
-{
-    // As tall as its content, within the room the card has below its top, under the title
-    // and above the reason and the buttons.
-    const int room = cardRoom() - 36 - 28 - 14 - m_title->sizeHint().height() - m_reasonBox->sizeHint().height()
-        - m_buttons->sizeHint().height();
-    m_scroll->setFixedHeight(std::max(160, std::min(m_scroll->widget()->sizeHint().height(), room)));
 }
 
 QString PriceAdjustmentDialog::titleText() const
@@ -363,7 +362,7 @@ double PriceAdjustmentDialog::newPrice(int index) const
 
 bool PriceAdjustmentDialog::refused(const Entry &entry)
 {
-    return entry.kept > 0 && entry.price && *entry.price < 0;
+    return entry.kept > 0 && entry.price && !AmountLimit::within(*entry.price);
 }
 
 double PriceAdjustmentDialog::difference(const Entry &entry) const
@@ -383,7 +382,7 @@ QString PriceAdjustmentDialog::fieldError(int index) const
     if (!(entry.kept > 0))
         return QString();
     if (refused(entry))
-        return priceNoteNegativeText();
+        return DocumentSupport::amountLimitText();
     if (difference(entry) > 0)
         return QString();
     return priceNoteLook(m_kind).fieldError.shown();
@@ -447,9 +446,12 @@ void PriceAdjustmentDialog::enterPrice(int index, const QString &text)
     if (index < 0 || index >= int(m_entries.size()) || isBusy())
         return;
     Entry &entry = m_entries[size_t(index)];
+    // What the field would not take changes nothing.
+    if (!NumberEntry().accepts(text))
+        return;
     if (entry.field->text() != text)
         entry.field->setText(text);
-    entry.price = AdjustmentParts::readNumber(text);
+    entry.price = NumberEntry::read(text);
     refresh();
 }
 
@@ -461,6 +463,7 @@ void PriceAdjustmentDialog::refresh()
         const QString error = fieldError(int(i));
         entry.error->setText(error);
         entry.error->setVisible(!error.isEmpty());
+        entry.error->setProperty("refused", refused(entry));
         const double delta = difference(entry);
         entry.badge->setVisible(delta > 0);
         if (delta > 0)
@@ -483,7 +486,6 @@ void PriceAdjustmentDialog::refresh()
     actionButton()->setText(isBusy() ? QString() : titleText());
     if (!isBusy())
         actionButton()->setIcon(QIcon());
-    fitScroll();
 }
 
 void PriceAdjustmentDialog::showBusy(bool busy)
@@ -504,18 +506,18 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
     std::optional<Sell> &note = m_stored;
     note.reset();
     const double total = calculateTotal();
-    const bool negative = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
+    const bool anyRefused = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
     const auto &user = m_service.user();
     const QString noAdjustment = look.noAdjustment.shown();
     // The debit note asks for an adjustment before it asks for the user.
-    if (!credit && !(total > 0) && !negative) {
+    if (!credit && !(total > 0) && !anyRefused) {
         error = noAdjustment;
     } else if (!user) {
         error = S::t("User not found", "المستخدم غير موجود");
     } else if (!SaleAdjustment::mayAdjust(m_service)) {
         error = SaleAdjustment::permissionText();
-    } else if (negative) {
-        error = priceNoteNegativeText();
+    } else if (anyRefused) {
+        error = DocumentSupport::amountLimitText();
     } else if (credit && (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_charged))) {
         error = S::t("Credit amount cannot exceed original sale total",
                      "لا يمكن أن يتجاوز مبلغ الإشعار الدائن إجمالي البيع الأصلي");

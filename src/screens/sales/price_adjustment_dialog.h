@@ -35,6 +35,9 @@ public:
     enum class Kind { Credit, Debit };
     static constexpr int kMinWidth = 540;
     static constexpr int kMaxWidth = 680;
+    // A card's new-price field, and the column of it, its caption and its error or badge.
+    static constexpr int kFieldWidth = 150;
+    static constexpr int kControlsWidth = 200;
 
     PriceAdjustmentDialog(Kind kind, const Sell &sale, DatabaseService &service, QWidget *parent);
 
@@ -58,8 +61,11 @@ public:
 
 public Q_SLOTS:
     void retranslate();
-    // A new price as typed: any number is kept (a negative one is refused when
-    // storing); text that is not a number stands for the line's own price.
+    // A new price as typed (a text the field would not take changes nothing): an empty
+    // field stands for the line's own price; a number above the largest amount the
+    // program takes is shown refused with its reason, never counted, and holds the note
+    // back until it is changed. The field keeps the text until its editing ends, and then
+    // shows the price stored.
     void enterPrice(int entry, const QString &text);
     // The create button.
     void process();
@@ -68,8 +74,6 @@ Q_SIGNALS:
     void stored(const Sell &note);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     std::optional<Stored> store(QString &error) override;
     void reportStored() override;
     void refresh() override;
@@ -100,12 +104,11 @@ private:
     QWidget *buildSummary();
     QWidget *buildReason();
     QWidget *buildButtons();
-    // δ of a card, above 0 when its price moved the note's way; 0 otherwise.
-    // A negative price: shown with its reason, never counted, the note held back.
+    // A price no document can carry: shown with its reason, never counted, the note held back.
     static bool refused(const Entry &entry);
+    // δ of a card, above 0 when its price moved the note's way; 0 otherwise.
     double difference(const Entry &entry) const;
     SellItem noteLine(const Entry &entry) const;
-    void fitScroll();
     QString titleText() const;
 
     Kind m_kind;

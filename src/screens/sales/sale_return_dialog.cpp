@@ -11,8 +11,10 @@
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/document_type_badge.h"
+#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
+#include "widgets/number_entry.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -35,7 +37,6 @@ using Theme::Swatch;
 namespace {
 
 const QColor kSaleReturnAccent = Theme::shade(Swatch::Red, 600);
-constexpr double kSaleReturnTolerance = 1e-9;
 
 // The full-return switch: a rounded track with a round thumb, red when on.
 class SaleReturnSwitch : public QAbstractButton
@@ -274,29 +275,41 @@ QWidget *SaleReturnDialog::buildTiles()
         left->addLayout(totalLine);
 
         entry.qtyCaption = AdjustmentParts::text(small);
-        entry.field = new QLineEdit;
-        entry.field->setObjectName(QStringLiteral("quantityField_%1").arg(i));
+        entry.field = AdjustmentParts::numberField(QStringLiteral("quantityField_%1").arg(i));
         entry.field->setAlignment(Qt::AlignCenter);
         entry.field->setFixedWidth(96);
         entry.field->setPlaceholderText(QStringLiteral("0"));
         entry.field->setEnabled(entry.max > 0);
         entry.field->setStyleSheet(AdjustmentParts::fieldCss(kSaleReturnAccent, true));
         connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterQuantity(index, text); });
+        connect(entry.field, &QLineEdit::editingFinished, this, [this, index] {
+            const Entry &e = m_entries[size_t(index)];
+            AdjustmentParts::showStored(e.field, e.field->text().isEmpty() ? std::nullopt : std::optional<double>(e.qty));
+        });
         entry.maxLabel = AdjustmentParts::text(QString(), QStringLiteral("maxLabel_%1").arg(i));
         entry.returnCaption = AdjustmentParts::text(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(kSaleReturnAccent)));
         QWidget *amount = AdjustmentParts::amountRow(entry.returnValue, QStringLiteral("returnValue_%1").arg(i), kSaleReturnAccent, 12, true);
         entry.returnRow = new QWidget;
+        // The tiles below stay where they are when it shows.
+        AdjustmentParts::keepPlaceWhenHidden(entry.returnRow);
         auto *returnLine = new QHBoxLayout(entry.returnRow);
         returnLine->setContentsMargins(0, 0, 0, 0);
         returnLine->setSpacing(4);
         returnLine->addWidget(entry.returnCaption);
         returnLine->addWidget(amount);
+        // A column of its own width: the field stays where it is whatever the texts
+        // around it (the amount returned) come to.
+        auto *controls = new QWidget;
+        controls->setFixedWidth(kControlsWidth);
+        auto *controlsLayout = new QVBoxLayout(controls);
+        controlsLayout->setContentsMargins(0, 0, 0, 0);
+        controlsLayout->setSpacing(3);
+        controlsLayout->addWidget(entry.qtyCaption, 0, Qt::AlignHCenter);
+        controlsLayout->addWidget(entry.field, 0, Qt::AlignHCenter);
+        controlsLayout->addWidget(entry.maxLabel, 0, Qt::AlignHCenter);
+        controlsLayout->addWidget(entry.returnRow, 0, Qt::AlignHCenter);
         auto *right = new QVBoxLayout;
-        right->setSpacing(3);
-        right->addWidget(entry.qtyCaption, 0, Qt::AlignHCenter);
-        right->addWidget(entry.field, 0, Qt::AlignHCenter);
-        right->addWidget(entry.maxLabel, 0, Qt::AlignHCenter);
-        right->addWidget(entry.returnRow, 0, Qt::AlignHCenter);
+        right->addWidget(controls);
 
         entry.tile = AdjustmentParts::lineTile(QStringLiteral("returnTile_%1").arg(i), left, right);
         layout->addWidget(entry.tile);
@@ -339,6 +352,9 @@ QWidget *SaleReturnDialog::buildSummary()
     refundLine->addWidget(refund);
     refundLine->addStretch(1);
     summary.layout()->addLayout(refundLine);
+    // What lies below (the reason) stays where it is when the summary or its discount shows.
+    AdjustmentParts::keepPlaceWhenHidden(m_summary);
+    AdjustmentParts::keepPlaceWhenHidden(m_summaryDiscountRow);
     return m_summary;
 }
 
@@ -504,7 +520,7 @@ void SaleReturnDialog::setFullReturn(bool full)
     // Either way round the quantities start again from nothing.
     for (Entry &entry : m_entries) {
         entry.qty = 0;
-        entry.rejected = false;
+        entry.clamped = false;
         entry.field->clear();
     }
     refresh();
@@ -515,12 +531,17 @@ void SaleReturnDialog::enterQuantity(int index, const QString &text)
     if (index < 0 || index >= int(m_entries.size()) || isBusy())
         return;
     Entry &entry = m_entries[size_t(index)];
+    // What the field would not take changes nothing.
+    if (!NumberEntry().accepts(text))
+        return;
     if (entry.field->text() != text)
         entry.field->setText(text);
-    const double value = AdjustmentParts::readNumber(text).value_or(0.0);
-    // A refused quantity is never counted, and holds the return back until it is mended.
-    entry.rejected = value < 0 || value > entry.max + kSaleReturnTolerance;
-    entry.qty = entry.rejected ? 0 : std::min(value, entry.max);
+    const AdjustmentParts::TypedQuantity typed = AdjustmentParts::typedQuantity(text, entry.max);
+    entry.qty = typed.value;
+    entry.clamped = typed.clamped;
+    if (typed.clamped)
+        FloatingMessage::show(this, AdjustmentParts::leftToReturnText(m_sale.items[entry.line].displayName(), entry.max),
+                              FloatingMessage::Kind::Warning);
     refresh();
 }
 
@@ -543,10 +564,11 @@ void SaleReturnDialog::refresh()
     for (Entry &entry : m_entries) {
         const bool chosen = entry.qty > 0;
         entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), chosen, Theme::shade(Swatch::Red, 50), kSaleReturnAccent, 12));
-        const QColor maxColour = entry.rejected ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Grey, 600);
+        // More was typed than is left: "Max" is in red until the next edit.
+        const QColor maxColour = entry.clamped ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Grey, 600);
         entry.maxLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;%2 background: transparent;")
-                                          .arg(Theme::cssColor(maxColour), entry.rejected ? QStringLiteral(" font-weight: 700;") : QString()));
-        entry.maxLabel->setProperty("rejected", entry.rejected);
+                                          .arg(Theme::cssColor(maxColour), entry.clamped ? QStringLiteral(" font-weight: 700;") : QString()));
+        entry.maxLabel->setProperty("clamped", entry.clamped);
         entry.returnRow->setVisible(chosen);
         if (chosen)
             entry.returnValue->setText(DoubleActions::formatCurrency(returnLine(entry, entry.qty).totalPrice()));
@@ -570,10 +592,8 @@ void SaleReturnDialog::refresh()
     m_switch->setEnabled(m_fullAvailable && !isBusy());
     m_reason->setReadOnly(isBusy());
     cancelButton()->setEnabled(!isBusy());
-    // A full return brings the goods back even when the notes left nothing to refund; a
-    // refused quantity holds the return back until it is mended.
-    const bool anyRejected = !m_full && std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.rejected; });
-    actionButton()->setEnabled(!isBusy() && !anyRejected && (total > 0 || (m_full && m_fullAvailable)));
+    // A full return brings the goods back even when the notes left nothing to refund.
+    actionButton()->setEnabled(!isBusy() && (total > 0 || (m_full && m_fullAvailable)));
     m_headerSpinner->setVisible(isBusy());
     const bool withAmount = !isBusy() && total > 0;
     if (isBusy()) {

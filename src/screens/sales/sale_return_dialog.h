@@ -38,6 +38,8 @@ class SaleReturnDialog : public AdjustmentDialog
 public:
     static constexpr int kMinWidth = 560;
     static constexpr int kMaxWidth = 720;
+    // A tile's column of its quantity field, "Max" and the amount returned.
+    static constexpr int kControlsWidth = 180;
 
     SaleReturnDialog(const Sell &sale, DatabaseService &service, QWidget *parent);
 
@@ -65,9 +67,10 @@ public:
 public Q_SLOTS:
     void retranslate();
     void setFullReturn(bool full);
-    // A quantity as typed into a tile's field: taken from 0 up to the tile's "Max";
-    // outside that it is not taken and "Max" turns red; text that is not a number
-    // counts as 0.
+    // A quantity as typed into a tile's field (a text the field would not take changes
+    // nothing): stored up to the tile's "Max"; more than that stores "Max", turns "Max"
+    // red and says why. The field keeps the text until its editing ends, and then shows
+    // the quantity stored.
     void enterQuantity(int entry, const QString &text);
     // "Process Return".
     void processReturn();
@@ -90,7 +93,7 @@ private:
         double left = 0; // sold less returned before
         double max = 0;  // also within the refund that remains
         double qty = 0;
-        bool rejected = false; // the last text typed was out of range
+        bool clamped = false; // the last text typed asked for more than "Max"
         QFrame *tile = nullptr;
         QLabel *name = nullptr;
         QLabel *unit = nullptr;

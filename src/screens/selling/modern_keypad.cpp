@@ -3,9 +3,12 @@
 #include "widgets/glyphs.h"
 #include "widgets/theme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +44,19 @@ ModernKeypad::ModernKeypad(QWidget *parent)
     connect(m_clear, &QPushButton::clicked, this, &ModernKeypad::clearPressed);
     connect(m_backspace, &QPushButton::clicked, this, &ModernKeypad::backspacePressed);
     connect(m_enter, &QPushButton::clicked, this, &ModernKeypad::enterPressed);
+    // Typed into the field, if there is one, once the key is reported.
+    for (int digit = 0; digit <= 9; ++digit) {
+        connect(findChild<QPushButton *>(QStringLiteral("key%1").arg(digit)), &QPushButton::clicked, this,
+                [this, digit] { typeKey(Qt::Key(Qt::Key_0 + digit), QString::number(digit)); });
+    }
+    connect(point, &QPushButton::clicked, this, [this] { typeKey(Qt::Key_Period, QStringLiteral(".")); });
+    connect(m_backspace, &QPushButton::clicked, this, [this] { typeKey(Qt::Key_Backspace, QString()); });
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        if (!m_field)
+            return;
+        m_field->selectAll();
+        typeKey(Qt::Key_Backspace, QString());
+    });
 
     auto *lastRow = new QHBoxLayout;
     lastRow->setSpacing(8);
@@ -55,6 +71,21 @@ ModernKeypad::ModernKeypad(QWidget *parent)
     // The keys keep their places in both languages: a row of digits reads 7 8 9, never 9 8 7.
     setLayoutDirection(Qt::LeftToRight);
     retranslate();
+}
+
+void ModernKeypad::setField(QLineEdit *field)
+{
+    m_field = field;
+}
+
+void ModernKeypad::typeKey(Qt::Key key, const QString &text)
+{
+    if (!m_field || !m_field->isEnabled())
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(m_field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(m_field, &release);
 }
 
 QPushButton *ModernKeypad::makeKey(const QString &objectName, const QString &caption)
