@@ -278,14 +278,14 @@ void MainContentLayout::showTab(const SellTab *tab)
 
 AmountSummary MainContentLayout::summaryOf(const QList<SellItem> &lines)
 {
-    return AmountSummary::of(SellItemList::totalInvoice(lines), SellItemList::totalTax(lines), SellItemList::totalDisc(lines));
+    return SellItemList::summary(lines);
 }
 
 void MainContentLayout::refreshSummary()
 {
     const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
     // The figures the sale stores, the discount without its tax: on screen Subtotal -
-    // Discount + Tax = Total, the subtotal being the lines' net amount.
+    // Discount + Tax = Total, the subtotal being the lines' net amount whatever is typed.
     const AmountSummary summary = summaryOf(lines);
     m_subtotalValue->setText(summaryAmount(AmountSummary::amount(summary.subtotal)));
     m_discountValue->setText(summaryAmount(AmountSummary::amount(summary.discount)));
@@ -334,14 +334,9 @@ void MainContentLayout::onDiscountEdited(const QString &)
     m_typed = true;
     // The formatter has rewritten the text by now.
     const QString text = m_discountField->text();
-    QList<SellItem> lines = m_tab->sellItems();
-    // An emptied field takes the discount off, as 0 does.
-    const std::optional<double> amount = text.trimmed().isEmpty() ? std::optional<double>(0.0) : InvoiceDiscount::read(text);
-    if (amount && *amount >= 0)
-        lines = InvoiceDiscount::spread(lines, *amount);
     validate();
     if (m_callbacks.onInvoiceDiscount)
-        m_callbacks.onInvoiceDiscount(text, lines);
+        m_callbacks.onInvoiceDiscount(text);
 }
 
 bool MainContentLayout::eventFilter(QObject *watched, QEvent *event)

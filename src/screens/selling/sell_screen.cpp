@@ -151,9 +151,9 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
 
     MainContentLayout::Callbacks panelCallbacks;
     panelCallbacks.onCustomerChanged = [this](const std::optional<Account> &customer) { updateCustomer(customer); };
-    panelCallbacks.onInvoiceDiscount = [this](const QString &text, const QList<SellItem> &lines) {
+    panelCallbacks.onInvoiceDiscount = [this](const QString &text) {
         try {
-            m_tabs.applyActiveTabInvoiceDiscount(text, lines);
+            m_tabs.applyActiveTabInvoiceDiscount(text);
         } catch (const std::exception &) {
             // A failed spread leaves the lines as they were; the field keeps its text.
         }
