@@ -725,7 +725,10 @@ void SellScreen::addService(const Item &service)
         Item sold = service;
         if (!sold.category)
             sold.category = QString();
-        auto *dialog = new AddServiceDialog(sold, window());
+        std::optional<Category> category;
+        if (!sold.category->isEmpty())
+            category = m_app.databaseService().categoryHelper().findCategory(*sold.category);
+        auto *dialog = new AddServiceDialog(sold, window(), category);
         connect(dialog, &AddServiceDialog::added, this, [this](const SellItem &line) {
             const SellTab *current = m_tabs.activeTab();
             if (!current)
