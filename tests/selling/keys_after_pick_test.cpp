@@ -30,9 +30,9 @@ struct Run
 };
 
 // Whatever had the focus before (a customer picked from the suggestions by a click or by
-// the keyboard, a focus cleared, a tile of the grid, a new tab), a scanner's codes and the
-// function keys reach the selling screen while no dialog is open: typed at the keyboard,
-// wherever it sends them, through the real main window.
+// the keyboard, a focus cleared, a tile of the grid, a new tab, a tab switch), a scanner's
+// codes and the function keys reach the selling screen while no dialog is open: typed at
+// the keyboard, wherever it sends them, through the real main window.
 class KeysAfterPickTest : public MainWindowTest, public ::testing::WithParamInterface<Run>
 {
 protected:
@@ -161,6 +161,14 @@ TEST_P(KeysAfterPickTest, CodesAndFunctionKeysReachTheScreenWhateverHadTheFocus)
              QTest::mouseClick(sell()->tabBar()->addButton(), Qt::LeftButton);
              ASSERT_EQ(sellTabs().tabCount(), 2);
              ASSERT_TRUE(lines().isEmpty());
+         }},
+        {"the first tab clicked",
+         [&] {
+             auto *first = sell()->tabBar()->findChild<QWidget *>(QStringLiteral("sellTab0"));
+             ASSERT_TRUE(first && first->isVisible());
+             QTest::mouseClick(first, Qt::LeftButton);
+             ASSERT_EQ(sellTabs().activeTabIndex(), 0);
+             sellTabs().clearActiveTab();
          }},
     };
     int shot = 0;
