@@ -1,5 +1,7 @@
 #include "models/sell_item_list.h"
 
+#include "utils/money.h"
+
 #include <algorithm>
 
 namespace SellItemList {
@@ -54,6 +56,16 @@ double allowedDiscPerUnit(const SellItem &line)
 double totalAllowedDisc(const QList<SellItem> &lines)
 {
     return addUp(lines, [](const SellItem &l) { return allowedDiscPerUnit(l) * l.qty; });
+}
+
+AmountSummary summary(const QList<SellItem> &lines)
+{
+    AmountSummary s;
+    s.total = Money::cents(totalInvoice(lines));
+    s.tax = Money::cents(totalTax(lines));
+    s.subtotal = Money::cents(totalNet(lines));
+    s.discount = s.subtotal + s.tax - s.total;
+    return s;
 }
 
 } // namespace SellItemList

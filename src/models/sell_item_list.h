@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/amount_summary.h"
 #include "models/sell_item.h"
 
 #include <QList>
@@ -25,5 +26,12 @@ double allowedDiscPerUnit(const SellItem &line);
 // The largest invoice discount still allowed by the unit variations' minimum prices:
 // the lines' allowedDiscPerUnit times their quantities.
 double totalAllowedDisc(const QList<SellItem> &lines);
+
+// The figures the selling screen shows for the lines, in whole cents: the total and the
+// tax each rounded once, as the sale stores them; the subtotal the lines' net amount
+// (totalNet) rounded once, so that no discount typed or spread ever moves it; and the
+// discount without its tax as the figure that makes subtotal - discount + tax = total
+// (within a cent of totalDisc).
+AmountSummary summary(const QList<SellItem> &lines);
 
 } // namespace SellItemList

@@ -3,6 +3,7 @@
 #include "l10n/language.h"
 #include "l10n/s.h"
 #include "models/fields.h"
+#include "models/invoice_discount.h"
 #include "models/sell_item_list.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -64,6 +65,7 @@ void SellTab::addItem(const SellItem &line)
 {
     if (notPositive(line.qty))
         throw std::invalid_argument("Item quantity must be positive");
+    m_linesBeforeDiscount.reset();
     m_lines.prepend(line);
     if (m_lines.front().lineKey == 0 || indexOfKey(m_lines.front().lineKey, 1) >= 0)
         m_lines.front().lineKey = SellItem::nextLineKey();
@@ -76,6 +78,7 @@ void SellTab::updateQuantity(qsizetype index, double qty)
         throw std::invalid_argument("Invalid item index");
     if (notPositive(qty))
         throw std::invalid_argument("Quantity must be positive");
+    m_linesBeforeDiscount.reset();
     m_lines[index].qty = qty;
     updateLastModified();
 }
@@ -86,6 +89,7 @@ bool SellTab::updateItem(qsizetype index, const SellItem &line)
         return false;
     if (notPositive(line.qty))
         throw std::invalid_argument("Updated item quantity must be positive");
+    m_linesBeforeDiscount.reset();
     const quint64 key = m_lines[index].lineKey;
     m_lines[index] = line;
     if (line.lineKey == 0)
@@ -98,6 +102,7 @@ bool SellTab::removeItem(qsizetype index)
 {
     if (index < 0 || index >= m_lines.size())
         return false;
+    m_linesBeforeDiscount.reset();
     m_lines.removeAt(index);
     updateLastModified();
     return true;
@@ -109,6 +114,7 @@ void SellTab::replaceAllItems(const QList<SellItem> &lines)
         if (notPositive(line.qty))
             throw std::invalid_argument("All item quantities must be positive");
     }
+    m_linesBeforeDiscount.reset();
     m_lines = lines;
     // Every line keeps or gets a key of its own.
     QSet<quint64> seen;
@@ -133,6 +139,7 @@ qsizetype SellTab::indexOfKey(quint64 key, qsizetype from) const
 
 void SellTab::clearItems()
 {
+    m_linesBeforeDiscount.reset();
     m_lines.clear();
     updateLastModified();
 }
@@ -147,6 +154,20 @@ void SellTab::setDiscountText(const QString &text)
 {
     if (text == m_discountText)
         return;
+    m_discountText = text;
+    updateLastModified();
+}
+
+void SellTab::applyInvoiceDiscount(const QString &text)
+{
+    if (!m_linesBeforeDiscount)
+        m_linesBeforeDiscount = m_lines;
+    const QList<SellItem> &before = *m_linesBeforeDiscount;
+    const std::optional<double> amount = text.trimmed().isEmpty() ? std::optional<double>(0.0) : InvoiceDiscount::read(text);
+    // A refused amount changes nothing: the field shows why, the lines and totals stay.
+    const bool taken = amount && *amount >= 0 && InvoiceDiscount::isValid(text, SellItemList::totalAllowedDisc(before));
+    // The spread lines keep their keys, so a dialog's answer still finds its line.
+    m_lines = taken ? InvoiceDiscount::spread(before, *amount) : before;
     m_discountText = text;
     updateLastModified();
 }

@@ -49,6 +49,13 @@ public:
     // The text bound to the screen's discount field; every change sets lastModified.
     QString discountText() const { return m_discountText; }
     void setDiscountText(const QString &text);
+    // An invoice discount typed for the tab: the text is kept as typed, and its amount
+    // (tax included) is spread over the lines as they stood before the typing began
+    // (InvoiceDiscount::spread). A text that does not read as an amount, or one above
+    // what the lines allow (SellItemList::totalAllowedDisc), leaves those lines as they
+    // stood; an empty text takes the discount off as 0 does. Any other change of the
+    // lines ends the typing: the next discount starts from the lines as they are then.
+    void applyInvoiceDiscount(const QString &text);
 
     QDateTime createdAt() const { return m_createdAt; }
     QDateTime lastModified() const { return m_lastModified; }
@@ -84,6 +91,8 @@ private:
     QString m_id;
     QString m_name;
     QList<SellItem> m_lines;
+    // The lines before the invoice discount being typed, while it is typed.
+    std::optional<QList<SellItem>> m_linesBeforeDiscount;
     std::optional<Account> m_customer;
     QString m_discountText;
     QDateTime m_createdAt;

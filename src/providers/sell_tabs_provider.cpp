@@ -109,14 +109,12 @@ void SellTabsProvider::updateActiveTabDiscount(const QString &text)
     Q_EMIT changed();
 }
 
-void SellTabsProvider::applyActiveTabInvoiceDiscount(const QString &text, const QList<SellItem> &lines)
+void SellTabsProvider::applyActiveTabInvoiceDiscount(const QString &text)
 {
     SellTab *tab = active();
     if (!tab)
         return;
-    tab->replaceAllItems(lines);
-    tab->setDiscountText(text);
-    tab->updateLastModified();
+    tab->applyInvoiceDiscount(text);
     Q_EMIT changed();
 }
 

@@ -45,9 +45,9 @@ public:
     // allow first (InvoiceDiscount::fitToAllowance).
     void updateActiveTabItems(const QList<SellItem> &lines);
     void updateActiveTabDiscount(const QString &text);
-    // An invoice discount typed on the screen: the lines it was spread over, and the
-    // text as typed (not rewritten from the lines); one notification.
-    void applyActiveTabInvoiceDiscount(const QString &text, const QList<SellItem> &lines);
+    // An invoice discount typed on the screen (SellTab::applyInvoiceDiscount: spread over
+    // the lines while they allow it, the text kept as typed); one notification.
+    void applyActiveTabInvoiceDiscount(const QString &text);
     void updateActiveTabCustomer(const std::optional<Account> &customer);
     // No lines, no customer, discount "0.00"; the tab's id and name stay.
     void clearActiveTab();

@@ -34,8 +34,12 @@ bool BarcodeScannerListener::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !m_screen)
         return false;
+    // Keys aimed anywhere in the screen's window count, not only inside the screen: a
+    // control that gave up the focus (a picked suggestion) leaves the keys to the window,
+    // and a click on a toast gives them to the toast.
     auto *receiver = qobject_cast<QWidget *>(watched);
-    if (!receiver || (receiver != m_screen && !m_screen->isAncestorOf(receiver)))
+    QWidget *window = m_screen->window();
+    if (!receiver || (receiver != window && !window->isAncestorOf(receiver)))
         return false;
     if (m_activeCheck && !m_activeCheck())
         return false;

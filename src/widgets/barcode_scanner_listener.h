@@ -14,8 +14,9 @@ class QWidget;
 // The keyboard-wedge barcode scanner of a screen: a scanner types its code as fast
 // keystrokes followed by Enter. Characters less than kBufferMs apart are collected into
 // one code (a later one first discards what was collected) and Enter hands the code
-// over through scanned(). The listener hears the keys of its screen only while its
-// active check holds (typically: the screen is on top and no dialog lies over it).
+// over through scanned(). The listener hears the keys of its screen's window, wherever
+// the focus is or none is, only while its active check holds (typically: the screen is
+// on top and no dialog lies over it).
 //
 // Keys typed into a focused text field of the screen belong to that field; Enter there
 // is reported through fieldSubmitted() after the field has had it, and so is Escape (a

@@ -6,6 +6,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -393,7 +394,14 @@ void LinesTable::mouseMoveEvent(QMouseEvent *event)
 void LinesTable::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_swipeRow < 0) {
+        const bool dragged = m_pressRow >= 0
+            && std::abs(event->position().toPoint().x() - m_pressAt.x()) > QApplication::startDragDistance();
         m_pressRow = -1;
+        if (dragged && m_swipeToRemove) {
+            // A drag the other way (or one that never became a swipe) is no tap either.
+            setState(QAbstractItemView::NoState);
+            return;
+        }
         QTableView::mouseReleaseEvent(event); // a tap: clicked() activates the cell
         return;
     }

@@ -1,11 +1,13 @@
 #include "widgets/searchable_dropdown.h"
 
 #include "l10n/s.h"
+#include "utils/plain_text.h"
 #include "widgets/theme.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -60,10 +63,15 @@ public:
         setHovered(false);
     }
 
+    // The divider above a row is the row's own top edge: the rows together are exactly
+    // their heights, and the list that holds them needs no scroll bar.
     void setHovered(bool hovered)
     {
-        setStyleSheet(QStringLiteral("QFrame#dropdownRow { background: %1; }")
-                          .arg(hovered ? Theme::cssColor(QColor(0, 0, 0, 10)) : QStringLiteral("transparent")));
+        setStyleSheet(QStringLiteral("QFrame#dropdownRow { background: %1; border: none; %2 }")
+                          .arg(hovered ? Theme::cssColor(QColor(0, 0, 0, 10)) : QStringLiteral("transparent"),
+                               m_index > 0 ? QStringLiteral("border-top: 1px solid %1;")
+                                                 .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 200)))
+                                           : QString()));
     }
 
 protected:
@@ -92,14 +100,16 @@ QString defaultFieldStyle()
 
 } // namespace
 
-int SearchableDropdown::estimatedHeight(int matchCount)
+int SearchableDropdown::estimatedHeight(int matchCount, int rowHeight)
 {
     if (matchCount <= 0)
         return 80;
-    int height = std::min(matchCount, kMaxRows) * kRowHeight + 16;
+    rowHeight = std::max(rowHeight, kRowHeight);
+    int height = std::min(matchCount, kMaxRows) * rowHeight + 16;
     if (matchCount > kMaxRows)
         height += 32;
-    return std::min(height, kMaxListHeight);
+    // Taller rows raise the limit with them: the list holds as many rows either way.
+    return std::min(height, kMaxListHeight * rowHeight / kRowHeight);
 }
 
 bool SearchableDropdown::opensAbove(int fieldTop, int fieldHeight, int windowHeight, int estimated, int topInset,
@@ -260,6 +270,7 @@ void SearchableDropdown::setFieldTextQuietly(const QString &text)
     m_quiet = true;
     m_field->setText(text);
     m_quiet = false;
+    m_typed = false;
     updateClearButton();
 }
 
@@ -294,11 +305,8 @@ bool SearchableDropdown::eventFilter(QObject *watched, QEvent *event)
                 openDropdown();
             break;
         case QEvent::KeyPress:
-            // Escape closes the list, and does nothing more.
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_open && !m_closing) {
-                closeDropdown();
+            if (handleKey(static_cast<QKeyEvent *>(event)))
                 return true;
-            }
             break;
         default:
             break;
@@ -320,7 +328,74 @@ void SearchableDropdown::onTextChanged()
     updateClearButton();
     if (m_quiet)
         return;
+    // A pasted text keeps no control characters: they would stay invisible in the field
+    // and find nothing.
+    const QString text = m_field->text();
+    if (PlainText::hasControl(text)) {
+        const int cursor = m_field->cursorPosition();
+        const int dropped = int(text.left(cursor).size() - PlainText::clean(text.left(cursor)).size());
+        m_quiet = true;
+        m_field->setText(PlainText::clean(text));
+        m_field->setCursorPosition(cursor - dropped);
+        m_quiet = false;
+    }
+    m_typed = true;
     m_searchTimer->start();
+}
+
+bool SearchableDropdown::handleKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool listed = m_open && !m_closing;
+    switch (key) {
+    case Qt::Key_Escape:
+        // Escape closes the list, and does nothing more.
+        if (!listed)
+            return false;
+        closeDropdown();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        if (m_searchTimer->isActive()) {
+            m_searchTimer->stop();
+            onSearchTimer();
+        }
+        if (!listed) {
+            openDropdown();
+            return matchCount() > 0;
+        }
+        const int rows = std::min(matchCount(), kMaxRows);
+        if (rows == 0)
+            return true;
+        int next = m_hoveredIndex < 0 ? (key == Qt::Key_Down ? 0 : rows - 1)
+                                      : m_hoveredIndex + (key == Qt::Key_Down ? 1 : -1);
+        highlightRow(std::clamp(next, 0, rows - 1));
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // The highlighted row, or the first match of a text typed since the list last
+        // showed a choice; otherwise Enter is left to others.
+        const bool pending = m_searchTimer->isActive();
+        if (pending) {
+            m_searchTimer->stop();
+            refilter();
+        }
+        if (!(listed || pending) || matchCount() == 0)
+            return false;
+        if (m_hoveredIndex >= 0 && m_hoveredIndex < matchCount()) {
+            selectRow(m_hoveredIndex);
+            return true;
+        }
+        if (m_typed) {
+            selectRow(0);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void SearchableDropdown::onSearchTimer()
@@ -429,7 +504,7 @@ void SearchableDropdown::calculatePosition()
     QWidget *host = window();
     if (!host || m_field->width() <= 0 || !m_field->testAttribute(Qt::WA_WState_Created))
         return;
-    m_estimated = estimatedHeight(matchCount());
+    m_estimated = estimatedHeight(matchCount(), m_rowHeight);
     const int top = m_field->mapTo(host, QPoint(0, 0)).y();
     m_showAbove = opensAbove(top, m_field->height(), host->height(), m_estimated);
 }
@@ -490,48 +565,50 @@ void SearchableDropdown::rebuildList()
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
     const int shown = std::min(count, kMaxRows);
+    QList<QWidget *> built;
     for (int i = 0; i < shown; ++i) {
-        if (i > 0) {
-            auto *divider = new QFrame;
-            divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
-                                       .arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 200))));
-            m_rowsLayout->addWidget(divider);
-        }
-        m_rowsLayout->addWidget(buildRow(i));
+        built.append(buildRow(i));
+        m_rowsLayout->addWidget(built.back());
     }
     m_rowsLayout->addStretch(1);
     scroll->setWidget(rows);
-
-    if (more && m_showAbove)
-        layout->addWidget(more);
     layout->addWidget(scroll, 1);
-    if (more && !m_showAbove)
-        layout->addWidget(more);
+
+    // Every row as tall as the tallest content asks (a caller's row of two lines, a
+    // larger script), never under kRowHeight; the list and its placement follow.
+    rows->ensurePolished();
+    int rowHeight = kRowHeight;
+    for (QWidget *row : std::as_const(built))
+        rowHeight = std::max(rowHeight, row->sizeHint().height());
+    for (QWidget *row : std::as_const(built))
+        row->setFixedHeight(rowHeight);
+    if (rowHeight != m_rowHeight) {
+        m_rowHeight = rowHeight;
+        calculatePosition();
+    }
+    if (more)
+        layout->insertWidget(m_showAbove ? 0 : 1, more);
     placeList();
 }
 
 QWidget *SearchableDropdown::buildRow(int index)
 {
     auto *row = new DropdownRow(
-        index,
-        [this](int hovered) {
-            m_hoveredIndex = hovered;
-            if (!m_rowsLayout)
-                return;
-            for (auto *r : m_rowsLayout->parentWidget()->findChildren<QFrame *>(QStringLiteral("dropdownRow")))
-                static_cast<DropdownRow *>(r)->setHovered(r->property("rowIndex").toInt() == hovered);
-        },
-        [this](int chosen) { selectRow(chosen); });
+        index, [this](int hovered) { highlightRow(hovered); }, [this](int chosen) { selectRow(chosen); });
     row->setProperty("rowIndex", index);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
     if (QWidget *content = matchRow(index)) {
+        // The caller's content brings its own margins: a row of two lines keeps its room.
+        layout->setContentsMargins(16, 4, 16, 4);
         layout->addWidget(content, 1);
         return row;
     }
     auto *text = new QLabel(highlighted(matchText(index), m_field->text()));
+    // At the start side of the interface, whatever the script of the text.
+    text->setAlignment(QStyle::visualAlignment(QApplication::layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)
+                       | Qt::AlignAbsolute);
     text->setObjectName(QStringLiteral("dropdownRowText"));
     text->setTextFormat(Qt::RichText);
     text->setStyleSheet(QStringLiteral("font-size: 14px; border: none; background: transparent;"));
@@ -545,6 +622,15 @@ QWidget *SearchableDropdown::buildRow(int index)
         layout->addWidget(check);
     }
     return row;
+}
+
+void SearchableDropdown::highlightRow(int index)
+{
+    m_hoveredIndex = index;
+    if (!m_rowsLayout)
+        return;
+    for (auto *r : m_rowsLayout->parentWidget()->findChildren<QFrame *>(QStringLiteral("dropdownRow")))
+        static_cast<DropdownRow *>(r)->setHovered(r->property("rowIndex").toInt() == index);
 }
 
 void SearchableDropdown::placeList()

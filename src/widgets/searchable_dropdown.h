@@ -13,6 +13,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -21,8 +22,10 @@ class QVBoxLayout;
 
 // A text field that searches a list of records while the user types and shows the
 // matches in a floating list under (or over) the field, from which one is picked with
-// the pointer. The record type lives in DynamicSearchableDropdown<T>; this base owns the
-// typing delay, the placement, the highlighting and the open/close behaviour.
+// the pointer or the keyboard (the arrow keys pick out a row, Enter takes it, or the
+// first match of a text just typed). The record type lives in DynamicSearchableDropdown<T>;
+// this base owns the typing delay, the placement, the highlighting and the open/close
+// behaviour. Control characters typed or pasted into the field are dropped.
 //
 // The floating list is a child of the field's window: a transparent layer over the whole
 // window (a click on it closes the list and takes the focus from the field) carrying the
@@ -41,7 +44,9 @@ public:
 
     // The list's estimated height for a number of matches: 80 without matches, else
     // 48 per shown row (at most 5) plus 16, plus 32 with more than 5 matches, at most 240.
-    static int estimatedHeight(int matchCount);
+    // Rows whose content needs more than 48 (rowHeight) take it, and the limit grows in
+    // proportion.
+    static int estimatedHeight(int matchCount, int rowHeight = kRowHeight);
     // Whether the list opens above a field whose top edge is at fieldTop (window
     // coordinates): only when it does not fit below and does fit above.
     static bool opensAbove(int fieldTop, int fieldHeight, int windowHeight, int estimated, int topInset = 0,
@@ -66,7 +71,10 @@ public:
     QString text() const;
     bool isOpen() const { return m_open; }
     bool showsAbove() const { return m_showAbove; }
+    // The row under the pointer or picked out with the arrow keys (-1: none).
     int hoveredIndex() const { return m_hoveredIndex; }
+    // The height of the rows the list shows (the tallest row's content, at least 48).
+    int rowHeight() const { return m_rowHeight; }
     // The number of rows shown (at most 5) and the card of the floating list, when open.
     int shownRowCount() const;
     QFrame *listCard() const;
@@ -108,6 +116,9 @@ private:
     void rebuildList();
     void placeList();
     void selectRow(int index);
+    void highlightRow(int index);
+    // The list's keys in the field; true when the key was used.
+    bool handleKey(QKeyEvent *event);
     void updateClearButton();
     void applyAnimation(qreal value);
     QWidget *buildRow(int index);
@@ -132,6 +143,9 @@ private:
     bool m_customStyle = false;
     int m_hoveredIndex = -1;
     int m_estimated = 0;
+    int m_rowHeight = kRowHeight;
+    // The field's text was typed since it last showed a choice.
+    bool m_typed = false;
 };
 
 // The searchable dropdown over records of type T (accounts in every use of the program).

@@ -214,3 +214,49 @@ TEST(SellTabsProviderTest, AnOpenedTabsNameFollowsALanguageSwitch)
     Language::setCurrent(QStringLiteral("en"));
     EXPECT_EQ(p.tabs()[0].displayName(), QStringLiteral("Sell"));
 }
+
+// The invoice discount typed for the active tab is spread from the lines as they stood
+// before the typing; a text the lines refuse leaves them so, and each tab keeps its own.
+// Any other change of the lines starts afresh from the lines as they are then.
+TEST(SellTabsProviderTest, ARefusedInvoiceDiscountLeavesTheLinesAsTheyStoodBeforeTyping)
+{
+    SellTabsProvider p;
+    p.createTab();
+    // 100 net + 15 tax, down to 92 with tax: 23.00 at most; the line's own 4.00 discount.
+    p.updateActiveTabItems({tabLine(1, 100, 15, 4, 92)});
+    QSignalSpy spy(&p, &SellTabsProvider::changed);
+    const auto discount = [&p] { return p.activeTab()->sellItems().front().discount; };
+    struct Step
+    {
+        const char *typed;
+        double discount; // net, per unit, after the text
+    };
+    const Step steps[] = {
+        {"0.23", 0.2}, {"2.30", 2}, {"23.00", 20}, // spread
+        {"23.01", 4},                              // refused: the line's own discount again
+        {"abc", 4},                                // unreadable
+        {"", 0},                                   // emptied: off, as 0
+        {"11.50", 10},
+    };
+    for (const Step &step : steps) {
+        p.applyActiveTabInvoiceDiscount(QString::fromLatin1(step.typed));
+        EXPECT_NEAR(discount(), step.discount, 1e-9) << step.typed;
+        EXPECT_EQ(p.activeTab()->discountText(), QString::fromLatin1(step.typed));
+    }
+    EXPECT_EQ(spy.count(), int(std::size(steps)));
+
+    // Another change of the lines: the next refusal goes back to them, the 10.00 included.
+    SellItem line = p.activeTab()->sellItems().front();
+    line.qty = 2;
+    p.updateActiveTabItems({line});
+    p.applyActiveTabInvoiceDiscount(QStringLiteral("46.01"));
+    EXPECT_NEAR(discount(), 10, 1e-9);
+    // A second tab types its own; the first keeps what it had.
+    p.createTab();
+    p.updateActiveTabItems({tabLine(1, 100, 15, 0, 92)});
+    p.applyActiveTabInvoiceDiscount(QStringLiteral("23.00"));
+    EXPECT_NEAR(discount(), 20, 1e-9);
+    p.switchToTab(0);
+    p.applyActiveTabInvoiceDiscount(QStringLiteral("99.00"));
+    EXPECT_NEAR(discount(), 10, 1e-9);
+}

@@ -33,15 +33,19 @@
 #include "widgets/document_list.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/search_item_dialog.h"
+#include "widgets/searchable_dropdown.h"
 #include "widgets/unit_selection_dialog.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -72,7 +76,8 @@ qint64 centsOf(const QString &text)
 
 // A day at the till as a new shop has it, through the real main window on a 1366 x 768
 // screen and again on a 1024 x 768 one: sign in, two products through the item form, sales by scanner keys, search and
-// grid with a line and an invoice discount, each payment type, a quotation saved, listed,
+// grid with a line and an invoice discount, each payment type (the credit sale's customer
+// picked from the suggestions before her items are scanned), a quotation saved, listed,
 // loaded and deleted, then returns and notes from the sales list. Each document is stored
 // with what the screen showed; every screen and dialog keeps its buttons on the screen.
 // The day's language and the width of its 768 px high screen.
@@ -193,19 +198,39 @@ protected:
 
     SellScreen *sell() const { return topAs<SellScreen>(); }
     QList<SellItem> lines() const { return sellTabs().activeTab()->sellItems(); }
-    // Types a code on the selling screen as a keyboard-wedge scanner does: fast keys, Enter.
+    // Types a code on the selling screen as a keyboard-wedge scanner does: fast keys, Enter,
+    // to wherever the keyboard sends them (the focused control, or the window when none
+    // has the focus, as after a picked customer); never into a text field.
     void scan(const QString &code)
     {
-        QWidget *target = QApplication::focusWidget();
-        ASSERT_TRUE(target && sell()->isAncestorOf(target)) << (target ? target->objectName().toStdString() : "none");
-        ASSERT_FALSE(qobject_cast<QLineEdit *>(target));
-        typeKeys(target, code, Qt::Key_Return);
+        ASSERT_FALSE(qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            << QApplication::focusWidget()->objectName().toStdString();
+        typeKeys(nullptr, code, Qt::Key_Return);
     }
-    void press(int key)
+    void press(int key) { QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key(key)); }
+    // Clears the customer picker with its clear mark, types the start of the name and
+    // clicks the one suggestion.
+    void pickCustomer(const QString &typed)
     {
-        QWidget *target = QApplication::focusWidget();
-        ASSERT_TRUE(target);
-        QTest::keyClick(target, Qt::Key(key));
+        auto *picker = sell()->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));
+        ASSERT_TRUE(picker);
+        QLineEdit *field = picker->field();
+        auto *clear = field->findChild<QAction *>(QStringLiteral("dropdownClear"));
+        ASSERT_TRUE(clear && clear->isVisible());
+        for (QToolButton *button : field->findChildren<QToolButton *>())
+            if (button->defaultAction() == clear)
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_FALSE(sellTabs().activeTab()->customer().has_value());
+        ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+        typeKeys(field, typed);
+        ASSERT_TRUE(eventually([&] {
+            return picker->isOpen() && picker->listCard()
+                && picker->listCard()->findChildren<QFrame *>(QStringLiteral("dropdownRow")).size() == 1;
+        }));
+        look(QStringLiteral("customer-suggestions"));
+        QTest::mouseClick(picker->listCard()->findChildren<QFrame *>(QStringLiteral("dropdownRow")).front(), Qt::LeftButton);
+        ASSERT_TRUE(eventually([&] { return !picker->isOpen(); }));
+        EXPECT_FALSE(field->hasFocus());
     }
     void focusCheckoutBar()
     {
@@ -242,7 +267,7 @@ protected:
         double net = 0;
         for (const SellItem &line : lines())
             net += line.price * line.qty;
-        EXPECT_LE(std::abs(s.subtotal - Money::cents(net)), 1) << s.subtotal;
+        EXPECT_EQ(s.subtotal, Money::cents(net));
         return s;
     }
     int storedSales() { return count("sales"); }
@@ -488,10 +513,9 @@ void CashierDayTest::day()
     EXPECT_EQ(Money::cents(newestSale().ePayment), shown.total - 5000);
     const QString dualNo = newestSale().invoiceNo;
 
-    // Delayed: two teas for a customer added on the spot.
+    // Delayed: a customer added on the spot, then picked from the suggestions before her
+    // two teas are scanned: the scanner and F10 work on after the pick.
     focusCheckoutBar();
-    scan(kTea);
-    scan(kTea);
     click(sell()->invoicePanel(), QStringLiteral("addCustomerButton"));
     auto *customerForm = dialog<AccountForm>();
     ASSERT_TRUE(customerForm);
@@ -502,7 +526,13 @@ void CashierDayTest::day()
     ASSERT_TRUE(eventually([&] { return sellTabs().activeTab()->customer().has_value(); }));
     EXPECT_EQ(sellTabs().activeTab()->customer()->name, t("Huda", "هدى"));
     flushDeletes();
-    focusCheckoutBar();
+    pickCustomer(t("Hu", "هد"));
+    ASSERT_TRUE(sellTabs().activeTab()->customer().has_value());
+    EXPECT_EQ(sellTabs().activeTab()->customer()->name, t("Huda", "هدى"));
+    scan(kTea);
+    scan(kTea);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines().front().qty, 2);
     shown = summary();
     press(Qt::Key_F10);
     choice = dialog<SellPrintActionDialog>();

@@ -1,5 +1,7 @@
 #include "checkout_fixture.h"
 
+#include "l10n/s.h"
+
 #include "models/sell_item_list.h"
 #include "screens/selling/main_content_layout.h"
 #include "services/checkout.h"
@@ -24,10 +26,9 @@ protected:
             m_tab.setCustomer(customer);
             m_panel->showTab(&m_tab);
         };
-        // As the tabs provider does: the lines and the typed text, then a redraw.
-        callbacks.onInvoiceDiscount = [this](const QString &text, const QList<SellItem> &lines) {
-            m_tab.replaceAllItems(lines);
-            m_tab.setDiscountText(text);
+        // As the tabs provider does: the typed text to the tab, then a redraw.
+        callbacks.onInvoiceDiscount = [this](const QString &text) {
+            m_tab.applyInvoiceDiscount(text);
             m_panel->showTab(&m_tab);
         };
         callbacks.onDiscountUpdated = [this] { ++m_discountUpdates; };
@@ -65,12 +66,11 @@ TEST_F(InvoicePanelTest, TypedDiscountIsSpreadAndCheckedAgainstTheMaximum)
     EXPECT_EQ(value("totalValue"), QStringLiteral("207.00"));
     EXPECT_TRUE(m_panel->validate());
 
-    // Above the maximum of 46: spread all the same, the field marked, the form invalid.
+    // Above the maximum of 46: refused, the field marked, the form invalid.
     discountField()->clear();
     typeDiscount(QStringLiteral("4700"));
     EXPECT_FALSE(m_panel->discountIsValid());
     EXPECT_FALSE(m_panel->validate());
-    EXPECT_NEAR(SellItemList::totalDiscTaxInclusive(m_tab.sellItems()), 47, 1e-9);
     QTest::keyClick(discountField(), Qt::Key_Backspace);
     QTest::keyClicks(discountField(), QStringLiteral("0"));
     EXPECT_EQ(discountField()->text(), QStringLiteral("47.00"));
@@ -133,12 +133,91 @@ TEST_F(InvoicePanelTest, TheSummaryAddsUpAndShowsWhatTheSaleStores)
         const qint64 subtotal = cents(value("subtotalValue")), discount = cents(value("discountValue"));
         const qint64 tax = cents(value("taxValue")), total = cents(value("totalValue"));
         EXPECT_EQ(subtotal - discount + tax, total) << subtotal << " " << discount << " " << tax << " " << total;
-        EXPECT_LE(std::abs(subtotal - qRound64(SellItemList::totalNet(m_tab.sellItems()) * 100)), 1) << subtotal;
-        EXPECT_EQ(discount, qRound64(SellItemList::totalDisc(m_tab.sellItems()) * 100));
+        EXPECT_EQ(subtotal, qRound64(SellItemList::totalNet(m_tab.sellItems()) * 100));
+        EXPECT_LE(std::abs(discount - qRound64(SellItemList::totalDisc(m_tab.sellItems()) * 100)), 1) << discount;
         EXPECT_EQ(total, qRound64(sale.total * 100));
         EXPECT_EQ(tax, qRound64(sale.tax * 100));
         EXPECT_EQ(cents(discountField()->text()), qRound64(sale.discount * 100));
     }
+}
+
+// An invoice discount above what the lines allow is refused: while its message shows, the
+// lines keep the discounts they had before it was typed (their own, or none) and every
+// figure of the summary stays; taking a digit off brings an amount they allow, spread.
+TEST_F(InvoicePanelTest, ARefusedDiscountChangesNoFigure)
+{
+    SellItem ownDiscount = waterLine(1, 115, 15, 92);
+    ownDiscount.discount = 5; // given through the line's discount dialog
+    struct Case
+    {
+        const char *what;
+        QList<SellItem> lines;
+        const char *maximum;
+        const char *typed;     // above the maximum, typed digit by digit
+        const char *afterBack; // the total once the last digit is taken off
+    };
+    const Case cases[] = {
+        // Two at 115 down to 92: 46.00 at most; 47.00 refused, 4.70 taken.
+        {"no discount before", {waterLine(2, 115, 15, 92)}, "46.00", "4700", "225.30"},
+        // 23.00 at most; 23.01 refused leaves the line's own 5.00 (5.75 with tax), 2.30 taken.
+        {"a line discount before", {ownDiscount}, "23.00", "2301", "112.70"},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + language.toStdString());
+            m_tab.clearItems();
+            for (const SellItem &line : c.lines)
+                m_tab.addItem(line);
+            m_tab.setDiscountText(DoubleActions::toFixed(SellItemList::totalDiscTaxInclusive(m_tab.sellItems()), 2));
+            m_panel->showTab(&m_tab);
+            const QList<SellItem> before = m_tab.sellItems();
+            const QStringList shown = {value("subtotalValue"), value("discountValue"), value("taxValue"), value("totalValue")};
+
+            discountField()->setFocus();
+            discountField()->selectAll();
+            QTest::keyClicks(discountField(), QString::fromLatin1(c.typed));
+            auto *message = m_panel->findChild<QLabel *>(QStringLiteral("invoiceDiscountMessage"));
+            ASSERT_TRUE(message->isVisible());
+            EXPECT_EQ(message->text(), S::t("Discount Exceeds Maximum", "الخصم يتجاوز الحد الأقصى") + QStringLiteral(": ")
+                                           + QString::fromLatin1(c.maximum));
+            EXPECT_FALSE(m_panel->validate());
+            ASSERT_EQ(m_tab.sellItems().size(), before.size());
+            for (qsizetype i = 0; i < before.size(); ++i)
+                EXPECT_EQ(m_tab.sellItems()[i].discount, before[i].discount) << i;
+            EXPECT_EQ(QStringList({value("subtotalValue"), value("discountValue"), value("taxValue"), value("totalValue")}),
+                      shown);
+
+            QTest::keyClick(discountField(), Qt::Key_Backspace);
+            EXPECT_TRUE(m_panel->validate());
+            EXPECT_FALSE(message->isVisible());
+            EXPECT_EQ(value("totalValue"), QString::fromLatin1(c.afterBack));
+        }
+    }
+    setLanguage(QStringLiteral("en"));
+}
+
+// However an invoice discount is typed, the subtotal stays the lines' net amount before
+// it: each amount typed on the way (0.01, 0.12, 1.23) leaves it where it was, and
+// Subtotal - Discount + Tax = Total holds at every step.
+TEST_F(InvoicePanelTest, TheSubtotalStaysTheLinesNetAmountWhateverIsTyped)
+{
+    // 11.50 down to 9.20 and 5.55 down to 4.00 at 15 %: 10.00 + 4.826... net.
+    m_tab.addItem(waterLine(1, 11.5, 15, 9.2));
+    m_tab.addItem(waterLine(1, 5.55, 15, 4));
+    m_panel->showTab(&m_tab);
+    const QString net = value("subtotalValue");
+    ASSERT_EQ(net, QStringLiteral("14.83"));
+    const auto cents = [](const QString &text) { return qRound64(text.toDouble() * 100); };
+    for (const QChar digit : QStringLiteral("123")) {
+        typeDiscount(QString(digit));
+        SCOPED_TRACE(discountField()->text().toStdString());
+        ASSERT_TRUE(m_panel->validate());
+        EXPECT_EQ(value("subtotalValue"), net);
+        EXPECT_EQ(cents(value("subtotalValue")) - cents(value("discountValue")) + cents(value("taxValue")),
+                  cents(value("totalValue")));
+    }
+    EXPECT_EQ(discountField()->text(), QStringLiteral("1.23"));
 }
 
 // A line discount of 2.00 without tax on a price of 152.20 with 15 % tax: the subtotal

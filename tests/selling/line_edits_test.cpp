@@ -1,8 +1,11 @@
 #include "sell_fixture.h"
 
+#include "screenshots.h"
+#include "screens/selling/invoice_lines_table.h"
 #include "test_support.h"
 #include "widgets/change_quantity.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -176,4 +179,51 @@ TEST_F(LineEditsTest, RemovingTheOnlyLineLeavesAnEmptyTab)
     screen()->removeItem(0);
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(tab().discountText(), QStringLiteral("0.00"));
+}
+
+// A sale line dragged towards the start side past the threshold goes at once, as by its
+// delete icon; a short drag or a drag the other way leaves it. In both languages (the
+// start side is on the right in Arabic) and at both shop sizes, with a picture of the red
+// "Delete" band a drag uncovers.
+TEST_F(LineEditsTest, ASwipedLineGoesAsByItsDeleteIcon)
+{
+    openSell();
+    InvoiceLinesTable *table = screen()->linesTable();
+    QWidget *viewport = table->viewport();
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+            m_window->resize(size);
+            QApplication::processEvents();
+            const std::string where = language.toStdString() + " " + std::to_string(size.width());
+            screen()->resetActiveTab();
+            scan(QStringLiteral("333"));
+            scan(QStringLiteral("111"));
+            ASSERT_EQ(lines().size(), 2) << where;
+            const int towardsStart = language == QLatin1String("ar") ? 1 : -1;
+            const QRect row = table->visualRect(table->model()->index(0, InvoiceLinesModel::Name));
+            const QPoint from(viewport->width() / 2, row.center().y());
+            // Drags the first line by `dx` (towards the start when positive); what was shown.
+            const auto drag = [&](int dx, bool shoot) {
+                QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+                QTest::mouseMove(viewport, from + QPoint(towardsStart * dx / 2, 0));
+                QTest::mouseMove(viewport, from + QPoint(towardsStart * dx, 0));
+                const int shown = table->swipeDistance();
+                if (shoot)
+                    saveScreenshot(m_window.get(), QStringLiteral("swipe_%1_%2").arg(language).arg(size.width()), 0);
+                QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(towardsStart * dx, 0));
+                return shown;
+            };
+            EXPECT_EQ(drag(60, false), 60) << where;
+            EXPECT_EQ(lines().size(), 2) << where;
+            EXPECT_EQ(drag(-120, false), 0) << where;
+            EXPECT_EQ(lines().size(), 2) << where;
+            EXPECT_TRUE(screen()->isListening()) << where << ": a drag is no tap on the cell";
+            EXPECT_GT(drag(int(viewport->width() * 0.6), true), viewport->width() * LinesTable::kSwipeShare) << where;
+            ASSERT_EQ(lines().size(), 1) << where;
+            EXPECT_EQ(lines().front().item, QStringLiteral("juice")) << where;
+            EXPECT_EQ(table->swipeRow(), -1) << where;
+            EXPECT_EQ(tab().discountText(), QStringLiteral("0.00")) << where;
+        }
+    }
 }

@@ -239,3 +239,36 @@ TEST_F(PricePreviewTest, SavingFromATabAsksWhetherToClearIt)
     EXPECT_TRUE(openOverlayDialogs().isEmpty());
     EXPECT_EQ(m_tab.itemCount(), 1);
 }
+
+// The questions of the quotations read in the interface's language to their end: the
+// Arabic ones close with the Arabic question mark, never a Latin one.
+TEST_F(PricePreviewTest, TheQuestionsEndWithTheMarkOfTheirLanguage)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        const QChar mark = language == QLatin1String("ar") ? QChar(0x061F) : QLatin1Char('?');
+        const QChar other = language == QLatin1String("ar") ? QLatin1Char('?') : QChar(0x061F);
+        m_tab.addItem(named("a", 1, 10, 0, 0));
+        m_flow->handlePricePreview();
+        click(openOverlayDialog<PricePreviewSaveDialog>(), "saveButton");
+        auto *reset = openOverlayDialog<QuestionDialog>(QStringLiteral("resetTabQuestion"));
+        ASSERT_NE(reset, nullptr);
+        const QString resetText = reset->findChild<QLabel *>(QStringLiteral("dialogQuestion"))->text();
+        EXPECT_TRUE(resetText.endsWith(mark) && !resetText.contains(other)) << resetText.toStdString();
+        if (language == QLatin1String("ar"))
+            EXPECT_EQ(resetText, QStringLiteral("إعادة ضبط التبويب الحالي؟"));
+        click(reset, "yesButton");
+        flushDeletes();
+
+        m_flow->handlePricePreview();
+        PricePreviewListDialog *list = nullptr;
+        ASSERT_TRUE(eventually([&] { return (list = openOverlayDialog<PricePreviewListDialog>()) && !cards(list).isEmpty(); }));
+        QTest::mouseClick(list->findChildren<QPushButton *>(QStringLiteral("deleteButton")).front(), Qt::LeftButton);
+        auto *remove = openOverlayDialog<QuestionDialog>(QStringLiteral("deletePreviewQuestion"));
+        ASSERT_NE(remove, nullptr);
+        const QString removeText = remove->findChild<QLabel *>(QStringLiteral("dialogQuestion"))->text();
+        EXPECT_TRUE(removeText.endsWith(mark) && !removeText.contains(other)) << removeText.toStdString();
+        closeOverlayDialogs();
+        flushDeletes();
+    }
+}

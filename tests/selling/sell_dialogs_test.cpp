@@ -6,10 +6,13 @@
 #include "screens/selling/modern_keypad.h"
 #include "screens/selling/select_item_adds.h"
 #include "services/helpers/item_helper.h"
+#include "screenshots.h"
 #include "test_support.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -196,6 +199,116 @@ TEST_F(SellDialogsTest, ServiceEntryBuildsTheLineAndRefusesWithoutAPrice)
     EXPECT_NE(lines()[0].lineKey, lines()[1].lineKey);
     EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("12.345")), QStringLiteral("12.34"));
     EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("a12")), QString());
+}
+
+// The service's price is bounded where it is typed: a digit that would take it, or the
+// line it makes, beyond the largest amount the program takes is not taken, and the field
+// says why, in the interface's language; nothing typed before is lost.
+TEST_F(SellDialogsTest, ServiceEntryBoundsItsPriceAtTheField)
+{
+    openSell();
+    const Item wash = *m_service->itemHelper().findItemById(QStringLiteral("wash"));
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        SCOPED_TRACE(language.toStdString());
+        const QString refusal = language == QLatin1String("en")
+            ? QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000")
+            : QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000");
+        screen()->addService(wash);
+        auto *dialog = openOverlayDialog<AddServiceDialog>();
+        ASSERT_NE(dialog, nullptr);
+        auto *add = dialog->findChild<QPushButton *>(QStringLiteral("addButton"));
+        dialog->priceField()->setFocus();
+        // 1 and thirteen zeros: the last zero would make 10,000,000,000,000.
+        QTest::keyClicks(dialog->priceField(), QStringLiteral("1") + QString(13, QLatin1Char('0')));
+        EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("1") + QString(12, QLatin1Char('0')));
+        EXPECT_EQ(dialog->limitMessage(), refusal);
+        EXPECT_TRUE(add->isEnabled());
+        QTest::qWait(400); // the opening animation
+        saveScreenshot(m_window.get(), QStringLiteral("service_limit_") + language, 0);
+        // The refusal takes no room from the summary: its total stays in sight.
+        const QWidget *viewport = dialog->findChild<QAbstractScrollArea *>()->viewport();
+        const QWidget *total = dialog->findChild<QWidget *>(QStringLiteral("summaryTotal"));
+        EXPECT_TRUE(viewport->rect().contains(QRect(total->mapTo(viewport, QPoint(0, 0)), total->size())));
+        // Neither the keypad nor a second unit takes it further.
+        Q_EMIT dialog->keypad()->numberPressed(QStringLiteral("5"));
+        EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("1") + QString(12, QLatin1Char('0')));
+        dialog->increaseQuantity();
+        EXPECT_EQ(dialog->quantity(), 1.0);
+        EXPECT_EQ(dialog->limitMessage(), refusal);
+        QTest::keyClicks(dialog->quantityField(), QStringLiteral("3"));
+        EXPECT_EQ(dialog->quantity(), 1.0);
+        EXPECT_EQ(dialog->quantityField()->text(), QStringLiteral("1.0"));
+        // A digit less: taken, the message gone, and two units fit.
+        QTest::keyClick(dialog->priceField(), Qt::Key_Backspace);
+        EXPECT_EQ(dialog->limitMessage(), QString());
+        dialog->increaseQuantity();
+        EXPECT_EQ(dialog->quantity(), 2.0);
+        add->click();
+        ASSERT_FALSE(lines().isEmpty());
+        EXPECT_NEAR(lines().front().totalPrice(), 2e11, 1e-3);
+        flushDeletes();
+    }
+}
+
+// The service entry at both shop sizes, in both languages, for a service and for the open
+// one (with its name field): with the keypad up, the whole summary shows, Total included,
+// and the category reads in the interface's language. Once a price is typed a click beside
+// the card keeps the dialog and the price; before anything is typed it closes the dialog.
+TEST_F(SellDialogsTest, ServiceEntryShowsItsWholeSummaryAndKeepsATypedPrice)
+{
+    openSell();
+    const Item wash = *m_service->itemHelper().findItemById(QStringLiteral("wash"));
+    const Item optional = *m_service->itemHelper().findItemById(QStringLiteral("optional"));
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+            m_window->resize(size);
+            QApplication::processEvents();
+            for (const Item &service : {wash, optional}) {
+                const std::string where = language.toStdString() + " " + std::to_string(size.width()) + " "
+                    + service.nameEn.value_or(QString()).toStdString();
+                screen()->addService(service);
+                auto *dialog = openOverlayDialog<AddServiceDialog>();
+                ASSERT_NE(dialog, nullptr) << where;
+                ASSERT_TRUE(eventually([&] { return dialog->card()->isVisible() && dialog->card()->height() > 0; }));
+                if (dialog->isOptional())
+                    QTest::keyClicks(dialog->nameField(), QStringLiteral("Ironing"));
+                dialog->priceField()->setFocus();
+                ASSERT_TRUE(eventually([&] { return dialog->keypadShown(); })) << where;
+                QTest::keyClicks(dialog->priceField(), QStringLiteral("115"));
+                QTest::qWait(400); // the opening animation
+                saveScreenshot(m_window.get(),
+                               QStringLiteral("service_%1_%2_%3").arg(language).arg(size.width()).arg(*service.id), 0);
+                const auto *scroll = dialog->findChild<QAbstractScrollArea *>();
+                ASSERT_NE(scroll, nullptr);
+                const QWidget *viewport = scroll->viewport();
+                for (const char *name : {"serviceSummary", "summaryTotal", "priceField"}) {
+                    const auto *part = dialog->findChild<QWidget *>(QString::fromLatin1(name));
+                    ASSERT_NE(part, nullptr) << name;
+                    const QRect shown(part->mapTo(viewport, QPoint(0, 0)), part->size());
+                    EXPECT_TRUE(viewport->rect().contains(shown)) << where << ": " << name << " cut";
+                }
+                // A click beside the card keeps the typed price.
+                QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+                EXPECT_FALSE(dialog->isClosed()) << where;
+                EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("115")) << where;
+                const auto *category = dialog->findChild<QLabel *>(QStringLiteral("serviceCategory"));
+                EXPECT_EQ(category ? category->text() : QString(),
+                          language == QLatin1String("en") ? QStringLiteral("Services") : QStringLiteral("خدمات"))
+                    << where;
+                closeOverlayDialogs();
+                flushDeletes();
+            }
+        }
+    }
+    // Nothing typed: a click beside the card closes it.
+    screen()->addService(wash);
+    auto *dialog = openOverlayDialog<AddServiceDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(lines().isEmpty());
 }
 
 TEST_F(SellDialogsTest, UnitChoiceAddsTheChosenUnitOrNothing)

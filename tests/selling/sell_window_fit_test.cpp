@@ -2,8 +2,10 @@
 #include "screenshots.h"
 #include "window_fit.h"
 
+#include "screens/selling/action_buttons_layout.h"
 #include "screens/selling/add_service_dialog.h"
 #include "screens/selling/invoice_lines_table.h"
+#include "screens/selling/main_content_layout.h"
 #include "screens/selling/item_discount_dialog.h"
 #include "screens/selling/price_preview_list_dialog.h"
 #include "screens/selling/select_item_adds.h"
@@ -11,6 +13,7 @@
 #include "screens/selling/sell_print_action_dialog.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/item_helper.h"
+#include "widgets/searchable_dropdown.h"
 #include "widgets/floating_message.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
@@ -19,6 +22,7 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -255,6 +259,73 @@ TEST_F(SellWindowFitTest, TheSavedMessageKeepsClearOfTheCheckoutBar)
             }
             message->deleteLater();
             flushDeletes();
+        }
+    }
+}
+
+// The customer suggestions at both shop sizes and in both languages: each row is as tall
+// as its two lines (the name, then the phone or tax number) and holds them one under the
+// other, whole.
+TEST_F(SellWindowFitTest, CustomerSuggestionRowsHoldTheirTwoLines)
+{
+    openSell();
+    Account group;
+    group.id = QStringLiteral("acc-125");
+    group.name = QStringLiteral("العملاء");
+    group.accountNo = QStringLiteral("125");
+    group.parentNo = QStringLiteral("12");
+    group.type = QStringLiteral("debtor");
+    group.subType = QStringLiteral("group");
+    m_service->database().insert("accounts", group.toMap());
+    const QStringList names = {QStringLiteral("Sami Haddad"), QStringLiteral("سامي الحداد"), QStringLiteral("Salma")};
+    for (int i = 0; i < names.size(); ++i) {
+        Account customer = group;
+        customer.id = QStringLiteral("acc-12500%1").arg(i);
+        customer.name = names[i];
+        customer.accountNo = QStringLiteral("12500%1").arg(i);
+        customer.parentNo = QStringLiteral("125");
+        customer.subType = QStringLiteral("budget");
+        customer.phone = QStringLiteral("05011122%1").arg(i, 2, 10, QLatin1Char('0'));
+        customer.balance = 1234.5 * (i + 1);
+        m_service->database().insert("accounts", customer.toMap());
+    }
+    m_service->reloadAccounts();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    auto *picker = screen()->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));
+    ASSERT_NE(picker, nullptr);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        m_language = language;
+        setLanguage(language);
+        for (const QSize &size : kSizes) {
+            fit(size);
+            const std::string where = language.toStdString() + " " + std::to_string(size.width());
+            screen()->actionButtons()->setFocus();
+            ASSERT_TRUE(eventually([&] { return !picker->isOpen(); })) << where;
+            QTest::mouseClick(picker->field(), Qt::LeftButton);
+            ASSERT_TRUE(eventually([&] { return picker->isOpen() && picker->listCard(); })) << where;
+            QTest::qWait(SearchableDropdown::kAnimationMs + 50);
+            saveScreenshot(m_window.get(), QStringLiteral("suggestions_%1_%2").arg(language).arg(size.width()), 0);
+            const QList<QFrame *> rows = picker->listCard()->findChildren<QFrame *>(QStringLiteral("dropdownRow"));
+            ASSERT_EQ(rows.size(), names.size()) << where;
+            for (const QFrame *row : rows) {
+                const auto *name = row->findChild<QLabel *>(QStringLiteral("customerRowName"));
+                const auto *second = row->findChild<QLabel *>(QStringLiteral("customerRowSecond"));
+                ASSERT_TRUE(name && second) << where;
+                const QRect nameBox(name->mapTo(row, QPoint(0, 0)), name->size());
+                const QRect secondBox(second->mapTo(row, QPoint(0, 0)), second->size());
+                const std::string what = where + " " + name->text().toStdString();
+                EXPECT_GE(row->height(), name->sizeHint().height() + second->sizeHint().height()) << what;
+                EXPECT_GE(name->height(), name->sizeHint().height()) << what;
+                EXPECT_GE(second->height(), second->sizeHint().height()) << what;
+                EXPECT_LE(nameBox.bottom(), secondBox.top()) << what << ": the lines overlap";
+                EXPECT_TRUE(row->rect().contains(nameBox) && row->rect().contains(secondBox)) << what << ": cut";
+            }
+            // The list shows every row whole, above or below the field.
+            const QFrame *card = picker->listCard();
+            EXPECT_TRUE(m_window->rect().contains(QRect(card->mapTo(m_window.get(), QPoint(0, 0)), card->size()))) << where;
+            for (const QFrame *row : rows)
+                EXPECT_TRUE(card->rect().contains(QRect(row->mapTo(card, QPoint(0, 0)), row->size()))) << where;
         }
     }
 }

@@ -234,6 +234,64 @@ TEST_F(DropdownTest, ChoosingARowFillsTheFieldAndCloses)
     EXPECT_EQ(m_box->listCard(), nullptr);
 }
 
+// The keyboard picks as the pointer does: the arrow keys move the highlighted row within
+// the shown ones, Enter takes it; Enter on a text just typed takes its first match, even
+// before the search delay has passed. Enter with nothing typed or picked out is left to
+// others, so a field that shows the chosen record keeps it.
+TEST_F(DropdownTest, TheKeyboardPicksARow)
+{
+    struct Case
+    {
+        const char *what;
+        const char *typed;
+        QList<int> keys;    // after the list shows the typed text's matches
+        const char *chosen; // none when Enter is left alone
+    };
+    const Case cases[] = {
+        {"down twice", "ca", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "Carrot"},
+        {"down past the last row stays on it", "ca", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, "Carrot"},
+        {"up from none takes the last row, down again", "ca", {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}, "Carrot"},
+        {"Enter on the typed text", "bea", {Qt::Key_Return}, "Beans"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_chosen.clear();
+        make(contacts({"Cabbage", "Carrot", "Beans"}));
+        typeAndWait(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(m_box->isOpen());
+        for (const int key : c.keys)
+            QTest::keyClick(field(), Qt::Key(key));
+        ASSERT_EQ(m_chosen.size(), 1u);
+        EXPECT_EQ(m_chosen[0].name, QString::fromLatin1(c.chosen));
+        EXPECT_EQ(field()->text(), QString::fromLatin1(c.chosen));
+        EXPECT_FALSE(field()->hasFocus());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_box->isOpen(); }, 1000));
+    }
+
+    // Typed and Enter at once: the search runs then and its first match is taken.
+    m_chosen.clear();
+    make(contacts({"Cabbage", "Carrot", "Beans"}));
+    field()->setFocus();
+    QTest::keyClicks(field(), QStringLiteral("rro"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(m_chosen.size(), 1u);
+    EXPECT_EQ(m_chosen[0].name, QStringLiteral("Carrot"));
+
+    // The chosen record shown and nothing typed: Enter leaves it; an arrow picks out a row.
+    m_chosen.clear();
+    make(contacts({"Cabbage", "Carrot", "Beans"}));
+    m_box->setSelectedItem(Contact{QStringLiteral("Beans"), QStringLiteral("052")});
+    field()->setFocus();
+    ASSERT_TRUE(m_box->isOpen());
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_TRUE(m_chosen.empty());
+    QTest::keyClick(field(), Qt::Key_Down);
+    EXPECT_EQ(m_box->hoveredIndex(), 0);
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_box->isOpen(); }, 1000));
+    EXPECT_TRUE(m_chosen.empty());
+}
+
 TEST_F(DropdownTest, ANewSelectedItemReplacesTheTextWithoutOpening)
 {
     make(contacts({"Alpha", "Beta"}));

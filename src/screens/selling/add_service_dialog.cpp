@@ -2,7 +2,10 @@
 
 #include "l10n/s.h"
 #include "screens/selling/modern_keypad.h"
+#include "services/helpers/document_support.h"
+#include "utils/amount_limit.h"
 #include "utils/double_actions.h"
+#include "utils/plain_text.h"
 #include "utils/tax.h"
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
@@ -31,8 +34,10 @@ using Theme::Swatch;
 namespace {
 QString serviceFieldCss()
 {
+    // The focused field's wider border comes out of its padding and height: focusing a
+    // field changes no size (the card keeps the height it opened with).
     return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 10px; font-size: 16px;"
-                          " min-height: 42px; } QLineEdit:focus { border: 2px solid %2; }")
+                          " min-height: 42px; } QLineEdit:focus { border: 2px solid %2; padding: 0 9px; min-height: 40px; }")
         .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(Theme::main(Swatch::Indigo)));
 }
 std::optional<double> serviceNumber(const QString &text)
@@ -43,7 +48,24 @@ std::optional<double> serviceNumber(const QString &text)
         return std::nullopt;
     return v;
 }
+// A name typed or pasted keeps no control characters; the cursor stays among the rest.
+void keepPlain(QLineEdit *field)
+{
+    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString &text) {
+        if (!PlainText::hasControl(text))
+            return;
+        const int cursor = field->cursorPosition();
+        const int dropped = int(cursor - PlainText::clean(text.left(cursor)).size());
+        field->setText(PlainText::clean(text));
+        field->setCursorPosition(cursor - dropped);
+    });
+}
 } // namespace
+
+bool AddServiceDialog::withinLimit(double price, double quantity)
+{
+    return AmountLimit::within(price) && AmountLimit::within(quantity) && AmountLimit::within(price * quantity);
+}
 
 bool AddServiceDialog::isOptionalService(const Item &service)
 {
@@ -57,9 +79,10 @@ QString AddServiceDialog::filtered(const QString &text)
     return match.hasMatch() ? match.captured(0) : QString();
 }
 
-AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
+AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const std::optional<Category> &category)
     : OverlayDialog(parent)
     , m_service(service)
+    , m_category(category)
     , m_isOptionalService(isOptionalService(service))
     , m_title(new QLabel)
     , m_subtitle(new QLabel)
@@ -72,6 +95,7 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     , m_price(new QLineEdit)
     , m_qtyLabel(new QLabel)
     , m_qty(new QLineEdit)
+    , m_limitNote(new QLabel)
     , m_minus(new QPushButton(QStringLiteral("−")))
     , m_plus(new QPushButton(QStringLiteral("+")))
     , m_summaryTitle(new QLabel)
@@ -117,16 +141,8 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 2px 8px; font-size: 11px;"
                                           " font-weight: 600;")
                                .arg(Theme::cssColor(Theme::main(Swatch::Orange))));
-    auto *serviceTexts = new QVBoxLayout;
-    serviceTexts->addWidget(m_serviceName);
-    serviceTexts->addWidget(m_categoryName);
-    auto *serviceRow = new QHBoxLayout(serviceCard);
-    serviceRow->addWidget(serviceIcon);
-    serviceRow->addLayout(serviceTexts, 1);
-    serviceRow->addWidget(m_badge);
     m_badge->setVisible(m_isOptionalService);
-    m_categoryName->setVisible(service.categoryName && !service.categoryName->isEmpty());
-    m_categoryName->setText(service.categoryName.value_or(QString()));
+    m_categoryName->setObjectName(QStringLiteral("serviceCategory"));
 
     // Fields.
     m_name->setObjectName(QStringLiteral("nameField"));
@@ -140,12 +156,36 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (!m_isOptionalService)
         m_name->setText(service.name);
-    auto *nameBox = new QWidget;
-    auto *nameLayout = new QVBoxLayout(nameBox);
-    nameLayout->setContentsMargins(0, 0, 0, 0);
-    nameLayout->addWidget(m_nameLabel);
-    nameLayout->addWidget(m_name);
-    nameBox->setVisible(m_isOptionalService);
+
+    // The card: one line of the name, its category and the badge; the open service's name
+    // is typed in the card itself, under its caption and category, so that the entry
+    // keeps the room of the others.
+    auto *serviceRow = new QHBoxLayout(serviceCard);
+    serviceRow->setContentsMargins(12, 8, 12, 8);
+    serviceRow->setSpacing(10);
+    serviceRow->addWidget(serviceIcon);
+    if (m_isOptionalService) {
+        m_serviceName->hide();
+        m_nameLabel->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent;"));
+        auto *caption = new QHBoxLayout;
+        caption->setSpacing(10);
+        caption->addWidget(m_nameLabel);
+        caption->addWidget(m_categoryName, 1);
+        caption->addWidget(m_badge);
+        auto *column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addLayout(caption);
+        column->addWidget(m_name);
+        serviceRow->addLayout(column, 1);
+    } else {
+        serviceRow->addWidget(m_serviceName);
+        serviceRow->addWidget(m_categoryName, 1);
+        serviceRow->addWidget(m_badge);
+        m_nameLabel->setParent(serviceCard);
+        m_nameLabel->hide();
+        m_name->setParent(serviceCard);
+        m_name->hide();
+    }
 
     auto *symbol = new QLabel;
     symbol->setPixmap(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700)));
@@ -175,6 +215,10 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     auto *fieldsRow = new QHBoxLayout;
     fieldsRow->addLayout(priceBox, 2);
     fieldsRow->addLayout(qtyBox, 1);
+    m_limitNote->setObjectName(QStringLiteral("limitNote"));
+    m_limitNote->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1; background: transparent;")
+                                   .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
+    m_limitNote->hide();
 
     // Summary.
     auto *summary = new QFrame;
@@ -189,14 +233,29 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     m_summaryTitle->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent;"));
     m_total->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; background: transparent;"));
     m_totalLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700; background: transparent;"));
+    // Two figures a row, so that the whole summary, Total included, shows above the
+    // buttons and the keypad on a screen 768 pixels high.
     auto *grid = new QGridLayout(summary);
-    grid->addWidget(m_summaryTitle, 0, 0, 1, 2);
-    const QList<QPair<QLabel *, QLabel *>> rows = {{m_unitPriceLabel, m_unitPrice}, {m_summaryQtyLabel, m_summaryQty},
-                                                   {m_subtotalLabel, m_subtotal}, {m_taxLabel, m_tax}, {m_totalLabel, m_total}};
-    for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(rows[i].first, i + 1, 0);
-        grid->addWidget(rows[i].second, i + 1, 1, Qt::AlignTrailing);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->setColumnMinimumWidth(2, 16);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+    // A refusal of the price or the quantity takes the title's line while it shows: it
+    // reads right under the fields and takes no room from the figures.
+    grid->addWidget(m_summaryTitle, 0, 0, 1, 5);
+    grid->addWidget(m_limitNote, 0, 0, 1, 5);
+    const QList<QPair<QLabel *, QLabel *>> pairs = {{m_unitPriceLabel, m_unitPrice}, {m_summaryQtyLabel, m_summaryQty},
+                                                    {m_subtotalLabel, m_subtotal}, {m_taxLabel, m_tax}};
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int row = 1 + i / 2;
+        const int column = i % 2 == 0 ? 0 : 3;
+        grid->addWidget(pairs[i].first, row, column);
+        grid->addWidget(pairs[i].second, row, column + 1, Qt::AlignTrailing);
     }
+    grid->addWidget(m_totalLabel, 3, 0, 1, 3);
+    grid->addWidget(m_total, 3, 3, 1, 2, Qt::AlignTrailing);
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_add->setObjectName(QStringLiteral("addButton"));
@@ -221,32 +280,33 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     auto *entry = new QWidget;
     entry->setObjectName(QStringLiteral("serviceEntry"));
     auto *entryLayout = new QVBoxLayout(entry);
-    entryLayout->setContentsMargins(20, 16, 20, 0);
-    entryLayout->setSpacing(12);
+    entryLayout->setContentsMargins(20, 12, 20, 0);
+    entryLayout->setSpacing(10);
     entryLayout->addWidget(serviceCard);
-    entryLayout->addWidget(nameBox);
     entryLayout->addLayout(fieldsRow);
     entryLayout->addWidget(summary);
     entryLayout->addStretch(1);
     auto *controls = new QVBoxLayout;
-    controls->setContentsMargins(20, 12, 20, 20);
-    controls->setSpacing(12);
+    controls->setContentsMargins(20, 10, 20, 16);
+    controls->setSpacing(10);
     controls->addLayout(buttons);
     controls->addWidget(m_keypad);
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    layout->addWidget(new DialogScrollArea(entry), 1);
+    m_entryScroll = new DialogScrollArea(entry);
+    layout->addWidget(m_entryScroll, 1);
     layout->addLayout(controls);
 
-    connect(m_price, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Typing is filtered; every change, typed or written by the keypad, is bounded.
+    connect(m_price, &QLineEdit::textEdited, this, [this] {
+        const QString text = m_price->text();
         const QString f = filtered(text);
         if (f != text)
             m_price->setText(f);
-        refresh();
     });
-    connect(m_price, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(m_price, &QLineEdit::textChanged, this, &AddServiceDialog::onPriceChanged);
     connect(m_price, &QLineEdit::returnPressed, this, [this] {
         m_price->clearFocus();
         addService();
@@ -254,13 +314,19 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     connect(m_name, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_price->setFocus(); });
     connect(m_qty, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString f = filtered(text);
+        QString f = filtered(text);
+        const auto v = serviceNumber(f);
+        const bool refused = v && *v > 0 && !withinLimit(readPrice().value_or(0.0), *v);
+        if (refused)
+            f = ChangeQuantity::initialText(m_quantity);
         if (f != text)
             m_qty->setText(f);
-        if (const auto v = serviceNumber(f); v && *v > 0)
+        if (v && *v > 0 && !refused)
             m_quantity = *v;
+        setLimitShown(refused);
         refresh();
     });
+    keepPlain(m_name);
     connect(m_minus, &QPushButton::clicked, this, &AddServiceDialog::decreaseQuantity);
     connect(m_plus, &QPushButton::clicked, this, &AddServiceDialog::increaseQuantity);
     connect(m_keypad, &ModernKeypad::numberPressed, this, &AddServiceDialog::onKeypadNumber);
@@ -278,6 +344,45 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent)
     if (!m_isOptionalService)
         QTimer::singleShot(0, m_price, [this] { m_price->setFocus(); });
     retranslate();
+}
+
+void AddServiceDialog::onPriceChanged()
+{
+    if (m_revertingPrice)
+        return;
+    const QString text = m_price->text();
+    const auto price = serviceNumber(text);
+    if (price && !withinLimit(*price, m_quantity)) {
+        // Not taken: the field goes back to the last price it took and says why.
+        m_revertingPrice = true;
+        m_price->setText(m_priceText);
+        m_revertingPrice = false;
+        setLimitShown(true);
+    } else {
+        m_priceText = text;
+        setLimitShown(false);
+    }
+    refresh();
+}
+
+void AddServiceDialog::setLimitShown(bool shown)
+{
+    m_limitNote->setText(shown ? DocumentSupport::amountLimitText() : QString());
+    m_limitNote->setVisible(shown);
+    m_summaryTitle->setVisible(!shown);
+}
+
+QString AddServiceDialog::limitMessage() const
+{
+    return m_limitNote->isHidden() ? QString() : m_limitNote->text();
+}
+
+void AddServiceDialog::showEvent(QShowEvent *event)
+{
+    // The entry's texts have their fonts now: the card opens as tall as they ask.
+    if (m_entryScroll)
+        m_entryScroll->updateGeometry();
+    OverlayDialog::showEvent(event);
 }
 
 bool AddServiceDialog::eventFilter(QObject *watched, QEvent *event)
@@ -307,7 +412,8 @@ std::optional<double> AddServiceDialog::readPrice() const
 bool AddServiceDialog::canAddService() const
 {
     const auto price = readPrice();
-    return !m_price->text().trimmed().isEmpty() && price && *price > 0 && !m_name->text().trimmed().isEmpty();
+    return !m_price->text().trimmed().isEmpty() && price && *price > 0 && withinLimit(*price, m_quantity)
+        && !m_name->text().trimmed().isEmpty();
 }
 
 void AddServiceDialog::addService()
@@ -339,6 +445,11 @@ void AddServiceDialog::addService()
 
 void AddServiceDialog::increaseQuantity()
 {
+    if (!withinLimit(readPrice().value_or(0.0), m_quantity + 1)) {
+        setLimitShown(true);
+        return;
+    }
+    setLimitShown(false);
     m_quantity += 1;
     m_qty->setText(ChangeQuantity::initialText(m_quantity));
     refresh();
@@ -406,6 +517,10 @@ void AddServiceDialog::refresh()
     m_total->setText(DoubleActions::formatCurrency(net * q + q * tax));
     m_minus->setEnabled(m_quantity > 1);
     m_add->setEnabled(canAddService());
+    // What has been typed is not lost to a stray click beside the card.
+    const bool typed = !m_price->text().isEmpty() || m_quantity != 1
+        || (m_isOptionalService && !m_name->text().trimmed().isEmpty());
+    setBarrierDismissible(!typed);
 }
 
 void AddServiceDialog::retranslate()
@@ -413,6 +528,16 @@ void AddServiceDialog::retranslate()
     m_title->setText(S::t("Add Service", "إضافة خدمة"));
     m_subtitle->setText(S::t("Configure service price and details", "تهيئة سعر الخدمة والتفاصيل"));
     m_serviceName->setText(m_service.displayName());
+    // The category in the interface's language; without it, the name the service was saved with.
+    const QString category = m_category ? m_category->displayName() : m_service.categoryName.value_or(QString());
+    m_categoryName->setText(category);
+    m_categoryName->setVisible(!category.isEmpty());
+    if (!m_limitNote->isHidden())
+        setLimitShown(true);
+    // The texts set the entry's height: the card is laid out again for it (a scroll area
+    // is not told when its page's size changes), so that the whole summary shows.
+    if (m_entryScroll)
+        m_entryScroll->updateGeometry();
     m_badge->setText(S::t("Customizable", "قابل للتخصيص"));
     m_nameLabel->setText(S::t("Service Name", "اسم الخدمة"));
     m_name->setPlaceholderText(S::t("Enter service name...", "أدخل اسم الخدمة..."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/category.h"
 #include "models/item.h"
 #include "models/sell_item.h"
 #include "widgets/overlay_dialog.h"
@@ -15,12 +16,18 @@ class QWidget;
 // for the open service ("إختياري" / "Optional"), its name. "Add to Order" (or Enter in
 // the price field) reports the line through added() and closes; it is refused while
 // there is no price above 0 or, for the open service, no name.
+//
+// The price, the quantity and the line's amount stay within the largest amount the
+// program takes (AmountLimit): a key or a keypad press that would go beyond it is not
+// taken, and the field says why. Once something is typed a click outside the card no
+// longer closes the dialog (Cancel, the close mark and Escape still do). The service's
+// category is named in the interface's language when the category is given.
 class AddServiceDialog : public OverlayDialog
 {
     Q_OBJECT
 
 public:
-    AddServiceDialog(const Item &service, QWidget *parent);
+    AddServiceDialog(const Item &service, QWidget *parent, const std::optional<Category> &category = std::nullopt);
 
     static bool isOptionalService(const Item &service);
     // The typing filter of the price and quantity fields: the leading digits, an
@@ -31,6 +38,8 @@ public:
     double quantity() const { return m_quantity; }
     bool canAddService() const;
     bool keypadShown() const { return m_showKeypad; }
+    // The refusal shown under the fields (an amount beyond the limit), empty when none.
+    QString limitMessage() const;
     QLineEdit *priceField() const { return m_price; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *quantityField() const { return m_qty; }
@@ -48,9 +57,14 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::optional<double> readPrice() const;
+    // Whether a price and a quantity make a line the program takes.
+    static bool withinLimit(double price, double quantity);
+    void onPriceChanged();
+    void setLimitShown(bool shown);
     void onKeypadNumber(const QString &digit);
     void onKeypadDecimal();
     void onKeypadClear();
@@ -60,7 +74,11 @@ private:
     void refresh();
 
     Item m_service;
+    std::optional<Category> m_category;
     double m_quantity = 1;
+    // The last price text taken, and whether a refused one is being put back.
+    QString m_priceText;
+    bool m_revertingPrice = false;
     bool m_showKeypad = false;
     bool m_isOptionalService = false;
     QLabel *m_title;
@@ -74,6 +92,7 @@ private:
     QLineEdit *m_price;
     QLabel *m_qtyLabel;
     QLineEdit *m_qty;
+    QLabel *m_limitNote;
     QPushButton *m_minus;
     QPushButton *m_plus;
     QLabel *m_summaryTitle;
@@ -89,6 +108,7 @@ private:
     QLabel *m_total;
     QPushButton *m_cancel;
     QPushButton *m_add;
+    QWidget *m_entryScroll = nullptr;
     ModernKeypad *m_keypad;
     QTimer *m_keypadHide;
 };

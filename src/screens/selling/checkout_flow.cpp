@@ -210,8 +210,7 @@ void CheckoutFlow::savePricePreview(const SellTab &tab)
             if (!*stored || !m_host || !m_host->isVisible())
                 return;
             auto *question = new QuestionDialog(S::t("Price Preview", "عرض سعر"),
-                                                S::t("Reset", "إعادة ضبط") + QLatin1Char(' ')
-                                                    + S::t("current tab", "التبويب الحالي") + QLatin1Char('?'),
+                                                S::t("Reset current tab?", "إعادة ضبط التبويب الحالي؟"),
                                                 S::t("No", "لا"), S::t("Yes", "نعم"), Theme::primary, m_host);
             question->setObjectName(QStringLiteral("resetTabQuestion"));
             m_previewOpen = true;

@@ -173,6 +173,8 @@ InvoiceLinesTable::InvoiceLinesTable(QWidget *parent)
     , m_model(static_cast<InvoiceLinesModel *>(baseModel()))
 {
     setMouseTracking(true);
+    // A line dragged towards the start side past the threshold goes, as the delete icon does.
+    setSwipeToRemove(true);
     setColumnHidden(InvoiceLinesModel::Additives, true);
     applyColumnWidths();
 }

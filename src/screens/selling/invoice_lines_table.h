@@ -44,7 +44,8 @@ private:
 // item. A tap on a price opens the price options dialog, which chooses between the price
 // and the discount edit; a tap on a name or the add-ons button asks for the line's
 // add-ons when some are offered. A discounted price shows the price struck through above
-// the price after the discount.
+// the price after the discount. A line swiped towards the start side past the threshold
+// is removed at once, without a question, as by its delete icon.
 class InvoiceLinesTable : public LinesTable
 {
     Q_OBJECT

@@ -15,12 +15,14 @@
 #include "widgets/searchable_dropdown.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,20 +48,28 @@ QWidget *customerRow(const Account &account, const QByteArray &currency)
 {
     auto *row = new QWidget;
     auto *name = new QLabel(account.name);
+    name->setObjectName(QStringLiteral("customerRowName"));
     name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600;"));
     const QString second = account.phone && !account.phone->isEmpty() ? *account.phone : account.taxNo.value_or(QString());
+    // Both lines at the start side of the interface, whatever the script of the name.
+    const Qt::Alignment start = QStyle::visualAlignment(QApplication::layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)
+        | Qt::AlignAbsolute;
+    name->setAlignment(start);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(name);
     if (!second.isEmpty()) {
         auto *sub = new QLabel(second);
+        sub->setAlignment(start);
+        sub->setObjectName(QStringLiteral("customerRowSecond"));
         sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
         texts->addWidget(sub);
     }
     auto *balance = new QLabel(DoubleActions::formatCurrency(account.balance));
     balance->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    // The list's row makes room for both lines (it is as tall as they ask).
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 4, 12, 4);
+    layout->setContentsMargins(0, 2, 0, 2);
     layout->addLayout(texts, 1);
     layout->addWidget(balance);
     layout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
@@ -268,14 +278,14 @@ void MainContentLayout::showTab(const SellTab *tab)
 
 AmountSummary MainContentLayout::summaryOf(const QList<SellItem> &lines)
 {
-    return AmountSummary::of(SellItemList::totalInvoice(lines), SellItemList::totalTax(lines), SellItemList::totalDisc(lines));
+    return SellItemList::summary(lines);
 }
 
 void MainContentLayout::refreshSummary()
 {
     const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
     // The figures the sale stores, the discount without its tax: on screen Subtotal -
-    // Discount + Tax = Total, the subtotal being the lines' net amount.
+    // Discount + Tax = Total, the subtotal being the lines' net amount whatever is typed.
     const AmountSummary summary = summaryOf(lines);
     m_subtotalValue->setText(summaryAmount(AmountSummary::amount(summary.subtotal)));
     m_discountValue->setText(summaryAmount(AmountSummary::amount(summary.discount)));
@@ -324,14 +334,9 @@ void MainContentLayout::onDiscountEdited(const QString &)
     m_typed = true;
     // The formatter has rewritten the text by now.
     const QString text = m_discountField->text();
-    QList<SellItem> lines = m_tab->sellItems();
-    // An emptied field takes the discount off, as 0 does.
-    const std::optional<double> amount = text.trimmed().isEmpty() ? std::optional<double>(0.0) : InvoiceDiscount::read(text);
-    if (amount && *amount >= 0)
-        lines = InvoiceDiscount::spread(lines, *amount);
     validate();
     if (m_callbacks.onInvoiceDiscount)
-        m_callbacks.onInvoiceDiscount(text, lines);
+        m_callbacks.onInvoiceDiscount(text);
 }
 
 bool MainContentLayout::eventFilter(QObject *watched, QEvent *event)

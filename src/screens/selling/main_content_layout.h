@@ -20,8 +20,8 @@ template<typename T> class DynamicSearchableDropdown;
 // The centre column of the selling screen: the lines table on top, then the customer row
 // (a customer picker and "Add Customer") and the summary box with the editable invoice
 // discount. It shows the tab given to showTab() and changes it only through the
-// callbacks: an invoice discount typed here is spread over the tab's lines, which are
-// handed back with the typed text.
+// callbacks: an invoice discount typed here is handed on as typed, checked against what
+// the lines allow (a refused one shows why and changes no figure).
 class MainContentLayout : public QWidget
 {
     Q_OBJECT
@@ -31,9 +31,9 @@ public:
     {
         // A customer chosen, added or cleared (none).
         std::function<void(const std::optional<Account> &)> onCustomerChanged;
-        // The discount text typed, with the lines after spreading it (the same lines when
-        // the text reads no amount).
-        std::function<void(const QString &text, const QList<SellItem> &lines)> onInvoiceDiscount;
+        // The discount text typed (SellTab::applyInvoiceDiscount spreads it over the lines,
+        // or leaves them when it is refused).
+        std::function<void(const QString &text)> onInvoiceDiscount;
         // The discount field lost the focus.
         std::function<void()> onDiscountUpdated;
     };

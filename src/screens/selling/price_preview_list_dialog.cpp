@@ -183,7 +183,7 @@ void PricePreviewListDialog::choose(const PricePreview &preview)
 void PricePreviewListDialog::deletePreview(const PricePreview &preview)
 {
     const QString words = S::t("Delete Preview", "حذف عرض السعر");
-    auto *question = new QuestionDialog(words, words + QLatin1Char(' ') + preview.previewNo + QLatin1Char('?'),
+    auto *question = new QuestionDialog(words, words + QLatin1Char(' ') + preview.previewNo + S::t("?", "؟"),
                                         S::t("Cancel", "إلغاء"), S::t("Delete", "حذف"), Theme::shade(Swatch::Red, 600),
                                         this);
     question->setObjectName(QStringLiteral("deletePreviewQuestion"));

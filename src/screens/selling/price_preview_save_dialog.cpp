@@ -1,6 +1,7 @@
 #include "screens/selling/price_preview_save_dialog.h"
 
 #include "l10n/s.h"
+#include "utils/plain_text.h"
 #include "models/price_preview_item.h"
 #include "models/sell_item_list.h"
 #include "providers/app_provider.h"
@@ -190,7 +191,8 @@ PricePreview PricePreviewSaveDialog::built() const
     p.tax = SellItemList::totalTax(m_lines);
     p.discount = SellItemList::totalDiscTaxInclusive(m_lines);
     p.total = SellItemList::totalInvoice(m_lines);
-    const QString notes = m_notes->toPlainText().trimmed();
+    // Notes keep their line ends and tabs, nothing else invisible.
+    const QString notes = PlainText::clean(m_notes->toPlainText(), true).trimmed();
     p.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
     p.createdAt = DateTimes::now();
     for (const SellItem &line : m_lines)

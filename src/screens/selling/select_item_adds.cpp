@@ -1,6 +1,7 @@
 #include "screens/selling/select_item_adds.h"
 
 #include "l10n/s.h"
+#include "utils/plain_text.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/glyphs.h"
@@ -233,10 +234,15 @@ void SelectItemAdds::setSearchShown(bool shown)
 
 void SelectItemAdds::setSearchText(const QString &text)
 {
-    m_searchQuery = text;
-    if (m_searchField->text() != text) {
+    // A pasted search keeps no control characters: they would match nothing.
+    const QString plain = PlainText::clean(text);
+    m_searchQuery = plain;
+    if (m_searchField->text() != plain) {
         const QSignalBlocker block(m_searchField);
-        m_searchField->setText(text);
+        const int cursor = m_searchField->cursorPosition();
+        const int dropped = int(cursor - PlainText::clean(m_searchField->text().left(cursor)).size());
+        m_searchField->setText(plain);
+        m_searchField->setCursorPosition(std::max(0, cursor - dropped));
     }
     filterAndSortAdds();
 }

@@ -151,9 +151,9 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
 
     MainContentLayout::Callbacks panelCallbacks;
     panelCallbacks.onCustomerChanged = [this](const std::optional<Account> &customer) { updateCustomer(customer); };
-    panelCallbacks.onInvoiceDiscount = [this](const QString &text, const QList<SellItem> &lines) {
+    panelCallbacks.onInvoiceDiscount = [this](const QString &text) {
         try {
-            m_tabs.applyActiveTabInvoiceDiscount(text, lines);
+            m_tabs.applyActiveTabInvoiceDiscount(text);
         } catch (const std::exception &) {
             // A failed spread leaves the lines as they were; the field keeps its text.
         }
@@ -725,7 +725,10 @@ void SellScreen::addService(const Item &service)
         Item sold = service;
         if (!sold.category)
             sold.category = QString();
-        auto *dialog = new AddServiceDialog(sold, window());
+        std::optional<Category> category;
+        if (!sold.category->isEmpty())
+            category = m_app.databaseService().categoryHelper().findCategory(*sold.category);
+        auto *dialog = new AddServiceDialog(sold, window(), category);
         connect(dialog, &AddServiceDialog::added, this, [this](const SellItem &line) {
             const SellTab *current = m_tabs.activeTab();
             if (!current)

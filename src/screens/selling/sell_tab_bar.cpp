@@ -225,8 +225,11 @@ void SellTabBar::rebuild()
     }
     // The add button stays; the tab widgets are made afresh.
     m_stripLayout->removeWidget(m_add);
-    for (SellTabWidget *w : std::as_const(m_tabWidgets))
+    for (SellTabWidget *w : std::as_const(m_tabWidgets)) {
+        // Out of sight at once: until it is deleted it would still be drawn.
+        w->hide();
         w->deleteLater();
+    }
     m_tabWidgets.clear();
     while (QLayoutItem *item = m_stripLayout->takeAt(0))
         delete item;
@@ -287,8 +290,11 @@ void SellTabBar::onScrollChanged()
 void SellTabBar::retranslate()
 {
     // Made afresh, so every tooltip follows the language.
-    for (SellTabWidget *w : std::as_const(m_tabWidgets))
+    for (SellTabWidget *w : std::as_const(m_tabWidgets)) {
+        // Out of sight at once: until it is deleted it would still be drawn.
+        w->hide();
         w->deleteLater();
+    }
     m_tabWidgets.clear();
     rebuild();
 }
