@@ -236,6 +236,55 @@ TEST_F(BuyScreenTest, FindItemFindsEveryShownNameAndBarcodes)
     EXPECT_EQ(lines()[0].item, QStringLiteral("juice"));
 }
 
+// Rows a plain SQLite client wrote that the store's readers refuse (an item without its
+// reorderIndex, an item priced beyond the program's bound, a unit whose purchase price is
+// not finite) never hide the good ones: "Find Item" typed key by key lists every other
+// match, says no "Search failed", and the console names each refused row once.
+TEST_F(BuyScreenTest, RowsTheReadersRefuseDoNotHideTheOthersFromTheSearch)
+{
+    openBuy();
+    Database &db = m_service->database();
+    const std::string columns = "(id, name, nameEn, taxPerc, price, type, unit, category, categoryName, qty, "
+                                "lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, reorderIndex, syncStatus,"
+                                " lastModified)";
+    db.execute("INSERT INTO items " + columns + " VALUES ('crate', 'Water crate', 'Water crate', 15, 10, 'item', 'u-crate',"
+               " NULL, NULL, 0, 0, 0, 0, NULL, 0, '2025-01-02T03:04:05.006')");
+    db.execute("INSERT INTO items " + columns + " VALUES ('drum', 'Water drum', 'Water drum', 15, 1e300, 'item', 'u-drum',"
+               " NULL, NULL, 0, 0, 0, 0, 7, 0, '2025-01-02T03:04:05.006')");
+    db.execute("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, purchasePrice,"
+               " syncStatus, lastModified) VALUES ('u-jug', 'water', 'unit', 'Jug', 'Jug', 'serial-u-jug', 10, 5, 1, 9e999,"
+               " 0, '2025-01-02T03:04:05.006')");
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        std::vector<QString> found;
+        const std::string printed = consoleOf([&] {
+            buy()->searchAndAddItem();
+            auto *search = openOverlayDialog<SearchItemDialog>();
+            ASSERT_TRUE(search);
+            search->searchField()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(search->searchField(), QStringLiteral("Wat"));
+            ASSERT_TRUE(eventually([&] { return search->hasSearched(); }));
+            for (const Item &item : search->shownItems()) {
+                found.push_back(item.id.value_or(QString()));
+                if (item.id == QStringLiteral("water"))
+                    EXPECT_EQ(item.units.size(), 2u); // the bottle and the box, not the jug
+            }
+            EXPECT_EQ(FloatingMessage::current(search), nullptr);
+            closeOverlayDialogs();
+            flushDeletes();
+        });
+        EXPECT_EQ(found, std::vector<QString>{QStringLiteral("water")});
+        if (language == QLatin1String("en")) {
+            for (const char *row : {"Error reading item crate: ", "Error reading item drum: field \"price\"",
+                                    "Error reading item unit u-jug: field \"purchasePrice\""})
+                EXPECT_NE(printed.find(row), std::string::npos) << row << "\n" << printed;
+        } else {
+            EXPECT_EQ(printed.find("Error reading"), std::string::npos) << printed; // said once
+        }
+    }
+}
+
 TEST_F(BuyScreenTest, LineEditsThroughTheirDialogs)
 {
     openBuy();
