@@ -3,8 +3,8 @@
 #include "l10n/s.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
-#include "services/helpers/text_search.h"
 #include "services/store_reader.h"
+#include "utils/plain_text.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_bar.h"
@@ -313,7 +313,7 @@ void DocumentList::loadData()
     showState();
 
     // What the load reads, taken by value: the job runs on the reader's thread.
-    const QString search = TextSearch::cleaned(m_search->text());
+    const QString search = PlainText::clean(m_search->text());
     const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
     const std::optional<QString> type = typeCondition(m_typeKey);
     const std::optional<DateRange> range = m_dateRange;

@@ -3,8 +3,8 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
-#include "services/helpers/text_search.h"
 #include "services/store_reader.h"
+#include "utils/plain_text.h"
 #include "widgets/delete_alert.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -328,7 +328,7 @@ void ListPage::insertTool(QWidget *tool, int stretch)
 
 QString ListPage::searchText() const
 {
-    return TextSearch::cleaned(m_search->text());
+    return PlainText::clean(m_search->text());
 }
 
 bool ListPage::showsEmptyNotice() const

@@ -163,7 +163,7 @@ public:
     int currentPage() const { return m_currentPage; }
     int total() const { return m_total; }
     ListOrder order() const { return m_order; }
-    // The search field's text without control characters (TextSearch::cleaned).
+    // The search field's text without control characters (PlainText::clean).
     QString searchText() const;
     // A load is asked for (a search waiting for the typing to pause included) and has not
     // shown its rows yet.
