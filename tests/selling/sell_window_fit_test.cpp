@@ -2,6 +2,7 @@
 #include "screenshots.h"
 #include "window_fit.h"
 
+#include "screens/selling/action_buttons_layout.h"
 #include "screens/selling/add_service_dialog.h"
 #include "screens/selling/invoice_lines_table.h"
 #include "screens/selling/item_discount_dialog.h"

@@ -13,6 +13,7 @@
 #include "utils/date_time.h"
 #include "utils/plain_text.h"
 #include "widgets/account_form.h"
+#include "widgets/document_viewer_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
