@@ -249,6 +249,9 @@ private:
     void showRows(int count);
     void setLoading(bool loading);
     void showTotal();
+    // The placeholder's texts: "No results" for a search that finds nothing, else "No
+    // <word> found" over "Start by adding your first <word>" and the add button.
+    void showPlaceholderTexts();
     void readAside();
     void showRead(PageRead read);
     void showFailure(const QString &error);
