@@ -2,11 +2,13 @@
 // through the whole program's window: never "Start by adding your first Products" while
 // products exist. A list that holds nothing yet still invites the first record.
 #include "main_window_fixture.h"
+#include "screenshots.h"
 
 #include "screens/catalog/products_screen.h"
 #include "screens/contacts/contacts_screen.h"
 #include "screens/purchases/purchases_screen.h"
 #include "screens/reports/sessions_screen.h"
+#include "app/main_window.h"
 #include "screens/router.h"
 #include "widgets/document_list.h"
 #include "widgets/document_viewer_dialog.h"
@@ -28,6 +30,11 @@ protected:
         signIn(kAdmin, kAdminPassword);
     }
     bool arabic() const { return QLatin1String(GetParam()) == QLatin1String("ar"); }
+    // A picture of the window at both shop sizes (SARVO_SCREENSHOTS=folder).
+    void shootBoth(const QString &name) const
+    {
+        saveScreenshot(&window(), name + QLatin1Char('_') + QLatin1String(GetParam()), 300, screenshotFolder(), kScreenSizes);
+    }
     QString noResults() const { return arabic() ? QStringLiteral("لا توجد نتائج") : QStringLiteral("No results"); }
 
     // Types a text no record holds into the field, key by key.
@@ -76,7 +83,7 @@ TEST_P(EmptySearchTest, ASearchThatFindsNothingSaysNoResults)
     EXPECT_EQ(shown.title, noResults());
     EXPECT_FALSE(shown.lineShown);
     EXPECT_FALSE(shown.addShown);
-    shoot(QStringLiteral("empty_search_products_%1").arg(QLatin1String(GetParam())));
+    shootBoth(QStringLiteral("empty_search_products"));
     // Cleared, the list shows its products again.
     products->searchField()->clear();
     ASSERT_TRUE(eventually([&] { return !products->isLoading() && !products->showsEmptyNotice(); }));
@@ -97,6 +104,7 @@ TEST_P(EmptySearchTest, ASearchThatFindsNothingSaysNoResults)
     shown = placeholderOf(suppliers);
     EXPECT_EQ(shown.title, noResults());
     EXPECT_FALSE(shown.lineShown);
+    shootBoth(QStringLiteral("empty_search_suppliers"));
     backToHome();
 
     // The purchases list (a document list).
@@ -109,6 +117,7 @@ TEST_P(EmptySearchTest, ASearchThatFindsNothingSaysNoResults)
     auto *emptyText = list->findChild<QLabel *>(QStringLiteral("emptyText"));
     ASSERT_TRUE(emptyText && emptyText->isVisible());
     EXPECT_EQ(emptyText->text(), noResults());
+    shootBoth(QStringLiteral("empty_search_purchases"));
     backToHome();
 
     // The shifts report.
@@ -119,6 +128,7 @@ TEST_P(EmptySearchTest, ASearchThatFindsNothingSaysNoResults)
     typeNothingFound(shifts->searchField());
     ASSERT_TRUE(eventually([&] { return !shifts->emptyNotice().isEmpty(); }));
     EXPECT_EQ(shifts->emptyNotice().value(0), noResults());
+    shootBoth(QStringLiteral("empty_search_shifts"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EmptySearchTest, ::testing::Values("en", "ar"));

@@ -9,6 +9,7 @@
 #include "models/buy.h"
 #include "models/sell.h"
 #include "screens/router.h"
+#include "screenshots.h"
 #include "widgets/list_row_parts.h"
 
 #include <QLabel>
@@ -69,6 +70,9 @@ protected:
         EXPECT_TRUE(eventually([&] { return (time = top()->findChild<QLabel *>(QStringLiteral("timeText"))) != nullptr; }))
             << route.toStdString();
         const QString text = time ? time->text() : QString();
+        saveScreenshot(&window(), QStringLiteral("list_times%1_%2").arg(QString(route).replace(QLatin1Char('/'), QLatin1Char('_')),
+                                                                        QLatin1String(GetParam())),
+                       300, screenshotFolder(), kScreenSizes);
         backToHome();
         return text;
     }
