@@ -94,11 +94,23 @@ void AlertOverlay::placeToasts()
                 lift = qMax(lift, stackBottom - (card.top() - kCardGap));
         }
     }
-    // A card too tall for that: as high as the window lets it, over the card's heading
-    // rather than its buttons.
-    lift = qMin(lift, qMax(0, stackTop - kTopMargin));
-    for (const auto &[toast, place] : places)
-        toast->setPlace(place.topLeft() - QPoint(0, lift));
+    // A card too tall for that: as high as the window lets it under the title bar, over
+    // the card's heading rather than its buttons.
+    const int top = places.isEmpty() ? 0 : FloatingMessage::ceiling(m_host) + kTopMargin;
+    lift = qMin(lift, qMax(0, stackTop - top));
+    // A stack taller than the room under the title bar closes up: the lowest toast keeps
+    // its place, the others come nearer to it, the newest just under the bar.
+    int highest = m_host->height(), lowest = top;
+    for (const auto &[toast, place] : places) {
+        highest = qMin(highest, place.top() - lift);
+        lowest = qMax(lowest, place.top() - lift);
+    }
+    for (const auto &[toast, place] : places) {
+        int y = place.top() - lift;
+        if (highest < top)
+            y = lowest > highest ? lowest - (lowest - y) * qMax(0, lowest - top) / (lowest - highest) : top;
+        toast->setPlace(QPoint(place.left(), qMax(top, y)));
+    }
     raiseToasts();
 }
 

@@ -13,10 +13,12 @@ class QWidget;
 // Draws the alerts of an AlertStack as toasts above everything else in a host widget
 // (the window's content), 20 from its right edge and stacked up from 20 above its
 // bottom edge, oldest lowest. A shown widget with the property keepClearOfAlerts (a
-// selling screen's totals and checkout bar) lifts the stack above itself; so does the
-// card of an open overlay dialog the toasts would cover (its buttons are what is
-// pressed next), as far as the window has room above it. Attaches itself to the stack
-// for its lifetime.
+// selling screen's totals and checkout bar, a list's page bar) lifts the stack above
+// itself; so does the card of an open overlay dialog the toasts would cover (its buttons
+// are what is pressed next), as far as the window has room above it. No toast rises over
+// a shown widget with the property keepAlertsBelow (the title bar: its window buttons,
+// back arrow and language switch): a stack too tall for the room left closes up under
+// it. Attaches itself to the stack for its lifetime.
 class AlertOverlay : public QObject
 {
     Q_OBJECT
@@ -49,7 +51,8 @@ private:
     void scheduleRaise();
     bool isToast(const QObject *object) const;
 
-    // The least room left above a stack lifted over a dialog's card, and between the two.
+    // The least room left above a stack (under the title bar), and between a stack lifted
+    // over a dialog's card and the card.
     static constexpr int kTopMargin = 8;
     static constexpr int kCardGap = 4;
 

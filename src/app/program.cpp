@@ -23,6 +23,7 @@
 #include "services/database_service.h"
 #include "services/expiry_alert_service.h"
 #include "services/notification_service.h"
+#include "widgets/form_parts.h"
 
 Program::Program(AppProvider &app, NotificationService *notifications)
     : m_sellTabs(std::make_unique<SellTabsProvider>())
@@ -30,6 +31,8 @@ Program::Program(AppProvider &app, NotificationService *notifications)
 {
     Router &router = *m_router;
     Router::setInstance(&router);
+    // Names, notes and searches are kept free of control characters wherever they are typed.
+    FormParts::keepTextFieldsPlain();
     DatabaseService *db = &app.databaseService();
     router.setPermissionCheck([db](const QString &key) { return db->user() && db->user()->hasPermission(key); });
     router.setAlertHook([db](const MessageData &message, bool isError) { db->showAlert(message, isError); });

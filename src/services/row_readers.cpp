@@ -1,8 +1,13 @@
 #include "services/row_readers.h"
 
 #include "services/database.h"
+#include "utils/amount_limit.h"
 #include "utils/date_time.h"
 
+#include <QMutex>
+#include <QSet>
+
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -136,8 +141,9 @@ qint64 integerOrZeroAt(const Statement &st, int col)
 } // namespace
 
 namespace RowReaders {
+namespace {
 
-Item item(const Statement &st)
+Item typedItem(const Statement &st)
 {
     if (!hasColumns(st, itemColumns))
         return Item::fromMap(st.row());
@@ -167,7 +173,7 @@ Item item(const Statement &st)
     }
 }
 
-ItemUnit itemUnit(const Statement &st)
+ItemUnit typedItemUnit(const Statement &st)
 {
     if (!hasColumns(st, itemUnitColumns))
         return ItemUnit::fromMap(st.row());
@@ -192,7 +198,7 @@ ItemUnit itemUnit(const Statement &st)
 }
 
 
-Sell sell(const Statement &st)
+Sell typedSell(const Statement &st)
 {
     if (!hasColumns(st, Sell::columns))
         return Sell::fromMap(st.row());
@@ -225,7 +231,7 @@ Sell sell(const Statement &st)
     }
 }
 
-Account account(const Statement &st)
+Account typedAccount(const Statement &st)
 {
     if (!hasColumns(st, accountColumns))
         return Account::fromMap(st.row());
@@ -253,7 +259,7 @@ Account account(const Statement &st)
     }
 }
 
-Bond bond(const Statement &st)
+Bond typedBond(const Statement &st)
 {
     if (!hasColumns(st, bondColumns))
         return Bond::fromMap(st.row());
@@ -279,7 +285,7 @@ Bond bond(const Statement &st)
     }
 }
 
-Buy buy(const Statement &st)
+Buy typedBuy(const Statement &st)
 {
     if (!hasColumns(st, buyColumns))
         return Buy::fromMap(st.row());
@@ -309,7 +315,7 @@ Buy buy(const Statement &st)
     }
 }
 
-BuyItem buyItem(const Statement &st)
+BuyItem typedBuyItem(const Statement &st)
 {
     if (!hasColumns(st, buyItemColumns))
         return BuyItem::fromMap(st.row());
@@ -335,7 +341,7 @@ BuyItem buyItem(const Statement &st)
     }
 }
 
-SellItem sellItem(const Statement &st)
+SellItem typedSellItem(const Statement &st)
 {
     if (!hasColumns(st, sellItemColumns))
         return SellItem::fromMap(st.row());
@@ -370,7 +376,7 @@ SellItem sellItem(const Statement &st)
     }
 }
 
-Session session(const Statement &st)
+Session typedSession(const Statement &st)
 {
     if (!hasColumns(st, sessionColumns))
         return Session::fromMap(st.row());
@@ -387,6 +393,163 @@ Session session(const Statement &st)
     } catch (const UnusualValue &) {
         return Session::fromMap(st.row());
     }
+}
+
+} // namespace
+
+// --- Amounts beyond what the program takes --------------------------------------------
+
+namespace {
+
+void requireWithin(double value, const char *field)
+{
+    if (!AmountLimit::within(value))
+        throw RecordFormatError(std::string("field \"") + field + "\": " + QString::number(value, 'g', 15).toStdString()
+                                + " is not an amount the program takes");
+}
+
+void requireWithin(const std::optional<double> &value, const char *field)
+{
+    if (value)
+        requireWithin(*value, field);
+}
+
+} // namespace
+
+Item bounded(Item out)
+{
+    requireWithin(out.price, "price");
+    requireWithin(out.taxPerc, "taxPerc");
+    requireWithin(out.qty, "qty");
+    return out;
+}
+
+ItemUnit bounded(ItemUnit out)
+{
+    requireWithin(out.qty, "qty");
+    requireWithin(out.price, "price");
+    requireWithin(out.minSellPrice, "minSellPrice");
+    requireWithin(out.purchasePrice, "purchasePrice");
+    return out;
+}
+
+Sell bounded(Sell out)
+{
+    requireWithin(out.cash, "cash");
+    requireWithin(out.ePayment, "ePayment");
+    requireWithin(out.tax, "tax");
+    requireWithin(out.discount, "discount");
+    requireWithin(out.total, "total");
+    requireWithin(out.paid, "paid");
+    return out;
+}
+
+SellItem bounded(SellItem out)
+{
+    requireWithin(out.qty, "qty");
+    requireWithin(out.price, "price");
+    requireWithin(out.tax, "tax");
+    requireWithin(out.discount, "discount");
+    return out;
+}
+
+Buy bounded(Buy out)
+{
+    requireWithin(out.cash, "cash");
+    requireWithin(out.ePayment, "ePayment");
+    requireWithin(out.tax, "tax");
+    requireWithin(out.discount, "discount");
+    requireWithin(out.total, "total");
+    return out;
+}
+
+BuyItem bounded(BuyItem out)
+{
+    requireWithin(out.qty, "qty");
+    requireWithin(out.price, "price");
+    requireWithin(out.tax, "tax");
+    return out;
+}
+
+Bond bounded(Bond out)
+{
+    requireWithin(out.price, "price");
+    return out;
+}
+
+Item item(const Statement &st)
+{
+    return bounded(typedItem(st));
+}
+
+ItemUnit itemUnit(const Statement &st)
+{
+    return bounded(typedItemUnit(st));
+}
+
+Sell sell(const Statement &st)
+{
+    return bounded(typedSell(st));
+}
+
+SellItem sellItem(const Statement &st)
+{
+    return bounded(typedSellItem(st));
+}
+
+Buy buy(const Statement &st)
+{
+    return bounded(typedBuy(st));
+}
+
+BuyItem buyItem(const Statement &st)
+{
+    return bounded(typedBuyItem(st));
+}
+
+Bond bond(const Statement &st)
+{
+    return bounded(typedBond(st));
+}
+
+// An account's balance is a sum of vouchers, which the balances' own code bounds.
+Account account(const Statement &st)
+{
+    return typedAccount(st);
+}
+
+Session session(const Statement &st)
+{
+    return typedSession(st);
+}
+
+// --- Rows left out --------------------------------------------------------------------
+
+void noteSkipped(const Statement &st, std::string_view what, const char *reason)
+{
+    QString id;
+    for (int c = 0; c < st.columnCount(); ++c) {
+        if (std::strcmp(st.columnName(c), "id") == 0) {
+            const Json value = st.value(c);
+            id = value.is_string() ? qs(value.get<std::string>()) : QString::fromStdString(value.dump());
+            break;
+        }
+    }
+    const QString noun = QString::fromUtf8(what.data(), qsizetype(what.size()));
+    // The row as it stands: the same row met again says nothing, a row changed since is
+    // noted anew.
+    const QByteArray key = noun.toUtf8() + '\0' + QByteArray::fromStdString(st.row().dump());
+    static QMutex mutex;
+    static QSet<QByteArray> noted;
+    {
+        QMutexLocker lock(&mutex);
+        if (noted.contains(key))
+            return;
+        noted.insert(key);
+    }
+    const QString line = QStringLiteral("Error reading %1 %2: %3; it is left out").arg(noun, id, QString::fromUtf8(reason));
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
 }
 
 } // namespace RowReaders

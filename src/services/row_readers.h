@@ -3,16 +3,26 @@
 #include "models/account.h"
 #include "models/bond.h"
 #include "models/buy.h"
+#include "models/fields.h"
 #include "models/item.h"
 #include "models/sell.h"
 #include "models/session.h"
 
 #include <array>
+#include <optional>
+#include <string_view>
+#include <type_traits>
 
 class Statement;
 
 // Records read straight from the typed columns of a statement's current row, for
 // lists read in bulk; each gives what the record's fromMap gives for the same row.
+//
+// A reader refuses a row (RecordFormatError) that fromMap refuses, and a row of items,
+// units, sales, purchases, their lines or vouchers holding an amount or quantity that is
+// not finite or lies beyond AmountLimit (a row a plain SQLite client wrote: the program
+// stores none). Lists, searches and reports read their rows through readOrSkip(), which
+// leaves such a row out and shows the others.
 namespace RowReaders {
 
 // The current row of a `SELECT * FROM sales` statement, by position in the declared
@@ -59,5 +69,34 @@ inline constexpr std::array<const char *, 16> sellItemColumns = {
     "invoiceId", "extras", "syncStatus", "lastModified"};
 inline constexpr std::array<const char *, 7> sessionColumns = {
     "id", "user", "userName", "started", "finished", "syncStatus", "lastModified"};
+
+// The record as read, refused (RecordFormatError) when one of its amounts or quantities
+// is not finite or lies beyond AmountLimit::kMax: what the readers above add to fromMap.
+Item bounded(Item record);
+ItemUnit bounded(ItemUnit record);
+Sell bounded(Sell record);
+SellItem bounded(SellItem record);
+Buy bounded(Buy record);
+BuyItem bounded(BuyItem record);
+Bond bounded(Bond record);
+
+// Notes a row left out of a list, search or report: the first time this run meets the
+// row as it stands, the console says "Error reading <what> <id>: <reason>"; later meetings
+// say nothing (a search meets it again at every key typed). Safe on any thread.
+void noteSkipped(const Statement &statement, std::string_view what, const char *reason);
+
+// The record `read` gives for the statement's current row, or none when it refuses the
+// row (noted by noteSkipped(), `what` naming the record: "sale", "purchase line").
+template<typename Read>
+auto readOrSkip(const Statement &statement, std::string_view what, Read &&read)
+    -> std::optional<std::invoke_result_t<Read, const Statement &>>
+{
+    try {
+        return read(statement);
+    } catch (const RecordFormatError &e) {
+        noteSkipped(statement, what, e.what());
+        return std::nullopt;
+    }
+}
 
 } // namespace RowReaders

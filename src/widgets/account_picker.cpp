@@ -39,19 +39,21 @@ void paintEntry(QPainter &painter, const QRect &rect, const Account &account, co
         painter.drawPath(cardPath);
     }
 
-    // The badge.
+    // The badge: a circle, widened into a pill as far as a long number needs, so that
+    // the number shows whole.
     const int badge = 40;
-    const QRect badgeRect(rect.left() + 12, rect.top() + (rect.height() - badge) / 2, badge, badge);
-    const QRect badgeAt = place(badgeRect);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(state.chosen ? Theme::primary : Theme::shade(Swatch::Blue, 100));
-    painter.drawEllipse(badgeAt);
     QFont badgeFont = painter.font();
     badgeFont.setPixelSize(account.accountNo.size() > 3 ? 10 : 12);
     badgeFont.setWeight(QFont::Bold);
+    const int badgeWidth = qMax(badge, QFontMetrics(badgeFont).horizontalAdvance(account.accountNo) + 14);
+    const QRect badgeRect(rect.left() + 12, rect.top() + (rect.height() - badge) / 2, badgeWidth, badge);
+    const QRect badgeAt = place(badgeRect);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(state.chosen ? Theme::primary : Theme::shade(Swatch::Blue, 100));
+    painter.drawRoundedRect(badgeAt, badge / 2.0, badge / 2.0);
     painter.setFont(badgeFont);
     painter.setPen(state.chosen ? QColor(Qt::white) : Theme::primaryDark);
-    painter.drawText(badgeAt, Qt::AlignCenter, account.accountNo.left(5));
+    painter.drawText(badgeAt, Qt::AlignCenter, account.accountNo);
 
     // The number's tag at the end.
     QFont tagFont = painter.font();

@@ -4,7 +4,7 @@
 #include "widgets/searchable_picker.h"
 
 // The searchable picker over accounts that the finance screens share: an entry shows a
-// round badge with the first five characters of the account's number, its name, its
+// round badge with the account's whole number (a pill for a long one), its name, its
 // balance with the currency symbol and its whole number in a tag; the field shows the
 // chosen account's name, and an entry counts as the chosen one when its name is the
 // chosen account's name.

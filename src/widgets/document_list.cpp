@@ -3,8 +3,8 @@
 #include "l10n/s.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
-#include "services/helpers/text_search.h"
 #include "services/store_reader.h"
+#include "utils/plain_text.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_bar.h"
@@ -242,9 +242,7 @@ void DocumentList::retranslate()
     for (int i = 0; i < m_headers.size(); ++i)
         m_headers[i]->setText(m_setup.columns[size_t(i)].title.shown());
     m_loadingText->setText(S::t("Loading data...", "جارٍ تحميل البيانات..."));
-    m_emptyText->setText(S::of().isEnglish()
-                             ? QStringLiteral("No ") + QString::fromUtf8(m_setup.noun.english) + QStringLiteral(" found")
-                             : QStringLiteral("لم يتم العثور على ") + QString::fromUtf8(m_setup.noun.arabic));
+    showEmptyText();
     for (QWidget *row : rows())
         QMetaObject::invokeMethod(row, "retranslate");
 }
@@ -313,7 +311,7 @@ void DocumentList::loadData()
     showState();
 
     // What the load reads, taken by value: the job runs on the reader's thread.
-    const QString search = TextSearch::cleaned(m_search->text());
+    const QString search = PlainText::clean(m_search->text());
     const QStringList columns = m_setup.searchColumnsFor ? m_setup.searchColumnsFor(search) : m_setup.searchColumns;
     const std::optional<QString> type = typeCondition(m_typeKey);
     const std::optional<DateRange> range = m_dateRange;
@@ -395,9 +393,27 @@ void DocumentList::showFailure(const QString &error)
     Q_EMIT loaded();
 }
 
+bool DocumentList::isFiltered() const
+{
+    return !PlainText::clean(m_search->text()).isEmpty() || typeCondition(m_typeKey).has_value() || m_dateRange.has_value();
+}
+
+void DocumentList::showEmptyText()
+{
+    // A search or filter that finds nothing says so, not that there are no documents.
+    if (isFiltered())
+        m_emptyText->setText(S::t("No results", "لا توجد نتائج"));
+    else
+        m_emptyText->setText(S::of().isEnglish()
+                                 ? QStringLiteral("No ") + QString::fromUtf8(m_setup.noun.english) + QStringLiteral(" found")
+                                 : QStringLiteral("لم يتم العثور على ") + QString::fromUtf8(m_setup.noun.arabic));
+}
+
 void DocumentList::showState()
 {
     m_loadingBox->setVisible(m_loading);
+    if (!m_loading && m_rowCount == 0)
+        showEmptyText();
     m_scroll->setVisible(!m_loading && m_rowCount > 0);
     m_empty->setVisible(!m_loading && m_rowCount == 0);
     const bool showBar = !m_loading && m_rowCount > 0;

@@ -39,7 +39,9 @@ class StoreReader;
 // newer load cancels the one running, whose result is never shown. A search starts once
 // the typing pauses (kSearchDelayMs after the last change; Enter starts it at once), so
 // the texts typed on the way to the last are not searched. A failing query ends the load
-// with a red message and an empty page. The rows of a load are shown from the top.
+// with a red message and an empty page. The rows of a load are shown from the top. A list
+// without documents says "No <documents> found", a search or filter that finds none "No
+// results".
 class DocumentList : public QWidget
 {
     Q_OBJECT
@@ -156,6 +158,10 @@ private:
     QWidget *buildToolRow();
     QWidget *buildHeader();
     void showState();
+    // Whether a search text, a type or a date range narrows the list.
+    bool isFiltered() const;
+    // The empty list's line: "No results" for a search or filter, else "No <documents> found".
+    void showEmptyText();
     void clearRows();
     // The search text changed: the load waits for the typing to pause.
     void searchLater();

@@ -103,6 +103,16 @@ QList<QRect> FloatingMessage::keptClearAreas(const QWidget *host)
     return areas;
 }
 
+int FloatingMessage::ceiling(const QWidget *host)
+{
+    int lowest = 0;
+    for (const QWidget *widget : host->findChildren<QWidget *>()) {
+        if (widget->property("keepAlertsBelow").toBool() && widget->isVisible())
+            lowest = qMax(lowest, widget->mapTo(host, QPoint(0, widget->height())).y());
+    }
+    return lowest;
+}
+
 void FloatingMessage::place()
 {
     QWidget *host = parentWidget();
@@ -122,7 +132,7 @@ void FloatingMessage::place()
             }
         }
     }
-    move(place.x(), qMax(8, place.y()));
+    move(place.x(), qMax(ceiling(host) + 8, place.y()));
 }
 
 bool FloatingMessage::eventFilter(QObject *watched, QEvent *event)

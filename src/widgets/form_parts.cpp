@@ -3,20 +3,136 @@
 #include "l10n/s.h"
 #include "services/helpers/document_support.h"
 #include "utils/amount_text.h"
+#include "utils/plain_text.h"
 #include "widgets/currency_label.h"
 #include "widgets/floating_message.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 using Theme::Swatch;
 
 namespace FormParts {
+
+namespace {
+
+const char *const kKeptPlain = "keptPlain";
+
+// Marks the field as watched; false when it was already.
+bool watchOnce(QWidget *field)
+{
+    if (field->property(kKeptPlain).toBool())
+        return false;
+    field->setProperty(kKeptPlain, true);
+    return true;
+}
+
+// Takes the control characters out of a document in place (one step of its undo), its
+// text's line ends and tabs kept: the characters around them, their formats and the
+// cursor stay as they are.
+void cleanDocument(QTextDocument *document)
+{
+    const QString text = document->toPlainText();
+    if (!PlainText::hasControl(text, true))
+        return;
+    // toPlainText() gives each character at its place in the document (a paragraph's end
+    // as a line end), so the places read there are the document's.
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (qsizetype at = text.size() - 1; at >= 0; --at) {
+        if (!PlainText::hasControl(QString(text[at]), true))
+            continue;
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at) + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+}
+
+// Watches the program's widgets as they are first polished (just before they first
+// show), and keeps the text fields among them plain.
+class PlainTextFields : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (auto *line = qobject_cast<QLineEdit *>(watched))
+                keepPlain(line);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+                keepPlain(plain);
+            else if (auto *rich = qobject_cast<QTextEdit *>(watched))
+                keepPlain(rich);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void keepPlain(QLineEdit *field)
+{
+    if (!watchOnce(field))
+        return;
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+        if (field->isReadOnly() || !PlainText::hasControl(text))
+            return;
+        // The cursor stays after the characters before it that remain.
+        const int cursor = field->cursorPosition();
+        const int kept = int(PlainText::clean(text.left(cursor)).size());
+        field->setText(PlainText::clean(text));
+        field->setCursorPosition(kept);
+    });
+    if (!field->isReadOnly() && PlainText::hasControl(field->text()))
+        field->setText(PlainText::clean(field->text()));
+}
+
+void keepPlain(QPlainTextEdit *field)
+{
+    if (!watchOnce(field))
+        return;
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [field] {
+        if (!field->isReadOnly())
+            cleanDocument(field->document());
+    });
+    if (!field->isReadOnly())
+        cleanDocument(field->document());
+}
+
+void keepPlain(QTextEdit *field)
+{
+    if (!watchOnce(field))
+        return;
+    QObject::connect(field, &QTextEdit::textChanged, field, [field] {
+        if (!field->isReadOnly())
+            cleanDocument(field->document());
+    });
+    if (!field->isReadOnly())
+        cleanDocument(field->document());
+}
+
+void keepTextFieldsPlain()
+{
+    static QPointer<QObject> installed;
+    if (installed || !qApp)
+        return;
+    installed = new PlainTextFields(qApp);
+    qApp->installEventFilter(installed);
+}
 
 QString outlinedEditorCss()
 {

@@ -11,14 +11,28 @@ class OverlayDialog;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QTextEdit;
 class QVBoxLayout;
 class QWidget;
 
 // Pieces the program's forms share: the outlined editor, the amount field and its
 // currency mark, the red line under a field and its messages, the cancel and save
-// buttons at the foot and what a save says.
+// buttons at the foot and what a save says; and the one way texts are kept plain as they
+// are typed.
 namespace FormParts {
+
+// Texts entered without control characters (PlainText::clean): a line field takes none, a
+// field of several lines keeps its tabs and line ends. Whatever brings them in (keys, a
+// scanner, a paste, a drop, a text set by the program), the field's text loses them as it
+// changes, its cursor staying where it was; a read-only field is left as it is.
+void keepPlain(QLineEdit *field);
+void keepPlain(QPlainTextEdit *field);
+void keepPlain(QTextEdit *field);
+// Every text field of the program from now on, each as it is first shown (names, notes
+// and search texts of every form, list and dialog): the program calls this once.
+void keepTextFieldsPlain();
 
 // The body of an editor's style sheet (to wrap in its type's selector): a grey outline
 // with rounded corners on white.

@@ -3,8 +3,8 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
-#include "services/helpers/text_search.h"
 #include "services/store_reader.h"
+#include "utils/plain_text.h"
 #include "widgets/delete_alert.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -328,7 +328,7 @@ void ListPage::insertTool(QWidget *tool, int stretch)
 
 QString ListPage::searchText() const
 {
-    return TextSearch::cleaned(m_search->text());
+    return PlainText::clean(m_search->text());
 }
 
 bool ListPage::showsEmptyNotice() const
@@ -360,16 +360,31 @@ void ListPage::retranslate()
     for (size_t i = 0; i < m_setup.columns.size(); ++i)
         m_headers[int(i)]->setText(m_setup.columns[i].title.shown());
     m_loadingText->setText(S::t("Loading data...", "جارٍ تحميل البيانات..."));
-    if (m_placeholder) {
+    if (m_placeholder)
+        showPlaceholderTexts();
+    if (m_denied)
+        m_denied->setText(texts.denied.shown());
+}
+
+void ListPage::showPlaceholderTexts()
+{
+    const Texts &texts = m_setup.texts;
+    // A search that finds nothing says so; "Start by adding your first ..." is for a list
+    // that holds nothing yet.
+    const bool searched = !searchText().isEmpty();
+    if (searched) {
+        m_placeholderTitle->setText(S::t("No results", "لا توجد نتائج"));
+        m_placeholderText->clear();
+    } else {
         const QString word = texts.word.shown();
         m_placeholderTitle->setText(S::t(QStringLiteral("No ") + word + QStringLiteral(" found"),
                                          QStringLiteral("لم يتم العثور على ") + word));
         m_placeholderText->setText(S::t(QStringLiteral("Start by adding your first ") + word,
                                         QStringLiteral("ابدأ بإضافة أول ") + word + QStringLiteral(" لك")));
-        m_emptyAdd->setText((texts.emptyAdd.given() ? texts.emptyAdd : texts.add).shown());
     }
-    if (m_denied)
-        m_denied->setText(texts.denied.shown());
+    m_placeholderText->setVisible(!searched);
+    m_emptyAdd->setText((texts.emptyAdd.given() ? texts.emptyAdd : texts.add).shown());
+    m_emptyAdd->setVisible(!searched && m_add->isVisibleTo(this));
 }
 
 void ListPage::showTotal()
@@ -572,8 +587,11 @@ void ListPage::showRows(int count)
     const bool any = count > 0;
     // Without a placeholder an empty list shows its empty table.
     m_scroll->setVisible(any || !m_placeholder);
-    if (m_placeholder)
+    if (m_placeholder) {
+        if (!any)
+            showPlaceholderTexts();
         m_placeholder->setVisible(!any);
+    }
     if (any)
         m_pageBar->setPages(m_currentPage, pageCount(m_total, m_setup.pageSize), m_total);
     m_pageBar->setVisible(any);

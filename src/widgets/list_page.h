@@ -163,7 +163,7 @@ public:
     int currentPage() const { return m_currentPage; }
     int total() const { return m_total; }
     ListOrder order() const { return m_order; }
-    // The search field's text without control characters (TextSearch::cleaned).
+    // The search field's text without control characters (PlainText::clean).
     QString searchText() const;
     // A load is asked for (a search waiting for the typing to pause included) and has not
     // shown its rows yet.
@@ -249,6 +249,9 @@ private:
     void showRows(int count);
     void setLoading(bool loading);
     void showTotal();
+    // The placeholder's texts: "No results" for a search that finds nothing, else "No
+    // <word> found" over "Start by adding your first <word>" and the add button.
+    void showPlaceholderTexts();
     void readAside();
     void showRead(PageRead read);
     void showFailure(const QString &error);

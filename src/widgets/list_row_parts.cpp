@@ -4,6 +4,7 @@
 #include "widgets/currency_symbol.h"
 #include "widgets/theme.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -56,6 +57,13 @@ QString clockText(const QTime &time)
     // "AP" makes "hh" count on the twelve-hour clock; its "AM"/"PM" gives way to the language's.
     const QString clock = QLocale::c().toString(time, QStringLiteral("hh:mm AP"));
     return clock.left(6) + (time.hour() < 12 ? S::t("AM", "ص") : S::t("PM", "م"));
+}
+
+QString dateTimeText(const QDateTime &at, EnglishClock english, const QString &gap)
+{
+    const QString date = QLocale::c().toString(at.date(), QStringLiteral("yyyy-MM-dd"));
+    const bool twentyFour = english == EnglishClock::TwentyFourHour && S::of().isEnglish();
+    return date + gap + (twentyFour ? QLocale::c().toString(at.time(), QStringLiteral("HH:mm")) : clockText(at.time()));
 }
 
 } // namespace ListRowParts

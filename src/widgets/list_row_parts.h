@@ -3,6 +3,7 @@
 #include <QString>
 
 class QColor;
+class QDateTime;
 class QIcon;
 class QLabel;
 class QPushButton;
@@ -17,9 +18,15 @@ QLabel *label(const QString &text, const QString &css, const QString &objectName
 void alignLeading(QLabel *label);
 // The currency symbol, 14 px, in a colour.
 QLabel *currencySymbol(const QColor &colour);
-// A time of day on the twelve-hour clock with Latin digits, as rows show it:
-// "07:05 PM" in English, "07:05 م" in Arabic ("ص" before noon).
+// A time of day on the twelve-hour clock with Latin digits, as the title bar's clock and
+// the rows show it: "07:05 PM" in English, "07:05 م" in Arabic ("ص" before noon).
 QString clockText(const QTime &time);
+// How a list writes the time of day in English: on the twelve-hour clock ("07:05 PM") or
+// on the 24-hour one ("19:05").
+enum class EnglishClock { TwelveHour, TwentyFourHour };
+// A row's date and time, "2026-03-15", `gap`, then the time: in English on the list's
+// clock, in Arabic always as the title bar writes it ("07:05 م"), whatever the list.
+QString dateTimeText(const QDateTime &at, EnglishClock english, const QString &gap = QStringLiteral(" "));
 // A 36 px square action button: the icon on a light tint of its colour.
 QPushButton *actionButton(const QString &objectName, const QIcon &icon, const QColor &colour);
 

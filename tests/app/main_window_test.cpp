@@ -13,6 +13,9 @@
 
 #include "services/alert_stack.h"
 #include "widgets/confirm_alert.h"
+#include "widgets/floating_message.h"
+#include "widgets/list_page.h"
+#include "widgets/page_bar.h"
 #include "widgets/title_bar.h"
 
 #include <gmock/gmock.h>
@@ -190,6 +193,118 @@ TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoS
             colours.insert(picture.pixel(x, split.bottom() + 2));
         EXPECT_EQ(colours.size(), 1) << where << ": cut tiles of the logo above the checkout bar";
     });
+}
+
+// Where a toast's card is drawn in the window (without the clear strip under it).
+QRect drawnToast(const CustomSnackbarContent *toast)
+{
+    return inWindow(toast).adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
+}
+
+// Toasts and messages keep clear of a list's page bar (Previous / 1 / Next) and of the
+// title bar with its buttons (minimise, maximise, close and the language switch in
+// English; the back arrow on the same side in Arabic), at both window sizes and in both
+// languages: a few toasts, the page's own error message, a stack too tall for the window
+// and toasts over an open form.
+TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
+{
+    openProgram();
+    for (int i = 0; i < 14; ++i) {
+        Item item;
+        item.id = QStringLiteral("item-%1").arg(i);
+        item.name = QStringLiteral("Item %1").arg(i);
+        item.type = QStringLiteral("item");
+        item.unit = QStringLiteral("u-%1").arg(i);
+        m_service->database().insert("items", item.toMap());
+    }
+    AlertStack &alerts = m_service->alertStack();
+    const auto clearAlerts = [&] {
+        for (const QString &id : alerts.ids())
+            alerts.removeAlert(id);
+        QTest::qWait(20);
+    };
+    const auto settled = [this] {
+        const QList<CustomSnackbarContent *> toasts = window().findChildren<CustomSnackbarContent *>();
+        return std::all_of(toasts.cbegin(), toasts.cend(), [](const CustomSnackbarContent *t) { return t->pos() == t->place(); });
+    };
+    ASSERT_TRUE(m_program->router().push(QStringLiteral("/products")));
+    auto *products = qobject_cast<ListPage *>(m_program->router().top());
+    ASSERT_NE(products, nullptr);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QRect &screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 768)}) {
+            const std::string where = language.toStdString() + " " + std::to_string(screen.width());
+            fitAndShow(screen);
+            ASSERT_TRUE(eventually([&] { return !products->isLoading() && products->pageBar()->isVisible(); })) << where;
+            const QRect pageBar = inWindow(products->pageBar());
+            auto *titleBar = products->findChild<TitleBar *>();
+            ASSERT_TRUE(titleBar) << where;
+            const QRect bar = inWindow(titleBar);
+            QList<QRect> buttons;
+            for (const char *name : {"backButton", "minimiseButton", "maximiseButton", "closeButton", "languageButton"}) {
+                auto *button = titleBar->findChild<QWidget *>(QString::fromLatin1(name));
+                ASSERT_TRUE(button && button->isVisible()) << where << " " << name;
+                buttons.append(inWindow(button));
+            }
+            const auto expectClear = [&](const QRect &shown, const std::string &what) {
+                EXPECT_FALSE(shown.intersects(pageBar)) << where << ": " << what << " over the page bar";
+                for (const QRect &button : buttons)
+                    EXPECT_FALSE(shown.intersects(button)) << where << ": " << what << " over a title bar button";
+                EXPECT_GE(shown.top(), bar.bottom()) << where << ": " << what << " over the title bar";
+                EXPECT_TRUE(window().rect().contains(shown)) << where << ": " << what;
+            };
+
+            // Three toasts and the page's own message.
+            for (int i = 0; i < 3; ++i)
+                alerts.showAlert({QStringLiteral("Printing failed"), QStringLiteral("The printer did not answer")}, true);
+            FloatingMessage::show(products, QStringLiteral("Error loading the list"), FloatingMessage::Kind::Error);
+            ASSERT_TRUE(eventually(settled)) << where;
+            for (const CustomSnackbarContent *toast : window().findChildren<CustomSnackbarContent *>())
+                expectClear(drawnToast(toast), "a toast");
+            FloatingMessage *message = FloatingMessage::current(products);
+            ASSERT_TRUE(message) << where;
+            expectClear(inWindow(message), "the message");
+            saveScreenshot(&window(), QStringLiteral("window_toasts_%1_%2").arg(language).arg(screen.width()), 0);
+            message->hide();
+            message->deleteLater();
+            clearAlerts();
+
+            // More toasts than the window has room for: they close up under the title bar.
+            for (int i = 0; i < 9; ++i)
+                alerts.showAlert({QStringLiteral("Sync failed"), QStringLiteral("The server did not answer")}, true);
+            ASSERT_TRUE(eventually(settled)) << where;
+            QList<int> tops;
+            const QList<CustomSnackbarContent *> shown = window().findChildren<CustomSnackbarContent *>();
+            for (const QString &id : alerts.ids()) {
+                const auto it = std::find_if(shown.cbegin(), shown.cend(),
+                                             [&](const CustomSnackbarContent *t) { return t->property("alertId") == id; });
+                ASSERT_NE(it, shown.cend()) << where;
+                const CustomSnackbarContent *toast = *it;
+                expectClear(drawnToast(toast), "one of many toasts");
+                tops.append(drawnToast(toast).top());
+            }
+            // Oldest lowest, still.
+            for (int i = 1; i < tops.size(); ++i)
+                EXPECT_LT(tops[i], tops[i - 1]) << where;
+            saveScreenshot(&window(), QStringLiteral("window_many_toasts_%1_%2").arg(language).arg(screen.width()), 0);
+            clearAlerts();
+
+            // Over an open form, lifted above its card as far as the title bar lets them.
+            products->addButton()->click();
+            OverlayDialog *form = nullptr;
+            ASSERT_TRUE(eventually([&] { return (form = openOverlayDialog<OverlayDialog>()) != nullptr; })) << where;
+            QTest::qWait(400);
+            for (int i = 0; i < 2; ++i)
+                alerts.showAlert({QStringLiteral("Printing failed"), QStringLiteral("The printer did not answer")}, true);
+            ASSERT_TRUE(eventually(settled)) << where;
+            for (const CustomSnackbarContent *toast : window().findChildren<CustomSnackbarContent *>())
+                expectClear(drawnToast(toast), "a toast over a form");
+            saveScreenshot(&window(), QStringLiteral("window_form_toasts_%1_%2").arg(language).arg(screen.width()), 0);
+            clearAlerts();
+            closeOverlayDialogs();
+            flushDeletes();
+        }
+    }
 }
 
 // A sale of one line in the active tab of the selling screen (a new tab when none is).

@@ -7,6 +7,7 @@
 
 #include "screens/catalog/products_screen.h"
 #include "services/database.h"
+#include "services/helpers/text_search.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,6 +52,24 @@ protected:
         };
         return reader;
     }
+};
+
+// The warnings Qt's log takes while it lives.
+class WarningsKept
+{
+public:
+    WarningsKept() { s_kept.clear(); m_before = qInstallMessageHandler(&WarningsKept::keep); }
+    ~WarningsKept() { qInstallMessageHandler(m_before); }
+    QStringList all() const { return s_kept; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            s_kept.append(text);
+    }
+    static inline QStringList s_kept;
+    QtMessageHandler m_before = nullptr;
 };
 
 class ListSearchTest : public CatalogScreensTest
@@ -112,6 +132,44 @@ TEST_F(ListSearchTest, AFailingSearchEndsTheLoad)
     auto *message = FloatingMessage::current(screen);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+}
+
+// A search stopped on purpose while its index is read (a newer text interrupts the
+// reader's queries) ends there, unlogged: it is no failure of the index. An index that
+// cannot be read still says so, and the search reads every row instead.
+TEST_F(ListSearchTest, ASearchStoppedByNewerTypingIsNotLoggedAsAFailure)
+{
+    for (int i = 0; i < 3; ++i)
+        addItem(QStringLiteral("drink %1").arg(i));
+    Database &db = m_service->database();
+    const Filter search(Query::likeAny({"name"}), Json::array({ss(Query::likeContaining(QStringLiteral("rin")))}));
+    ASSERT_NE(TextSearch::narrowed(&db, "items", {"name"}, QStringLiteral("rin"), search).clause, search.clause);
+    for (const QString &text : {QStringLiteral("rin"), QStringLiteral("r")}) {
+        SCOPED_TRACE(text.toStdString());
+        const WarningsKept warnings;
+        // As the reader's connection does when its job's token is cancelled.
+        sqlite3_progress_handler(db.handle(), 1, [](void *) { return 1; }, nullptr);
+        bool stopped = false;
+        try {
+            TextSearch::narrowed(&db, "items", {"name"}, text, search);
+        } catch (const DatabaseError &e) {
+            stopped = (e.code() & 0xff) == SQLITE_INTERRUPT;
+        }
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+        // A phrase of three characters stops in its query; a shorter text, whose terms
+        // are looked up first, may stop before it has one.
+        if (TextSearch::holdsTrigram(text))
+            EXPECT_TRUE(stopped);
+        EXPECT_EQ(warnings.all(), QStringList());
+    }
+    const WarningsKept warnings;
+    db.execute("DROP TRIGGER items_search_insert");
+    db.execute("DROP TRIGGER items_search_delete");
+    db.execute("DROP TRIGGER items_search_update");
+    db.execute("DROP TABLE items_search");
+    EXPECT_EQ(TextSearch::narrowed(&db, "items", {"name"}, QStringLiteral("rin"), search).clause, search.clause);
+    ASSERT_EQ(warnings.all().size(), 1);
+    EXPECT_TRUE(warnings.all().front().startsWith(QStringLiteral("The search index of items cannot be read")));
 }
 
 // Right after it is opened, before its page arrives, the products list's body is its

@@ -176,8 +176,8 @@ TEST_F(BondsScreenTest, RowsLabelsAndEmptyList)
     ASSERT_TRUE(listSettles(screen->list()));
     EXPECT_EQ(screen->list()->rowCount(), 0);
     EXPECT_FALSE(screen->list()->pageBar()->isVisible());
-    EXPECT_EQ(screen->list()->findChild<QLabel *>(QStringLiteral("emptyText"))->text(),
-              QStringLiteral("لم يتم العثور على السندات"));
+    // A search that finds nothing says so, not that there are no vouchers.
+    EXPECT_EQ(screen->list()->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("لا توجد نتائج"));
 }
 
 TEST_F(BondsScreenTest, AFailedLoadSaysSoAndEndsLoading)

@@ -487,7 +487,7 @@ TEST(CatalogStatementReader, ItemAgreesWithTheMapReader)
         ASSERT_TRUE(st.step());
         const Json row = st.row();
         Read typed = readBy([&] { return RowReaders::item(st); });
-        const Read byName = readBy([&] { return Item::fromMap(row); });
+        const Read byName = readBy([&] { return RowReaders::bounded(Item::fromMap(row)); });
         EXPECT_EQ(typed.error, byName.error);
         ASSERT_EQ(typed.item.has_value(), byName.item.has_value());
         if (!typed.item)

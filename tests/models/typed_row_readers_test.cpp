@@ -1,6 +1,7 @@
 // The typed readers of accounts, vouchers, purchases, purchase lines and shifts give
 // what each record's fromMap gives (the same record, or the same refusal) for the row,
-// whatever kind of value a column holds; and they read the store's own tables.
+// whatever kind of value a column holds, amounts beyond the program's bound refused as
+// well; and they read the store's own tables.
 #include "models/fields.h"
 #include "services/database.h"
 #include "services/models/database_model.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <span>
 
@@ -112,7 +114,7 @@ TEST(TypedRowReaders, BondAgreesWithTheMapReader)
         "bonds", RowReaders::bondColumns,
         {"'b1'", "'000000001'", "'a1'", "'Cash'", "'a2'", "'Sales'", "'u1'", "'Admin'", "'sale_cash'", "57.5",
          "'note'", kTypedReaderStamp, "0", kTypedReaderStamp},
-        [](const Statement &st) { return RowReaders::bond(st); }, [](const Json &row) { return Bond::fromMap(row); });
+        [](const Statement &st) { return RowReaders::bond(st); }, [](const Json &row) { return RowReaders::bounded(Bond::fromMap(row)); });
 }
 
 TEST(TypedRowReaders, PurchaseAgreesWithTheMapReader)
@@ -121,7 +123,7 @@ TEST(TypedRowReaders, PurchaseAgreesWithTheMapReader)
         "purchases", RowReaders::buyColumns,
         {"'p1'", "NULL", "'s1'", "'Supplier'", "'T9'", "'u1'", "'Admin'", "'000000001'", "'Cash'", "115.0", "0",
          "15.0", "0", "115.0", kTypedReaderStamp, "0", kTypedReaderStamp},
-        [](const Statement &st) { return RowReaders::buy(st); }, [](const Json &row) { return Buy::fromMap(row); });
+        [](const Statement &st) { return RowReaders::buy(st); }, [](const Json &row) { return RowReaders::bounded(Buy::fromMap(row)); });
 }
 
 TEST(TypedRowReaders, PurchaseLineAgreesWithTheMapReader)
@@ -131,7 +133,7 @@ TEST(TypedRowReaders, PurchaseLineAgreesWithTheMapReader)
         {"'l1'", "'i1'", "'u1'", "'حبة'", "'Piece'", "'شاي'", "'Tea'", "2", "10.0", "1.5", "'p1'", "1",
          kTypedReaderStamp, "NULL"},
         [](const Statement &st) { return RowReaders::buyItem(st); },
-        [](const Json &row) { return BuyItem::fromMap(row); });
+        [](const Json &row) { return RowReaders::bounded(BuyItem::fromMap(row)); });
 }
 
 TEST(TypedRowReaders, SessionAgreesWithTheMapReader)
@@ -141,6 +143,128 @@ TEST(TypedRowReaders, SessionAgreesWithTheMapReader)
         {"'s1'", "'u1'", "'Admin'", kTypedReaderStamp, "'2025-01-02T09:00:00.000'", "1", kTypedReaderStamp},
         [](const Statement &st) { return RowReaders::session(st); },
         [](const Json &row) { return Session::fromMap(row); });
+}
+
+// An amount or quantity a plain client wrote beyond the program's bound (1e12), or not
+// finite, is refused by the reader of each record that holds amounts, by the typed path
+// and by name alike; the bound itself is taken.
+TEST(TypedRowReaders, AmountsBeyondTheBoundAreRefused)
+{
+    struct Case
+    {
+        const char *table;
+        std::span<const char *const> columns;
+        std::vector<std::string> usual;
+        size_t amount; // the column tried
+        std::function<void(const Statement &)> read;
+    };
+    const std::vector<Case> cases = {
+        {"items", RowReaders::itemColumns,
+         {"'i'", "'Tea'", "'Tea'", "15", "11.5", "'item'", "'u1'", "NULL", "'c1'", "'Food'", "12", "5", "1", "0", "3", "1",
+          kTypedReaderStamp},
+         4, [](const Statement &st) { RowReaders::item(st); }},
+        {"item_units", RowReaders::itemUnitColumns,
+         {"'u1'", "'i'", "'unit'", "'Box'", "'Box'", "'123'", "10", "9", "12", "8", "1", kTypedReaderStamp}, 9,
+         [](const Statement &st) { RowReaders::itemUnit(st); }},
+        {"bonds", RowReaders::bondColumns,
+         {"'b1'", "'000000001'", "'a1'", "'Cash'", "'a2'", "'Sales'", "'u1'", "'Admin'", "'sale_cash'", "57.5", "'note'",
+          kTypedReaderStamp, "0", kTypedReaderStamp},
+         9, [](const Statement &st) { RowReaders::bond(st); }},
+        {"purchases", RowReaders::buyColumns,
+         {"'p1'", "NULL", "'s1'", "'Supplier'", "'T9'", "'u1'", "'Admin'", "'000000001'", "'Cash'", "115.0", "0",
+          "15.0", "0", "115.0", kTypedReaderStamp, "0", kTypedReaderStamp},
+         13, [](const Statement &st) { RowReaders::buy(st); }},
+        {"purchases_items", RowReaders::buyItemColumns,
+         {"'l1'", "'i1'", "'u1'", "'حبة'", "'Piece'", "'شاي'", "'Tea'", "2", "10.0", "1.5", "'p1'", "1",
+          kTypedReaderStamp, "NULL"},
+         7, [](const Statement &st) { RowReaders::buyItem(st); }},
+        {"sales", Sell::columns,
+         {"'s1'", "NULL", "'000000001'", "NULL", "NULL", "NULL", "'u1'", "'Admin'", "'Cash'", "115.0", "0", "15.0", "0",
+          "115.0", "115.0", "NULL", kTypedReaderStamp, "0", kTypedReaderStamp},
+         14, [](const Statement &st) { RowReaders::sell(st); }},
+        {"sales_items", RowReaders::sellItemColumns,
+         {"'l1'", "'i1'", "'c1'", "'u1'", "'حبة'", "'Piece'", "'شاي'", "'Tea'", "2", "10.0", "1.5", "0", "'s1'", "NULL",
+          "1", kTypedReaderStamp},
+         9, [](const Statement &st) { RowReaders::sellItem(st); }},
+    };
+    const struct
+    {
+        const char *value;
+        bool refused;
+    } amounts[] = {{"1000000000000", false}, {"-1000000000000.0", false}, {"1000000000000.5", true},
+                   {"-1e13", true},          {"9e999", true},            {"-9e999", true},
+                   {"'1e300'", true}};
+    for (const Case &c : cases) {
+        auto db = Database::open(QStringLiteral(":memory:"));
+        db->exec(std::string("CREATE TABLE ") + c.table + " (" + joinedColumns(c.columns) + ")");
+        for (const auto &amount : amounts) {
+            SCOPED_TRACE(std::string(c.table) + " " + c.columns[c.amount] + " = " + amount.value);
+            std::vector<std::string> values = c.usual;
+            values[c.amount] = amount.value;
+            std::string literal;
+            for (const auto &v : values)
+                literal += (literal.empty() ? "" : ", ") + v;
+            db->exec(std::string("DELETE FROM ") + c.table);
+            db->exec(std::string("INSERT INTO ") + c.table + " VALUES (" + literal + ")");
+            auto st = db->prepare(std::string("SELECT * FROM ") + c.table);
+            ASSERT_TRUE(st.step());
+            std::string error;
+            try {
+                c.read(st);
+            } catch (const RecordFormatError &e) {
+                error = e.what();
+            }
+            EXPECT_EQ(!error.empty(), amount.refused) << error;
+            if (amount.refused)
+                EXPECT_NE(error.find(std::string("field \"") + c.columns[c.amount] + "\""), std::string::npos) << error;
+        }
+    }
+}
+
+// A list reads its rows through readOrSkip(): a row the reader refuses is left out and the
+// others are read; the console names it once, however often the list is read again, and
+// names it anew once the row has changed.
+TEST(TypedRowReaders, ARefusedRowIsLeftOutAndNotedOnce)
+{
+    auto db = Database::open(QStringLiteral(":memory:"));
+    db->exec("CREATE TABLE bonds (" + joinedColumns(RowReaders::bondColumns) + ")");
+    const auto voucher = [](const char *id, const char *price) {
+        return std::string("INSERT INTO bonds VALUES ('") + id + "', '000000001', 'a1', 'Cash', 'a2', 'Sales', 'u1', "
+               "'Admin', 'sale_cash', " + price + ", NULL, " + kTypedReaderStamp + ", 0, " + kTypedReaderStamp + ")";
+    };
+    db->exec(voucher("first", "10"));
+    db->exec(voucher("huge", "1e300"));
+    db->exec(voucher("no-price", "NULL"));
+    db->exec(voucher("last", "20"));
+    const auto readAll = [&] {
+        std::vector<QString> ids;
+        auto st = db->prepare("SELECT * FROM bonds ORDER BY rowid");
+        while (st.step()) {
+            if (const std::optional<Bond> bond = RowReaders::readOrSkip(st, "voucher", &RowReaders::bond))
+                ids.push_back(bond->id.value_or(QString()));
+        }
+        return ids;
+    };
+    const std::vector<QString> good = {QStringLiteral("first"), QStringLiteral("last")};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(readAll(), good);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        if (round == 0) {
+            EXPECT_NE(printed.find("Error reading voucher huge: field \"price\""), std::string::npos) << printed;
+            EXPECT_NE(printed.find("Error reading voucher no-price: "), std::string::npos) << printed;
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
+        } else {
+            EXPECT_EQ(printed, "");
+        }
+    }
+    db->exec("UPDATE bonds SET price = 2e300 WHERE id = 'huge'");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(readAll(), good);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Error reading voucher huge: "), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("no-price"), std::string::npos) << printed;
 }
 
 // The readers read by position only where a statement's columns are the store's own,

@@ -65,7 +65,9 @@ TEST(BuyEntry, TotalsAndPaymentSplit)
         {"50.00", 250, 24, 50, 224},
         {"0.00", 250, 30, 0, 280},
         {"", 250, 30, 0, 280},
-        {"1,000.00", 250, -90, 1000, -840},
+        // Above the net amount (saving refuses it): the whole net is taken off, and the tax
+        // and the total stop at 0 instead of turning negative.
+        {"1,000.00", 250, 0, 1000, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.discount);
@@ -184,6 +186,36 @@ TEST(BuyEntry, PriceAndQuantityEdits)
     EXPECT_FALSE(entry.removeLine(1));
     EXPECT_TRUE(entry.removeLine(0));
     EXPECT_TRUE(entry.isEmpty());
+}
+
+// A discount may take off the whole net amount, not a cent more: beyond it the tax and
+// the total would turn negative. Saving then names the discount first.
+TEST(BuyEntry, ADiscountAboveTheNetBlocksSavingWithItsReason)
+{
+    struct Case
+    {
+        const char *discount;
+        QStringList errors;
+    };
+    const QString above = QStringLiteral("The discount cannot be more than the total net (250.00)");
+    const Case cases[] = {
+        {"250.00", {"Total price must be greater than zero"}},
+        {"249.99", {}},
+        {"250.01", {above, "Total price must be greater than zero"}},
+        {"99,999,999,999,999.00", {above, "Total price must be greater than zero"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.discount);
+        BuyEntry entry;
+        entry.setSupplier(buyEntrySupplier());
+        const Item a = buyEntryItem(QStringLiteral("a"), 15);
+        entry.addItem(a, buyEntryUnit(QStringLiteral("ua"), QStringLiteral("a"), 115));
+        entry.changeQuantity(0, 2);
+        entry.addItem(buyEntryItem(QStringLiteral("b"), 0), buyEntryUnit(QStringLiteral("ub"), QStringLiteral("b"), 50));
+        entry.setDiscountText(QString::fromLatin1(c.discount));
+        EXPECT_EQ(entry.validationErrors(), c.errors);
+        EXPECT_EQ(entry.isValidForTransaction(), c.errors.isEmpty());
+    }
 }
 
 TEST(BuyEntry, ValidationOrderAndTheStoredPurchase)

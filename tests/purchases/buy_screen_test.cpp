@@ -236,6 +236,55 @@ TEST_F(BuyScreenTest, FindItemFindsEveryShownNameAndBarcodes)
     EXPECT_EQ(lines()[0].item, QStringLiteral("juice"));
 }
 
+// Rows a plain SQLite client wrote that the store's readers refuse (an item without its
+// reorderIndex, an item priced beyond the program's bound, a unit whose purchase price is
+// not finite) never hide the good ones: "Find Item" typed key by key lists every other
+// match, says no "Search failed", and the console names each refused row once.
+TEST_F(BuyScreenTest, RowsTheReadersRefuseDoNotHideTheOthersFromTheSearch)
+{
+    openBuy();
+    Database &db = m_service->database();
+    const std::string columns = "(id, name, nameEn, taxPerc, price, type, unit, category, categoryName, qty, "
+                                "lowStockThreshold, qtyReminderEnabled, expiryReminderEnabled, reorderIndex, syncStatus,"
+                                " lastModified)";
+    db.execute("INSERT INTO items " + columns + " VALUES ('crate', 'Water crate', 'Water crate', 15, 10, 'item', 'u-crate',"
+               " NULL, NULL, 0, 0, 0, 0, NULL, 0, '2025-01-02T03:04:05.006')");
+    db.execute("INSERT INTO items " + columns + " VALUES ('drum', 'Water drum', 'Water drum', 15, 1e300, 'item', 'u-drum',"
+               " NULL, NULL, 0, 0, 0, 0, 7, 0, '2025-01-02T03:04:05.006')");
+    db.execute("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, purchasePrice,"
+               " syncStatus, lastModified) VALUES ('u-jug', 'water', 'unit', 'Jug', 'Jug', 'serial-u-jug', 10, 5, 1, 9e999,"
+               " 0, '2025-01-02T03:04:05.006')");
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        std::vector<QString> found;
+        const std::string printed = consoleOf([&] {
+            buy()->searchAndAddItem();
+            auto *search = openOverlayDialog<SearchItemDialog>();
+            ASSERT_TRUE(search);
+            search->searchField()->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(search->searchField(), QStringLiteral("Wat"));
+            ASSERT_TRUE(eventually([&] { return search->hasSearched(); }));
+            for (const Item &item : search->shownItems()) {
+                found.push_back(item.id.value_or(QString()));
+                if (item.id == QStringLiteral("water"))
+                    EXPECT_EQ(item.units.size(), 2u); // the bottle and the box, not the jug
+            }
+            EXPECT_EQ(FloatingMessage::current(search), nullptr);
+            closeOverlayDialogs();
+            flushDeletes();
+        });
+        EXPECT_EQ(found, std::vector<QString>{QStringLiteral("water")});
+        if (language == QLatin1String("en")) {
+            for (const char *row : {"Error reading item crate: ", "Error reading item drum: field \"price\"",
+                                    "Error reading item unit u-jug: field \"purchasePrice\""})
+                EXPECT_NE(printed.find(row), std::string::npos) << row << "\n" << printed;
+        } else {
+            EXPECT_EQ(printed.find("Error reading"), std::string::npos) << printed; // said once
+        }
+    }
+}
+
 TEST_F(BuyScreenTest, LineEditsThroughTheirDialogs)
 {
     openBuy();
@@ -516,6 +565,91 @@ TEST_F(BuyScreenTest, BadInputStoresNothing)
     EXPECT_EQ(lines().size(), 1);
     EXPECT_FALSE(buy()->isProcessing());
     EXPECT_EQ(m_service->device()->currentBuy, counter);
+}
+
+// A discount above the purchase is refused where it is typed, key by key, with its reason
+// under the field: the field keeps the amount it had, and the tax and the total never
+// turn negative (14 digits once showed a tax of -14,999,999,985.13). A discount the
+// purchase stops covering later (its price lowered) says so under the field, and the grey
+// payment buttons say why above them, in both languages and at both sizes.
+TEST_F(BuyScreenTest, ADiscountAboveThePurchaseIsRefusedAtTheField)
+{
+    openBuy({QStringLiteral("sellEdit")});
+    const struct
+    {
+        const char *language;
+        QString refusal, lowered, noLines;
+    } languages[] = {
+        {"en", QStringLiteral("The discount cannot be more than the total net (4.35)"),
+         QStringLiteral("The discount cannot be more than the total net (0.50)"), QStringLiteral("No items in cart")},
+        {"ar", QStringLiteral("لا يمكن أن يزيد التخفيض عن مجموع الصافي (4.35)"),
+         QStringLiteral("لا يمكن أن يزيد التخفيض عن مجموع الصافي (0.50)"), QStringLiteral("لا توجد عناصر في السلة")},
+    };
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.language);
+        setLanguage(QString::fromLatin1(language.language));
+        for (const QSize size : kScreenSizes) {
+            SCOPED_TRACE(size.width());
+            m_window->resize(size);
+            QApplication::processEvents();
+            auto *note = buy()->findChild<QLabel *>(QStringLiteral("discountNote"));
+            auto *reason = buy()->findChild<QLabel *>(QStringLiteral("paymentReason"));
+            ASSERT_TRUE(note && reason);
+            scan(QStringLiteral("serial-u-can")); // 4.35 and 0.65 tax
+            buy()->updateSupplier(supplier());
+            QLineEdit *discount = buy()->discountField();
+            discount->setFocus(Qt::MouseFocusReason);
+            discount->selectAll();
+            QTest::keyClicks(discount, QStringLiteral("100"));
+            EXPECT_EQ(discount->text(), QStringLiteral("1.00"));
+            EXPECT_FALSE(note->isVisible());
+            // One digit more would be 10.00, then 14 digits of a hundred thousand billion.
+            QTest::keyClicks(discount, QStringLiteral("0") + QString(14, QLatin1Char('9')));
+            EXPECT_EQ(discount->text(), QStringLiteral("1.00"));
+            EXPECT_EQ(buy()->entry().discountText(), QStringLiteral("1.00"));
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_EQ(note->text(), language.refusal);
+            EXPECT_GE(buy()->entry().taxAmount(), 0);
+            EXPECT_NEAR(buy()->entry().totalPrice(), 5.00 - 1.15, 1e-9);
+            EXPECT_EQ(buy()->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("3.85"));
+            for (const QString &type : BuyActionBar::paymentTypes())
+                EXPECT_TRUE(buy()->actionBar()->isPaymentUsable(type)) << type.toStdString();
+            EXPECT_FALSE(reason->isVisible());
+            // Deleting a digit is kept, and the reason goes.
+            QTest::keyClick(discount, Qt::Key_Backspace);
+            EXPECT_EQ(discount->text(), QStringLiteral("0.10"));
+            EXPECT_FALSE(note->isVisible());
+
+            // The price lowered under the discount: the field says why, and so do the grey
+            // buttons; a tap says it again.
+            QTest::keyClicks(discount, QStringLiteral("0"));
+            ASSERT_EQ(discount->text(), QStringLiteral("1.00"));
+            buy()->changeItemPrice(0);
+            ScreenSteps::answerNumber(QStringLiteral("0.5"));
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_EQ(note->text(), language.lowered);
+            EXPECT_TRUE(discount->property("invalid").toBool());
+            // Meanwhile the discount takes the whole net amount: no negative tax or total.
+            EXPECT_EQ(buy()->findChild<QLabel *>(QStringLiteral("taxValue"))->text(), QStringLiteral("0.00"));
+            EXPECT_EQ(buy()->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("0.00"));
+            for (const QString &type : BuyActionBar::paymentTypes())
+                EXPECT_FALSE(buy()->actionBar()->isPaymentUsable(type)) << type.toStdString();
+            EXPECT_TRUE(reason->isVisible());
+            EXPECT_EQ(reason->text(), language.lowered);
+            EXPECT_TRUE(QRect(QPoint(0, 0), m_window->size())
+                            .contains(QRect(reason->mapTo(m_window.get(), QPoint(0, 0)), reason->size())));
+            press("cashButton");
+            EXPECT_EQ(floatingText(), language.lowered);
+            shootAtScreenSizes(QStringLiteral("buy_discount_refused_") + QString::fromLatin1(language.language), 300);
+            EXPECT_EQ(purchaseCount(), 0);
+
+            // Nothing on the screen: the grey buttons still say why.
+            press("resetButton");
+            EXPECT_FALSE(note->isVisible());
+            EXPECT_TRUE(reason->isVisible());
+            EXPECT_EQ(reason->text(), language.noLines);
+        }
+    }
 }
 
 // "Add Supplier" stores a supplier through the account form, selects it and lists it;

@@ -67,7 +67,8 @@ TEST_F(PurchaseScreensTest, OpensNewestFirstWithSixTypesAndPages)
     ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 0);
     EXPECT_FALSE(l->pageBar()->isVisible());
-    EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("No Purchases found"));
+    // A search that finds nothing says so, not that there are no purchases.
+    EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("No results"));
     l->setTypeKey(QStringLiteral("delayed"));
     ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(invoiceNumbers(l), QStringList{QStringLiteral("000000014")});

@@ -376,6 +376,63 @@ TEST_F(ReportPagesTest, TheUserFilterNarrowsTheReportAndNamesTheUser)
     flushDeletes();
 }
 
+// Rows a plain SQLite client wrote that the readers refuse (a total beyond the program's
+// bound, a document without its number) are left out of the sales and purchases reports,
+// which show the other documents.
+TEST_F(ReportPagesTest, RowsTheReadersRefuseAreLeftOutOfTheReports)
+{
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    const std::string at = DateTimes::toIso(noon).toStdString();
+    Database &db = m_service->database();
+    addReportSale(QStringLiteral("101"), noon);
+    const auto plainSale = [&](const char *id, const char *number, const char *total) {
+        db.execute(std::string("INSERT INTO sales (id, invoiceNo, user, userName, type, cash, ePayment, tax, discount, total,"
+                               " createdAt, syncStatus, lastModified) VALUES ('")
+                   + id + "', " + number + ", 'u1', 'Reporter', 'Cash', 0, 0, 0, 0, " + total + ", '" + at + "', 0, '" + at
+                   + "')");
+    };
+    plainSale("huge", "'777'", "1e300");
+    plainSale("endless", "'778'", "9e999");
+    plainSale("unnumbered", "NULL", "30");
+    const auto plainPurchase = [&](const char *id, const char *number, const char *total) {
+        db.execute(std::string("INSERT INTO purchases (id, supplier, supplierName, user, userName, invoiceNo, type, cash,"
+                               " ePayment, tax, discount, total, createdAt, syncStatus, lastModified) VALUES ('")
+                   + id + "', 's1', 'Nour', 'u1', 'Reporter', " + number + ", 'Cash', 0, 0, 0, 0, " + total + ", '" + at
+                   + "', 0, '" + at + "')");
+    };
+    plainPurchase("bought", "'501'", "40");
+    plainPurchase("huge", "'502'", "-1e13");
+    plainPurchase("unnumbered", "NULL", "50");
+
+    const auto report = [&](DocumentReportPage &page) {
+        page.setStart(QDate::currentDate());
+        page.setEnd(QDate::currentDate());
+        EXPECT_TRUE(page.create());
+        EXPECT_TRUE(eventually([&page] { return page.preview() != nullptr; }));
+        const PdfContent pdf = page.preview() ? readPdf(page.preview()->file()) : PdfContent();
+        closeOverlayDialogs();
+        flushDeletes();
+        return pdf;
+    };
+    {
+        SalesReportScreen page(*m_app);
+        const PdfContent pdf = report(page);
+        EXPECT_TRUE(pdf.has(QStringLiteral("101")));
+        EXPECT_TRUE(pdf.has(QStringLiteral("10.00")));
+        EXPECT_FALSE(pdf.has(QStringLiteral("777")));
+        EXPECT_FALSE(pdf.has(QStringLiteral("778")));
+        EXPECT_FALSE(pdf.has(QStringLiteral("30.00")));
+    }
+    {
+        PurchasesReportScreen page(*m_app);
+        const PdfContent pdf = report(page);
+        EXPECT_TRUE(pdf.has(QStringLiteral("501")));
+        EXPECT_TRUE(pdf.has(QStringLiteral("40.00")));
+        EXPECT_FALSE(pdf.has(QStringLiteral("502")));
+        EXPECT_FALSE(pdf.has(QStringLiteral("50.00")));
+    }
+}
+
 // A picker keeps its last search while the page lives: reopened, its dialog shows the
 // text and the entries it selected, also after the choice was cleared.
 TEST_F(ReportPagesTest, PickersKeepTheirSearchText)

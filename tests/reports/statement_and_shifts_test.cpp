@@ -361,7 +361,7 @@ TEST_F(StatementAndShiftsTest, ShiftPagerCountersAndNotices)
     EXPECT_EQ(page.counters(), (QList<int>{40, 1, 11, 1}));
     page.searchField()->setText(QStringLiteral("zed"));
     ASSERT_TRUE(eventually([&] { return page.total() == 0; }));
-    EXPECT_EQ(page.emptyNotice(), (QStringList{QStringLiteral("No sessions found"),
+    EXPECT_EQ(page.emptyNotice(), (QStringList{QStringLiteral("No results"),
                                                QStringLiteral("Try adjusting your search criteria")}));
 }
 

@@ -138,9 +138,10 @@ TEST_F(SalesScreensTest, PagesSearchAndTypesOverStoredSales)
     ASSERT_TRUE(listSettles(l));
     EXPECT_EQ(l->total(), 0);
     EXPECT_FALSE(l->pageBar()->isVisible());
-    EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("No Sales found"));
+    // A search and a type that find nothing say so, not that there are no sales.
+    EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("No results"));
     setLanguage(QStringLiteral("ar"));
-    EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("لم يتم العثور على مبيعات"));
+    EXPECT_EQ(l->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("لا توجد نتائج"));
 }
 
 // A row shows the customer or "Cash Customer", the time on a 12-hour clock in English,

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -291,5 +292,32 @@ TEST_F(LoginScreenTest, AtA1200By800WindowTheGrownCardStaysClearOfTheLanguageSel
         QTest::qWait(50); // the layouts settle
         EXPECT_FALSE(placeOf(m_card).intersects(placeOf(selectorBox)))
             << language.toStdString() << " card top " << placeOf(m_card).top() << " selector bottom " << placeOf(selectorBox).bottom();
+    }
+}
+
+// The sign-in page scrolls only when it does not fit: at the window sizes of a shop, in
+// both languages, it fits whole and shows no scroll bar (the Arabic page at 1024 pixels
+// once showed one for nothing), and the card and the branding stand inside the page.
+TEST_F(LoginScreenTest, ThePageShowsNoScrollBarWhenItFits)
+{
+    withUsers();
+    auto *content = m_login->findChild<QScrollArea *>(QStringLiteral("loginContent"));
+    ASSERT_TRUE(content);
+    QWidget *branding = m_login->findChild<QWidget *>(QStringLiteral("loginBranding"));
+    ASSERT_TRUE(branding);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+            const std::string where = language.toStdString() + " " + std::to_string(size.width());
+            m_window->resize(size);
+            QTest::qWait(1300); // the entrance animations and the layouts settle
+            EXPECT_FALSE(content->verticalScrollBar()->isVisible()) << where;
+            EXPECT_FALSE(content->horizontalScrollBar()->isVisible()) << where;
+            const QRect viewport(content->viewport()->mapTo(m_login, QPoint(0, 0)), content->viewport()->size());
+            for (QWidget *part : {static_cast<QWidget *>(m_card), branding})
+                EXPECT_TRUE(viewport.contains(QRect(part->mapTo(m_login, QPoint(0, 0)), part->size())))
+                    << where << " " << part->objectName().toStdString();
+        }
+        shootAtScreenSizes(QStringLiteral("login_%1").arg(language), 1300);
     }
 }

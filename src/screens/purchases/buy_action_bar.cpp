@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using Theme::Swatch;
 
@@ -122,14 +123,29 @@ const QStringList &BuyActionBar::paymentTypes()
     return types;
 }
 
-BuyActionBar::BuyActionBar(QWidget *parent) : QWidget(parent), m_find(new QPushButton), m_reset(new QPushButton)
+BuyActionBar::BuyActionBar(QWidget *parent)
+    : QWidget(parent), m_find(new QPushButton), m_reset(new QPushButton), m_reason(new QLabel)
 {
     setObjectName(QStringLiteral("buyActionBar"));
     // The bar holds the keyboard focus, so that a scanner's keys reach the screen.
     setFocusPolicy(Qt::StrongFocus);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 8, 6);
+    m_reason->setObjectName(QStringLiteral("paymentReason"));
+    m_reason->setTextFormat(Qt::PlainText);
+    m_reason->setAlignment(Qt::AlignCenter);
+    m_reason->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent;")
+                                .arg(Theme::cssColor(Theme::shade(Swatch::Orange, 900))));
+    // Its room is kept while it is hidden: the lines table above does not jump.
+    QSizePolicy keep = m_reason->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_reason->setSizePolicy(keep);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 2, 8, 6);
+    column->setSpacing(4);
+    column->addWidget(m_reason);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    column->addLayout(row);
     m_find->setObjectName(QStringLiteral("findItemButton"));
     m_reset->setObjectName(QStringLiteral("resetButton"));
     for (QPushButton *b : {m_find, m_reset}) {
@@ -235,6 +251,18 @@ void BuyActionBar::refresh()
             setButtonContent(p.button, buyBarIcon(p.icon), p.text.shown());
         }
     }
+    // Grey payment buttons always say why, whichever one the clerk looks at.
+    QString reason;
+    if (!m_state.processing) {
+        for (const Payment &p : m_payments) {
+            if (!isPaymentUsable(p.type)) {
+                reason = disabledReason(p.type);
+                break;
+            }
+        }
+    }
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
     const bool reset = isResetUsable();
     if (m_reset->property("usable") != QVariant(reset))
         m_reset->setStyleSheet(buyBarButtonCss(reset ? Theme::cssColor(Theme::shade(Swatch::Red, 700)) : kBuyBarGrey,

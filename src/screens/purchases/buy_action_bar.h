@@ -8,12 +8,14 @@
 #include <vector>
 
 class ButtonSpinner;
+class QLabel;
 class QPushButton;
 
 // The bar at the foot of the purchase screen: "Find Item", the four payment buttons
 // ("Cash", "Deposit", "Dual", "Delayed") and "Reset". It decides when each may be used
-// and why not (an orange message for two seconds), and forwards every action through
-// its signals; it changes no data itself.
+// and why not: while the payment buttons are grey the reason stands in a line above them
+// (a tap on one says it again in an orange message for two seconds). It forwards every
+// action through its signals; it changes no data itself.
 class BuyActionBar : public QWidget
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     void pressPayment(const QString &type);
     // The reason an inactive payment button gives.
     QString disabledReason(const QString &type) const;
+    // The line above the payment buttons naming why they are grey (hidden while they are
+    // not, and while a save runs: the buttons turn).
+    QLabel *reasonLine() const { return m_reason; }
     // Shows a symbol and a label as one centred group in a button, the symbol on the
     // start side in either direction (Fusion draws a button's own icon and text right to
     // left apart).
@@ -67,5 +72,6 @@ private:
     State m_state;
     QPushButton *m_find;
     QPushButton *m_reset;
+    QLabel *m_reason;
     std::vector<Payment> m_payments;
 };

@@ -3,11 +3,13 @@
 #include "l10n/s.h"
 #include "models/item_unit.h"
 #include "models/user.h"
+#include "utils/double_actions.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 #include "utils/string_actions.h"
 #include "utils/tax.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString BuyEntry::lineKey(const QString &itemId, const QString &unitId)
@@ -145,8 +147,7 @@ double BuyEntry::taxAmount() const
     double rate = tax * 100 / net;
     if (std::isnan(rate))
         rate = 0;
-    const double discount = StringActions::unFormatCurrency(m_discountText).toDouble();
-    return rate > 0 ? (net - discount) * (rate / 100) : 0;
+    return rate > 0 ? (net - takenOff()) * (rate / 100) : 0;
 }
 
 double BuyEntry::discountAmount() const
@@ -165,7 +166,41 @@ double BuyEntry::totalPrice() const
 {
     if (!discountApplies())
         return netPrice() + taxAmount();
-    return netPrice() - StringActions::unFormatCurrency(m_discountText).toDouble() + taxAmount();
+    return netPrice() - takenOff() + taxAmount();
+}
+
+double BuyEntry::takenOff() const
+{
+    // A discount the purchase no longer covers blocks saving (discountFits); meanwhile the
+    // totals show it taking the whole net amount, never a negative tax or total.
+    return std::min(StringActions::unFormatCurrency(m_discountText).toDouble(), netPrice());
+}
+
+double BuyEntry::discountOf(const QString &text)
+{
+    if (text.trimmed().isEmpty() || text == QLatin1String("0.00"))
+        return 0;
+    bool ok = false;
+    const double value = StringActions::unFormatCurrency(text).toDouble(&ok);
+    return ok ? value : 0;
+}
+
+bool BuyEntry::discountFits(const QString &text) const
+{
+    // To the cent, as the summary shows both: a discount of the whole net fits.
+    return Money::cents(discountOf(text)) <= Money::cents(netPrice());
+}
+
+QString BuyEntry::discountLimitText() const
+{
+    const QString net = DoubleActions::formatCurrency(netPrice());
+    return S::t(QStringLiteral("The discount cannot be more than the total net (%1)").arg(net),
+                QStringLiteral("لا يمكن أن يزيد التخفيض عن مجموع الصافي (%1)").arg(net));
+}
+
+QString BuyEntry::discountRefusal() const
+{
+    return discountFits(m_discountText) ? QString() : discountLimitText();
 }
 
 bool BuyEntry::discountTextIsValid(const QString &text)
@@ -187,6 +222,8 @@ QStringList BuyEntry::validationErrors() const
         out << S::t("No items in cart", "لا توجد عناصر في السلة");
     if (!m_supplier)
         out << S::t("Please select a supplier", "الرجاء اختيار مورد");
+    if (!discountFits(m_discountText))
+        out << discountLimitText();
     if (!(totalPrice() > 0))
         out << S::t("Total price must be greater than zero", "يجب أن يكون السعر الإجمالي أكبر من صفر");
     for (int i = 0; i < m_lines.size(); ++i) {
@@ -201,7 +238,7 @@ QStringList BuyEntry::validationErrors() const
 
 bool BuyEntry::isValidForTransaction() const
 {
-    if (m_lines.isEmpty() || !m_supplier || !(totalPrice() > 0))
+    if (m_lines.isEmpty() || !m_supplier || !discountFits(m_discountText) || !(totalPrice() > 0))
         return false;
     for (const BuyItem &line : m_lines)
         if (!(line.qty > 0) || !(line.price >= 0))

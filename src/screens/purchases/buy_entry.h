@@ -55,7 +55,8 @@ public:
     const QString &discountText() const { return m_discountText; }
     void setDiscountText(const QString &text) { m_discountText = text; }
 
-    // Totals, computed afresh each time and never rounded.
+    // Totals, computed afresh each time and never rounded. A discount above the net amount
+    // (which blocks saving) counts as the whole net amount here.
     double netPrice() const;
     double rawTax() const;
     bool discountApplies() const;
@@ -66,8 +67,19 @@ public:
     // Whether a discount text may be saved: empty or blank, or an amount that is not
     // negative and whose digits and point read as a number.
     static bool discountTextIsValid(const QString &text);
+    // The amount a discount text takes off (0 for an empty or unreadable text).
+    static double discountOf(const QString &text);
+    // Whether the discount text takes off no more than the purchase's net amount (the
+    // total it is taken from): more would make the tax and the total negative.
+    bool discountFits(const QString &text) const;
+    // Why the discount cannot stand, in the interface language ("The discount cannot be
+    // more than the total net (250.00)"); empty while it fits.
+    QString discountRefusal() const;
+    // The same reason for any discount above the purchase's net amount.
+    QString discountLimitText() const;
 
-    // What blocks saving, in order, in English.
+    // What blocks saving, in order, in the interface language: no lines, no supplier, a
+    // discount above the purchase, a total of 0 or less, then each line's quantity and price.
     QStringList validationErrors() const;
     bool isValidForTransaction() const;
 
@@ -76,6 +88,10 @@ public:
     void reset();
 
 private:
+    // What the discount takes off the net amount in the totals: the discount, at most the
+    // whole net amount.
+    double takenOff() const;
+
     QList<BuyItem> m_lines;
     QHash<QString, Item> m_itemsByKey;
     std::optional<Account> m_supplier;

@@ -22,6 +22,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/entrance_effect.h"
 #include "widgets/floating_message.h"
+#include "widgets/form_parts.h"
 #include "widgets/line_icons.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/search_item_dialog.h"
@@ -157,6 +158,7 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     , m_netValue(new QLabel)
     , m_discountLabel(new QLabel)
     , m_discountField(new QLineEdit)
+    , m_discountNote(FormParts::errorLabel(QStringLiteral("discountNote")))
     , m_taxLabel(new QLabel)
     , m_taxValue(new QLabel)
     , m_totalLabel(new QLabel)
@@ -235,6 +237,9 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     summaryLayout->setSpacing(4);
     summaryLayout->addLayout(amountRow(m_netLabel, m_netValue, "netValue", false));
     summaryLayout->addLayout(discountRow);
+    m_discountNote->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    m_discountNote->setStyleSheet(m_discountNote->styleSheet() + QStringLiteral(" background: transparent; border: none;"));
+    summaryLayout->addWidget(m_discountNote);
     summaryLayout->addLayout(amountRow(m_taxLabel, m_taxValue, "taxValue", false));
     summaryLayout->addWidget(buyDivider());
     summaryLayout->addLayout(amountRow(m_totalLabel, m_totalValue, "totalValue", true));
@@ -368,6 +373,7 @@ void BuyScreen::redraw()
         m_supplierField->setSelectedItem(supplier);
     m_addSupplier->setEnabled(m_app.suppliers().has_value());
     refreshSummary();
+    showDiscountState();
 
     BuyActionBar::State state;
     state.valid = m_entry.isValidForTransaction();
@@ -389,6 +395,9 @@ void BuyScreen::refreshSummary()
 
 void BuyScreen::setDiscountLook(bool valid)
 {
+    // A style sheet set polishes the field again: only when its look changes.
+    if (m_discountField->property("invalid") == QVariant(!valid))
+        return;
     m_discountField->setProperty("invalid", !valid);
     m_discountField->setStyleSheet(QStringLiteral("QLineEdit { border: %1px solid %2; border-radius: 8px; padding: 4px 8px;"
                                                   " font-size: 15px; font-weight: 700; background: white; }")
@@ -399,15 +408,36 @@ void BuyScreen::setDiscountLook(bool valid)
 bool BuyScreen::validateDiscount()
 {
     const bool valid = BuyEntry::discountTextIsValid(m_discountField->text());
-    setDiscountLook(valid);
+    showDiscountState();
     return valid;
+}
+
+void BuyScreen::showDiscountState()
+{
+    const QString text = m_discountField->text();
+    // A discount the purchase no longer covers (a line removed since) says so as long as
+    // it stands; a refused keystroke says so until the next edit is kept.
+    QString note = m_entry.discountFits(text) ? QString() : m_entry.discountLimitText();
+    if (note.isEmpty() && m_discountRefused)
+        note = m_entry.discountLimitText();
+    setDiscountLook(BuyEntry::discountTextIsValid(text) && m_entry.discountFits(text));
+    FormParts::showError(m_discountNote, note);
 }
 
 void BuyScreen::onDiscountEdited()
 {
-    // The formatter has rewritten the text by now.
-    m_entry.setDiscountText(m_discountField->text());
-    validateDiscount();
+    // The formatter has rewritten the text by now. A discount above the purchase is
+    // refused where it is typed: the field keeps the amount it had, and says why.
+    const QString typed = m_discountField->text();
+    if (BuyEntry::discountTextIsValid(typed) && !m_entry.discountFits(typed)
+        && BuyEntry::discountOf(typed) > BuyEntry::discountOf(m_entry.discountText())) {
+        m_discountRefused = true;
+        m_discountField->setText(m_entry.discountText());
+        redraw();
+        return;
+    }
+    m_discountRefused = false;
+    m_entry.setDiscountText(typed);
     redraw();
 }
 
@@ -699,8 +729,8 @@ void BuyScreen::handleSuccessfulTransaction(const Buy &purchase)
 void BuyScreen::resetScreen()
 {
     m_entry.reset();
+    m_discountRefused = false;
     m_discountField->setText(m_entry.discountText());
-    setDiscountLook(true);
     redraw();
 }
 

@@ -48,6 +48,8 @@ public:
     DynamicSearchableDropdown<Account> *supplierPicker() const { return m_supplierField; }
     QPushButton *addSupplierButton() const { return m_addSupplier; }
     QLineEdit *discountField() const { return m_discountField; }
+    // The red line under the discount saying why it cannot stand, hidden while it can.
+    QLabel *discountNote() const { return m_discountNote; }
     BarcodeScannerListener *scanner() const { return m_scanner; }
     // Whether keys reach the screen: it is the router's top screen and no dialog is open.
     bool isListening() const;
@@ -92,6 +94,8 @@ private:
     void redraw();
     void refreshSummary();
     void setDiscountLook(bool valid);
+    // The discount field's look and the line under it, by its text and the purchase.
+    void showDiscountState();
     void onDiscountEdited();
     void addWithUnit(const Item &item, const ItemUnit &unit);
     void handleSuccessfulTransaction(const Buy &purchase);
@@ -107,6 +111,8 @@ private:
     bool m_isProcessing = false;
     bool m_isLoadingSuppliers = false;
     bool m_initialized = false;
+    // A discount above the purchase was typed and refused; cleared by the next edit kept.
+    bool m_discountRefused = false;
 
     TitleBar *m_titleBar;
     QWidget *m_content;
@@ -118,6 +124,7 @@ private:
     QLabel *m_netValue;
     QLabel *m_discountLabel;
     QLineEdit *m_discountField;
+    QLabel *m_discountNote;
     QLabel *m_taxLabel;
     QLabel *m_taxValue;
     QLabel *m_totalLabel;

@@ -18,7 +18,7 @@ using Theme::Swatch;
 
 QString PurchaseRow::timeText(const QDateTime &createdAt)
 {
-    return createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return ListRowParts::dateTimeText(createdAt, ListRowParts::EnglishClock::TwentyFourHour);
 }
 
 PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> onReturn, std::function<void()> onView,

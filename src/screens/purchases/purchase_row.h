@@ -23,7 +23,8 @@ public:
                 QWidget *parent = nullptr);
 
     const Buy &purchase() const { return m_purchase; }
-    // The creation time as the row shows it: "yyyy-MM-dd HH:mm".
+    // The creation time as the row shows it: "2026-03-15 14:05" in English,
+    // "2026-03-15 02:05 م" in Arabic (as the title bar's clock).
     static QString timeText(const QDateTime &createdAt);
 
 public Q_SLOTS:

@@ -14,6 +14,7 @@
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/session_helper.h"
 #include "utils/date_time.h"
+#include "utils/plain_text.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/entrance_effect.h"
 #include "widgets/floating_message.h"
@@ -246,6 +247,8 @@ QWidget *SessionsScreen::buildPager()
 {
     m_pager = new QWidget;
     m_pager->setObjectName(QStringLiteral("shiftPager"));
+    // Toasts and messages rise above the page buttons, as over every list's page bar.
+    m_pager->setProperty("keepClearOfAlerts", true);
     auto *row = new QHBoxLayout(m_pager);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(6);
@@ -424,8 +427,8 @@ void SessionsScreen::showRows()
     m_progress->follow(m_job.token());
     refreshCounters();
     refreshPager();
-    const bool searching = !m_search->text().isEmpty();
-    m_emptyFirst->setText(searching ? S::t("No sessions found", "لم يُعثر على جلسات")
+    const bool searching = !PlainText::clean(m_search->text()).isEmpty();
+    m_emptyFirst->setText(searching ? S::t("No results", "لا توجد نتائج")
                                     : S::t("No work sessions yet", "لا توجد جلسات عمل بعد"));
     m_emptySecond->setText(searching ? S::t("Try adjusting your search criteria", "جرّب تعديل معايير البحث")
                                      : S::t("Sessions will appear here when users start working",

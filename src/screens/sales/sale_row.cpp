@@ -13,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,7 +50,7 @@ QColor SaleRow::totalColour(const QString &type)
 
 QString SaleRow::timeText(const QDateTime &createdAt)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(createdAt, QStringLiteral("yyyy-MM-dd hh:mm AP"));
+    return ListRowParts::dateTimeText(createdAt, ListRowParts::EnglishClock::TwelveHour);
 }
 
 SaleRow::SaleRow(const Sell &sale, int index, std::function<void()> onOptions, std::function<void()> onView,

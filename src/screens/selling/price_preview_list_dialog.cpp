@@ -10,6 +10,7 @@
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/printing_icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -234,8 +235,8 @@ QWidget *PricePreviewListDialog::buildCard(const PricePreview &preview)
         customer->setStyleSheet(QStringLiteral("font-size: 13px; background: transparent;"));
         texts->addWidget(customer);
     }
-    auto *created = new QLabel(QStringLiteral("\u2066") + preview.createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                               + QStringLiteral("\u2069"));
+    // The time as the title bar's clock writes it in Arabic.
+    auto *created = new QLabel(ListRowParts::dateTimeText(preview.createdAt, ListRowParts::EnglishClock::TwentyFourHour));
     created->setObjectName(QStringLiteral("createdAt"));
     created->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
@@ -255,6 +256,12 @@ QWidget *PricePreviewListDialog::buildCard(const PricePreview &preview)
                               .arg(Theme::cssColor(Theme::shade(Swatch::Red, 50))));
     for (QLabel *l : {icon, number, created, total})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Each text starts at the row's leading side, whatever its own script (a Latin
+    // number or name would otherwise keep to the left of an Arabic row).
+    for (int i = 0; i < texts->count(); ++i) {
+        if (auto *text = qobject_cast<QLabel *>(texts->itemAt(i)->widget()))
+            ListRowParts::alignLeading(text);
+    }
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
     right->addWidget(total, 0, Qt::AlignRight);

@@ -92,11 +92,22 @@ LoginScreen::LoginScreen(AppProvider &app, Router &router, QWidget *parent)
     cardRow->addStretch(1);
     cardRow->addWidget(m_card, 100);
     cardRow->addStretch(1);
+    m_brandingClearance = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_cardClearance = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    auto *brandingColumn = new QVBoxLayout;
+    brandingColumn->setSpacing(0);
+    brandingColumn->addSpacerItem(m_brandingClearance);
+    brandingColumn->addWidget(m_branding, 1, Qt::AlignVCenter);
+    auto *cardColumn = new QVBoxLayout;
+    cardColumn->setSpacing(0);
+    cardColumn->addSpacerItem(m_cardClearance);
+    cardColumn->addLayout(cardRow, 1);
     auto *halves = new QHBoxLayout(centre);
     halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(80);
-    halves->addWidget(m_branding, 1, Qt::AlignVCenter);
-    halves->addLayout(cardRow, 1);
+    halves->addLayout(brandingColumn, 1);
+    halves->addLayout(cardColumn, 1);
+    m_halves = halves;
     // Centred, at most 1200 wide.
     auto *pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
@@ -293,15 +304,45 @@ bool LoginScreen::eventFilter(QObject *watched, QEvent *event)
 
 void LoginScreen::keepClearOfLanguageBox()
 {
-    // The language selector floats over the top of the page. Content centred with room to
-    // spare stays where it is; content that would reach up to the selector starts below it
-    // (and scrolls when the window is too low).
-    const int clear = m_languageBox->geometry().bottom() + 1 + kLanguageBoxGap;
+    // The language selector floats over the top of the page, above one half of it (the
+    // card left to right, the branding right to left). A half centred with room to spare
+    // stays where it is; a half under the selector that would reach up to it starts below
+    // it, and only that half: the other keeps the page's margin, so that the page scrolls
+    // only when its content does not fit.
+    const QRect box = m_languageBox->geometry();
+    const int clear = box.bottom() + 1 + kLanguageBoxGap;
     const int available = m_scroll->viewport()->height() - 2 * kPageMargin;
-    const int height = m_centre->hasHeightForWidth() ? m_centre->heightForWidth(m_centre->width()) : m_centre->sizeHint().height();
-    const int centredTop = kPageMargin + (available - height) / 2;
-    const int top = centredTop < clear ? clear : kPageMargin;
-    m_pageLayout->setContentsMargins(kPageMargin, top, kPageMargin, kPageMargin);
+    const auto heightOf = [](QWidget *w) {
+        return w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+    };
+    // Whether a half lies under the selector, across the page (the body's coordinates).
+    const auto under = [&](QWidget *half) {
+        const QRect place(half->mapTo(m_body, QPoint(0, 0)), half->size());
+        return half->width() > 0 && place.left() <= box.right() && place.right() >= box.left();
+    };
+    const bool brandingUnder = under(m_branding);
+    const bool cardUnder = under(m_card);
+    const int brandingHeight = heightOf(m_branding);
+    const int cardHeight = heightOf(m_card);
+    // The room above the half under the selector: enough for it to start below the
+    // selector wherever the centred row then begins (a taller row begins higher).
+    int room = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int row = std::max(brandingHeight + (brandingUnder ? room : 0), cardHeight + (cardUnder ? room : 0));
+        const int rowTop = kPageMargin + std::max(0, (available - row) / 2);
+        const int needed = std::max(0, clear - rowTop);
+        if (needed == room)
+            break;
+        room = needed;
+    }
+    const int brandingRoom = brandingUnder ? room : 0;
+    const int cardRoom = cardUnder ? room : 0;
+    if (m_brandingClearance->sizeHint().height() != brandingRoom || m_cardClearance->sizeHint().height() != cardRoom) {
+        m_brandingClearance->changeSize(0, brandingRoom, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_cardClearance->changeSize(0, cardRoom, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_halves->invalidate();
+    }
+    m_pageLayout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
 }
 
 void LoginScreen::copyToClipboard(const QString &text, const QString &label)

@@ -12,6 +12,7 @@ class LoginCard;
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QTimer;
 class Router;
 class RoundLogo;
@@ -60,6 +61,11 @@ private:
     QWidget *m_centre;
     QBoxLayout *m_pageLayout;
     QWidget *m_branding;
+    // Room above each half of the page: only a half lying under the language selector
+    // starts below it.
+    QSpacerItem *m_brandingClearance;
+    QSpacerItem *m_cardClearance;
+    QBoxLayout *m_halves;
     RoundLogo *m_logo;
     QLabel *m_title;
     QLabel *m_welcome;

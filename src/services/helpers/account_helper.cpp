@@ -46,8 +46,10 @@ std::vector<Account> AccountHelper::findAccounts(const Filter &filter, const Lis
         std::vector<Account> out;
         auto st = m_db.prepare(Query::select("accounts", filter, options));
         st.bindAll(filter.args);
-        while (st.step())
-            out.push_back(RowReaders::account(st));
+        while (st.step()) {
+            if (std::optional<Account> account = RowReaders::readOrSkip(st, "account", &RowReaders::account))
+                out.push_back(std::move(*account));
+        }
         return out;
     } catch (const std::exception &e) {
         consoleError("Error finding accounts: ", e);
@@ -167,16 +169,20 @@ std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int off
         {
             auto st = m_db.prepare(Query::select("accounts", filter, options));
             st.bindAll(filter.args);
-            while (st.step())
-                out.push_back(Employee{RowReaders::account(st), std::nullopt, std::nullopt});
+            while (st.step()) {
+                if (std::optional<Account> account = RowReaders::readOrSkip(st, "account", &RowReaders::account))
+                    out.push_back(Employee{std::move(*account), std::nullopt, std::nullopt});
+            }
         }
         for (auto &employee : out) {
             std::vector<Account> related;
             {
                 auto st = m_db.prepare("SELECT * FROM accounts WHERE relatedTo = ? LIMIT 10 OFFSET 0");
                 st.bind(1, employee.account.id.value_or(QString()));
-                while (st.step())
-                    related.push_back(RowReaders::account(st));
+                while (st.step()) {
+                    if (std::optional<Account> account = RowReaders::readOrSkip(st, "account", &RowReaders::account))
+                        related.push_back(std::move(*account));
+                }
             }
             for (Account &a : related) {
                 if (a.parentNo == QStringLiteral("518"))

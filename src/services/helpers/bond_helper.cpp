@@ -27,8 +27,10 @@ std::vector<Bond> BondHelper::findBonds(const Filter &filter, const ListOptions 
     std::vector<Bond> out;
     auto st = m_db.prepare(Query::select("bonds", filter, options));
     st.bindAll(filter.args);
-    while (st.step())
-        out.push_back(RowReaders::bond(st));
+    while (st.step()) {
+        if (std::optional<Bond> bond = RowReaders::readOrSkip(st, "voucher", &RowReaders::bond))
+            out.push_back(std::move(*bond));
+    }
     return out;
 }
 
@@ -41,8 +43,10 @@ std::vector<Bond> BondHelper::accountVouchers(Database &db, const QString &accou
     std::vector<Bond> out;
     auto st = db.prepare(Query::select("bonds", filter, options));
     st.bindAll(filter.args);
-    while (st.step())
-        out.push_back(RowReaders::bond(st));
+    while (st.step()) {
+        if (std::optional<Bond> bond = RowReaders::readOrSkip(st, "voucher", &RowReaders::bond))
+            out.push_back(std::move(*bond));
+    }
     return out;
 }
 

@@ -96,8 +96,11 @@ std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Fil
     {
         auto st = m_db.prepare(Query::select(source, filter, options));
         st.bindAll(filter.args);
-        while (st.step())
-            items.push_back(RowReaders::item(st));
+        // A row the reader refuses (a plain client's) is left out; the others are listed.
+        while (st.step()) {
+            if (std::optional<Item> item = RowReaders::readOrSkip(st, "item", &RowReaders::item))
+                items.push_back(std::move(*item));
+        }
     }
     // Each item's units in the order a query of that item alone returns them (by rowid).
     // Units mostly come grouped by item, in the items' order: the item of the unit
@@ -122,7 +125,10 @@ std::vector<Item> ItemHelper::findItemsFrom(const std::string &source, const Fil
     };
     auto takeUnits = [&](Statement &units) {
         while (units.step()) {
-            ItemUnit unit = RowReaders::itemUnit(units);
+            std::optional<ItemUnit> read = RowReaders::readOrSkip(units, "item unit", &RowReaders::itemUnit);
+            if (!read)
+                continue;
+            ItemUnit unit = std::move(*read);
             const size_t at = owner(unit.item);
             if (at == items.size())
                 continue;

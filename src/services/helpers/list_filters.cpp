@@ -4,6 +4,10 @@
 #include "services/helpers/text_search.h"
 #include "utils/date_time.h"
 #include "utils/json.h"
+#include "utils/plain_text.h"
+
+// Every filter of a typed text searches it without its control characters: a NUL would
+// cut the pattern short, and no stored name holds one.
 
 namespace {
 
@@ -18,8 +22,9 @@ const std::vector<std::string> kItemSearchColumns = {"name", "nameEn", "category
 
 // The rows whose `key` column is `value` and whose item search columns hold the text, found
 // through the items' search index where it serves.
-Filter itemsMatching(const std::string &key, const QString &value, const QString &text, Database *store)
+Filter itemsMatching(const std::string &key, const QString &value, const QString &typed, Database *store)
 {
+    const QString text = PlainText::clean(typed);
     const std::string pattern = ss(Query::likeContaining(text));
     return TextSearch::narrowed(store, "items", kItemSearchColumns, text,
                                 Filter(key + " = ? AND (" + Query::likeAny(kItemSearchColumns) + ")",
@@ -28,8 +33,9 @@ Filter itemsMatching(const std::string &key, const QString &value, const QString
 
 // "<clause> and (<each column LIKE ?, or-ed>)" with the arguments and the pattern of `text`
 // once per column; `clause` alone for an empty text.
-Filter matching(std::string clause, Json args, const QString &text, const std::vector<std::string> &columns)
+Filter matching(std::string clause, Json args, const QString &typed, const std::vector<std::string> &columns)
 {
+    const QString text = PlainText::clean(typed);
     if (text.isEmpty())
         return Filter(std::move(clause), std::move(args));
     clause += " and (" + Query::likeAny(columns) + ")";
@@ -40,8 +46,9 @@ Filter matching(std::string clause, Json args, const QString &text, const std::v
 }
 
 // Each column LIKE the pattern of `text`, or-ed; no filter for an empty text.
-Filter holding(const QString &text, const std::vector<std::string> &columns)
+Filter holding(const QString &typed, const std::vector<std::string> &columns)
 {
+    const QString text = PlainText::clean(typed);
     if (text.isEmpty())
         return {};
     const std::string pattern = ss(Query::likeContaining(text));
@@ -67,16 +74,18 @@ Filter accountNumbered(const QString &accountNo)
     return Filter("accountNo = ?", Json::array({ss(accountNo)}));
 }
 
-Filter employeesMatching(const QString &text)
+Filter employeesMatching(const QString &typed)
 {
+    const QString text = PlainText::clean(typed);
     if (text.isEmpty())
         return accountsUnder(QStringLiteral("511"));
     const std::string pattern = ss(Query::likeContaining(text));
     return Filter("parentNo = ? AND (" + Query::likeAny({"name", "taxNo"}) + ")", Json::array({"511", pattern, pattern}));
 }
 
-Filter contactsMatching(const std::optional<QString> &groupNo, const QString &text)
+Filter contactsMatching(const std::optional<QString> &groupNo, const QString &typed)
 {
+    const QString text = PlainText::clean(typed);
     std::string where = "parentNo = ?";
     Json args = Json::array({groupNo ? Json(ss(*groupNo)) : Json()});
     if (!text.isEmpty()) {
@@ -122,18 +131,21 @@ Filter itemsInCategory(const QString &categoryId)
     return Filter("category = ?", Json::array({ss(categoryId)}));
 }
 
-Filter itemsOfTypeMatching(const QString &type, const QString &text, Database *store)
+Filter itemsOfTypeMatching(const QString &type, const QString &typed, Database *store)
 {
+    const QString text = PlainText::clean(typed);
     return text.isEmpty() ? itemsOfType(type) : itemsMatching("type", type, text, store);
 }
 
-Filter itemsInCategoryMatching(const QString &categoryId, const QString &text, Database *store)
+Filter itemsInCategoryMatching(const QString &categoryId, const QString &typed, Database *store)
 {
+    const QString text = PlainText::clean(typed);
     return text.isEmpty() ? itemsInCategory(categoryId) : itemsMatching("category", categoryId, text, store);
 }
 
-Filter namesMatching(const QString &text)
+Filter namesMatching(const QString &typed)
 {
+    const QString text = PlainText::clean(typed);
     if (text.isEmpty())
         return {};
     const std::string pattern = ss(Query::likeContaining(text));
@@ -185,9 +197,10 @@ Filter unitsWithSerial(const QString &serialNo)
 
 // Documents, sessions and periods
 
-Filter documentsMatching(const QString &text, const QStringList &columns, const std::optional<QString> &type,
+Filter documentsMatching(const QString &typed, const QStringList &columns, const std::optional<QString> &type,
                          const std::optional<DateRange> &range)
 {
+    const QString text = PlainText::clean(typed);
     std::vector<std::string> parts;
     Json args = Json::array();
     const bool searches = !text.isEmpty() && !columns.isEmpty();
@@ -221,9 +234,10 @@ Filter documentsMatching(const QString &text, const QStringList &columns, const 
     return Filter(clause, args);
 }
 
-Filter documentsFound(Database *store, const std::string &table, const QString &text, const QStringList &columns,
+Filter documentsFound(Database *store, const std::string &table, const QString &typed, const QStringList &columns,
                       const std::optional<QString> &type, const std::optional<DateRange> &range)
 {
+    const QString text = PlainText::clean(typed);
     const Filter filter = documentsMatching(text, columns, type, range);
     if (text.isEmpty() || columns.isEmpty() || table.empty())
         return filter;

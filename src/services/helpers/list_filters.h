@@ -14,7 +14,9 @@
 class Database;
 
 // The filters the screens ask for by name: each gives the clause and its arguments, so
-// no screen spells a clause of its own. User text only ever travels in the arguments.
+// no screen spells a clause of its own. User text only ever travels in the arguments, and
+// is searched without its control characters (PlainText::clean): "as typed" below means
+// that text.
 namespace Filters {
 
 // Accounts

@@ -217,12 +217,8 @@ std::vector<Buy> PurchaseHelper::findPurchaseDocuments(const Filter &filter, con
     auto st = m_db.prepare(Query::select("purchases", filter, options));
     st.bindAll(filter.args);
     while (st.step()) {
-        try {
-            purchases.push_back(RowReaders::buy(st));
-        } catch (const RecordFormatError &e) {
-            console(QStringLiteral("Error reading purchase ") + textOf(st.value(0)) + QStringLiteral(": ")
-                    + QString::fromUtf8(e.what()));
-        }
+        if (std::optional<Buy> purchase = RowReaders::readOrSkip(st, "purchase", &RowReaders::buy))
+            purchases.push_back(std::move(*purchase));
     }
     return purchases;
 }
@@ -272,12 +268,8 @@ void PurchaseHelper::attachLines(std::vector<Buy> &documents) const
             const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
             if (it == byId.cend())
                 continue;
-            try {
-                documents[*it].items.append(RowReaders::buyItem(st));
-            } catch (const RecordFormatError &e) {
-                console(QStringLiteral("Error reading purchase line ") + textOf(st.value(0)) + QStringLiteral(": ")
-                        + QString::fromUtf8(e.what()));
-            }
+            if (std::optional<BuyItem> line = RowReaders::readOrSkip(st, "purchase line", &RowReaders::buyItem))
+                documents[*it].items.append(std::move(*line));
         }
     });
 }
@@ -293,12 +285,8 @@ std::vector<BuyItem> PurchaseHelper::findBuyItems(const Filter &filter) const
     auto st = m_db.prepare(Query::select("purchases_items", filter));
     st.bindAll(filter.args);
     while (st.step()) {
-        try {
-            out.push_back(RowReaders::buyItem(st));
-        } catch (const RecordFormatError &e) {
-            console(QStringLiteral("Error reading purchase line ") + textOf(st.value(0)) + QStringLiteral(": ")
-                    + QString::fromUtf8(e.what()));
-        }
+        if (std::optional<BuyItem> line = RowReaders::readOrSkip(st, "purchase line", &RowReaders::buyItem))
+            out.push_back(std::move(*line));
     }
     return out;
 }

@@ -378,12 +378,8 @@ std::vector<Sell> SalesHelper::findSaleDocuments(const Filter &filter, const Lis
     auto st = m_db.prepare(Query::select("sales", filter, options));
     st.bindAll(filter.args);
     while (st.step()) {
-        try {
-            sales.push_back(RowReaders::sell(st));
-        } catch (const RecordFormatError &e) {
-            console(QStringLiteral("Error reading sale ") + st.text(0) + QStringLiteral(": ")
-                    + QString::fromUtf8(e.what()));
-        }
+        if (std::optional<Sell> sale = RowReaders::readOrSkip(st, "sale", &RowReaders::sell))
+            sales.push_back(std::move(*sale));
     }
     return sales;
 }
@@ -429,12 +425,8 @@ std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions
             const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
             if (it == byId.cend())
                 continue;
-            try {
-                sales[*it].items.append(RowReaders::sellItem(st));
-            } catch (const RecordFormatError &e) {
-                console(QStringLiteral("Error reading sale line ") + textOf(st.value(0)) + QStringLiteral(": ")
-                        + QString::fromUtf8(e.what()));
-            }
+            if (std::optional<SellItem> line = RowReaders::readOrSkip(st, "sale line", &RowReaders::sellItem))
+                sales[*it].items.append(std::move(*line));
         }
     });
     return sales;

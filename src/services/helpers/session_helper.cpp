@@ -31,8 +31,10 @@ std::vector<Session> SessionHelper::findSessions(const Filter &filter, int offse
     std::vector<Session> out;
     auto st = m_db.prepare(Query::select("sessions", filter, options));
     st.bindAll(filter.args);
-    while (st.step())
-        out.push_back(RowReaders::session(st));
+    while (st.step()) {
+        if (std::optional<Session> session = RowReaders::readOrSkip(st, "shift", &RowReaders::session))
+            out.push_back(std::move(*session));
+    }
     return out;
 }
 

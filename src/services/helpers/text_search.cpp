@@ -2,6 +2,7 @@
 
 #include "services/balance_engine.h"
 #include "services/database.h"
+#include "utils/plain_text.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -203,23 +204,14 @@ bool available()
     return usable();
 }
 
-namespace {
-bool isControl(QChar c)
-{
-    return c.category() == QChar::Other_Control;
-}
-} // namespace
-
 bool narrows(const QString &text)
 {
-    return !text.isEmpty() && std::none_of(text.begin(), text.end(), isControl);
+    return !text.isEmpty() && !PlainText::hasControl(text);
 }
 
 QString cleaned(const QString &text)
 {
-    QString out = text;
-    out.removeIf(isControl);
-    return out;
+    return PlainText::clean(text);
 }
 
 namespace {
@@ -328,8 +320,15 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
                 rowids += ',';
             rowids += std::to_string(read.integer(0));
         }
-    } catch (const std::exception &e) {
+    } catch (const DatabaseError &e) {
+        // A search stopped on purpose (a newer text, a list closed) is no failure: it ends
+        // here, and its list shows nothing of it.
+        if ((e.code() & 0xff) == SQLITE_INTERRUPT)
+            throw;
         // The search's own LIKE gives the same rows, only slower.
+        qWarning("The search index of %s cannot be read: %s", table.c_str(), e.what());
+        return search;
+    } catch (const std::exception &e) {
         qWarning("The search index of %s cannot be read: %s", table.c_str(), e.what());
         return search;
     }

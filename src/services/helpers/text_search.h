@@ -50,7 +50,8 @@ bool available();
 // searched by its LIKE alone).
 bool narrows(const QString &text);
 // The text a search field searches for: the typed text without its control characters
-// (a NUL, a tab or a line end pasted or sent by a scanner), which no name shows.
+// (a NUL, a tab or a line end pasted or sent by a scanner), which no name shows
+// (PlainText::clean).
 QString cleaned(const QString &text);
 // A column's text as the index takes it from the store's triggers: the text followed by
 // two characters U+001F (for an index built away from the store, from the same texts).
