@@ -289,9 +289,11 @@ TEST_F(LoginScreenTest, AtA1200By800WindowTheGrownCardStaysClearOfTheLanguageSel
         type(QStringLiteral("wrong"));
         m_button->click();
         ASSERT_TRUE(eventually([&] { return m_errorPanel->isVisible(); }));
-        QTest::qWait(50); // the layouts settle
-        EXPECT_FALSE(placeOf(m_card).intersects(placeOf(selectorBox)))
+        // The layouts settle (later on a loaded machine), then hold.
+        EXPECT_TRUE(eventually([&] { return !placeOf(m_card).intersects(placeOf(selectorBox)); }))
             << language.toStdString() << " card top " << placeOf(m_card).top() << " selector bottom " << placeOf(selectorBox).bottom();
+        QTest::qWait(50);
+        EXPECT_FALSE(placeOf(m_card).intersects(placeOf(selectorBox))) << language.toStdString();
     }
 }
 
