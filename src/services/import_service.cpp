@@ -370,10 +370,11 @@ private:
     }
 
     // A barcode answers one unit variation: a variation about to take one that another
-    // offered variation holds is written without it, and the row is listed with its reason.
-    // `label` names the row in the list ("ItemUnit in <item>").
+    // offered variation holds is written without it (a stored variation keeps the barcode
+    // it had, `kept`), and the row is listed with its reason. `label` names the row in the
+    // list ("ItemUnit in <item>").
     void dropTakenBarcode(Overrides &overrides, const Json &unit, const std::string &ownId, const std::string &label,
-                          QStringList &notes)
+                          QStringList &notes, const Json &kept = Json(""))
     {
         const auto serial = unit.find("serialNo");
         if (serial == unit.end() || !serial->is_string() || serial->get_ref<const std::string &>().empty())
@@ -383,7 +384,7 @@ private:
         st.bind(1, *serial).bind(2, std::string_view(ownId));
         if (!st.step())
             return;
-        overrides.emplace_back("serialNo", "");
+        overrides.emplace_back("serialNo", kept.is_string() ? kept : Json(""));
         const QString code = QString::fromStdString(serial->get<std::string>());
         notes.append(listed(label, S::t(QStringLiteral("imported without its barcode %1, which another unit already answers")
                                             .arg(code),
@@ -668,12 +669,14 @@ private:
         // Matched first by barcode, then the rest by unit of measure.
         std::vector<std::string> matched(units.size());
         std::vector<double> matchedFactor(units.size(), 1);
+        std::vector<Json> matchedSerial(units.size());
         const auto match = [&](size_t u, const Json &wanted, Json StoredUnit::*member) {
             for (StoredUnit &candidate : stored)
                 if (!candidate.taken && candidate.*member == wanted) {
                     candidate.taken = true;
                     matched[u] = candidate.id;
                     matchedFactor[u] = candidate.factor;
+                    matchedSerial[u] = candidate.serialNo;
                     return;
                 }
         };
@@ -727,7 +730,9 @@ private:
                     unitOverrides.emplace_back("lastModified", now());
                     remap(unitOverrides, *units[u], "unitId", m_unitMap);
                     QStringList notes;
-                    dropTakenBarcode(unitOverrides, *units[u], matched[u], "ItemUnit in " + name, notes);
+                    // The stored variation keeps its own barcode: the scanner still finds it.
+                    dropTakenBarcode(unitOverrides, *units[u], matched[u], "ItemUnit in " + name, notes,
+                                     matchedSerial[u]);
                     updateRow("item_units", *units[u], unitOverrides, matched[u], {});
                     checkStored("item_units", matched[u]);
                     if (named.contains(QString::fromStdString(matched[u]))) {

@@ -463,6 +463,47 @@ TEST(CatalogImport, ReplaceKeepsTheItemItsStockAndItsHistory)
     EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE tableName = 'items' AND operation = 'DELETE'"));
 }
 
+// "Replace Existing" with barcodes other items answer: each is refused and listed. A
+// stored variation that takes the file's other members keeps the barcode it had, so the
+// scanner still finds its item; a variation new to the item comes without one.
+TEST(CatalogImport, ReplaceWithARefusedBarcodeKeepsTheStoredVariationsOwn)
+{
+    CatalogFileStore s;
+    ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables())).isSuccess);
+    const std::string tea = liveOne(s, "SELECT id FROM items WHERE name = 'Tea'")["id"];
+    const std::string teaPiece = liveOne(s, "SELECT id FROM item_units WHERE serialNo = '113'")["id"];
+    const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water'")["id"];
+
+    Json tables = smallTables();
+    Json &teaUnits = tables["items"][1]["units"];
+    teaUnits[0]["serialNo"] = "111"; // Water's piece: Tea's stored piece by its unit of measure
+    teaUnits[0]["price"] = 6.0;
+    Json carton = tables["items"][0]["units"][1]; // Water's carton barcode 112, new to Tea
+    carton["id"] = "iu8";
+    carton["item"] = "i2";
+    teaUnits.push_back(carton);
+    tables["items"].erase(0); // Water is not in the file
+    const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("r.qpos")));
+    ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    EXPECT_EQ(r.errors, (QStringList{
+                            QStringLiteral("ItemUnit in Tea: imported without its barcode 111, which another unit already answers"),
+                            QStringLiteral("ItemUnit in Tea: imported without its barcode 112, which another unit already answers"),
+                        }));
+
+    const Json piece = liveOne(s, "SELECT * FROM item_units WHERE id = ?", Json::array({teaPiece}));
+    EXPECT_EQ(piece["serialNo"], "113");
+    EXPECT_EQ(piece["price"], 6.0); // the file's other members are taken
+    EXPECT_EQ(liveOne(s, "SELECT serialNo FROM item_units WHERE item = ? AND id != ?",
+                      Json::array({tea, teaPiece}))["serialNo"],
+              "");
+    const std::pair<const char *, std::string> scans[] = {{"113", tea}, {"111", water}, {"112", water}};
+    for (const auto &[code, owner] : scans) {
+        const auto found = s.svc->itemHelper().findItemBySerial(QString::fromLatin1(code));
+        ASSERT_TRUE(found.has_value()) << code;
+        EXPECT_EQ(found->id, QString::fromStdString(owner)) << code;
+    }
+}
+
 // A large import leaves the items' search index aside while it writes and makes it
 // afresh after: every imported item is found, and items written later are followed again.
 TEST(CatalogImport, ALargeImportLeavesTheSearchIndexWhole)

@@ -325,4 +325,5 @@ TEST_F(ImportScreens, TheResultListsARefusedSizeAndADroppedBarcodeWithTheirReaso
     setLanguage(QStringLiteral("en"));
     EXPECT_EQ(db.scalar("SELECT qty FROM item_units WHERE id = ?", Json::array({carton["id"]})), 12.0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '111'"), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '113'"), 1); // Tea keeps its own
 }
