@@ -16,6 +16,7 @@
 #include "utils/bson_id.h"
 #include "utils/canonical_json.h"
 #include "utils/date_time.h"
+#include "utils/plain_text.h"
 
 #include <sqlite3.h>
 
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <thread>
 #include <unordered_map>
@@ -106,6 +108,63 @@ std::string newRecordId()
 {
     return BsonId::generate().toStdString();
 }
+
+// Values that take the place of a row's members, or join them when it lacks them.
+using Overrides = std::vector<std::pair<std::string_view, Json>>;
+
+// Puts the value in place of the member's override, or adds it.
+void setOverride(Overrides &overrides, std::string_view key, Json value)
+{
+    for (auto &[k, v] : overrides)
+        if (k == key) {
+            v = std::move(value);
+            return;
+        }
+    overrides.emplace_back(key, std::move(value));
+}
+
+// The members of a catalog row that a user reads or searches by: names and barcodes.
+constexpr std::array<const char *, 4> kTextMembers = {"name", "nameEn", "categoryName", "serialNo"};
+
+// A row's texts as they are stored: without control characters (a file's "Sugar\x1b[2J"
+// showed boxes and broke its line, and no search found it).
+class CleanTexts
+{
+public:
+    explicit CleanTexts(const Json &row) : m_row(row)
+    {
+        for (const char *key : kTextMembers) {
+            const auto it = row.find(key);
+            if (it == row.end() || !it->is_string())
+                continue;
+            const std::string &text = it->get_ref<const std::string &>();
+            std::string kept = PlainText::clean(text);
+            if (kept.size() != text.size())
+                m_cleaned.emplace_back(key, Json(std::move(kept)));
+        }
+    }
+
+    // The member as it is stored; null when the row lacks it.
+    Json value(std::string_view key) const
+    {
+        for (const auto &[k, v] : m_cleaned)
+            if (k == key)
+                return v;
+        const auto it = m_row.find(key);
+        return it == m_row.end() ? Json() : *it;
+    }
+
+    // The cleaned members take the place of the row's.
+    void addTo(Overrides &overrides) const
+    {
+        for (const auto &[k, v] : m_cleaned)
+            setOverride(overrides, k, v);
+    }
+
+private:
+    const Json &m_row;
+    std::vector<std::pair<std::string_view, Json>> m_cleaned;
+};
 
 // Keeps SQLite's temporary files in memory and its page cache large while it lives.
 // Each row's savepoint journals the pages it changes; once that journal has spilled to
@@ -236,9 +295,6 @@ private:
         }
         out += '"';
     }
-
-    // Values that take the place of a row's members, or join them when it lacks them.
-    using Overrides = std::vector<std::pair<std::string_view, Json>>;
 
     // Inserts the row's members (but `leaveOut`) as the table's columns, every value
     // bound; a member that is not a column fails the row.
@@ -373,19 +429,18 @@ private:
     // offered variation holds is written without it (a stored variation keeps the barcode
     // it had, `kept`), and the row is listed with its reason. `label` names the row in the
     // list ("ItemUnit in <item>").
-    void dropTakenBarcode(Overrides &overrides, const Json &unit, const std::string &ownId, const std::string &label,
+    void dropTakenBarcode(Overrides &overrides, const Json &serial, const std::string &ownId, const std::string &label,
                           QStringList &notes, const Json &kept = Json(""))
     {
-        const auto serial = unit.find("serialNo");
-        if (serial == unit.end() || !serial->is_string() || serial->get_ref<const std::string &>().empty())
+        if (!serial.is_string() || serial.get_ref<const std::string &>().empty())
             return;
         Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE serialNo = ? AND id != ? AND "
                                     + ItemHelper::kOfferedUnit + " LIMIT 1");
-        st.bind(1, *serial).bind(2, std::string_view(ownId));
+        st.bind(1, serial).bind(2, std::string_view(ownId));
         if (!st.step())
             return;
-        overrides.emplace_back("serialNo", kept.is_string() ? kept : Json(""));
-        const QString code = QString::fromStdString(serial->get<std::string>());
+        setOverride(overrides, "serialNo", kept.is_string() ? kept : Json(""));
+        const QString code = QString::fromStdString(serial.get<std::string>());
         notes.append(listed(label, S::t(QStringLiteral("imported without its barcode %1, which another unit already answers")
                                             .arg(code),
                                         QStringLiteral("استورد دون الباركود %1 لأن وحدة أخرى تحمله")
@@ -492,8 +547,8 @@ private:
 
     // A unit or a category: a duplicate is reused (skip), marked deleted (replace) or
     // kept beside the new row (keepBoth).
-    void importNamedRow(const Json &row, const char *table, const char *condition, const Json &args, IdMap &map,
-                        qint64 &imported, const char *label)
+    void importNamedRow(const Json &row, const CleanTexts &texts, const char *table, const char *condition,
+                        const Json &args, IdMap &map, qint64 &imported, const char *label)
     {
         const std::string &fileId = fileRowId(row);
         const std::string fresh = map[fileId];
@@ -514,6 +569,7 @@ private:
                         overrides.emplace_back("syncStatus", 0);
                         overrides.emplace_back("lastModified", now());
                         checkImage(overrides, row);
+                        texts.addTo(overrides);
                         updateRow(table, row, overrides, *duplicate, {});
                         checkStored(table, *duplicate);
                         queue(table, *duplicate, "UPDATE");
@@ -524,6 +580,7 @@ private:
                 Overrides overrides;
                 stamp(overrides, fresh);
                 checkImage(overrides, row);
+                texts.addTo(overrides);
                 insertRow(table, row, overrides);
                 checkStored(table, fresh);
                 queue(table, fresh, "CREATE");
@@ -531,7 +588,7 @@ private:
             });
         } catch (const std::exception &e) {
             stopIfTransactionEnded(e);
-            m_errors.append(listed(std::string(label) + " " + shownText(row.value("name", Json())), e.what()));
+            m_errors.append(listed(std::string(label) + " " + shownText(texts.value("name")), e.what()));
             return;
         }
         if (inserted)
@@ -540,25 +597,29 @@ private:
 
     void importUnit(const Json &row)
     {
-        const Json args = Json::array({row.value("name", Json()), row.value("nameEn", Json())});
-        importNamedRow(row, "units", "name = ? OR nameEn = ?", args, m_unitMap, m_units, "Unit");
+        const CleanTexts texts(row);
+        const Json args = Json::array({texts.value("name"), texts.value("nameEn")});
+        importNamedRow(row, texts, "units", "name = ? OR nameEn = ?", args, m_unitMap, m_units, "Unit");
     }
 
     void importCategory(const Json &row)
     {
-        const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
-        importNamedRow(row, "categories", "name = ? AND type = ?", args, m_categoryMap, m_categories, "Category");
+        const CleanTexts texts(row);
+        const Json args = Json::array({texts.value("name"), row.value("type", Json())});
+        importNamedRow(row, texts, "categories", "name = ? AND type = ?", args, m_categoryMap, m_categories,
+                       "Category");
     }
 
     void importItem(const Json &row)
     {
         const std::string fresh = m_itemMap[fileRowId(row)];
-        const std::string name = shownText(row.value("name", Json()));
+        const CleanTexts texts(row);
+        const std::string name = shownText(texts.value("name"));
         std::string written; // the id of the item row inserted or replaced
         qint64 nestedImported = 0;
         QStringList nestedErrors;
         try {
-            const Json args = Json::array({row.value("name", Json()), row.value("type", Json())});
+            const Json args = Json::array({texts.value("name"), row.value("type", Json())});
             const auto duplicate = oldestLive("items", "name = ? AND +type = ?", args);
             if (duplicate && m_resolution == ConflictResolution::skip) {
                 ++m_skipped;
@@ -566,11 +627,11 @@ private:
             }
             if (duplicate && m_resolution == ConflictResolution::replace) {
                 inSavepoint(1, [&] {
-                    replaceItem(row, *duplicate, name, nestedImported, nestedErrors);
+                    replaceItem(row, texts, *duplicate, name, nestedImported, nestedErrors);
                     written = *duplicate;
                 });
             } else {
-                insertItem(row, fresh, name, nestedImported, nestedErrors);
+                insertItem(row, texts, fresh, name, nestedImported, nestedErrors);
                 written = fresh;
             }
         } catch (const ImportBroken &) {
@@ -591,8 +652,8 @@ private:
     // A new item with its unit variations. It takes no savepoint, which would copy aside
     // every page its rows touch (a sixth of a large import's work): a failure deletes the
     // rows it wrote instead, and when even that fails the import fails whole.
-    void insertItem(const Json &row, const std::string &fresh, const std::string &name, qint64 &nestedImported,
-                    QStringList &nestedErrors)
+    void insertItem(const Json &row, const CleanTexts &texts, const std::string &fresh, const std::string &name,
+                    qint64 &nestedImported, QStringList &nestedErrors)
     {
         Overrides overrides;
         stamp(overrides, fresh);
@@ -600,6 +661,7 @@ private:
         remap(overrides, row, "category", m_categoryMap);
         remap(overrides, row, "unit", m_itemUnitMap);
         checkImage(overrides, row);
+        texts.addTo(overrides);
         insertRow("items", row, overrides, "units"); // refused whole, or written
         try {
             checkStored("items", fresh);
@@ -640,8 +702,8 @@ private:
     // names keeps its factor, and the item its primary unit where another would change
     // such a factor: the refused row is listed with its reason. The change reaches the
     // server as an update of the item.
-    void replaceItem(const Json &row, const std::string &storedId, const std::string &name, qint64 &nestedImported,
-                     QStringList &nestedErrors)
+    void replaceItem(const Json &row, const CleanTexts &texts, const std::string &storedId, const std::string &name,
+                     qint64 &nestedImported, QStringList &nestedErrors)
     {
         m_itemMap[fileRowId(row)] = storedId;
         struct StoredUnit
@@ -681,7 +743,7 @@ private:
                 }
         };
         for (size_t u = 0; u < units.size(); ++u) {
-            const Json serial = units[u]->value("serialNo", Json());
+            const Json serial = CleanTexts(*units[u]).value("serialNo");
             if (serial.is_string() && !serial.get_ref<const std::string &>().empty())
                 match(u, serial, &StoredUnit::serialNo);
         }
@@ -708,6 +770,7 @@ private:
         remap(overrides, row, "category", m_categoryMap);
         remap(overrides, row, "unit", m_itemUnitMap);
         checkImage(overrides, row);
+        texts.addTo(overrides);
         updateRow("items", row, overrides, storedId, {"units", "qty"});
         checkStored("items", storedId);
 
@@ -729,10 +792,12 @@ private:
                     unitOverrides.emplace_back("syncStatus", 0);
                     unitOverrides.emplace_back("lastModified", now());
                     remap(unitOverrides, *units[u], "unitId", m_unitMap);
+                    const CleanTexts unitTexts(*units[u]);
+                    unitTexts.addTo(unitOverrides);
                     QStringList notes;
                     // The stored variation keeps its own barcode: the scanner still finds it.
-                    dropTakenBarcode(unitOverrides, *units[u], matched[u], "ItemUnit in " + name, notes,
-                                     matchedSerial[u]);
+                    dropTakenBarcode(unitOverrides, unitTexts.value("serialNo"), matched[u], "ItemUnit in " + name,
+                                     notes, matchedSerial[u]);
                     updateRow("item_units", *units[u], unitOverrides, matched[u], {});
                     checkStored("item_units", matched[u]);
                     if (named.contains(QString::fromStdString(matched[u]))) {
@@ -788,8 +853,11 @@ private:
         stamp(overrides, mapped != m_itemUnitMap.end() ? mapped->second : newRecordId());
         overrides.emplace_back("item", itemId);
         remap(overrides, unit, "unitId", m_unitMap);
+        const CleanTexts texts(unit);
+        texts.addTo(overrides);
         QStringList dropped;
-        dropTakenBarcode(overrides, unit, overrides.front().second.get<std::string>(), label, dropped);
+        dropTakenBarcode(overrides, texts.value("serialNo"), overrides.front().second.get<std::string>(), label,
+                         dropped);
         // Its one write is the row: a refused insert leaves nothing (SQLite takes the
         // statement back), and a row its reader refuses is deleted again. Cheaper than a
         // savepoint of its own, which copies every page the row touches aside.
@@ -830,10 +898,11 @@ private:
 
         bool inserted = false;
         QStringList notes;
-        const std::string label = "ItemUnit " + shownText(row.value("serialNo", Json()));
+        const CleanTexts texts(row);
+        const std::string label = "ItemUnit " + shownText(texts.value("serialNo"));
         try {
             inSavepoint(1, [&] {
-                const Json args = Json::array({row.value("serialNo", Json())});
+                const Json args = Json::array({texts.value("serialNo")});
                 if (const auto duplicate = oldestLive("item_units", "serialNo = ?", args)) {
                     if (m_resolution == ConflictResolution::skip) {
                         ++m_skipped;
@@ -1002,7 +1071,10 @@ ExportMetadata ImportService::metadataOf(const Json &file)
     const Json &metadata = file["metadata"];
     if (!metadata.is_object())
         catalogTypeError("\"metadata\" is not an object");
-    return ExportMetadata::fromMap(metadata);
+    ExportMetadata header = ExportMetadata::fromMap(metadata);
+    // Shown on the import's screens.
+    header.shopName = PlainText::clean(header.shopName);
+    return header;
 }
 
 QString ImportService::failureText(const std::exception &error)

@@ -504,6 +504,52 @@ TEST(CatalogImport, ReplaceWithARefusedBarcodeKeepsTheStoredVariationsOwn)
     }
 }
 
+// Control characters in the file's names and barcodes (U+0001, an escape sequence, a
+// tab, a line break, U+0085) are left out where they enter: the rows are stored without
+// them, compared with the stored rows without them and listed without them.
+TEST(CatalogImport, ControlCharactersAreLeftOutOfNamesAndBarcodes)
+{
+    CatalogFileStore s;
+    Json tables = smallTables();
+    tables["units"][0]["name"] = "\x01حبة";
+    tables["units"][0]["nameEn"] = "Pie\x1b" "ce";
+    tables["categories"][0]["name"] = "مشروبات\xc2\x85";
+    Json &water = tables["items"][0];
+    water["name"] = "Sugar\x01\x01\x1b[2J";
+    water["nameEn"] = "White\nsugar\x7f";
+    water["categoryName"] = "\x1b" "مشروبات";
+    water["units"][0]["serialNo"] = "1\t11";
+    water["units"][0]["name"] = "حبة\r";
+    tables["items"][1]["name"] = "T\x07" "ea";
+    tables["items"][1]["bogus"] = 1; // Tea cannot be written: listed by its clean name
+    const QString path = fileOf(s, tables);
+
+    const ImportResult r = s.import(ConflictResolution::skip, path);
+    ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea: "))) << r.errors[0].toStdString();
+    EXPECT_EQ(liveOne(s, "SELECT name, nameEn FROM units ORDER BY rowid LIMIT 1"),
+              (Json{{"name", "حبة"}, {"nameEn", "Piece"}}));
+    EXPECT_EQ(liveOne(s, "SELECT name FROM categories")["name"], "مشروبات");
+    const Json item = liveOne(s, "SELECT * FROM items WHERE name = 'Sugar[2J'");
+    EXPECT_EQ(item["nameEn"], "Whitesugar");
+    EXPECT_EQ(item["categoryName"], "مشروبات");
+    EXPECT_EQ(liveOne(s, "SELECT name FROM item_units WHERE serialNo = '111'")["name"], "حبة");
+    const auto scanned = s.svc->itemHelper().findItemBySerial(QStringLiteral("111"));
+    ASSERT_TRUE(scanned.has_value());
+    EXPECT_EQ(scanned->name, QStringLiteral("Sugar[2J"));
+
+    // The same file again finds every row it wrote as a duplicate.
+    const ImportResult again = s.import(ConflictResolution::skip, path);
+    EXPECT_EQ(again.duplicatesSkipped, 5); // 2 units, the category, Sugar and Delivery
+    EXPECT_EQ(again.itemsImported + again.unitsImported + again.categoriesImported, 0);
+
+    // The header a screen shows.
+    Json signedFile = Json::parse(signedCatalog(smallTables()));
+    signedFile["metadata"]["shopName"] = "متجر\x1b[2J\n";
+    EXPECT_EQ(ImportService::metadataOf(signedFile).shopName, QStringLiteral("متجر[2J"));
+}
+
 // A large import leaves the items' search index aside while it writes and makes it
 // afresh after: every imported item is found, and items written later are followed again.
 TEST(CatalogImport, ALargeImportLeavesTheSearchIndexWhole)
