@@ -30,6 +30,7 @@
 #include <cmath>
 #include <thread>
 #include <unordered_map>
+#include <set>
 #include <unordered_set>
 
 namespace {
@@ -239,8 +240,15 @@ public:
             }
         }
         if (itemUnits)
-            for (const Json &row : *itemUnits)
+            for (const Json &row : *itemUnits) {
                 m_itemUnitMap.try_emplace(fileRowId(row), newRecordId());
+                const auto item = row.find("item");
+                if (item != row.end() && item->is_string())
+                {
+                    m_topLevelOwner[fileRowId(row)] = item->get<std::string>();
+                    m_itemsWithTopLevel.insert(item->get<std::string>());
+                }
+            }
         for (const Json &row : units)
             m_unitMap[fileRowId(row)] = newRecordId();
 
@@ -258,9 +266,12 @@ public:
                 importCategory(row);
             for (const Json &row : items)
                 importItem(row);
-            if (itemUnits)
+            if (itemUnits) {
                 for (const Json &row : *itemUnits)
                     importTopLevelItemUnit(row);
+                for (const std::string &item : m_primaryAfterTopLevel)
+                    keepPrimaryAmongOwn(item, std::string());
+            }
         });
         if (itemsIndex)
             itemsIndex->finish();
@@ -407,14 +418,25 @@ private:
             const Item item = Item::fromMap(row);
             finite("taxPerc", {item.taxPerc});
             finite("price", {item.price.value_or(0)});
+            if (item.taxPerc < 0 || item.taxPerc > 100)
+                throw RecordFormatError(S::t("Tax rate must be between 0 and 100", "يجب أن تكون نسبة الضريبة بين 0 و100")
+                                            .toStdString());
+            notBelowZero({item.price.value_or(0)});
             withinLimit({item.price.value_or(0)});
         } else {
             const ItemUnit unit = ItemUnit::fromMap(row);
             if (!ItemHelper::validFactor(unit.qty))
                 throw RecordFormatError("field \"qty\": " + ItemHelper::kFactorRefusal.toStdString());
             finite("price", {unit.price, unit.minSellPrice, unit.purchasePrice});
+            notBelowZero({unit.price, unit.minSellPrice, unit.purchasePrice});
             withinLimit({unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
         }
+    }
+
+    static void notBelowZero(std::initializer_list<double> prices)
+    {
+        if (std::any_of(prices.begin(), prices.end(), [](double price) { return price < 0; }))
+            throw RecordFormatError(S::t("Prices cannot be below 0", "لا يمكن أن تقل الأسعار عن 0").toStdString());
     }
 
     // Amounts and quantities the helpers refuse are refused here with their text.
@@ -655,24 +677,36 @@ private:
     void insertItem(const Json &row, const CleanTexts &texts, const std::string &fresh, const std::string &name,
                     qint64 &nestedImported, QStringList &nestedErrors)
     {
+        const PrimaryOfFile primary = primaryOfFile(row);
         Overrides overrides;
         stamp(overrides, fresh);
         overrides.emplace_back("qty", 0.0);
         remap(overrides, row, "category", m_categoryMap);
-        remap(overrides, row, "unit", m_itemUnitMap);
+        if (primary.own)
+            remap(overrides, row, "unit", m_itemUnitMap);
+        else if (primary.listed)
+            overrides.emplace_back("unit", "");
         checkImage(overrides, row);
         texts.addTo(overrides);
         insertRow("items", row, overrides, "units"); // refused whole, or written
         try {
             checkStored("items", fresh);
+            if (primary.listed)
+                nestedErrors.append(listed("Item " + name, notOwnPrimaryText(primary.hasOwn)));
+            const std::string stored = writtenText(overrides, row, "unit");
+            bool storedWritten = false;
+            std::string first; // the first variation written
             const auto nested = row.find("units");
             if (nested != row.end() && nested->is_array())
                 for (const Json &unit : *nested) {
                     if (!unit.is_object())
                         continue;
                     try {
-                        insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors);
+                        const std::string written = insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors);
                         ++nestedImported;
+                        if (first.empty())
+                            first = written;
+                        storedWritten = storedWritten || written == stored;
                     } catch (const ImportBroken &) {
                         throw;
                     } catch (const std::exception &e) {
@@ -680,6 +714,12 @@ private:
                         nestedErrors.append(listed("ItemUnit in " + name, e.what()));
                     }
                 }
+            // The primary is one of the item's own variations: the one the file names when it
+            // was written, else the first written (a variation that failed is listed already).
+            if (primary.topLevel)
+                m_primaryAfterTopLevel.insert(fresh);
+            else if (!storedWritten && first != stored)
+                m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({first, fresh}));
             queue("items", fresh, "CREATE");
         } catch (const std::exception &e) {
             stopIfTransactionEnded(e); // nothing left to delete
@@ -764,15 +804,24 @@ private:
         }
 
         const std::string primaryBefore = textOfColumn("items", "unit", storedId);
+        const PrimaryOfFile primary = primaryOfFile(row);
         Overrides overrides;
         overrides.emplace_back("syncStatus", 0);
         overrides.emplace_back("lastModified", now());
         remap(overrides, row, "category", m_categoryMap);
-        remap(overrides, row, "unit", m_itemUnitMap);
         checkImage(overrides, row);
         texts.addTo(overrides);
-        updateRow("items", row, overrides, storedId, {"units", "qty"});
+        if (primary.own) {
+            remap(overrides, row, "unit", m_itemUnitMap);
+            updateRow("items", row, overrides, storedId, {"units", "qty"});
+        } else {
+            // A primary that is none of the item's own variations is not taken: the stored
+            // one stays while it is still one of them.
+            updateRow("items", row, overrides, storedId, {"units", "qty", "unit"});
+        }
         checkStored("items", storedId);
+        if (primary.listed)
+            nestedErrors.append(listed("Item " + name, notOwnPrimaryText(primary.hasOwn)));
 
         // The stored variations the file lacks go first: their barcodes are then free.
         for (const StoredUnit &unit : stored)
@@ -817,6 +866,11 @@ private:
             }
         }
 
+        if (primary.topLevel)
+            m_primaryAfterTopLevel.insert(storedId);
+        else
+            keepPrimaryAmongOwn(storedId, primaryBefore);
+
         // The primary unit counts 1 whatever its row holds: another primary may not change
         // the factor of a variation that documents name.
         const std::string primaryAfter = textOfColumn("items", "unit", storedId);
@@ -843,8 +897,98 @@ private:
         return row && (*row)["v"].is_string() ? (*row)["v"].get<std::string>() : std::string();
     }
 
+    // The text a member is written with: its override, else the row's own; empty when
+    // neither is a text.
+    static std::string writtenText(const Overrides &overrides, const Json &row, std::string_view key)
+    {
+        for (const auto &[k, v] : overrides)
+            if (k == key)
+                return v.is_string() ? v.get<std::string>() : std::string();
+        const auto it = row.find(key);
+        return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+    }
+
+    // What a file's item row says of its primary unit variation ("unit").
+    struct PrimaryOfFile
+    {
+        bool own = false;      // it names one of the item's own variations in the file
+        bool topLevel = false; // ... one of the top-level "item_units"
+        bool hasOwn = false;   // the item has variations in the file
+        bool listed = false;   // it names none of them: listed, and one of them is taken
+    };
+
+    PrimaryOfFile primaryOfFile(const Json &row) const
+    {
+        PrimaryOfFile p;
+        const auto unit = row.find("unit");
+        const bool isText = unit != row.end() && unit->is_string();
+        const std::string_view named = isText ? std::string_view(unit->get_ref<const std::string &>()) : std::string_view();
+        const auto nested = row.find("units");
+        if (nested != row.end() && nested->is_array())
+            for (const Json &variation : *nested) {
+                if (!variation.is_object())
+                    continue;
+                const auto id = variation.find("id");
+                if (id == variation.end() || !id->is_string())
+                    continue;
+                p.hasOwn = true;
+                p.own = p.own || (isText && id->get_ref<const std::string &>() == named);
+            }
+        if (!m_topLevelOwner.empty()) {
+            const std::string &item = fileRowId(row);
+            if (isText && !p.own) {
+                const auto owner = m_topLevelOwner.find(std::string(named));
+                p.own = p.topLevel = owner != m_topLevelOwner.end() && owner->second == item;
+            }
+            p.hasOwn = p.hasOwn || m_itemsWithTopLevel.contains(item);
+        }
+        p.listed = isText && !p.own && (!named.empty() || p.hasOwn);
+        return p;
+    }
+
+    static QString notOwnPrimaryText(bool hasOwn)
+    {
+        return hasOwn ? S::t("its primary unit is not one of its own unit variations: the first of them is taken",
+                             "وحدته الأساسية ليست من وحداته: أُخذت أولى وحداته")
+                      : S::t("its primary unit is not one of its own unit variations, and it has none: it is kept "
+                             "without a primary unit",
+                             "وحدته الأساسية ليست من وحداته ولا وحدات له: حُفظ دون وحدة أساسية");
+    }
+
+    // The item's primary unit is one of its own offered variations: kept when it is one,
+    // else `preferred` when that is one, else the first of them, else none.
+    void keepPrimaryAmongOwn(const std::string &itemId, const std::string &preferred)
+    {
+        static const std::string ownSql =
+            "SELECT 1 FROM item_units WHERE id = ? AND item = ? AND " + ItemHelper::kOfferedUnit;
+        static const std::string firstSql =
+            "SELECT id FROM item_units WHERE item = ? AND " + ItemHelper::kOfferedUnit + " ORDER BY rowid LIMIT 1";
+        const auto own = [&](const std::string &unit) {
+            if (unit.empty())
+                return false;
+            Statement st = m_db.prepare(ownSql);
+            st.bind(1, std::string_view(unit)).bind(2, std::string_view(itemId));
+            return st.step();
+        };
+        const std::string current = textOfColumn("items", "unit", itemId);
+        if (own(current))
+            return;
+        std::string chosen;
+        if (preferred != current && own(preferred)) {
+            chosen = preferred;
+        } else {
+            Statement st = m_db.prepare(firstSql);
+            st.bind(1, std::string_view(itemId));
+            if (st.step() && st.isText(0))
+                chosen = st.stdText(0);
+        }
+        if (chosen != current)
+            m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({chosen, itemId}));
+    }
+
     // A barcode another variation answers is dropped and listed under `label`.
-    void insertItemUnit(const Json &unit, const std::string &itemId, const std::string &label, QStringList &notes)
+    // Gives the id written.
+    std::string insertItemUnit(const Json &unit, const std::string &itemId, const std::string &label, QStringList &notes)
     {
         const auto id = unit.find("id");
         const auto mapped = id != unit.end() && id->is_string() ? m_itemUnitMap.find(id->get<std::string>())
@@ -876,6 +1020,7 @@ private:
             throw;
         }
         notes.append(dropped);
+        return written;
     }
 
     void importTopLevelItemUnit(const Json &row)
@@ -929,8 +1074,10 @@ private:
             return;
         }
         m_errors.append(notes);
-        if (inserted)
+        if (inserted) {
             ++m_itemUnitCount;
+            m_primaryAfterTopLevel.insert(owner->second);
+        }
     }
 
     Database &m_db;
@@ -940,6 +1087,11 @@ private:
     QString m_supportDir;
     IdMap m_unitMap, m_categoryMap, m_itemMap, m_itemUnitMap;
     std::unordered_set<std::string> m_importedItems;
+    // Top-level "item_units" by their id in the file: the item they name in the file.
+    std::unordered_map<std::string, std::string> m_topLevelOwner;
+    std::unordered_set<std::string> m_itemsWithTopLevel;
+    // Items whose primary unit is checked once the top-level "item_units" are in.
+    std::set<std::string> m_primaryAfterTopLevel;
     std::unordered_map<std::string, std::unordered_set<std::string>> m_columns;
     std::vector<const Json *> m_bound;
     const std::string m_rowSavepoint = "catalog_row";

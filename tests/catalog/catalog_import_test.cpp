@@ -1,4 +1,5 @@
 #include "catalog_file_fixture.h"
+#include "l10n/language.h"
 #include "utils/app_paths.h"
 
 #include <QDir>
@@ -290,9 +291,14 @@ TEST(CatalogImport, TopLevelItemUnitsJoinOnlyItemsImportedNow)
         tables["item_units"].push_back(loose);
     }
     const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables, QStringLiteral("t.qpos")));
-    EXPECT_EQ(r, ImportResult::success(0, 1, 1, 0, 6, {}));
-    const std::string coffee = liveOne(s, "SELECT id FROM items WHERE name = 'Coffee'")["id"];
-    EXPECT_EQ(liveOne(s, "SELECT item FROM item_units WHERE serialNo = '900'")["item"], coffee);
+    // Coffee's primary unit in the file is Tea's: its own top-level unit takes its place.
+    EXPECT_EQ(r, ImportResult::success(0, 1, 1, 0, 6,
+                                       {QStringLiteral("Item Coffee: its primary unit is not one of its own unit "
+                                                       "variations: the first of them is taken")}));
+    const Json coffee = liveOne(s, "SELECT id, unit FROM items WHERE name = 'Coffee'");
+    const Json loose900 = liveOne(s, "SELECT id, item FROM item_units WHERE serialNo = '900'");
+    EXPECT_EQ(loose900["item"], coffee["id"]);
+    EXPECT_EQ(coffee["unit"], loose900["id"]);
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE serialNo IN ('901', '902')"), 0);
 }
 
@@ -548,6 +554,128 @@ TEST(CatalogImport, ControlCharactersAreLeftOutOfNamesAndBarcodes)
     Json signedFile = Json::parse(signedCatalog(smallTables()));
     signedFile["metadata"]["shopName"] = "متجر\x1b[2J\n";
     EXPECT_EQ(ImportService::metadataOf(signedFile).shopName, QStringLiteral("متجر[2J"));
+}
+
+// A tax rate outside 0-100, a price below 0 and an amount beyond the program's limit are
+// refused with their reason, in the interface's language; the row is not written and the
+// other rows are.
+TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
+{
+    const QString tax = QStringLiteral("Tax rate must be between 0 and 100");
+    const QString price = QStringLiteral("Prices cannot be below 0");
+    const QString limit = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
+    struct Case
+    {
+        const char *name;
+        std::function<void(Json &)> spoil;
+        QString error; // the one error, empty when none
+        std::array<qint64, 2> written; // items, item units
+    };
+    const Case cases[] = {
+        {"tax 1e300", [](Json &t) { t["items"][0]["taxPerc"] = 1e300; }, "Item Water: " + tax, {2, 1}},
+        {"tax -50", [](Json &t) { t["items"][0]["taxPerc"] = -50.0; }, "Item Water: " + tax, {2, 1}},
+        {"tax 100.5", [](Json &t) { t["items"][1]["taxPerc"] = 100.5; }, "Item Tea: " + tax, {2, 2}},
+        {"tax 0 and 100", [](Json &t) { t["items"][0]["taxPerc"] = 0.0; t["items"][1]["taxPerc"] = 100.0; }, {}, {3, 3}},
+        {"item price -1", [](Json &t) { t["items"][2]["price"] = -1.0; }, "Item Delivery: " + price, {2, 3}},
+        {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, "ItemUnit in Water: " + price, {3, 2}},
+        {"least price -0.01", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = -0.01; },
+         "ItemUnit in Water: " + price, {3, 2}},
+        {"cost -1", [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; }, "ItemUnit in Tea: " + price, {3, 2}},
+        {"price 0", [](Json &t) { t["items"][0]["units"][1]["price"] = 0.0; }, {}, {3, 3}},
+        {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
+        {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
+        {"item price 1e13", [](Json &t) { t["items"][2]["price"] = 1e13; }, "Item Delivery: " + limit, {2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogFileStore s;
+        Json tables = smallTables();
+        c.spoil(tables);
+        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        EXPECT_EQ(r.errors, c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_EQ((std::array<qint64, 2>{s.rows("items"), s.rows("item_units")}), c.written);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE taxPerc < 0 OR taxPerc > 100 OR price < 0"), 0);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE price < 0 OR minSellPrice < 0 OR purchasePrice < 0"),
+                  0);
+    }
+
+    // Arabic on screen: the reasons read Arabic.
+    Language::setCurrent(QStringLiteral("ar"));
+    CatalogFileStore s;
+    Json tables = smallTables();
+    tables["items"][1]["taxPerc"] = -50.0;
+    tables["items"][0]["units"][1]["price"] = -5.0;
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+    Language::setCurrent(QStringLiteral("en"));
+    ASSERT_EQ(r.errors.size(), 2);
+    EXPECT_TRUE(r.errors[0].endsWith(QStringLiteral(": لا يمكن أن تقل الأسعار عن 0"))) << r.errors[0].toStdString();
+    EXPECT_TRUE(r.errors[1].endsWith(QStringLiteral(": يجب أن تكون نسبة الضريبة بين 0 و100"))) << r.errors[1].toStdString();
+}
+
+// An item's primary unit is one of its own unit variations: one the file names when it
+// is the item's own and was written, else the first of them written (the file's choice
+// listed with its reason), else none. "Replace Existing" keeps the stored primary in
+// place of a choice that is not the item's own.
+TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
+{
+    const QString notOwn = QStringLiteral("its primary unit is not one of its own unit variations: the first of them is taken");
+    const QString noneOwn = QStringLiteral("its primary unit is not one of its own unit variations, and it has none: it "
+                                           "is kept without a primary unit");
+    struct Case
+    {
+        const char *name;
+        ConflictResolution resolution;
+        std::function<void(Json &)> change;
+        QStringList errors;
+        const char *waterPrimary; // the barcode of Water's primary
+        const char *teaPrimary;   // the barcode of Tea's primary, "" for none
+    };
+    const Case cases[] = {
+        {"as exported", ConflictResolution::skip, [](Json &) {}, {}, "111", "113"},
+        {"own second", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "iu2"; }, {}, "112", "113"},
+        {"another item's", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "iu3"; },
+         {"Item Water: " + notOwn}, "111", "113"},
+        {"unknown", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "nope"; }, {"Item Water: " + notOwn},
+         "111", "113"},
+        {"empty", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = ""; }, {"Item Water: " + notOwn}, "111",
+         "113"},
+        {"own but refused", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][0]["bogus"] = 1; },
+         {"ItemUnit in Water: table item_units has no column named bogus"}, "112", "113"},
+        {"none of its own", ConflictResolution::skip,
+         [](Json &t) {
+             t["items"][1]["units"] = Json::array();
+             t["items"][1]["unit"] = "iu1";
+         },
+         {"Item Tea: " + noneOwn}, "111", ""},
+        {"replace, another item's", ConflictResolution::replace, [](Json &t) { t["items"][0]["unit"] = "iu3"; },
+         {"Item Water: " + notOwn}, "111", "113"},
+        {"replace, own second", ConflictResolution::replace, [](Json &t) { t["items"][0]["unit"] = "iu2"; }, {}, "112",
+         "113"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogFileStore s;
+        if (c.resolution == ConflictResolution::replace)
+            ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos"))).isSuccess);
+        Json tables = smallTables();
+        c.change(tables);
+        const ImportResult r = s.import(c.resolution, fileOf(s, tables));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        EXPECT_EQ(r.errors, c.errors);
+        const auto primaryBarcode = [&](const char *item) {
+            const auto row = s.db().queryOne("SELECT u.serialNo AS code FROM items i JOIN item_units u ON u.id = i.unit "
+                                             "AND u.item = i.id WHERE i.name = ?",
+                                             Json::array({item}));
+            return row ? (*row)["code"].get<std::string>() : std::string();
+        };
+        EXPECT_EQ(primaryBarcode("Water"), c.waterPrimary);
+        EXPECT_EQ(primaryBarcode("Tea"), c.teaPrimary);
+        // Whatever the file said, no item names a variation of another.
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items i WHERE i.unit != '' AND NOT EXISTS (SELECT 1 FROM "
+                                "item_units u WHERE u.id = i.unit AND u.item = i.id)"),
+                  0);
+    }
 }
 
 // A large import leaves the items' search index aside while it writes and makes it
