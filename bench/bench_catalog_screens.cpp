@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -56,6 +58,17 @@ double timePage(ItemHelper &items, Database &db, const QString &search)
     return Bench::median(runs);
 }
 
+// Turns the event loop until `done` holds, at most `limitMs`.
+void waitUntil(const std::function<bool()> &done, qint64 limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
 // The longest time the interface thread went without turning its event loop (a timer
 // of 1 ms ticks on it) from `start` until `done` holds (at most `limitMs`), and the time
 // that took; a negative time when `done` never held.
@@ -63,17 +76,32 @@ struct Stall
 {
     double longestMs = 0;
     double tookMs = -1;
+    // The most processor time the interface thread spent without turning its event loop:
+    // on a loaded machine a thread also stands still while others have the processors.
+    double busiestMs = 0;
 };
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 Stall measureStall(const std::function<void()> &start, const std::function<bool()> &done, qint64 limitMs)
 {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 lastCpu = threadCpuNs();
+    qint64 busiest = 0;
     const auto tick = [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         longest = std::max(longest, now - last);
+        busiest = std::max(busiest, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     };
     QTimer ticker;
     ticker.setInterval(1);
@@ -81,11 +109,14 @@ Stall measureStall(const std::function<void()> &start, const std::function<bool(
     clock.start();
     ticker.start();
     last = clock.nsecsElapsed();
+    lastCpu = threadCpuNs();
     start();
     tick();
     Stall stall;
+    // Waits for events as the program's loop does (the ticker wakes it every millisecond),
+    // leaving the processors to the work.
     while (clock.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         tick();
         if (done()) {
             stall.tookMs = double(clock.nsecsElapsed()) / 1e6;
@@ -95,11 +126,12 @@ Stall measureStall(const std::function<void()> &start, const std::function<bool(
     // The screen as it shows the outcome.
     const qint64 end = clock.elapsed() + 300;
     while (clock.elapsed() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         tick();
     }
     ticker.stop();
     stall.longestMs = double(longest) / 1e6;
+    stall.busiestMs = double(busiest) / 1e6;
     return stall;
 }
 
@@ -176,20 +208,22 @@ int main(int argc, char **argv)
     dialog->open();
     QString file;
     QObject::connect(dialog, &DataExportDialog::exported, &window, [&](const QString &path) { file = path; });
-    for (int i = 0; i < 200 && dialog->isLoading(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitUntil([&] { return !dialog->isLoading(); }, 60'000);
     dialog->chooseFolder();
     dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"))->setText(QStringLiteral("catalog"));
     const Stall exportStall = measureStall(
         [&] { dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click(); },
         [&] { return !file.isEmpty(); }, 120'000);
     if (file.isEmpty()) {
-        std::fprintf(stderr, "export failed\n");
+        std::fprintf(stderr, "export failed: %s\n",
+                     dialog->isClosed() ? "closed" : qPrintable(dialog->errorText().value_or(QStringLiteral("no error"))));
         return 1;
     }
     Bench::figure(QStringLiteral("export of %1 items from the dialog").arg(kItems), exportStall.tookMs, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("longest interface stall while the catalog is exported"), exportStall.longestMs,
                   QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is exported"),
+                  exportStall.busiestMs, QStringLiteral("ms"));
 
     // The same file imported again, "Replace Existing", from the preview screen.
     Router router;
@@ -197,8 +231,7 @@ int main(int argc, char **argv)
     auto *preview = new ImportPreviewScreen(app, router, &window);
     preview->resize(window.size());
     preview->show();
-    for (int i = 0; i < 600 && preview->isLoading(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitUntil([&] { return !preview->isLoading(); }, 60'000);
     preview->setResolution(ConflictResolution::replace);
     const Stall importStall = measureStall(
         [&] { preview->findChild<QPushButton *>(QStringLiteral("startImportButton"))->click(); },
@@ -213,5 +246,7 @@ int main(int argc, char **argv)
                   importStall.tookMs, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("longest interface stall while the catalog is imported"), importStall.longestMs,
                   QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is imported"),
+                  importStall.busiestMs, QStringLiteral("ms"));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/text_search.h"
+#include "services/import_run.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -211,9 +213,10 @@ private:
 class CatalogImport
 {
 public:
-    CatalogImport(Database &db, SyncService &sync, const ItemHelper &items, ConflictResolution resolution)
-        : m_db(db), m_sync(sync), m_itemHelper(items), m_resolution(resolution),
-          m_supportDir(QFileInfo(AppPaths::supportDir()).canonicalFilePath())
+    CatalogImport(Database &db, const ImportService::Queue &queue, const ItemHelper &items,
+                  ConflictResolution resolution, const QString &supportDir, ImportService::Progress *progress)
+        : m_db(db), m_queue(queue), m_itemHelper(items), m_resolution(resolution), m_supportDir(supportDir),
+          m_progress(progress)
     {
     }
 
@@ -251,6 +254,13 @@ public:
             }
         for (const Json &row : units)
             m_unitMap[fileRowId(row)] = newRecordId();
+        if (m_progress)
+            m_progress->total = qint64(units.size() + categories.size() + items.size()
+                                       + (itemUnits ? itemUnits->size() : 0));
+        const auto handled = [this] {
+            if (m_progress)
+                m_progress->done.fetch_add(1, std::memory_order_relaxed);
+        };
 
         // A large import leaves the items' search index aside and makes it afresh once the
         // rows are in: row by row, each row's index entry is merged into the index on its own.
@@ -260,15 +270,23 @@ public:
         m_db.transaction([&] {
             if (bulk)
                 itemsIndex.emplace(m_db, "items");
-            for (const Json &row : units)
+            for (const Json &row : units) {
                 importUnit(row);
-            for (const Json &row : categories)
+                handled();
+            }
+            for (const Json &row : categories) {
                 importCategory(row);
-            for (const Json &row : items)
+                handled();
+            }
+            for (const Json &row : items) {
                 importItem(row);
+                handled();
+            }
             if (itemUnits) {
-                for (const Json &row : *itemUnits)
+                for (const Json &row : *itemUnits) {
                     importTopLevelItemUnit(row);
+                    handled();
+                }
                 for (const std::string &item : m_primaryAfterTopLevel)
                     keepPrimaryAmongOwn(item, std::string());
             }
@@ -562,10 +580,7 @@ private:
         overrides.emplace_back("image", kept.isEmpty() ? Json(nullptr) : Json(kept.toStdString()));
     }
 
-    void queue(const char *table, const std::string &id, const char *operation)
-    {
-        m_sync.markForSync(QString::fromLatin1(table), QString::fromStdString(id), QString::fromLatin1(operation));
-    }
+    void queue(const char *table, const std::string &id, const char *operation) { m_queue(table, id, operation); }
 
     // A unit or a category: a duplicate is reused (skip), marked deleted (replace) or
     // kept beside the new row (keepBoth).
@@ -1081,10 +1096,11 @@ private:
     }
 
     Database &m_db;
-    SyncService &m_sync;
+    const ImportService::Queue &m_queue;
     const ItemHelper &m_itemHelper;
     ConflictResolution m_resolution;
     QString m_supportDir;
+    ImportService::Progress *m_progress;
     IdMap m_unitMap, m_categoryMap, m_itemMap, m_itemUnitMap;
     std::unordered_set<std::string> m_importedItems;
     // Top-level "item_units" by their id in the file: the item they name in the file.
@@ -1252,16 +1268,101 @@ ImportResult ImportService::importFile(ConflictResolution resolution, const Json
 {
     if (!administratorSignedIn())
         return notAdministrator();
+    SyncService &sync = m_service.syncService();
+    const Queue queue = [&sync](const char *table, const std::string &id, const char *operation) {
+        sync.markForSync(QString::fromLatin1(table), QString::fromStdString(id), QString::fromLatin1(operation));
+    };
+    return importTables(m_service.database(), m_service.itemHelper(), queue, supportDirOfImages(), resolution, file,
+                        nullptr);
+}
+
+QString ImportService::supportDirOfImages()
+{
+    return QFileInfo(AppPaths::supportDir()).canonicalFilePath();
+}
+
+ImportResult ImportService::importTables(Database &db, const ItemHelper &items, const Queue &queue,
+                                         const QString &supportDir, ConflictResolution resolution, const Json &file,
+                                         Progress *progress)
+{
     try {
         const Json &tables = file.at("tables");
         if (!tables.is_object())
             catalogTypeError("\"tables\" is not an object");
-        CatalogImport import(m_service.database(), m_service.syncService(), m_service.itemHelper(), resolution);
-        const MemoryTempStore memory(m_service.database());
+        CatalogImport import(db, queue, items, resolution, supportDir, progress);
+        const MemoryTempStore memory(db);
         return import.run(tables);
     } catch (const std::exception &e) {
         return ImportResult::failure(QString::fromUtf8(e.what()));
     }
+}
+
+void ImportService::startImport(ConflictResolution resolution, const QString &path, QObject *context,
+                                std::function<void(const ImportResult &)> done, std::function<void(double)> progress)
+{
+    if (!administratorSignedIn()) {
+        const ImportResult refused = notAdministrator();
+        QTimer::singleShot(0, context, [done = std::move(done), refused] { done(refused); });
+        return;
+    }
+    Database &db = m_service.database();
+    const QString store = db.path();
+    // A store in memory has no file for a second connection, and inside a transaction of
+    // the interface's connection another one could not write: imported here.
+    if (store.isEmpty() || store == u":memory:" || store.startsWith(u"file:") || db.inTransaction()) {
+        new ImportRun(
+            m_service,
+            [&service = m_service, resolution, path](Progress &) {
+                Json file;
+                try {
+                    file = readFile(path);
+                } catch (const std::exception &e) {
+                    return ImportResult::failure(failureText(e));
+                }
+                return ImportService(service).importFile(resolution, file);
+            },
+            ImportRun::Here, context, std::move(done), std::move(progress));
+        return;
+    }
+    DatabaseService &service = m_service;
+    const QString supportDir = supportDirOfImages();
+    new ImportRun(
+        m_service,
+        [&service, store, supportDir, resolution, path](Progress &running) {
+            try {
+                // Read, verified and imported on this thread: the file's tree is also
+                // let go here, not on the interface thread.
+                Json file;
+                try {
+                    file = readFile(path);
+                } catch (const std::exception &e) {
+                    return ImportResult::failure(failureText(e));
+                }
+                const std::unique_ptr<Database> own = Database::open(store);
+                // Only its reads of the rows documents name are used: they read `own`.
+                const ItemHelper items(*own, service);
+                // As markForSync: an UPDATE whose record's row queued by this import is
+                // still an UPDATE waiting (not taken back with its row) adds nothing.
+                std::unordered_map<std::string, qint64> newest;
+                const Queue queue = [&](const char *table, const std::string &id, const char *operation) {
+                    const std::string key = std::string(table) + '\x1f' + id;
+                    const auto last = newest.find(key);
+                    if (last != newest.end() && std::string_view(operation) == "UPDATE") {
+                        Statement st = own->prepare("SELECT 1 FROM sync_queue WHERE id = ? AND operation = 'UPDATE'");
+                        st.bind(1, last->second);
+                        if (st.step())
+                            return;
+                    }
+                    SyncService::appendQueueRow(*own, QString::fromLatin1(table), QString::fromStdString(id),
+                                                QString::fromLatin1(operation));
+                    newest[key] = own->lastInsertRowId();
+                };
+                return importTables(*own, items, queue, supportDir, resolution, file, &running);
+            } catch (const std::exception &e) {
+                return ImportResult::failure(QString::fromUtf8(e.what()));
+            }
+        },
+        ImportRun::OnItsOwnThread, context, std::move(done), std::move(progress));
 }
 
 bool ImportService::administratorSignedIn() const

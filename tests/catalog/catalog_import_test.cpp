@@ -1,5 +1,6 @@
 #include "catalog_file_fixture.h"
 #include "l10n/language.h"
+#include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 
 #include <QDir>
@@ -676,6 +677,75 @@ TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
                                 "item_units u WHERE u.id = i.unit AND u.item = i.id)"),
                   0);
     }
+}
+
+// The import on a thread of its own, through a connection of its own, stores and queues
+// what the import on the calling thread does, under every rule (a second import of the
+// same file, so that duplicates meet each rule), reports its progress up to the whole
+// and tells the sync service that the queue changed.
+TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
+{
+    for (const ConflictResolution rule : {ConflictResolution::skip, ConflictResolution::replace, ConflictResolution::keepBoth}) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        CatalogFileStore here;
+        CatalogFileStore threaded;
+        Json tables = smallTables();
+        tables["items"][1]["units"][0]["serialNo"] = "111"; // a barcode refused on the second import
+        const QString hereFile = fileOf(here, tables);
+        const QString threadedFile = fileOf(threaded, tables);
+        ASSERT_TRUE(here.import(ConflictResolution::skip, hereFile).isSuccess);
+        ASSERT_TRUE(threaded.import(ConflictResolution::skip, threadedFile).isSuccess);
+        here.clearQueue();
+        threaded.clearQueue();
+
+        const ImportResult expected = here.import(rule, hereFile);
+        int queueSignals = 0;
+        QObject::connect(&threaded.svc->syncService(), &SyncService::queueChanged, [&] { ++queueSignals; });
+        std::optional<ImportResult> result;
+        std::vector<double> shares;
+        QObject context;
+        ImportService(*threaded.svc)
+            .startImport(rule, threadedFile, &context, [&](const ImportResult &r) { result = r; },
+                         [&](double share) { shares.push_back(share); });
+        ASSERT_TRUE(eventually([&] { return result.has_value(); }, 20000));
+        EXPECT_EQ(*result, expected);
+        for (const char *table : {"units", "categories", "items", "item_units"})
+            EXPECT_EQ(threaded.rows(table), here.rows(table)) << table;
+        EXPECT_EQ(queueKinds(threaded), queueKinds(here));
+        ASSERT_FALSE(shares.empty());
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        EXPECT_EQ(shares.back(), 1.0);
+        EXPECT_TRUE(eventually([&] { return queueSignals > 0; }));
+    }
+}
+
+// Closing the store waits for an import that runs: it is stored whole, never in part.
+TEST(CatalogImport, ClosingTheStoreWaitsForARunningImport)
+{
+    auto s = std::make_unique<CatalogFileStore>();
+    Json tables = smallTables();
+    const Json tea = tables["items"][1];
+    for (int i = 0; i < 2000; ++i) {
+        Json item = tea;
+        item["id"] = "many" + std::to_string(i);
+        item["name"] = "Many " + std::to_string(i);
+        item["units"][0]["id"] = "manyUnit" + std::to_string(i);
+        item["units"][0]["serialNo"] = std::to_string(700000 + i);
+        item["unit"] = item["units"][0]["id"];
+        tables["items"].push_back(item);
+    }
+    const QString file = fileOf(*s, tables);
+    const QString store = s->db().path();
+    bool delivered = false;
+    QObject context;
+    ImportService(*s->svc).startImport(ConflictResolution::skip, file, &context,
+                                       [&](const ImportResult &) { delivered = true; });
+    s->svc.reset();
+    EXPECT_FALSE(delivered);
+    const auto reopened = DatabaseService::open(nullptr, store);
+    EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM items"), 2003);
+    EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM item_units"), 2003);
+    EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), 2003);
 }
 
 // A large import leaves the items' search index aside while it writes and makes it
