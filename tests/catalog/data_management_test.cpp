@@ -15,11 +15,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 
@@ -131,16 +133,18 @@ TEST_F(DataManagement, TheExportRunsOffTheInterfaceThread)
     QTemporaryDir folder;
     DataExportDialog::setFolderChooser([&](QWidget *) { return folder.path(); });
     DataManagementPage *page = openPage();
-    DataExportDialog *dialog = openExport(page);
+    const QPointer<DataExportDialog> dialog = openExport(page);
     dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
     dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"))->setText(QStringLiteral("shop"));
 
-    std::atomic<bool> letGo{false};
+    const auto letGo = std::make_shared<std::atomic<bool>>(false);
+    // The long read ends whatever the test finds.
+    const std::shared_ptr<void> ending(nullptr, [letGo](void *) { *letGo = true; });
     QObject longRead;
     m_app->storeReader().run<int>(
         &longRead,
-        [&](Database &) {
-            while (!letGo)
+        [letGo](Database &) {
+            while (!*letGo)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return 0;
         },
@@ -149,11 +153,12 @@ TEST_F(DataManagement, TheExportRunsOffTheInterfaceThread)
     bool turned = false;
     QTimer::singleShot(0, dialog, [&] { turned = true; });
     EXPECT_TRUE(eventually([&] { return turned; }));
-    EXPECT_FALSE(eventually([&] { return !dialog->isExporting(); }, 300));
+    EXPECT_FALSE(eventually([&] { return !dialog || !dialog->isExporting(); }, 300));
+    ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->isEnabled());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 
-    letGo = true;
+    *letGo = true;
     ASSERT_TRUE(eventually([&] { return openOverlayDialog<DataExportDialog>() == nullptr; }, 20000));
     const QString written = QDir(folder.path()).filePath(QStringLiteral("shop.qpos"));
     EXPECT_EQ(page->shownExport(), written);
