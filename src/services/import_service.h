@@ -2,6 +2,7 @@
 
 #include "models/export_metadata.h"
 #include "models/import_result.h"
+#include "services/catalog_file_reader.h"
 #include "utils/json.h"
 
 #include <QString>
@@ -20,13 +21,6 @@ class QObject;
 // What a catalog import does with a row that duplicates a stored one.
 enum class ConflictResolution { skip, replace, keepBoth };
 
-// A catalog file the reader refuses; the text is the reader's message.
-class CatalogFileError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Reads and verifies catalog files (".qpos") and imports their units, categories and
 // items into the store under fresh ids.
 class ImportService
@@ -35,17 +29,14 @@ public:
     explicit ImportService(DatabaseService &service) : m_service(service) {}
 
     // Files above this size are refused before they are read.
-    static constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = CatalogFileReader::kMaxFileBytes;
     // Deeper nesting of arrays and objects is refused before parsing.
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = CatalogFileReader::kMaxDepth;
 
-    // Files at least this large are checked and hashed beside their parsing.
-    static constexpr size_t kBesideParsingFrom = 1 << 20;
-
-    // The verified file, its members in file order, "checksum" included. Throws
-    // CatalogFileError with the reader's message, or std::runtime_error for a file
-    // that cannot be opened or holds values of the wrong kind. Touches no store: it
-    // may run on any thread (readFile is the same without a service).
+    // The verified file, its members in file order, "checksum" included (CatalogFileReader).
+    // Throws CatalogFileError with the reader's message, or std::runtime_error for a file
+    // that cannot be opened or holds values of the wrong kind. Touches no store: it may run
+    // on any thread (readFile is the same without a service).
     Json readQposFile(const QString &path) const;
     static Json readFile(const QString &path);
     // The verification of a file's bytes: readFile after reading them.
