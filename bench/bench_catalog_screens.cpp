@@ -1,12 +1,17 @@
 // The catalog screens on a store of 50,000 items with two unit variations each: a page
 // of the products list with its count (all items, and a search that matches nothing),
-// and saving an item with five unit variations through the item form.
+// saving an item with five unit variations through the item form, and the longest stall
+// of the interface thread while the catalog is exported from the export dialog and while
+// that file is imported again ("Replace Existing") from the import preview screen.
 #include "bench_support.h"
 #include "models/unit.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
+#include "screens/catalog/data_export_dialog.h"
+#include "screens/catalog/import_preview_screen.h"
 #include "screens/catalog/item_form.h"
 #include "screens/catalog/products_screen.h"
+#include "screens/router.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
@@ -17,8 +22,15 @@
 #include "utils/local_shared.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -44,6 +56,83 @@ double timePage(ItemHelper &items, Database &db, const QString &search)
             return -1;
     }
     return Bench::median(runs);
+}
+
+// Turns the event loop until `done` holds, at most `limitMs`.
+void waitUntil(const std::function<bool()> &done, qint64 limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+// The longest time the interface thread went without turning its event loop (a timer
+// of 1 ms ticks on it) from `start` until `done` holds (at most `limitMs`), and the time
+// that took; a negative time when `done` never held.
+struct Stall
+{
+    double longestMs = 0;
+    double tookMs = -1;
+    // The most processor time the interface thread spent without turning its event loop:
+    // on a loaded machine a thread also stands still while others have the processors.
+    double busiestMs = 0;
+};
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+Stall measureStall(const std::function<void()> &start, const std::function<bool()> &done, qint64 limitMs)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    qint64 lastCpu = threadCpuNs();
+    qint64 busiest = 0;
+    const auto tick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        longest = std::max(longest, now - last);
+        busiest = std::max(busiest, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    };
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, tick);
+    clock.start();
+    ticker.start();
+    last = clock.nsecsElapsed();
+    lastCpu = threadCpuNs();
+    start();
+    tick();
+    Stall stall;
+    // Waits for events as the program's loop does (the ticker wakes it every millisecond),
+    // leaving the processors to the work.
+    while (clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick();
+        if (done()) {
+            stall.tookMs = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    // The screen as it shows the outcome.
+    const qint64 end = clock.elapsed() + 300;
+    while (clock.elapsed() < end) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick();
+    }
+    ticker.stop();
+    stall.longestMs = double(longest) / 1e6;
+    stall.busiestMs = double(busiest) / 1e6;
+    return stall;
 }
 
 } // namespace
@@ -109,5 +198,55 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Bench::figure(QStringLiteral("saving an item with 5 unit variations"), Bench::median(saves), QStringLiteral("ms"));
+
+    // The export from its dialog, over a window of 1366 x 768.
+    QWidget window;
+    window.resize(1366, 768);
+    window.show();
+    DataExportDialog::setFolderChooser([&](QWidget *) { return dir.path(); });
+    auto *dialog = new DataExportDialog(app, &window);
+    dialog->open();
+    QString file;
+    QObject::connect(dialog, &DataExportDialog::exported, &window, [&](const QString &path) { file = path; });
+    waitUntil([&] { return !dialog->isLoading(); }, 60'000);
+    dialog->chooseFolder();
+    dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"))->setText(QStringLiteral("catalog"));
+    const Stall exportStall = measureStall(
+        [&] { dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click(); },
+        [&] { return !file.isEmpty(); }, 120'000);
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "export failed: %s\n",
+                     dialog->isClosed() ? "closed" : qPrintable(dialog->errorText().value_or(QStringLiteral("no error"))));
+        return 1;
+    }
+    Bench::figure(QStringLiteral("export of %1 items from the dialog").arg(kItems), exportStall.tookMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the catalog is exported"), exportStall.longestMs,
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is exported"),
+                  exportStall.busiestMs, QStringLiteral("ms"));
+
+    // The same file imported again, "Replace Existing", from the preview screen.
+    Router router;
+    app.setPendingImportFile(file);
+    auto *preview = new ImportPreviewScreen(app, router, &window);
+    preview->resize(window.size());
+    preview->show();
+    waitUntil([&] { return !preview->isLoading(); }, 60'000);
+    preview->setResolution(ConflictResolution::replace);
+    const Stall importStall = measureStall(
+        [&] { preview->findChild<QPushButton *>(QStringLiteral("startImportButton"))->click(); },
+        [&] { return preview->result().has_value(); }, 600'000);
+    if (!preview->result() || !preview->result()->isSuccess || preview->result()->itemsImported != kItems + kRuns) {
+        std::fprintf(stderr, "import failed: %s\n",
+                     preview->result() ? qPrintable(preview->result()->message.value_or(preview->result()->errors.value(0)))
+                                       : "no result");
+        return 1;
+    }
+    Bench::figure(QStringLiteral("import of %1 items, Replace Existing, from the preview screen").arg(kItems + kRuns),
+                  importStall.tookMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall while the catalog is imported"), importStall.longestMs,
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is imported"),
+                  importStall.busiestMs, QStringLiteral("ms"));
     return 0;
 }

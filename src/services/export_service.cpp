@@ -1,6 +1,7 @@
 #include "services/export_service.h"
 
 #include "models/item.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/item_helper.h"
@@ -32,9 +33,9 @@ bool ExportService::isSafeFileName(const QString &fileName)
            && !fileName.contains(QLatin1String(".."));
 }
 
-ExportMetadata ExportService::header(qint64 categories, qint64 items, qint64 itemUnits, qint64 units) const
+ExportMetadata ExportService::header(const std::optional<Device> &device, qint64 categories, qint64 items,
+                                     qint64 itemUnits, qint64 units)
 {
-    const auto &device = m_service.device();
     if (!device)
         throw OwnExportFailure(kNoDevice);
     ExportMetadata m;
@@ -52,14 +53,18 @@ ExportMetadata ExportService::header(qint64 categories, qint64 items, qint64 ite
 
 std::string ExportService::catalogText() const
 {
-    Database &db = m_service.database();
+    return catalogText(m_service.database(), m_service, m_service.device());
+}
+
+std::string ExportService::catalogText(Database &db, DatabaseService &service, const std::optional<Device> &device)
+{
     Json categories = Json::array();
     for (auto &row : db.query("SELECT * FROM categories ORDER BY name ASC"))
         categories.push_back(std::move(row));
 
     ListOptions byName;
     byName.orderBy = "name ASC";
-    const std::vector<Item> items = m_service.itemHelper().findItems(Filter(), byName);
+    const std::vector<Item> items = ItemHelper(db, service).findItems(Filter(), byName);
     qint64 itemUnits = 0;
     for (const Item &item : items)
         itemUnits += static_cast<qint64>(item.units.size());
@@ -68,7 +73,7 @@ std::string ExportService::catalogText() const
     for (auto &row : db.query("SELECT * FROM units ORDER BY name ASC"))
         units.push_back(std::move(row));
 
-    const ExportMetadata meta = header(static_cast<qint64>(categories.size()), static_cast<qint64>(items.size()),
+    const ExportMetadata meta = header(device, static_cast<qint64>(categories.size()), static_cast<qint64>(items.size()),
                                        itemUnits, static_cast<qint64>(units.size()));
     // The text of {"metadata":..,"tables":{"categories":..,"items":..,"units":..}}, each
     // entry encoded as it is made rather than held as one large tree.
@@ -102,10 +107,16 @@ QString ExportService::defaultFolder()
 
 QString ExportService::exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const
 {
+    return exportCatalog(m_service.database(), m_service, m_service.device(), targetDirectory, fileName);
+}
+
+QString ExportService::exportCatalog(Database &db, DatabaseService &service, const std::optional<Device> &device,
+                                     const std::optional<QString> &targetDirectory, const QString &fileName)
+{
     try {
         if (!isSafeFileName(fileName))
             throw OwnExportFailure("Please enter a valid file name");
-        const std::string text = catalogText();
+        const std::string text = catalogText(db, service, device);
         const QString dir = targetDirectory ? *targetDirectory : defaultFolder();
         if (!QDir().mkpath(dir))
             throw std::runtime_error("cannot create the folder " + dir.toStdString());
@@ -129,8 +140,12 @@ QString ExportService::exportCatalog(const std::optional<QString> &targetDirecto
 
 ExportMetadata ExportService::getExportPreview() const
 {
+    return getExportPreview(m_service.database(), m_service.device());
+}
+
+ExportMetadata ExportService::getExportPreview(Database &db, const std::optional<Device> &device)
+{
     try {
-        Database &db = m_service.database();
         auto count = [&](const std::string &table) -> qint64 {
             const auto row = db.queryOne("SELECT COUNT(*) as count FROM " + table);
             if (!row)
@@ -143,7 +158,7 @@ ExportMetadata ExportService::getExportPreview() const
         // Variations kept hidden for the documents that name them are not exported.
         const qint64 itemUnits = count("item_units WHERE " + ItemHelper::kOfferedUnit);
         const qint64 units = count("units");
-        return header(categories, items, itemUnits, units);
+        return header(device, categories, items, itemUnits, units);
     } catch (const OwnExportFailure &e) {
         throw ExportError("Failed to get export preview: ", e.what(), true);
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/device.h"
 #include "models/export_metadata.h"
 #include "utils/json.h"
 
@@ -7,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+class Database;
 class DatabaseService;
 
 // A failure of the catalog export; its text starts with what failed ("Export failed: ",
@@ -47,15 +49,24 @@ public:
     // existing file of that name is replaced. Gives the file's full path. Throws
     // ExportError, also for a name that is not isSafeFileName.
     QString exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const;
+    // The same through `db`, any connection on any thread (the store reader's, so that
+    // the window answers while a large catalog is written), with the device record the
+    // interface held when the export was asked for. `service` is not used but to read
+    // the items through `db`.
+    static QString exportCatalog(Database &db, DatabaseService &service, const std::optional<Device> &device,
+                                 const std::optional<QString> &targetDirectory, const QString &fileName);
 
     // The file's text without writing it: "metadata", "tables" and "checksum".
     // Throws what the reads and the encoder throw, or std::runtime_error("Device
     // information not available").
     std::string catalogText() const;
+    static std::string catalogText(Database &db, DatabaseService &service, const std::optional<Device> &device);
 
     // The row counts of the four catalog tables with the device's header. Throws
     // ExportError.
     ExportMetadata getExportPreview() const;
+    // The same through `db` (any connection on any thread), with that device record.
+    static ExportMetadata getExportPreview(Database &db, const std::optional<Device> &device);
 
     static constexpr const char *kExtension = ".qpos";
     // Where an export goes when no folder is chosen: the user's documents folder.
@@ -65,7 +76,8 @@ public:
     static bool isSafeFileName(const QString &fileName);
 
 private:
-    ExportMetadata header(qint64 categories, qint64 items, qint64 itemUnits, qint64 units) const;
+    static ExportMetadata header(const std::optional<Device> &device, qint64 categories, qint64 items,
+                                 qint64 itemUnits, qint64 units);
 
     DatabaseService &m_service;
 };

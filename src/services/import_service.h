@@ -2,23 +2,24 @@
 
 #include "models/export_metadata.h"
 #include "models/import_result.h"
+#include "services/catalog_file_reader.h"
 #include "utils/json.h"
 
 #include <QString>
-#include <string_view>
-#include <stdexcept>
 
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+class Database;
 class DatabaseService;
+class ItemHelper;
+class QObject;
 
 // What a catalog import does with a row that duplicates a stored one.
 enum class ConflictResolution { skip, replace, keepBoth };
-
-// A catalog file the reader refuses; the text is the reader's message.
-class CatalogFileError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Reads and verifies catalog files (".qpos") and imports their units, categories and
 // items into the store under fresh ids.
@@ -28,17 +29,14 @@ public:
     explicit ImportService(DatabaseService &service) : m_service(service) {}
 
     // Files above this size are refused before they are read.
-    static constexpr qint64 kMaxFileBytes = 200LL * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = CatalogFileReader::kMaxFileBytes;
     // Deeper nesting of arrays and objects is refused before parsing.
-    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxDepth = CatalogFileReader::kMaxDepth;
 
-    // Files at least this large are checked and hashed beside their parsing.
-    static constexpr size_t kBesideParsingFrom = 1 << 20;
-
-    // The verified file, its members in file order, "checksum" included. Throws
-    // CatalogFileError with the reader's message, or std::runtime_error for a file
-    // that cannot be opened or holds values of the wrong kind. Touches no store: it
-    // may run on any thread (readFile is the same without a service).
+    // The verified file, its members in file order, "checksum" included (CatalogFileReader).
+    // Throws CatalogFileError with the reader's message, or std::runtime_error for a file
+    // that cannot be opened or holds values of the wrong kind. Touches no store: it may run
+    // on any thread (readFile is the same without a service).
     Json readQposFile(const QString &path) const;
     static Json readFile(const QString &path);
     // The verification of a file's bytes: readFile after reading them.
@@ -58,11 +56,38 @@ public:
     // result with nothing written; a row that cannot be written is listed in the
     // result's errors and the other rows are written.
     ImportResult importCatalog(ConflictResolution resolution, const QString &path);
-    // The same for a file that readQposFile gave (read, for instance, on another
-    // thread).
+    // The same for a file that readQposFile gave.
     ImportResult importFile(ConflictResolution resolution, const Json &file);
 
+    // What a running import has done: rows handled of the file's rows (read on another
+    // thread while it runs).
+    struct Progress
+    {
+        std::atomic<qint64> done{0};
+        std::atomic<qint64> total{0};
+    };
+    // importCatalog on a thread of its own, through a connection of its own to the store's
+    // file, so that the window answers while a large file is read and written (a store in
+    // memory, or one inside a transaction, is imported on this thread at the next turn of
+    // the event loop). `done` gets the result on this thread once the import's transaction
+    // has ended and the sync queue's count is read again; `progress` gets the share of the
+    // rows handled, from 0 to 1, now and then meanwhile. Neither is called once `context`
+    // is gone. A started import always runs to its end: the database service waits for it
+    // when it closes, and the sync service holds back its own writes meanwhile (they would
+    // wait for the import's transaction). Nothing else may write to the store until `done`.
+    void startImport(ConflictResolution resolution, const QString &path, QObject *context,
+                     std::function<void(const ImportResult &)> done, std::function<void(double)> progress = {});
+
+    // How the import queues a change of a row for the sync server.
+    using Queue = std::function<void(const char *table, const std::string &id, const char *operation)>;
+
 private:
+    // The import of a verified file's tables through `db`, its changes queued by `queue`.
+    static ImportResult importTables(Database &db, const ItemHelper &items, const Queue &queue,
+                                     const QString &supportDir, ConflictResolution resolution, const Json &file,
+                                     Progress *progress);
+    // The application-support folder, the only one imported pictures may lie in.
+    static QString supportDirOfImages();
     bool administratorSignedIn() const;
     static ImportResult notAdministrator();
 

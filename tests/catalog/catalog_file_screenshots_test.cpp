@@ -6,8 +6,15 @@
 #include "screens/catalog/import_preview_screen.h"
 #include "screens/settings/settings_screen.h"
 
+#include "services/database.h"
+#include "services/store_reader.h"
+
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 // Pictures of the catalog file screens in both languages, for looking at; run with
 // --gtest_also_run_disabled_tests. Written to /tmp/screens/ (or SARVO_SCREENS_DIR), each
@@ -42,8 +49,18 @@ TEST_F(CatalogFileScreenShots, DISABLED_AllScreens)
         m_router->replace(QStringLiteral("/import-preview"));
         eventually([&] { return !qobject_cast<ImportPreviewScreen *>(m_router->top())->isLoading(); });
         saveScreenshot(m_window.get(), QStringLiteral("import_preview_%1").arg(lang), 900, folder(), kScreenSizes);
-        find<QPushButton>(QStringLiteral("startImportButton"))->click();
-        saveScreenshot(m_window.get(), QStringLiteral("import_progress_%1").arg(lang), 450, folder());
+        {
+            // The import waits for the store another writer holds while it is shot.
+            std::unique_ptr<Database> other = Database::open(m_service->database().path());
+            other->exec("BEGIN IMMEDIATE");
+            find<QPushButton>(QStringLiteral("startImportButton"))->click();
+            eventually([&] {
+                return qobject_cast<ImportPreviewScreen *>(m_router->top())->statusText()
+                       == QLatin1String("Importing records...");
+            });
+            saveScreenshot(m_window.get(), QStringLiteral("import_progress_%1").arg(lang), 300, folder(), kScreenSizes);
+            other->exec("COMMIT");
+        }
         eventually([&] { return qobject_cast<ImportPreviewScreen *>(m_router->top())->result().has_value(); });
         saveScreenshot(m_window.get(), QStringLiteral("import_result_%1").arg(lang), 900, folder(), kScreenSizes);
 
@@ -53,6 +70,25 @@ TEST_F(CatalogFileScreenShots, DISABLED_AllScreens)
         saveScreenshot(m_window.get(), QStringLiteral("data_management_%1").arg(lang), 900, folder(), kScreenSizes);
         find<QPushButton>(QStringLiteral("exportDataButton"))->click();
         saveScreenshot(m_window.get(), QStringLiteral("export_dialog_%1").arg(lang), 900, folder(), kScreenSizes);
+        {
+            // The export waits behind another long read of the store reader while it is shot.
+            const auto letGo = std::make_shared<std::atomic<bool>>(false);
+            const std::shared_ptr<void> ending(nullptr, [letGo](void *) { *letGo = true; });
+            QObject longRead;
+            m_app->storeReader().run<int>(
+                &longRead,
+                [letGo](Database &) {
+                    while (!*letGo)
+                        QThread::msleep(1);
+                    return 0;
+                },
+                [](int) {});
+            DataExportDialog::setFolderChooser([&](QWidget *) { return m_dir->path(); });
+            find<QPushButton>(QStringLiteral("exportLocation"))->click();
+            find<QPushButton>(QStringLiteral("exportButton"))->click();
+            saveScreenshot(m_window.get(), QStringLiteral("export_running_%1").arg(lang), 300, folder(), kScreenSizes);
+        }
+        eventually([&] { return openOverlayDialog<DataExportDialog>() == nullptr; });
         closeOverlayDialogs();
         flushDeletes();
     }

@@ -1,4 +1,6 @@
 #include "catalog_file_fixture.h"
+#include "l10n/language.h"
+#include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 
 #include <QDir>
@@ -290,9 +292,14 @@ TEST(CatalogImport, TopLevelItemUnitsJoinOnlyItemsImportedNow)
         tables["item_units"].push_back(loose);
     }
     const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables, QStringLiteral("t.qpos")));
-    EXPECT_EQ(r, ImportResult::success(0, 1, 1, 0, 6, {}));
-    const std::string coffee = liveOne(s, "SELECT id FROM items WHERE name = 'Coffee'")["id"];
-    EXPECT_EQ(liveOne(s, "SELECT item FROM item_units WHERE serialNo = '900'")["item"], coffee);
+    // Coffee's primary unit in the file is Tea's: its own top-level unit takes its place.
+    EXPECT_EQ(r, ImportResult::success(0, 1, 1, 0, 6,
+                                       {QStringLiteral("Item Coffee: its primary unit is not one of its own unit "
+                                                       "variations: the first of them is taken")}));
+    const Json coffee = liveOne(s, "SELECT id, unit FROM items WHERE name = 'Coffee'");
+    const Json loose900 = liveOne(s, "SELECT id, item FROM item_units WHERE serialNo = '900'");
+    EXPECT_EQ(loose900["item"], coffee["id"]);
+    EXPECT_EQ(coffee["unit"], loose900["id"]);
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE serialNo IN ('901', '902')"), 0);
 }
 
@@ -461,6 +468,284 @@ TEST(CatalogImport, ReplaceKeepsTheItemItsStockAndItsHistory)
     EXPECT_TRUE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE tableName = 'items' AND operation = 'UPDATE' AND "
                                 "recordId = ?", Json::array({water})));
     EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE tableName = 'items' AND operation = 'DELETE'"));
+}
+
+// "Replace Existing" with barcodes other items answer: each is refused and listed. A
+// stored variation that takes the file's other members keeps the barcode it had, so the
+// scanner still finds its item; a variation new to the item comes without one.
+TEST(CatalogImport, ReplaceWithARefusedBarcodeKeepsTheStoredVariationsOwn)
+{
+    CatalogFileStore s;
+    ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables())).isSuccess);
+    const std::string tea = liveOne(s, "SELECT id FROM items WHERE name = 'Tea'")["id"];
+    const std::string teaPiece = liveOne(s, "SELECT id FROM item_units WHERE serialNo = '113'")["id"];
+    const std::string water = liveOne(s, "SELECT id FROM items WHERE name = 'Water'")["id"];
+
+    Json tables = smallTables();
+    Json &teaUnits = tables["items"][1]["units"];
+    teaUnits[0]["serialNo"] = "111"; // Water's piece: Tea's stored piece by its unit of measure
+    teaUnits[0]["price"] = 6.0;
+    Json carton = tables["items"][0]["units"][1]; // Water's carton barcode 112, new to Tea
+    carton["id"] = "iu8";
+    carton["item"] = "i2";
+    teaUnits.push_back(carton);
+    tables["items"].erase(0); // Water is not in the file
+    const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("r.qpos")));
+    ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    EXPECT_EQ(r.errors, (QStringList{
+                            QStringLiteral("ItemUnit in Tea: imported without its barcode 111, which another unit already answers"),
+                            QStringLiteral("ItemUnit in Tea: imported without its barcode 112, which another unit already answers"),
+                        }));
+
+    const Json piece = liveOne(s, "SELECT * FROM item_units WHERE id = ?", Json::array({teaPiece}));
+    EXPECT_EQ(piece["serialNo"], "113");
+    EXPECT_EQ(piece["price"], 6.0); // the file's other members are taken
+    EXPECT_EQ(liveOne(s, "SELECT serialNo FROM item_units WHERE item = ? AND id != ?",
+                      Json::array({tea, teaPiece}))["serialNo"],
+              "");
+    const std::pair<const char *, std::string> scans[] = {{"113", tea}, {"111", water}, {"112", water}};
+    for (const auto &[code, owner] : scans) {
+        const auto found = s.svc->itemHelper().findItemBySerial(QString::fromLatin1(code));
+        ASSERT_TRUE(found.has_value()) << code;
+        EXPECT_EQ(found->id, QString::fromStdString(owner)) << code;
+    }
+}
+
+// Control characters in the file's names and barcodes (U+0001, an escape sequence, a
+// tab, a line break, U+0085) are left out where they enter: the rows are stored without
+// them, compared with the stored rows without them and listed without them.
+TEST(CatalogImport, ControlCharactersAreLeftOutOfNamesAndBarcodes)
+{
+    CatalogFileStore s;
+    Json tables = smallTables();
+    tables["units"][0]["name"] = "\x01حبة";
+    tables["units"][0]["nameEn"] = "Pie\x1b" "ce";
+    tables["categories"][0]["name"] = "مشروبات\xc2\x85";
+    Json &water = tables["items"][0];
+    water["name"] = "Sugar\x01\x01\x1b[2J";
+    water["nameEn"] = "White\nsugar\x7f";
+    water["categoryName"] = "\x1b" "مشروبات";
+    water["units"][0]["serialNo"] = "1\t11";
+    water["units"][0]["name"] = "حبة\r";
+    tables["items"][1]["name"] = "T\x07" "ea";
+    tables["items"][1]["bogus"] = 1; // Tea cannot be written: listed by its clean name
+    const QString path = fileOf(s, tables);
+
+    const ImportResult r = s.import(ConflictResolution::skip, path);
+    ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea: "))) << r.errors[0].toStdString();
+    EXPECT_EQ(liveOne(s, "SELECT name, nameEn FROM units ORDER BY rowid LIMIT 1"),
+              (Json{{"name", "حبة"}, {"nameEn", "Piece"}}));
+    EXPECT_EQ(liveOne(s, "SELECT name FROM categories")["name"], "مشروبات");
+    const Json item = liveOne(s, "SELECT * FROM items WHERE name = 'Sugar[2J'");
+    EXPECT_EQ(item["nameEn"], "Whitesugar");
+    EXPECT_EQ(item["categoryName"], "مشروبات");
+    EXPECT_EQ(liveOne(s, "SELECT name FROM item_units WHERE serialNo = '111'")["name"], "حبة");
+    const auto scanned = s.svc->itemHelper().findItemBySerial(QStringLiteral("111"));
+    ASSERT_TRUE(scanned.has_value());
+    EXPECT_EQ(scanned->name, QStringLiteral("Sugar[2J"));
+
+    // The same file again finds every row it wrote as a duplicate.
+    const ImportResult again = s.import(ConflictResolution::skip, path);
+    EXPECT_EQ(again.duplicatesSkipped, 5); // 2 units, the category, Sugar and Delivery
+    EXPECT_EQ(again.itemsImported + again.unitsImported + again.categoriesImported, 0);
+
+    // The header a screen shows.
+    Json signedFile = Json::parse(signedCatalog(smallTables()));
+    signedFile["metadata"]["shopName"] = "متجر\x1b[2J\n";
+    EXPECT_EQ(ImportService::metadataOf(signedFile).shopName, QStringLiteral("متجر[2J"));
+}
+
+// A tax rate outside 0-100, a price below 0 and an amount beyond the program's limit are
+// refused with their reason, in the interface's language; the row is not written and the
+// other rows are.
+TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
+{
+    const QString tax = QStringLiteral("Tax rate must be between 0 and 100");
+    const QString price = QStringLiteral("Prices cannot be below 0");
+    const QString limit = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
+    struct Case
+    {
+        const char *name;
+        std::function<void(Json &)> spoil;
+        QString error; // the one error, empty when none
+        std::array<qint64, 2> written; // items, item units
+    };
+    const Case cases[] = {
+        {"tax 1e300", [](Json &t) { t["items"][0]["taxPerc"] = 1e300; }, "Item Water: " + tax, {2, 1}},
+        {"tax -50", [](Json &t) { t["items"][0]["taxPerc"] = -50.0; }, "Item Water: " + tax, {2, 1}},
+        {"tax 100.5", [](Json &t) { t["items"][1]["taxPerc"] = 100.5; }, "Item Tea: " + tax, {2, 2}},
+        {"tax 0 and 100", [](Json &t) { t["items"][0]["taxPerc"] = 0.0; t["items"][1]["taxPerc"] = 100.0; }, {}, {3, 3}},
+        {"item price -1", [](Json &t) { t["items"][2]["price"] = -1.0; }, "Item Delivery: " + price, {2, 3}},
+        {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, "ItemUnit in Water: " + price, {3, 2}},
+        {"least price -0.01", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = -0.01; },
+         "ItemUnit in Water: " + price, {3, 2}},
+        {"cost -1", [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; }, "ItemUnit in Tea: " + price, {3, 2}},
+        {"price 0", [](Json &t) { t["items"][0]["units"][1]["price"] = 0.0; }, {}, {3, 3}},
+        {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
+        {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
+        {"item price 1e13", [](Json &t) { t["items"][2]["price"] = 1e13; }, "Item Delivery: " + limit, {2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogFileStore s;
+        Json tables = smallTables();
+        c.spoil(tables);
+        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        EXPECT_EQ(r.errors, c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_EQ((std::array<qint64, 2>{s.rows("items"), s.rows("item_units")}), c.written);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE taxPerc < 0 OR taxPerc > 100 OR price < 0"), 0);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE price < 0 OR minSellPrice < 0 OR purchasePrice < 0"),
+                  0);
+    }
+
+    // Arabic on screen: the reasons read Arabic.
+    Language::setCurrent(QStringLiteral("ar"));
+    CatalogFileStore s;
+    Json tables = smallTables();
+    tables["items"][1]["taxPerc"] = -50.0;
+    tables["items"][0]["units"][1]["price"] = -5.0;
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+    Language::setCurrent(QStringLiteral("en"));
+    ASSERT_EQ(r.errors.size(), 2);
+    EXPECT_TRUE(r.errors[0].endsWith(QStringLiteral(": لا يمكن أن تقل الأسعار عن 0"))) << r.errors[0].toStdString();
+    EXPECT_TRUE(r.errors[1].endsWith(QStringLiteral(": يجب أن تكون نسبة الضريبة بين 0 و100"))) << r.errors[1].toStdString();
+}
+
+// An item's primary unit is one of its own unit variations: one the file names when it
+// is the item's own and was written, else the first of them written (the file's choice
+// listed with its reason), else none. "Replace Existing" keeps the stored primary in
+// place of a choice that is not the item's own.
+TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
+{
+    const QString notOwn = QStringLiteral("its primary unit is not one of its own unit variations: the first of them is taken");
+    const QString noneOwn = QStringLiteral("its primary unit is not one of its own unit variations, and it has none: it "
+                                           "is kept without a primary unit");
+    struct Case
+    {
+        const char *name;
+        ConflictResolution resolution;
+        std::function<void(Json &)> change;
+        QStringList errors;
+        const char *waterPrimary; // the barcode of Water's primary
+        const char *teaPrimary;   // the barcode of Tea's primary, "" for none
+    };
+    const Case cases[] = {
+        {"as exported", ConflictResolution::skip, [](Json &) {}, {}, "111", "113"},
+        {"own second", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "iu2"; }, {}, "112", "113"},
+        {"another item's", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "iu3"; },
+         {"Item Water: " + notOwn}, "111", "113"},
+        {"unknown", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "nope"; }, {"Item Water: " + notOwn},
+         "111", "113"},
+        {"empty", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = ""; }, {"Item Water: " + notOwn}, "111",
+         "113"},
+        {"own but refused", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][0]["bogus"] = 1; },
+         {"ItemUnit in Water: table item_units has no column named bogus"}, "112", "113"},
+        {"none of its own", ConflictResolution::skip,
+         [](Json &t) {
+             t["items"][1]["units"] = Json::array();
+             t["items"][1]["unit"] = "iu1";
+         },
+         {"Item Tea: " + noneOwn}, "111", ""},
+        {"replace, another item's", ConflictResolution::replace, [](Json &t) { t["items"][0]["unit"] = "iu3"; },
+         {"Item Water: " + notOwn}, "111", "113"},
+        {"replace, own second", ConflictResolution::replace, [](Json &t) { t["items"][0]["unit"] = "iu2"; }, {}, "112",
+         "113"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogFileStore s;
+        if (c.resolution == ConflictResolution::replace)
+            ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos"))).isSuccess);
+        Json tables = smallTables();
+        c.change(tables);
+        const ImportResult r = s.import(c.resolution, fileOf(s, tables));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        EXPECT_EQ(r.errors, c.errors);
+        const auto primaryBarcode = [&](const char *item) {
+            const auto row = s.db().queryOne("SELECT u.serialNo AS code FROM items i JOIN item_units u ON u.id = i.unit "
+                                             "AND u.item = i.id WHERE i.name = ?",
+                                             Json::array({item}));
+            return row ? (*row)["code"].get<std::string>() : std::string();
+        };
+        EXPECT_EQ(primaryBarcode("Water"), c.waterPrimary);
+        EXPECT_EQ(primaryBarcode("Tea"), c.teaPrimary);
+        // Whatever the file said, no item names a variation of another.
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items i WHERE i.unit != '' AND NOT EXISTS (SELECT 1 FROM "
+                                "item_units u WHERE u.id = i.unit AND u.item = i.id)"),
+                  0);
+    }
+}
+
+// The import on a thread of its own, through a connection of its own, stores and queues
+// what the import on the calling thread does, under every rule (a second import of the
+// same file, so that duplicates meet each rule), reports its progress up to the whole
+// and tells the sync service that the queue changed.
+TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
+{
+    for (const ConflictResolution rule : {ConflictResolution::skip, ConflictResolution::replace, ConflictResolution::keepBoth}) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        CatalogFileStore here;
+        CatalogFileStore threaded;
+        Json tables = smallTables();
+        tables["items"][1]["units"][0]["serialNo"] = "111"; // a barcode refused on the second import
+        const QString hereFile = fileOf(here, tables);
+        const QString threadedFile = fileOf(threaded, tables);
+        ASSERT_TRUE(here.import(ConflictResolution::skip, hereFile).isSuccess);
+        ASSERT_TRUE(threaded.import(ConflictResolution::skip, threadedFile).isSuccess);
+        here.clearQueue();
+        threaded.clearQueue();
+
+        const ImportResult expected = here.import(rule, hereFile);
+        int queueSignals = 0;
+        QObject::connect(&threaded.svc->syncService(), &SyncService::queueChanged, [&] { ++queueSignals; });
+        std::optional<ImportResult> result;
+        std::vector<double> shares;
+        QObject context;
+        ImportService(*threaded.svc)
+            .startImport(rule, threadedFile, &context, [&](const ImportResult &r) { result = r; },
+                         [&](double share) { shares.push_back(share); });
+        ASSERT_TRUE(eventually([&] { return result.has_value(); }, 20000));
+        EXPECT_EQ(*result, expected);
+        for (const char *table : {"units", "categories", "items", "item_units"})
+            EXPECT_EQ(threaded.rows(table), here.rows(table)) << table;
+        EXPECT_EQ(queueKinds(threaded), queueKinds(here));
+        ASSERT_FALSE(shares.empty());
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        EXPECT_EQ(shares.back(), 1.0);
+        EXPECT_TRUE(eventually([&] { return queueSignals > 0; }));
+    }
+}
+
+// Closing the store waits for an import that runs: it is stored whole, never in part.
+TEST(CatalogImport, ClosingTheStoreWaitsForARunningImport)
+{
+    auto s = std::make_unique<CatalogFileStore>();
+    Json tables = smallTables();
+    const Json tea = tables["items"][1];
+    for (int i = 0; i < 2000; ++i) {
+        Json item = tea;
+        item["id"] = "many" + std::to_string(i);
+        item["name"] = "Many " + std::to_string(i);
+        item["units"][0]["id"] = "manyUnit" + std::to_string(i);
+        item["units"][0]["serialNo"] = std::to_string(700000 + i);
+        item["unit"] = item["units"][0]["id"];
+        tables["items"].push_back(item);
+    }
+    const QString file = fileOf(*s, tables);
+    const QString store = s->db().path();
+    bool delivered = false;
+    QObject context;
+    ImportService(*s->svc).startImport(ConflictResolution::skip, file, &context,
+                                       [&](const ImportResult &) { delivered = true; });
+    s->svc.reset();
+    EXPECT_FALSE(delivered);
+    const auto reopened = DatabaseService::open(nullptr, store);
+    EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM items"), 2003);
+    EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM item_units"), 2003);
+    EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), 2003);
 }
 
 // A large import leaves the items' search index aside while it writes and makes it

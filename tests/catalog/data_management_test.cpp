@@ -5,6 +5,8 @@
 #include "screens/catalog/show_in_folder.h"
 #include "screens/settings/settings_screen.h"
 #include "services/export_service.h"
+#include "services/import_service.h"
+#include "services/store_reader.h"
 #include "shown_texts.h"
 #include "widgets/floating_message.h"
 
@@ -13,8 +15,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -112,6 +121,48 @@ TEST_F(DataManagement, TheExportShowsTheCountsAndWritesTheNamedFile)
         flushDeletes();
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+// The catalog is read and written off the interface thread, by the store reader: while
+// the reader is still busy with another long read, the dialog shows its export running and
+// the window answers; the file comes once the reader gets to it.
+TEST_F(DataManagement, TheExportRunsOffTheInterfaceThread)
+{
+    open(true);
+    fillCatalog();
+    QTemporaryDir folder;
+    DataExportDialog::setFolderChooser([&](QWidget *) { return folder.path(); });
+    DataManagementPage *page = openPage();
+    const QPointer<DataExportDialog> dialog = openExport(page);
+    dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
+    dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"))->setText(QStringLiteral("shop"));
+
+    const auto letGo = std::make_shared<std::atomic<bool>>(false);
+    // The long read ends whatever the test finds.
+    const std::shared_ptr<void> ending(nullptr, [letGo](void *) { *letGo = true; });
+    QObject longRead;
+    m_app->storeReader().run<int>(
+        &longRead,
+        [letGo](Database &) {
+            while (!*letGo)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        },
+        [](int) {});
+    dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+    bool turned = false;
+    QTimer::singleShot(0, dialog, [&] { turned = true; });
+    EXPECT_TRUE(eventually([&] { return turned; }));
+    EXPECT_FALSE(eventually([&] { return !dialog || !dialog->isExporting(); }, 300));
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->isEnabled());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+    *letGo = true;
+    ASSERT_TRUE(eventually([&] { return openOverlayDialog<DataExportDialog>() == nullptr; }, 20000));
+    const QString written = QDir(folder.path()).filePath(QStringLiteral("shop.qpos"));
+    EXPECT_EQ(page->shownExport(), written);
+    EXPECT_EQ(ImportService::metadataOf(ImportService::readFile(written)).itemsCount, 40);
 }
 
 TEST_F(DataManagement, NamesAreCheckedBeforeAnythingIsWritten)

@@ -3,6 +3,7 @@
 #include "models/sell_item.h"
 #include "screens/catalog/import_auth_screen.h"
 #include "screens/catalog/import_preview_screen.h"
+#include "services/database.h"
 #include "services/import_service.h"
 #include "shown_texts.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -231,6 +233,52 @@ TEST_F(ImportScreens, StartingWithTheFileLeadsThroughPreviewAndImportToTheResult
     EXPECT_EQ(m_router->currentRoute(), QStringLiteral("/home"));
 }
 
+// The file is read and written on a thread of its own: while the import waits for the
+// store (another writer holds it here), the window answers, Escape and the language
+// switch change nothing of the running import and signing out is not offered; once the
+// store is free the whole file is imported, its changes queued for the server.
+TEST_F(ImportScreens, TheWindowAnswersWhileTheImportRuns)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    openAuth(writeCatalog());
+    signInAsAdministrator();
+    auto *logout = inTop<QPushButton>(QStringLiteral("logoutButton"));
+    ASSERT_TRUE(logout);
+    EXPECT_TRUE(logout->isVisible());
+
+    std::unique_ptr<Database> other = Database::open(m_service->database().path());
+    other->exec("BEGIN IMMEDIATE");
+    button("startImportButton")->click();
+    ASSERT_TRUE(eventually([&] { return preview()->statusText() == QLatin1String("Importing records..."); }));
+    bool turned = false;
+    QTimer::singleShot(0, preview(), [&] { turned = true; });
+    ASSERT_TRUE(eventually([&] { return turned; }));
+    QTest::keyClick(preview(), Qt::Key_Escape);
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(label("importStatus")->text(), QStringLiteral("جاري استيراد السجلات..."));
+    setLanguage(QStringLiteral("en"));
+    // Nothing comes while the store is held.
+    EXPECT_FALSE(eventually([&] { return preview()->result().has_value(); }, 300));
+    EXPECT_TRUE(preview()->isImporting());
+    EXPECT_FALSE(logout->isVisible());
+    EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM items"), 0);
+
+    other->exec("COMMIT");
+    other.reset();
+    ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 20000));
+    EXPECT_EQ(*preview()->result(), ImportResult::success(1, 2, 3, 2, 0, {}));
+    EXPECT_EQ(preview()->progress(), 1.0);
+    EXPECT_EQ(m_router->currentRoute(), QStringLiteral("/import-preview"));
+    EXPECT_TRUE(logout->isVisible());
+    Database &db = m_service->database();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM items"), 2);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units"), 3);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName IN ('units', 'categories', 'items') "
+                        "AND operation = 'CREATE'"),
+              5);
+}
+
 TEST_F(ImportScreens, FailuresAtTheImportShowImportFailedWithTheirText)
 {
     open(true);
@@ -325,4 +373,5 @@ TEST_F(ImportScreens, TheResultListsARefusedSizeAndADroppedBarcodeWithTheirReaso
     setLanguage(QStringLiteral("en"));
     EXPECT_EQ(db.scalar("SELECT qty FROM item_units WHERE id = ?", Json::array({carton["id"]})), 12.0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '111'"), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '113'"), 1); // Tea keeps its own
 }

@@ -36,12 +36,6 @@ template <typename T> QFuture<T> runOnPool(std::function<T()> work)
 
 } // namespace
 
-QFuture<std::shared_ptr<const Json>> readFile(const QString &path)
-{
-    return runOnPool<std::shared_ptr<const Json>>(
-        [path] { return std::make_shared<const Json>(ImportService::readFile(path)); });
-}
-
 QFuture<ExportMetadata> readHeader(const QString &path)
 {
     return runOnPool<ExportMetadata>([path] { return ImportService::metadataOf(ImportService::readFile(path)); });

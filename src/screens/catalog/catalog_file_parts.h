@@ -17,10 +17,8 @@ class QLabel;
 // the header's date, a white card, a count tile and the red error box.
 namespace CatalogFileParts {
 
-// A verified catalog file, read and checked on a pool thread (reading touches no
-// store). The future holds the file, or the reader's exception.
-QFuture<std::shared_ptr<const Json>> readFile(const QString &path);
-// The file's header, read the same way.
+// A catalog file's header, the file read and verified on a pool thread (reading
+// touches no store). The future holds the header, or the reader's exception.
 QFuture<ExportMetadata> readHeader(const QString &path);
 // The text a screen shows for a failure of reading (ImportService::failureText).
 QString failureText(const std::exception &error);

@@ -6,6 +6,7 @@
 #include "screens/catalog/catalog_file_parts.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
+#include "services/store_reader.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
 #include "widgets/printing_icons.h"
@@ -214,17 +215,51 @@ DataExportDialog::DataExportDialog(AppProvider &app, QWidget *parent) : OverlayD
     QTimer::singleShot(0, this, &DataExportDialog::loadPreview);
 }
 
+namespace {
+
+// What a job of the store reader gives back: a value, or the text a failure shows.
+template <typename T> struct ExportOutcome
+{
+    std::optional<T> value;
+    QString error;
+};
+
+QString shownFailure(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const ExportError *>(&e))
+        return own->shownText();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
 void DataExportDialog::loadPreview()
 {
-    try {
-        m_preview = ExportService(m_app.databaseService()).getExportPreview();
-    } catch (const ExportError &e) {
-        m_error = e.shownText();
-    } catch (const std::exception &e) {
-        m_error = QString::fromUtf8(e.what());
-    }
-    m_loading = false;
-    refresh();
+    // Counted by the store reader: the window answers while a large catalog is counted.
+    const std::optional<Device> device = m_app.databaseService().device();
+    m_app.storeReader().run<ExportOutcome<ExportMetadata>>(
+        this,
+        [device](Database &db) {
+            ExportOutcome<ExportMetadata> outcome;
+            try {
+                outcome.value = ExportService::getExportPreview(db, device);
+            } catch (const std::exception &e) {
+                outcome.error = shownFailure(e);
+            }
+            return outcome;
+        },
+        [this](ExportOutcome<ExportMetadata> outcome) {
+            m_preview = outcome.value;
+            if (!outcome.value)
+                m_error = outcome.error;
+            m_loading = false;
+            refresh();
+        },
+        [this](const QString &error) {
+            m_error = error;
+            m_loading = false;
+            refresh();
+        });
 }
 
 void DataExportDialog::chooseFolder()
@@ -255,26 +290,42 @@ void DataExportDialog::exportCatalog()
     m_exporting = true;
     m_error.reset();
     refresh();
-    // The export runs once the busy state has been painted.
-    QTimer::singleShot(30, this, [this, name] { runExport(name); });
+    runExport(name);
 }
 
 void DataExportDialog::runExport(const QString &name)
 {
-    try {
-        const QString file = ExportService(m_app.databaseService()).exportCatalog(m_folder, name);
-        if (isClosed())
-            return;
-        Q_EMIT exported(file);
-        done(True);
-        return;
-    } catch (const ExportError &e) {
-        m_error = e.shownText();
-    } catch (const std::exception &e) {
-        m_error = QString::fromUtf8(e.what());
-    }
-    m_exporting = false;
-    refresh();
+    // Read and written by the store reader, on one snapshot of the store: the window
+    // answers and the button's spinner turns while a large catalog is exported. A dialog
+    // closed meanwhile drops the result; the file is written all the same.
+    DatabaseService &service = m_app.databaseService();
+    const std::optional<Device> device = service.device();
+    const std::optional<QString> folder = m_folder;
+    const auto failed = [this](const QString &error) {
+        m_error = error;
+        m_exporting = false;
+        refresh();
+    };
+    m_app.storeReader().run<ExportOutcome<QString>>(
+        this,
+        [&service, device, folder, name](Database &db) {
+            ExportOutcome<QString> outcome;
+            try {
+                outcome.value = ExportService::exportCatalog(db, service, device, folder, name);
+            } catch (const std::exception &e) {
+                outcome.error = shownFailure(e);
+            }
+            return outcome;
+        },
+        [this, failed](ExportOutcome<QString> outcome) {
+            if (!outcome.value)
+                return failed(outcome.error);
+            if (isClosed())
+                return;
+            Q_EMIT exported(*outcome.value);
+            done(True);
+        },
+        failed);
 }
 
 void DataExportDialog::refresh()

@@ -416,47 +416,39 @@ void ImportPreviewScreen::startImport()
         failImport(QStringLiteral("Exception: No import file specified"));
         return;
     }
-    // The file is read and verified on a pool thread while the fixed steps show; its
-    // rows are written here once both are done.
+    // The file is read, verified and imported on a thread of its own while the fixed steps
+    // show; once they are done the ring follows the rows written, and the result shows
+    // when both are done. The window answers throughout.
     struct Run
     {
-        QFuture<std::shared_ptr<const Json>> file;
         bool stepsDone = false;
-        bool fileDone = false;
+        double rows = 0; // the share of the rows written
+        std::optional<ImportResult> result;
     };
     auto run = std::make_shared<Run>();
-    run->file = CatalogFileParts::readFile(*path);
-    const ConflictResolution resolution = m_resolution;
-    auto finishWhenReady = [this, run, resolution] {
-        if (!run->stepsDone || !run->fileDone)
-            return;
-        std::shared_ptr<const Json> file;
-        try {
-            file = run->file.result();
-        } catch (const std::exception &e) {
-            finishImport(ImportResult::failure(CatalogFileParts::failureText(e)));
-            return;
-        }
-        try {
-            finishImport(ImportService(m_app.databaseService()).importFile(resolution, *file));
-        } catch (const std::exception &e) {
-            failImport(QString::fromUtf8(e.what()));
-        }
+    auto finishWhenReady = [this, run] {
+        if (run->stepsDone && run->result)
+            finishImport(*run->result);
     };
-    run->file.then(this, [run, finishWhenReady](QFuture<std::shared_ptr<const Json>>) {
-        run->fileDone = true;
-        finishWhenReady();
-    });
+    ImportService(m_app.databaseService())
+        .startImport(
+            m_resolution, *path, this,
+            [run, finishWhenReady](const ImportResult &result) {
+                run->result = result;
+                finishWhenReady();
+            },
+            [this, run](double rows) {
+                run->rows = rows;
+                if (run->stepsDone && !run->result)
+                    setStep(kRowsFrom + (1 - kRowsFrom) * rows * kRowsShare, m_status);
+            });
     QTimer::singleShot(kStepMs, this, [this, run, finishWhenReady] {
         setStep(0.25, QStringLiteral("Reading file..."));
         QTimer::singleShot(kStepMs, this, [this, run, finishWhenReady] {
             setStep(0.5, QStringLiteral("Validating data..."));
-            // The last fixed step is painted before the rows are written.
-            setStep(0.75, QStringLiteral("Importing records..."));
-            QTimer::singleShot(30, this, [run, finishWhenReady] {
-                run->stepsDone = true;
-                finishWhenReady();
-            });
+            setStep(kRowsFrom + (1 - kRowsFrom) * run->rows * kRowsShare, QStringLiteral("Importing records..."));
+            run->stepsDone = true;
+            finishWhenReady();
         });
     });
 }
@@ -498,6 +490,8 @@ void ImportPreviewScreen::refresh()
         m_views->setCurrentIndex(kImportResultPage);
     m_progressCard->setVisible(m_importing);
     m_buttons->setVisible(!m_importing);
+    // Signing out would leave the running import without its screen.
+    m_titleBar->setShowLogout(!m_importing);
     m_ring->setValue(m_progress, int(m_progress * 100));
     for (int i = 0; i < m_options.size(); ++i) {
         const bool chosen = kImportResolutions[size_t(i)].resolution == m_resolution;

@@ -21,13 +21,18 @@ class TitleBar;
 
 // The screen of route "/import-preview": what the pending catalog file holds, the
 // rule for duplicates, the import with its progress, and its outcome. The file is
-// read and verified off the interface thread; its rows are written on it.
+// read, verified and imported off the interface thread (ImportService::startImport).
 class ImportPreviewScreen : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int kStepMs = 300;
+    // From the last fixed step on, the ring follows the share of the file's rows written:
+    // from kRowsFrom up to kRowsFrom and kRowsShare of the rest (the search index and the
+    // commit follow the last row).
+    static constexpr double kRowsFrom = 0.75;
+    static constexpr double kRowsShare = 0.96;
 
     ImportPreviewScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
 

@@ -335,12 +335,34 @@ void SyncService::markForSync(const QString &tableName, const QString &recordId,
                 return;
         }
     }
-    auto st = m_db.prepare("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
-                           "VALUES (?, ?, ?, 0, ?)");
-    st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, DateTimes::toIso(DateTimes::now()));
-    st.run();
+    appendQueueRow(m_db, tableName, recordId, operation);
     m_newestRows[key] = m_db.lastInsertRowId();
     noteQueueChanged();
+}
+
+void SyncService::appendQueueRow(Database &db, const QString &tableName, const QString &recordId,
+                                 const QString &operation)
+{
+    auto st = db.prepare("INSERT INTO sync_queue (tableName, recordId, operation, retryCount, createdAt) "
+                         "VALUES (?, ?, ?, 0, ?)");
+    st.bind(1, tableName).bind(2, recordId).bind(3, operation).bind(4, DateTimes::toIso(DateTimes::now()));
+    st.run();
+}
+
+void SyncService::noteQueuedElsewhere()
+{
+    noteQueueChanged();
+}
+
+void SyncService::holdWrites()
+{
+    ++m_writesHeld;
+}
+
+void SyncService::releaseWrites()
+{
+    if (m_writesHeld > 0 && --m_writesHeld == 0)
+        writeQueueBookkeeping();
 }
 
 int SyncService::pendingChanges() const
@@ -455,7 +477,7 @@ void SyncService::noteBookkeeping()
 void SyncService::writeQueueBookkeeping()
 {
     m_takenTimer.stop();
-    if (m_taken.empty() && m_retried.empty())
+    if (m_writesHeld > 0 || (m_taken.empty() && m_retried.empty()))
         return;
     try {
         m_db.transaction([&] {
@@ -616,7 +638,7 @@ void SyncService::onTick()
 
 bool SyncService::syncAllTables()
 {
-    if (!isOnline() || m_pushing)
+    if (!isOnline() || m_pushing || m_writesHeld > 0)
         return false;
     writeQueueBookkeeping();
     std::deque<SyncQueue> rows;

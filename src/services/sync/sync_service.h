@@ -103,6 +103,20 @@ public:
     // change, and the change is queued anew.
     void markForSync(const QString &tableName, const QString &recordId,
                      const QString &operation = QStringLiteral("UPDATE"));
+    // The row markForSync appends, appended through `db`: the connection of a writer on
+    // another thread (the catalog import's), inside its transaction. That writer tells
+    // this service once it has ended (noteQueuedElsewhere).
+    static void appendQueueRow(Database &db, const QString &tableName, const QString &recordId,
+                               const QString &operation);
+    // Rows were appended through another connection: the queue's count is read again.
+    void noteQueuedElsewhere();
+    // While a writer on another thread holds the store (the catalog import's long
+    // transaction), this service writes nothing there: its writes would wait for that
+    // transaction on the interface thread. The queue's bookkeeping waits, and no new push
+    // pass starts (one running goes on, it only reads); released, the bookkeeping is
+    // written. Each hold is released once.
+    void holdWrites();
+    void releaseWrites();
 
     // Opens the device channel (one for the run, however often asked).
     virtual void initializeSyncSocket();
@@ -125,8 +139,8 @@ public:
     // even while their rows still wait to be removed).
     int pendingChanges() const;
 
-    // Starts one push pass over the queue; false (nothing started) while offline or
-    // while a pass runs. pushFinished() follows the pass. Each record's changes go in
+    // Starts one push pass over the queue; false (nothing started) while offline, while
+    // a pass runs or while writes are held. pushFinished() follows the pass. Each record's changes go in
     // the order they were made, but one record does not hold back another: a change
     // refused (5xx, an unreadable or oversized reply) is tried again by a later pass,
     // and only the later changes of the same record wait behind it. A request without
@@ -277,4 +291,5 @@ private:
     int m_syncSocketRequests = 0;
     int m_recoverySocketRequests = 0;
     std::vector<QThread *> m_writers; // tables being stored
+    int m_writesHeld = 0;
 };

@@ -1,0 +1,228 @@
+#include "services/catalog_rows.h"
+
+#include "l10n/s.h"
+#include "models/category.h"
+#include "models/fields.h"
+#include "models/item.h"
+#include "models/item_unit.h"
+#include "models/unit.h"
+#include "services/catalog_file_reader.h"
+#include "services/database.h"
+#include "services/helpers/document_support.h"
+#include "services/helpers/item_helper.h"
+#include "utils/plain_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace CatalogRows {
+
+namespace {
+
+void notBelowZero(std::initializer_list<double> prices)
+{
+    if (std::any_of(prices.begin(), prices.end(), [](double price) { return price < 0; }))
+        throw RecordFormatError(S::t("Prices cannot be below 0", "لا يمكن أن تقل الأسعار عن 0").toStdString());
+}
+
+// Amounts and quantities the helpers refuse are refused here with their text.
+void withinLimit(const std::vector<double> &values)
+{
+    const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
+    if (!refusal.isEmpty())
+        throw RecordFormatError(refusal.toStdString());
+}
+
+} // namespace
+
+const Json *listOf(const Json &tables, const char *key, bool optional)
+{
+    const auto it = tables.find(key);
+    if (it == tables.end()) {
+        if (optional)
+            return nullptr;
+        CatalogFileReader::typeError(std::string("\"tables\" has no \"") + key + "\"");
+    }
+    if (!it->is_array())
+        CatalogFileReader::typeError(std::string("\"") + key + "\" is not a list");
+    for (const Json &row : *it) {
+        if (!row.is_object())
+            CatalogFileReader::typeError(std::string("a row of \"") + key + "\" is not an object");
+        const auto id = row.find("id");
+        if (id == row.end() || !id->is_string())
+            CatalogFileReader::typeError(std::string("a row of \"") + key + "\" has no text \"id\"");
+    }
+    return &*it;
+}
+
+const std::string &fileRowId(const Json &row)
+{
+    return row["id"].get_ref<const std::string &>();
+}
+
+std::string shownText(const Json &value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+QString listed(const std::string &row, const QString &reason)
+{
+    const QString name = QString::fromStdString(row);
+    return S::t(name, QChar(0x200F) + (QChar(0x2066) + name + QChar(0x2069))) + QStringLiteral(": ") + reason;
+}
+
+QString listed(const std::string &row, const char *reason)
+{
+    return listed(row, QString::fromUtf8(reason));
+}
+
+void setOverride(Overrides &overrides, std::string_view key, Json value)
+{
+    for (auto &[k, v] : overrides)
+        if (k == key) {
+            v = std::move(value);
+            return;
+        }
+    overrides.emplace_back(key, std::move(value));
+}
+
+std::string writtenText(const Overrides &overrides, const Json &row, std::string_view key)
+{
+    for (const auto &[k, v] : overrides)
+        if (k == key)
+            return v.is_string() ? v.get<std::string>() : std::string();
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+CleanTexts::CleanTexts(const Json &row) : m_row(row)
+{
+    for (const char *key : kTextMembers) {
+        const auto it = row.find(key);
+        if (it == row.end() || !it->is_string())
+            continue;
+        const std::string &text = it->get_ref<const std::string &>();
+        std::string kept = PlainText::clean(text);
+        if (kept.size() != text.size())
+            m_cleaned.emplace_back(key, Json(std::move(kept)));
+    }
+}
+
+Json CleanTexts::value(std::string_view key) const
+{
+    for (const auto &[k, v] : m_cleaned)
+        if (k == key)
+            return v;
+    const auto it = m_row.find(key);
+    return it == m_row.end() ? Json() : *it;
+}
+
+void CleanTexts::addTo(Overrides &overrides) const
+{
+    for (const auto &[k, v] : m_cleaned)
+        setOverride(overrides, k, v);
+}
+
+void keepImage(Overrides &overrides, const Json &row, const QString &supportDir)
+{
+    const auto it = row.find("image");
+    if (it == row.end() || it->is_null())
+        return;
+    QString kept;
+    if (it->is_string()) {
+        const QString path = QString::fromStdString(it->get<std::string>());
+        const QFileInfo info(path);
+        if (!path.isEmpty() && QDir::isAbsolutePath(path) && info.isFile() && !supportDir.isEmpty()) {
+            const QString canonical = info.canonicalFilePath();
+            if (canonical.startsWith(supportDir + QLatin1Char('/')))
+                kept = canonical;
+        }
+    }
+    overrides.emplace_back("image", kept.isEmpty() ? Json(nullptr) : Json(kept.toStdString()));
+}
+
+void checkStored(Database &db, const char *table, const std::string &id)
+{
+    Statement st = db.prepare(std::string("SELECT * FROM ") + table + " WHERE id = ?");
+    st.bind(1, std::string_view(id));
+    if (!st.step())
+        throw DatabaseError(std::string("the row of ") + table + " cannot be read back");
+    const Json row = st.row();
+    const auto finite = [](const char *member, std::initializer_list<double> values) {
+        for (double v : values)
+            if (!std::isfinite(v))
+                throw RecordFormatError(std::string("field \"") + member + "\": not a finite number");
+    };
+    const std::string_view name(table);
+    if (name == "units") {
+        Unit::fromMap(row);
+    } else if (name == "categories") {
+        Category::fromMap(row);
+    } else if (name == "items") {
+        const Item item = Item::fromMap(row);
+        finite("taxPerc", {item.taxPerc});
+        finite("price", {item.price.value_or(0)});
+        if (item.taxPerc < 0 || item.taxPerc > 100)
+            throw RecordFormatError(S::t("Tax rate must be between 0 and 100", "يجب أن تكون نسبة الضريبة بين 0 و100")
+                                        .toStdString());
+        notBelowZero({item.price.value_or(0)});
+        withinLimit({item.price.value_or(0)});
+    } else {
+        const ItemUnit unit = ItemUnit::fromMap(row);
+        if (!ItemHelper::validFactor(unit.qty))
+            throw RecordFormatError("field \"qty\": " + ItemHelper::kFactorRefusal.toStdString());
+        finite("price", {unit.price, unit.minSellPrice, unit.purchasePrice});
+        notBelowZero({unit.price, unit.minSellPrice, unit.purchasePrice});
+        withinLimit({unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
+    }
+}
+
+PrimaryOfFile primaryOfFile(const Json &row, const std::unordered_map<std::string, std::string> &topLevelOwner,
+                            const std::unordered_set<std::string> &itemsWithTopLevel)
+{
+    PrimaryOfFile p;
+    const auto unit = row.find("unit");
+    const bool isText = unit != row.end() && unit->is_string();
+    const std::string_view named = isText ? std::string_view(unit->get_ref<const std::string &>()) : std::string_view();
+    const auto nested = row.find("units");
+    if (nested != row.end() && nested->is_array())
+        for (const Json &variation : *nested) {
+            if (!variation.is_object())
+                continue;
+            const auto id = variation.find("id");
+            if (id == variation.end() || !id->is_string())
+                continue;
+            p.hasOwn = true;
+            p.own = p.own || (isText && id->get_ref<const std::string &>() == named);
+        }
+    if (!topLevelOwner.empty()) {
+        const std::string &item = fileRowId(row);
+        if (isText && !p.own) {
+            const auto owner = topLevelOwner.find(std::string(named));
+            p.own = p.topLevel = owner != topLevelOwner.end() && owner->second == item;
+        }
+        p.hasOwn = p.hasOwn || itemsWithTopLevel.contains(item);
+    }
+    p.listed = isText && !p.own && (!named.empty() || p.hasOwn);
+    return p;
+}
+
+QString notOwnPrimaryText(bool hasOwn)
+{
+    return hasOwn ? S::t("its primary unit is not one of its own unit variations: the first of them is taken",
+                         "وحدته الأساسية ليست من وحداته: أُخذت أولى وحداته")
+                  : S::t("its primary unit is not one of its own unit variations, and it has none: it is kept "
+                         "without a primary unit",
+                         "وحدته الأساسية ليست من وحداته ولا وحدات له: حُفظ دون وحدة أساسية");
+}
+
+QString droppedBarcodeText(const QString &code)
+{
+    return S::t(QStringLiteral("imported without its barcode %1, which another unit already answers").arg(code),
+                QStringLiteral("استورد دون الباركود %1 لأن وحدة أخرى تحمله").arg(QChar(0x2066) + code + QChar(0x2069)));
+}
+
+} // namespace CatalogRows

@@ -1,0 +1,65 @@
+#include "services/import_run.h"
+
+#include "services/database_service.h"
+#include "services/sync/sync_service.h"
+
+ImportRun::ImportRun(DatabaseService &service, Work work, Where where, QObject *context,
+                     std::function<void(const ImportResult &)> done, std::function<void(double)> progress)
+    : QObject(&service), m_service(service), m_work(std::move(work)), m_context(context), m_done(std::move(done)),
+      m_progress(std::move(progress))
+{
+    if (m_progress) {
+        m_ticker.setInterval(kProgressMs);
+        connect(&m_ticker, &QTimer::timeout, this, &ImportRun::reportProgress);
+        m_ticker.start();
+    }
+    if (where == Here) {
+        QTimer::singleShot(0, this, [this] {
+            m_result = m_work(m_counts);
+            deliver();
+        });
+        return;
+    }
+    // The import's transaction holds the store until it ends: the sync service's own
+    // writes would wait for it on the interface thread.
+    m_service.syncService().holdWrites();
+    m_heldSync = true;
+    m_thread = std::thread([this] {
+        m_result = m_work(m_counts);
+        // Posted: delivered here once the thread is done; dropped when this object is
+        // destroyed first (its destructor has waited for the thread by then).
+        QMetaObject::invokeMethod(this, &ImportRun::deliver, Qt::QueuedConnection);
+    });
+}
+
+ImportRun::~ImportRun()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ImportRun::reportProgress()
+{
+    const qint64 total = m_counts.total.load(std::memory_order_relaxed);
+    if (m_context && total > 0)
+        m_progress(double(m_counts.done.load(std::memory_order_relaxed)) / double(total));
+}
+
+void ImportRun::deliver()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_ticker.stop();
+    m_work = nullptr; // what the work holds is let go
+    if (m_heldSync) {
+        SyncService &sync = m_service.syncService();
+        sync.releaseWrites();
+        // The rows the import queued through its own connection are counted again.
+        sync.noteQueuedElsewhere();
+    }
+    if (m_context) {
+        reportProgress();
+        m_done(m_result);
+    }
+    deleteLater();
+}
