@@ -282,6 +282,19 @@ TEST_F(Receipt80, QrCodeHoldsTheTaxInvoicePayload)
     EXPECT_EQ(codes[0], qrOf(sell).toLatin1());
 }
 
+// A purchase line's quantity times its printed price with tax is its printed amount:
+// 3.333 + 0.49995 a unit prints 3.833 (3 x 3.833 = 11.50; printed 3.83 it read 11.49).
+TEST_F(Receipt80, PurchaseLinesMultiplyOut)
+{
+    Buy buy = Samples::buy(1);
+    buy.items[0].price = 3.333;
+    buy.items[0].tax = 0.49995;
+    buy.total = 11.5;
+    buy.tax = 1.5;
+    const PdfContent pdf = purchase(buy);
+    EXPECT_TRUE(pdf.has(QStringLiteral("11.50 3.833 3 Line 1"))) << pdf.texts.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Receipt80, PurchaseReceipt)
 {
     Buy buy = Samples::buy(2);
