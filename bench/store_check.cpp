@@ -325,12 +325,17 @@ private:
             for (const auto &d : std::as_const(documents)) {
                 if (d.items.isEmpty() || DocumentSupport::linesAddUp(d))
                     continue;
-                problem(QStringLiteral("%1 %2 (%3): its lines add up to %4 with tax %5 but its total is %6 with tax %7")
-                            .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
-                            .arg(DocumentSupport::linesTotal(d), 0, 'f', 4)
-                            .arg(DocumentSupport::linesTax(d), 0, 'f', 4)
-                            .arg(d.total, 0, 'f', 4)
-                            .arg(d.tax, 0, 'f', 4));
+                const double total = DocumentSupport::linesTotal(d), tax = DocumentSupport::linesTax(d);
+                if (Money::cents(total) != Money::cents(d.total))
+                    problem(QStringLiteral("%1 %2 (%3): its lines add up to %4 but its total is %5")
+                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
+                                .arg(total, 0, 'f', 4)
+                                .arg(d.total, 0, 'f', 4));
+                if (Money::cents(tax) != Money::cents(d.tax))
+                    problem(QStringLiteral("%1 %2 (%3): its lines' tax adds up to %4 but its tax is %5")
+                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
+                                .arg(tax, 0, 'f', 4)
+                                .arg(d.tax, 0, 'f', 4));
             }
         };
         compare(

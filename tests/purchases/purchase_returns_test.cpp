@@ -3,7 +3,10 @@
 #include "models/account.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
 #include "utils/money.h"
+
+#include <QProcess>
 
 namespace {
 const QString kClerk = QStringLiteral("clerk2");
@@ -431,4 +434,34 @@ TEST(PurchaseReturns, ReturnsInPartsAddUpToThePurchase)
     }
     EXPECT_EQ(returned, -Money::cents(original->total));
     EXPECT_EQ(Money::cents(s.balance(QStringLiteral("12101"))), 0);
+}
+
+// store_check names a document whose tax is not what its lines' taxes add up to, a
+// sale's (after each line's discount) and a purchase's (less the discount's share),
+// as it names one whose total is off; documents written by the program pass.
+TEST(PurchaseReturns, TheStoreCheckReadsTheTaxOfEveryDocument)
+{
+    PurchaseStore s;
+    const Buy original = stockUp(s);
+    ASSERT_TRUE(giveBack(s, original, {bottles(3)}));
+    const auto sale = s.svc().salesHelper().createSale(
+        paidSale(QStringLiteral("Cash"), {seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 2, 10, 1.5)},
+                 QStringLiteral("clerk"), QStringLiteral("Clerk")));
+    ASSERT_TRUE(sale);
+    const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
+    const auto run = [&] {
+        QProcess process;
+        process.start(check, {s.db().path()});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return process.readAllStandardOutput().toStdString();
+    };
+    // (The seeded stock is typed without movements: store_check names it; nothing else.)
+    EXPECT_EQ(run().find("its lines"), std::string::npos);
+
+    s.db().exec("UPDATE sales SET tax = 3.01");
+    s.db().exec("UPDATE purchases SET tax = tax + 0.01 WHERE type = 'Return'");
+    const std::string report = run();
+    for (const char *expected : {"sale 000000001 (Cash): its lines' tax adds up to 3.0000 but its tax is 3.0100",
+                                 "purchase 000000002 (Return): its lines' tax adds up to -4.5000 but its tax is -4.4900"})
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
 }
