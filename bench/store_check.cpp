@@ -9,10 +9,10 @@
 // - every account's balance equals what the vouchers posted to it and to the
 //   accounts below it give;
 // - no sale, purchase or voucher number is used twice;
-// - every document's stored lines add up to its header's total, rounded to the cent:
-//   a sales document's lines' totals within one cent of it, a purchase's lines
-//   (quantity × price) less its discount with its tax within two cents
-//   (DocumentSupport::linesAddUp);
+// - every document's stored lines add up to its header to the cent, its total and its
+//   tax: a sales document's lines' totals and their taxes after discount, a purchase's
+//   lines (quantity × price) less its discount with their tax less the discount's
+//   share of it (DocumentSupport::linesAddUp);
 // - every sales document's cash and e-payment are what its vouchers moved into (a
 //   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
 //   to the cent;
@@ -322,20 +322,30 @@ private:
                                 .arg(QString::fromLatin1(word), st.text(1), QString::fromUtf8(e.what())));
                 }
             }
-            for (const auto &d : std::as_const(documents))
-                if (!d.items.isEmpty() && !DocumentSupport::linesAddUp(d))
+            for (const auto &d : std::as_const(documents)) {
+                if (d.items.isEmpty() || DocumentSupport::linesAddUp(d))
+                    continue;
+                const double total = DocumentSupport::linesTotal(d), tax = DocumentSupport::linesTax(d);
+                if (Money::cents(total) != Money::cents(d.total))
                     problem(QStringLiteral("%1 %2 (%3): its lines add up to %4 but its total is %5")
                                 .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
-                                .arg(DocumentSupport::linesTotal(d), 0, 'f', 4)
+                                .arg(total, 0, 'f', 4)
                                 .arg(d.total, 0, 'f', 4));
+                if (Money::cents(tax) != Money::cents(d.tax))
+                    problem(QStringLiteral("%1 %2 (%3): its lines' tax adds up to %4 but its tax is %5")
+                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
+                                .arg(tax, 0, 'f', 4)
+                                .arg(d.tax, 0, 'f', 4));
+            }
         };
         compare(
-            "sale", "SELECT id, invoiceNo, type, total FROM sales", "SELECT invoiceId, id, * FROM sales_items",
+            "sale", "SELECT id, invoiceNo, type, total, tax FROM sales", "SELECT invoiceId, id, * FROM sales_items",
             [&](const Json &row) {
                 Sell d;
                 d.invoiceNo = text(row["invoiceNo"]);
                 d.type = text(row["type"]);
                 d.total = real(row["total"]);
+                d.tax = real(row["tax"]);
                 return d;
             },
             [](Sell &d, const Json &line) { d.items.append(SellItem::fromMap(line)); });

@@ -40,9 +40,11 @@ QString Invoice80::createBuy(const Buy &buy, const QByteArray &currencySymbol, c
     // totals print below zero, by the sale papers' rule for a return.
     const auto shown = [&buy](double amount) { return SalePaper::signedAmount(buy.type, amount); };
     std::vector<ItemRow> rows;
+    // Quantity × price with tax is the line's amount: a price with more than two
+    // decimals prints up to four.
     for (const BuyItem &line : buy.items)
         rows.push_back({DoubleActions::formatCurrency(shown((line.price + line.tax) * line.qty)),
-                        DoubleActions::formatCurrency(shown(line.price + line.tax)), removeZero(line.qty), line.name});
+                        SalePaper::priceText(shown(line.price + line.tax)), removeZero(line.qty), line.name});
     e.push_back(itemTable(rows));
     const double tax = shown(buy.tax), discount = shown(buy.discount), total = shown(buy.total);
     if (tax != 0)

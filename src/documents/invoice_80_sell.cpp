@@ -56,14 +56,15 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
         e.push_back(labelRow(QStringLiteral("orderNo"), QString::number(*orderNo)));
 
     // A refund's lines print below zero like its totals, whatever sign it stored them with.
+    // Each line multiplies out: its quantity times its net price with tax (after the
+    // line's discount) is its total.
     std::vector<ItemRow> rows;
     const bool arabic = Language::isArabic();
     for (const SellItem &line : sell.items) {
-        const double total = SalePaper::signedAmount(sell.type, line.totalPrice());
-        rows.push_back({DoubleActions::formatCurrency(total),
-                        DoubleActions::formatCurrency(SalePaper::unitAmount(line.price + line.tax, line.qty, total)),
-                        removeZero(line.qty), SalePaper::lineName(line, sell.type, arabic, true),
-                        SalePaper::nameIsRightToLeft(line)});
+        const SalePaper::LineFigures f = SalePaper::lineFigures(line, sell.type, SalePaper::LinePrice::NetWithTax);
+        rows.push_back({DoubleActions::formatCurrency(f.total), SalePaper::priceText(f.price), removeZero(line.qty),
+                        SalePaper::lineName(line, sell.type, arabic, true),
+                        SalePaper::nameIsRightToLeft(line, sell.type, arabic)});
     }
     e.push_back(itemTable(rows));
     if (sell.tax > 0)

@@ -100,8 +100,10 @@ DocNodePtr lineTable(const Buy &buy, const QList<BuyItem> &lines, int firstRow)
     };
     for (int i = 0; i < lines.size(); ++i) {
         const BuyItem &line = lines[i];
+        // Quantity × price is the line's amount: a price with more than two decimals
+        // prints up to four.
         const QString price =
-            DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(buy, line.price))) + QStringLiteral("  ") + kRiyal;
+            DocFormat::ltr(SalePaper::priceText(shownAmount(buy, line.price))) + QStringLiteral("  ") + kRiyal;
         const QString total = DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(buy, line.price * line.qty)))
                               + QStringLiteral("  ") + kRiyal;
         table->addRow({cell(total, Qt::AlignHCenter, Dir::Rtl), cell(price, Qt::AlignHCenter, Dir::Rtl),

@@ -16,6 +16,8 @@
 #include "utils/double_actions.h"
 #include "utils/subliting.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace Doc;
@@ -205,24 +207,31 @@ DocNodePtr customerBlock(const Sell &sell)
                {.padding = all(8), .border = frame(solid(0.5), 2), .fillWidth = true});
 }
 
-DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firstRow, double rowHeight)
+DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firstRow, double rowHeight,
+                     bool discounts)
 {
-    // Columns from the left: total, tax, price, quantity, name, "#" (the table reads
-    // from the right); widths are fractions of the page width.
-    auto table = std::make_shared<DocTable>(std::vector<double>{0.14 * W, 0.10 * W, 0.13 * W, 0.10 * W, 0.345 * W,
-                                                                0.05 * W},
-                                            DocTableStyle{.outer = solid(1), .horizontal = solid(1),
-                                                          .vertical = solid(1), .width = 0.865 * W,
-                                                          .align = Qt::AlignRight});
+    // Columns from the left: total, tax, discount (when a line of the document has one),
+    // price, quantity, name, "#" (the table reads from the right); widths are fractions
+    // of the page width. Each line multiplies out: quantity × price - discount + tax =
+    // total.
+    std::vector<double> widths{0.14 * W, 0.10 * W, 0.13 * W, 0.10 * W, 0.345 * W, 0.05 * W};
+    if (discounts) {
+        widths = {0.13 * W, 0.10 * W, 0.12 * W, 0.12 * W, 0.09 * W, 0.255 * W, 0.05 * W};
+    }
+    auto table = std::make_shared<DocTable>(widths, DocTableStyle{.outer = solid(1), .horizontal = solid(1),
+                                                                  .vertical = solid(1), .width = 0.865 * W,
+                                                                  .align = Qt::AlignRight});
     const DocTextStyle head{.size = 13, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl};
     std::vector<DocNodePtr> heading;
     // The narrow columns put the English heading under the Arabic one.
     const QString under = QStringLiteral(" /") + QChar(QChar::LineSeparator);
-    for (const QString &label : {QStringLiteral("الإجمالي") + under + QStringLiteral("Total"),
-                                 QStringLiteral("الضريبة") + under + QStringLiteral("Tax"),
-                                 QStringLiteral("السعر") + under + QStringLiteral("Price"),
-                                 QStringLiteral("الكمية") + under + QStringLiteral("Qty"),
-                                 QStringLiteral("الصنف / Name"), QStringLiteral("#")})
+    QStringList labels{QStringLiteral("الإجمالي") + under + QStringLiteral("Total"),
+                       QStringLiteral("الضريبة") + under + QStringLiteral("Tax")};
+    if (discounts)
+        labels << QStringLiteral("الخصم") + under + QStringLiteral("Discount");
+    labels << QStringLiteral("السعر") + under + QStringLiteral("Price") << QStringLiteral("الكمية") + under + QStringLiteral("Qty")
+           << QStringLiteral("الصنف / Name") << QStringLiteral("#");
+    for (const QString &label : std::as_const(labels))
         heading.push_back(box(text(label, head), {.padding = all(5), .fillWidth = true, .align = Qt::AlignCenter}));
     table->addRow(heading);
 
@@ -230,25 +239,25 @@ DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firs
     const auto centred = [](DocNodePtr node, double right) {
         return box(std::move(node), {.padding = {0, 0, right, 0}, .fillWidth = true, .align = Qt::AlignCenter});
     };
+    const auto amount = [&](double value) { return centred(text(DoubleActions::formatCurrency(value), figure), 10); };
     const bool arabic = Language::isArabic();
     for (int i = 0; i < lines.size(); ++i) {
         const SellItem &line = lines[i];
         auto name = box(text(SalePaper::lineName(line, type, arabic, false),
                              {.size = 11, .bold = true, .align = Qt::AlignRight,
-                              .dir = SalePaper::nameIsRightToLeft(line) ? Dir::Rtl : Dir::Ltr, .oneLine = true}),
+                              .dir = SalePaper::nameIsRightToLeft(line, type, arabic) ? Dir::Rtl : Dir::Ltr,
+                              .oneLine = true}),
                         {.padding = {4, 0, 10, 0}, .fillWidth = true, .align = Qt::AlignRight | Qt::AlignVCenter});
         // A refund's lines print below zero like its totals, whatever sign it stored them with.
-        const double total = SalePaper::signedAmount(type, (line.price + line.tax) * line.qty);
-        table->addRow({centred(text(DoubleActions::formatCurrency(total), figure), 10),
-                       centred(text(DoubleActions::formatCurrency(SalePaper::signedAmount(type, line.tax * line.qty)),
-                                    figure),
-                               10),
-                       centred(text(DoubleActions::formatCurrency(SalePaper::unitAmount(line.price, line.qty, total)),
-                                    figure),
-                               10),
-                       centred(text(DocFormat::shortest(line.qty), figure), 0), name,
-                       centred(text(QString::number(firstRow + i), figure), 0)},
-                      rowHeight);
+        const SalePaper::LineFigures f = SalePaper::lineFigures(line, type, SalePaper::LinePrice::BeforeDiscountWithoutTax);
+        std::vector<DocNodePtr> cells{amount(f.total), amount(f.tax)};
+        if (discounts)
+            cells.push_back(amount(f.discount));
+        cells.push_back(centred(text(SalePaper::priceText(f.price), figure), 10));
+        cells.push_back(centred(text(DocFormat::shortest(line.qty), figure), 0));
+        cells.push_back(name);
+        cells.push_back(centred(text(QString::number(firstRow + i), figure), 0));
+        table->addRow(cells, rowHeight);
     }
     return table;
 }
@@ -312,6 +321,9 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
     PdfDocument document(QStringLiteral("Invoice ") + sell.invoiceNo);
     const int pages = int(runs.size());
     const QImage picture = DocImage::decode(logo);
+    // Every page has the discount column when a line of the document has a discount.
+    const bool discounts =
+        std::any_of(sell.items.cbegin(), sell.items.cend(), [](const SellItem &line) { return line.discount != 0; });
     for (int p = 0; p < pages; ++p) {
         auto header = headerBand(device, picture, sell, orderNo, p + 1, pages);
         auto heading = title(sell);
@@ -324,9 +336,9 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
             above += node->measure(sectionWidth).height();
         const double area = std::max(0.0, std::min(tableAreaHeight, bodyHeight - above));
         // Should a full page of rows not fit there, every page gets lower rows.
-        const double headingRow = lineTable(sell.type, {}, 0, 0)->measure(sectionWidth).height();
+        const double headingRow = lineTable(sell.type, {}, 0, 0, discounts)->measure(sectionWidth).height();
         const double rowHeight = std::clamp((area - headingRow) / linesPerPage, 16.0, lineHeight);
-        auto lines = box(lineTable(sell.type, runs[p], int(linesPerPage) * p + 1, rowHeight),
+        auto lines = box(lineTable(sell.type, runs[p], int(linesPerPage) * p + 1, rowHeight, discounts),
                          {.height = area, .fillWidth = true, .align = Qt::AlignTop | Qt::AlignRight});
         auto body = column({header, heading, customer, lines, foot}, {.cross = Doc::Cross::Stretch});
         auto page = box(body, {.padding = {15, 0, 45, 0}, .width = bodyWidth, .height = bodyHeight});

@@ -4,6 +4,8 @@
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
+#include "utils/double_actions.h"
+#include "utils/money.h"
 
 #include <cmath>
 
@@ -79,26 +81,74 @@ QString plainName(const QString &name)
     return plain;
 }
 
+bool namesInEnglish(const SellItem &line, bool arabic)
+{
+    if (arabic || !line.nameEn || line.nameEn->trimmed().isEmpty())
+        return false;
+    return line.unitName.isEmpty() || (line.unitNameEn && !line.unitNameEn->trimmed().isEmpty());
+}
+
 QString lineName(const SellItem &line, const QString &type, bool arabic, bool unit)
 {
     const bool adjusts = isAdjustment(type);
-    const bool withUnit = unit && !line.unitName.isEmpty();
+    const bool english = adjusts && namesInEnglish(line, arabic);
+    const QString unitName = english ? line.unitNameEn.value_or(QString()) : line.unitName;
+    const bool withUnit = unit && !unitName.isEmpty();
+    QString name = english ? *line.nameEn : line.name;
+    if (adjusts)
+        name = plainName(name);
     if (!adjusts && !withUnit)
-        return line.name;
-    const QString name = adjusts ? plainName(line.name) : line.name;
+        return name;
     QString out = DocFormat::isolate(name);
     if (adjusts)
         out += QLatin1Char(' ')
-               + (arabic ? QChar(0x2067) + QStringLiteral("(تعديل سعر)") : QChar(0x2066) + QStringLiteral("(price adjustment)"))
-               + QChar(0x2069);
+               + DocFormat::isolate(english ? QStringLiteral("(price adjustment)") : QStringLiteral("(تعديل سعر)"));
     if (withUnit)
-        out += QLatin1Char(' ') + DocFormat::isolate(QLatin1Char('(') + line.unitName + QLatin1Char(')'));
+        out += QLatin1Char(' ') + DocFormat::isolate(QLatin1Char('(') + unitName + QLatin1Char(')'));
     return out;
 }
 
-bool nameIsRightToLeft(const SellItem &line)
+bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic)
 {
-    return line.name.isRightToLeft();
+    return (isAdjustment(type) && namesInEnglish(line, arabic) ? *line.nameEn : line.name).isRightToLeft();
+}
+
+LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice price)
+{
+    const double rate = line.taxPerc() / 100;
+    const double quantity = std::fabs(line.qty);
+    LineFigures f;
+    f.qty = line.qty;
+    f.total = Money::rounded(signedAmount(type, line.totalPrice()));
+    f.tax = Money::rounded(signedAmount(type, line.taxAfterDisc() * quantity));
+    if (price == LinePrice::NetWithTax) {
+        // As totalPrice works it out: the net price with the tax at the line's rate.
+        f.price = unitAmount((line.price - line.discount) * (1 + rate), line.qty, f.total);
+        return f;
+    }
+    f.price = unitAmount(line.price, line.qty, f.total);
+    // Each figure rounded on its own could leave a cent between them: the discount, or
+    // on a line without one the tax, takes it.
+    const double gross = Money::rounded(f.qty * f.price);
+    if (line.discount != 0)
+        f.discount = Money::rounded(gross + f.tax - f.total);
+    else
+        f.tax = Money::rounded(f.total - gross);
+    return f;
+}
+
+QString priceText(double price)
+{
+    // Within a hundredth of a cent of whole cents, as the sums of prices and taxes
+    // that make a unit's price leave it.
+    constexpr double kCentTolerance = 1e-4;
+    const double cents = std::fabs(price * 100 - std::round(price * 100));
+    if (cents < kCentTolerance)
+        return DoubleActions::formatCurrency(price);
+    QString text = Money::fixed(price, 4, true);
+    while (text.endsWith(QLatin1Char('0')) && text.size() - text.indexOf(QLatin1Char('.')) > 3)
+        text.chop(1);
+    return text;
 }
 
 } // namespace SalePaper

@@ -39,14 +39,43 @@ QString a4Title(const QString &type);
 // The line's name without the English suffix that adjustment lines stored before
 // carried (" (Price Adjustment)").
 QString plainName(const QString &name);
-// The name a paper prints for the line: an adjustment line reads "X (price adjustment)"
-// with the words in the paper's language ("X (تعديل سعر)" in Arabic); with `unit`, the
-// line's unit name follows in brackets. Each part is isolated (U+2068 ... U+2069), so
-// an English name inside Arabic words, or the other way round, keeps its order and its
-// brackets.
+// Whether a paper in English can name the line in English: it has an English name (and
+// an English unit name when it has a unit).
+bool namesInEnglish(const SellItem &line, bool arabic);
+// The name a paper prints for the line, in one language. An adjustment line of a note
+// reads "X (price adjustment)" with its English names on a paper in English
+// (namesInEnglish), else "X (تعديل سعر)" with its stored names; any other line reads its
+// stored name. With `unit`, the line's unit name follows in brackets. Each part is
+// isolated (U+2068 ... U+2069), so that brackets and words keep their order in a cell
+// of either direction.
 QString lineName(const SellItem &line, const QString &type, bool arabic, bool unit);
-// Whether the line's name reads right to left (its first strong letter): the direction
-// of the cell it is printed in.
-bool nameIsRightToLeft(const SellItem &line);
+// Whether that name reads right to left: the direction of the cell it is printed in.
+bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic);
+
+// What a paper prints on one line, with the sign the paper gives the document's kind,
+// so that it multiplies out by hand. The A4 paper prints one unit's price before the
+// line's discount and without tax:
+//   quantity × price - discount + tax = total;
+// the 80 mm roll, whose columns carry tax, one unit's net price with tax (after the
+// discount): quantity × price = total.
+// The quantity is the stored one (below zero on a return); the price is as it is
+// (priceText prints it); the other figures are whole cents: the total is the line's
+// amount with tax after its discount, as the totals under the lines add them, and the
+// tax the tax after the discount. The discount is what the quantity × price, the tax
+// and the total leave (0 on the roll); on a line without one the tax is what the total
+// and the quantity × price leave (each rounded on its own could be a cent apart).
+enum class LinePrice { BeforeDiscountWithoutTax, NetWithTax };
+struct LineFigures
+{
+    double qty = 0;
+    double price = 0;
+    double discount = 0;
+    double tax = 0;
+    double total = 0;
+};
+LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice price);
+// A unit price as a paper prints it: two decimals, or up to four when it has more, so
+// that the quantity times the printed price gives the line's gross to the cent.
+QString priceText(double price);
 
 } // namespace SalePaper

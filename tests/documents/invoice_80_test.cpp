@@ -189,27 +189,77 @@ TEST_F(Receipt80, RefundsPrintBelowZeroAndAreTitledByTheirKind)
     }
 }
 
-// A note's line reads "X (price adjustment)" in the paper's language, the stored English
-// suffix gone, and keeps its unit.
-TEST_F(Receipt80, AdjustmentLinesNameTheirAdjustmentInThePapersLanguage)
+// A note's line reads in one language: "X (price adjustment) (unit)" with its English
+// names on a paper in English, "X (تعديل سعر) (unit)" with its Arabic ones otherwise (on
+// a paper in Arabic, or in English when the line has no English names); the stored
+// English suffix is gone.
+TEST_F(Receipt80, AdjustmentLinesReadInOneLanguage)
 {
+    struct Case
+    {
+        const char *language;
+        bool englishNames;
+        const char *shown;
+        std::vector<const char *> absent;
+    };
+    // (The reader gives the isolated words of a right-to-left cell in visual order.)
+    const Case cases[] = {
+        {"ar", true, "مياه (تعديل سعر) (قطعة)", {"djustment", "Water", "Piece"}},
+        {"en", true, "Water (price adjustment) (Piece)", {"مياه", "تعديل", "قطعة", "Adjustment"}},
+        {"en", false, "مياه (تعديل سعر) (قطعة)", {"djustment"}},
+    };
     for (const char *type : {"CreditNote", "DebitNote"}) {
-        const Sell sell = Samples::refund(QString::fromLatin1(type));
-        Language::setCurrent(QStringLiteral("ar"));
-        PdfContent pdf = sale(sell);
-        EXPECT_TRUE(pdf.has(QStringLiteral("مياه (تعديل سعر) (قطعة)"))) << type;
-        EXPECT_FALSE(pdf.has(QStringLiteral("djustment"))) << type;
-
-        Language::setCurrent(QStringLiteral("en"));
-        pdf = sale(sell);
-        // (The reader gives the isolated words of a right-to-left cell as "price( adjustment)".)
-        EXPECT_TRUE(pdf.has(QStringLiteral("مياه price( adjustment) (قطعة)"))) << type;
-        EXPECT_FALSE(pdf.has(QStringLiteral("Price Adjustment"))) << type;
-        EXPECT_FALSE(pdf.has(QStringLiteral("تعديل"))) << type;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(type) + " " + c.language + (c.englishNames ? " with English names" : ""));
+            Sell sell = Samples::refund(QString::fromLatin1(type));
+            if (c.englishNames) {
+                sell.items[0].nameEn = QStringLiteral("Water (Price Adjustment)");
+                sell.items[0].unitNameEn = QStringLiteral("Piece");
+            }
+            Language::setCurrent(QString::fromLatin1(c.language));
+            const PdfContent pdf = sale(sell);
+            EXPECT_TRUE(pdf.has(QString::fromUtf8(c.shown))) << pdf.texts.join(QLatin1Char('\n')).toStdString();
+            for (const char *word : c.absent)
+                EXPECT_FALSE(pdf.has(QString::fromUtf8(word))) << word;
+        }
     }
     // A return's line is the sold line: no adjustment words.
     Language::setCurrent(QStringLiteral("ar"));
     EXPECT_FALSE(sale(Samples::refund(QStringLiteral("Return"))).has(QStringLiteral("تعديل")));
+}
+
+// Each line multiplies out by hand: its quantity times the net price with tax it prints
+// (after the line's discount) is the total it prints, and the totals under the lines are
+// the document's. A unit of 10.35 with 0.80 off reads 1 x 9.55 = 9.55 (not 10.35 and
+// 9.55); two of 13.80 with 1.15 off each read 2 x 12.65 = 25.30; a third off 10 + 15 %
+// reads its net price to four places, 3 x 11.1167 = 33.35.
+TEST_F(Receipt80, EveryLineMultipliesOut)
+{
+    Sell sell = Samples::sell(3);
+    sell.items[0].price = 9;
+    sell.items[0].tax = 1.35;
+    sell.items[0].qty = 1;
+    sell.items[0].discount = 0.8 / 1.15;
+    sell.items[1].price = 12;
+    sell.items[1].tax = 1.8;
+    sell.items[1].discount = 1;
+    sell.items[2].qty = 3;
+    sell.items[2].discount = 1.0 / 3;
+    sell.total = 9.55 + 25.3 + 33.35;
+    sell.tax = 1.25 + 3.3 + 4.35;
+    sell.discount = 0.8 + 2.3 + 1.15;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setCurrent(QString::fromLatin1(language));
+        const PdfContent pdf = sale(sell);
+        for (const char *row : {"9.55 9.55 1 Item 1", "25.30 12.65 2 Item 2", "33.35 11.1167 3 Item 3"})
+            EXPECT_TRUE(pdf.has(QString::fromLatin1(row))) << row << "\n" << pdf.texts.join(QLatin1Char('\n')).toStdString();
+        for (const char *price : {"10.35", "13.80"})
+            EXPECT_FALSE(pdf.pageHasFigure(0, QString::fromLatin1(price))) << price;
+        // The totals stay the document's: 68.20 with 8.90 tax.
+        for (const char *figure : {"68.20", "8.90"})
+            EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
+    }
 }
 
 TEST_F(Receipt80, RollGrowsWithItsLinesAndKeepsOnePage)
@@ -230,6 +280,19 @@ TEST_F(Receipt80, QrCodeHoldsTheTaxInvoicePayload)
     const auto codes = decodeQr(renderPage(m_path, 0));
     ASSERT_EQ(codes.size(), 1);
     EXPECT_EQ(codes[0], qrOf(sell).toLatin1());
+}
+
+// A purchase line's quantity times its printed price with tax is its printed amount:
+// 3.333 + 0.49995 a unit prints 3.833 (3 x 3.833 = 11.50; printed 3.83 it read 11.49).
+TEST_F(Receipt80, PurchaseLinesMultiplyOut)
+{
+    Buy buy = Samples::buy(1);
+    buy.items[0].price = 3.333;
+    buy.items[0].tax = 0.49995;
+    buy.total = 11.5;
+    buy.tax = 1.5;
+    const PdfContent pdf = purchase(buy);
+    EXPECT_TRUE(pdf.has(QStringLiteral("11.50 3.833 3 Line 1"))) << pdf.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Receipt80, PurchaseReceipt)

@@ -89,6 +89,22 @@ TEST_F(PurchaseA4, BoxesCellsAndTotals)
     EXPECT_TRUE(pdf.has(QStringLiteral("0551234567")));
 }
 
+// A line's quantity times its printed price is its printed amount: a price of 3.333
+// prints as it is (3 x 3.333 = 10.00; printed as 3.33 it read 9.99), a whole-cent one
+// with two decimals.
+TEST_F(PurchaseA4, EveryLineMultipliesOut)
+{
+    Buy buy = Samples::buy(2);
+    buy.items[0].price = 3.333;
+    buy.items[0].tax = 0;
+    buy.total = 9.999 + 69;
+    buy.tax = 9;
+    const PdfContent pdf = print(buy);
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("3.333")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("10.00")));
+    EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("20.00")));
+}
+
 // A return brings money back: its lines (stored with positive quantities) and its
 // totals (stored below zero) print below zero, instead of a paper without any total.
 // (The reader gives the cells of the right-to-left table in visual order: "-60.00  ر.س"

@@ -164,8 +164,8 @@ TEST_F(SaleA4, TypeNameFollowsTheInterfaceLanguage)
 
 // A return and a credit note give money back: their line cells and totals print below
 // zero whatever sign they were stored with, a debit note's above; the title names the
-// document in both languages, and a note's line reads "X (price adjustment)" in the
-// interface's language without the stored English suffix.
+// document in both languages, and a note's line without English names reads
+// "X (تعديل سعر)" in either language, without the stored English suffix.
 TEST_F(SaleA4, RefundsPrintBelowZeroAndAreTitledByTheirKind)
 {
     struct Case
@@ -181,7 +181,6 @@ TEST_F(SaleA4, RefundsPrintBelowZeroAndAreTitledByTheirKind)
         {"DebitNote", "Note Debit", "إشعار مدين", "50.00 0.00 25.00 2.0", "00.50 ر.س"}};
     for (const char *language : {"en", "ar"}) {
         Language::setCurrent(QString::fromLatin1(language));
-        const bool arabic = Language::isArabic();
         for (const Case &c : cases) {
             const PdfContent pdf = print(Samples::refund(QString::fromLatin1(c.type)));
             const std::string where = std::string(c.type) + " " + language;
@@ -194,13 +193,65 @@ TEST_F(SaleA4, RefundsPrintBelowZeroAndAreTitledByTheirKind)
             EXPECT_TRUE(pdf.has(QString::fromUtf8(c.line))) << where;
             EXPECT_TRUE(pdf.has(QStringLiteral("Net Total ") + QString::fromUtf8(c.totals))) << where;
             EXPECT_TRUE(pdf.has(QStringLiteral("Price Total ") + QString::fromUtf8(c.totals))) << where;
-            // A note's line names the adjustment in the interface's language.
+            // A note's line names the adjustment in the language of its names.
             const bool adjusts = QString::fromLatin1(c.type) != QLatin1String("Return");
-            EXPECT_EQ(pdf.has(QStringLiteral("تعديل")), adjusts && arabic) << where;
-            EXPECT_EQ(pdf.has(QStringLiteral("(price adjustment) مياه")), adjusts && !arabic) << where;
-            EXPECT_FALSE(pdf.has(QStringLiteral("Adjustment"))) << where;
+            EXPECT_EQ(pdf.has(QStringLiteral("تعديل")), adjusts) << where;
+            EXPECT_FALSE(pdf.has(QStringLiteral("djustment"))) << where;
         }
     }
+}
+
+// A note's line with English names reads "X (price adjustment)" on a paper in English
+// and "X (تعديل سعر)" with its Arabic name on one in Arabic: one language a line.
+TEST_F(SaleA4, AdjustmentLinesReadInThePapersLanguage)
+{
+    for (const char *type : {"CreditNote", "DebitNote"}) {
+        Sell sell = Samples::refund(QString::fromLatin1(type));
+        sell.items[0].nameEn = QStringLiteral("Water");
+        sell.items[0].unitNameEn = QStringLiteral("Piece");
+        Language::setCurrent(QStringLiteral("en"));
+        PdfContent pdf = print(sell);
+        EXPECT_TRUE(pdf.has(QStringLiteral("Water (price adjustment)"))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("مياه"))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("تعديل"))) << type;
+        Language::setCurrent(QStringLiteral("ar"));
+        pdf = print(sell);
+        EXPECT_TRUE(pdf.has(QStringLiteral("تعديل"))) << type;
+        EXPECT_TRUE(pdf.has(QStringLiteral("مياه"))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("Water"))) << type;
+        EXPECT_FALSE(pdf.has(QStringLiteral("djustment"))) << type;
+    }
+}
+
+// Each line multiplies out by hand: quantity × price - discount + tax = total, the
+// discount in a column of its own when a line has one (the totals were right, the
+// lines printed the price and tax before the discount: 10.35 for a line of 9.55).
+TEST_F(SaleA4, EveryLineMultipliesOut)
+{
+    Sell sell = Samples::sell(3);
+    sell.items[0].price = 9;
+    sell.items[0].tax = 1.35;
+    sell.items[0].qty = 1;
+    sell.items[0].discount = 0.8 / 1.15;
+    sell.items[1].price = 12;
+    sell.items[1].tax = 1.8;
+    sell.items[1].discount = 1;
+    sell.total = 9.55 + 25.3 + 23;
+    sell.tax = 1.25 + 3.3 + 3;
+    sell.discount = 0.8 + 2.3;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setCurrent(QString::fromLatin1(language));
+        const PdfContent pdf = print(sell);
+        // Total, tax, discount, price, quantity: 1 x 9.00 - 0.70 + 1.25 = 9.55,
+        // 2 x 12.00 - 2.00 + 3.30 = 25.30, 2 x 10.00 - 0.00 + 3.00 = 23.00.
+        for (const char *row : {"9.55 1.25 0.70 9.00 1", "25.30 3.30 2.00 12.00 2.0", "23.00 3.00 0.00 10.00 2.0"})
+            EXPECT_TRUE(pdf.has(QString::fromLatin1(row))) << row << "\n" << pdf.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
+        EXPECT_FALSE(pdf.pageHasFigure(0, QStringLiteral("10.35")));
+    }
+    // Without a discount on any line, no discount column.
+    EXPECT_FALSE(print(Samples::sell(2)).has(QStringLiteral("Discount")));
 }
 
 TEST_F(SaleA4, EveryPageCarriesTheSameQrCode)

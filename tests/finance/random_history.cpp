@@ -1,5 +1,7 @@
 #include "random_history.h"
 
+#include "money_checks.h"
+
 #include "models/bond.h"
 #include "models/buy.h"
 #include "models/sell.h"
@@ -173,4 +175,7 @@ void RandomHistoryStore::build(quint32 seed, const QDateTime &first, const QDate
     }
     for (const Json &row : db().query("SELECT type, COUNT(*) AS n FROM bonds GROUP BY type"))
         m_types[qs(row["type"].get<std::string>())] = int(row["n"].get<qint64>());
+    // Whatever the history holds, every document's lines add up to its header, total
+    // and tax, to the cent.
+    MoneyChecks::expectLinesAddUp(*m_svc);
 }

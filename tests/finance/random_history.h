@@ -16,7 +16,8 @@
 // The documents are dated in order over [first, last): the helpers stamp returns and
 // notes with the current time, so every voucher a document wrote is dated afterwards
 // with that document's moment (the documents themselves keep their stamps). The stored
-// balances are the voucher writer's own.
+// balances are the voucher writer's own. Once written, every document's lines are
+// checked to add up to its header, total and tax (a failure fails the test using it).
 class RandomHistoryStore : public SeededStore
 {
 public:

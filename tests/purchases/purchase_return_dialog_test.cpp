@@ -342,12 +342,12 @@ TEST_F(PurchaseReturnDialogTest, FullReturnOffersWhatIsLeft)
     ASSERT_TRUE(m_service->purchaseHelper().processReturn(false, *bought.id, QStringLiteral("Return to supplier"), {bottle},
                                                           m_app->user()->id.value_or(QString()), m_app->user()->name));
 
-    // The bottle took back 10.00 and its share of the purchase's tax, 3 x 10 / 32 = 0.94.
+    // The bottle took back 10.00 and its own tax, 1.50; the untaxed cans keep none.
     auto *dialog = openDialog(bought);
     dialog->setFullReturn(true);
     EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("22.00 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("2.06 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("24.06 SAR"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("1.50 SAR"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("23.50 SAR"));
     ASSERT_TRUE(button(dialog, QStringLiteral("processButton"))->isEnabled());
     button(dialog, QStringLiteral("processButton"))->click();
     EXPECT_TRUE(dialog->isClosed());

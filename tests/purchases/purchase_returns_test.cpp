@@ -3,7 +3,10 @@
 #include "models/account.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
 #include "utils/money.h"
+
+#include <QProcess>
 
 namespace {
 const QString kClerk = QStringLiteral("clerk2");
@@ -87,29 +90,38 @@ TEST(PurchaseReturns, PartialReturnTakesItsShare)
     EXPECT_EQ(bonds[1].user, kClerk);
 }
 
-// Discount shares: a purchase of 100 net with 15 tax and 10 discount (total 105).
+// A return takes its lines' own tax, less the share of the purchase's discount its
+// lines are, as the purchase entry works out a purchase's tax: 10 bottles at 10 + 1.5
+// and 10 cans at 10 untaxed, 20 off (200 net, tax 15 less a tenth: 13.5, total 193.5).
 TEST(PurchaseReturns, AmountsOfAPartialReturn)
 {
     Buy original;
-    original.items = {bottles(10, 10)};
-    original.total = 105;
-    original.tax = 15;
-    original.discount = 10;
-    const auto amountsOf = [&](const QList<BuyItem> &lines, bool whole) {
-        return PurchaseHelper::planReturn(PurchaseRemains(original, {}), lines, whole).amounts;
+    original.items = {bottles(10, 10), PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 10, 10, 0)};
+    original.total = 193.5;
+    original.tax = 13.5;
+    original.discount = 20;
+    ASSERT_TRUE(DocumentSupport::linesAddUp(original));
+    struct Case
+    {
+        const char *what;
+        QList<BuyItem> lines;
+        bool whole;
+        double amount, tax, discount;
     };
-    const auto part = amountsOf({bottles(4, 10)}, false);
-    EXPECT_DOUBLE_EQ(part.amount, 40 + 6 - 4);
-    EXPECT_DOUBLE_EQ(part.tax, 6);
-    EXPECT_DOUBLE_EQ(part.discount, 4);
-    const auto whole = amountsOf({}, true);
-    EXPECT_DOUBLE_EQ(whole.amount, 105);
-    EXPECT_DOUBLE_EQ(whole.tax, 15);
-    EXPECT_DOUBLE_EQ(whole.discount, 10);
-    original.total = 0; // nothing to share
-    original.tax = 0;
-    original.discount = 0;
-    EXPECT_DOUBLE_EQ(amountsOf({bottles(4, 10)}, false).amount, 40);
+    const Case cases[] = {
+        // 40 of 200: 4 off, the bottles' 6 of tax less a tenth.
+        {"4 bottles", {bottles(4, 10)}, false, 40 - 4 + 5.4, 5.4, 4},
+        // Untaxed goods take back no tax (a share of the purchase's tax by value gave them 3).
+        {"4 cans", {PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 4, 10, 0)}, false, 36, 0, 4},
+        {"everything", {}, true, 193.5, 13.5, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto plan = PurchaseHelper::planReturn(PurchaseRemains(original, {}), c.lines, c.whole);
+        EXPECT_DOUBLE_EQ(plan.amounts.amount, c.amount);
+        EXPECT_DOUBLE_EQ(plan.amounts.tax, c.tax);
+        EXPECT_DOUBLE_EQ(plan.amounts.discount, c.discount);
+    }
 }
 
 TEST(PurchaseReturns, Refusals)
@@ -275,22 +287,72 @@ TEST(PurchaseReturns, PurchaseReturnsAccountOfTheChart)
             s.addAccount(QStringLiteral("521"), QStringLiteral("مردودات"), QStringLiteral("52"),
                          QStringLiteral("debtor"));
         const Buy original = stockUp(s);
-        const auto stored = giveBack(s, original, {bottles(1)});
-        ASSERT_TRUE(stored);
+        std::string console;
+        const auto stored = giveBack(s, original, {bottles(1)}, &console);
         const auto bonds = s.bonds();
         if (c.credited) {
+            ASSERT_TRUE(stored);
             ASSERT_EQ(bonds.size(), 2u);
             EXPECT_EQ(bonds[1].fromAccount, s.accountId(QString::fromLatin1(c.credited)));
             EXPECT_TRUE(s.alerts().empty());
+            EXPECT_EQ(s.stock(kWater), 19);
         } else {
+            // A refund is stored only with the voucher that moves it.
+            EXPECT_FALSE(stored);
+            EXPECT_EQ(console, "Validation Error - purchases[new]: Account 542 was not found in the chart of accounts: "
+                               "the refund cannot be posted\n");
             EXPECT_EQ(bonds.size(), 1u);
-            const auto alerts = s.alerts();
-            ASSERT_EQ(alerts.size(), 1u);
-            EXPECT_FALSE(alerts[0].isError);
-            EXPECT_EQ(alerts[0].text,
-                      QStringLiteral("Account 542 was not found: a voucher of document 000000002 was not posted."));
+            EXPECT_EQ(s.count("purchases"), 1);
+            EXPECT_EQ(s.stock(kWater), 20);
         }
-        EXPECT_EQ(s.stock(kWater), 19);
+    }
+}
+
+// A return carries as its cash and e-payment what its vouchers brought back into the
+// cash box and the e-payment account (below zero), and is refused when the account
+// the purchase was paid from has left the chart.
+TEST(PurchaseReturns, WhatARefundCarriesIsWhatItsVouchersMoved)
+{
+    struct Case
+    {
+        const char *type;
+        double cash, ePayment; // of the purchase of 115
+        const char *removed;   // taken out of the chart after the purchase, or nullptr
+        std::vector<std::pair<double, double>> returns; // cash and e-payment of each return of 5 bottles
+    };
+    const Case cases[] = {
+        {"Cash", 115, 0, nullptr, {{-57.5, 0}, {-57.5, 0}}},
+        {"E-Payment", 0, 115, nullptr, {{0, -57.5}, {0, -57.5}}},
+        {"Delayed", 0, 0, nullptr, {{0, 0}, {0, 0}}},
+        {"Dual", 100, 15, nullptr, {{-57.5, 0}, {-42.5, -15}}},
+        {"E-Payment", 0, 115, "12102", {}},
+        {"Cash", 115, 0, "12101", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.removed ? std::string(" without ") + c.removed : std::string()));
+        PurchaseStore s;
+        Buy p = s.purchase(QString::fromLatin1(c.type), {bottles(10)});
+        p.cash = c.cash;
+        p.ePayment = c.ePayment;
+        const auto original = s.purchases().createPurchase(p);
+        ASSERT_TRUE(original);
+        if (c.removed) {
+            s.removeAccount(QString::fromLatin1(c.removed));
+            std::string console;
+            EXPECT_FALSE(giveBack(s, *original, {bottles(5)}, &console));
+            EXPECT_EQ(console, std::string("Validation Error - purchases[new]: Account ") + c.removed
+                                   + " was not found in the chart of accounts: the refund cannot be posted\n");
+            EXPECT_EQ(s.count("purchases"), 1);
+            EXPECT_EQ(s.stock(kWater), 20);
+            continue;
+        }
+        for (const auto &[cash, ePayment] : c.returns) {
+            const auto back = giveBack(s, *original, {bottles(5)});
+            ASSERT_TRUE(back);
+            EXPECT_DOUBLE_EQ(back->cash, cash);
+            EXPECT_DOUBLE_EQ(back->ePayment, ePayment);
+            EXPECT_DOUBLE_EQ(back->total, -57.5);
+        }
     }
 }
 
@@ -372,4 +434,34 @@ TEST(PurchaseReturns, ReturnsInPartsAddUpToThePurchase)
     }
     EXPECT_EQ(returned, -Money::cents(original->total));
     EXPECT_EQ(Money::cents(s.balance(QStringLiteral("12101"))), 0);
+}
+
+// store_check names a document whose tax is not what its lines' taxes add up to, a
+// sale's (after each line's discount) and a purchase's (less the discount's share),
+// as it names one whose total is off; documents written by the program pass.
+TEST(PurchaseReturns, TheStoreCheckReadsTheTaxOfEveryDocument)
+{
+    PurchaseStore s;
+    const Buy original = stockUp(s);
+    ASSERT_TRUE(giveBack(s, original, {bottles(3)}));
+    const auto sale = s.svc().salesHelper().createSale(
+        paidSale(QStringLiteral("Cash"), {seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 2, 10, 1.5)},
+                 QStringLiteral("clerk"), QStringLiteral("Clerk")));
+    ASSERT_TRUE(sale);
+    const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
+    const auto run = [&] {
+        QProcess process;
+        process.start(check, {s.db().path()});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return process.readAllStandardOutput().toStdString();
+    };
+    // (The seeded stock is typed without movements: store_check names it; nothing else.)
+    EXPECT_EQ(run().find("its lines"), std::string::npos);
+
+    s.db().exec("UPDATE sales SET tax = 3.01");
+    s.db().exec("UPDATE purchases SET tax = tax + 0.01 WHERE type = 'Return'");
+    const std::string report = run();
+    for (const char *expected : {"sale 000000001 (Cash): its lines' tax adds up to 3.0000 but its tax is 3.0100",
+                                 "purchase 000000002 (Return): its lines' tax adds up to -4.5000 but its tax is -4.4900"})
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
 }

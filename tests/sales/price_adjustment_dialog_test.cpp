@@ -100,11 +100,10 @@ TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
     }
 }
 
-// A note stores what it changes of the sale's running sum in cents: a bottle sold at
-// 1.00 with 15 % tax (1.15) lowered to 0.50 moves the lines' sum from 1.15 to 0.575
-// (0.58 in cents): the credit note stores 0.57, and the debit note raising it back to
-// 1.00 the same. The dialog shows what will be stored, with the subtotal its paper
-// prints (the total less the tax), not the lines' own 0.575.
+// A note stores what its lines come to, in cents: a bottle sold at 1.00 with 15 % tax
+// (1.15) lowered to 0.50 is a credit of 0.575, stored as 0.58 with its tax 0.075 as
+// 0.08, and the debit note raising it back to 1.00 the same. The dialog shows what will
+// be stored, with the subtotal its paper prints (the total less the tax).
 TEST_F(PriceAdjustmentDialogTest, TheTotalShownIsTheTotalStored)
 {
     openStore();
@@ -120,12 +119,12 @@ TEST_F(PriceAdjustmentDialogTest, TheTotalShownIsTheTotalStored)
         PriceAdjustmentDialog *dialog = c.credit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
                                                  : openNote<DebitNoteDialog>(sale);
         QTest::keyClicks(dialog->priceField(0), c.typed);
-        EXPECT_EQ(labelOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("0.49"));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("0.50"));
         EXPECT_EQ(labelOf(dialog, QStringLiteral("taxValue")), QStringLiteral("0.08"));
-        EXPECT_EQ(labelOf(dialog, QStringLiteral("totalValue")), QStringLiteral("0.57"));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("totalValue")), QStringLiteral("0.58"));
         dialog->createButton()->click();
         ASSERT_TRUE(m_note);
-        EXPECT_EQ(DoubleActions::formatCurrency(m_note->total), QStringLiteral("0.57"));
+        EXPECT_EQ(DoubleActions::formatCurrency(m_note->total), QStringLiteral("0.58"));
         EXPECT_EQ(DoubleActions::formatCurrency(m_note->tax), QStringLiteral("0.08"));
     }
 }

@@ -4,7 +4,9 @@
 #include "sales_fixture.h"
 
 #include "models/account.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
+#include "utils/money.h"
 
 #include <map>
 
@@ -166,6 +168,83 @@ TEST(ReturnsAfterNotes, WholeReturnUndoesTheSaleAndEverythingAgainstIt)
                          EXPECT_FALSE(s.sales().processReturn(true, *stored->id, QString(), {}, kNotesClerk,
                                                               kNotesClerkName));
                      }).empty());
+    }
+}
+
+// The document that brings back what is left of a sale refunds exactly what is left,
+// and its lines come to it: the cents the earlier documents' rounding left over go into
+// its lines, so that every document's lines add up to its header, total and tax, to the
+// cent, and the refunds add up to what the sale and its notes charged.
+TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
+{
+    enum class Step { Credit, Debit, ReturnOne, ReturnRest, CreditRest };
+    struct Case
+    {
+        const char *what;
+        SellItem sold; // two units
+        SellItem note; // per unit, for both units
+        std::vector<Step> steps;
+        double last; // the last document's total
+    };
+    // 1,000 + 150 tax a unit, a note of 1 + 0.10 (10 %): a unit then reads 999 at a rate of
+    // 15.01 %, so its lines alone come to 5 cents more than is left.
+    const SellItem dear = bottlesAt(2, 1000, 150);
+    const SellItem creditOne = bottlesAt(2, 1, 0.1);
+    // 20.90 + 3.135 a unit: each unit comes to 24.035 (24.034999... as a double, 24.03),
+    // the two to 48.07.
+    const SellItem halves = bottlesAt(2, 20.9, 3.135);
+    SellItem wholeUnit = bottlesAt(1, 20.9, 3.135);
+    const Case cases[] = {
+        {"credit at another rate, then everything back", dear, creditOne, {Step::Credit, Step::ReturnRest}, -2297.8},
+        {"credit, a unit, then the other", dear, creditOne, {Step::Credit, Step::ReturnOne, Step::ReturnRest}, -1148.85},
+        {"debit at another rate, then everything back", dear, creditOne, {Step::Debit, Step::ReturnRest}, -2302.2},
+        {"half cents, a unit at a time", halves, wholeUnit, {Step::ReturnOne, Step::ReturnRest}, -24.04},
+        {"half cents, a unit, then a credit of the other's price", halves, wholeUnit,
+         {Step::ReturnOne, Step::CreditRest}, 24.04},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        const auto stored = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {c.sold}));
+        ASSERT_TRUE(stored);
+        std::optional<Sell> done;
+        for (Step step : c.steps) {
+            SellItem note = c.note;
+            switch (step) {
+            case Step::Credit:
+                done = s.sales().createCreditNote({note}, *stored->id, QString(), kNotesClerk, kNotesClerkName);
+                break;
+            case Step::Debit:
+                done = s.sales().createDebitNote({note}, *stored->id, QString(), kNotesClerk, kNotesClerkName);
+                break;
+            case Step::ReturnOne:
+                done = s.sales().processReturn(false, *stored->id, QString(), {bottlesAt(1, c.sold.price)},
+                                               kNotesClerk, kNotesClerkName);
+                break;
+            case Step::ReturnRest:
+                done = s.sales().processReturn(true, *stored->id, QString(), {}, kNotesClerk, kNotesClerkName);
+                break;
+            case Step::CreditRest:
+                done = s.sales().createCreditNote({note}, *stored->id, QString(), kNotesClerk, kNotesClerkName);
+                break;
+            }
+            ASSERT_TRUE(done) << int(step);
+        }
+        EXPECT_DOUBLE_EQ(done->total, c.last);
+
+        Money::Cents charged = 0, refunded = 0;
+        for (const Sell &d : s.sales().findSales()) {
+            SCOPED_TRACE(d.invoiceNo.toStdString() + " " + d.type.toStdString());
+            EXPECT_EQ(Money::cents(DocumentSupport::linesTotal(d)), Money::cents(d.total));
+            EXPECT_EQ(Money::cents(DocumentSupport::linesTax(d)), Money::cents(d.tax));
+            if (d.type == QLatin1String("Return") || d.type == QLatin1String("CreditNote"))
+                refunded += Money::cents(std::abs(d.total));
+            else
+                charged += Money::cents(d.total);
+        }
+        EXPECT_EQ(refunded, charged);
+        // The drawer holds nothing of the sale any more.
+        EXPECT_NEAR(s.balance(QStringLiteral("12101")), 0, 1e-9);
     }
 }
 

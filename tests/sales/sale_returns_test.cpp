@@ -1,6 +1,7 @@
 #include "sales_fixture.h"
 
 #include "documents/sale_paper.h"
+#include "l10n/language.h"
 #include "models/sell_item_list.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
@@ -266,21 +267,73 @@ TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
     EXPECT_EQ(s.balance(QStringLiteral("422")), -26);
 }
 
-TEST(SaleReturn, WithoutTheReturnsAccountTheReturnIsStoredWithAWarning)
+// A refund is stored only with the vouchers that move it: when an account its vouchers
+// need has left the chart (the returns account, or where the sale left its money), the
+// return or credit note is refused, in the interface language, and nothing is stored.
+TEST(SaleRefund, AMissingAccountOnItsWayRefusesTheRefund)
 {
-    SalesStore s;
-    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
-                                                    {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3)}));
-    s.removeAccount(QStringLiteral("422"));
-    const auto stored = returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)});
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->items.size(), 1);
-    EXPECT_EQ(s.stock(kJuice), 4);
-    EXPECT_EQ(s.bonds().size(), 1u);
-    const auto shown = s.alerts();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown[0].isError);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Account 422 was not found: a voucher of document 000000002 was not posted."));
+    const QString saved = Language::current();
+    struct Case
+    {
+        const char *what;
+        const char *type;       // of the sale
+        const char *removed;    // the account taken out of the chart after the sale
+        const char *refund;     // "return", "whole" or "credit"
+    };
+    const Case cases[] = {
+        {"return without 422", "Cash", "422", "return"},
+        {"whole return without 422", "E-Payment", "422", "whole"},
+        {"credit note without 422", "Cash", "422", "credit"},
+        {"return of a cash sale without its cash box", "Cash", "12101", "return"},
+        {"credit note of a credit sale without its customer", "Delayed", "125001", "credit"},
+    };
+    for (const char *language : {"en", "ar"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.what);
+            Language::setCurrent(QString::fromLatin1(language));
+            SalesStore s;
+            Sell sale = SalesStore::sale(QString::fromLatin1(c.type),
+                                         {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3, 0.45)});
+            if (sale.type == QLatin1String("Delayed")) {
+                sale.customer = s.accountId(QStringLiteral("125001"));
+                sale.customerName = QStringLiteral("Sami");
+            }
+            const Sell stored = storeSale(s, sale);
+            const QString removedId = s.accountId(QString::fromLatin1(c.removed));
+            s.removeAccount(QString::fromLatin1(c.removed));
+            // The returns account is named by its number, an account the sale's money
+            // went to by its id (it is no longer in the chart to be numbered).
+            const QString named = QString::fromLatin1(c.removed) == QLatin1String("422") ? QStringLiteral("422") : removedId;
+            const int bonds = int(s.bonds().size());
+            const double stock = s.stock(kJuice);
+
+            std::optional<Sell> result;
+            const std::string printed = consoleOf([&] {
+                const QString refund = QString::fromLatin1(c.refund);
+                if (refund == QLatin1String("credit"))
+                    result = s.sales().createCreditNote({SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 1, 0.15)},
+                                                        *stored.id, QString(), kClerk, kClerkName);
+                else
+                    result = s.sales().processReturn(refund == QLatin1String("whole"), *stored.id, QString(),
+                                                     {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3, 0.45)},
+                                                     kClerk, kClerkName);
+            });
+            EXPECT_FALSE(result);
+            const QString english = QStringLiteral("Account ") + named
+                                    + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted");
+            const QString arabic = QStringLiteral("الحساب ") + QChar(0x2066) + named + QChar(0x2069)
+                                   + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد");
+            EXPECT_EQ(printed, refusal((QString::fromLatin1(language) == QLatin1String("ar") ? arabic : english)
+                                           .toUtf8()
+                                           .constData()));
+            EXPECT_EQ(s.count("sales"), 1);
+            EXPECT_EQ(s.count("sales_items"), 1);
+            EXPECT_EQ(int(s.bonds().size()), bonds);
+            EXPECT_EQ(s.stock(kJuice), stock);
+            EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000001"));
+        }
+    }
+    Language::setCurrent(saved);
 }
 
 TEST(SaleReturn, FailureInTheMiddleLeavesNothing)

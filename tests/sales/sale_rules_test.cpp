@@ -427,6 +427,59 @@ TEST(SaleAmounts, AmountsThatAreNotFiniteNumbersRefuseReturnsAndNotes)
     }
 }
 
+// What one sale is owed for, the sale with its debit notes, stays within the bound of an
+// amount: a debit note that would take it past 1e12 is refused, in the interface
+// language, and nothing of it is stored.
+TEST(SaleAmounts, DebitNotesKeepWhatASaleIsOwedWithinTheBound)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<double> raises; // per unit, of the one bottle sold at 1,000
+        int accepted;               // how many of them are stored
+    };
+    const Case cases[] = {
+        {"two notes of 1e12", {1e12, 1e12}, 0},
+        {"up to the bound exactly", {1e12 - 1000}, 1},
+        {"a cent past it", {1e12 - 1000, 0.01}, 1},
+        {"two halves", {5e11 - 500, 5e11 - 500}, 2},
+    };
+    for (const char *language : {"en", "ar"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.what);
+            SalesStore s;
+            const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Delayed"), {bottles(1, 1000)}));
+            ASSERT_TRUE(sale);
+            int stored = 0;
+            for (size_t i = 0; i < c.raises.size(); ++i) {
+                std::optional<Sell> note;
+                Language::setCurrent(QString::fromLatin1(language));
+                const std::string printed = consoleOf([&] {
+                    note = s.sales().createDebitNote({bottles(1, c.raises[i])}, *sale->id, QString(), kClerk,
+                                                     kClerkName);
+                });
+                Language::setCurrent(QStringLiteral("en"));
+                if (int(i) < c.accepted) {
+                    EXPECT_TRUE(note) << printed;
+                    stored += note ? 1 : 0;
+                    continue;
+                }
+                EXPECT_FALSE(note);
+                EXPECT_EQ(printed, refusal(std::string(language) == "en"
+                                               ? "The sale and its debit notes together cannot exceed 1,000,000,000,000"
+                                               : "لا يمكن أن يتجاوز البيع مع إشعاراته المدينة معًا \u2066"
+                                                 "1,000,000,000,000\u2069"));
+            }
+            EXPECT_EQ(s.count("sales"), 1 + stored);
+            double owed = 0;
+            for (const Sell &d : s.sales().findSales())
+                owed += d.total;
+            EXPECT_LE(owed, 1e12);
+            EXPECT_LE(s.balance(QStringLiteral("125")), 1e12);
+        }
+    }
+}
+
 // A credit sale naming an id that is no account of the chart is owed by the
 // customers' group account, as a sale without a customer, and a warning names the id.
 TEST(CreditSale, CustomerOutsideTheChartIsOwedThroughTheGroupAccount)

@@ -82,23 +82,69 @@ double linesTotal(const Sell &document)
     return sum;
 }
 
-double linesTotal(const Buy &document)
+double linesTax(const Sell &document)
 {
     double sum = 0;
-    for (const BuyItem &line : document.items)
-        sum += std::abs(line.qty) * line.price;
-    const double figure = sum - std::abs(document.discount) + std::abs(document.tax);
+    for (const SellItem &line : document.items)
+        sum += line.taxAfterDisc() * line.qty;
+    return sum;
+}
+
+namespace {
+
+// A purchase's lines as positive figures: quantity × price, and tax before the discount.
+struct BoughtLines
+{
+    double net = 0;
+    double tax = 0;
+};
+
+BoughtLines boughtLines(const Buy &document)
+{
+    BoughtLines sum;
+    for (const BuyItem &line : document.items) {
+        sum.net += std::abs(line.qty) * line.price;
+        sum.tax += std::abs(line.qty) * line.tax;
+    }
+    return sum;
+}
+
+double boughtTax(const Buy &document, const BoughtLines &lines)
+{
+    const double discount = std::abs(document.discount);
+    if (discount == 0 || !(lines.net > 0))
+        return lines.tax;
+    return lines.tax * (lines.net - discount) / lines.net;
+}
+
+double signedAs(const Buy &document, double figure)
+{
     return document.total < 0 ? -figure : figure;
+}
+
+} // namespace
+
+double linesTotal(const Buy &document)
+{
+    const BoughtLines lines = boughtLines(document);
+    return signedAs(document, lines.net - std::abs(document.discount) + boughtTax(document, lines));
+}
+
+double linesTax(const Buy &document)
+{
+    return signedAs(document, boughtTax(document, boughtLines(document)));
 }
 
 bool linesAddUp(const Sell &document)
 {
-    return std::abs(Money::cents(linesTotal(document)) - Money::cents(document.total)) <= kSaleLinesCents;
+    return Money::cents(linesTotal(document)) == Money::cents(document.total)
+           && Money::cents(linesTax(document)) == Money::cents(document.tax);
 }
 
 bool linesAddUp(const Buy &document)
 {
-    return std::abs(Money::cents(linesTotal(document)) - Money::cents(document.total)) <= kPurchaseLinesCents;
+    return Money::cents(linesTotal(document)) == Money::cents(document.total)
+           && Money::cents(linesTax(document)) == Money::cents(document.tax);
 }
 
 PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)
@@ -152,6 +198,17 @@ void postVoucher(DatabaseService &service, const QString &fromId, const QString 
         service.bondHelper().createDocumentBond(bond);
     else
         service.bondHelper().createBond(bond);
+}
+
+QString missingRouteText(const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return QString();
+    const QString accounts = missing.join(QStringLiteral(", "));
+    return S::t(QStringLiteral("Account ") + accounts
+                    + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted"),
+                QStringLiteral("الحساب ") + QChar(0x2066) + accounts + QChar(0x2069)
+                    + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد"));
 }
 
 void warnMissingAccounts(DatabaseService &service, const char *titleEnglish, const char *titleArabic,

@@ -76,23 +76,17 @@ QString amountRefusal(AmountCheck check);
 
 // --- Lines against the header -------------------------------------------------------
 
-// What a document's stored lines add up to, signed as its header's total. A sales
-// document's lines carry every part of its amount: their totals, tax after each line's
-// discount (a return's lines have negative quantities). A purchase's lines carry
-// neither the invoice discount nor the tax after it: their quantity × price, less the
-// header's discount, with the header's tax.
+// What a document's stored lines add up to, signed as its header's figures. A sales
+// document's lines carry every part of its amount: their totals, and their tax after
+// each line's discount (a return's lines have negative quantities). A purchase's lines
+// carry no discount: their quantity × price less the header's discount, and their tax
+// less its share of that discount (the discount's part of the lines' quantity × price),
+// as the purchase entry works out its tax.
 double linesTotal(const Sell &document);
+double linesTax(const Sell &document);
 double linesTotal(const Buy &document);
-// How far a header's total may be from its lines, in whole cents between the lines'
-// figure rounded to the cent and the total. A sale's total is its lines rounded to the
-// cent; a return's or a note's is what its lines change the sale's running sum by, in
-// cents (the cents after less the cents before: less than a cent from the lines
-// themselves): one cent either way. A purchase's total and tax are each rounded on
-// their own, and a purchase return's as running sums, the last return taking what the
-// others left: two cents either way.
-inline constexpr qint64 kSaleLinesCents = 1;
-inline constexpr qint64 kPurchaseLinesCents = 2;
-// The lines' figure is within the bound of the total.
+double linesTax(const Buy &document);
+// The lines add up to the header to the cent, total and tax.
 bool linesAddUp(const Sell &document);
 bool linesAddUp(const Buy &document);
 
@@ -126,6 +120,10 @@ void postVoucher(DatabaseService &service, const QString &fromId, const QString 
     postVoucher(service, fromId, fromName, toId, toName, amount, type, note, document.createdAt, document.user,
                 document.userName);
 }
+
+// The refusal of a refund whose vouchers need accounts that are not in the chart,
+// naming them, in the interface language; empty when none is missing.
+QString missingRouteText(const QStringList &missing);
 
 // A warning alert, titled in the interface language, for each missing account.
 void warnMissingAccounts(DatabaseService &service, const char *titleEnglish, const char *titleArabic,

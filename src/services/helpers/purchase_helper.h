@@ -108,8 +108,28 @@ private:
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing);
-    void createReturnAccountingEntries(const Buy &original, const Buy &document, double amount, double returnedBefore,
-                                       QStringList &missing);
+
+    // What a return's refund moves: from the purchase-returns account to where the
+    // purchase was paid from (`value` above zero), in whole cents.
+    struct RefundMove
+    {
+        QString accountId;
+        QString name; // written into the voucher
+        double value = 0;
+    };
+    // The parts of a refund a return stores: minus what came back into the cash box and
+    // the e-payment account.
+    struct RefundSplit
+    {
+        double cash = 0;
+        double ePayment = 0;
+    };
+    // The refund of a return of `amount` of the original purchase after earlier
+    // returns of `returnedBefore`; nothing is posted yet.
+    std::vector<RefundMove> planReturnRefund(const Buy &original, double amount, double returnedBefore,
+                                             QStringList &missing) const;
+    RefundSplit splitOf(const std::vector<RefundMove> &moves) const;
+    void postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

@@ -87,49 +87,74 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
 // to where the purchase was paid from: the cash box, the e-payment account (a split
 // purchase gets its cash back first, then the e-payment part, net of what its
 // earlier returns took), or what is owed to the supplier for a "Delayed" one.
-void PurchaseHelper::createReturnAccountingEntries(const Buy &original, const Buy &document, double amount,
-                                                   double returnedBefore, QStringList &missing)
+std::vector<PurchaseHelper::RefundMove> PurchaseHelper::planReturnRefund(const Buy &original, double amount,
+                                                                         double returnedBefore,
+                                                                         QStringList &missing) const
 {
     const QString &type = original.type;
     const bool delayed = type == QLatin1String("Delayed");
     if (!delayed && !paidOnTheSpot(type))
-        return;
-    const Account *returns = purchaseReturnsAccount();
-    if (!returns) {
+        return {};
+    if (!purchaseReturnsAccount()) {
         addMissing(missing, kReturns);
-        return;
+        return {};
     }
-    const QString returnsId = returns->id.value_or(QString());
-    const QString note = QStringLiteral("Purchase Return ") + document.invoiceNo;
-    auto refund = [&](const std::optional<Side> &payer, const QString &accountNo, double value) {
-        if (!(cents(value) > 0))
+    std::vector<RefundMove> out;
+    auto refund = [&](const std::optional<Side> &payer, const QString &accountNo, Money::Cents value) {
+        if (value <= 0)
             return;
         if (!payer) {
             addMissing(missing, accountNo);
             return;
         }
-        postVoucher(m_service, returnsId, kReturnsName, payer->id, payer->name, value,
-                    QStringLiteral("purchase_return"), note, document);
+        out.push_back({payer->id, payer->name, double(value) / 100.0});
     };
-
+    const Money::Cents cents = Money::cents(amount);
     if (delayed) {
-        if (const std::optional<Side> supplier = supplierSide(m_service, original, missing))
-            refund(supplier, kSuppliers, amount);
-        return;
+        QStringList unused;
+        if (const std::optional<Side> supplier = supplierSide(m_service, original, unused))
+            refund(supplier, kSuppliers, cents);
+        else
+            addMissing(missing, kSuppliers);
+        return out;
     }
     const std::optional<Side> cash = sideOf(getAccountByNo(kCash), kCashName);
     if (type == QLatin1String("E-Payment")) {
-        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, amount);
+        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, cents);
     } else if (type == QLatin1String("Dual")) {
-        // In cents: both vouchers carry whole cents.
-        const qint64 cashLeft = std::max<qint64>(0, Money::cents(original.cash) - Money::cents(returnedBefore));
-        const qint64 fromCash = std::min(Money::cents(amount), cashLeft);
-        refund(cash, kCash, double(fromCash) / 100.0);
-        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment,
-               double(Money::cents(amount) - fromCash) / 100.0);
+        const Money::Cents cashLeft = std::max<Money::Cents>(0, Money::cents(original.cash) - Money::cents(returnedBefore));
+        const Money::Cents fromCash = std::min(cents, cashLeft);
+        refund(cash, kCash, fromCash);
+        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, cents - fromCash);
     } else {
-        refund(cash, kCash, amount);
+        refund(cash, kCash, cents);
     }
+    return out;
+}
+
+PurchaseHelper::RefundSplit PurchaseHelper::splitOf(const std::vector<RefundMove> &moves) const
+{
+    const Account *cash = getAccountByNo(kCash);
+    const Account *ePayment = getAccountByNo(kEPayment);
+    Money::Cents toCash = 0, toEPayment = 0;
+    for (const RefundMove &m : moves) {
+        if (cash && m.accountId == cash->id.value_or(QString()))
+            toCash += Money::cents(m.value);
+        else if (ePayment && m.accountId == ePayment->id.value_or(QString()))
+            toEPayment += Money::cents(m.value);
+    }
+    return {-double(toCash) / 100.0, -double(toEPayment) / 100.0};
+}
+
+void PurchaseHelper::postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves)
+{
+    const Account *returns = purchaseReturnsAccount();
+    if (!returns)
+        return; // no move was planned without it
+    const QString note = QStringLiteral("Purchase Return ") + document.invoiceNo;
+    for (const RefundMove &m : moves)
+        postVoucher(m_service, returns->id.value_or(QString()), kReturnsName, m.accountId, m.name, m.value,
+                    QStringLiteral("purchase_return"), note, document);
 }
 
 void PurchaseHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const

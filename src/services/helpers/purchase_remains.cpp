@@ -51,7 +51,6 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
         m_returnedDiscount += std::abs(document->discount);
         for (const BuyItem &line : document->items) {
             double left = std::abs(line.qty);
-            m_returnedSubtotal += left * line.price;
             for (qsizetype bought : matching(line, false)) {
                 if (!(left > kLeftTolerance))
                     break;
@@ -135,20 +134,51 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
     return copy;
 }
 
-PurchaseRemains::Amounts PurchaseRemains::amounts(double subtotal, bool everything) const
+PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
 {
     const Buy &p = m_purchase;
-    if (everything)
-        return {std::max(0.0, boughtCentsApart(m_returnedTotal, p.total)), std::max(0.0, boughtCentsApart(m_returnedTax, p.tax)),
+    double subtotal = 0, rawTax = 0;
+    for (const BuyItem &line : lines) {
+        subtotal += std::abs(line.qty) * line.price;
+        rawTax += std::abs(line.qty) * line.tax;
+    }
+    // The tax of lines worth `net` before a discount of `discount`, as the purchase
+    // entry works it out: their tax less the discount's share of it.
+    const auto taxAfter = [](double tax, double net, double discount) {
+        return discount != 0 && net > 0 ? tax * (net - discount) / net : tax;
+    };
+
+    if (!everything) {
+        double bought = 0;
+        for (const BuyItem &line : p.items)
+            bought += std::abs(line.qty) * line.price;
+        Amounts out;
+        out.discount = bought > 0 ? std::max(0.0, Money::rounded(std::abs(p.discount) * subtotal / bought)) : 0.0;
+        const double tax = taxAfter(rawTax, subtotal, out.discount);
+        out.tax = Money::rounded(tax);
+        out.amount = Money::rounded(subtotal - out.discount + tax);
+        return out;
+    }
+
+    Amounts out{std::max(0.0, boughtCentsApart(m_returnedTotal, p.total)),
+                std::max(0.0, boughtCentsApart(m_returnedTax, p.tax)),
                 std::max(0.0, boughtCentsApart(m_returnedDiscount, p.discount))};
-    // The lines' share of the purchase before tax and discount.
-    const double net = p.total - p.tax + p.discount;
-    const auto share = [&](double part, double lines) { return net > 0 ? part * lines / net : 0.0; };
-    const double before = m_returnedSubtotal, after = m_returnedSubtotal + subtotal;
-    Amounts out;
-    out.tax = boughtCentsApart(share(p.tax, before), share(p.tax, after));
-    out.discount = boughtCentsApart(share(p.discount, before), share(p.discount, after));
-    const Money::Cents lines = Money::cents(after) - Money::cents(before);
-    out.amount = double(lines + Money::cents(out.tax) - Money::cents(out.discount)) / 100.0;
+    const double tax = taxAfter(rawTax, subtotal, out.discount);
+    if (Money::cents(subtotal - out.discount + tax) == Money::cents(out.amount) && Money::cents(tax) == Money::cents(out.tax))
+        return out; // the lines already come to it
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].qty != 0
+            && (at < 0 || std::abs(lines[i].qty) * lines[i].price >= std::abs(lines[at].qty) * lines[at].price))
+            at = i;
+    // What the lines must come to before the discount, and their tax before it.
+    const double net = out.amount - out.tax + out.discount;
+    if (at < 0 || !(net - out.discount > 0))
+        return out;
+    const double taxBefore = out.discount != 0 ? out.tax * net / (net - out.discount) : out.tax;
+    BuyItem &line = lines[at];
+    const double qty = std::abs(line.qty);
+    line.price = (net - (subtotal - qty * line.price)) / qty;
+    line.tax = (taxBefore - (rawTax - qty * line.tax)) / qty;
     return out;
 }

@@ -57,12 +57,14 @@ public:
     // A bought line with the given quantity, under no id and no purchase.
     BuyItem boughtLine(qsizetype line, double qty) const;
 
-    // What a return of lines worth `subtotal` (quantity × price) takes back: its
-    // share of the purchase's tax and discount, each rounded as a running sum over the
-    // purchase's returns (the cents after less the cents before), so that the returns
-    // of a purchase add up to it; a return of everything left takes exactly what the
-    // earlier returns left.
-    Amounts amounts(double subtotal, bool everything) const;
+    // What a return of these lines takes back, to the cent, as its lines come to: their
+    // share of the purchase's discount (the part of the bought lines' quantity × price
+    // they are), their tax less that discount's share of it, and their quantity × price
+    // less the discount with that tax. A return of everything left takes exactly what
+    // the earlier returns left of the purchase's total, tax and discount: its line of
+    // largest quantity × price (the last of equals) takes in its price and tax the cents
+    // the earlier roundings left over, so that its lines come to it as well.
+    Amounts settle(QList<BuyItem> &lines, bool everything) const;
 
 private:
     QList<qsizetype> matching(const BuyItem &line, bool strict) const;
@@ -73,5 +75,4 @@ private:
     double m_returnedTotal = 0;
     double m_returnedTax = 0;
     double m_returnedDiscount = 0;
-    double m_returnedSubtotal = 0; // the earlier returns' lines, quantity × price
 };

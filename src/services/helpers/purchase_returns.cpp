@@ -66,15 +66,16 @@ PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(const PurchaseRemains &rem
     ReturnPlan plan;
     const Buy &original = remains.purchase();
     if (wholePurchase) {
+        // Everything the purchase took, whatever earlier returns did (validation
+        // refuses a whole return after any).
         for (qsizetype i = 0; i < original.items.size(); ++i)
             plan.lines.append(remains.boughtLine(i, original.items[i].qty));
-        plan.amounts = {Money::rounded(original.total), Money::rounded(original.tax), Money::rounded(original.discount)};
+        plan.amounts = remains.settle(plan.lines, true);
         return plan;
     }
     QHash<qsizetype, double> taking;
     plan.lines = boughtLinesOf(remains, lines, taking);
-    plan.amounts = remains.amounts(calculateSubtotal(plan.lines),
-                                   !plan.lines.isEmpty() && remains.takesEverything(taking));
+    plan.amounts = remains.settle(plan.lines, !plan.lines.isEmpty() && remains.takesEverything(taking));
     return plan;
 }
 
@@ -133,6 +134,13 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     if ((wholePurchase && remains.returnedBefore())
         || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
+    // A refund is stored only with the vouchers that move it.
+    if (out.isEmpty()) {
+        QStringList missing;
+        planReturnRefund(original, amount, remains.returnedTotal(), missing);
+        if (!missing.isEmpty())
+            out << DocumentSupport::missingRouteText(missing);
+    }
     return out;
 }
 
@@ -143,7 +151,6 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
                                                  const QString &userName)
 {
     std::optional<Buy> stored;
-    QStringList missing;
     try {
         m_service.atomically([&] {
             const std::optional<Buy> original = findPurchase(purchaseId);
@@ -165,6 +172,13 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             const ReturnPlan plan = planReturn(remains, lines, wholePurchase);
             const ReturnAmounts &amounts = plan.amounts;
             const QDateTime now = DateTimes::now();
+            // Validation refused a refund its vouchers cannot move; the chart cannot
+            // have changed since inside this transaction.
+            QStringList unrouted;
+            const std::vector<RefundMove> refund =
+                planReturnRefund(*original, amounts.amount, remains.returnedTotal(), unrouted);
+            if (!unrouted.isEmpty())
+                throw std::runtime_error(DocumentSupport::missingRouteText(unrouted).toStdString());
 
             Buy document;
             document.invoiceId = original->id;
@@ -175,8 +189,11 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             document.userName = userName;
             document.type = kReturn;
             document.invoiceNo = m_service.getCurrentBuyNo();
-            document.cash = -amounts.amount;
-            document.ePayment = 0;
+            // What its vouchers put back into the cash box and the e-payment account,
+            // below zero as a refund carries it.
+            const RefundSplit split = splitOf(refund);
+            document.cash = split.cash;
+            document.ePayment = split.ePayment;
             document.tax = -amounts.tax;
             document.discount = -amounts.discount;
             document.total = -amounts.amount;
@@ -194,14 +211,12 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             if (!stored)
                 throw std::runtime_error("The stored return " + document.invoiceNo.toStdString()
                                          + " could not be read back");
-            createReturnAccountingEntries(*original, *stored, amounts.amount, remains.returnedTotal(), missing);
+            postReturnRefund(*stored, refund);
             DatabaseListener::fire(m_service.listener().onPurchaseCreated, *stored);
         });
     } catch (const std::exception &e) {
         report(QStringLiteral("Failed to process return: ") + QString::fromUtf8(e.what()));
         return std::nullopt;
     }
-    if (stored)
-        warnMissingAccounts(missing, stored->invoiceNo);
     return stored;
 }

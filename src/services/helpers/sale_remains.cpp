@@ -252,14 +252,79 @@ bool SaleRemains::refundFits(double amount) const
     return Money::cents(m_refunded + amount) <= Money::cents(m_charged);
 }
 
+bool SaleRemains::leavesNothing(double lines) const
+{
+    // A refund above what is held is no refund of what is left: it is refused.
+    return Money::cents(m_value - lines) == 0;
+}
+
 double SaleRemains::refundOf(double lines) const
 {
-    return centsApart(m_value - lines, m_value);
+    return leavesNothing(lines) ? refundLeft() : Money::rounded(lines);
 }
 
 double SaleRemains::chargeOf(double lines) const
 {
-    return centsApart(m_value, m_value + lines);
+    return Money::rounded(lines);
+}
+
+void SaleRemains::settle(QList<SellItem> &lines, double amount, double tax)
+{
+    const auto taxOf = [](const SellItem &line) { return line.taxAfterDisc() * std::abs(line.qty); };
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].qty != 0 && (at < 0 || lineValue(lines[i]) >= lineValue(lines[at])))
+            at = i;
+    if (at < 0)
+        return;
+    double value = 0, taxes = 0;
+    for (const SellItem &line : lines) {
+        value += lineValue(line);
+        taxes += taxOf(line);
+    }
+    // Lines that already come to both keep their prices.
+    if (Money::cents(value) == Money::cents(amount) && Money::cents(taxes) == Money::cents(tax))
+        return;
+    double otherValue = 0, otherTax = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == at)
+            continue;
+        otherValue += lineValue(lines[i]);
+        otherTax += taxOf(lines[i]);
+    }
+    SellItem &line = lines[at];
+    const double qty = std::abs(line.qty);
+    const double target = amount - otherValue; // what this line must come to
+    const Money::Cents taxCents = Money::cents(tax);
+
+    // The rate in steps of a hundredth of a point, as a line keeps it; an untaxed line
+    // stays untaxed.
+    constexpr int kRateSteps = 100;
+    const int ownSteps = int(std::llround(line.taxPerc() * 100));
+    int steps = ownSteps;
+    if (ownSteps > 0) {
+        for (int away = 0; away <= kRateSteps; ++away) {
+            bool found = false;
+            for (const int candidate : {ownSteps - away, ownSteps + away}) {
+                if (candidate <= 0)
+                    continue;
+                const double rate = candidate / 10000.0;
+                const double net = target / (1 + rate);
+                if (Money::cents(otherTax + net * rate) == taxCents) {
+                    steps = candidate;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+    }
+    const double rate = steps / 10000.0;
+    // The net price of one unit that brings the line to its target, its discount kept.
+    const double unitNet = target / (1 + rate) / qty;
+    line.price = unitNet + line.discount;
+    line.tax = line.price > 0 ? line.price * rate : 0;
 }
 
 SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const

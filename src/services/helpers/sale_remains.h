@@ -104,14 +104,24 @@ public:
     // Refunding `amount` more keeps the refunds within what was charged (cents).
     bool refundFits(double amount) const;
     // The sale's lines' values with its debit notes' lines, less its credit notes' and
-    // returns' lines, not rounded. A new document's amount is what it changes this by,
-    // rounded as a running sum (the cents after less the cents before), so that the
-    // documents of a sale add up to the cent of everything their lines add up to.
+    // returns' lines, not rounded: what the customer still holds.
     double value() const { return m_value; }
-    // What a refund of lines worth `lines` takes off the running sum, and what a charge
-    // adds to it, to the cent.
+    // A refund of lines worth `lines` leaves nothing of what the customer holds: less
+    // than half a cent either way.
+    bool leavesNothing(double lines) const;
+    // What a refund of lines worth `lines` gives back: its lines to the cent, or, when
+    // it leaves nothing, exactly what is left of the sale (refundLeft), so that the
+    // refunds of a sale end at what it and its debit notes charged. What a charge adds:
+    // its lines to the cent.
     double refundOf(double lines) const;
     double chargeOf(double lines) const;
+    // Puts into the lines of a document what they miss of its `amount` (tax included,
+    // to the cent), so that they add up to it: the line of largest value (the last of
+    // equals) takes it in its price, its tax rate kept. When a rate within one point of
+    // its own brings the lines' tax to `tax` too (to the cent), the line takes that
+    // rate. Quantities are taken as positive. No line of a positive quantity: nothing
+    // changes.
+    static void settle(QList<SellItem> &lines, double amount, double tax);
 
     // A sold line (its index in the sale) with price and tax as the notes left them,
     // with the given quantity, no id and no invoice.

@@ -10,11 +10,13 @@
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "utils/amount_limit.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
 #include <QHash>
+#include <QLocale>
 #include <cmath>
 #include <stdexcept>
 
@@ -63,13 +65,19 @@ QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<d
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
 
-// What a note of these lines charges (a debit note) or refunds (a credit note), to
-// the cent, as a change of the sale's running sum.
-double noteAmount(const SaleRemains &remains, const QList<SellItem> &lines, bool credit)
+double linesValue(const QList<SellItem> &lines)
 {
     double value = 0;
     for (const SellItem &line : lines)
         value += SaleRemains::lineValue(line);
+    return value;
+}
+
+// What a note of these lines charges (a debit note) or refunds (a credit note), to
+// the cent.
+double noteAmount(const SaleRemains &remains, const QList<SellItem> &lines, bool credit)
+{
+    const double value = linesValue(lines);
     return credit ? remains.refundOf(value) : remains.chargeOf(value);
 }
 
@@ -119,23 +127,22 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
         }
         plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
     }
-    // A return that takes back every unit kept refunds exactly what is left, so that
-    // the sale and everything stored against it end at nothing; any other refunds what
-    // its lines take off the sale's running sum, to the cent.
-    if (plan.everything) {
-        plan.amount = remains.refundLeft();
-        plan.tax = remains.taxLeft();
-        plan.discount = remains.discountLeft();
-    } else {
-        double value = 0;
-        for (const SellItem &line : plan.lines)
-            value += SaleRemains::lineValue(line);
-        plan.amount = remains.refundOf(value);
-        plan.tax = Money::rounded(calculateTotalTax(plan.lines));
-        // With its tax, as the sale stores its discount: the returns of a sale then carry
-        // their shares of it, and a return of what is left what remains of it.
-        plan.discount = Money::rounded(SellItemList::totalDiscTaxInclusive(plan.lines));
-    }
+    // A return that takes back every unit kept, or all the value left, refunds exactly
+    // what is left, so that the sale and everything stored against it end at nothing;
+    // its lines take the cents their own rounding and the earlier documents' left over.
+    // Any other refunds its lines, to the cent.
+    double value = 0;
+    for (const SellItem &line : plan.lines)
+        value += SaleRemains::lineValue(line);
+    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(value));
+    if (ends)
+        SaleRemains::settle(plan.lines, remains.refundLeft(), remains.taxLeft());
+    plan.amount = ends ? remains.refundLeft() : remains.refundOf(value);
+    plan.tax = Money::rounded(calculateTotalTax(plan.lines));
+    // With its tax, as the sale stores its discount: the returns of a sale then carry
+    // their shares of it, and a return of what is left what remains of it.
+    plan.discount = plan.everything ? remains.discountLeft()
+                                    : Money::rounded(SellItemList::totalDiscTaxInclusive(plan.lines));
     return plan;
 }
 
@@ -192,6 +199,11 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
         if (!(line.qty > 0))
             out << S::t("Return quantity must be greater than zero", "يجب أن تكون كمية الإرجاع أكبر من صفر");
     }
+    // A refund is stored only with the vouchers that move it.
+    if (out.isEmpty() && sale)
+        if (const QString refusal = refundRouteRefusal(original, earlier, plan.amount, plan.everything);
+            !refusal.isEmpty())
+            out << refusal;
     return out;
 }
 
@@ -219,6 +231,14 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << S::t("Cannot create debit note for this transaction type", "لا يمكن إنشاء إشعار مدين لهذا النوع من العمليات");
         if (lines.isEmpty())
             out << S::t("Debit note must have price adjustments", "يجب أن يحتوي الإشعار المدين على تعديلات أسعار");
+        // What one sale is owed for stays within the bound of an amount, as each of its
+        // documents does.
+        if (!AmountLimit::within(remains.charged() + noteAmount(remains, lines, false))) {
+            const QString bound = QLocale(QLocale::English).toString(qint64(AmountLimit::kMax));
+            out << S::t(QStringLiteral("The sale and its debit notes together cannot exceed ") + bound,
+                        QStringLiteral("لا يمكن أن يتجاوز البيع مع إشعاراته المدينة معًا ") + QChar(0x2066) + bound
+                            + QChar(0x2069));
+        }
     }
 
     // The note's lines that adjust the same products count together against what is
@@ -288,6 +308,11 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
                         QStringLiteral("تعديل سعر ") + line.name + QStringLiteral(" أعلى من سعره الحالي"));
     }
     out.removeDuplicates();
+    // A refund is stored only with the vouchers that move it.
+    if (out.isEmpty() && credit)
+        if (const QString refusal = refundRouteRefusal(original, earlier, noteAmount(remains, lines, true), false);
+            !refusal.isEmpty())
+            out << refusal;
     return out;
 }
 
@@ -378,14 +403,24 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     } else {
         plan.lines = lines;
         plan.amount = noteAmount(remains, lines, kind == Adjustment::CreditNote);
-        plan.tax = Money::rounded(calculateTotalTax(lines));
+        // A credit that leaves the customer nothing refunds what is left: its lines
+        // take the cents the sale's documents left over.
+        if (kind == Adjustment::CreditNote && remains.leavesNothing(linesValue(lines)))
+            SaleRemains::settle(plan.lines, plan.amount, remains.taxLeft());
+        plan.tax = Money::rounded(calculateTotalTax(plan.lines));
     }
     // Where the refund comes from: what the sale and its documents left on each
     // account, read before this one posts.
     std::vector<RefundMove> refund;
-    if (kind != Adjustment::DebitNote)
+    if (kind != Adjustment::DebitNote) {
+        QStringList unrouted;
         refund = planRefund(holdingsOf(*original, earlier), plan.amount,
-                            kind == Adjustment::Return && plan.everything, missing);
+                            kind == Adjustment::Return && plan.everything, unrouted);
+        // Validation refused a refund its vouchers cannot move; the chart cannot have
+        // changed since inside this transaction.
+        if (!unrouted.isEmpty())
+            throw std::runtime_error(DocumentSupport::missingRouteText(unrouted).toStdString());
+    }
     const RefundSplit split = splitOf(refund);
 
     const QDateTime now = DateTimes::now();

@@ -169,6 +169,10 @@ private:
     std::vector<RefundMove> planRefund(const std::vector<Holding> &held, double amount, bool everything,
                                        QStringList &missing) const;
     RefundSplit splitOf(const std::vector<RefundMove> &moves) const;
+    // Why a refund of `amount` cannot be posted (an account its vouchers need is not
+    // in the chart), in the interface language; empty when it can.
+    QString refundRouteRefusal(const Sell &original, const std::vector<Sell> &earlier, double amount,
+                               bool everything) const;
     void postRefund(const Sell &original, const Sell &document, const std::vector<RefundMove> &moves,
                     const QString &type, const QString &note);
 

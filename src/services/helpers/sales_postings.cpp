@@ -241,6 +241,14 @@ std::vector<SalesHelper::RefundMove> SalesHelper::planRefund(const std::vector<H
     return out;
 }
 
+QString SalesHelper::refundRouteRefusal(const Sell &original, const std::vector<Sell> &earlier, double amount,
+                                        bool everything) const
+{
+    QStringList missing;
+    planRefund(holdingsOf(original, earlier), amount, everything, missing);
+    return missingRouteText(missing);
+}
+
 SalesHelper::RefundSplit SalesHelper::splitOf(const std::vector<RefundMove> &moves) const
 {
     QString cashId, ePaymentId;

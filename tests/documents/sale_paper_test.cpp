@@ -1,0 +1,132 @@
+// What the sales papers print on a line can be checked by hand: on the A4 paper
+// quantity × price - discount + tax = total, on the 80 mm roll quantity × price = total,
+// from the printed figures, to the cent, for sales, returns and notes alike.
+#include "documents/sale_paper.h"
+
+#include "models/sell_item.h"
+#include "utils/money.h"
+
+#include <gtest/gtest.h>
+#include <QString>
+
+namespace {
+
+SellItem line(double qty, double price, double tax, double discount)
+{
+    SellItem l;
+    l.name = QStringLiteral("Item");
+    l.qty = qty;
+    l.price = price;
+    l.tax = tax;
+    l.discount = discount;
+    return l;
+}
+
+// A printed figure read back as a clerk would.
+double printed(const QString &text)
+{
+    QString digits = text;
+    return digits.remove(QLatin1Char(',')).toDouble();
+}
+
+} // namespace
+
+TEST(SalePaperLines, EveryPrintedLineMultipliesOut)
+{
+    struct Case
+    {
+        const char *what;
+        const char *type;
+        SellItem line;
+    };
+    const Case cases[] = {
+        {"no discount", "Cash", line(2, 10, 1.5, 0)},
+        {"0.80 off 10.35 with its tax", "Cash", line(1, 9, 1.35, 0.8 / 1.15)},
+        {"1.15 off each of two at 13.80", "Cash", line(2, 12, 1.8, 1)},
+        {"a third off, three units", "Cash", line(3, 10, 1.5, 1.0 / 3)},
+        {"half a unit", "Cash", line(0.5, 9, 1.35, 0)},
+        {"untaxed, discounted", "Delayed", line(4, 2.5, 0, 0.25)},
+        {"a return of a discounted line", "Return", line(-2, 12, 1.8, 1)},
+        {"a credit note", "CreditNote", line(2, 25, 3.75, 0)},
+        {"a debit note", "DebitNote", line(3, 0.5, 0.075, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString type = QString::fromLatin1(c.type);
+        const double total = SalePaper::signedAmount(type, c.line.totalPrice());
+
+        const SalePaper::LineFigures a4 =
+            SalePaper::lineFigures(c.line, type, SalePaper::LinePrice::BeforeDiscountWithoutTax);
+        EXPECT_EQ(Money::cents(a4.total), Money::cents(total));
+        EXPECT_EQ(Money::cents(a4.qty * printed(SalePaper::priceText(a4.price))) - Money::cents(a4.discount)
+                      + Money::cents(a4.tax),
+                  Money::cents(a4.total));
+        // No line without a discount prints one.
+        if (c.line.discount == 0)
+            EXPECT_EQ(a4.discount, 0);
+        // The sign of the document's kind: a return's and a credit note's total below zero.
+        EXPECT_EQ(a4.total < 0, SalePaper::isRefund(type));
+
+        const SalePaper::LineFigures roll = SalePaper::lineFigures(c.line, type, SalePaper::LinePrice::NetWithTax);
+        EXPECT_EQ(Money::cents(roll.total), Money::cents(total));
+        EXPECT_EQ(Money::cents(roll.qty * printed(SalePaper::priceText(roll.price))), Money::cents(roll.total))
+            << SalePaper::priceText(roll.price).toStdString();
+        EXPECT_EQ(roll.discount, 0);
+    }
+}
+
+// A price in whole cents prints with two decimals, one with more with up to four.
+TEST(SalePaperLines, PricesPrintAsManyDecimalsAsTheyHave)
+{
+    const std::pair<double, const char *> cases[] = {
+        {10.35, "10.35"},        {9 * 1.15, "10.35"},   {1234.5, "1,234.50"},  {-12.65, "-12.65"},
+        {29.0 / 3 * 1.15, "11.1167"}, {11.4885, "11.4885"}, {0.575, "0.575"},   {-0.575, "-0.575"},
+    };
+    for (const auto &[price, text] : cases)
+        EXPECT_EQ(SalePaper::priceText(price), QString::fromLatin1(text)) << price;
+}
+
+// A note's line reads in one language, the paper's when the line has names in it.
+TEST(SalePaperLines, NoteLinesReadInOneLanguage)
+{
+    SellItem withEnglish = line(2, 1, 0, 0);
+    withEnglish.name = QStringLiteral("كولا (Price Adjustment)");
+    withEnglish.nameEn = QStringLiteral("Cola");
+    withEnglish.unitName = QStringLiteral("كرتون");
+    withEnglish.unitNameEn = QStringLiteral("Carton");
+    SellItem arabicOnly = withEnglish;
+    arabicOnly.nameEn.reset();
+    SellItem noEnglishUnit = withEnglish;
+    noEnglishUnit.unitNameEn.reset();
+    const auto isolated = [](const QString &part) { return QChar(0x2068) + part + QChar(0x2069); };
+    const QString arabic = isolated(QStringLiteral("كولا")) + QLatin1Char(' ') + isolated(QStringLiteral("(تعديل سعر)"))
+                           + QLatin1Char(' ') + isolated(QStringLiteral("(كرتون)"));
+    const QString english = isolated(QStringLiteral("Cola")) + QLatin1Char(' ')
+                            + isolated(QStringLiteral("(price adjustment)")) + QLatin1Char(' ')
+                            + isolated(QStringLiteral("(Carton)"));
+    struct Case
+    {
+        const char *what;
+        SellItem line;
+        bool arabicPaper;
+        QString name;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"Arabic paper", withEnglish, true, arabic, true},
+        {"English paper", withEnglish, false, english, false},
+        {"English paper, no English name", arabicOnly, false, arabic, true},
+        {"English paper, no English unit", noEnglishUnit, false, arabic, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *type : {"CreditNote", "DebitNote"}) {
+            EXPECT_EQ(SalePaper::lineName(c.line, QString::fromLatin1(type), c.arabicPaper, true), c.name) << type;
+            EXPECT_EQ(SalePaper::nameIsRightToLeft(c.line, QString::fromLatin1(type), c.arabicPaper), c.rightToLeft);
+        }
+    }
+    // A sale's line keeps its stored name on either paper.
+    SellItem sold = withEnglish;
+    sold.name = QStringLiteral("كولا");
+    EXPECT_EQ(SalePaper::lineName(sold, QStringLiteral("Cash"), false, false), QStringLiteral("كولا"));
+}
