@@ -4,6 +4,7 @@
 #include "models/account.h"
 #include "screens/reports/report_job.h"
 #include "services/helpers/filter.h"
+#include "widgets/document_viewer_dialog.h"
 #include "widgets/searchable_picker.h"
 
 #include <QDate>
@@ -20,7 +21,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class ReportPeriodCard;
-class ViewInvoice;
 struct Device;
 
 // The reports workspace's "Account Statement" page: a span of whole days and one

@@ -23,7 +23,6 @@ struct Device;
 class QLabel;
 class QPushButton;
 class ReportPeriodCard;
-class ViewInvoice;
 
 // What tells the sales report from the purchases report: the report's name, the
 // column naming the document's account, the colour of the page and how the document

@@ -4,6 +4,7 @@
 #include "models/category.h"
 #include "models/item.h"
 #include "screens/reports/report_job.h"
+#include "widgets/document_viewer_dialog.h"
 
 #include <QDate>
 #include <QPointer>
@@ -21,7 +22,6 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class ReportPeriodCard;
-class ViewInvoice;
 
 // The reports workspace's "Inventory" page: a period, optionally a category and one of
 // its items, and a document format (A4 or 80 mm); the report is read and analysed and

@@ -4,6 +4,7 @@
 #include "models/session.h"
 #include "screens/reports/report_job.h"
 #include "services/helpers/filter.h"
+#include "widgets/document_viewer_dialog.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -19,7 +20,6 @@ class QStackedWidget;
 class QTimer;
 class JobProgress;
 class QVBoxLayout;
-class ViewInvoice;
 
 // The reports workspace's "Shifts" page: the cashier shifts twelve at a time, newest
 // first, searched by user name, with four counters and a pager; a shift's eye button
