@@ -1,5 +1,6 @@
 #include "services/database.h"
 
+#include "utils/amount_limit.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -52,6 +54,13 @@ std::string centsSql(const std::string &amount)
            + " = 9e999 THEN 0 ELSE CAST(round(" + amount + " * 100) AS INTEGER) END) WHEN abs(" + hundredfold + " - CAST("
            + hundredfold + " AS INTEGER) - 0.5) > " + hundredfold + " * 1e-14 + 1e-300 THEN " + sign + " * CAST(" + hundredfold
            + " + 0.5 AS INTEGER) ELSE " + sign + " * ((" + thousandths + " + 5) / 10) END)";
+}
+
+std::string amountWithinSql(const std::string &amount)
+{
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%.0f", AmountLimit::kMax);
+    return "abs(" + amount + ") <= " + bound;
 }
 
 Statement::~Statement()

@@ -48,6 +48,12 @@ private:
 // 0.
 std::string centsSql(const std::string &amount);
 
+// True when `amount` (an SQL expression of a number) is within the program's bound of
+// amounts (AmountLimit::kMax, by size); NULL for NULL. A stored amount beyond it (a row a
+// plain SQLite client wrote, say 1e300) is left out of every sum, so no sum overflows.
+// The same text everywhere: the partial index of such vouchers is found by it.
+std::string amountWithinSql(const std::string &amount);
+
 class Database;
 
 // A prepared statement borrowed from the cache; reset when it goes out of scope.

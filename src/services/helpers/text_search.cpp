@@ -2,6 +2,7 @@
 
 #include "services/balance_engine.h"
 #include "services/database.h"
+#include "services/models/replaced_rows.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -82,30 +83,65 @@ std::string indexedValues(const Index &index, const std::string &row)
     return out;
 }
 
-// The statements of the index's three triggers (insert, delete, update), in that order.
+// The rows of the index's table that a write replaces without their delete trigger
+// (INSERT OR REPLACE with recursive_triggers off), copied with their indexed texts.
+ReplacedRows replacedOf(const Index &index)
+{
+    return ReplacedRows(indexName(index.table), index.table, index.columns);
+}
+
+// The statements of the index's triggers: insert, delete and update, in that order (the
+// ones a recovery copies), then those copying the rows a write replaces.
 std::vector<std::string> triggerSql(const Index &index)
 {
     const std::string name = indexName(index.table);
     const std::string columns = joined(index.columns, "", ", ");
+    const ReplacedRows replaced = replacedOf(index);
     const std::string insertNew = "INSERT INTO " + name + "(rowid, " + columns + ") VALUES (new.rowid, "
                                   + indexedValues(index, "new") + ");";
     const std::string deleteOld = "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") VALUES ('delete', old.rowid, "
                                   + indexedValues(index, "old") + ");";
-    return {"CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + insertNew + " END",
-            "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " END",
-            "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + columns + " ON " + index.table + " BEGIN " + deleteOld
-                + " " + insertNew + " END"};
+    // The texts of the rows the write replaced, taken out before the written row's go in
+    // (it may take a replaced row's rowid).
+    const auto deleteReplaced = [&](const std::string &condition) {
+        return "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") SELECT 'delete', s.replaced, "
+               + indexedValues(index, "s") + " FROM " + replaced.copies() + " AS s WHERE " + replaced.gone("s")
+               + (condition.empty() ? "" : " AND " + condition) + "; ";
+    };
+    std::vector<std::string> out = {
+        "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + deleteReplaced({})
+            + replaced.clearSql() + insertNew + " END",
+        "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " "
+            + replaced.forgetSql() + "END",
+        "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + replaced.updateOf(index.columns) + " ON " + index.table
+            + " BEGIN " + deleteReplaced(replaced.keysChanged()) + replaced.clearSql(replaced.keysChanged()) + deleteOld
+            + " " + insertNew + " END"};
+    for (const std::string &sql : replaced.triggerSql())
+        out.push_back(sql);
+    return out;
 }
 
-// Whether the store holds the index and its three triggers as createSql() and
-// triggerSql() make them (an older program's index, with another tokenizer or other
-// columns, is made again at start).
+std::vector<std::string> triggerNames(const Index &index)
+{
+    const std::string name = indexName(index.table);
+    std::vector<std::string> out = {name + "_insert", name + "_delete", name + "_update"};
+    for (const std::string &copying : replacedOf(index).triggerNames())
+        out.push_back(copying);
+    return out;
+}
+
+// Whether the store holds the index, its triggers and its table of replaced rows as
+// createSql(), triggerSql() and ReplacedRows make them (an older program's index, with
+// another tokenizer or other columns, is made again at start).
 bool stored(Database &db, const Index &index)
 {
     const std::string name = indexName(index.table);
     std::vector<std::string> wanted = triggerSql(index);
     wanted.insert(wanted.begin(), createSql(index));
-    const std::vector<std::string> names = {name, name + "_insert", name + "_delete", name + "_update"};
+    wanted.push_back(replacedOf(index).createSql());
+    std::vector<std::string> names = triggerNames(index);
+    names.insert(names.begin(), name);
+    names.push_back(replacedOf(index).copies());
     for (size_t i = 0; i < names.size(); ++i) {
         const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE name = ?", Json::array({names[i]}));
         if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != wanted[i])
@@ -114,10 +150,10 @@ bool stored(Database &db, const Index &index)
     return true;
 }
 
-void dropTriggers(Database &db, const std::string &prefix)
+void dropTriggers(Database &db, const std::vector<std::string> &names)
 {
-    for (const char *suffix : {"_insert", "_delete", "_update"})
-        db.exec("DROP TRIGGER IF EXISTS " + prefix + suffix);
+    for (const std::string &name : names)
+        db.exec("DROP TRIGGER IF EXISTS " + name);
 }
 
 // Makes the index afresh, filled from the table's rows. An older program's index (its
@@ -132,9 +168,11 @@ void make(Database &db, const Index &index)
             api->xCreateTokenizer(api, "ngram", nullptr, &retired, nullptr);
     }
     db.transaction([&] {
-        dropTriggers(db, name);
+        dropTriggers(db, triggerNames(index));
         db.exec("DROP TABLE IF EXISTS " + name);
+        db.exec("DROP TABLE IF EXISTS " + replacedOf(index).copies());
         db.exec(createSql(index));
+        db.exec(replacedOf(index).createSql());
         for (const std::string &trigger : triggerSql(index))
             db.exec(trigger);
         db.exec("INSERT INTO " + name + "(rowid, " + joined(index.columns, "", ", ") + ") SELECT rowid, "
@@ -346,12 +384,24 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
 BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db)
 {
     const Index *index = indexOf(table);
-    if (index && available() && stored(db, *index)) {
-        dropTriggers(db, indexName(table));
-        m_index = index;
+    if (index && available()) {
+        if (stored(db, *index)) {
+            dropTriggers(db, triggerNames(*index));
+            m_index = index;
+        } else {
+            // A writer that dropped the index's own triggers (to copy in an index built
+            // aside, and make them again after) leaves the copying ones: the table must
+            // have no trigger while its rows are copied whole.
+            const std::vector<std::string> copying = replacedOf(*index).triggerNames();
+            for (const std::string &name : copying)
+                if (db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?",
+                              Json::array({name})) == 1)
+                    m_copying = index;
+            dropTriggers(db, copying);
+        }
     }
     if (table == "bonds" && BalanceEngine::hasMonthSums(db)) {
-        dropTriggers(db, "bond_month_sums");
+        dropTriggers(db, BalanceEngine::monthSumsTriggerNames());
         m_monthSums = true;
     }
 }
@@ -368,9 +418,28 @@ void BulkWrite::finish()
             usable() = false;
         }
     }
+    if (m_copying) {
+        // Made again unless the index was made afresh meanwhile (then they are there).
+        try {
+            const ReplacedRows replaced = replacedOf(*m_copying);
+            const std::vector<std::string> names = replaced.triggerNames();
+            const std::vector<std::string> sql = replaced.triggerSql();
+            m_db.transaction([&] {
+                m_db.exec(replaced.clearSql());
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (m_db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?",
+                                    Json::array({names[i]})) == 0)
+                        m_db.exec(sql[i]);
+            });
+        } catch (const std::exception &e) {
+            // The next start makes the index again, as any index it finds incomplete.
+            qWarning("The search index of %s cannot be completed: %s", m_copying->table.c_str(), e.what());
+        }
+    }
     if (m_monthSums)
         BalanceEngine::ensureMonthSums(m_db);
     m_index = nullptr;
+    m_copying = nullptr;
     m_monthSums = false;
 }
 

@@ -14,7 +14,8 @@ struct sqlite3;
 //
 // Each index is an FTS5 table "<table>_search" over some of the table's text columns, kept
 // in step by triggers on the table (insert, delete, update of those columns), so every
-// writer keeps it in the same transaction. It uses SQLite's own trigram tokenizer (case
+// writer keeps it in the same transaction; rows an INSERT OR REPLACE deletes without
+// their delete trigger (recursive_triggers off) leave it too (see ReplacedRows). It uses SQLite's own trigram tokenizer (case
 // folded), and its triggers use nothing but SQLite's own SQL, so any SQLite client, the
 // sqlite3 shell too, can write the table. Every row LIKE "%text%" matches holds the
 // text's trigrams in a row, so a phrase of a text of three characters or more finds every
@@ -94,6 +95,7 @@ public:
 private:
     Database &m_db;
     const Index *m_index = nullptr;
+    const Index *m_copying = nullptr; // only the index's copying triggers were dropped
     bool m_monthSums = false;
 };
 } // namespace TextSearch
