@@ -40,11 +40,11 @@ std::string monthOf(const std::string &row)
     return "(CASE typeof(" + column + ") WHEN 'text' THEN substr(" + column + ", 1, 7) WHEN 'blob' THEN '~' ELSE '' END)";
 }
 
-// The vouchers' rows an INSERT OR REPLACE or UPDATE OR REPLACE deletes without the delete
-// trigger: copied with what the sums took of them.
+// The vouchers an INSERT OR REPLACE or UPDATE OR REPLACE deletes without their delete
+// trigger, copied before the write (shared with the vouchers' search index).
 const ReplacedRows &replacedVouchers()
 {
-    static const ReplacedRows rows("bond_month_sums", "bonds", {"toAccount", "fromAccount", "price", "createdAt"});
+    static const ReplacedRows rows("bonds");
     return rows;
 }
 
@@ -67,15 +67,16 @@ std::string monthSumsMove(const std::string &row, int sign, const std::string &s
 }
 
 // The statements making the sums' triggers, by name: each voucher counts once in its
-// month, whatever a plain SQLite client writes (recursive_triggers off too).
+// month, whatever a plain SQLite client writes (recursive_triggers off too): what a
+// replaced voucher added is taken out with the written row.
 const std::vector<std::pair<std::string, std::string>> &monthSumsTriggers()
 {
     static const std::vector<std::pair<std::string, std::string>> triggers = [] {
         const ReplacedRows &replaced = replacedVouchers();
         const std::string copies = replaced.copies() + " AS s";
-        std::vector<std::pair<std::string, std::string>> out = {
+        return std::vector<std::pair<std::string, std::string>>{
             {"bond_month_sums_insert", "CREATE TRIGGER bond_month_sums_insert AFTER INSERT ON bonds BEGIN "
-                                           + monthSumsMove("s", -1, copies, replaced.gone("s")) + replaced.clearSql()
+                                           + monthSumsMove("s", -1, copies, replaced.gone("s"))
                                            + monthSumsMove("new", 1) + "END"},
             {"bond_month_sums_delete", "CREATE TRIGGER bond_month_sums_delete AFTER DELETE ON bonds BEGIN "
                                            + monthSumsMove("old", -1) + replaced.forgetSql() + "END"},
@@ -83,13 +84,8 @@ const std::vector<std::pair<std::string, std::string>> &monthSumsTriggers()
              "CREATE TRIGGER bond_month_sums_update AFTER UPDATE OF "
                  + replaced.updateOf({"toAccount", "fromAccount", "price", "createdAt"}) + " ON bonds BEGIN "
                  + monthSumsMove("s", -1, copies, replaced.keysChanged() + " AND " + replaced.gone("s"))
-                 + replaced.clearSql(replaced.keysChanged()) + monthSumsMove("old", -1) + monthSumsMove("new", 1) + "END"},
+                 + monthSumsMove("old", -1) + monthSumsMove("new", 1) + "END"},
         };
-        const std::vector<std::string> names = replaced.triggerNames();
-        const std::vector<std::string> sql = replaced.triggerSql();
-        for (size_t i = 0; i < names.size(); ++i)
-            out.emplace_back(names[i], sql[i]);
-        return out;
     }();
     return triggers;
 }
@@ -109,30 +105,23 @@ std::vector<std::string> BalanceEngine::monthSumsTriggerNames()
 }
 
 // Whether the store keeps the monthly sums by this rule: every trigger as made here, and
-// the copies of replaced vouchers.
+// the copies of replaced vouchers they read.
 bool BalanceEngine::hasMonthSums(Database &db)
 {
     std::string names;
     for (const auto &[name, sql] : monthSumsTriggers())
         names += (names.empty() ? "'" : ", '") + name + "'";
-    names += ", '" + replacedVouchers().copies() + "'";
-    auto st = db.prepare("SELECT name, sql FROM sqlite_master WHERE name IN (" + names + ")");
+    auto st = db.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name IN (" + names + ")");
     size_t found = 0;
     while (st.step()) {
         const std::string name = st.stdText(0);
-        const std::string sql = st.stdText(1);
-        if (name == replacedVouchers().copies()) {
-            if (sql != replacedVouchers().createSql())
-                return false;
-        } else {
-            const auto &triggers = monthSumsTriggers();
-            const auto it = std::find_if(triggers.begin(), triggers.end(), [&](const auto &t) { return t.first == name; });
-            if (it == triggers.end() || it->second != sql)
-                return false;
-        }
+        const auto &triggers = monthSumsTriggers();
+        const auto it = std::find_if(triggers.begin(), triggers.end(), [&](const auto &t) { return t.first == name; });
+        if (it == triggers.end() || it->second != st.stdText(1))
+            return false;
         ++found;
     }
-    return found == monthSumsTriggers().size() + 1;
+    return found == monthSumsTriggers().size() && replacedVouchers().stored(db);
 }
 
 bool BalanceEngine::ensureMonthSums(Database &db)
@@ -146,11 +135,10 @@ bool BalanceEngine::ensureMonthSums(Database &db)
             for (const std::string &name : monthSumsTriggerNames())
                 db.exec("DROP TRIGGER IF EXISTS " + name);
             db.exec("DROP TABLE IF EXISTS bond_month_sums");
-            db.exec("DROP TABLE IF EXISTS " + replacedVouchers().copies());
             db.exec("CREATE TABLE bond_month_sums (account TEXT NOT NULL, month TEXT NOT NULL, "
                     "debit INTEGER NOT NULL DEFAULT 0, credit INTEGER NOT NULL DEFAULT 0, "
                     "PRIMARY KEY (account, month)) WITHOUT ROWID");
-            db.exec(replacedVouchers().createSql());
+            replacedVouchers().ensure(db);
             db.exec("INSERT INTO bond_month_sums (account, month, debit, credit) "
                     "SELECT account, month, SUM(debit), SUM(credit) FROM ("
                     "SELECT toAccount AS account, " + monthOf("") + " AS month, " + centsOf("") + " AS debit, 0 AS credit "

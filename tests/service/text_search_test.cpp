@@ -241,10 +241,9 @@ TEST(TextSearch, StoreWithoutIndexesGetsThemFilled)
     ASSERT_TRUE(TextSearch::ensure(db));
     const auto columns = db.query("SELECT name FROM pragma_table_info('items_search')");
     EXPECT_EQ(columns.size(), 3u);
-    // Five an index: insert, delete, update, and two copying the rows a write replaces.
     EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%\\_search\\_%' "
                         "ESCAPE '\\'").get<qint64>(),
-              20);
+              12);
     db.execute("UPDATE purchases SET supplierName = 'changed later' WHERE supplierName = 'محمد'");
     EXPECT_GT(store.expectSameRows(), 40);
 }

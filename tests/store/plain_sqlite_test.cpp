@@ -311,19 +311,26 @@ TEST(PlainSqlite, RowsReplacedByTheShellLeaveNothingBehind)
         EXPECT_EQ(db->scalar("SELECT group_concat(id, ' ') FROM (SELECT id FROM bonds ORDER BY id)").get<std::string>(),
                   "b1 b13 b3 b9");
         ASSERT_TRUE(BalanceEngine::hasMonthSums(*db));
-        EXPECT_EQ(storedMonthSums(*db), sumsOfVouchers(*db));
-        // Each index holds the texts of the rows there are, as one made afresh from them.
-        for (const TextSearch::Index &index : TextSearch::indexes()) {
-            SCOPED_TRACE(index.table);
-            const std::string name = TextSearch::indexName(index.table);
-            const auto kept = indexedTerms(*db, name);
-            db->exec("DROP TABLE " + name);
-            ASSERT_TRUE(TextSearch::ensure(*db));
-            EXPECT_EQ(kept, indexedTerms(*db, name));
-        }
-        // Nothing is left among the copies of replaced rows.
-        for (const char *copies : {"bond_month_sums_replaced", "bonds_search_replaced", "items_search_replaced"})
-            EXPECT_EQ(db->scalar(std::string("SELECT count(*) FROM ") + copies).get<qint64>(), 0) << copies;
+        const auto expectInStep = [&] {
+            EXPECT_EQ(storedMonthSums(*db), sumsOfVouchers(*db));
+            // Each index holds the texts of the rows there are, as one made afresh from them.
+            for (const TextSearch::Index &index : TextSearch::indexes()) {
+                SCOPED_TRACE(index.table);
+                const std::string name = TextSearch::indexName(index.table);
+                const auto kept = indexedTerms(*db, name);
+                db->exec("DROP TABLE " + name);
+                ASSERT_TRUE(TextSearch::ensure(*db));
+                EXPECT_EQ(kept, indexedTerms(*db, name));
+            }
+        };
+        expectInStep();
+        // The program's own writes afterwards take nothing out twice.
+        db->insert("bonds", Json{{"id", "b20"}, {"serialNo", "V20"}, {"fromAccount", "cash"}, {"fromName", "From"},
+                                 {"toAccount", "bank"}, {"toName", "To"}, {"user", "u1"}, {"userName", "Admin"},
+                                 {"type", "transfer"}, {"price", 3.5}, {"createdAt", "2025-07-02T10:00:00.000"}});
+        db->execute("UPDATE bonds SET serialNo = 'V21', price = 4.5 WHERE id = 'b20'");
+        db->upsert("items", Json{{"id", "i1"}, {"name", "Mint Tea"}, {"type", "item"}, {"unit", "u1"}});
+        expectInStep();
     }
 }
 

@@ -83,77 +83,54 @@ std::string indexedValues(const Index &index, const std::string &row)
     return out;
 }
 
-// The rows of the index's table that a write replaces without their delete trigger
-// (INSERT OR REPLACE with recursive_triggers off), copied with their indexed texts.
-ReplacedRows replacedOf(const Index &index)
-{
-    return ReplacedRows(indexName(index.table), index.table, index.columns);
-}
-
-// The statements of the index's triggers: insert, delete and update, in that order (the
-// ones a recovery copies), then those copying the rows a write replaces.
+// The statements of the index's three triggers: insert, delete and update, in that order.
+// They take out the texts of the rows a write replaced without their delete trigger
+// (INSERT OR REPLACE with recursive_triggers off), read from the table's copies of them.
 std::vector<std::string> triggerSql(const Index &index)
 {
     const std::string name = indexName(index.table);
     const std::string columns = joined(index.columns, "", ", ");
-    const ReplacedRows replaced = replacedOf(index);
+    const ReplacedRows replaced(index.table);
     const std::string insertNew = "INSERT INTO " + name + "(rowid, " + columns + ") VALUES (new.rowid, "
                                   + indexedValues(index, "new") + ");";
     const std::string deleteOld = "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") VALUES ('delete', old.rowid, "
                                   + indexedValues(index, "old") + ");";
-    // The texts of the rows the write replaced, taken out before the written row's go in
-    // (it may take a replaced row's rowid).
+    // Before the written row's texts go in: it may take a replaced row's rowid.
     const auto deleteReplaced = [&](const std::string &condition) {
         return "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") SELECT 'delete', s.replaced, "
                + indexedValues(index, "s") + " FROM " + replaced.copies() + " AS s WHERE " + replaced.gone("s")
                + (condition.empty() ? "" : " AND " + condition) + "; ";
     };
-    std::vector<std::string> out = {
-        "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + deleteReplaced({})
-            + replaced.clearSql() + insertNew + " END",
-        "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " "
-            + replaced.forgetSql() + "END",
-        "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + replaced.updateOf(index.columns) + " ON " + index.table
-            + " BEGIN " + deleteReplaced(replaced.keysChanged()) + replaced.clearSql(replaced.keysChanged()) + deleteOld
-            + " " + insertNew + " END"};
-    for (const std::string &sql : replaced.triggerSql())
-        out.push_back(sql);
-    return out;
+    return {"CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + deleteReplaced({})
+                + insertNew + " END",
+            "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " "
+                + replaced.forgetSql() + "END",
+            "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + replaced.updateOf(index.columns) + " ON "
+                + index.table + " BEGIN " + deleteReplaced(replaced.keysChanged()) + deleteOld + " " + insertNew
+                + " END"};
 }
 
-std::vector<std::string> triggerNames(const Index &index)
-{
-    const std::string name = indexName(index.table);
-    std::vector<std::string> out = {name + "_insert", name + "_delete", name + "_update"};
-    for (const std::string &copying : replacedOf(index).triggerNames())
-        out.push_back(copying);
-    return out;
-}
-
-// Whether the store holds the index, its triggers and its table of replaced rows as
-// createSql(), triggerSql() and ReplacedRows make them (an older program's index, with
-// another tokenizer or other columns, is made again at start).
+// Whether the store holds the index and its three triggers as createSql() and
+// triggerSql() make them, and the table's copies of replaced rows (an older program's
+// index, with another tokenizer or other columns, is made again at start).
 bool stored(Database &db, const Index &index)
 {
     const std::string name = indexName(index.table);
     std::vector<std::string> wanted = triggerSql(index);
     wanted.insert(wanted.begin(), createSql(index));
-    wanted.push_back(replacedOf(index).createSql());
-    std::vector<std::string> names = triggerNames(index);
-    names.insert(names.begin(), name);
-    names.push_back(replacedOf(index).copies());
+    const std::vector<std::string> names = {name, name + "_insert", name + "_delete", name + "_update"};
     for (size_t i = 0; i < names.size(); ++i) {
         const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE name = ?", Json::array({names[i]}));
         if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != wanted[i])
             return false;
     }
-    return true;
+    return ReplacedRows(index.table).stored(db);
 }
 
-void dropTriggers(Database &db, const std::vector<std::string> &names)
+void dropTriggers(Database &db, const std::string &prefix)
 {
-    for (const std::string &name : names)
-        db.exec("DROP TRIGGER IF EXISTS " + name);
+    for (const char *suffix : {"_insert", "_delete", "_update"})
+        db.exec("DROP TRIGGER IF EXISTS " + prefix + suffix);
 }
 
 // Makes the index afresh, filled from the table's rows. An older program's index (its
@@ -168,11 +145,10 @@ void make(Database &db, const Index &index)
             api->xCreateTokenizer(api, "ngram", nullptr, &retired, nullptr);
     }
     db.transaction([&] {
-        dropTriggers(db, triggerNames(index));
+        dropTriggers(db, name);
         db.exec("DROP TABLE IF EXISTS " + name);
-        db.exec("DROP TABLE IF EXISTS " + replacedOf(index).copies());
         db.exec(createSql(index));
-        db.exec(replacedOf(index).createSql());
+        ReplacedRows(index.table).ensure(db);
         for (const std::string &trigger : triggerSql(index))
             db.exec(trigger);
         db.exec("INSERT INTO " + name + "(rowid, " + joined(index.columns, "", ", ") + ") SELECT rowid, "
@@ -381,28 +357,28 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
     return Filter(clause, args);
 }
 
-BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db)
+BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db), m_table(table)
 {
     const Index *index = indexOf(table);
-    if (index && available()) {
-        if (stored(db, *index)) {
-            dropTriggers(db, triggerNames(*index));
-            m_index = index;
-        } else {
-            // A writer that dropped the index's own triggers (to copy in an index built
-            // aside, and make them again after) leaves the copying ones: the table must
-            // have no trigger while its rows are copied whole.
-            const std::vector<std::string> copying = replacedOf(*index).triggerNames();
-            for (const std::string &name : copying)
-                if (db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?",
-                              Json::array({name})) == 1)
-                    m_copying = index;
-            dropTriggers(db, copying);
-        }
+    if (index && available() && stored(db, *index)) {
+        dropTriggers(db, indexName(table));
+        m_index = index;
     }
     if (table == "bonds" && BalanceEngine::hasMonthSums(db)) {
-        dropTriggers(db, BalanceEngine::monthSumsTriggerNames());
+        for (const std::string &name : BalanceEngine::monthSumsTriggerNames())
+            db.exec("DROP TRIGGER IF EXISTS " + name);
         m_monthSums = true;
+    }
+    // The copying triggers too (a writer that dropped the index's own triggers, to copy
+    // in an index built aside, leaves them): the table has no trigger while its rows are
+    // written or copied whole.
+    if (index || m_monthSums) {
+        const ReplacedRows replaced(table);
+        for (const std::string &name : replaced.triggerNames())
+            if (db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?",
+                          Json::array({name})) == 1)
+                m_copying = true;
+        replaced.dropTriggers(db);
     }
 }
 
@@ -418,29 +394,20 @@ void BulkWrite::finish()
             usable() = false;
         }
     }
-    if (m_copying) {
-        // Made again unless the index was made afresh meanwhile (then they are there).
-        try {
-            const ReplacedRows replaced = replacedOf(*m_copying);
-            const std::vector<std::string> names = replaced.triggerNames();
-            const std::vector<std::string> sql = replaced.triggerSql();
-            m_db.transaction([&] {
-                m_db.exec(replaced.clearSql());
-                for (size_t i = 0; i < names.size(); ++i)
-                    if (m_db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?",
-                                    Json::array({names[i]})) == 0)
-                        m_db.exec(sql[i]);
-            });
-        } catch (const std::exception &e) {
-            // The next start makes the index again, as any index it finds incomplete.
-            qWarning("The search index of %s cannot be completed: %s", m_copying->table.c_str(), e.what());
-        }
-    }
     if (m_monthSums)
         BalanceEngine::ensureMonthSums(m_db);
+    if (m_copying) {
+        // Made again unless made meanwhile with the index or the sums (the next start
+        // makes whatever is missing, as it does for an index it finds incomplete).
+        try {
+            ReplacedRows(m_table).ensure(m_db);
+        } catch (const std::exception &e) {
+            qWarning("The copies of the rows replaced in %s cannot be kept: %s", m_table.c_str(), e.what());
+        }
+    }
     m_index = nullptr;
-    m_copying = nullptr;
     m_monthSums = false;
+    m_copying = false;
 }
 
 } // namespace TextSearch

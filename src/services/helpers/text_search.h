@@ -81,8 +81,8 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
 
 // Many rows of one table written in one transaction (a recovery): made inside the
 // writer's transaction, the table's search index, and for the vouchers their monthly
-// sums, stop following each row (their triggers are dropped; a failed write rolls the
-// drop back with the rows); finish(), called after the transaction commits, makes them
+// sums, stop following each row (their triggers are dropped, and those copying the rows a
+// write replaces; a failed write rolls the drop back with the rows); finish(), called after the transaction commits, makes them
 // afresh from the table's rows in a transaction of its own. A store closed in between
 // lacks their triggers and gets them made again at its next start (ensure()). Filling
 // the index inside the rows' own transaction fails with SQLITE_FULL on a large table.
@@ -94,8 +94,9 @@ public:
 
 private:
     Database &m_db;
+    std::string m_table;
     const Index *m_index = nullptr;
-    const Index *m_copying = nullptr; // only the index's copying triggers were dropped
     bool m_monthSums = false;
+    bool m_copying = false; // the table's triggers copying replaced rows were dropped
 };
 } // namespace TextSearch
