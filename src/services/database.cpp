@@ -14,12 +14,6 @@
 #include <thread>
 
 namespace {
-[[noreturn]] void throwFor(sqlite3 *db, const std::string &context)
-{
-    const int code = sqlite3_extended_errcode(db);
-    throw DatabaseError(context + ": " + sqlite3_errmsg(db), code);
-}
-
 // money_cents(x): the amount in whole cents by the one rounding of money, so that sums
 // in SQL round as the rest of the program does; NULL stays NULL.
 void moneyCents(sqlite3_context *context, int, sqlite3_value **args)
@@ -145,10 +139,12 @@ bool Statement::step()
     m_layout = nullptr;
     if (rc == SQLITE_DONE)
         return false;
-    const std::string context = std::string("statement failed (") + sqlite3_sql(m_stmt) + ")";
+    // Read before the transaction is rolled back, which clears them.
+    const int code = sqlite3_extended_errcode(m_db);
+    const std::string message = std::string("statement failed (") + sqlite3_sql(m_stmt) + "): " + sqlite3_errmsg(m_db);
     if (m_owner)
-        m_owner->noteFailure(sqlite3_extended_errcode(m_db), context + ": " + sqlite3_errmsg(m_db));
-    throwFor(m_db, context);
+        m_owner->noteFailure(code, message);
+    throw DatabaseError(message, code);
 }
 
 void Statement::run()
@@ -472,11 +468,6 @@ Database::~Database()
     sqlite3_close_v2(m_db);
 }
 
-void Database::raise(const std::string &context) const
-{
-    throwFor(m_db, context);
-}
-
 namespace {
 // Failures after which nothing a transaction wrote can be trusted to be whole.
 bool losesTransaction(int code)
@@ -538,9 +529,10 @@ Statement Database::prepare(std::string_view sql)
         if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                &stmt, nullptr)
             != SQLITE_OK) {
-            const std::string context = "cannot prepare (" + std::string(sql) + ")";
-            noteFailure(sqlite3_extended_errcode(m_db), context + ": " + sqlite3_errmsg(m_db));
-            raise(context);
+            const int code = sqlite3_extended_errcode(m_db);
+            const std::string message = "cannot prepare (" + std::string(sql) + "): " + sqlite3_errmsg(m_db);
+            noteFailure(code, message);
+            throw DatabaseError(message, code);
         }
         it = m_cache.emplace(std::string(sql), stmt).first;
     }

@@ -202,7 +202,6 @@ public:
 
 private:
     Database(sqlite3 *db, QString path);
-    [[noreturn]] void raise(const std::string &context) const;
     qint64 insertWith(const char *verb, const std::string &table, const Json &row);
 
     sqlite3 *m_db;

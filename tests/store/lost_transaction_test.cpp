@@ -93,14 +93,16 @@ TEST(Transaction, AFailureOfTheDiskLosesTheWholeTransactionEvenWhenCaught)
 
         FullDisk disk;
         int caught = 0;
+        std::vector<int> codes; // of the failures the body caught, in order
         const auto work = [&] {
             writeRow(*db, 5000);
             if (c.oneLargeStatement) {
                 disk.arm(1);
                 try {
                     db->execute("UPDATE lines SET note = note || 'x' WHERE id < 1000");
-                } catch (const DatabaseError &) {
+                } catch (const DatabaseError &e) {
                     ++caught;
+                    codes.push_back(e.code() & 0xff);
                 }
             } else {
                 for (int i = 1000; i < 4000; ++i) {
@@ -108,8 +110,9 @@ TEST(Transaction, AFailureOfTheDiskLosesTheWholeTransactionEvenWhenCaught)
                         disk.arm(1);
                     try {
                         writeRow(*db, i);
-                    } catch (const DatabaseError &) {
+                    } catch (const DatabaseError &e) {
                         ++caught; // the row is reported and the rest go on
+                        codes.push_back(e.code() & 0xff);
                     }
                 }
             }
@@ -135,6 +138,9 @@ TEST(Transaction, AFailureOfTheDiskLosesTheWholeTransactionEvenWhenCaught)
         }
         EXPECT_TRUE(disk.spent()) << "no write failed";
         EXPECT_GE(caught, 1);
+        // Every failure the body met names the full disk, the first as well.
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes, std::vector<int>(codes.size(), SQLITE_FULL));
         EXPECT_FALSE(db->inTransaction());
 
         EXPECT_EQ(db->scalar("SELECT sum(length(note)) || ':' || count(*) FROM lines").get<std::string>(), before);
