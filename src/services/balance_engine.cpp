@@ -2,6 +2,7 @@
 
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/models/replaced_rows.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -10,10 +11,19 @@
 #include <cstdlib>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <mutex>
+#include <unordered_set>
 
 namespace {
 // A voucher's amount in whole cents, by the one rounding of money (Money::cents).
 constexpr const char *kBalanceEngineCents = "money_cents(price)";
+
+// The condition every sum of vouchers takes: an amount beyond the program's bound is left
+// out (see amountWithinSql).
+std::string counted(const std::string &row = {})
+{
+    return amountWithinSql(row.empty() ? std::string("price") : row + ".price");
+}
 
 // The cents of the voucher row `row` ("new", "old", or "" for the table's own row), in
 // SQLite's own SQL (centsSql), so that any SQLite client can write the vouchers.
@@ -30,40 +40,90 @@ std::string monthOf(const std::string &row)
     return "(CASE typeof(" + column + ") WHEN 'text' THEN substr(" + column + ", 1, 7) WHEN 'blob' THEN '~' ELSE '' END)";
 }
 
-// Adds (sign +1) or takes away (-1) the voucher row `row` in the monthly sums.
-std::string monthSumsMove(const std::string &row, int sign)
+// The vouchers an INSERT OR REPLACE or UPDATE OR REPLACE deletes without their delete
+// trigger, copied before the write (shared with the vouchers' search index).
+const ReplacedRows &replacedVouchers()
+{
+    static const ReplacedRows rows("bonds");
+    return rows;
+}
+
+// Adds (sign +1) or takes away (-1) the voucher row `row` in the monthly sums; `source`
+// (a table, as `row`) and `condition` when the rows are read from a table.
+std::string monthSumsMove(const std::string &row, int sign, const std::string &source = {},
+                          const std::string &condition = {})
 {
     const std::string cents = std::string(sign < 0 ? "-" : "") + centsOf(row);
     std::string sql;
     for (const bool toSide : {true, false}) {
         const std::string account = row + (toSide ? ".toAccount" : ".fromAccount");
         sql += "INSERT INTO bond_month_sums (account, month, debit, credit) SELECT " + account + ", " + monthOf(row)
-               + ", " + (toSide ? cents + ", 0" : "0, " + cents) + " WHERE " + account + " IS NOT NULL AND " + row
-               + ".createdAt IS NOT NULL ON CONFLICT (account, month) DO UPDATE SET "
+               + ", " + (toSide ? cents + ", 0" : "0, " + cents) + (source.empty() ? "" : " FROM " + source) + " WHERE "
+               + account + " IS NOT NULL AND " + row + ".createdAt IS NOT NULL AND " + counted(row)
+               + (condition.empty() ? "" : " AND " + condition) + " ON CONFLICT (account, month) DO UPDATE SET "
                + (toSide ? "debit = debit + excluded.debit" : "credit = credit + excluded.credit") + "; ";
     }
     return sql;
 }
 
-std::string monthSumsInsertTrigger()
+// The statements making the sums' triggers, by name: each voucher counts once in its
+// month, whatever a plain SQLite client writes (recursive_triggers off too): what a
+// replaced voucher added is taken out with the written row.
+const std::vector<std::pair<std::string, std::string>> &monthSumsTriggers()
 {
-    return "CREATE TRIGGER bond_month_sums_insert AFTER INSERT ON bonds BEGIN " + monthSumsMove("new", 1) + "END";
+    static const std::vector<std::pair<std::string, std::string>> triggers = [] {
+        const ReplacedRows &replaced = replacedVouchers();
+        const std::string copies = replaced.copies() + " AS s";
+        return std::vector<std::pair<std::string, std::string>>{
+            {"bond_month_sums_insert", "CREATE TRIGGER bond_month_sums_insert AFTER INSERT ON bonds BEGIN "
+                                           + monthSumsMove("s", -1, copies, replaced.gone("s"))
+                                           + monthSumsMove("new", 1) + "END"},
+            {"bond_month_sums_delete", "CREATE TRIGGER bond_month_sums_delete AFTER DELETE ON bonds BEGIN "
+                                           + monthSumsMove("old", -1) + replaced.forgetSql() + "END"},
+            {"bond_month_sums_update",
+             "CREATE TRIGGER bond_month_sums_update AFTER UPDATE OF "
+                 + replaced.updateOf({"toAccount", "fromAccount", "price", "createdAt"}) + " ON bonds BEGIN "
+                 + monthSumsMove("s", -1, copies, replaced.keysChanged() + " AND " + replaced.gone("s"))
+                 + monthSumsMove("old", -1) + monthSumsMove("new", 1) + "END"},
+        };
+    }();
+    return triggers;
 }
+
+// Once per voucher and run: the vouchers found beyond the bound are named in a warning.
+std::mutex g_warnedMutex;
+std::unordered_set<std::string> g_warned;
 
 } // namespace
 
-// Whether the store keeps the monthly sums by this rule: their insert trigger as made
-// here, and the other two.
+std::vector<std::string> BalanceEngine::monthSumsTriggerNames()
+{
+    std::vector<std::string> names;
+    for (const auto &[name, sql] : monthSumsTriggers())
+        names.push_back(name);
+    return names;
+}
+
+// Whether the store keeps the monthly sums by this rule: every trigger as made here, and
+// the copies of replaced vouchers they read.
 bool BalanceEngine::hasMonthSums(Database &db)
 {
-    const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'bond_month_sums_insert'");
-    if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != monthSumsInsertTrigger())
-        return false;
-    return db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
-                     "('bond_month_sums_delete', 'bond_month_sums_update')")
-               .get<qint64>()
-           == 2;
+    std::string names;
+    for (const auto &[name, sql] : monthSumsTriggers())
+        names += (names.empty() ? "'" : ", '") + name + "'";
+    auto st = db.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name IN (" + names + ")");
+    size_t found = 0;
+    while (st.step()) {
+        const std::string name = st.stdText(0);
+        const auto &triggers = monthSumsTriggers();
+        const auto it = std::find_if(triggers.begin(), triggers.end(), [&](const auto &t) { return t.first == name; });
+        if (it == triggers.end() || it->second != st.stdText(1))
+            return false;
+        ++found;
+    }
+    return found == monthSumsTriggers().size() && replacedVouchers().stored(db);
 }
+
 bool BalanceEngine::ensureMonthSums(Database &db)
 {
     try {
@@ -72,22 +132,22 @@ bool BalanceEngine::ensureMonthSums(Database &db)
         QElapsedTimer timer;
         timer.start();
         db.transaction([&] {
-            for (const char *name : {"bond_month_sums_insert", "bond_month_sums_delete", "bond_month_sums_update"})
-                db.exec(std::string("DROP TRIGGER IF EXISTS ") + name);
+            for (const std::string &name : monthSumsTriggerNames())
+                db.exec("DROP TRIGGER IF EXISTS " + name);
             db.exec("DROP TABLE IF EXISTS bond_month_sums");
             db.exec("CREATE TABLE bond_month_sums (account TEXT NOT NULL, month TEXT NOT NULL, "
                     "debit INTEGER NOT NULL DEFAULT 0, credit INTEGER NOT NULL DEFAULT 0, "
                     "PRIMARY KEY (account, month)) WITHOUT ROWID");
+            replacedVouchers().ensure(db);
             db.exec("INSERT INTO bond_month_sums (account, month, debit, credit) "
                     "SELECT account, month, SUM(debit), SUM(credit) FROM ("
                     "SELECT toAccount AS account, " + monthOf("") + " AS month, " + centsOf("") + " AS debit, 0 AS credit "
-                    "FROM bonds WHERE toAccount IS NOT NULL AND createdAt IS NOT NULL UNION ALL "
+                    "FROM bonds WHERE toAccount IS NOT NULL AND createdAt IS NOT NULL AND " + counted() + " UNION ALL "
                     "SELECT fromAccount, " + monthOf("") + ", 0, " + centsOf("") + " "
-                    "FROM bonds WHERE fromAccount IS NOT NULL AND createdAt IS NOT NULL) GROUP BY account, month");
-            db.exec(monthSumsInsertTrigger());
-            db.exec("CREATE TRIGGER bond_month_sums_delete AFTER DELETE ON bonds BEGIN " + monthSumsMove("old", -1) + "END");
-            db.exec("CREATE TRIGGER bond_month_sums_update AFTER UPDATE OF toAccount, fromAccount, price, createdAt ON bonds "
-                    "BEGIN " + monthSumsMove("old", -1) + monthSumsMove("new", 1) + "END");
+                    "FROM bonds WHERE fromAccount IS NOT NULL AND createdAt IS NOT NULL AND " + counted()
+                    + ") GROUP BY account, month");
+            for (const auto &[name, sql] : monthSumsTriggers())
+                db.exec(sql);
         });
         if (timer.elapsed() >= 100)
             qInfo("The monthly sums of the vouchers were made in %lld ms", qint64(timer.elapsed()));
@@ -98,12 +158,34 @@ bool BalanceEngine::ensureMonthSums(Database &db)
     }
 }
 
+void BalanceEngine::warnOfUncounted(Database &db)
+{
+    // Through the partial index of such vouchers, or not at all: never a scan of every
+    // voucher (a store without the index is not one this program migrated).
+    std::vector<std::pair<std::string, std::string>> found;
+    try {
+        auto st = db.prepare("SELECT id, quote(price) FROM bonds INDEXED BY idx_bonds_beyond_bound WHERE NOT ("
+                             + counted() + ")");
+        while (st.step())
+            found.emplace_back(st.isNull(0) ? std::string("?") : st.stdText(0), st.stdText(1));
+    } catch (const std::exception &) {
+        return;
+    }
+    std::lock_guard lock(g_warnedMutex);
+    for (const auto &[id, price] : found)
+        if (g_warned.insert(id).second)
+            qWarning("Voucher %s holds an amount beyond the program's bound (%s): it is left out of every balance, "
+                     "statement and sum",
+                     id.c_str(), price.c_str());
+}
+
 BalanceEngine::BalanceEngine(Database &db) : BalanceEngine(db, DatabaseService::readAccounts(db)) {}
 
 BalanceEngine::BalanceEngine(Database &db, std::vector<Account> chart) : m_db(db), m_chart(std::move(chart))
 {
     index();
     m_monthSums = hasMonthSums(m_db);
+    warnOfUncounted(m_db);
 }
 
 void BalanceEngine::index()
@@ -168,8 +250,8 @@ BalanceEngine::SideSums BalanceEngine::sideSums(bool toSide, const std::optional
     const std::string fromText = from.value_or(std::string());
     const std::string toText = to.value_or(std::string());
     auto sum = [&](const std::string &condition) {
-        return std::string("(SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column + " = j.value"
-               + (condition.empty() ? std::string() : " AND " + condition) + ")";
+        return std::string("(SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column + " = j.value AND "
+               + counted() + (condition.empty() ? std::string() : " AND " + condition) + ")";
     };
     std::string inside;
     if (from)
@@ -307,7 +389,7 @@ BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
     Cents total = 0;
     for (const char *column : {"toAccount", "fromAccount"}) {
         auto st = m_db.prepare(std::string("SELECT SUM(") + kBalanceEngineCents + ") FROM bonds WHERE " + column
-                               + " = ?1 AND createdAt < ?2");
+                               + " = ?1 AND createdAt < ?2 AND " + counted());
         st.bind(1, *own);
         st.bind(2, std::string_view(before));
         const Cents side = st.step() && !st.isNull(0) ? st.integer(0) : 0;

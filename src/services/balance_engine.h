@@ -40,7 +40,14 @@ class Database;
 // ("yyyy-MM") to t. A text is before t exactly when its month is before t's month, or is
 // t's month and the text sorts before t, so the figures are the same as the vouchers'
 // own sums; a store without the sums (or with sums of another rounding) is read from
-// the vouchers alone.
+// the vouchers alone. The triggers keep the sums equal to the vouchers after any write a
+// plain SQLite client can make (INSERT OR REPLACE and UPDATE OR REPLACE with
+// recursive_triggers off too, see ReplacedRows).
+//
+// A voucher whose amount is beyond the program's bound (AmountLimit::kMax by size: none
+// the program writes, one a plain SQLite client may) counts nowhere: the sums, the
+// statements' own queries and every figure here leave it out, so none of them overflows,
+// and the engine names it in a warning (warnOfUncounted).
 class BalanceEngine
 {
 public:
@@ -98,6 +105,11 @@ public:
     static bool ensureMonthSums(Database &db);
     // Whether the store keeps the monthly sums by this engine's rule, with their triggers.
     static bool hasMonthSums(Database &db);
+    // The names of the sums' triggers (dropped while a table of vouchers is written whole).
+    static std::vector<std::string> monthSumsTriggerNames();
+    // Names, once per voucher and run, the vouchers whose amount is beyond the program's
+    // bound (AmountLimit): every figure here leaves them out. The engine does so when made.
+    static void warnOfUncounted(Database &db);
 
     // An amount in cents by the one rounding of money (Money::cents).
     static Cents toCents(double amount);

@@ -112,7 +112,7 @@ CashFlow::Figures CashFlow::figures(Database &db, const std::vector<Account> &ch
     auto side = [&](const char *column, int inflow) {
         return "SELECT b.createdAt, b.fromAccount, b.toAccount, " + cents + ", " + std::to_string(inflow)
                + ", b.rowid FROM json_each(?1) AS j CROSS JOIN bonds AS b ON b." + column
-               + " = j.value WHERE b.createdAt >= ?2 AND b.createdAt < ?3";
+               + " = j.value WHERE b.createdAt >= ?2 AND b.createdAt < ?3 AND " + amountWithinSql("b.price");
     };
     auto st = db.prepare(side("toAccount", 1) + " UNION ALL " + side("fromAccount", 0) + " ORDER BY 1, 6");
     st.bind(1, std::string_view(idsJson));

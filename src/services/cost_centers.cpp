@@ -118,10 +118,12 @@ std::vector<CostCenters::CenterFigures> CostCenters::allocate(Database &db, cons
     // order of each group's first voucher, give the same figures and order of keys.
     const std::string fromText = DateTimes::toIsoUtf8(from);
     const std::string toText = DateTimes::toIsoUtf8(to);
+    // A voucher beyond the amounts' bound is left out, as the balance engine leaves it out.
+    BalanceEngine::warnOfUncounted(db);
     auto st = db.prepare("SELECT fromAccount, toAccount, note, SUM(money_cents(price)), "
                          "MIN(createdAt) AS first, MIN(serialNo) AS number FROM bonds "
-                         "WHERE createdAt >= ?1 AND createdAt < ?2 GROUP BY fromAccount, toAccount, note "
-                         "ORDER BY first, number");
+                         "WHERE createdAt >= ?1 AND createdAt < ?2 AND " + amountWithinSql("price") +
+                         " GROUP BY fromAccount, toAccount, note ORDER BY first, number");
     st.bind(1, std::string_view(fromText));
     st.bind(2, std::string_view(toText));
     while (st.step()) {

@@ -1,6 +1,6 @@
 #include "services/database.h"
-#include "services/wal_buffer.h"
 
+#include "utils/amount_limit.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -8,17 +8,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 namespace {
-[[noreturn]] void throwFor(sqlite3 *db, const std::string &context)
-{
-    const int code = sqlite3_extended_errcode(db);
-    throw DatabaseError(context + ": " + sqlite3_errmsg(db), code);
-}
-
 // money_cents(x): the amount in whole cents by the one rounding of money, so that sums
 // in SQL round as the rest of the program does; NULL stays NULL.
 void moneyCents(sqlite3_context *context, int, sqlite3_value **args)
@@ -53,6 +48,13 @@ std::string centsSql(const std::string &amount)
            + " = 9e999 THEN 0 ELSE CAST(round(" + amount + " * 100) AS INTEGER) END) WHEN abs(" + hundredfold + " - CAST("
            + hundredfold + " AS INTEGER) - 0.5) > " + hundredfold + " * 1e-14 + 1e-300 THEN " + sign + " * CAST(" + hundredfold
            + " + 0.5 AS INTEGER) ELSE " + sign + " * ((" + thousandths + " + 5) / 10) END)";
+}
+
+std::string amountWithinSql(const std::string &amount)
+{
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%.0f", AmountLimit::kMax);
+    return "abs(" + amount + ") <= " + bound;
 }
 
 Statement::~Statement()
@@ -137,7 +139,12 @@ bool Statement::step()
     m_layout = nullptr;
     if (rc == SQLITE_DONE)
         return false;
-    throwFor(m_db, std::string("statement failed (") + sqlite3_sql(m_stmt) + ")");
+    // Read before the transaction is rolled back, which clears them.
+    const int code = sqlite3_extended_errcode(m_db);
+    const std::string message = std::string("statement failed (") + sqlite3_sql(m_stmt) + "): " + sqlite3_errmsg(m_db);
+    if (m_owner)
+        m_owner->noteFailure(code, message);
+    throw DatabaseError(message, code);
 }
 
 void Statement::run()
@@ -362,7 +369,7 @@ namespace {
 // keeps the former pages of what it changes in a journal of its own. SQLite writes
 // that journal to a file once it passes 64 KiB, less than one sale; it now stays in
 // memory up to 128 KiB. Not more: SQLite (3.40) copies the journal to its file in pieces
-// of that size, and the file system layer writes no piece of 256 KiB or more whole, so
+// of that size, and SQLite's own file layer writes no piece of 256 KiB or more whole, so
 // a larger limit failed every statement whose journal passed it with "database or disk
 // is full" (dropping a table of a few megabytes inside a transaction, as the first start
 // of a store with an older program's search indexes does: SQLite overwrites each freed
@@ -374,7 +381,6 @@ void configureOnce()
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 128 << 10);
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        WalBuffer::install(); // starts SQLite: after its configuration
         return true;
     }();
     (void)configured;
@@ -462,14 +468,41 @@ Database::~Database()
     sqlite3_close_v2(m_db);
 }
 
-void Database::raise(const std::string &context) const
+namespace {
+// Failures after which nothing a transaction wrote can be trusted to be whole.
+bool losesTransaction(int code)
 {
-    throwFor(m_db, context);
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_CORRUPT:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void Database::noteFailure(int code, const std::string &reason)
+{
+    if (m_depth == 0 || m_lostCode != 0 || !losesTransaction(code))
+        return;
+    m_lostCode = code;
+    m_lostReason = reason;
+    // Rolled back now, not at the end of the body: SQLite may have taken back only the
+    // failed statement and kept the transaction (and its write lock) open.
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Database::checkTransactionKept() const
 {
-    if (m_depth > 0 && sqlite3_get_autocommit(m_db))
+    if (m_depth == 0)
+        return;
+    if (m_lostCode != 0)
+        throw DatabaseError("the transaction was rolled back after a failure: " + m_lostReason, m_lostCode);
+    if (sqlite3_get_autocommit(m_db))
         throw DatabaseError("the store ended the transaction after an earlier failure: nothing more is written in it",
                             SQLITE_ABORT_ROLLBACK);
 }
@@ -481,7 +514,9 @@ void Database::exec(const std::string &sql)
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         const std::string message = err ? err : "unknown error";
         sqlite3_free(err);
-        throw DatabaseError("statement failed (" + sql + "): " + message, sqlite3_extended_errcode(m_db));
+        const int code = sqlite3_extended_errcode(m_db);
+        noteFailure(code, "statement failed (" + sql + "): " + message);
+        throw DatabaseError("statement failed (" + sql + "): " + message, code);
     }
 }
 
@@ -493,13 +528,17 @@ Statement Database::prepare(std::string_view sql)
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                &stmt, nullptr)
-            != SQLITE_OK)
-            raise("cannot prepare (" + std::string(sql) + ")");
+            != SQLITE_OK) {
+            const int code = sqlite3_extended_errcode(m_db);
+            const std::string message = "cannot prepare (" + std::string(sql) + "): " + sqlite3_errmsg(m_db);
+            noteFailure(code, message);
+            throw DatabaseError(message, code);
+        }
         it = m_cache.emplace(std::string(sql), stmt).first;
     }
     sqlite3_reset(it->second);
     sqlite3_clear_bindings(it->second);
-    return Statement(it->second, m_db);
+    return Statement(it->second, m_db, this);
 }
 
 int Database::execute(const std::string &sql, const Json &args)
@@ -606,7 +645,10 @@ void Database::transaction(const std::function<void()> &fn)
             --m_depth;
         } catch (...) {
             --m_depth;
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_lostCode = 0;
+            m_lostReason.clear();
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
         return;
@@ -620,7 +662,9 @@ void Database::transaction(const std::function<void()> &fn)
         --m_depth;
     } catch (...) {
         --m_depth;
-        sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        // A lost transaction has no savepoint left: the outermost transaction ends it.
+        if (m_lostCode == 0 && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
         throw;
     }
 }

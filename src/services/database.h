@@ -48,14 +48,24 @@ private:
 // 0.
 std::string centsSql(const std::string &amount);
 
+// True when `amount` (an SQL expression of a number) is within the program's bound of
+// amounts (AmountLimit::kMax, by size); NULL for NULL. A stored amount beyond it (a row a
+// plain SQLite client wrote, say 1e300) is left out of every sum, so no sum overflows.
+// The same text everywhere: the partial index of such vouchers is found by it.
+std::string amountWithinSql(const std::string &amount);
+
+class Database;
+
 // A prepared statement borrowed from the cache; reset when it goes out of scope.
 class Statement
 {
 public:
-    explicit Statement(sqlite3_stmt *stmt, sqlite3 *db) : m_stmt(stmt), m_db(db) {}
+    // `owner`: the Database whose transaction a failure of this statement concerns.
+    explicit Statement(sqlite3_stmt *stmt, sqlite3 *db, Database *owner = nullptr)
+        : m_stmt(stmt), m_db(db), m_owner(owner) {}
     Statement(Statement &&other) noexcept
-        : m_stmt(other.m_stmt), m_db(other.m_db), m_layout(other.m_layout), m_lastTexts(std::move(other.m_lastTexts)),
-          m_lastDates(std::move(other.m_lastDates))
+        : m_stmt(other.m_stmt), m_db(other.m_db), m_owner(other.m_owner), m_layout(other.m_layout),
+          m_lastTexts(std::move(other.m_lastTexts)), m_lastDates(std::move(other.m_lastDates))
     {
         other.m_stmt = nullptr;
     }
@@ -104,6 +114,7 @@ public:
 private:
     sqlite3_stmt *m_stmt;
     sqlite3 *m_db;
+    Database *m_owner;
     mutable const char *const *m_layout = nullptr;
     struct LastText
     {
@@ -138,8 +149,9 @@ public:
     void exec(const std::string &sql);
     // A cached prepared statement (reset and cleared when handed out); the text is
     // looked up without a copy, so a fixed statement costs no allocation.
-    // Both refuse to run inside transaction() once SQLite has ended its transaction by
-    // itself (a full disk, an I/O error, a trigger's RAISE(ROLLBACK)): a body that went on
+    // Both refuse to run inside transaction() once the transaction is lost: SQLite ended
+    // it by itself (a trigger's RAISE(ROLLBACK)), or a statement in it failed on the disk
+    // or the memory or found the file damaged (see transaction()). A body that went on
     // after such a failure would otherwise write each later row on its own, kept whatever
     // the transaction's outcome.
     Statement prepare(std::string_view sql);
@@ -164,6 +176,13 @@ public:
     // Runs fn inside a transaction (BEGIN IMMEDIATE ... COMMIT), or inside a
     // savepoint when one is already open. An exception rolls back what fn wrote
     // and is rethrown.
+    //
+    // A statement that fails with an I/O error, a full disk, no memory or a damaged file
+    // (SQLITE_IOERR*, SQLITE_FULL, SQLITE_NOMEM, SQLITE_CORRUPT) loses the whole
+    // transaction, savepoints and all: it is rolled back at once, even where fn catches
+    // the failure and SQLite itself would have taken back only that statement (a full
+    // disk met by a statement's own journal, for one). Every later statement of it and
+    // its COMMIT then throw DatabaseError with the first failure's code and reason.
     void transaction(const std::function<void()> &fn);
     bool inTransaction() const { return m_depth > 0; }
 
@@ -183,7 +202,6 @@ public:
 
 private:
     Database(sqlite3 *db, QString path);
-    [[noreturn]] void raise(const std::string &context) const;
     qint64 insertWith(const char *verb, const std::string &table, const Json &row);
 
     sqlite3 *m_db;
@@ -195,6 +213,12 @@ private:
     };
     std::unordered_map<std::string, sqlite3_stmt *, TextHash, std::equal_to<>> m_cache;
     int m_depth = 0;
+    // The failure that lost the open transaction (code 0: none).
+    int m_lostCode = 0;
+    std::string m_lostReason;
+    friend class Statement;
+    // Called with every failure of a statement on this connection.
+    void noteFailure(int code, const std::string &reason);
     void checkTransactionKept() const;
     class Checkpointer;
     std::unique_ptr<Checkpointer> m_checkpointer;

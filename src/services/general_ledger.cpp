@@ -61,10 +61,12 @@ std::vector<GeneralLedger::Entry> GeneralLedger::entries(Database &db, const Bal
     const std::string toText = DateTimes::toIsoUtf8(to);
     // Side 0: the account receives (to side, a debit); side 1: it gives (a credit).
     const std::string columns = std::string("createdAt, serialNo, fromName, toName, ") + kLedgerCents;
+    // A voucher beyond the amounts' bound is left out, as the engine leaves it out.
+    const std::string counted = " AND " + amountWithinSql("price");
     auto st = db.prepare("SELECT " + columns + ", 0 AS side, id FROM bonds"
-                         " WHERE toAccount = ?1 AND createdAt >= ?2 AND createdAt < ?3"
+                         " WHERE toAccount = ?1 AND createdAt >= ?2 AND createdAt < ?3" + counted +
                          " UNION ALL SELECT " + columns + ", 1 AS side, id FROM bonds"
-                         " WHERE fromAccount = ?1 AND createdAt >= ?2 AND createdAt < ?3"
+                         " WHERE fromAccount = ?1 AND createdAt >= ?2 AND createdAt < ?3" + counted +
                          " ORDER BY 1, 2, 7, 6");
     st.bind(1, *account.id);
     st.bind(2, std::string_view(fromText));

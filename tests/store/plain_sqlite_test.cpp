@@ -17,6 +17,8 @@
 #include <iomanip>
 #include <limits>
 #include <map>
+#include <set>
+#include <tuple>
 #include <random>
 
 namespace {
@@ -113,6 +115,44 @@ std::vector<std::string> idsOf(Database &db, const std::string &table, const std
 
 using Ids = std::vector<std::string>;
 
+using MonthSums = std::map<std::pair<std::string, std::string>, std::pair<qint64, qint64>>;
+
+// Per account and month, the cents of the vouchers on each side, summed from the vouchers
+// themselves (Money::cents of each) and as the store's monthly sums hold them.
+MonthSums sumsOfVouchers(Database &db)
+{
+    MonthSums out;
+    for (const Json &row : db.query("SELECT fromAccount, toAccount, price, createdAt FROM bonds")) {
+        const qint64 cents = Money::cents(row["price"].get<double>());
+        const std::string month = row["createdAt"].get<std::string>().substr(0, 7);
+        out[{row["toAccount"].get<std::string>(), month}].first += cents;
+        out[{row["fromAccount"].get<std::string>(), month}].second += cents;
+    }
+    return out;
+}
+
+MonthSums storedMonthSums(Database &db)
+{
+    MonthSums out;
+    for (const Json &row : db.query("SELECT account, month, debit, credit FROM bond_month_sums WHERE debit <> 0 OR credit <> 0"))
+        out[{row["account"].get<std::string>(), row["month"].get<std::string>()}] = {row["debit"].get<qint64>(),
+                                                                                    row["credit"].get<qint64>()};
+    return out;
+}
+
+// Each (term, row, column) the table's search index holds, as read through an fts5vocab
+// table made on this connection.
+std::multiset<std::tuple<std::string, qint64, std::string>> indexedTerms(Database &db, const std::string &index)
+{
+    db.exec("DROP TABLE IF EXISTS temp.terms_of_index");
+    db.exec("CREATE VIRTUAL TABLE temp.terms_of_index USING fts5vocab(main, " + index + ", instance)");
+    std::multiset<std::tuple<std::string, qint64, std::string>> out;
+    for (const Json &row : db.query("SELECT term, doc, col FROM temp.terms_of_index"))
+        out.emplace(row["term"].get<std::string>(), row["doc"].get<qint64>(), row["col"].get<std::string>());
+    db.exec("DROP TABLE temp.terms_of_index");
+    return out;
+}
+
 TEST(PlainSqlite, TheSqliteShellWritesAProgramStore)
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
@@ -174,21 +214,13 @@ TEST(PlainSqlite, TheSqliteShellWritesAProgramStore)
 
     // The monthly sums are the vouchers' own, each to the cent by Money::cents.
     ASSERT_TRUE(BalanceEngine::hasMonthSums(*db));
-    std::map<std::pair<std::string, std::string>, std::pair<qint64, qint64>> expected;
     std::map<std::string, qint64> balance;
-    for (const Json &row : db->query("SELECT fromAccount, toAccount, price, createdAt FROM bonds")) {
+    for (const Json &row : db->query("SELECT fromAccount, toAccount, price FROM bonds")) {
         const qint64 cents = Money::cents(row["price"].get<double>());
-        const std::string month = row["createdAt"].get<std::string>().substr(0, 7);
-        expected[{row["toAccount"].get<std::string>(), month}].first += cents;
-        expected[{row["fromAccount"].get<std::string>(), month}].second += cents;
         balance[row["toAccount"].get<std::string>()] += cents;
         balance[row["fromAccount"].get<std::string>()] -= cents;
     }
-    std::map<std::pair<std::string, std::string>, std::pair<qint64, qint64>> stored;
-    for (const Json &row : db->query("SELECT account, month, debit, credit FROM bond_month_sums WHERE debit <> 0 OR credit <> 0"))
-        stored[{row["account"].get<std::string>(), row["month"].get<std::string>()}] = {row["debit"].get<qint64>(),
-                                                                                       row["credit"].get<qint64>()};
-    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(storedMonthSums(*db), sumsOfVouchers(*db));
     EXPECT_EQ(balance["bank"], Money::cents(2.675) + Money::cents(200.01) - Money::cents(903.895));
 
     // The trial balance (read through the monthly sums) gives the same balances.
@@ -203,6 +235,103 @@ TEST(PlainSqlite, TheSqliteShellWritesAProgramStore)
     const auto figures = engine.asAt(QDateTime(QDate(2025, 6, 1), QTime(0, 0)));
     EXPECT_EQ(figures.own[0], balance["cash"]);
     EXPECT_EQ(figures.own[1], balance["bank"]);
+}
+
+// Rows replaced by a plain SQLite client leave nothing of themselves in the monthly sums
+// or the search indexes: INSERT OR REPLACE (by id, by a unique number, by rowid, two rows
+// at once), an upsert, INSERT OR IGNORE, UPDATE (of amounts, accounts, months, keys and
+// rowids), UPDATE OR REPLACE and DELETE, written by the sqlite3 shell with its
+// recursive_triggers off (a REPLACE's deletions then run no delete trigger) and on.
+TEST(PlainSqlite, RowsReplacedByTheShellLeaveNothingBehind)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "the sqlite3 shell is not on PATH (Debian package sqlite3)";
+    const std::string columns = "id, serialNo, fromAccount, fromName, toAccount, toName, user, userName, type, price, createdAt";
+    const auto voucher = [](const std::string &id, const std::string &serial, const std::string &from,
+                            const std::string &to, const std::string &price, const std::string &month) {
+        return "'" + id + "', '" + serial + "', '" + from + "', 'From " + id + "', '" + to + "', 'To " + id
+               + "', 'u1', 'Admin', 'transfer', " + price + ", '2025-" + month + "-15T10:00:00.000'";
+    };
+    const std::string writes =
+        // By id, its number kept; by number, a new id; one row by id and another by number.
+        "INSERT OR REPLACE INTO bonds (" + columns + ") VALUES (" + voucher("b1", "V1", "cash", "bank", "50.005", "03") + ");"
+        "INSERT OR REPLACE INTO bonds (" + columns + ") VALUES (" + voucher("b9", "V2", "bank", "sales", "7.5", "04") + ");"
+        "REPLACE INTO bonds (" + columns + ") VALUES (" + voucher("b3", "V4", "sales", "cash", "12.345", "01") + ");"
+        // By rowid, and two rows in one statement.
+        "INSERT OR REPLACE INTO bonds (rowid, " + columns + ") VALUES ((SELECT rowid FROM bonds WHERE id = 'b5'), "
+            + voucher("b10", "V10", "cash", "sales", "0.125", "05") + ");"
+        "INSERT OR REPLACE INTO bonds (" + columns + ") VALUES (" + voucher("b6", "V6", "bank", "cash", "1", "02") + "), ("
+            + voucher("b12", "V7", "cash", "bank", "2.675", "02") + ");"
+        // An upsert moving a voucher to another account and month; an insert ignored.
+        "INSERT INTO bonds (" + columns + ") VALUES (" + voucher("b1", "V1", "cash", "sales", "903.895", "06")
+            + ") ON CONFLICT (id) DO UPDATE SET price = excluded.price, toAccount = excluded.toAccount, "
+              "createdAt = excluded.createdAt;"
+        "INSERT OR IGNORE INTO bonds (" + columns + ") VALUES (" + voucher("b9", "V99", "cash", "bank", "1000", "01") + ");"
+        // Updates: an amount and a month, a number taken from another voucher (which goes),
+        // a rowid and an id changed.
+        "UPDATE bonds SET price = 7.125, createdAt = '2025-07-01T00:00:00.000' WHERE id = 'b10';"
+        "UPDATE OR REPLACE bonds SET serialNo = 'V10' WHERE id = 'b9';"
+        "UPDATE bonds SET rowid = 1000 WHERE id = 'b9';"
+        "UPDATE bonds SET id = 'b13' WHERE id = 'b12';"
+        "UPDATE OR REPLACE bonds SET id = 'b13', price = 4 WHERE id = 'b6';"
+        "DELETE FROM bonds WHERE id = 'b8';"
+        // Search indexes of the other tables.
+        "INSERT OR REPLACE INTO items (id, name, nameEn, categoryName, type, category, unit) "
+            "VALUES ('i1', 'Coffee', 'Qahwa', 'Hot', 'item', 'c1', 'u1');"
+        "INSERT OR REPLACE INTO sales (id, invoiceNo, customerName, userName, type, total, createdAt) "
+            "VALUES ('s9', 'INV-002', 'Zaid Qasim', 'Admin', 'Cash', 5, '2025-02-01T09:00:00.000');"
+        "UPDATE OR REPLACE sales SET invoiceNo = 'INV-001' WHERE id = 's3';";
+    for (const char *triggers : {"OFF", "ON"}) {
+        SCOPED_TRACE(std::string("recursive_triggers ") + triggers);
+        TempSupportDir dir;
+        const QString path = dir.file(QStringLiteral("sarvo.db"));
+        {
+            auto db = openMigratedStore(path);
+            const char *accounts[] = {"cash", "bank", "sales"};
+            for (int i = 1; i <= 8; ++i) {
+                const std::string n = std::to_string(i);
+                db->insert("bonds", Json{{"id", "b" + n}, {"serialNo", "V" + n}, {"fromAccount", accounts[i % 3]},
+                                         {"fromName", "From"}, {"toAccount", accounts[(i + 1) % 3]}, {"toName", "To"},
+                                         {"user", "u1"}, {"userName", "Admin"}, {"type", "transfer"},
+                                         {"price", 100.005 * i}, {"createdAt", "2025-0" + n + "-15T10:00:00.000"}});
+                if (i > 3)
+                    continue;
+                db->insert("items", Json{{"id", "i" + n}, {"name", "Tea " + n}, {"nameEn", "Tea"}, {"categoryName", "Drinks"},
+                                         {"type", "item"}, {"category", "c1"}, {"unit", "u1"}});
+                db->insert("sales", Json{{"id", "s" + n}, {"invoiceNo", "INV-00" + n}, {"customerName", "Customer " + n},
+                                         {"userName", "Admin"}, {"type", "Cash"}, {"total", 10.0},
+                                         {"createdAt", "2025-01-0" + n + "T10:00:00.000"}});
+            }
+        }
+        ASSERT_EQ(runShell(shell, path, std::string("PRAGMA recursive_triggers = ") + triggers + ";" + writes), "");
+
+        auto db = openMigratedStore(path);
+        // The shell's writes as intended: what was replaced is gone.
+        EXPECT_EQ(db->scalar("SELECT group_concat(id, ' ') FROM (SELECT id FROM bonds ORDER BY id)").get<std::string>(),
+                  "b1 b13 b3 b9");
+        ASSERT_TRUE(BalanceEngine::hasMonthSums(*db));
+        const auto expectInStep = [&] {
+            EXPECT_EQ(storedMonthSums(*db), sumsOfVouchers(*db));
+            // Each index holds the texts of the rows there are, as one made afresh from them.
+            for (const TextSearch::Index &index : TextSearch::indexes()) {
+                SCOPED_TRACE(index.table);
+                const std::string name = TextSearch::indexName(index.table);
+                const auto kept = indexedTerms(*db, name);
+                db->exec("DROP TABLE " + name);
+                ASSERT_TRUE(TextSearch::ensure(*db));
+                EXPECT_EQ(kept, indexedTerms(*db, name));
+            }
+        };
+        expectInStep();
+        // The program's own writes afterwards take nothing out twice.
+        db->insert("bonds", Json{{"id", "b20"}, {"serialNo", "V20"}, {"fromAccount", "cash"}, {"fromName", "From"},
+                                 {"toAccount", "bank"}, {"toName", "To"}, {"user", "u1"}, {"userName", "Admin"},
+                                 {"type", "transfer"}, {"price", 3.5}, {"createdAt", "2025-07-02T10:00:00.000"}});
+        db->execute("UPDATE bonds SET serialNo = 'V21', price = 4.5 WHERE id = 'b20'");
+        db->upsert("items", Json{{"id", "i1"}, {"name", "Mint Tea"}, {"type", "item"}, {"unit", "u1"}});
+        expectInStep();
+    }
 }
 
 // A statement inside a transaction keeps the former pages it changes in a journal of its

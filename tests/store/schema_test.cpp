@@ -72,12 +72,14 @@ TEST(Store, NewFileHasEveryDeclaredTableColumnAndIndex)
     std::vector<std::string> created = names(*db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
                                                   "LIKE 'sqlite_%' ORDER BY rowid");
     // The declared tables first; after them the tables derived from them: the search
-    // indexes (each with FTS5's own tables) and the vouchers' monthly sums.
+    // indexes (each with FTS5's own tables, and its table's copies of the rows a write
+    // replaces) and the vouchers' monthly sums.
     std::vector<std::string> derived;
     for (const TextSearch::Index &index : TextSearch::indexes()) {
         const std::string name = TextSearch::indexName(index.table);
         for (const char *suffix : {"", "_data", "_idx", "_docsize", "_config"})
             derived.push_back(name + suffix);
+        derived.push_back(index.table + "_replaced");
     }
     derived.push_back("bond_month_sums");
     ASSERT_EQ(created.size(), 20u + derived.size());

@@ -1,6 +1,7 @@
-// The store's file and log: durable commits, a log kept short while commits go on,
-// the log's writes held in memory only until something depends on them, and the money
-// rounding every connection offers in SQL.
+// The store's file and log, written through SQLite's own file layer: durable commits, a
+// log kept short while commits go on, every commit in the files when it returns, a full
+// disk failing only the commit that met it, and the money rounding every connection
+// offers in SQL.
 #include "services/database.h"
 #include "test_support.h"
 #include "utils/money.h"
@@ -23,6 +24,26 @@ TEST(StoreLog, CommitsReachTheDiskBeforeTheyReturn)
     auto db = Database::open(dir.filePath(QStringLiteral("store.db")));
     EXPECT_EQ(db->scalar("PRAGMA journal_mode").get<std::string>(), "wal");
     EXPECT_EQ(db->scalar("PRAGMA synchronous").get<qint64>(), 2); // FULL
+}
+
+// The store and its log go through SQLite's own file layer and nothing of the program's,
+// for the writing connection and the reading one alike.
+TEST(StoreLog, EveryConnectionWritesThroughSqlitesOwnFileLayer)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    auto db = Database::open(path);
+    db->exec("CREATE TABLE lines (id INTEGER PRIMARY KEY)");
+    db->execute("INSERT INTO lines DEFAULT VALUES");
+    auto reader = Database::openReadOnly(path);
+    EXPECT_EQ(reader->scalar("SELECT count(*) FROM lines").get<qint64>(), 1);
+    EXPECT_STREQ(sqlite3_vfs_find(nullptr)->zName, "unix");
+    for (Database *connection : {db.get(), reader.get()}) {
+        char *name = nullptr;
+        ASSERT_EQ(sqlite3_file_control(connection->handle(), "main", SQLITE_FCNTL_VFSNAME, &name), SQLITE_OK);
+        EXPECT_STREQ(name, "unix");
+        sqlite3_free(name);
+    }
 }
 
 // Thousands of commits without a pause, as a busy till makes them: the background copy
@@ -81,7 +102,7 @@ bool intactSeenFromOutside(const QString &path)
 
 // A commit is readable from the files as soon as it returns, whether it syncs (as the
 // program's commits do) or not, with rows of a few bytes, of many pages together and of
-// one row larger than the log's writes held at once.
+// one row larger than one write call of the file layer (128 KiB).
 TEST(StoreLog, EveryCommitIsInTheFilesWhenItReturns)
 {
     struct Case

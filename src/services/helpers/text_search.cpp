@@ -2,6 +2,7 @@
 
 #include "services/balance_engine.h"
 #include "services/database.h"
+#include "services/models/replaced_rows.h"
 #include "utils/plain_text.h"
 
 #include <QDebug>
@@ -83,24 +84,36 @@ std::string indexedValues(const Index &index, const std::string &row)
     return out;
 }
 
-// The statements of the index's three triggers (insert, delete, update), in that order.
+// The statements of the index's three triggers: insert, delete and update, in that order.
+// They take out the texts of the rows a write replaced without their delete trigger
+// (INSERT OR REPLACE with recursive_triggers off), read from the table's copies of them.
 std::vector<std::string> triggerSql(const Index &index)
 {
     const std::string name = indexName(index.table);
     const std::string columns = joined(index.columns, "", ", ");
+    const ReplacedRows replaced(index.table);
     const std::string insertNew = "INSERT INTO " + name + "(rowid, " + columns + ") VALUES (new.rowid, "
                                   + indexedValues(index, "new") + ");";
     const std::string deleteOld = "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") VALUES ('delete', old.rowid, "
                                   + indexedValues(index, "old") + ");";
-    return {"CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + insertNew + " END",
-            "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " END",
-            "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + columns + " ON " + index.table + " BEGIN " + deleteOld
-                + " " + insertNew + " END"};
+    // Before the written row's texts go in: it may take a replaced row's rowid.
+    const auto deleteReplaced = [&](const std::string &condition) {
+        return "INSERT INTO " + name + "(" + name + ", rowid, " + columns + ") SELECT 'delete', s.replaced, "
+               + indexedValues(index, "s") + " FROM " + replaced.copies() + " AS s WHERE " + replaced.gone("s")
+               + (condition.empty() ? "" : " AND " + condition) + "; ";
+    };
+    return {"CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + index.table + " BEGIN " + deleteReplaced({})
+                + insertNew + " END",
+            "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + index.table + " BEGIN " + deleteOld + " "
+                + replaced.forgetSql() + "END",
+            "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + replaced.updateOf(index.columns) + " ON "
+                + index.table + " BEGIN " + deleteReplaced(replaced.keysChanged()) + deleteOld + " " + insertNew
+                + " END"};
 }
 
 // Whether the store holds the index and its three triggers as createSql() and
-// triggerSql() make them (an older program's index, with another tokenizer or other
-// columns, is made again at start).
+// triggerSql() make them, and the table's copies of replaced rows (an older program's
+// index, with another tokenizer or other columns, is made again at start).
 bool stored(Database &db, const Index &index)
 {
     const std::string name = indexName(index.table);
@@ -112,7 +125,7 @@ bool stored(Database &db, const Index &index)
         if (!row || !(*row)["sql"].is_string() || (*row)["sql"].get<std::string>() != wanted[i])
             return false;
     }
-    return true;
+    return ReplacedRows(index.table).stored(db);
 }
 
 void dropTriggers(Database &db, const std::string &prefix)
@@ -136,6 +149,7 @@ void make(Database &db, const Index &index)
         dropTriggers(db, name);
         db.exec("DROP TABLE IF EXISTS " + name);
         db.exec(createSql(index));
+        ReplacedRows(index.table).ensure(db);
         for (const std::string &trigger : triggerSql(index))
             db.exec(trigger);
         db.exec("INSERT INTO " + name + "(rowid, " + joined(index.columns, "", ", ") + ") SELECT rowid, "
@@ -342,7 +356,7 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
     return Filter(clause, args);
 }
 
-BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db)
+BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db), m_table(table)
 {
     const Index *index = indexOf(table);
     if (index && available() && stored(db, *index)) {
@@ -350,8 +364,20 @@ BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db)
         m_index = index;
     }
     if (table == "bonds" && BalanceEngine::hasMonthSums(db)) {
-        dropTriggers(db, "bond_month_sums");
+        for (const std::string &name : BalanceEngine::monthSumsTriggerNames())
+            db.exec("DROP TRIGGER IF EXISTS " + name);
         m_monthSums = true;
+    }
+    // The copying triggers too (a writer that dropped the index's own triggers, to copy
+    // in an index built aside, leaves them): the table has no trigger while its rows are
+    // written or copied whole.
+    if (index || m_monthSums) {
+        const ReplacedRows replaced(table);
+        for (const std::string &name : replaced.triggerNames())
+            if (db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?",
+                          Json::array({name})) == 1)
+                m_copying = true;
+        replaced.dropTriggers(db);
     }
 }
 
@@ -369,8 +395,18 @@ void BulkWrite::finish()
     }
     if (m_monthSums)
         BalanceEngine::ensureMonthSums(m_db);
+    if (m_copying) {
+        // Made again unless made meanwhile with the index or the sums (the next start
+        // makes whatever is missing, as it does for an index it finds incomplete).
+        try {
+            ReplacedRows(m_table).ensure(m_db);
+        } catch (const std::exception &e) {
+            qWarning("The copies of the rows replaced in %s cannot be kept: %s", m_table.c_str(), e.what());
+        }
+    }
     m_index = nullptr;
     m_monthSums = false;
+    m_copying = false;
 }
 
 } // namespace TextSearch

@@ -14,7 +14,8 @@ struct sqlite3;
 //
 // Each index is an FTS5 table "<table>_search" over some of the table's text columns, kept
 // in step by triggers on the table (insert, delete, update of those columns), so every
-// writer keeps it in the same transaction. It uses SQLite's own trigram tokenizer (case
+// writer keeps it in the same transaction; rows an INSERT OR REPLACE deletes without
+// their delete trigger (recursive_triggers off) leave it too (see ReplacedRows). It uses SQLite's own trigram tokenizer (case
 // folded), and its triggers use nothing but SQLite's own SQL, so any SQLite client, the
 // sqlite3 shell too, can write the table. Every row LIKE "%text%" matches holds the
 // text's trigrams in a row, so a phrase of a text of three characters or more finds every
@@ -81,8 +82,8 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
 
 // Many rows of one table written in one transaction (a recovery): made inside the
 // writer's transaction, the table's search index, and for the vouchers their monthly
-// sums, stop following each row (their triggers are dropped; a failed write rolls the
-// drop back with the rows); finish(), called after the transaction commits, makes them
+// sums, stop following each row (their triggers are dropped, and those copying the rows a
+// write replaces; a failed write rolls the drop back with the rows); finish(), called after the transaction commits, makes them
 // afresh from the table's rows in a transaction of its own. A store closed in between
 // lacks their triggers and gets them made again at its next start (ensure()). Filling
 // the index inside the rows' own transaction fails with SQLITE_FULL on a large table.
@@ -94,7 +95,9 @@ public:
 
 private:
     Database &m_db;
+    std::string m_table;
     const Index *m_index = nullptr;
     bool m_monthSums = false;
+    bool m_copying = false; // the table's triggers copying replaced rows were dropped
 };
 } // namespace TextSearch

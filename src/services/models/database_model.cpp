@@ -64,7 +64,7 @@ static std::string joined(const std::vector<std::string> &parts, const char *sep
 std::string DatabaseIndex::createSql() const
 {
     return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + indexName + " ON "
-           + tableName + " (" + joined(columns, ", ") + ");";
+           + tableName + " (" + joined(columns, ", ") + ")" + (where.empty() ? "" : " WHERE " + where) + ";";
 }
 
 std::string DatabaseTable::createSql() const

@@ -37,6 +37,8 @@ struct DatabaseIndex
     std::string tableName;
     std::vector<std::string> columns;
     bool unique = false;
+    // A partial index's condition (SQL over the table's columns); empty for a whole index.
+    std::string where;
 
     std::string createSql() const;
 };

@@ -199,7 +199,11 @@ DatabaseTable TableDefinitions::createBondsTable()
                  // The balances sum each account's vouchers of a period per side from
                  // these covering indexes, without reading the vouchers' rows.
                  index("bonds", "idx_bonds_toAccount_balance", {"toAccount", "createdAt", "price"}),
-                 index("bonds", "idx_bonds_fromAccount_balance", {"fromAccount", "createdAt", "price"})};
+                 index("bonds", "idx_bonds_fromAccount_balance", {"fromAccount", "createdAt", "price"}),
+                 // The vouchers whose amount is beyond the program's bound (none, as a rule:
+                 // a plain SQLite client may write one), which every sum leaves out: found
+                 // at once to be named in a warning.
+                 DatabaseIndex{"idx_bonds_beyond_bound", "bonds", {"id"}, false, "NOT (" + amountWithinSql("price") + ")"}};
     return t;
 }
 
