@@ -889,8 +889,8 @@ struct SyncService::RecoveryRun
     {
         std::shared_ptr<QTemporaryFile> file;
         TableDownloadResult result;
-        // The table's rows and search index, written from the file into a scratch file
-        // while the tables before it are stored.
+        // The table's rows, written from the file into a scratch file while the tables
+        // before it are stored.
         std::shared_ptr<TableDownload::TableAside> aside;
     };
 
@@ -1120,8 +1120,7 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
     // connection) can only be written here.
     const QString path = m_db.path();
     if (!storesAside()) {
-        // A store in memory makes its search index itself (an index built aside is
-        // copied in only through a connection that has not read it before).
+        // A store in memory (no file to attach a scratch file beside) writes every row.
         store(m_db, result, nullptr);
         return finish(result);
     }

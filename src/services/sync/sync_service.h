@@ -222,8 +222,7 @@ private:
                        std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done);
     // Stores a downloaded table's file (off the interface thread when the store is a
     // file) and hands the result to `done` on this object's thread.
-    // `aside`, when given, is the table written aside from the same file (its rows and
-    // search index).
+    // `aside`, when given, is the table's rows written aside from the same file.
     void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
                        std::function<void(const TableDownloadResult &)> done,
                        std::shared_ptr<TableDownload::TableAside> aside = nullptr);

@@ -943,40 +943,13 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// The names of a search index's three triggers.
-std::vector<std::string> searchTriggerNames(const std::string &table)
+// The writes of an element that carry one row of the table itself and no other. Throws
+// for any other element: its rows are then written by the store from the reply.
+Writes asideWrites(const QString &tableName, const std::string &text)
 {
-    const std::string name = TextSearch::indexName(table);
-    return {name + "_insert", name + "_delete", name + "_update"};
-}
-
-const TextSearch::Index *searchIndexOf(const QString &tableName)
-{
-    for (const TextSearch::Index &index : TextSearch::indexes())
-        if (index.table == tableName.toStdString())
-            return &index;
-    return nullptr;
-}
-
-// The writes of an element whose search index texts are exactly those the store ends
-// up with. Throws for a row whose index texts might differ: a searched value neither
-// text nor null (the store would turn it into text first), or an id the reader made up
-// (an element without its own id gets a fresh one, another on each reading).
-Writes indexableWrites(const QString &tableName, const TextSearch::Index &index, const std::string &text)
-{
-    const Json element = parseElement(text);
-    Writes writes = writesOf(tableName, element);
-    const Write &document = writes.front();
-    if (document.deleteBy || document.table != index.table)
-        throw RecordFormatError("not a document of the table");
-    for (const std::string &column : index.columns) {
-        const auto value = document.row.find(column);
-        if (value != document.row.end() && !value->is_null() && !value->is_string())
-            throw RecordFormatError("a searched column holds neither text nor null");
-    }
-    const auto id = element.find("_id");
-    if (id == element.end() || !id->is_string() || document.row.value("id", Json()) != *id)
-        throw RecordFormatError("a record without an id of its own");
+    Writes writes = writesOf(tableName, parseElement(text));
+    if (writes.size() != 1 || writes.front().deleteBy || tableName != QLatin1String(writes.front().table))
+        throw RecordFormatError("not a record of the table alone");
     return writes;
 }
 
@@ -996,10 +969,8 @@ struct TableAside::State
     std::atomic<bool> stop{false};
 };
 
-TableAside::TableAside(const QString &tableName, std::string createSql, std::vector<std::string> tableSql,
-                       const QString &replyPath)
-    : m_tableName(tableName), m_createSql(std::move(createSql)), m_tableSql(std::move(tableSql)),
-      m_replyPath(replyPath), m_state(std::make_unique<State>())
+TableAside::TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath)
+    : m_tableName(tableName), m_tableSql(std::move(tableSql)), m_replyPath(replyPath), m_state(std::make_unique<State>())
 {
     m_scratch.setFileTemplate(QDir::tempPath() + QStringLiteral("/sarvo-aside-XXXXXX.db"));
     if (!m_scratch.open()) {
@@ -1023,11 +994,7 @@ std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &ta
     // Only the vouchers: a voucher is one row, written aside while the sales are stored.
     // A record that carries lines (a sale, a purchase, an item) writes tables of its
     // own kind, and the sales, stored first, are the longest table.
-    if (tableName != u"bonds" || !TextSearch::available() || !searchIndexOf(tableName))
-        return nullptr;
-    const auto row = store.queryOne("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
-                                    Json::array({TextSearch::indexName(tableName.toStdString())}));
-    if (!row || !(*row)["sql"].is_string())
+    if (tableName != u"bonds")
         return nullptr;
     // The table with its indexes as the store defines them.
     std::vector<std::string> tableSql;
@@ -1036,13 +1003,13 @@ std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &ta
                                         Json::array({tableName.toStdString()})))
         if (part["sql"].is_string())
             tableSql.push_back(part["sql"].get<std::string>());
-    return std::shared_ptr<TableAside>(
-        new TableAside(tableName, (*row)["sql"].get<std::string>(), std::move(tableSql), replyPath));
+    if (tableSql.empty())
+        return nullptr;
+    return std::shared_ptr<TableAside>(new TableAside(tableName, std::move(tableSql), replyPath));
 }
 
 void TableAside::build(const QString &replyPath)
 {
-    const TextSearch::Index &index = *searchIndexOf(m_tableName);
     std::unique_ptr<Database> scratch;
     qint64 rows = 0;
     bool rowsOk = false;
@@ -1051,7 +1018,6 @@ void TableAside::build(const QString &replyPath)
         scratch = Database::open(m_scratch.fileName());
         // A scratch file: nothing in it needs to survive a crash.
         scratch->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
-        scratch->exec(m_createSql);
         // The table and its unique indexes before the rows (a record named twice is
         // refused as the store refuses it), the other indexes after them.
         std::vector<std::string> afterRows;
@@ -1061,42 +1027,15 @@ void TableAside::build(const QString &replyPath)
             else
                 scratch->exec(sql);
         }
-        const std::string name = TextSearch::indexName(index.table);
-        // Terms gathered in memory before each write of the index: fewer, larger pieces
-        // to merge later (the index holds the same terms whatever their size).
-        scratch->exec("INSERT INTO " + name + "(" + name + ", rank) VALUES ('hashsize', "
-                      + std::to_string(kAsideHashBytes) + ")");
-        std::string sql = "INSERT INTO " + name + "(rowid";
-        std::string marks = "?";
-        for (const std::string &column : index.columns) {
-            sql += ", " + column;
-            marks += ", ?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        Statement insert = scratch->prepare(sql);
-        PipelineRun run(m_tableName, replyPath, 2, [this, &index](const std::string &text) {
-            return indexableWrites(m_tableName, index, text);
-        });
+        PipelineRun run(m_tableName, replyPath, 2,
+                        [this](const std::string &text) { return asideWrites(m_tableName, text); });
         WriteStatements statements(true);
         scratch->transaction([&] {
             std::vector<Writes> batch;
             while (!m_state->stop && run.pipeline().popConverted(batch)) {
                 for (const Writes &writes : batch) {
                     statements.apply(*scratch, writes);
-                    const Json &row = writes.front().row;
-                    insert.bind(1, qint64(++rows));
-                    int i = 2;
-                    for (const std::string &column : index.columns) {
-                        const auto value = row.find(column);
-                        if (value != row.end() && value->is_string())
-                            // The text as the index's triggers give it (TextSearch::indexedText).
-                            insert.bind(i, std::string_view(
-                                               TextSearch::indexedText(value->get_ref<const std::string &>())));
-                        else
-                            insert.bindNull(i);
-                        ++i;
-                    }
-                    insert.run();
+                    ++rows;
                 }
             }
             if (m_state->stop)
@@ -1105,14 +1044,12 @@ void TableAside::build(const QString &replyPath)
                 std::rethrow_exception(failure);
         });
         run.join();
-        // Merged into one piece here, off the storing thread: the store's later writes
-        // then merge only what they add (TextSearch makes its indexes the same way).
-        scratch->exec("INSERT INTO " + name + "(" + name + ") VALUES ('optimize')");
         // The rows are taken only as the store would have written them: each by a plain
         // INSERT, numbered 1 to `rows` in the reply's order, with every index made.
         for (const std::string &sql : afterRows)
             scratch->exec(sql);
-        const auto shape = scratch->queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + index.table);
+        const std::string table = m_tableName.toStdString();
+        const auto shape = scratch->queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + table);
         rowsOk = !statements.replacedAny() && shape && (*shape)["n"] == rows && (rows == 0 || (*shape)["last"] == rows);
     } catch (const std::exception &e) {
         error = e.what();
@@ -1192,39 +1129,6 @@ public:
 private:
     Database &m_db;
 };
-
-// Copies the index built aside into the store, then makes the index's triggers; false
-// (nothing copied) unless the stored table is exactly what the aside indexed: the table
-// was empty before its rows, holds `rows` rows, numbered 1 to `rows` in the reply's
-// order. Each part of the index is copied by a statement of its own, outside any
-// transaction: inside one, SQLite keeps the former pages of each statement in a journal
-// of its own, written for nothing here. A store closed before the triggers are
-// made lacks them, and its index is made again from the rows at its next start
-// (TextSearch::ensure), as after a bulk write.
-bool copyAside(Database &db, const std::string &table, const TableAside &aside, qint64 rows,
-               const std::vector<std::string> &triggerSql)
-{
-    const auto shape = db.queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + table);
-    if (!shape || (*shape)["n"] != rows || (rows > 0 && (*shape)["last"] != rows))
-        return false;
-    const std::string name = TextSearch::indexName(table);
-    const AttachedAside attached(db, aside);
-    // A scratch file that lost its index (removed meanwhile: attaching made an empty
-    // one) leaves the store's empty index as it is.
-    const Json parts = db.scalar("SELECT count(*) FROM aside.sqlite_master WHERE type = 'table' AND name IN (?, ?, ?)",
-                                 Json::array({name + "_data", name + "_idx", name + "_docsize"}));
-    if (parts != 3)
-        return false;
-    for (const char *part : {"_data", "_idx", "_docsize"}) {
-        db.exec("DELETE FROM main." + name + part);
-        db.exec("INSERT INTO main." + name + part + " SELECT * FROM aside." + name + part);
-    }
-    db.transaction([&] {
-        for (const std::string &sql : triggerSql)
-            db.exec(sql);
-    });
-    return true;
-}
 
 // Copies the rows written aside into the store's table, empty now, in one transaction
 // that first runs `beforeRows`: SQLite copies a table into an empty one of the same
@@ -1306,20 +1210,9 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
     const std::string table = tableName.toStdString();
-    // The index built aside is taken only for a table that is empty now, whose index
-    // the store holds with its three triggers (their statements are made again after).
-    std::vector<std::string> triggerSql;
-    if (aside) {
-        for (const std::string &trigger : searchTriggerNames(table)) {
-            const auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?",
-                                         Json::array({trigger}));
-            if (row && (*row)["sql"].is_string())
-                triggerSql.push_back((*row)["sql"].get<std::string>());
-        }
-        const Json empty = db.scalar("SELECT NOT EXISTS (SELECT 1 FROM " + table + ")");
-        if (triggerSql.size() != 3 || empty != 1)
-            aside = nullptr;
-    }
+    // Rows written aside are taken only into a table that is empty now.
+    if (aside && db.scalar("SELECT NOT EXISTS (SELECT 1 FROM " + table + ")") != 1)
+        aside = nullptr;
     // A long table's indexes stay in memory while it is written: without it SQLite
     // spills and re-reads the same pages for every row.
     const Json cacheSize = db.scalar("PRAGMA cache_size");
@@ -1337,21 +1230,15 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
         }
     } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
     int stored = 0;
-    bool replaced = false;
+    // The table's search index and sums are made once after its rows, not row by row:
+    // their triggers are dropped with the rows' transaction (a failed table rolls the drop
+    // back), and made again with their contents after it commits (a store closed in
+    // between gets them at its next start, see TextSearch::ensure).
     std::optional<TextSearch::BulkWrite> derived;
-    const auto dropSearchTriggers = [&] {
-        for (const std::string &trigger : searchTriggerNames(table))
-            db.exec("DROP TRIGGER " + trigger);
-    };
     bool rowsCopied = false;
     if (aside && aside->rowsOf(path)) {
         try {
-            stored = copyRowsAside(db, table, *aside, [&] {
-                // As below: the search index's and the sums' triggers are dropped with the
-                // rows' transaction.
-                dropSearchTriggers();
-                derived.emplace(db, table);
-            });
+            stored = copyRowsAside(db, table, *aside, [&] { derived.emplace(db, table); });
             rowsCopied = true;
         } catch (const std::exception &e) {
             // Nothing of the copy is kept: the rows are written from the reply instead.
@@ -1367,14 +1254,6 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
         });
         std::optional<DeferredIndexes> deferred;
         db.transaction([&] {
-            // The table's search index and sums are made once after its rows, not row by
-            // row: their triggers are dropped with the rows' transaction (a failed table
-            // rolls the drop back), and made again with their contents after it commits
-            // (a store closed in between gets them at its next start, see TextSearch::ensure).
-            // An index built aside has its triggers dropped here, so that the bulk write
-            // leaves it alone.
-            if (aside)
-                dropSearchTriggers();
             derived.emplace(db, table);
             deferred.emplace(db, table);
             WriteStatements statements(true);
@@ -1387,24 +1266,9 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
             // A refused element or a broken reply: nothing of the table is kept.
             if (std::exception_ptr error = run.pipeline().error())
                 std::rethrow_exception(error);
-            replaced = statements.replacedAny();
         });
         deferred->makeAgain();
         run.join();
-    }
-    if (aside) {
-        const std::optional<qint64> indexed = aside->wait();
-        // Otherwise the index is made from the stored rows, as an index whose triggers
-        // are missing is.
-        bool copied = false;
-        if (!replaced && indexed && *indexed == stored) {
-            try {
-                copied = copyAside(db, table, *aside, stored, triggerSql);
-            } catch (const std::exception &) {
-            }
-        }
-        if (!copied)
-            TextSearch::ensure(db);
     }
     derived->finish();
     return stored;

@@ -26,10 +26,10 @@ bool isDownloadable(const QString &tableName);
 
 // A downloaded table written aside: from the downloaded reply, on a thread of its own,
 // into a scratch file, while the store is busy with the tables before it: the table's
-// rows with all its indexes, as the store defines them, and its search index. Storing
-// the table into an empty one then copies the rows and the index in instead of writing
-// them (the same rows under the same row numbers, the same texts; storeFile checks
-// that they are). Destroyed, it stops and removes its file.
+// rows with all its indexes, as the store defines them. Storing the table into an empty
+// one then copies the rows in instead of writing them (the same rows under the same row
+// numbers; storeFile checks that they are); its search index is made from them as after
+// any bulk write. Destroyed, it stops and removes its file.
 class TableAside
 {
 public:
@@ -40,26 +40,21 @@ public:
     TableAside(const TableAside &) = delete;
     TableAside &operator=(const TableAside &) = delete;
 
-    // Waits for the build: the number of rows indexed, or none when it failed (an
+    // Waits for the build: the number of rows written, or none when it failed (an
     // element it could not write exactly as the store will hold it, a broken reply, a
     // record the store would refuse, a failed write).
     std::optional<qint64> wait();
-    // Waits for the build: whether it also holds the table's rows, with every index of
-    // the table, as storing the reply in `replyPath` into the empty table writes them.
+    // Waits for the build: whether it holds the table's rows, with every index of the
+    // table, as storing the reply in `replyPath` into the empty table writes them.
     bool rowsOf(const QString &replyPath);
     QString scratchPath() const;
 
 private:
-    TableAside(const QString &tableName, std::string createSql, std::vector<std::string> tableSql,
-               const QString &replyPath);
+    TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath);
     void build(const QString &replyPath);
-
-    // The index's terms gathered in memory before each write of it.
-    static constexpr int kAsideHashBytes = 32 << 20;
 
     struct State;
     QString m_tableName;
-    std::string m_createSql;
     std::vector<std::string> m_tableSql; // the table's and its indexes' definitions
     QString m_replyPath;
     QTemporaryFile m_scratch;
@@ -72,8 +67,9 @@ private:
 // nothing of the table is stored and the error is thrown. Returns the number of
 // records stored. The file is read and its records converted on worker threads while
 // the calling thread (the only one that touches `db`) writes them in order. With
-// `aside`, the table's rows (when it was written from the same file and the table is
-// empty) and search index are copied from it.
+// `aside`, the table's rows are copied from it when it was written from the same file
+// and the table is empty. The table's search index is made from its rows afterwards,
+// through FTS5's own statements.
 int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside = nullptr);
 
 } // namespace TableDownload
