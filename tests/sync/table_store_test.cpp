@@ -2,10 +2,14 @@
 // index hold afterwards, whichever way the rows went in.
 #include "sync_server_fixture.h"
 
+#include "services/database_service.h"
+#include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
 #include "test_support.h"
+#include "utils/password_hash.h"
 
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -84,4 +88,123 @@ TEST(DownloadedSearchIndex, ASearchBeforeTheDownloadSeesTheIndexAfterIt)
         EXPECT_EQ(indexed(*db, "renamed88"), 1);
         EXPECT_TRUE(indexIsWhole(*db));
     }
+}
+
+namespace {
+
+// Stores `records` as the download of `table` into `db`; the error, or "" once stored.
+std::string storeReply(Database &db, const TempSupportDir &dir, const char *table, const Json &records)
+{
+    const QString reply = dir.file(QStringLiteral("%1.json").arg(QLatin1String(table)));
+    writeReply(reply, records);
+    try {
+        TableDownload::storeFile(db, QString::fromLatin1(table), reply);
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+// Names, notes and searched texts reach the store without control characters, whatever
+// the server sent; a note or an address of several lines keeps its line ends and tabs.
+// Ids, references and passwords are stored as they came.
+TEST(DownloadedTexts, ControlCharactersAreLeftOutOfNamesNotesAndSearchTexts)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char *table;
+        std::function<void(Json &)> send; // changes the sample record
+        const char *query;                // the stored value
+        const char *stored;
+    };
+    const std::vector<Case> cases{
+        {"users", [](Json &r) { r["name"] = "Ad\u0007min"; }, "SELECT name FROM users", "Admin"},
+        {"users", [](Json &r) { r["username"] = "ad\x1b[2Jmin"; }, "SELECT username FROM users", "ad[2Jmin"},
+        {"items", [](Json &r) { r["name"] = "شاي\u0000أخضر"s; }, "SELECT name FROM items", "شايأخضر"},
+        {"items", [](Json &r) { r["nameEn"] = "Green\ttea\n"; }, "SELECT nameEn FROM items", "Greentea"},
+        {"items", [](Json &r) { r["categoryName"] = "Drin\u009bks"; }, "SELECT categoryName FROM items", "Drinks"},
+        {"items", [](Json &r) { r["units"][0]["serialNo"] = "62810\r\n01"; }, "SELECT serialNo FROM item_units",
+         "6281001"},
+        {"items", [](Json &r) { r["units"][0]["name"] = "\u007fحبة"; }, "SELECT name FROM item_units", "حبة"},
+        {"categories", [](Json &r) { r["nameEn"] = "Dri\u0085nks"; }, "SELECT nameEn FROM categories", "Drinks"},
+        {"units", [](Json &r) { r["name"] = "\u0002حبة"; }, "SELECT name FROM units", "حبة"},
+        {"accounts", [](Json &r) { r["name"] = "Sami\u0000"s; }, "SELECT name FROM accounts", "Sami"},
+        {"accounts", [](Json &r) { r["address"] = "Line 1\r\nLine\u00072\tx"; }, "SELECT address FROM accounts",
+         "Line 1\r\nLine2\tx"},
+        {"accounts",
+         [](Json &r) {
+             r["accountNo"] = "11\u000101";
+             r["phone"] = "050\t123";
+         },
+         "SELECT accountNo || '/' || phone FROM accounts", "1101/050123"},
+        {"financial_periods", [](Json &r) { r["notes"] = "closed\nby\u001b hand"; }, "SELECT notes FROM financial_periods",
+         "closed\nby hand"},
+        {"sessions", [](Json &r) { r["userName"] = "Ad\u0008min"; }, "SELECT userName FROM sessions", "Admin"},
+        {"sales", [](Json &r) { r["customerName"] = "Sa\u0000mi"s; }, "SELECT customerName FROM sales", "Sami"},
+        {"sales", [](Json &r) { r["invoiceNo"] = "0000\u000300001"; }, "SELECT invoiceNo FROM sales", "000000001"},
+        {"sales", [](Json &r) { r["items"][0]["name"] = "شا\u0001ي"; }, "SELECT name FROM sales_items", "شاي"},
+        {"purchases", [](Json &r) { r["supplierName"] = "مور\u0007د"; }, "SELECT supplierName FROM purchases", "مورد"},
+        {"purchases", [](Json &r) { r["items"][0]["unitName"] = "حبة\u0009"; }, "SELECT unitName FROM purchases_items",
+         "حبة"},
+        {"bonds", [](Json &r) { r["fromName"] = "Ca\u0000sh"s; }, "SELECT fromName FROM bonds", "Cash"},
+        {"bonds", [](Json &r) { r["note"] = "Rent\tMay\n\u0007paid"; }, "SELECT note FROM bonds", "Rent\tMay\npaid"},
+        {"bonds", [](Json &r) { r["_id"] = "b\u00071"; }, "SELECT id FROM bonds", "b\u00071"},
+        {"stock_movements", [](Json &r) { r["notes"] = "count\u0000ed\n"s; }, "SELECT notes FROM stock_movements",
+         "counted\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ": " + c.query);
+        TempSupportDir dir;
+        auto db = openMigratedStore(dir.file("sarvo.db"));
+        Json record = sampleTables()[c.table][0];
+        c.send(record);
+        ASSERT_EQ(storeReply(*db, dir, c.table, Json::array({record})), "");
+        EXPECT_EQ(db->scalar(c.query), c.stored);
+    }
+    // A password is hashed as it came: the text with its control character signs in.
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    Json user = sampleTables()["users"][0];
+    user["password"] = "se\u0001cret";
+    ASSERT_EQ(storeReply(*db, dir, "users", Json::array({user})), "");
+    const QString stored = qs(db->scalar("SELECT password FROM users").get<std::string>());
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("se\u0001cret"), stored));
+}
+
+// The device record that provisions an installation keeps its names, notes and
+// contact lines without control characters.
+TEST(DownloadedTexts, TheDeviceRecordIsKeptWithoutControlCharacters)
+{
+    using namespace std::string_literals;
+    TempSupportDir dir;
+    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [](Database &db, DatabaseService &service) {
+        return std::make_unique<SyncService>(db, service, QUrl());
+    });
+    const Json payload{{"_id", "dev9"},
+                       {"uuid", "uuid-recovered"},
+                       {"company", {{"name", "Sho\u0007p Co"}}},
+                       {"shopName", "متجر\u0000"s},
+                       {"shopNameEn", "The\tShop"},
+                       {"address", "Street 1\nCity\u001b"},
+                       {"note", "Open\t9-5\n\u0008daily"},
+                       {"contacts", Json::array({"050\u0001123"})},
+                       {"currentSell", "000000010"},
+                       {"currentBuy", "000000000"},
+                       {"currentBond", "000000000"},
+                       {"taxPerc", 15},
+                       {"closeEvery", 12},
+                       {"lastClosing", "2024-01-01T00:00:00.000"},
+                       {"createdAt", "2024-01-01T00:00:00.000"}};
+    ASSERT_TRUE(svc->syncService().handleDeviceRecovery(payload));
+    const auto device = svc->device();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->companyName, QStringLiteral("Shop Co"));
+    EXPECT_EQ(device->shopName, QStringLiteral("متجر"));
+    EXPECT_EQ(device->shopNameEn, QStringLiteral("TheShop"));
+    EXPECT_EQ(device->address, QStringLiteral("Street 1\nCity"));
+    EXPECT_EQ(device->note, QStringLiteral("Open\t9-5\ndaily"));
+    EXPECT_EQ(device->contacts, QStringList{QStringLiteral("050123")});
 }

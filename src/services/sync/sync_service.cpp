@@ -22,6 +22,7 @@
 #include "services/sync/socket_io_client.h"
 #include "services/sync/table_download.h"
 #include "utils/date_time.h"
+#include "utils/plain_text.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -95,6 +96,28 @@ SyncQueue queueRow(const Statement &st)
     else
         q.createdAt = Fields::date(Json{{"createdAt", st.value(5)}}, "createdAt");
     return q;
+}
+
+// The device record's names, notes and contact lines without control characters, as
+// every text that enters is kept (the address and the note, of several lines, keep
+// their tabs and line ends).
+Device cleanedTexts(Device device)
+{
+    const auto clean = [](std::optional<QString> &text, bool multiLine = false) {
+        if (text)
+            text = PlainText::clean(*text, multiLine);
+    };
+    device.companyName = PlainText::clean(device.companyName);
+    device.shopName = PlainText::clean(device.shopName);
+    clean(device.shopNameEn);
+    clean(device.regNo);
+    clean(device.taxNo);
+    clean(device.address, true);
+    clean(device.addressEn, true);
+    clean(device.note, true);
+    for (QString &contact : device.contacts)
+        contact = PlainText::clean(contact);
+    return device;
 }
 
 } // namespace
@@ -798,7 +821,7 @@ void SyncService::closeRecoveryChannel()
 bool SyncService::handleDeviceRecovery(const Json &payload)
 {
     try {
-        const Device device = Device::fromServer(payload);
+        const Device device = cleanedTexts(Device::fromServer(payload));
         bool stored = false;
         m_db.transaction([&] {
             if (!m_service.deviceHelper().createDevice(device))
