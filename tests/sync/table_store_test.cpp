@@ -208,3 +208,116 @@ TEST(DownloadedTexts, TheDeviceRecordIsKeptWithoutControlCharacters)
     EXPECT_EQ(device->note, QStringLiteral("Open\t9-5\ndaily"));
     EXPECT_EQ(device->contacts, QStringList{QStringLiteral("050123")});
 }
+
+namespace {
+
+// `count` copies of `table`'s sample record, the i-th changed by `change`.
+Json samples(const char *table, int count, const std::function<void(int, Json &)> &change)
+{
+    Json out = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json record = sampleTables()[table][0];
+        change(i, record);
+        out.push_back(record);
+    }
+    return out;
+}
+
+std::vector<std::string> storedIds(Database &db, const char *table)
+{
+    std::vector<std::string> ids;
+    for (const Json &row : db.query(std::string("SELECT id FROM ") + table + " ORDER BY rowid"))
+        ids.push_back(row["id"].get<std::string>());
+    return ids;
+}
+
+} // namespace
+
+using DownloadedAmountsTest = SyncServerTest;
+
+// A downloaded record holding a number beyond the amount bound (a voucher of 9.2e16, a
+// line's quantity, a balance, an opening balance inside a period, a variation's price)
+// is left out with a warning and counted in the table's result; the rest of the table
+// is stored, and its sums stay far from overflow. The vouchers are written aside (the
+// store is a file): the same records are left out there.
+TEST_F(DownloadedAmountsTest, RecordsBeyondTheAmountBoundAreLeftOutAndCounted)
+{
+    struct Case
+    {
+        const char *table;
+        Json records;
+        std::vector<std::string> stored;
+    };
+    const std::vector<double> prices{50, 9.2e16, 1e12, -2e12, -1e12};
+    const std::vector<Case> cases{
+        {"bonds", samples("bonds", 5, [&](int i, Json &r) {
+             r["_id"] = "b" + std::to_string(i);
+             r["serialNo"] = "00000000" + std::to_string(i);
+             r["price"] = prices[size_t(i)];
+         }),
+         {"b0", "b2", "b4"}},
+        {"sales", samples("sales", 3, [](int i, Json &r) {
+             const std::string id = "sa" + std::to_string(i);
+             r["_id"] = id;
+             r["invoiceNo"] = "00000000" + std::to_string(i);
+             r["items"][0]["_id"] = id + "l";
+             r["items"][0]["invoiceId"] = id;
+             if (i == 1)
+                 r["items"][0]["qty"] = 1e13;
+             if (i == 2)
+                 r["total"] = "5e15"; // a number in a text reads as the number
+         }),
+         {"sa0"}},
+        {"accounts", samples("accounts", 2, [](int i, Json &r) {
+             r["_id"] = "a" + std::to_string(i);
+             r["accountNo"] = "110" + std::to_string(i);
+             if (i == 1)
+                 r["creditLimit"] = 1e15;
+         }),
+         {"a0"}},
+        {"financial_periods", samples("financial_periods", 2, [](int i, Json &r) {
+             r["_id"] = "fp" + std::to_string(i);
+             r["startDate"] = std::to_string(2020 + i) + "-01-01T00:00:00.000";
+             r["endDate"] = std::to_string(2020 + i) + "-12-31T23:59:59.000";
+             r["openingBalances"] = Json{{"1101", i == 1 ? 5e12 : 250.0}};
+         }),
+         {"fp0"}},
+        {"items", samples("items", 2, [](int i, Json &r) {
+             const std::string id = "i" + std::to_string(i);
+             r["_id"] = id;
+             r["name"] = "item " + id;
+             r["unit"] = id + "u";
+             r["units"][0]["_id"] = id + "u";
+             r["units"][0]["item"] = id;
+             r["units"][0]["serialNo"] = "62" + std::to_string(i);
+             if (i == 1)
+                 r["units"][0]["price"] = 2e12;
+         }),
+         {"i0"}},
+    };
+    Json seed = Json::object();
+    for (const Case &c : cases)
+        seed[c.table] = c.records;
+    m_server.post(QStringLiteral("/__control/seed"), seed);
+
+    TempSupportDir dir;
+    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
+        auto sync = std::make_unique<SyncService>(db, service, m_server.url());
+        sync->setPushInterval(3600000);
+        return sync;
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        std::optional<TableDownloadResult> result;
+        svc->syncService().recoverDataFromServer(QString::fromLatin1(c.table), nullptr,
+                                                 [&](const TableDownloadResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        EXPECT_TRUE(result->ok) << result->error.toStdString();
+        EXPECT_EQ(result->records, int(c.stored.size()));
+        EXPECT_EQ(result->leftOut, int(c.records.size() - c.stored.size()));
+        EXPECT_EQ(storedIds(svc->database(), c.table), c.stored);
+    }
+    EXPECT_EQ(storedIds(svc->database(), "sales_items"), std::vector<std::string>{"sa0l"});
+    EXPECT_EQ(storedIds(svc->database(), "item_units"), std::vector<std::string>{"i0u"});
+    EXPECT_EQ(svc->database().scalar("SELECT SUM(price) FROM bonds"), 50.0);
+}

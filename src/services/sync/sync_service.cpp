@@ -1025,7 +1025,8 @@ void SyncService::downloadTable(
     const QString &tableName,
     std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done)
 {
-    TableDownloadResult result{tableName, false, 0, {}};
+    TableDownloadResult result;
+    result.tableName = tableName;
     if (!isOnline()) {
         result.error = QStringLiteral("no sync server is configured");
         return done(nullptr, result);
@@ -1131,7 +1132,9 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
     };
     auto store = [file](Database &db, TableDownloadResult &stored, TableDownload::TableAside *aside) {
         try {
-            stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName(), aside);
+            TableDownload::LeftOut leftOut;
+            stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName(), aside, &leftOut);
+            stored.leftOut = leftOut.count;
             stored.ok = true;
         } catch (const std::exception &e) {
             stored.error = QString::fromUtf8(e.what());

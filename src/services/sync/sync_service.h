@@ -64,6 +64,9 @@ struct TableDownloadResult
     QString tableName;
     bool ok = false;
     int records = 0;
+    // Records left out of a stored table (a number beyond the amount bound; the log
+    // names them).
+    int leftOut = 0;
     QString error; // why it failed (never holds a header or a password)
 };
 

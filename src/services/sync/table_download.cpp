@@ -16,6 +16,7 @@
 #include "services/helpers/text_search.h"
 #include "services/sync/bounded_json.h"
 #include "utils/canonical_json.h"
+#include "utils/amount_limit.h"
 #include "utils/password_hash.h"
 #include "utils/plain_text.h"
 
@@ -62,6 +63,14 @@ struct Write
     }
 };
 using Writes = std::vector<Write>;
+
+// What one element of a reply becomes: the writes that store it, or none and why the
+// record is left out.
+struct Converted
+{
+    Writes writes;
+    std::string leftOut;
+};
 
 Writes one(const char *table, Json row)
 {
@@ -225,17 +234,67 @@ void cleanTexts(Writes &writes)
     }
 }
 
+// The first number in `value` beyond the amount bound, if any.
+const Json *beyondBound(const Json &value)
+{
+    if (value.is_number())
+        return AmountLimit::within(value.get<double>()) ? nullptr : &value;
+    if (value.is_structured()) {
+        for (const Json &part : value)
+            if (const Json *found = beyondBound(part))
+                return found;
+    }
+    return nullptr;
+}
+
+// The columns that hold a map of amounts as its JSON text (a period's balances).
+bool holdsAmountsAsText(const Write &w, const std::string &column)
+{
+    return std::strcmp(w.table, "financial_periods") == 0
+           && (column == "openingBalances" || column == "closingBalances");
+}
+
+// Why the record is left out: a number of it (an amount, a quantity, any figure of its
+// lines) beyond the amount bound, which no document takes and whose sums would
+// overflow; or empty.
+std::string outOfBound(const Writes &writes)
+{
+    for (const Write &w : writes) {
+        if (w.deleteBy)
+            continue;
+        for (auto it = w.row.begin(); it != w.row.end(); ++it) {
+            Json amounts;
+            if (it.value().is_string() && holdsAmountsAsText(w, it.key()))
+                amounts = Json::parse(it.value().get_ref<const std::string &>(), nullptr, false);
+            const Json *number = beyondBound(amounts.is_discarded() || amounts.is_null() ? it.value() : amounts);
+            if (!number)
+                continue;
+            const Json id = writes.front().row.value("id", Json());
+            std::string where = "field \"" + it.key() + "\"";
+            if (&w != &writes.front())
+                where += std::string(" of its ") + w.table + " row";
+            return "record " + (id.is_string() ? id.get<std::string>() : std::string("without id")) + ": " + where
+                   + " is " + number->dump() + ", beyond the amount bound";
+        }
+    }
+    return {};
+}
+
 Writes readerWrites(const QString &tableName, const Json &element);
 
-// The writes that store one element. Reads nothing from the store, so it may run on
-// another thread than the writes. Throws RecordFormatError for an element its reader
-// refuses or whose numbers are not all finite.
-Writes writesOf(const QString &tableName, const Json &element)
+// What one element becomes. Reads nothing from the store, so it may run on another
+// thread than the writes. Throws RecordFormatError for an element its reader refuses
+// or whose numbers are not all finite.
+Converted convertedOf(const QString &tableName, const Json &element)
 {
-    Writes writes = readerWrites(tableName, element);
-    requireFiniteNumbers(writes);
-    cleanTexts(writes);
-    return writes;
+    Converted c{readerWrites(tableName, element), {}};
+    requireFiniteNumbers(c.writes);
+    c.leftOut = outOfBound(c.writes);
+    if (!c.leftOut.empty())
+        c.writes.clear();
+    else
+        cleanTexts(c.writes);
+    return c;
 }
 
 Writes readerWrites(const QString &tableName, const Json &element)
@@ -650,9 +709,9 @@ public:
     }
     // False once the pipeline stopped. Also frees batches already written, so that
     // memory is released off the writing thread.
-    bool pushConverted(qint64 seq, std::vector<Writes> &&batch)
+    bool pushConverted(qint64 seq, std::vector<Converted> &&batch)
     {
-        std::deque<std::vector<Writes>> spent;
+        std::deque<std::vector<Converted>> spent;
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_stopped || seq < m_nextWriteSeq + kWindow; });
         spent.swap(m_spent);
@@ -673,7 +732,7 @@ public:
     // ---- the writing thread
     // Hands back the batch written last and takes the next one in the reply's order.
     // False at the end, or once the pipeline stopped (see error()).
-    bool popConverted(std::vector<Writes> &batch)
+    bool popConverted(std::vector<Converted> &batch)
     {
         std::unique_lock lock(m_mutex);
         if (!batch.empty())
@@ -713,8 +772,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::pair<qint64, std::vector<std::string>>> m_read;
-    std::map<qint64, std::vector<Writes>> m_converted;
-    std::deque<std::vector<Writes>> m_spent;
+    std::map<qint64, std::vector<Converted>> m_converted;
+    std::deque<std::vector<Converted>> m_spent;
     qint64 m_nextReadSeq = 0;
     qint64 m_nextWriteSeq = 0;
     int m_convertersDone = 0;
@@ -921,12 +980,12 @@ Json parseElement(const std::string &text)
 }
 
 // Turns one element's text into what the consuming side takes of it.
-using ElementConverter = std::function<Writes(const std::string &text)>;
+using ElementConverter = std::function<Converted(const std::string &text)>;
 
-std::vector<Writes> convertBatch(const QString &tableName, const std::vector<std::string> &read,
-                                 const ElementConverter &convertOne)
+std::vector<Converted> convertBatch(const QString &tableName, const std::vector<std::string> &read,
+                                    const ElementConverter &convertOne)
 {
-    std::vector<Writes> converted(read.size());
+    std::vector<Converted> converted(read.size());
     auto one = [&](size_t i) { converted[i] = convertOne(read[i]); };
     // A user's password is hashed here, a long computation: users are converted side
     // by side, the first failure in the reply's order reported.
@@ -962,7 +1021,7 @@ void convert(const QString &tableName, Pipeline &pipeline, const ElementConverte
     std::vector<std::string> read;
     qint64 seq = 0;
     while (pipeline.popRead(read, seq)) {
-        std::vector<Writes> converted = convertBatch(tableName, read, convertOne);
+        std::vector<Converted> converted = convertBatch(tableName, read, convertOne);
         read = {};
         if (!pipeline.pushConverted(seq, std::move(converted)))
             return;
@@ -1020,14 +1079,16 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// The writes of an element that carry one row of the table itself and no other. Throws
-// for any other element: its rows are then written by the store from the reply.
-Writes asideWrites(const QString &tableName, const std::string &text)
+// What an element becomes when it is one row of the table itself and no other, or is
+// left out. Throws for any other element: its rows are then written by the store from
+// the reply.
+Converted asideWrites(const QString &tableName, const std::string &text)
 {
-    Writes writes = writesOf(tableName, parseElement(text));
-    if (writes.size() != 1 || writes.front().deleteBy || tableName != QLatin1String(writes.front().table))
+    Converted c = convertedOf(tableName, parseElement(text));
+    if (c.leftOut.empty()
+        && (c.writes.size() != 1 || c.writes.front().deleteBy || tableName != QLatin1String(c.writes.front().table)))
         throw RecordFormatError("not a record of the table alone");
-    return writes;
+    return c;
 }
 
 } // namespace
@@ -1042,6 +1103,7 @@ struct TableAside::State
     bool ok = false;
     bool rowsOk = false;
     qint64 rows = 0;
+    LeftOut leftOut;
     std::string error;
     std::atomic<bool> stop{false};
 };
@@ -1089,6 +1151,7 @@ void TableAside::build(const QString &replyPath)
 {
     std::unique_ptr<Database> scratch;
     qint64 rows = 0;
+    LeftOut leftOut;
     bool rowsOk = false;
     std::string error;
     try {
@@ -1108,10 +1171,14 @@ void TableAside::build(const QString &replyPath)
                         [this](const std::string &text) { return asideWrites(m_tableName, text); });
         WriteStatements statements(true);
         scratch->transaction([&] {
-            std::vector<Writes> batch;
+            std::vector<Converted> batch;
             while (!m_state->stop && run.pipeline().popConverted(batch)) {
-                for (const Writes &writes : batch) {
-                    statements.apply(*scratch, writes);
+                for (const Converted &c : batch) {
+                    if (!c.leftOut.empty()) {
+                        leftOut.note(c.leftOut);
+                        continue;
+                    }
+                    statements.apply(*scratch, c.writes);
                     ++rows;
                 }
             }
@@ -1141,6 +1208,7 @@ void TableAside::build(const QString &replyPath)
     m_state->ok = error.empty();
     m_state->rowsOk = error.empty() && rowsOk;
     m_state->rows = rows;
+    m_state->leftOut = std::move(leftOut);
     m_state->error = error;
     m_state->changed.notify_all();
 }
@@ -1152,6 +1220,13 @@ std::optional<qint64> TableAside::wait()
     if (!m_state->ok)
         return std::nullopt;
     return m_state->rows;
+}
+
+LeftOut TableAside::leftOut()
+{
+    wait();
+    std::lock_guard lock(m_state->mutex);
+    return m_state->leftOut;
 }
 
 bool TableAside::rowsOf(const QString &replyPath)
@@ -1282,7 +1357,14 @@ private:
 
 } // namespace
 
-int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside)
+void LeftOut::note(const std::string &reason)
+{
+    if (reasons.size() < kReasonsKept)
+        reasons.push_back(reason);
+    ++count;
+}
+
+int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside, LeftOut *leftOut)
 {
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
@@ -1307,6 +1389,7 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
         }
     } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
     int stored = 0;
+    LeftOut left;
     // The table's search index and sums are made once after its rows, not row by row:
     // their triggers are dropped with the rows' transaction (a failed table rolls the drop
     // back), and made again with their contents after it commits (a store closed in
@@ -1316,6 +1399,7 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     if (aside && aside->rowsOf(path)) {
         try {
             stored = copyRowsAside(db, table, *aside, [&] { derived.emplace(db, table); });
+            left = aside->leftOut();
             rowsCopied = true;
         } catch (const std::exception &e) {
             // Nothing of the copy is kept: the rows are written from the reply instead.
@@ -1327,18 +1411,23 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
         // Three converting threads (the readers' fresh ids come from a generator per
         // thread); the writes still run in the reply's order.
         PipelineRun run(tableName, path, 3, [&tableName](const std::string &text) {
-            return writesOf(tableName, parseElement(text));
+            return convertedOf(tableName, parseElement(text));
         });
         std::optional<DeferredIndexes> deferred;
         db.transaction([&] {
             derived.emplace(db, table);
             deferred.emplace(db, table);
             WriteStatements statements(true);
-            std::vector<Writes> batch;
+            std::vector<Converted> batch;
             while (run.pipeline().popConverted(batch)) {
-                for (const Writes &writes : batch)
-                    statements.apply(db, writes);
-                stored += int(batch.size());
+                for (const Converted &c : batch) {
+                    if (!c.leftOut.empty()) {
+                        left.note(c.leftOut);
+                        continue;
+                    }
+                    statements.apply(db, c.writes);
+                    ++stored;
+                }
             }
             // A refused element or a broken reply: nothing of the table is kept.
             if (std::exception_ptr error = run.pipeline().error())
@@ -1348,6 +1437,12 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
         run.join();
     }
     derived->finish();
+    for (const std::string &reason : left.reasons)
+        qWarning("A downloaded record of %s is left out: %s", table.c_str(), reason.c_str());
+    if (left.count > int(left.reasons.size()))
+        qWarning("%d more downloaded records of %s are left out", left.count - int(left.reasons.size()), table.c_str());
+    if (leftOut)
+        *leftOut = std::move(left);
     return stored;
 }
 

@@ -20,6 +20,18 @@ class Database;
 // earlier download of the table instead of duplicating it.
 namespace TableDownload {
 
+// The records of a downloaded table left out: each holds a number (an amount, a
+// quantity, any figure of its lines) beyond the amount bound (AmountLimit), which no
+// document takes and whose sums would overflow. The rest of the table is stored.
+struct LeftOut
+{
+    static constexpr size_t kReasonsKept = 20;
+    int count = 0;
+    std::vector<std::string> reasons; // of the first kReasonsKept, for the log
+
+    void note(const std::string &reason);
+};
+
 // The eleven tables a new installation downloads, in the order it downloads them.
 const QStringList &tableNames();
 bool isDownloadable(const QString &tableName);
@@ -47,6 +59,8 @@ public:
     // Waits for the build: whether it holds the table's rows, with every index of the
     // table, as storing the reply in `replyPath` into the empty table writes them.
     bool rowsOf(const QString &replyPath);
+    // Waits for the build: the records it left out.
+    LeftOut leftOut();
     QString scratchPath() const;
 
 private:
@@ -65,11 +79,12 @@ private:
 // Reads the JSON array in the file at `path` and stores its elements, all in one
 // transaction: on any failure (not an array, a refused element, a failed write)
 // nothing of the table is stored and the error is thrown. Returns the number of
-// records stored. The file is read and its records converted on worker threads while
+// records stored; the records left out are warned of and given in `leftOut`. The file is read and its records converted on worker threads while
 // the calling thread (the only one that touches `db`) writes them in order. With
 // `aside`, the table's rows are copied from it when it was written from the same file
 // and the table is empty. The table's search index is made from its rows afterwards,
 // through FTS5's own statements.
-int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside = nullptr);
+int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside = nullptr,
+              LeftOut *leftOut = nullptr);
 
 } // namespace TableDownload
