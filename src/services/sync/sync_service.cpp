@@ -19,11 +19,13 @@
 #include "services/sync/download_sink.h"
 #include "services/sync/http_connection.h"
 #include "services/sync/recovered_totals.h"
+#include "services/sync/recovery_folder.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/table_download.h"
 #include "utils/date_time.h"
 #include "utils/plain_text.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -285,6 +287,8 @@ SyncService::SyncService(Database &db, DatabaseService &service, const QUrl &ser
     m_takenTimer.setSingleShot(true);
     m_takenTimer.setInterval(kTakenDelayMs);
     connect(&m_takenTimer, &QTimer::timeout, this, &SyncService::writeQueueBookkeeping);
+    // What a recovery killed before it ended left in the temporary folder.
+    RecoveryFolder::sweepLeftovers();
 }
 
 SyncService::~SyncService()
@@ -918,6 +922,8 @@ struct SyncService::RecoveryRun
     };
 
     QStringList tables;
+    // Holds the downloads and scratch files; removed once the run and its stores end.
+    std::shared_ptr<RecoveryFolder> folder;
     QPointer<QObject> context;
     bool hasContext = false;
     std::function<bool(const TableDownloadResult &)> stepDone;
@@ -945,8 +951,10 @@ void SyncService::recoverTables(const QStringList &tables, QObject *context,
 {
     if (tables.isEmpty())
         return;
+    RecoveryFolder::sweepLeftovers();
     auto run = std::make_shared<RecoveryRun>();
     run->tables = tables;
+    run->folder = RecoveryFolder::create();
     run->context = context;
     run->hasContext = context != nullptr;
     run->stepDone = std::move(stepDone);
@@ -979,7 +987,7 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         if (!next.result.error.isEmpty())
             stored(next.result);
         else
-            storeDownload(next.file, std::move(next.result), stored, std::move(next.aside));
+            storeDownload(next.file, std::move(next.result), stored, std::move(next.aside), run->folder);
         if (run->ended)
             return;
     }
@@ -992,8 +1000,8 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         return;
     run->downloading = true;
     ++run->nextDownload;
-    downloadTable(run->tables[index], [this, run, index](std::shared_ptr<QTemporaryFile> file,
-                                                         TableDownloadResult result) {
+    downloadTable(run->tables[index], run->folder, [this, run, index](std::shared_ptr<QTemporaryFile> file,
+                                                                      TableDownloadResult result) {
         run->downloading = false;
         if (run->ended) {
             if (file)
@@ -1010,7 +1018,8 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
         std::shared_ptr<TableDownload::TableAside> aside;
         if (file && storesAside()) {
             try {
-                aside = TableDownload::TableAside::start(m_db, result.tableName, file->fileName());
+                aside = TableDownload::TableAside::start(m_db, result.tableName, file->fileName(),
+                                                         run->folder->path());
             } catch (const std::exception &e) {
                 // The rows are then written, and the index made, by the store.
                 qCInfo(lcSync) << result.tableName << "is not written aside:" << e.what();
@@ -1022,7 +1031,7 @@ void SyncService::advanceRecovery(const std::shared_ptr<RecoveryRun> &run)
 }
 
 void SyncService::downloadTable(
-    const QString &tableName,
+    const QString &tableName, const std::shared_ptr<RecoveryFolder> &folder,
     std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done)
 {
     TableDownloadResult result;
@@ -1035,7 +1044,11 @@ void SyncService::downloadTable(
         result.error = QStringLiteral("not a downloadable table");
         return done(nullptr, result);
     }
-    auto file = std::make_shared<QTemporaryFile>();
+    if (!folder) {
+        result.error = QStringLiteral("no folder for the downloads in the temporary folder ") + QDir::tempPath();
+        return done(nullptr, result);
+    }
+    auto file = std::make_shared<QTemporaryFile>(folder->fileTemplate(tableName + QStringLiteral("-XXXXXX.json")));
     if (!file->open()) {
         result.error = QStringLiteral("no temporary file for the download: ") + file->errorString();
         return done(nullptr, result);
@@ -1122,7 +1135,7 @@ bool SyncService::storesAside() const
 
 void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
                                 std::function<void(const TableDownloadResult &)> done,
-                                std::shared_ptr<TableDownload::TableAside> aside)
+                                std::shared_ptr<TableDownload::TableAside> aside, std::shared_ptr<RecoveryFolder> folder)
 {
     auto finish = [file, done = std::move(done)](TableDownloadResult &stored) {
         file->close();
@@ -1151,7 +1164,7 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
         return finish(result);
     }
     auto outcome = std::make_shared<TableDownloadResult>(std::move(result));
-    QThread *writer = QThread::create([path, outcome, store, file, aside]() mutable {
+    QThread *writer = QThread::create([path, outcome, store, file, aside, folder]() mutable {
         try {
             const std::unique_ptr<Database> own = Database::open(path);
             store(*own, *outcome, aside.get());
@@ -1163,6 +1176,7 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
         aside.reset();
         file->close();
         file->remove();
+        folder.reset();
     });
     m_writers.push_back(writer);
     connect(writer, &QThread::finished, this, [this, writer, outcome, finish = std::move(finish)]() mutable {

@@ -26,6 +26,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTemporaryFile;
 class QThread;
+class RecoveryFolder;
 class SocketIoClient;
 namespace TableDownload {
 class TableAside;
@@ -219,16 +220,17 @@ private:
     void noteQueueChanged();
     struct RecoveryRun;
     void advanceRecovery(const std::shared_ptr<RecoveryRun> &run);
-    // Downloads one table's reply into a temporary file; `done` gets the file, or none
-    // and the result with its error.
-    void downloadTable(const QString &tableName,
+    // Downloads one table's reply into a file of the recovery's folder; `done` gets the
+    // file, or none and the result with its error.
+    void downloadTable(const QString &tableName, const std::shared_ptr<RecoveryFolder> &folder,
                        std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done);
     // Stores a downloaded table's file (off the interface thread when the store is a
     // file) and hands the result to `done` on this object's thread.
-    // `aside`, when given, is the table's rows written aside from the same file.
+    // `aside`, when given, is the table's rows written aside from the same file. The
+    // folder holding them is kept until they are removed.
     void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
                        std::function<void(const TableDownloadResult &)> done,
-                       std::shared_ptr<TableDownload::TableAside> aside = nullptr);
+                       std::shared_ptr<TableDownload::TableAside> aside, std::shared_ptr<RecoveryFolder> folder);
     // Whether downloaded tables are stored by a thread of their own (a store in a file).
     bool storesAside() const;
 

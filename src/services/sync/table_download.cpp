@@ -1108,10 +1108,12 @@ struct TableAside::State
     std::atomic<bool> stop{false};
 };
 
-TableAside::TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath)
+TableAside::TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath,
+                       const QString &folder)
     : m_tableName(tableName), m_tableSql(std::move(tableSql)), m_replyPath(replyPath), m_state(std::make_unique<State>())
 {
-    m_scratch.setFileTemplate(QDir::tempPath() + QStringLiteral("/sarvo-aside-XXXXXX.db"));
+    m_scratch.setFileTemplate((folder.isEmpty() ? QDir::tempPath() : folder) + QLatin1Char('/') + tableName
+                              + QStringLiteral("-aside-XXXXXX.db"));
     if (!m_scratch.open()) {
         m_state->done = true;
         m_state->error = "no scratch file";
@@ -1128,7 +1130,8 @@ TableAside::~TableAside()
         m_thread.join();
 }
 
-std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &tableName, const QString &replyPath)
+std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &tableName, const QString &replyPath,
+                                              const QString &folder)
 {
     // Only the vouchers: a voucher is one row, written aside while the sales are stored.
     // A record that carries lines (a sale, a purchase, an item) writes tables of its
@@ -1144,7 +1147,7 @@ std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &ta
             tableSql.push_back(part["sql"].get<std::string>());
     if (tableSql.empty())
         return nullptr;
-    return std::shared_ptr<TableAside>(new TableAside(tableName, std::move(tableSql), replyPath));
+    return std::shared_ptr<TableAside>(new TableAside(tableName, std::move(tableSql), replyPath, folder));
 }
 
 void TableAside::build(const QString &replyPath)

@@ -46,8 +46,10 @@ class TableAside
 {
 public:
     // Starts writing `tableName` from the reply in `replyPath` with the definitions in
-    // `store`; none for a table that is not written aside (only the vouchers are).
-    static std::shared_ptr<TableAside> start(Database &store, const QString &tableName, const QString &replyPath);
+    // `store`, into a scratch file in `folder` (the system's temporary folder when
+    // empty); none for a table that is not written aside (only the vouchers are).
+    static std::shared_ptr<TableAside> start(Database &store, const QString &tableName, const QString &replyPath,
+                                             const QString &folder = QString());
     ~TableAside();
     TableAside(const TableAside &) = delete;
     TableAside &operator=(const TableAside &) = delete;
@@ -64,7 +66,8 @@ public:
     QString scratchPath() const;
 
 private:
-    TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath);
+    TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath,
+               const QString &folder);
     void build(const QString &replyPath);
 
     struct State;
