@@ -11,6 +11,7 @@
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
 #include "test_support.h"
+#include "utils/plain_text.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -763,7 +764,7 @@ TEST(SyncTableStore, ARepliesRecordsAreCutFromItsTextExactly)
         const std::string id = "un" + std::to_string(i);
         const std::string name = tricky[size_t(i) % tricky.size()] + std::to_string(i);
         units.push_back(Json{{"_id", id}, {"name", name}, {"nameEn", Json(nullptr)}});
-        expected[id] = name;
+        expected[id] = PlainText::clean(name); // a name is kept without its control characters
     }
     const std::string compact = units.dump();
     ASSERT_GT(compact.size(), size_t(1) << 20);
