@@ -151,3 +151,58 @@ TEST(RecoveryFolders, ALeftoverOfAKilledProgramIsRemovedAndALiveOneKept)
     EXPECT_EQ(RecoveryFolder::sweepLeftovers(), 1);
     EXPECT_EQ(temp.entries(), QStringList{QFileInfo(own->path()).fileName()});
 }
+
+// A reply the temporary folder has no room for is reported as a full disk, in both
+// languages, and nothing of it is kept; a reply longer than the download cap on a
+// disk with room is still refused for its size.
+TEST_F(RecoveryFilesTest, AFullTemporaryFolderIsReportedAsAFullDisk)
+{
+    Json units = Json::array();
+    for (int i = 0; i < 3000; ++i)
+        units.push_back({{"_id", "un" + std::to_string(i)}, {"name", "وحدة " + std::to_string(i)}});
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"units", units}});
+    struct Case
+    {
+        const char *name;
+        qint64 freeBytes; // in the temporary folder
+        qint64 capBytes;  // of a reply
+        const char *error;
+        bool diskFull;
+    };
+    const std::vector<Case> cases{
+        {"no room in the temporary folder", 64 * 1024, qint64(1) << 30, "the disk is full: the temporary folder", true},
+        {"a reply past the cap", qint64(1) << 30, 64 * 1024, "the reply is larger than 65536 bytes", false},
+        {"room for it", -1, qint64(1) << 30, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSupportDir dir;
+        PrivateTemp temp;
+        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
+            return std::make_unique<SyncService>(db, service, m_server.url());
+        });
+        SyncLimits limits;
+        limits.tempFolderFreeBytes = c.freeBytes;
+        limits.maxTableReplyBytes = c.capBytes;
+        svc->syncService().setLimits(limits);
+        std::optional<TableDownloadResult> result;
+        svc->syncService().recoverDataFromServer(QStringLiteral("units"), nullptr,
+                                                 [&](const TableDownloadResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        const qint64 stored = svc->database().scalar("SELECT COUNT(*) FROM units").get<qint64>();
+        if (!c.error) {
+            EXPECT_TRUE(result->ok) << result->error.toStdString();
+            EXPECT_EQ(stored, 3000);
+        } else {
+            EXPECT_FALSE(result->ok);
+            EXPECT_TRUE(result->error.startsWith(QLatin1String(c.error))) << result->error.toStdString();
+            EXPECT_EQ(stored, 0);
+        }
+        EXPECT_EQ(result->reason.given(), c.diskFull);
+        if (c.diskFull) {
+            EXPECT_STREQ(result->reason.english, "The disk is full: free some space on it, then retry.");
+            EXPECT_STREQ(result->reason.arabic, "القرص ممتلئ: أفرغ بعض المساحة عليه، ثم أعد المحاولة.");
+        }
+        EXPECT_TRUE(waitUntil([&] { return temp.entries().isEmpty(); })) << temp.entries().join(u' ').toStdString();
+    }
+}

@@ -37,6 +37,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <map>
+#include <sqlite3.h>
 #include <memory>
 
 // Requests are logged with their method, address and status only: never a header
@@ -1054,8 +1055,12 @@ void SyncService::downloadTable(
         return done(nullptr, result);
     }
     // The reply goes to disk: it may not grow past the cap nor past the free space.
-    const qint64 freeSpace = QStorageInfo(QFileInfo(file->fileName()).absolutePath()).bytesAvailable();
-    const qint64 cap = freeSpace > 0 ? qMin(m_limits.maxTableReplyBytes, freeSpace) : m_limits.maxTableReplyBytes;
+    qint64 freeSpace = QStorageInfo(folder->path()).bytesAvailable();
+    if (m_limits.tempFolderFreeBytes >= 0 && (freeSpace < 0 || m_limits.tempFolderFreeBytes < freeSpace))
+        freeSpace = m_limits.tempFolderFreeBytes;
+    const bool diskBound = freeSpace >= 0 && freeSpace < m_limits.maxTableReplyBytes;
+    const qint64 cap = diskBound ? freeSpace : m_limits.maxTableReplyBytes;
+    const QString tempFolder = QDir::tempPath();
     QNetworkReply *reply = send("GET", u'/' + tableName, std::nullopt);
     // The network thread reads ahead only this far: a long reply then reaches the file
     // in short slices instead of one copy of everything that arrived meanwhile.
@@ -1091,12 +1096,19 @@ void SyncService::downloadTable(
     };
     connect(reply, &QNetworkReply::readyRead, reply, [pump] { (*pump)(); });
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, file, sink, tooLarge, cap, take, result, done = std::move(done)]() mutable {
+            [this, reply, file, sink, tooLarge, cap, diskBound, tempFolder, take, result,
+             done = std::move(done)]() mutable {
                 reply->deleteLater();
                 if (!*tooLarge && reply->isOpen())
                     take(reply->readAll());
                 const int status = statusOf(reply);
-                if (*tooLarge)
+                if (*tooLarge && diskBound) {
+                    result.error = QStringLiteral("the disk is full: the temporary folder %1 has %2 bytes free, "
+                                                  "the reply is larger")
+                                       .arg(tempFolder)
+                                       .arg(cap);
+                    result.reason = TableDownloadResult::kDiskFull;
+                } else if (*tooLarge)
                     result.error = QStringLiteral("the reply is larger than %1 bytes").arg(cap);
                 else if (status == 0)
                     result.error = QStringLiteral("no reply: ") + reply->errorString();
@@ -1112,12 +1124,14 @@ void SyncService::downloadTable(
                 }
                 // Stored once the file holds the whole reply.
                 sink->finish([self = QPointer<SyncService>(this), sink, file, result = std::move(result),
-                              done](const QString &writeError) mutable {
+                              done](const QString &writeError, bool diskFull) mutable {
                     sink->stop();
                     if (!self)
                         return;
                     if (!writeError.isEmpty()) {
                         result.error = QStringLiteral("the download cannot be written: ") + writeError;
+                        if (diskFull)
+                            result.reason = TableDownloadResult::kDiskFull;
                         file->close();
                         qCInfo(lcSync).noquote() << "download of" << result.tableName << "failed:" << result.error;
                         return done(nullptr, result);
@@ -1149,6 +1163,10 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
             stored.records = TableDownload::storeFile(db, stored.tableName, file->fileName(), aside, &leftOut);
             stored.leftOut = leftOut.count;
             stored.ok = true;
+        } catch (const DatabaseError &e) {
+            stored.error = QString::fromUtf8(e.what());
+            if ((e.code() & 0xff) == SQLITE_FULL)
+                stored.reason = TableDownloadResult::kDiskFull;
         } catch (const std::exception &e) {
             stored.error = QString::fromUtf8(e.what());
         }

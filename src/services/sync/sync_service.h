@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "models/device.h"
 #include "models/sync_queue.h"
 #include "utils/json.h"
@@ -57,6 +58,9 @@ struct SyncLimits
     qint64 maxPushReplyBytes = qint64(1) << 20;      // 1 MiB
     int pushDeadlineMs = 60000;                       // one push request, all in all
     qint64 maxTableReplyBytes = qint64(4) << 30;     // 4 GiB, and never more than the free disk space
+    // The temporary folder's free space as the downloads see it, at most this (-1: as
+    // its disk says).
+    qint64 tempFolderFreeBytes = -1;
 };
 
 // The outcome of downloading one table.
@@ -69,6 +73,13 @@ struct TableDownloadResult
     // names them).
     int leftOut = 0;
     QString error; // why it failed (never holds a header or a password)
+    // For a failure the shop can mend itself (a full disk): what to tell it, in the
+    // language active when it is shown; none otherwise.
+    TextPair reason;
+
+    // The reason of a download or a store that found no room on its disk.
+    static constexpr TextPair kDiskFull{"The disk is full: free some space on it, then retry.",
+                                        "القرص ممتلئ: أفرغ بعض المساحة عليه، ثم أعد المحاولة."};
 };
 
 // The sync server's client. Every local change is queued here (markForSync) and
