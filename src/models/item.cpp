@@ -144,6 +144,12 @@ Item Item::fromServer(const Json &json)
             const auto serverId = u.find("_id");
             if ((ownId == u.end() || ownId->is_null()) && serverId != u.end())
                 u["id"] = *serverId;
+            // A variation hidden where it was pushed stays hidden, without a barcode.
+            const auto hidden = u.find("hidden");
+            if (hidden != u.end() && hidden->is_boolean() && hidden->get<bool>()) {
+                u["syncStatus"] = ItemUnit::kHiddenStatus;
+                u["serialNo"] = "";
+            }
         }
     }
     return fromMap(copy);

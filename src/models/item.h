@@ -47,7 +47,8 @@ struct Item
     static Item fromMap(const Json &map);
     // Reads a server object: "_id" becomes the id and the sync status is 1. Each
     // unit variation keeps its own sync status and takes its id from "id", or
-    // from "_id" when the server sends it there.
+    // from "_id" when the server sends it there; one marked "hidden" is hidden,
+    // without a barcode.
     static Item fromServer(const Json &json);
 
     QString displayName() const;

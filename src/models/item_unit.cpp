@@ -23,7 +23,7 @@ Json ItemUnit::toMap() const
 
 Json ItemUnit::toServerUpdate() const
 {
-    return Json{
+    Json m{
         {"_id", Fields::textOrNull(id)},
         {"unitId", unitId},
         {"item", item},
@@ -36,6 +36,9 @@ Json ItemUnit::toServerUpdate() const
         {"minSellPrice", minSellPrice},
         {"lastModified", Fields::dateText(lastModified)},
     };
+    if (hidden())
+        m["hidden"] = true;
+    return m;
 }
 
 ItemUnit ItemUnit::fromMap(const Json &map)

@@ -24,9 +24,15 @@ struct ItemUnit
     qint64 syncStatus = 0;
     QDateTime lastModified = DateTimes::now();
 
+    // The sync status of a variation removed from the catalog but kept, without its
+    // barcode, for the documents that name it: no new line is offered it.
+    static constexpr qint64 kHiddenStatus = -1;
+    bool hidden() const { return syncStatus == kHiddenStatus; }
+
     // Row form; an id-less unit gets a fresh id in the map only.
     Json toMap() const;
-    // The form carried inside an item's "units" on the way to the server.
+    // The form carried inside an item's "units" on the way to the server; a hidden
+    // variation carries "hidden": true, so that a recovery keeps it hidden.
     Json toServerUpdate() const;
     // Throws RecordFormatError when a value cannot be read.
     static ItemUnit fromMap(const Json &map);

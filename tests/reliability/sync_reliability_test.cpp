@@ -11,7 +11,9 @@
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
 #include "test_support.h"
+#include "utils/plain_text.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -400,7 +402,8 @@ TEST_F(SyncRecoveryReliabilityTest, ARecoveryBrokenOffAtAnyTableIsFinishedByTheN
 }
 
 // A program killed while it downloads a large table leaves nothing of that table and
-// its mark; the next start finishes the recovery.
+// its mark; the next start finishes the recovery, and removes what the killed program
+// left in the temporary folder.
 TEST_F(SyncRecoveryReliabilityTest, AProgramKilledInTheMiddleOfARecoveryIsFinishedByTheNextStart)
 {
     const QString child = kBenchDir + QStringLiteral("bench_sync");
@@ -429,8 +432,16 @@ TEST_F(SyncRecoveryReliabilityTest, AProgramKilledInTheMiddleOfARecoveryIsFinish
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
+    // A temporary folder of the test's own for the children and for the last start.
+    QTemporaryDir temp;
+    const auto leftInTemp = [&] {
+        return QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
     for (int round = 0; round < 3; ++round) {
         QProcess child_process;
+        child_process.setProcessEnvironment(environment);
         child_process.start(child, {QStringLiteral("--recover-child"), store, m_server.url().toString()});
         ASSERT_TRUE(child_process.waitForStarted(10000));
         QString out;
@@ -449,7 +460,10 @@ TEST_F(SyncRecoveryReliabilityTest, AProgramKilledInTheMiddleOfARecoveryIsFinish
         EXPECT_TRUE(stored == 0 || stored == 20000) << stored; // a table is stored whole or not at all
         EXPECT_EQ(rows(*db, "sales_items"), stored * 2);
     }
+    EXPECT_FALSE(leftInTemp().isEmpty()); // the last child's downloads
 
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
     auto svc = openStore(store, m_server.url(), 3600000);
     ASSERT_TRUE(svc->syncService().recoveryPending());
     const auto results = recover(svc->syncService());
@@ -458,6 +472,11 @@ TEST_F(SyncRecoveryReliabilityTest, AProgramKilledInTheMiddleOfARecoveryIsFinish
     EXPECT_EQ(rows(svc->database(), "sales"), 20000);
     EXPECT_EQ(rows(svc->database(), "sales_items"), 40000);
     EXPECT_EQ(rows(svc->database(), "bonds"), 3);
+    EXPECT_TRUE(waitUntil([&] { return leftInTemp().isEmpty(); })) << leftInTemp().join(u' ').toStdString();
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpBefore);
 }
 
 // ---------------------------------------------------------------- storing a downloaded table
@@ -745,7 +764,7 @@ TEST(SyncTableStore, ARepliesRecordsAreCutFromItsTextExactly)
         const std::string id = "un" + std::to_string(i);
         const std::string name = tricky[size_t(i) % tricky.size()] + std::to_string(i);
         units.push_back(Json{{"_id", id}, {"name", name}, {"nameEn", Json(nullptr)}});
-        expected[id] = name;
+        expected[id] = PlainText::clean(name); // a name is kept without its control characters
     }
     const std::string compact = units.dump();
     ASSERT_GT(compact.size(), size_t(1) << 20);

@@ -1,6 +1,7 @@
 // The recovery screen: the eleven steps, a failed table offered again, the seeding
 // only after a complete download, and the resumption of an interrupted recovery.
 #include "provisioning_fixture.h"
+#include "screenshots.h"
 
 #include "screens/shell/recovery_screen.h"
 #include "services/sync/sync_service.h"
@@ -126,4 +127,36 @@ TEST_F(RecoveryServerTest, CompletedStepsListFiveAndCountTheRest)
         << screen->findChild<QLabel *>(QStringLiteral("recoveryFailureText"))->text().toStdString();
     EXPECT_EQ(rows("sales"), 1);
     EXPECT_GT(rows("accounts"), 1); // no account came down: the new installation was seeded
+}
+
+// A table that finds no room in the temporary folder fails its step with a full disk,
+// said in the language shown, and can be tried again.
+TEST_F(RecoveryServerTest, AFullDiskIsSaidSoInBothLanguages)
+{
+    Json units = Json::array();
+    for (int i = 0; i < 2000; ++i)
+        units.push_back({{"_id", "un" + std::to_string(i)}, {"name", "وحدة " + std::to_string(i)}});
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"units", units}});
+    open(m_server.url());
+    SyncLimits limits;
+    limits.tempFolderFreeBytes = 32 * 1024;
+    sync().setLimits(limits);
+    receiveDevice();
+    m_router->clearAndOpen(QStringLiteral("/recovery"));
+    auto *screen = top<DeviceRecoveryScreen>();
+    ASSERT_TRUE(waitUntil([&] { return screen->failedStep() == 3; }, 30000));
+    auto *failure = screen->findChild<QLabel *>(QStringLiteral("recoveryFailureText"));
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), QStringLiteral("Units could not be downloaded: The disk is full: free some space on it, "
+                                              "then retry."));
+    saveScreenshot(m_window.get(), QStringLiteral("recovery-disk-full-en"), 600, screenshotFolder(), kScreenSizes);
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(failure->text(), QStringLiteral("تعذّر تنزيل الوحدات: القرص ممتلئ: أفرغ بعض المساحة عليه، ثم أعد المحاولة."));
+    saveScreenshot(m_window.get(), QStringLiteral("recovery-disk-full-ar"), 600, screenshotFolder(), kScreenSizes);
+    setLanguage(QStringLiteral("en"));
+
+    sync().setLimits(SyncLimits());
+    screen->findChild<QPushButton *>(QStringLiteral("retryButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return m_router->currentRoute() == QStringLiteral("/login"); }, 30000));
+    EXPECT_EQ(rows("units"), 2000);
 }

@@ -251,7 +251,7 @@ void DeviceRecoveryScreen::showStep(int step)
 bool DeviceRecoveryScreen::onStepDone(int step, const TableDownloadResult &result)
 {
     if (!result.ok) {
-        fail(step, result.error);
+        fail(step, result.error, result.reason);
         return false;
     }
     m_completed = step + 1;
@@ -289,10 +289,11 @@ void DeviceRecoveryScreen::finish()
         m_router.replace(QStringLiteral("/login"));
 }
 
-void DeviceRecoveryScreen::fail(int step, const QString &error)
+void DeviceRecoveryScreen::fail(int step, const QString &error, const TextPair &reason)
 {
     m_failedStep = step;
     m_failure = error;
+    m_failureReason = reason;
     refresh();
     Q_EMIT stepFailed(step);
 }
@@ -321,9 +322,10 @@ void DeviceRecoveryScreen::refresh()
     m_spinner->setVisible(!failed && !m_finished);
     m_failureBox->setVisible(failed);
     if (failed) {
+        const QString why = m_failureReason.given() ? m_failureReason.shown() : m_failure;
         const QString text = m_failedStep == kFinalStep
-                                 ? S::t("The starting data could not be created: %1", "تعذّر إنشاء البيانات الأولية: %1").arg(m_failure)
-                                 : S::t("%1 could not be downloaded: %2", "تعذّر تنزيل %1: %2").arg(labelOf(m_failedStep), m_failure);
+                                 ? S::t("The starting data could not be created: %1", "تعذّر إنشاء البيانات الأولية: %1").arg(why)
+                                 : S::t("%1 could not be downloaded: %2", "تعذّر تنزيل %1: %2").arg(labelOf(m_failedStep), why);
         m_failureText->setText(text);
     }
     m_retry->setText(S::t("Retry", "إعادة المحاولة"));

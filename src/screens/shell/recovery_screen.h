@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -62,7 +64,8 @@ private:
     // no longer shown).
     bool onStepDone(int step, const TableDownloadResult &result);
     void finish();
-    void fail(int step, const QString &error);
+    // `reason`, when given, is shown instead of `error` (a failure the shop can mend).
+    void fail(int step, const QString &error, const TextPair &reason = {});
     void refresh();
     void startAnimations();
 
@@ -74,6 +77,7 @@ private:
     int m_completed = 0;
     int m_failedStep = -1;
     QString m_failure;
+    TextPair m_failureReason;
     qreal m_progress = 0.0;
 
     TitleBar *m_titleBar;

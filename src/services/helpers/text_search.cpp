@@ -50,6 +50,13 @@ fts5_api *fts5Of(sqlite3 *db)
 // one or two characters found there (see candidates()).
 const char *const kTail = " || char(31, 31)";
 
+// FTS5's own settings of how many bytes of terms it gathers before writing them as a
+// piece of the index, and of how many pieces it lets pile up before merging them.
+constexpr int kDefaultHashBytes = 1 << 20;
+constexpr int kDefaultAutomerge = 4;
+// What a fill of a whole table gathers instead.
+constexpr int kFillHashBytes = 128 << 20;
+
 std::atomic<bool> &usable()
 {
     static std::atomic<bool> ok(sqlite3_compileoption_used("ENABLE_FTS5") != 0);
@@ -152,8 +159,17 @@ void make(Database &db, const Index &index)
         ReplacedRows(index.table).ensure(db);
         for (const std::string &trigger : triggerSql(index))
             db.exec(trigger);
+        // The fill's terms are gathered in memory (up to kFillHashBytes) and written as one
+        // piece, with no merging on the way: FTS5's own settings (a piece per MiB, merged
+        // as they pile up) made the fill and its merge twice as long. Both are set back
+        // for the writes that follow.
+        const std::string setting = "INSERT INTO " + name + "(" + name + ", rank) VALUES ";
+        db.exec(setting + "('hashsize', " + std::to_string(kFillHashBytes) + ")");
+        db.exec(setting + "('automerge', 0)");
         db.exec("INSERT INTO " + name + "(rowid, " + joined(index.columns, "", ", ") + ") SELECT rowid, "
                 + indexedValues(index, "") + " FROM " + index.table);
+        db.exec(setting + "('hashsize', " + std::to_string(kDefaultHashBytes) + ")");
+        db.exec(setting + "('automerge', " + std::to_string(kDefaultAutomerge) + ")");
     });
     // An index filled in bulk is left in many pieces that SQLite goes on merging, a little
     // at each later write: on a big store that made every document written afterwards

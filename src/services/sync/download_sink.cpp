@@ -20,7 +20,7 @@ DownloadSink::~DownloadSink()
 void DownloadSink::stop()
 {
     std::function<void()> resume;
-    std::function<void(const QString &)> done;
+    std::function<void(const QString &, bool)> done;
     std::deque<QByteArray> slices;
     {
         std::lock_guard lock(m_mutex);
@@ -56,7 +56,7 @@ bool DownloadSink::acceptsMore(std::function<void()> resume)
     return false;
 }
 
-void DownloadSink::finish(std::function<void(const QString &)> done)
+void DownloadSink::finish(std::function<void(const QString &, bool)> done)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -70,6 +70,7 @@ void DownloadSink::run()
 {
     QString error;
     bool failed = false;
+    bool diskFull = false;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stop || !m_slices.empty() || m_finishing; });
@@ -83,6 +84,7 @@ void DownloadSink::run()
             if (!failed && m_file->write(slice) != slice.size()) {
                 failed = true;
                 error = m_file->errorString();
+                diskFull = m_file->error() == QFileDevice::ResourceError;
             }
             lock.lock();
             m_pending -= slice.size();
@@ -92,16 +94,18 @@ void DownloadSink::run()
             continue;
         }
         // Finishing, and everything appended is written.
-        std::function<void(const QString &)> done = std::exchange(m_done, nullptr);
+        std::function<void(const QString &, bool)> done = std::exchange(m_done, nullptr);
         lock.unlock();
         if (!failed && !m_file->flush()) {
             failed = true;
             error = m_file->errorString();
+            // Qt reports a write the disk had no room for (ENOSPC) as a resource error.
+            diskFull = m_file->error() == QFileDevice::ResourceError;
         }
         if (failed && error.isEmpty())
             error = QStringLiteral("write failed");
         QMetaObject::invokeMethod(
-            m_receiver, [done = std::move(done), error] { done(error); }, Qt::QueuedConnection);
+            m_receiver, [done = std::move(done), error, diskFull] { done(error, diskFull); }, Qt::QueuedConnection);
         lock.lock();
         m_finishing = false;
         m_wake.wait(lock, [&] { return m_stop; });

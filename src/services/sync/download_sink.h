@@ -34,8 +34,8 @@ public:
     // (once) when the writes have caught up.
     bool acceptsMore(std::function<void()> resume);
     // Calls `done` with an empty text once everything appended was written and flushed,
-    // or with the file's error.
-    void finish(std::function<void(const QString &error)> done);
+    // or with the file's error (`diskFull` when its disk had no room left).
+    void finish(std::function<void(const QString &error, bool diskFull)> done);
     // Drops what was not written yet and the callbacks not run, and waits for the thread:
     // the file is the caller's again.
     void stop();
@@ -52,6 +52,6 @@ private:
     bool m_stop = false;
     bool m_finishing = false;
     std::function<void()> m_resume;
-    std::function<void(const QString &)> m_done;
+    std::function<void(const QString &, bool)> m_done;
     std::thread m_thread;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "l10n/text_pair.h"
 #include "models/device.h"
 #include "models/sync_queue.h"
+#include "services/sync/sync_response.h"
 #include "utils/json.h"
 
 #include <QObject>
@@ -26,29 +28,11 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTemporaryFile;
 class QThread;
+class RecoveryFolder;
 class SocketIoClient;
 namespace TableDownload {
 class TableAside;
 }
-
-// The outcome of one push request.
-struct SyncResponse
-{
-    bool success = false;
-    std::optional<QString> code;
-    int status = 0; // the HTTP status, 0 without a reply
-
-    // "success" (missing or null: false) and "code"; anything else of another kind
-    // counts as no readable reply (NETWORK_ERROR).
-    static SyncResponse fromMap(const Json &object);
-    // A reply's body, read as fromMap reads it once parsed with BoundedJson::parse (text
-    // that is not JSON, or nests deeper than that allows, gives NETWORK_ERROR), without
-    // building the members it does not read (the server echoes the record as "data").
-    static SyncResponse fromBody(std::string_view body);
-    static SyncResponse networkError(int status = 0);
-    // Confirmed, or answered with a code that means the server already has it.
-    bool isDone() const;
-};
 
 // The limits on what the server may send back. Tests make them smaller.
 struct SyncLimits
@@ -56,6 +40,9 @@ struct SyncLimits
     qint64 maxPushReplyBytes = qint64(1) << 20;      // 1 MiB
     int pushDeadlineMs = 60000;                       // one push request, all in all
     qint64 maxTableReplyBytes = qint64(4) << 30;     // 4 GiB, and never more than the free disk space
+    // The temporary folder's free space as the downloads see it, at most this (-1: as
+    // its disk says).
+    qint64 tempFolderFreeBytes = -1;
 };
 
 // The outcome of downloading one table.
@@ -64,7 +51,17 @@ struct TableDownloadResult
     QString tableName;
     bool ok = false;
     int records = 0;
+    // Records left out of a stored table (a number beyond the amount bound; the log
+    // names them).
+    int leftOut = 0;
     QString error; // why it failed (never holds a header or a password)
+    // For a failure the shop can mend itself (a full disk): what to tell it, in the
+    // language active when it is shown; none otherwise.
+    TextPair reason;
+
+    // The reason of a download or a store that found no room on its disk.
+    static constexpr TextPair kDiskFull{"The disk is full: free some space on it, then retry.",
+                                        "القرص ممتلئ: أفرغ بعض المساحة عليه، ثم أعد المحاولة."};
 };
 
 // The sync server's client. Every local change is queued here (markForSync) and
@@ -230,17 +227,17 @@ private:
     void noteQueueChanged();
     struct RecoveryRun;
     void advanceRecovery(const std::shared_ptr<RecoveryRun> &run);
-    // Downloads one table's reply into a temporary file; `done` gets the file, or none
-    // and the result with its error.
-    void downloadTable(const QString &tableName,
+    // Downloads one table's reply into a file of the recovery's folder; `done` gets the
+    // file, or none and the result with its error.
+    void downloadTable(const QString &tableName, const std::shared_ptr<RecoveryFolder> &folder,
                        std::function<void(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result)> done);
     // Stores a downloaded table's file (off the interface thread when the store is a
     // file) and hands the result to `done` on this object's thread.
-    // `aside`, when given, is the table written aside from the same file (its rows and
-    // search index).
+    // `aside`, when given, is the table's rows written aside from the same file. The
+    // folder holding them is kept until they are removed.
     void storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownloadResult result,
                        std::function<void(const TableDownloadResult &)> done,
-                       std::shared_ptr<TableDownload::TableAside> aside = nullptr);
+                       std::shared_ptr<TableDownload::TableAside> aside, std::shared_ptr<RecoveryFolder> folder);
     // Whether downloaded tables are stored by a thread of their own (a store in a file).
     bool storesAside() const;
 

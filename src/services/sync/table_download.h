@@ -1,16 +1,10 @@
 #pragma once
 
-#include "utils/json.h"
+#include "services/sync/record_writes.h"
+#include "services/sync/table_aside.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
 
 class Database;
 
@@ -24,56 +18,15 @@ namespace TableDownload {
 const QStringList &tableNames();
 bool isDownloadable(const QString &tableName);
 
-// A downloaded table written aside: from the downloaded reply, on a thread of its own,
-// into a scratch file, while the store is busy with the tables before it: the table's
-// rows with all its indexes, as the store defines them, and its search index. Storing
-// the table into an empty one then copies the rows and the index in instead of writing
-// them (the same rows under the same row numbers, the same texts; storeFile checks
-// that they are). Destroyed, it stops and removes its file.
-class TableAside
-{
-public:
-    // Starts writing `tableName` from the reply in `replyPath` with the definitions in
-    // `store`; none for a table that is not written aside (only the vouchers are).
-    static std::shared_ptr<TableAside> start(Database &store, const QString &tableName, const QString &replyPath);
-    ~TableAside();
-    TableAside(const TableAside &) = delete;
-    TableAside &operator=(const TableAside &) = delete;
-
-    // Waits for the build: the number of rows indexed, or none when it failed (an
-    // element it could not write exactly as the store will hold it, a broken reply, a
-    // record the store would refuse, a failed write).
-    std::optional<qint64> wait();
-    // Waits for the build: whether it also holds the table's rows, with every index of
-    // the table, as storing the reply in `replyPath` into the empty table writes them.
-    bool rowsOf(const QString &replyPath);
-    QString scratchPath() const;
-
-private:
-    TableAside(const QString &tableName, std::string createSql, std::vector<std::string> tableSql,
-               const QString &replyPath);
-    void build(const QString &replyPath);
-
-    // The index's terms gathered in memory before each write of it.
-    static constexpr int kAsideHashBytes = 32 << 20;
-
-    struct State;
-    QString m_tableName;
-    std::string m_createSql;
-    std::vector<std::string> m_tableSql; // the table's and its indexes' definitions
-    QString m_replyPath;
-    QTemporaryFile m_scratch;
-    std::unique_ptr<State> m_state;
-    std::thread m_thread;
-};
-
 // Reads the JSON array in the file at `path` and stores its elements, all in one
 // transaction: on any failure (not an array, a refused element, a failed write)
 // nothing of the table is stored and the error is thrown. Returns the number of
-// records stored. The file is read and its records converted on worker threads while
-// the calling thread (the only one that touches `db`) writes them in order. With
-// `aside`, the table's rows (when it was written from the same file and the table is
-// empty) and search index are copied from it.
-int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside = nullptr);
+// records stored; the records left out are warned of and given in `leftOut`. The file
+// is read and its records converted on worker threads while the calling thread (the
+// only one that touches `db`) writes them in order. With `aside`, the table's rows are
+// copied from it when it was written from the same file and the table is empty. The
+// table's search index is made from its rows afterwards, through FTS5's own statements.
+int storeFile(Database &db, const QString &tableName, const QString &path, TableAside *aside = nullptr,
+              LeftOut *leftOut = nullptr);
 
 } // namespace TableDownload

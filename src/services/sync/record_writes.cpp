@@ -1,0 +1,296 @@
+#include "services/sync/record_writes.h"
+
+#include "models/account.h"
+#include "models/bond.h"
+#include "models/buy.h"
+#include "models/category.h"
+#include "models/fields.h"
+#include "models/financial_period.h"
+#include "models/item.h"
+#include "models/sell.h"
+#include "models/session.h"
+#include "models/stock_movement.h"
+#include "models/unit.h"
+#include "models/user.h"
+#include "services/sync/bounded_json.h"
+#include "utils/amount_limit.h"
+#include "utils/canonical_json.h"
+#include "utils/password_hash.h"
+#include "utils/plain_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace TableDownload {
+
+namespace {
+
+Writes one(const char *table, Json row)
+{
+    Writes w;
+    w.push_back(Write::upsert(table, std::move(row)));
+    return w;
+}
+
+// The row's id as the child rows' document id.
+Json idOf(const Json &row)
+{
+    return row.at("id");
+}
+
+Writes itemWrites(const Json &element)
+{
+    const Item item = Item::fromServer(element);
+    Writes w;
+    w.push_back(Write::upsert("items", item.toMap()));
+    // Variations without an id get a fresh one: drop the earlier download's rows first.
+    w.push_back(Write::removeBy("item_units", "item", idOf(w.front().row)));
+    for (const ItemUnit &unit : item.units)
+        w.push_back(Write::upsert("item_units", unit.toMap()));
+    return w;
+}
+
+Writes saleWrites(const Json &element)
+{
+    const Sell sale = Sell::fromServer(element);
+    Writes w;
+    w.push_back(Write::upsert("sales", sale.toMap()));
+    const Json id = idOf(w.front().row);
+    const QString documentId = qs(id.get<std::string>());
+    w.push_back(Write::removeBy("sales_items", "invoiceId", id));
+    for (const SellItem &line : sale.items)
+        w.push_back(Write::upsert("sales_items", line.toMap(documentId)));
+    return w;
+}
+
+Writes purchaseWrites(const Json &element)
+{
+    const Buy purchase = Buy::fromServer(element);
+    Writes w;
+    w.push_back(Write::upsert("purchases", purchase.toMap()));
+    const Json id = idOf(w.front().row);
+    const QString documentId = qs(id.get<std::string>());
+    // Purchase lines carry no id on the server: a second download replaces them.
+    w.push_back(Write::removeBy("purchases_items", "invoiceId", id));
+    for (const BuyItem &line : purchase.items)
+        w.push_back(Write::upsert("purchases_items", line.toMap(documentId)));
+    return w;
+}
+
+Writes userWrites(const Json &element)
+{
+    User user = User::fromServer(element);
+    user.password = PasswordHash::forStorage(user.password);
+    return one("users", user.toMap());
+}
+
+// True when every number in `value` is finite (a reader takes "NaN" and "Infinity"
+// for numbers; the store would keep a NaN as NULL and an infinity in every sum).
+bool finiteNumbers(const Json &value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    if (value.is_structured()) {
+        for (const Json &part : value)
+            if (!finiteNumbers(part))
+                return false;
+    }
+    return true;
+}
+
+void requireFiniteNumbers(const Writes &writes)
+{
+    for (const Write &w : writes) {
+        if (w.deleteBy)
+            continue;
+        for (auto it = w.row.begin(); it != w.row.end(); ++it) {
+            if (finiteNumbers(it.value()))
+                continue;
+            const Json id = w.row.value("id", Json());
+            throw RecordFormatError("record " + (id.is_string() ? id.get<std::string>() : std::string("without id"))
+                                    + ": field \"" + it.key() + "\" is not a finite number");
+        }
+    }
+}
+
+// The columns of a downloaded row that hold names, notes and searched texts: kept
+// without control characters, as every text that enters is (notes and addresses, of
+// several lines, keep their tabs and line ends). Ids and the references to them are
+// left as they came; so is a password.
+struct TextColumns
+{
+    const char *table;
+    std::vector<const char *> oneLine;
+    std::vector<const char *> severalLines;
+};
+
+const std::vector<TextColumns> &textColumns()
+{
+    static const std::vector<TextColumns> columns{
+        {"users", {"name", "username"}, {}},
+        {"items", {"name", "nameEn", "categoryName"}, {}},
+        {"item_units", {"name", "nameEn", "serialNo"}, {}},
+        {"categories", {"name", "nameEn"}, {}},
+        {"units", {"name", "nameEn"}, {}},
+        // An account's number is its parent's "parentNo": both are cleaned alike.
+        {"accounts", {"name", "accountNo", "parentNo", "phone", "taxNo"}, {"address"}},
+        {"financial_periods", {"periodName", "closedBy"}, {"notes"}},
+        {"sessions", {"userName"}, {}},
+        {"sales", {"invoiceNo", "customerName", "customerTaxNo", "userName"}, {"address"}},
+        {"sales_items", {"name", "nameEn", "unitName", "unitNameEn"}, {}},
+        {"purchases", {"invoiceNo", "supplierName", "supplierTaxNo", "userName"}, {}},
+        {"purchases_items", {"name", "nameEn", "unitName", "unitNameEn"}, {}},
+        {"bonds", {"serialNo", "fromName", "toName", "userName"}, {"note"}},
+        {"stock_movements", {"reference"}, {"notes"}},
+    };
+    return columns;
+}
+
+const TextColumns *textColumnsOf(const char *table)
+{
+    for (const TextColumns &t : textColumns())
+        if (std::strcmp(t.table, table) == 0)
+            return &t;
+    return nullptr;
+}
+
+// Whether the UTF-8 text may hold a control character (a byte below 0x20, DEL, or the
+// lead byte of U+0080-U+009F): most texts hold none and are left untouched.
+bool mayHoldControl(const std::string &text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f || byte == 0xc2;
+    });
+}
+
+void cleanTexts(Writes &writes)
+{
+    for (Write &w : writes) {
+        if (w.deleteBy)
+            continue;
+        const TextColumns *columns = textColumnsOf(w.table);
+        if (!columns)
+            continue;
+        const auto clean = [&](const char *column, bool multiLine) {
+            const auto value = w.row.find(column);
+            if (value == w.row.end() || !value->is_string())
+                return;
+            std::string &text = value->get_ref<std::string &>();
+            if (mayHoldControl(text))
+                text = PlainText::clean(text, multiLine);
+        };
+        for (const char *column : columns->oneLine)
+            clean(column, false);
+        for (const char *column : columns->severalLines)
+            clean(column, true);
+    }
+}
+
+// The first number in `value` beyond the amount bound, if any.
+const Json *beyondBound(const Json &value)
+{
+    if (value.is_number())
+        return AmountLimit::within(value.get<double>()) ? nullptr : &value;
+    if (value.is_structured()) {
+        for (const Json &part : value)
+            if (const Json *found = beyondBound(part))
+                return found;
+    }
+    return nullptr;
+}
+
+// The columns that hold a map of amounts as its JSON text (a period's balances).
+bool holdsAmountsAsText(const Write &w, const std::string &column)
+{
+    return std::strcmp(w.table, "financial_periods") == 0
+           && (column == "openingBalances" || column == "closingBalances");
+}
+
+// Why the record is left out: a number of it (an amount, a quantity, any figure of its
+// lines) beyond the amount bound, which no document takes and whose sums would
+// overflow; or empty.
+std::string outOfBound(const Writes &writes)
+{
+    for (const Write &w : writes) {
+        if (w.deleteBy)
+            continue;
+        for (auto it = w.row.begin(); it != w.row.end(); ++it) {
+            Json amounts;
+            if (it.value().is_string() && holdsAmountsAsText(w, it.key()))
+                amounts = Json::parse(it.value().get_ref<const std::string &>(), nullptr, false);
+            const Json *number = beyondBound(amounts.is_discarded() || amounts.is_null() ? it.value() : amounts);
+            if (!number)
+                continue;
+            const Json id = writes.front().row.value("id", Json());
+            std::string where = "field \"" + it.key() + "\"";
+            if (&w != &writes.front())
+                where += std::string(" of its ") + w.table + " row";
+            return "record " + (id.is_string() ? id.get<std::string>() : std::string("without id")) + ": " + where
+                   + " is " + number->dump() + ", beyond the amount bound";
+        }
+    }
+    return {};
+}
+
+Writes readerWrites(const QString &tableName, const Json &element)
+{
+    if (!element.is_object())
+        throw RecordFormatError("a record of the reply is not a JSON object");
+    if (tableName == u"users")
+        return userWrites(element);
+    if (tableName == u"items")
+        return itemWrites(element);
+    if (tableName == u"categories")
+        return one("categories", Category::fromServer(element).toMap());
+    if (tableName == u"units")
+        return one("units", Unit::fromServer(element).toMap());
+    if (tableName == u"accounts")
+        return one("accounts", Account::fromServer(element).toMap());
+    if (tableName == u"financial_periods")
+        return one("financial_periods", FinancialPeriod::fromServer(element).toMap());
+    if (tableName == u"sessions")
+        return one("sessions", Session::fromServer(element).toMap());
+    if (tableName == u"sales")
+        return saleWrites(element);
+    if (tableName == u"purchases")
+        return purchaseWrites(element);
+    if (tableName == u"bonds")
+        return one("bonds", Bond::fromServer(element).toMap());
+    if (tableName == u"stock_movements")
+        return one("stock_movements", StockMovement::fromServer(element).toMap());
+    throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
+}
+
+} // namespace
+
+Converted convertedOf(const QString &tableName, const Json &element)
+{
+    Converted c{readerWrites(tableName, element), {}};
+    requireFiniteNumbers(c.writes);
+    c.leftOut = outOfBound(c.writes);
+    if (!c.leftOut.empty())
+        c.writes.clear();
+    else
+        cleanTexts(c.writes);
+    return c;
+}
+
+void LeftOut::note(const std::string &reason)
+{
+    if (reasons.size() < kReasonsKept)
+        reasons.push_back(reason);
+    ++count;
+}
+
+Json parseElement(const std::string &text)
+{
+    std::optional<Json> element = CanonicalJson::parse(text, BoundedJson::kMaxDepth - 1);
+    if (!element)
+        throw RecordFormatError("the reply is not valid JSON");
+    return std::move(*element);
+}
+
+} // namespace TableDownload

@@ -1,0 +1,221 @@
+#include "services/sync/table_aside.h"
+
+#include "models/fields.h"
+#include "services/database.h"
+#include "services/sync/download_pipeline.h"
+#include "services/sync/write_statements.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace TableDownload {
+
+namespace {
+
+// What an element becomes when it is one row of the table itself and no other, or is
+// left out. Throws for any other element: its rows are then written by the store from
+// the reply.
+Converted asideWrites(const QString &tableName, const std::string &text)
+{
+    Converted c = convertedOf(tableName, parseElement(text));
+    if (c.leftOut.empty()
+        && (c.writes.size() != 1 || c.writes.front().deleteBy || tableName != QLatin1String(c.writes.front().table)))
+        throw RecordFormatError("not a record of the table alone");
+    return c;
+}
+
+// The scratch file attached to the store as "aside" while it lives.
+class AttachedAside
+{
+public:
+    AttachedAside(Database &db, const TableAside &aside) : m_db(db)
+    {
+        db.execute("ATTACH DATABASE ? AS aside", Json::array({ss(aside.scratchPath())}));
+    }
+    ~AttachedAside()
+    {
+        try {
+            m_db.exec("DETACH DATABASE aside");
+        } catch (...) {
+        }
+    }
+    AttachedAside(const AttachedAside &) = delete;
+    AttachedAside &operator=(const AttachedAside &) = delete;
+
+private:
+    Database &m_db;
+};
+
+} // namespace
+
+struct TableAside::State
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool ok = false;
+    bool rowsOk = false;
+    qint64 rows = 0;
+    LeftOut leftOut;
+    std::string error;
+    std::atomic<bool> stop{false};
+};
+
+TableAside::TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath,
+                       const QString &folder)
+    : m_tableName(tableName), m_tableSql(std::move(tableSql)), m_replyPath(replyPath), m_state(std::make_unique<State>())
+{
+    m_scratch.setFileTemplate((folder.isEmpty() ? QDir::tempPath() : folder) + QLatin1Char('/') + tableName
+                              + QStringLiteral("-aside-XXXXXX.db"));
+    if (!m_scratch.open()) {
+        m_state->done = true;
+        m_state->error = "no scratch file";
+        return;
+    }
+    m_scratch.close();
+    m_thread = std::thread([this, replyPath] { build(replyPath); });
+}
+
+TableAside::~TableAside()
+{
+    m_state->stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &tableName, const QString &replyPath,
+                                              const QString &folder)
+{
+    // Only the vouchers: a voucher is one row, written aside while the sales are stored.
+    // A record that carries lines (a sale, a purchase, an item) writes tables of its
+    // own kind, and the sales, stored first, are the longest table.
+    if (tableName != u"bonds")
+        return nullptr;
+    // The table with its indexes as the store defines them.
+    std::vector<std::string> tableSql;
+    for (const Json &part : store.query("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('table', "
+                                        "'index') AND sql IS NOT NULL ORDER BY type = 'index', rowid",
+                                        Json::array({tableName.toStdString()})))
+        if (part["sql"].is_string())
+            tableSql.push_back(part["sql"].get<std::string>());
+    if (tableSql.empty())
+        return nullptr;
+    return std::shared_ptr<TableAside>(new TableAside(tableName, std::move(tableSql), replyPath, folder));
+}
+
+void TableAside::build(const QString &replyPath)
+{
+    std::unique_ptr<Database> scratch;
+    qint64 rows = 0;
+    LeftOut leftOut;
+    bool rowsOk = false;
+    std::string error;
+    try {
+        scratch = Database::open(m_scratch.fileName());
+        // A scratch file: nothing in it needs to survive a crash.
+        scratch->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
+        // The table and its unique indexes before the rows (a record named twice is
+        // refused as the store refuses it), the other indexes after them.
+        std::vector<std::string> afterRows;
+        for (const std::string &sql : m_tableSql) {
+            if (sql.rfind("CREATE INDEX", 0) == 0)
+                afterRows.push_back(sql);
+            else
+                scratch->exec(sql);
+        }
+        PipelineRun run(m_tableName, replyPath, 2,
+                        [this](const std::string &text) { return asideWrites(m_tableName, text); });
+        WriteStatements statements(true);
+        scratch->transaction([&] {
+            std::vector<Converted> batch;
+            while (!m_state->stop && run.pipeline().popConverted(batch)) {
+                for (const Converted &c : batch) {
+                    if (!c.leftOut.empty()) {
+                        leftOut.note(c.leftOut);
+                        continue;
+                    }
+                    statements.apply(*scratch, c.writes);
+                    ++rows;
+                }
+            }
+            if (m_state->stop)
+                throw RecordFormatError("stopped");
+            if (std::exception_ptr failure = run.pipeline().error())
+                std::rethrow_exception(failure);
+        });
+        run.join();
+        // The rows are taken only as the store would have written them: each by a plain
+        // INSERT, numbered 1 to `rows` in the reply's order, with every index made.
+        for (const std::string &sql : afterRows)
+            scratch->exec(sql);
+        const std::string table = m_tableName.toStdString();
+        const auto shape = scratch->queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + table);
+        rowsOk = !statements.replacedAny() && shape && (*shape)["n"] == rows && (rows == 0 || (*shape)["last"] == rows);
+    } catch (const std::exception &e) {
+        error = e.what();
+    }
+    scratch.reset();
+    // A failed build gives its disk back at once (a full disk may be why it failed): the
+    // store is about to write the same rows itself.
+    if (!error.empty())
+        QFile::remove(m_scratch.fileName());
+    std::lock_guard lock(m_state->mutex);
+    m_state->done = true;
+    m_state->ok = error.empty();
+    m_state->rowsOk = error.empty() && rowsOk;
+    m_state->rows = rows;
+    m_state->leftOut = std::move(leftOut);
+    m_state->error = error;
+    m_state->changed.notify_all();
+}
+
+std::optional<qint64> TableAside::wait()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->changed.wait(lock, [&] { return m_state->done; });
+    if (!m_state->ok)
+        return std::nullopt;
+    return m_state->rows;
+}
+
+LeftOut TableAside::leftOut()
+{
+    wait();
+    std::lock_guard lock(m_state->mutex);
+    return m_state->leftOut;
+}
+
+bool TableAside::rowsOf(const QString &replyPath)
+{
+    if (replyPath != m_replyPath || !wait())
+        return false;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->rowsOk;
+}
+
+QString TableAside::scratchPath() const
+{
+    return m_scratch.fileName();
+}
+
+int TableAside::copyRows(Database &db, const std::function<void()> &beforeRows)
+{
+    const std::optional<qint64> rows = wait();
+    const std::string table = m_tableName.toStdString();
+    const AttachedAside attached(db, *this);
+    db.transaction([&] {
+        beforeRows();
+        if (db.scalar("SELECT EXISTS (SELECT 1 FROM main." + table + ")") != 0)
+            throw RecordFormatError("the table is not empty");
+        const int copied = db.execute("INSERT INTO main." + table + " SELECT * FROM aside." + table);
+        if (!rows || copied != *rows)
+            throw RecordFormatError("the rows written aside are not all there");
+    });
+    return int(*rows);
+}
+
+} // namespace TableDownload

@@ -1,0 +1,152 @@
+// The catalog as a new installation recovers it from what the shop pushed.
+#include "seeded_store_fixture.h"
+#include "sync_server_fixture.h"
+
+#include "models/item.h"
+#include "models/item_unit.h"
+#include "models/sell.h"
+#include "services/database_service.h"
+#include "services/enhanced_sales_extension.h"
+#include "services/helpers/item_helper.h"
+#include "services/helpers/sales_helper.h"
+#include "services/helpers/user_helper.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/table_download.h"
+
+namespace {
+
+std::unique_ptr<DatabaseService> openCatalogShop(const QString &path, const QUrl &server)
+{
+    return DatabaseService::open(nullptr, path, [server](Database &db, DatabaseService &service) {
+        auto sync = std::make_unique<SyncService>(db, service, server);
+        sync->setPushInterval(50);
+        return sync;
+    });
+}
+
+Json catalogDevicePayload()
+{
+    return Json{{"_id", "dev9"}, {"uuid", "uuid-recovered"}, {"company", {{"name", "Shop"}}}, {"shopName", "Shop"},
+                {"currentSell", "000000010"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
+                {"taxPerc", 15}, {"closeEvery", 12}, {"lastClosing", "2024-01-01T00:00:00.000"},
+                {"createdAt", "2024-01-01T00:00:00.000"}};
+}
+
+ItemUnit waterVariation(const char *id, const char *name, const char *barcode, double factor, double price)
+{
+    ItemUnit u;
+    u.id = QString::fromLatin1(id);
+    u.item = QStringLiteral("water");
+    u.unitId = QStringLiteral("unit-") + QString::fromLatin1(id);
+    u.name = QString::fromUtf8(name);
+    u.serialNo = QString::fromLatin1(barcode);
+    u.qty = factor;
+    u.price = price;
+    return u;
+}
+
+} // namespace
+
+using RecoveredCatalogTest = SyncServerTest;
+
+// A variation that sold documents name is hidden, not deleted, when it leaves the
+// catalog: its barcode is freed and no new line is offered it, while the documents
+// still read its size. A recovery onto a new installation keeps it so.
+TEST_F(RecoveredCatalogTest, AHiddenVariationStaysHiddenAfterAPushAndARecovery)
+{
+    TempSupportDir sourceDir;
+    const QString source = sourceDir.file(QStringLiteral("sarvo.db"));
+    openMigratedStore(source)->insert(
+        "device", Json{{"id", "dev1"}, {"uuid", "uuid-catalog-1"}, {"companyName", "Shop"}, {"shopName", "Shop"},
+                       {"currentSell", "000000000"}, {"currentBuy", "000000000"}, {"currentBond", "000000000"},
+                       {"taxPerc", 15.0}, {"contacts", ""}, {"lastModified", "2024-01-01T00:00:00.000"}});
+    auto shop = openCatalogShop(source, m_server.url());
+    ASSERT_TRUE(waitUntil([&] { return shop->syncService().isSyncConnected(); }));
+    ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*shop));
+    shop->setUser(shop->userHelper().findUsers().front());
+    const QString user = shop->user()->id.value_or(QString());
+    const QString userName = shop->user()->name;
+
+    ItemHelper &items = shop->itemHelper();
+    Item water;
+    water.id = QStringLiteral("water");
+    water.name = QStringLiteral("مياه");
+    water.type = QStringLiteral("item");
+    water.unit = QStringLiteral("bottle");
+    water.qty = 120;
+    ASSERT_TRUE(items.createItem(water));
+    ASSERT_TRUE(items.createItemUnit(waterVariation("bottle", "حبة", "6281001", 1, 1.15)));
+    ASSERT_TRUE(items.createItemUnit(waterVariation("box", "كرتون", "6281012", 12, 13.8)));
+
+    // Three boxes sold, one of them returned; then the box leaves the catalog.
+    const auto box = [](double qty) {
+        return seededLine<SellItem>(QStringLiteral("water"), QStringLiteral("box"), QStringLiteral("كرتون"), qty, 12, 1.8);
+    };
+    const auto sale = shop->salesHelper().createSale(paidSale(QStringLiteral("Cash"), {box(3)}, user, userName));
+    ASSERT_TRUE(sale);
+    const auto firstReturn =
+        shop->salesHelper().processReturn(false, *sale->id, QStringLiteral("broken"), {box(1)}, user, userName);
+    ASSERT_TRUE(firstReturn);
+    items.deleteItemUnit(QStringLiteral("box"));
+    const auto hiddenHere = items.findItemUnit(QStringLiteral("box"));
+    ASSERT_TRUE(hiddenHere);
+    ASSERT_EQ(hiddenHere->syncStatus, ItemHelper::kHidden);
+    ASSERT_EQ(hiddenHere->serialNo, QString());
+    const double stockHere = items.findItemById(QStringLiteral("water"))->qty;
+    ASSERT_EQ(stockHere, 120 - 2 * 12);
+
+    // Everything reaches the server, which keeps what it is sent (and the stock the
+    // items were created with: none, as the pushed forms carry none).
+    ASSERT_TRUE(waitUntil(
+        [&] { return shop->database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>() == 0; }, 60000));
+    shop.reset();
+    Json serverItems = m_server.get(QStringLiteral("/__control/tables/items"));
+    ASSERT_TRUE(serverItems.is_array());
+    for (Json &item : serverItems)
+        item["qty"] = 0;
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"items", serverItems}});
+
+    TempSupportDir newDir;
+    auto fresh = openCatalogShop(newDir.file(QStringLiteral("sarvo.db")), m_server.url());
+    fresh->syncService().setPushInterval(3600000);
+    ASSERT_TRUE(fresh->syncService().handleDeviceRecovery(catalogDevicePayload()));
+    for (const QString &table : TableDownload::tableNames()) {
+        std::optional<TableDownloadResult> result;
+        fresh->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
+    }
+    fresh->applicationStarted();
+    fresh->syncService().finishRecovery();
+    fresh->setUser(fresh->userHelper().findUsers().front());
+
+    // Hidden, without its barcode, offered to no new line; the bottle as it was.
+    ItemHelper &recovered = fresh->itemHelper();
+    const auto hidden = recovered.findItemUnit(QStringLiteral("box"));
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->syncStatus, ItemHelper::kHidden);
+    EXPECT_EQ(hidden->serialNo, QString());
+    EXPECT_FALSE(recovered.findItemBySerial(QStringLiteral("6281012")));
+    const auto bottle = recovered.findItemBySerial(QStringLiteral("6281001"));
+    ASSERT_TRUE(bottle);
+    ASSERT_EQ(bottle->units.size(), 1u);
+    EXPECT_EQ(bottle->units[0].syncStatus, 0);
+    const auto offered = recovered.findItems(Filter("id = ?", Json::array({"water"})));
+    ASSERT_EQ(offered.size(), 1u);
+    ASSERT_EQ(offered[0].units.size(), 1u);
+    EXPECT_EQ(offered[0].units[0].id, QStringLiteral("bottle"));
+    EXPECT_EQ(recovered.findItemById(QStringLiteral("water"))->qty, stockHere);
+
+    // The old sale and its return still read the box's size: the rest of the sale
+    // comes back box by box.
+    EXPECT_EQ(recovered.unitConversionFactor(QStringLiteral("box")), 12);
+    const auto recoveredSale = fresh->salesHelper().findSale(*sale->id);
+    ASSERT_TRUE(recoveredSale);
+    ASSERT_EQ(recoveredSale->items.size(), 1);
+    EXPECT_EQ(recoveredSale->items[0].unit, QStringLiteral("box"));
+    EXPECT_TRUE(fresh->salesHelper().findSale(*firstReturn->id));
+    ASSERT_TRUE(fresh->salesHelper().processReturn(false, *sale->id, QStringLiteral("unwanted"), {box(2)},
+                                                   *fresh->user()->id, fresh->user()->name));
+    EXPECT_EQ(recovered.findItemById(QStringLiteral("water"))->qty, stockHere + 2 * 12);
+    EXPECT_EQ(recovered.findItemUnit(QStringLiteral("box"))->syncStatus, ItemHelper::kHidden);
+}

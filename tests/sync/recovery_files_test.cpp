@@ -1,0 +1,208 @@
+// What a recovery leaves in the system's temporary folder: nothing, however it ends.
+#include "sync_server_fixture.h"
+
+#include "services/database_service.h"
+#include "services/sync/recovery_folder.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/table_download.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+
+namespace {
+
+// A temporary folder of the test's own, taken as the system's (TMPDIR) while it lives.
+class PrivateTemp
+{
+public:
+    PrivateTemp() : m_before(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
+    ~PrivateTemp()
+    {
+        if (m_before.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_before);
+    }
+    QString path() const { return m_dir.path(); }
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
+private:
+    QTemporaryDir m_dir; // made in the system's folder, before it is replaced
+    QByteArray m_before;
+};
+
+QString recoveryFolderPrefix()
+{
+    return QLatin1String(RecoveryFolder::kPrefix) + QString::number(QCoreApplication::applicationPid()) + u'-';
+}
+
+} // namespace
+
+using RecoveryFilesTest = SyncServerTest;
+
+// Whether the tables all come down, one is refused, or the screen that asked goes away
+// in the middle: the downloads and the vouchers' scratch file sit in one folder named
+// after this program while the recovery runs, and nothing is left once it ends.
+TEST_F(RecoveryFilesTest, NothingIsLeftInTheTemporaryFolderHoweverARecoveryEnds)
+{
+    struct Case
+    {
+        const char *name;
+        bool refusedSale;   // the sales reply holds a record its reader refuses
+        int contextGoesAt;  // the asking object is deleted after this many tables (-1: never)
+        size_t tablesDone;  // results handed back
+    };
+    const std::vector<Case> cases{
+        {"every table stored", false, -1, 11},
+        {"the sales refused", true, -1, 8},
+        {"the screen gone after the users", false, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json tables = sampleTables();
+        if (c.refusedSale)
+            tables["sales"][0].erase("total");
+        m_server.post(QStringLiteral("/__control/reset"));
+        m_server.post(QStringLiteral("/__control/seed"), tables);
+        TempSupportDir dir;
+        PrivateTemp temp;
+        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
+            auto sync = std::make_unique<SyncService>(db, service, m_server.url());
+            sync->setPushInterval(3600000);
+            return sync;
+        });
+        auto context = std::make_unique<QObject>();
+        std::vector<TableDownloadResult> results;
+        QStringList seenWhileRunning;
+        bool ended = false;
+        svc->syncService().recoverTables(TableDownload::tableNames(), context.get(), [&](const TableDownloadResult &r) {
+            results.push_back(r);
+            if (results.size() == 1)
+                seenWhileRunning = temp.entries();
+            ended = !r.ok || results.size() == size_t(TableDownload::tableNames().size());
+            return true;
+        });
+        if (c.contextGoesAt >= 0) {
+            ASSERT_TRUE(waitUntil([&] { return results.size() >= size_t(c.contextGoesAt); }, 30000));
+            context.reset();
+            ended = true;
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended; }, 30000));
+        ASSERT_EQ(seenWhileRunning.size(), 1) << seenWhileRunning.join(u' ').toStdString();
+        EXPECT_TRUE(seenWhileRunning[0].startsWith(recoveryFolderPrefix())) << seenWhileRunning[0].toStdString();
+        EXPECT_TRUE(waitUntil([&] { return temp.entries().isEmpty(); }, 30000)) << temp.entries().join(u' ').toStdString();
+        EXPECT_EQ(results.size(), c.tablesDone);
+        svc.reset();
+        EXPECT_TRUE(temp.entries().isEmpty()) << temp.entries().join(u' ').toStdString();
+    }
+}
+
+// A program killed with a recovery folder leaves it behind; the next start (or
+// recovery) of any installation removes it. A folder of a program still running is
+// left alone, whoever it is.
+TEST(RecoveryFolders, ALeftoverOfAKilledProgramIsRemovedAndALiveOneKept)
+{
+    PrivateTemp temp;
+    EXPECT_EXIT(
+        {
+            const auto folder = RecoveryFolder::create();
+            if (folder) {
+                QFile download(folder->fileTemplate(QStringLiteral("sales-abc.json")));
+                download.open(QIODevice::WriteOnly);
+                download.write("[{\"_id\":\"s1\"");
+                download.close();
+            }
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    const QStringList left = temp.entries();
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left[0].startsWith(QLatin1String(RecoveryFolder::kPrefix)));
+    ASSERT_FALSE(left[0].startsWith(recoveryFolderPrefix()));
+    EXPECT_EQ(QDir(temp.path() + u'/' + left[0]).entryList(QDir::Files).size(), 2); // the download and the lock
+
+    // A running program's folder (not yet locked), and this program's own.
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const QString live = QLatin1String(RecoveryFolder::kPrefix) + QString::number(sleeper.processId()) + QStringLiteral("-live");
+    ASSERT_TRUE(QDir(temp.path()).mkdir(live));
+    const auto own = RecoveryFolder::create();
+    ASSERT_TRUE(own);
+
+    EXPECT_EQ(RecoveryFolder::sweepLeftovers(), 1);
+    QStringList after = temp.entries();
+    after.sort();
+    QStringList expected{live, QFileInfo(own->path()).fileName()};
+    expected.sort();
+    EXPECT_EQ(after, expected);
+
+    // Once the running program is gone, its folder goes too.
+    sleeper.kill();
+    ASSERT_TRUE(sleeper.waitForFinished());
+    EXPECT_EQ(RecoveryFolder::sweepLeftovers(), 1);
+    EXPECT_EQ(temp.entries(), QStringList{QFileInfo(own->path()).fileName()});
+}
+
+// A reply the temporary folder has no room for is reported as a full disk, in both
+// languages, and nothing of it is kept; a reply longer than the download cap on a
+// disk with room is still refused for its size.
+TEST_F(RecoveryFilesTest, AFullTemporaryFolderIsReportedAsAFullDisk)
+{
+    Json units = Json::array();
+    for (int i = 0; i < 3000; ++i)
+        units.push_back({{"_id", "un" + std::to_string(i)}, {"name", "وحدة " + std::to_string(i)}});
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"units", units}});
+    struct Case
+    {
+        const char *name;
+        qint64 freeBytes; // in the temporary folder
+        qint64 capBytes;  // of a reply
+        const char *error;
+        bool diskFull;
+    };
+    const std::vector<Case> cases{
+        {"no room in the temporary folder", 64 * 1024, qint64(1) << 30, "the disk is full: the temporary folder", true},
+        {"a reply past the cap", qint64(1) << 30, 64 * 1024, "the reply is larger than 65536 bytes", false},
+        {"room for it", -1, qint64(1) << 30, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempSupportDir dir;
+        PrivateTemp temp;
+        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
+            return std::make_unique<SyncService>(db, service, m_server.url());
+        });
+        SyncLimits limits;
+        limits.tempFolderFreeBytes = c.freeBytes;
+        limits.maxTableReplyBytes = c.capBytes;
+        svc->syncService().setLimits(limits);
+        std::optional<TableDownloadResult> result;
+        svc->syncService().recoverDataFromServer(QStringLiteral("units"), nullptr,
+                                                 [&](const TableDownloadResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        const qint64 stored = svc->database().scalar("SELECT COUNT(*) FROM units").get<qint64>();
+        if (!c.error) {
+            EXPECT_TRUE(result->ok) << result->error.toStdString();
+            EXPECT_EQ(stored, 3000);
+        } else {
+            EXPECT_FALSE(result->ok);
+            EXPECT_TRUE(result->error.startsWith(QLatin1String(c.error))) << result->error.toStdString();
+            EXPECT_EQ(stored, 0);
+        }
+        EXPECT_EQ(result->reason.given(), c.diskFull);
+        if (c.diskFull) {
+            EXPECT_STREQ(result->reason.english, "The disk is full: free some space on it, then retry.");
+            EXPECT_STREQ(result->reason.arabic, "القرص ممتلئ: أفرغ بعض المساحة عليه، ثم أعد المحاولة.");
+        }
+        EXPECT_TRUE(waitUntil([&] { return temp.entries().isEmpty(); })) << temp.entries().join(u' ').toStdString();
+    }
+}
