@@ -47,5 +47,21 @@ std::string movedPlaces(const DialogPlaces &before, const DialogPlaces &after, c
 void settleDialog(OverlayDialog *dialog)
 {
     EXPECT_TRUE(eventually([dialog] { return dialog->cardEffect()->opacity() == 1.0 && dialog->cardEffect()->scale() == 1.0; }));
-    QTest::qWait(50);
+    // The layouts settle, later on a busy machine: every control of the card stands where it
+    // stood 50 ms before.
+    const auto shape = [dialog] {
+        QStringList places{rectText(dialog->card()->geometry())};
+        for (const QWidget *child : dialog->card()->findChildren<QWidget *>())
+            if (child->isVisible())
+                places << rectText(QRect(child->mapTo(dialog, QPoint(0, 0)), child->size()));
+        return places;
+    };
+    QStringList last = shape();
+    for (int round = 0; round < 40; ++round) {
+        QTest::qWait(50);
+        const QStringList now = shape();
+        if (now == last)
+            return;
+        last = now;
+    }
 }
