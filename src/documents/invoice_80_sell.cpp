@@ -72,9 +72,7 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
 
     // The figures with the signs of the document's kind (a return's and a credit note's
     // are negative); the discount without its tax.
-    const AmountSummary summary =
-        AmountSummary::of(SalePaper::signedAmount(sell.type, sell.total), SalePaper::signedAmount(sell.type, sell.tax),
-                          SalePaper::netDiscount(sell));
+    const AmountSummary summary = SalePaper::summary(sell);
     std::vector<std::pair<QString, double>> totals;
     if (summary.tax != 0)
         totals.emplace_back(QStringLiteral("price"), AmountSummary::amount(summary.subtotal));

@@ -269,9 +269,7 @@ DocNodePtr footer(const Device &device, const QString &qrText, const Sell &sell)
                                                            .vertical = solid(0.5), .width = W - 250});
     // The figures with the signs of the document's kind (a return's and a credit note's
     // are negative); the discount without its tax.
-    const AmountSummary summary =
-        AmountSummary::of(SalePaper::signedAmount(sell.type, sell.total), SalePaper::signedAmount(sell.type, sell.tax),
-                          SalePaper::netDiscount(sell));
+    const AmountSummary summary = SalePaper::summary(sell);
     totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي قبل الضريبة / Total Net"),
                                              AmountSummary::amount(summary.subtotal)));
     if (summary.discount != 0)

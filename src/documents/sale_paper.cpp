@@ -44,6 +44,23 @@ double netDiscount(const Sell &sell)
     return signedAmount(sell.type, lines != 0 ? lines : sell.discount);
 }
 
+AmountSummary summary(const Sell &sell)
+{
+    const AmountSummary stored =
+        AmountSummary::of(signedAmount(sell.type, sell.total), signedAmount(sell.type, sell.tax), netDiscount(sell));
+    if (sell.items.isEmpty())
+        return stored;
+    AmountSummary lines = SellItemList::summary(sell.items);
+    if (lines.total == -stored.total && lines.total != 0) {
+        // A credit note's lines are kept above zero while its paper prints below.
+        lines.subtotal = -lines.subtotal;
+        lines.discount = -lines.discount;
+        lines.tax = -lines.tax;
+        lines.total = -lines.total;
+    }
+    return lines.total == stored.total && lines.tax == stored.tax ? lines : stored;
+}
+
 double unitAmount(double unit, double qty, double total)
 {
     const bool negative = (total < 0) != (qty < 0);

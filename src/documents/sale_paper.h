@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/amount_summary.h"
+
 #include <QString>
 
 struct Sell;
@@ -24,6 +26,12 @@ double signedAmount(const QString &type, double amount);
 // discounts times their quantities, which a sale stores with their tax; a document
 // whose lines carry none prints the discount it stored, one that stored none prints none.
 double netDiscount(const Sell &sell);
+// The totals block the paper prints, with the paper's signs: the figures the selling
+// screen showed for the document's lines (SellItemList::summary: the subtotal their net
+// amount, the discount what makes subtotal - discount + tax = total), where they come
+// to the stored total and tax; else the stored figures with the discount netDiscount
+// gives.
+AmountSummary summary(const Sell &sell);
 // A unit figure (price, price with tax) of a line printed beside its quantity and
 // total: the sign that makes quantity times it carry the total's sign (a return's
 // quantity is stored below zero, a credit note's price difference above it).

@@ -63,6 +63,12 @@ AmountSummary summary(const QList<SellItem> &lines)
     AmountSummary s;
     s.total = Money::cents(totalInvoice(lines));
     s.tax = Money::cents(totalTax(lines));
+    // Lines without a discount show none: their net amount and tax, each rounded, can
+    // come a cent over their total when both end on half a cent.
+    if (totalDisc(lines) == 0) {
+        s.subtotal = s.total - s.tax;
+        return s;
+    }
     s.subtotal = Money::cents(totalNet(lines));
     s.discount = s.subtotal + s.tax - s.total;
     return s;

@@ -31,7 +31,8 @@ double totalAllowedDisc(const QList<SellItem> &lines);
 // tax each rounded once, as the sale stores them; the subtotal the lines' net amount
 // (totalNet) rounded once, so that no discount typed or spread ever moves it; and the
 // discount without its tax as the figure that makes subtotal - discount + tax = total
-// (within a cent of totalDisc).
+// (within a cent of totalDisc). Lines without a discount show none: the subtotal is then
+// the total less the tax.
 AmountSummary summary(const QList<SellItem> &lines);
 
 } // namespace SellItemList

@@ -3,11 +3,15 @@
 // from the printed figures, to the cent, for sales, returns and notes alike.
 #include "documents/sale_paper.h"
 
+#include "models/sell.h"
 #include "models/sell_item.h"
+#include "models/sell_item_list.h"
 #include "utils/money.h"
 
 #include <gtest/gtest.h>
 #include <QString>
+
+#include <random>
 
 namespace {
 
@@ -129,4 +133,49 @@ TEST(SalePaperLines, NoteLinesReadInOneLanguage)
     SellItem sold = withEnglish;
     sold.name = QStringLiteral("كولا");
     EXPECT_EQ(SalePaper::lineName(sold, QStringLiteral("Cash"), false, false), QStringLiteral("كولا"));
+}
+
+// The totals block of a paper reads as the selling screen showed the sale: the same
+// subtotal, discount, tax and total, for sales and returns with discounted lines; lines
+// without a discount print none, even where their net amount and tax each end on half a
+// cent.
+TEST(SalePaperTotals, ReadAsTheSellingScreenShowedThem)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> cents(1, 5000), qtys(1, 7), rates(0, 3);
+    const double rateOf[] = {0, 0.05, 0.15, 0.125};
+    int differedBefore = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const bool isReturn = round % 2 == 1;
+        Sell sale;
+        sale.type = isReturn ? QStringLiteral("Return") : QStringLiteral("Cash");
+        double storedDiscount = 0;
+        for (int i = 0, n = 1 + round % 4; i < n; ++i) {
+            const double rate = rateOf[rates(random)];
+            const double price = cents(random) / 100.0 / (1 + rate);
+            const double discount = (round % 3 == 0 && i > 0) ? 0 : price * (cents(random) % 30) / 100.0;
+            const double qty = isReturn ? -qtys(random) : qtys(random);
+            sale.items.append(line(qty, price, (price - discount) * rate, discount));
+            storedDiscount += discount * (1 + rate) * qty;
+        }
+        sale.total = Money::rounded(SellItemList::totalInvoice(sale.items));
+        sale.tax = Money::rounded(SellItemList::totalTax(sale.items));
+        sale.discount = Money::rounded(storedDiscount);
+        const AmountSummary screen = SellItemList::summary(sale.items);
+        const AmountSummary paper = SalePaper::summary(sale);
+        EXPECT_EQ(std::tuple(paper.subtotal, paper.discount, paper.tax, paper.total),
+                  std::tuple(screen.subtotal, screen.discount, screen.tax, screen.total))
+            << "round " << round;
+        EXPECT_EQ(paper.subtotal - paper.discount + paper.tax, paper.total) << "round " << round;
+        const AmountSummary header = AmountSummary::of(SalePaper::signedAmount(sale.type, sale.total),
+                                                       SalePaper::signedAmount(sale.type, sale.tax), SalePaper::netDiscount(sale));
+        differedBefore += header.subtotal != screen.subtotal ? 1 : 0;
+    }
+    // The stored figures alone (total - tax + the rounded discount) read a cent apart on some.
+    EXPECT_GT(differedBefore, 0);
+
+    // 0.125 + 0.025 tax: net 0.13 and tax 0.03 rounded, total 0.15; no discount shows.
+    const QList<SellItem> halves{line(1, 0.125, 0.025, 0)};
+    const AmountSummary plain = SellItemList::summary(halves);
+    EXPECT_EQ(std::tuple(plain.subtotal, plain.discount, plain.tax, plain.total), std::tuple(12, 0, 3, 15));
 }
