@@ -114,6 +114,33 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
     }
 }
 
+// An amount above the program's bound is not taken, from the keypad or the keyboard, and
+// the field says why; the bound itself is.
+TEST_F(CheckoutTest, PaymentDialogRefusesAnAmountAboveTheBoundAtTheField)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        Outcome outcome;
+        auto *dialog = watch(new SellActionDialog(QStringLiteral("Cash"), 200, *m_app, m_window.get()), outcome);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("amountField"));
+        auto *error = dialog->findChild<QLabel *>(QStringLiteral("amountError"));
+        ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+        pressKeys(dialog, QStringLiteral("C1") + QString(14, QLatin1Char('0')));
+        EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.00"));
+        EXPECT_FALSE(error->isVisible());
+        pressKeys(dialog, QStringLiteral("0"));
+        EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.00"));
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_TRUE(error->text().contains(QStringLiteral("1,000,000,000,000"))) << error->text().toStdString();
+        pressKeys(dialog, QStringLiteral("C9"));
+        EXPECT_FALSE(error->isVisible());
+        QTest::keyClicks(field, QString(14, QLatin1Char('9')));
+        EXPECT_EQ(field->text(), QStringLiteral("999,999,999,999.99"));
+        EXPECT_TRUE(eventually([&] { return error->isVisible(); }));
+        dialog->done(OverlayDialog::NoValue);
+    }
+}
+
 TEST_F(CheckoutTest, PaymentDialogClosingWays)
 {
     // "Print" prints, Enter saves without printing, a minus is refused.

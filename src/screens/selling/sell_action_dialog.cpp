@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "models/invoice_discount.h"
 #include "providers/app_provider.h"
+#include "services/helpers/document_support.h"
 #include "utils/double_actions.h"
 #include "utils/money.h"
 #include "widgets/currency_input_formatter.h"
@@ -108,7 +109,11 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     m_field->setPlaceholderText(QStringLiteral("0.00"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; font-size: 24px; font-weight: 700; background: transparent; }"));
     m_field->setText(DoubleActions::formatCurrency(total));
-    CurrencyInputFormatter::attach(m_field);
+    // An amount above the program's bound is not taken, and the field says why.
+    connect(CurrencyInputFormatter::attach(m_field), &CurrencyInputFormatter::aboveLimit, this, [this] {
+        m_error->setText(DocumentSupport::amountLimitText());
+        m_error->show();
+    });
     auto *fieldLayout = new QHBoxLayout(fieldFrame);
     fieldLayout->setContentsMargins(14, 6, 14, 6);
     fieldLayout->addWidget(moneyIcon);
