@@ -3,14 +3,8 @@
 #include <atomic>
 
 namespace {
-QString &active()
-{
-    static QString code = QStringLiteral("en");
-    return code;
-}
-
 // Read by texts made on other threads too (a report's, the catalog import's), while the
-// interface thread may switch the language.
+// interface thread may switch the language: one atomic flag, never a shared string.
 std::atomic<bool> &arabic()
 {
     static std::atomic<bool> flag(false);
@@ -19,11 +13,7 @@ std::atomic<bool> &arabic()
 } // namespace
 
 namespace Language {
-QString current() { return active(); }
-void setCurrent(const QString &code)
-{
-    active() = code;
-    arabic() = code == QLatin1String("ar");
-}
+QString current() { return arabic() ? QStringLiteral("ar") : QStringLiteral("en"); }
+void setCurrent(const QString &code) { arabic() = code == QLatin1String("ar"); }
 bool isArabic() { return arabic(); }
 } // namespace Language
