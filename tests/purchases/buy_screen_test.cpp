@@ -693,6 +693,38 @@ TEST_F(BuyScreenTest, AddSupplierSelectsTheNewOne)
     EXPECT_EQ(BuyScreen::filterSuppliers(QString(), all).size(), 2u);
 }
 
+// A supplier added while the picker's list was open: once the form is gone the list is
+// closed, the picker shows the new supplier, and the next scanned code reaches the screen
+// (the field took the focus back from the form and opened its list on the new name).
+TEST_F(BuyScreenTest, AfterAddSupplierTheListClosesAndTheScannerWorks)
+{
+    openBuy();
+    const QStringList names = {QStringLiteral("Ali Foods"), QStringLiteral("علي للأغذية")};
+    for (int round = 0; round < 2; ++round) {
+        setLanguage(round == 0 ? QStringLiteral("en") : QStringLiteral("ar"));
+        QLineEdit *pickerField = buy()->supplierPicker()->field();
+        pickerField->setFocus(Qt::MouseFocusReason);
+        pickerField->selectAll();
+        QTest::keyClicks(pickerField, QStringLiteral("N"));
+        ASSERT_TRUE(eventually([this] { return buy()->supplierPicker()->isOpen(); }));
+        QTest::mouseClick(buy()->findChild<QPushButton *>(QStringLiteral("addSupplierButton")), Qt::LeftButton);
+        AccountForm *form = nullptr;
+        ASSERT_TRUE(eventually([&] { return (form = openOverlayDialog<AccountForm>()) != nullptr; }));
+        typeKeys(form->findChild<QLineEdit *>(QStringLiteral("nameField")), names[round]);
+        QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+        ASSERT_TRUE(eventually([] { return openOverlayDialogs().isEmpty(); }));
+        EXPECT_TRUE(eventually([this] { return !buy()->supplierPicker()->isOpen(); })) << round;
+        EXPECT_EQ(pickerField->text(), names[round]);
+        EXPECT_EQ(buy()->entry().supplier()->name, names[round]);
+
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        typeKeys(focus, QStringLiteral("serial-u-box"), Qt::Key_Return);
+        ASSERT_TRUE(eventually([this, round] { return !lines().isEmpty() && lines()[0].qty == round + 1; })) << round;
+        EXPECT_EQ(pickerField->text(), names[round]);
+    }
+}
+
 // Pictures of the purchase screen (SARVO_SCREENSHOTS=folder), in both languages: lines,
 // a supplier, an expiry date and a discount; the supplier list open; a line swiped
 // aside; the expiry picker; and the screen after "Dual" saved it. Beside them the store

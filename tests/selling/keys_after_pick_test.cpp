@@ -139,6 +139,21 @@ TEST_P(KeysAfterPickTest, CodesAndFunctionKeysReachTheScreenWhateverHadTheFocus)
              QTest::keyClick(picker()->field(), Qt::Key_Return);
              expectCustomerPicked();
          }},
+        {"a customer added through Add Customer while the suggestions were open",
+         [&] {
+             findCustomer();
+             QTest::mouseClick(sell()->invoicePanel()->findChild<QPushButton *>(QStringLiteral("addCustomerButton")),
+                               Qt::LeftButton);
+             QWidget *form = nullptr;
+             ASSERT_TRUE(eventually([&] { return (form = openOverlayDialogs().value(0)) != nullptr; }));
+             const QString name = customer() + QStringLiteral(" 2");
+             typeKeys(form->findChild<QLineEdit *>(QStringLiteral("nameField")), name);
+             QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+             ASSERT_TRUE(eventually([] { return openOverlayDialogs().isEmpty(); }));
+             ASSERT_TRUE(sellTabs().activeTab()->customer().has_value());
+             EXPECT_EQ(sellTabs().activeTab()->customer()->name, name);
+             EXPECT_TRUE(eventually([this] { return !picker()->isOpen(); }));
+         }},
         {"the focus cleared",
          [&] {
              if (QWidget *focused = QApplication::focusWidget())

@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 using Theme::Swatch;
@@ -675,9 +676,23 @@ AccountForm *BuyScreen::addSupplier()
     if (!group)
         return nullptr;
     auto *form = new AccountForm(m_app, *group, std::nullopt, this);
-    connect(form, &AccountForm::saved, this, [this](const Account &account) {
+    auto stored = std::make_shared<bool>(false);
+    connect(form, &AccountForm::saved, this, [this, stored](const Account &account) {
+        *stored = true;
         updateSupplier(account);
         loadSuppliers();
+    });
+    // Once the form that stored a supplier is gone, the picker's list closes and the bar
+    // takes the focus, as after a supplier chosen from the list (the field got the focus
+    // back from the form and opened its list on the new name).
+    connect(form, &OverlayDialog::closedWith, this, [this, stored](std::optional<bool>) {
+        if (!*stored)
+            return;
+        QPointer<BuyScreen> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && !buyDialogOpenOver(self))
+                self->focusActionBar();
+        });
     });
     form->open();
     return form;

@@ -21,11 +21,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 using Theme::Swatch;
 
@@ -352,9 +355,23 @@ void MainContentLayout::addCustomer()
     if (!group)
         return;
     auto *form = new AccountForm(m_app, *group, std::nullopt, this);
-    connect(form, &AccountForm::saved, this, [this](const Account &account) {
+    auto stored = std::make_shared<bool>(false);
+    connect(form, &AccountForm::saved, this, [this, stored](const Account &account) {
+        *stored = true;
         if (m_callbacks.onCustomerChanged)
             m_callbacks.onCustomerChanged(account);
+    });
+    // Once the form that stored a customer is gone, the picker gives up the focus and its
+    // list, as after a customer chosen from the list: the field got the focus back from the
+    // form and would take the next scanned code as a search.
+    connect(form, &OverlayDialog::closedWith, this, [this, stored](std::optional<bool>) {
+        if (!*stored)
+            return;
+        QPointer<MainContentLayout> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->m_customerField->field()->hasFocus())
+                self->m_customerField->field()->clearFocus();
+        });
     });
     form->open();
 }
