@@ -12,6 +12,7 @@
 #include "screens/reports/report_screens.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/sessions_screen.h"
+#include "services/account_statement_report.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
@@ -196,7 +197,7 @@ TEST_F(StatementAndShiftsTest, StatementPutsEachAmountUnderItsSideFromTheBalance
 
     // The last running balance is the account's balance as at the span's end.
     const StatementUtils statement =
-        AccountStatementReportScreen::buildStatement(m_service->database(), storedAccount(customer.accountNo), first, last);
+        AccountStatementReport::build(m_service->database(), storedAccount(customer.accountNo), first, last);
     ASSERT_EQ(statement.segments.size(), 2);
     EXPECT_EQ(statement.segments.last().balance, 1060.0);
     EXPECT_EQ(storedAccount(customer.accountNo).balance, 1065.0);
