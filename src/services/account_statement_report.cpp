@@ -5,6 +5,7 @@
 #include "services/balance_engine.h"
 #include "services/document_reports.h"
 #include "services/helpers/bond_helper.h"
+#include "utils/amount_limit.h"
 #include "utils/job_token.h"
 
 #include <vector>
@@ -15,6 +16,7 @@ StatementUtils build(Database &db, const Account &account, const QDate &first, c
 {
     const QString id = account.id.value_or(QString());
     const QDateTime from = DocumentReports::dayStart(first);
+    // Made first: it names any voucher beyond the bound in its warning.
     const BalanceEngine engine(db);
     const std::optional<int> index = engine.indexOfId(id);
     // The balance brought forward: the account's own figure as at the first moment.
@@ -22,7 +24,13 @@ StatementUtils build(Database &db, const Account &account, const QDate &first, c
 
     // The vouchers from the first day's 00:00 up to, not including, the 00:00 after the last day.
     const std::vector<Bond> read = BondHelper::accountVouchers(db, id, from, DocumentReports::dayStart(last.addDays(1)));
-    const QList<Bond> vouchers(read.begin(), read.end());
+    // Their cents are summed in 64 bits: none beyond the bound reaches the sum (the
+    // query leaves them out, and so does this).
+    QList<Bond> vouchers;
+    vouchers.reserve(qsizetype(read.size()));
+    for (const Bond &bond : read)
+        if (AmountLimit::within(bond.price))
+            vouchers.append(bond);
     StatementUtils statement;
     // The account as the chart reads it now (its type decides the normal side).
     statement.generateData(vouchers, index ? engine.chart()[size_t(*index)] : account, double(opening) / 100);

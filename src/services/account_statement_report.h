@@ -14,6 +14,11 @@ struct Device;
 // first day's 00:00, then the span's vouchers of the account, each under its side, with
 // the running balance on the account's normal side, in whole cents. Reads through `db`
 // only, so it runs on a reader's thread.
+//
+// A voucher whose amount is beyond the program's bound (AmountLimit: one only a plain
+// SQLite client can write) is left out, as the balance engine leaves it out of the
+// balance brought forward; the engine names it in its one warning. The statement so
+// never overflows.
 namespace AccountStatementReport {
 
 StatementUtils build(Database &db, const Account &account, const QDate &first, const QDate &last);
