@@ -29,6 +29,8 @@
 #include "models/device.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
+#include "services/account_statement_report.h"
+#include "services/inventory_report.h"
 #include "services/store_reader.h"
 #include "screens/reports/account_statement_report_screen.h"
 #include "screens/reports/document_report_page.h"
@@ -287,13 +289,12 @@ void measureAccountStatement(DatabaseService &service, const Device &device, con
     std::vector<double> runs, rowsOnly;
     for (int i = 0; i < 5; ++i) {
         auto start = Bench::Clock::now();
-        const StatementUtils statement = AccountStatementReportScreen::buildStatement(db, customer, kReportFirst, kReportLast);
+        const StatementUtils statement = AccountStatementReport::build(db, customer, kReportFirst, kReportLast);
         rowsOnly.push_back(Bench::msSince(start));
         if (statement.segments.size() != inMonth)
             std::fprintf(stderr, "statement rows: %d, expected %d\n", int(statement.segments.size()), inMonth);
         start = Bench::Clock::now();
-        AccountStatementReportScreen::writeStatement(db, device, customer, kReportFirst, kReportLast, QStringLiteral("Admin"),
-                                                     path);
+        AccountStatementReport::write(db, device, customer, kReportFirst, kReportLast, QStringLiteral("Admin"), path);
         runs.push_back(Bench::msSince(start));
     }
     db.execute("ROLLBACK TO bench_reports_statement");
@@ -309,7 +310,7 @@ void measureAccountStatement(DatabaseService &service, const Device &device, con
 // on the store reader's thread, without the document.
 InventoryReportData measureInventoryAnalysis(DatabaseService &service)
 {
-    InventoryReportScreen::Request request;
+    InventoryReport::Request request;
     request.first = kReportFirst;
     request.last = kReportLast;
     request.format = QStringLiteral("A4");
@@ -317,7 +318,7 @@ InventoryReportData measureInventoryAnalysis(DatabaseService &service)
     InventoryReportData data;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        data = InventoryReportScreen::analyse(service.database(), service, request);
+        data = InventoryReport::analyse(service.database(), service, request);
         runs.push_back(Bench::msSince(start));
     }
     int sales = 0;
@@ -377,7 +378,7 @@ double measurePurchasesReport(DatabaseService &service, const Device &device, co
 // inventory page's job makes it.
 double measureInventoryReport(DatabaseService &service, const Device &device, const QString &folder)
 {
-    InventoryReportScreen::Request request;
+    InventoryReport::Request request;
     request.first = kReportFirst;
     request.last = kReportLast;
     request.format = QStringLiteral("A4");
@@ -385,7 +386,7 @@ double measureInventoryReport(DatabaseService &service, const Device &device, co
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        const InventoryReportData data = InventoryReportScreen::analyse(service.database(), service, request);
+        const InventoryReportData data = InventoryReport::analyse(service.database(), service, request);
         InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), path);
         runs.push_back(Bench::msSince(start));
     }
@@ -456,14 +457,14 @@ void measureCancel(AppProvider &app, DatabaseService &service, const Device &dev
                                                 std::nullopt, std::nullopt, file, &job);
         },
         purchasesMs, folder);
-    InventoryReportScreen::Request request;
+    InventoryReport::Request request;
     request.first = kReportFirst;
     request.last = kReportLast;
     request.format = QStringLiteral("A4");
     const double inventory = longestCancel(
         app,
         [reader, device, request](Database &db, const QString &file, JobToken &job) {
-            const InventoryReportData data = InventoryReportScreen::analyse(db, *reader, request, &job);
+            const InventoryReportData data = InventoryReport::analyse(db, *reader, request, &job);
             return InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), file, &job);
         },
         inventoryMs, folder);

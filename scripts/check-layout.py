@@ -9,6 +9,8 @@
   module);
 - a file of src/widgets/ is used by two modules or more (the program's own shell, src/app/
   and the router, counts as one more user);
+- no file of src/screens/ or src/widgets/ includes services/database.h, the store's wrapper
+  (its connection and statements): screens and controls reach the store through the services;
 - no string literal and no comment in a file of src/screens/ or src/widgets/ holds SQL (a
   clause, an ordering, a search pattern or a query, in capitals or not, a named parameter,
   a value joined in between quotes): screens and controls ask the services for their data
@@ -24,6 +26,8 @@ import sys
 LAYERS = ['utils', 'l10n', 'models', 'documents', 'services', 'providers', 'widgets', 'screens', 'app']
 RANK = {name: rank for rank, name in enumerate(LAYERS)}
 ROUTER = 'screens/router'
+# The store's wrapper (connection, statements): the services' own, never the interface's.
+STORE_WRAPPER = 'services/database.h'
 
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                        os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src'))
@@ -88,6 +92,8 @@ for path, header, target in sorted(includes):
             problems.append(f'src/{path}: includes {header} (module {module(target)} from module {module(path)})')
         elif stem(path) == ROUTER:
             problems.append(f'src/{path}: includes {header} (the router includes no module)')
+    if here in ('screens', 'widgets') and target == STORE_WRAPPER:
+        problems.append(f'src/{path}: includes {header} (the store\'s wrapper: {here} ask the services)')
 
 def owners(path, seen):
     """The modules that use `path`, through the widgets that use it."""

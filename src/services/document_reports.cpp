@@ -14,11 +14,6 @@
 namespace DocumentReports {
 namespace {
 
-QDateTime dayStart(const QDate &day)
-{
-    return QDateTime(day, QTime(0, 0));
-}
-
 template <typename Document> QStringList documentIds(const std::vector<Document> &documents)
 {
     QStringList ids;
@@ -31,6 +26,11 @@ template <typename Document> QStringList documentIds(const std::vector<Document>
 }
 
 } // namespace
+
+QDateTime dayStart(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
 
 Filter spanFilter(const QDate &first, const QDate &last, const QString &userId, const QString &accountId,
                   const char *accountColumn)

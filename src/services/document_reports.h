@@ -5,6 +5,7 @@
 #include "services/helpers/filter.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -16,7 +17,13 @@ struct Device;
 
 // The sales and purchases reports of a span of whole days: the documents they read and
 // the A4 files they write, for the report pages and anyone else who asks by arguments.
+// The account statement, the inventory report and the shift summary are made the same
+// way by their own services (AccountStatementReport, InventoryReport, ShiftReport).
 namespace DocumentReports {
+
+// The day's first moment (00:00): where a span of whole days starts, and where the span
+// ends (the first moment after its last day).
+QDateTime dayStart(const QDate &day);
 
 // The documents from the first day's 00:00 up to, not including, the 00:00 after the
 // last day, of the user and of the account (in `accountColumn`) when given.

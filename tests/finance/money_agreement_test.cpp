@@ -8,7 +8,7 @@
 #include "documents/summaries/session_utils.h"
 #include "documents/summaries/statement_utils.h"
 #include "models/bond.h"
-#include "screens/reports/account_statement_report_screen.h"
+#include "services/account_statement_report.h"
 #include "services/balance_engine.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/sales_helper.h"
@@ -85,7 +85,7 @@ TEST_P(MoneyAgreement, StatementsBooksAndDocumentsAgreeToTheCent)
         for (const auto &[from, to] : spans) {
             SCOPED_TRACE(account.accountNo.toStdString() + " " + from.toString(Qt::ISODate).toStdString());
             const StatementUtils statement =
-                AccountStatementReportScreen::buildStatement(store.db(), account, from, to);
+                AccountStatementReport::build(store.db(), account, from, to);
             // Each printed row moves the printed balance by its printed amount.
             qint64 balance = printed(statement.opening);
             for (const Segment &s : statement.segments) {

@@ -139,6 +139,32 @@ class CheckLayoutTest(unittest.TestCase):
                              'widgets/button.cpp': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n'})
         self.assertEqual((code, lines), (0, ['ok']))
 
+    def test_a_screen_or_control_including_the_store_wrapper_fails(self):
+        wrapper = {'services/database.h': '#include "documents/invoice.h"\n',
+                   'services/database_service.h': '#include "services/database.h"\n'}
+        cases = [
+            ({'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database.h"\n'},
+             'src/screens/a/a_report.cpp: includes services/database.h (the store\'s wrapper: screens ask the services)'),
+            # from a header, written relative to its folder or in <>
+            ({'screens/b/b_screen.h': '#include "../../services/database.h"\n'},
+             'src/screens/b/b_screen.h: includes ../../services/database.h (the store\'s wrapper: screens ask the services)'),
+            ({'widgets/button.cpp': '#include "widgets/button.h"\n#include <services/database.h>\n'},
+             'src/widgets/button.cpp: includes services/database.h (the store\'s wrapper: widgets ask the services)'),
+            ({'screens/router.cpp': '#include "screens/router.h"\n#include "services/database.h"\n'},
+             'src/screens/router.cpp: includes services/database.h (the store\'s wrapper: screens ask the services)'),
+        ]
+        for files, line in cases:
+            with self.subTest(line=line):
+                self.assertFailsWith(dict(wrapper, **files), line)
+        # Below the screens it is the services' own, and a screen may use the services that
+        # wrap it (the wrapper reaches it only through them).
+        self.assertEqual(check(dict(wrapper, **{
+            'services/helpers/item_helper.cpp': '#include "item_helper.h"\n#include "services/database.h"\n',
+            'providers/app_provider.h': '#include "services/database.h"\n',
+            'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database_service.h"\n',
+            'widgets/button.cpp': '#include "widgets/button.h"\n// not "services/database.h" itself\n',
+        })), (0, ['ok']))
+
 
 
 # Interface texts and comments in words that share words with SQL, in a screen and a

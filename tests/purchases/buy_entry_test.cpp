@@ -53,8 +53,8 @@ Account buyEntrySupplier()
 } // namespace
 
 // Line A (100 + 15 tax, 2 of them) and line B (50 untaxed): a discount lowers the tax by
-// the effective rate; the payment types split the total.
-TEST(BuyEntry, TotalsAndPaymentSplit)
+// the effective rate.
+TEST(BuyEntry, Totals)
 {
     struct Case
     {
@@ -83,26 +83,6 @@ TEST(BuyEntry, TotalsAndPaymentSplit)
         EXPECT_NEAR(entry.discountAmount(), c.discountAmount, 1e-9);
         EXPECT_NEAR(entry.totalPrice(), c.total, 1e-9);
     }
-
-    struct Split
-    {
-        const char *type;
-        double cash, ePayment;
-    };
-    for (const Split &s : std::vector<Split>{{"Cash", 101, 0}, {"E-Payment", 0, 101}, {"Dual", 50.5, 50.5}, {"Delayed", 0, 0}}) {
-        EXPECT_DOUBLE_EQ(BuyEntry::cashAmount(QString::fromLatin1(s.type), 101), s.cash) << s.type;
-        EXPECT_DOUBLE_EQ(BuyEntry::ePaymentAmount(QString::fromLatin1(s.type), 101), s.ePayment) << s.type;
-    }
-    // An odd cent cannot be halved: the cash half takes it, and the parts still add up to
-    // the total to the cent (the purchase helper refuses a "Dual" purchase otherwise).
-    for (const double total : {1611.25, 0.01, 1611.2549999, 224.0000000001}) {
-        const double cash = BuyEntry::cashAmount(QStringLiteral("Dual"), total);
-        const double ePayment = BuyEntry::ePaymentAmount(QStringLiteral("Dual"), total);
-        EXPECT_EQ(std::round(cash * 100) + std::round(ePayment * 100), std::round(total * 100)) << total;
-        EXPECT_LE(std::abs(cash - ePayment), 0.01 + 1e-9) << total;
-    }
-    EXPECT_DOUBLE_EQ(BuyEntry::cashAmount(QStringLiteral("Dual"), 1611.25), 805.63);
-    EXPECT_NEAR(BuyEntry::ePaymentAmount(QStringLiteral("Dual"), 1611.25), 805.62, 1e-9);
 }
 
 // A discount with tax leaves totals with a half cent (6 bottles at 5.15 with 15 % tax

@@ -12,6 +12,7 @@
 #include "screens/reports/report_screens.h"
 #include "screens/reports/reports_screen.h"
 #include "screens/reports/sessions_screen.h"
+#include "services/account_statement_report.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
@@ -26,8 +27,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -196,10 +201,97 @@ TEST_F(StatementAndShiftsTest, StatementPutsEachAmountUnderItsSideFromTheBalance
 
     // The last running balance is the account's balance as at the span's end.
     const StatementUtils statement =
-        AccountStatementReportScreen::buildStatement(m_service->database(), storedAccount(customer.accountNo), first, last);
+        AccountStatementReport::build(m_service->database(), storedAccount(customer.accountNo), first, last);
     ASSERT_EQ(statement.segments.size(), 2);
     EXPECT_EQ(statement.segments.last().balance, 1060.0);
     EXPECT_EQ(storedAccount(customer.accountNo).balance, 1065.0);
+}
+
+// Vouchers a plain SQLite client wrote with amounts beyond the program's bound (1e300 and
+// just above 1e12; the program refuses both): the statement leaves them out, in the
+// balance brought forward and among its rows, with one warning naming each, and reads
+// as it did without them, on the page's document as when built directly. No reader
+// meets them, so no second note names them.
+TEST_F(StatementAndShiftsTest, StatementLeavesOutVouchersBeyondTheBound)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "the sqlite3 shell is not on PATH (Debian package sqlite3)";
+    const Account customer = addStatementAccount(QStringLiteral("1259003"), QStringLiteral("Rami"), QStringLiteral("125"),
+                                                 QStringLiteral("debtor"));
+    const QDate first(2025, 3, 1);
+    const QDate last(2025, 3, 31);
+    const QString sales = idOfNo("421");
+    const QString cash = idOfNo("12101");
+    postStatementVoucher(QStringLiteral("r0"), sales, *customer.id, 1000, QDateTime(first.addDays(-3), QTime(10, 0)));
+    postStatementVoucher(QStringLiteral("r1"), sales, *customer.id, 100, QDateTime(first.addDays(4), QTime(10, 0)));
+    postStatementVoucher(QStringLiteral("r2"), *customer.id, cash, 40, QDateTime(first.addDays(9), QTime(10, 0)));
+
+    const std::string columns = "id, serialNo, fromAccount, fromName, toAccount, toName, user, userName, type, price, createdAt";
+    const auto wild = [&](const char *id, const QString &from, const QString &to, const char *price, const char *at) {
+        return "('" + std::string(id) + "', '" + id + "', '" + from.toStdString() + "', 'x', '" + to.toStdString()
+               + "', 'x', 'u', 'u', 'transfer', " + price + ", '" + at + "')";
+    };
+    const std::string sql = "INSERT INTO bonds (" + columns + ") VALUES "
+                            + wild("stmt-wild-before", sales, *customer.id, "1e300", "2025-02-20T10:00:00.000") + ", "
+                            + wild("stmt-wild-in", sales, *customer.id, "1e300", "2025-03-07T10:00:00.000") + ", "
+                            + wild("stmt-wild-out", *customer.id, cash, "1e300", "2025-03-08T10:00:00.000") + ", "
+                            + wild("stmt-wild-edge", sales, *customer.id, "1000000000000.01", "2025-03-12T10:00:00.000")
+                            + ";";
+    QProcess run;
+    run.start(shell, {QStringLiteral("-bail"), m_service->database().path(), QString::fromStdString(sql)});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    ASSERT_EQ(m_service->database().scalar("SELECT count(*) FROM bonds WHERE id LIKE 'stmt-wild-%'").get<qint64>(), 4);
+
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings.push_back(text.toStdString());
+    });
+    // The records' readers note a row they refuse on the standard output.
+    ::testing::internal::CaptureStdout();
+    // The page's document, written on the store reader's connection.
+    AccountStatementReportScreen page(*m_app);
+    page.period()->setStart(first);
+    page.period()->setEnd(last);
+    page.setAccount(storedAccount(customer.accountNo));
+    const bool created = page.create();
+    const bool shown = created && eventually([&] { return page.preview() != nullptr; });
+    const StatementUtils statement =
+        AccountStatementReport::build(m_service->database(), storedAccount(customer.accountNo), first, last);
+    const std::string notes = ::testing::internal::GetCapturedStdout();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(shown);
+
+    QStringList ids;
+    for (const Segment &row : statement.segments)
+        ids << row.bond.id.value_or(QString());
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
+    EXPECT_EQ(statement.opening, 1000.0);
+    ASSERT_EQ(statement.segments.size(), 2);
+    EXPECT_EQ(statement.segments[0].balance, 1100.0);
+    EXPECT_EQ(statement.segments[1].balance, 1060.0);
+    // One warning names each, and nothing else does.
+    for (const char *id : {"stmt-wild-before", "stmt-wild-in", "stmt-wild-out", "stmt-wild-edge"}) {
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [&](const std::string &w) { return w.find(id) != std::string::npos; }),
+                  1)
+            << id;
+        EXPECT_EQ(notes.find(id), std::string::npos) << notes;
+    }
+
+    const PdfContent pdf = readPdf(page.preview()->file());
+    ASSERT_EQ(pdf.pages, 1);
+    const QString &text = pdf.texts[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("Opening balance 2025-03-01 -- -- 1,000.00"))) << text.toStdString();
+    EXPECT_TRUE(statementRow(text, QStringLiteral("r1")).contains(QStringLiteral("100.00 -- 1,100.00"))) << text.toStdString();
+    EXPECT_TRUE(statementRow(text, QStringLiteral("r2")).contains(QStringLiteral("-- 40.00 1,060.00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("stmt-wild"))) << text.toStdString();
+    closeOverlayDialogs();
+    flushDeletes();
 }
 
 TEST_F(StatementAndShiftsTest, StatementButtonBadgeAndAccountList)

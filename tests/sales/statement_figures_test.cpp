@@ -3,7 +3,7 @@
 
 #include "documents/summaries/statement_utils.h"
 #include "models/buy.h"
-#include "screens/reports/account_statement_report_screen.h"
+#include "services/account_statement_report.h"
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/cash_flow.h"
@@ -252,7 +252,7 @@ TEST(StatementFigures, EveryRefundRouteReadsAlikeInEveryStatement)
         SCOPED_TRACE(no);
         const Account &account = engine.chart()[size_t(index(no))];
         const StatementUtils statement =
-            AccountStatementReportScreen::buildStatement(s.db(), account, start.date(), end.date());
+            AccountStatementReport::build(s.db(), account, start.date(), end.date());
         ASSERT_FALSE(statement.segments.isEmpty());
         EXPECT_EQ(c(statement.segments.back().balance), engine.normal(index(no), now.own[size_t(index(no))]));
     }

@@ -1,6 +1,7 @@
 #include "screens/purchases/buy_entry.h"
 
 #include "l10n/s.h"
+#include "models/buy_item_list.h"
 #include "models/item_unit.h"
 #include "models/user.h"
 #include "utils/double_actions.h"
@@ -9,33 +10,9 @@
 #include "utils/string_actions.h"
 #include "utils/tax.h"
 
-#include <algorithm>
-#include <cmath>
-
 QString BuyEntry::lineKey(const QString &itemId, const QString &unitId)
 {
     return itemId + QLatin1Char('_') + unitId;
-}
-
-double BuyEntry::cashAmount(const QString &type, double total)
-{
-    if (type == QLatin1String("Cash"))
-        return total;
-    if (type == QLatin1String("Dual"))
-        return Money::rounded(total / 2);
-    return 0;
-}
-
-double BuyEntry::ePaymentAmount(const QString &type, double total)
-{
-    if (type == QLatin1String("E-Payment"))
-        return total;
-    // The rest in cents: the total less its cash half, each as the one rounding of money
-    // takes it. Subtracting first and rounding after could miss a cent, where the total
-    // has a half cent (28.025 - 14.01 rounds to 14.01, the total to 28.03).
-    if (type == QLatin1String("Dual"))
-        return double(Money::cents(total) - Money::cents(cashAmount(type, total))) / 100.0;
-    return 0;
 }
 
 const Item *BuyEntry::itemOf(const BuyItem &line) const
@@ -84,14 +61,9 @@ bool BuyEntry::changePrice(int index, double price)
     if (index < 0 || index >= m_lines.size() || !(price >= 0))
         return false;
     BuyItem &line = m_lines[index];
-    double rate = line.tax * 100 / line.price;
     // A line priced 0 has lost its rate: its item's rate holds, as on the selling screen.
-    if (!(line.price > 0)) {
-        const Item *item = itemOf(line);
-        rate = item ? item->taxPerc : 0;
-    }
-    line.tax = rate > 0 ? price * (rate / 100) : 0;
-    line.price = price;
+    const Item *item = itemOf(line);
+    BuyItemList::reprice(line, price, item ? item->taxPerc : 0);
     return true;
 }
 
@@ -119,18 +91,12 @@ bool BuyEntry::removeLine(int index)
 
 double BuyEntry::netPrice() const
 {
-    double sum = 0;
-    for (const BuyItem &line : m_lines)
-        sum += line.price * line.qty;
-    return sum;
+    return BuyItemList::totalNet(m_lines);
 }
 
 double BuyEntry::rawTax() const
 {
-    double sum = 0;
-    for (const BuyItem &line : m_lines)
-        sum += line.tax * line.qty;
-    return sum;
+    return BuyItemList::totalTax(m_lines);
 }
 
 bool BuyEntry::discountApplies() const
@@ -138,16 +104,16 @@ bool BuyEntry::discountApplies() const
     return !m_discountText.isEmpty() && m_discountText != QLatin1String("0.00");
 }
 
+std::optional<double> BuyEntry::discount() const
+{
+    if (!discountApplies())
+        return std::nullopt;
+    return StringActions::unFormatCurrency(m_discountText).toDouble();
+}
+
 double BuyEntry::taxAmount() const
 {
-    const double tax = rawTax();
-    if (!discountApplies())
-        return tax;
-    const double net = netPrice();
-    double rate = tax * 100 / net;
-    if (std::isnan(rate))
-        rate = 0;
-    return rate > 0 ? (net - takenOff()) * (rate / 100) : 0;
+    return BuyItemList::taxAfterDiscount(m_lines, discount());
 }
 
 double BuyEntry::discountAmount() const
@@ -164,16 +130,7 @@ double BuyEntry::discountAmount() const
 
 double BuyEntry::totalPrice() const
 {
-    if (!discountApplies())
-        return netPrice() + taxAmount();
-    return netPrice() - takenOff() + taxAmount();
-}
-
-double BuyEntry::takenOff() const
-{
-    // A discount the purchase no longer covers blocks saving (discountFits); meanwhile the
-    // totals show it taking the whole net amount, never a negative tax or total.
-    return std::min(StringActions::unFormatCurrency(m_discountText).toDouble(), netPrice());
+    return BuyItemList::total(m_lines, discount());
 }
 
 double BuyEntry::discountOf(const QString &text)
@@ -260,8 +217,8 @@ Buy BuyEntry::buildPurchase(const QString &type, const User &user, const QDateTi
     purchase.userName = user.name;
     purchase.type = type;
     const double total = totalPrice();
-    purchase.cash = cashAmount(type, total);
-    purchase.ePayment = ePaymentAmount(type, total);
+    purchase.cash = BuyItemList::cashPart(type, total);
+    purchase.ePayment = BuyItemList::ePaymentPart(type, total);
     purchase.tax = taxAmount();
     purchase.discount = discountAmount();
     purchase.total = total;

@@ -21,13 +21,6 @@ class BuyEntry
 public:
     // The item's id, "_" and the unit variation's id.
     static QString lineKey(const QString &itemId, const QString &unitId);
-    // The split of a payment type's total: "Cash" all cash, "E-Payment" all electronic,
-    // "Dual" half each, "Delayed" nothing paid. The cash half is taken to the cent (an
-    // odd cent goes to it) and the electronic part is the rest of the total rounded to
-    // the cent, so that the parts add up to the total to the cent (Money::cents), as the
-    // purchase helper requires.
-    static double cashAmount(const QString &type, double total);
-    static double ePaymentAmount(const QString &type, double total);
 
     const QList<BuyItem> &lines() const { return m_lines; }
     int lineCount() const { return int(m_lines.size()); }
@@ -55,11 +48,15 @@ public:
     const QString &discountText() const { return m_discountText; }
     void setDiscountText(const QString &text) { m_discountText = text; }
 
-    // Totals, computed afresh each time and never rounded. A discount above the net amount
-    // (which blocks saving) counts as the whole net amount here.
+    // Totals, computed afresh each time by the purchase arithmetic (BuyItemList) and never
+    // rounded. A discount above the net amount (which blocks saving) counts as the whole
+    // net amount here.
     double netPrice() const;
     double rawTax() const;
     bool discountApplies() const;
+    // The discount the totals take off: none while the text is empty or "0.00", else the
+    // amount it reads (0 when unreadable).
+    std::optional<double> discount() const;
     double taxAmount() const;
     double discountAmount() const;
     double totalPrice() const;
@@ -83,15 +80,12 @@ public:
     QStringList validationErrors() const;
     bool isValidForTransaction() const;
 
-    // The purchase to store for a payment type, with its own copy of the lines.
+    // The purchase to store for a payment type, with its own copy of the lines and the
+    // total split between the payment's parts (BuyItemList::cashPart, ePaymentPart).
     Buy buildPurchase(const QString &type, const User &user, const QDateTime &now) const;
     void reset();
 
 private:
-    // What the discount takes off the net amount in the totals: the discount, at most the
-    // whole net amount.
-    double takenOff() const;
-
     QList<BuyItem> m_lines;
     QHash<QString, Item> m_itemsByKey;
     std::optional<Account> m_supplier;

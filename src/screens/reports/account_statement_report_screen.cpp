@@ -1,18 +1,13 @@
 #include "screens/reports/account_statement_report_screen.h"
 
-#include "documents/document_error.h"
-#include "documents/invoice_a4.h"
 #include "l10n/s.h"
 #include "models/device.h"
 #include "providers/app_provider.h"
 #include "screens/reports/report_period_card.h"
-#include "services/balance_engine.h"
-#include "services/database.h"
+#include "services/account_statement_report.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
-#include "services/helpers/bond_helper.h"
 #include "services/helpers/list_filters.h"
-#include "utils/date_time.h"
 #include "utils/double_actions.h"
 #include "widgets/job_progress.h"
 #include "widgets/currency_label.h"
@@ -252,37 +247,6 @@ bool AccountStatementReportScreen::showsDebitBadge(const Account &account)
     return account.balance < 0;
 }
 
-StatementUtils AccountStatementReportScreen::buildStatement(Database &db, const Account &account, const QDate &first,
-                                                            const QDate &last)
-{
-    const QString id = account.id.value_or(QString());
-    // The balance brought forward: the account's own figure as at the first moment.
-    const BalanceEngine engine(db);
-    const std::optional<int> index = engine.indexOfId(id);
-    const BalanceEngine::Cents opening =
-        index ? engine.normal(*index, engine.ownAsAt(*index, ReportPeriodCard::dayStart(first))) : 0;
-
-    // The vouchers from the first day's 00:00 up to, not including, the 00:00 after the last day.
-    const std::vector<Bond> read =
-        BondHelper::accountVouchers(db, id, ReportPeriodCard::dayStart(first), ReportPeriodCard::dayStart(last.addDays(1)));
-    const QList<Bond> vouchers(read.begin(), read.end());
-    StatementUtils statement;
-    // The account as the chart reads it now (its type decides the normal side).
-    statement.generateData(vouchers, index ? engine.chart()[size_t(*index)] : account, double(opening) / 100);
-    return statement;
-}
-
-QString AccountStatementReportScreen::writeStatement(Database &db, const Device &device, const Account &account,
-                                                     const QDate &first, const QDate &last, const QString &userName,
-                                                     const QString &path, JobToken *job)
-{
-    Job::begin(job, JobToken::Stage::Reading);
-    const StatementUtils statement = buildStatement(db, account, first, last);
-    Job::check(job);
-    return InvoiceA4::createAccountStatement(device, ReportPeriodCard::dayStart(last), ReportPeriodCard::dayStart(first),
-                                             statement, userName, path, job);
-}
-
 std::vector<Account> AccountStatementReportScreen::findAccounts(const QString &search)
 {
     m_accounts = m_app.databaseService().accountHelper().findAccounts(Filters::subAccountsMatching(search));
@@ -353,7 +317,7 @@ bool AccountStatementReportScreen::create()
     m_job.start(
         m_app, this,
         [device, account, first, last, userName](Database &db, const QString &path, JobToken &job) {
-            return writeStatement(db, device, *account, first, last, userName, path, &job);
+            return AccountStatementReport::write(db, device, *account, first, last, userName, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);

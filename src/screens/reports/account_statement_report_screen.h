@@ -1,9 +1,7 @@
 #pragma once
 
-#include "documents/summaries/statement_utils.h"
 #include "models/account.h"
 #include "screens/reports/report_job.h"
-#include "services/helpers/filter.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/searchable_picker.h"
 
@@ -16,20 +14,19 @@
 
 class AppProvider;
 class JobProgress;
-class Database;
 class QFrame;
 class QLabel;
 class QPushButton;
 class ReportPeriodCard;
-struct Device;
 
 // The reports workspace's "Account Statement" page: a span of whole days and one
 // account (any account that is not a main account of the chart), the account's details,
 // and the A4 statement previewed with "Print". The statement starts from the balance
 // brought forward to the span's first moment and lists the span's vouchers of the
 // account, each amount under its side, with the running balance on the account's normal
-// side. It is written off the interface thread into a file of the page's own, which goes
-// with its preview (printing hands it over to the print job) and with the page.
+// side (AccountStatementReport). It is written off the interface thread into a file of
+// the page's own, which goes with its preview (printing hands it over to the print job)
+// and with the page.
 class AccountStatementReportScreen : public QWidget
 {
     Q_OBJECT
@@ -41,13 +38,6 @@ public:
     // The picker's badge reads "Debit" (red) for a stored balance below 0 and "Credit"
     // (green) for 0 or more, whatever the account's type, as the balance chip's colour.
     static bool showsDebitBadge(const Account &account);
-    // The statement of the account for the span, read through `db`: the balance brought
-    // forward to the first day's 00:00, then the span's vouchers.
-    static StatementUtils buildStatement(Database &db, const Account &account, const QDate &first, const QDate &last);
-    // Builds the statement and writes its document into `path`; with a job, checked all along.
-    static QString writeStatement(Database &db, const Device &device, const Account &account, const QDate &first,
-                                  const QDate &last, const QString &userName, const QString &path,
-                                  JobToken *job = nullptr);
 
     ReportPeriodCard *period() const { return m_period; }
     SearchablePicker<Account> *accountPicker() const { return m_picker; }

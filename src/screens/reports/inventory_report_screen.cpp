@@ -4,16 +4,12 @@
 #include "l10n/s.h"
 #include "models/device.h"
 #include "providers/app_provider.h"
-#include "services/document_reports.h"
 #include "screens/reports/report_period_card.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
-#include "services/helpers/list_filters.h"
-#include "services/helpers/purchase_helper.h"
-#include "services/helpers/sales_helper.h"
+#include "services/inventory_report.h"
 #include "services/store_reader.h"
-#include "utils/json.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 #include "widgets/invoice_preview.h"
@@ -30,7 +26,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,71 +68,7 @@ QHBoxLayout *inventoryHeadingRow(ShellIcon icon, QLabel *title, QLabel *trailing
     return row;
 }
 
-// The line units no analysed item holds, with their factors to their own item's primary
-// unit (1 for a primary unit, as the stock writers count it; unknown units are absent).
-EnhancedInventoryUtils::UnitFactors inventoryOtherUnits(const ItemHelper &items, const std::vector<Item> &analysed,
-                                                        const std::vector<Sell> &sales, const std::vector<Buy> &purchases)
-{
-    const auto known = EnhancedInventoryUtils::unitFactors(analysed);
-    QStringList units;
-    QStringList lineItems;
-    QSet<QString> seenUnits;
-    QSet<QString> seenItems;
-    QHash<QString, QString> itemOfUnit;
-    const auto note = [&](const QString &item, const QString &unit) {
-        if (known.contains(unit) || seenUnits.contains(unit))
-            return;
-        seenUnits.insert(unit);
-        units.append(unit);
-        itemOfUnit.insert(unit, item);
-        if (!seenItems.contains(item)) {
-            seenItems.insert(item);
-            lineItems.append(item);
-        }
-    };
-    for (const Sell &s : sales)
-        for (const SellItem &l : s.items)
-            note(l.item, l.unit);
-    for (const Buy &b : purchases)
-        for (const BuyItem &l : b.items)
-            note(l.item, l.unit);
-    if (units.isEmpty())
-        return {};
-    const QHash<QString, QString> primary = items.primaryUnitIds(lineItems);
-    EnhancedInventoryUtils::UnitFactors factors = items.unitConversionFactors(units);
-    for (const QString &unit : units)
-        if (primary.value(itemOfUnit.value(unit)) == unit)
-            factors.insert(unit, 1.0);
-    return factors;
-}
-
 } // namespace
-
-InventoryReportData InventoryReportScreen::analyse(Database &db, DatabaseService &service, const Request &request,
-                                                   JobToken *job)
-{
-    // The helpers read through the reader's connection; they touch nothing else here.
-    Job::begin(job, JobToken::Stage::Reading);
-    const Filter span = DocumentReports::spanFilter(request.first, request.last);
-    const std::vector<Buy> purchases = PurchaseHelper(db, service).findPurchases(span);
-    Job::check(job);
-    const std::vector<Sell> sales = SalesHelper(db, service).findSales(span);
-    Job::check(job);
-    const ItemHelper itemHelper(db, service);
-    Filter itemFilter;
-    if (request.item && request.item->id)
-        itemFilter = Filters::itemWithId(*request.item->id);
-    else if (request.category && request.category->id)
-        itemFilter = Filters::itemsInCategory(*request.category->id);
-    const std::vector<Item> items = itemHelper.findItems(itemFilter);
-    const auto otherUnits = inventoryOtherUnits(itemHelper, items, sales, purchases);
-    Job::begin(job, JobToken::Stage::Analysing);
-    // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
-    const QDateTime start(request.first, QTime(0, 0));
-    const QDateTime end = QDateTime(request.last, QTime(0, 0)).addSecs(86399);
-    return EnhancedInventoryUtils().generateEnhancedReportData(end, items, purchases, sales, request.category,
-                                                               request.item, start, otherUnits, job);
-}
 
 InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     : QWidget(parent)
@@ -449,7 +380,7 @@ bool InventoryReportScreen::create()
     // The report before goes now, and its file with it.
     delete m_preview.data();
 
-    Request request;
+    InventoryReport::Request request;
     request.first = *m_period->start();
     request.last = *m_period->end();
     const int category = m_categoryBox->currentIndex();
@@ -465,9 +396,7 @@ bool InventoryReportScreen::create()
     m_job.start(
         m_app, this,
         [service, request, device, userName](Database &db, const QString &path, JobToken &job) {
-            const InventoryReportData data = analyse(db, *service, request, &job);
-            job.check();
-            return InventoryPdfGenerator::generate(device, request.format, data, userName, path, &job);
+            return InventoryReport::write(db, *service, device, request, userName, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);

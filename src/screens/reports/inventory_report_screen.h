@@ -1,6 +1,5 @@
 #pragma once
 
-#include "documents/summaries/enhanced_inventory_utils.h"
 #include "models/category.h"
 #include "models/item.h"
 #include "screens/reports/report_job.h"
@@ -14,8 +13,6 @@
 #include <vector>
 
 class AppProvider;
-class Database;
-class DatabaseService;
 class JobProgress;
 class QComboBox;
 class QLabel;
@@ -25,9 +22,10 @@ class ReportPeriodCard;
 
 // The reports workspace's "Inventory" page: a period, optionally a category and one of
 // its items, and a document format (A4 or 80 mm); the report is read and analysed and
-// its document written on the store reader's thread, then previewed with "Print". The
-// document is a file of its own that goes with its preview: the page closes the
-// preview, and so removes the file, when it writes the next report or is discarded.
+// its document written on the store reader's thread (InventoryReport), then previewed
+// with "Print". The document is a file of its own that goes with its preview: the page
+// closes the preview, and so removes the file, when it writes the next report or is
+// discarded.
 class InventoryReportScreen : public QWidget
 {
     Q_OBJECT
@@ -35,20 +33,6 @@ class InventoryReportScreen : public QWidget
 public:
     explicit InventoryReportScreen(AppProvider &app, QWidget *parent = nullptr);
     ~InventoryReportScreen() override;
-
-    // What a report is made of, read and computed off the interface thread.
-    struct Request
-    {
-        QDate first;
-        QDate last;
-        std::optional<Category> category;
-        std::optional<Item> item;
-        QString format; // "A4" or "80mm"
-    };
-    // Reads the period's documents and the items, analyses them. Throws on store errors,
-    // and JobCancelled when the job (if any) is cancelled meanwhile.
-    static InventoryReportData analyse(Database &db, DatabaseService &service, const Request &request,
-                                       JobToken *job = nullptr);
 
     ReportPeriodCard *period() const { return m_period; }
     QComboBox *categoryBox() const { return m_categoryBox; }

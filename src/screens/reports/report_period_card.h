@@ -42,9 +42,6 @@ public:
     QString endError() const;
     QString spanError() const;
 
-    // The first day's 00:00 and the 00:00 after the last day: the span's bounds.
-    static QDateTime dayStart(const QDate &day) { return QDateTime(day, QTime(0, 0)); }
-
 public Q_SLOTS:
     void retranslate();
     // Opens the date picker for the start or the finish.

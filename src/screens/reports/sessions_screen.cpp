@@ -1,18 +1,14 @@
 #include "screens/reports/sessions_screen.h"
 
-#include "documents/document_error.h"
-#include "documents/invoice_80.h"
 #include "l10n/s.h"
 #include "models/device.h"
-#include "models/sell.h"
 #include "providers/app_provider.h"
-#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/financial_period_database.h"
 #include "services/helpers/list_filters.h"
-#include "services/helpers/sales_helper.h"
 #include "services/helpers/session_helper.h"
+#include "services/shift_report.h"
 #include "utils/date_time.h"
 #include "utils/plain_text.h"
 #include "widgets/document_viewer_dialog.h"
@@ -539,15 +535,7 @@ void SessionsScreen::viewSession(int row)
     m_job.start(
         m_app, this,
         [shift, device, currency, service, summary](Database &db, const QString &path, JobToken &job) {
-            // An open shift runs to now: the moment of the summary.
-            const QDateTime end = shift.finished.value_or(DateTimes::now());
-            const Filter span = Filters::createdBetween(shift.started, end);
-            job.begin(JobToken::Stage::Reading);
-            const auto sales = SalesHelper(db, *service).findSaleDocuments(span);
-            job.check();
-            summary->generateData(QList<Sell>(sales.begin(), sales.end()));
-            job.begin(JobToken::Stage::Pages, 1);
-            return Invoice80::createSession(currency, device, end, *summary, shift.started, path);
+            return ShiftReport::write(db, *service, currency, device, shift, path, &job, summary.get());
         },
         [this, summary](const QString &file) {
             m_summary = *summary;

@@ -23,9 +23,9 @@ class QVBoxLayout;
 
 // The reports workspace's "Shifts" page: the cashier shifts twelve at a time, newest
 // first, searched by user name, with four counters and a pager; a shift's eye button
-// previews the 80 mm summary of every sale made during it and prints it. The summary is
-// written off the interface thread into a file of the page's own, which goes with its
-// preview (printing hands it over to the print job) and with the page.
+// previews the 80 mm summary of every sale made during it (ShiftReport) and prints it.
+// The summary is written off the interface thread into a file of the page's own, which
+// goes with its preview (printing hands it over to the print job) and with the page.
 class SessionsScreen : public QWidget
 {
     Q_OBJECT

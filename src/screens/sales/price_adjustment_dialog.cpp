@@ -3,11 +3,11 @@
 #include "l10n/s.h"
 #include "l10n/text_pair.h"
 #include "models/amount_summary.h"
+#include "models/price_note.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
-#include "utils/amount_limit.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
@@ -362,18 +362,12 @@ double PriceAdjustmentDialog::newPrice(int index) const
 
 bool PriceAdjustmentDialog::refused(const Entry &entry)
 {
-    return entry.kept > 0 && entry.price && !AmountLimit::within(*entry.price);
+    return PriceNote::refused(entry.kept, entry.price);
 }
 
 double PriceAdjustmentDialog::difference(const Entry &entry) const
 {
-    // A refused price is never counted.
-    if (!(entry.kept > 0) || refused(entry))
-        return 0;
-    const double price = entry.unitPrice;
-    const double next = entry.price.value_or(price);
-    const double delta = m_kind == Kind::Credit ? price - next : next - price;
-    return delta > 0 ? delta : 0;
+    return PriceNote::move(m_kind, entry.kept, entry.unitPrice, entry.price);
 }
 
 QString PriceAdjustmentDialog::fieldError(int index) const
@@ -388,36 +382,12 @@ QString PriceAdjustmentDialog::fieldError(int index) const
     return priceNoteLook(m_kind).fieldError.shown();
 }
 
-SellItem PriceAdjustmentDialog::noteLine(const Entry &entry) const
-{
-    const SellItem &sold = m_sale.items[entry.line];
-    const double delta = difference(entry);
-    const double price = entry.unitPrice;
-    SellItem line;
-    line.item = sold.item;
-    line.category = sold.category;
-    line.unit = sold.unit;
-    line.unitName = sold.unitName;
-    line.unitNameEn = sold.unitNameEn;
-    // The sold line's own names: the papers say it is an adjustment, in their language.
-    line.name = sold.name;
-    line.nameEn = sold.nameEn;
-    line.qty = entry.kept;
-    line.price = delta;
-    line.tax = delta * sold.taxPerc() / 100;
-    line.discount = 0;
-    line.extras = {QStringLiteral("Original price: ") + DoubleActions::formatCurrency(price) + QStringLiteral(", New price: ")
-                   + DoubleActions::formatCurrency(entry.price.value_or(price))};
-    line.lastModified = DateTimes::now();
-    return line;
-}
-
 QList<SellItem> PriceAdjustmentDialog::adjustmentLines() const
 {
     QList<SellItem> lines;
     for (const Entry &entry : m_entries)
         if (difference(entry) > 0)
-            lines.append(noteLine(entry));
+            lines.append(PriceNote::line(m_kind, m_sale.items[entry.line], entry.kept, entry.unitPrice, entry.price));
     return lines;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/price_note.h"
 #include "models/sell.h"
 #include "screens/sales/sale_adjustment_parts.h"
 #include "services/helpers/sale_remains.h"
@@ -20,10 +21,8 @@ class QScrollArea;
 // stored through EnhancedSalesExtension::createCreditNote / createDebitNote. Each
 // product sold (the sold lines of one item and unit variation under one name) is one
 // card with a new-price field, starting from the unit price as the earlier notes left
-// it; the note adjusts only the quantity still kept (sold less earlier returns). A note
-// line carries the sold line's names, that quantity, the price difference δ, the tax
-// δ × the sold line's rate a unit and no discount, so the summary
-// shows what the stored note carries. A refusal shows its reason in the red bar and
+// it; the note adjusts only the quantity still kept (sold less earlier returns). Its
+// lines are PriceNote's, so the summary shows what the stored note carries. A refusal shows its reason in the red bar and
 // keeps everything entered; a stored note is reported through stored() and the dialog
 // closes. While it stores, the dialog cannot be closed. The kind of adjustment dialog
 // with a title in the note's colour, a card per product and a reason that stays in view.
@@ -32,7 +31,7 @@ class PriceAdjustmentDialog : public AdjustmentDialog
     Q_OBJECT
 
 public:
-    enum class Kind { Credit, Debit };
+    using Kind = PriceNote::Kind;
     static constexpr int kMinWidth = 540;
     static constexpr int kMaxWidth = 680;
     // A card's new-price field, and the column of it, its caption and its error or badge.
@@ -106,9 +105,8 @@ private:
     QWidget *buildButtons();
     // A price no document can carry: shown with its reason, never counted, the note held back.
     static bool refused(const Entry &entry);
-    // δ of a card, above 0 when its price moved the note's way; 0 otherwise.
+    // δ of a card, above 0 when its price moved the note's way; 0 otherwise (PriceNote::move).
     double difference(const Entry &entry) const;
-    SellItem noteLine(const Entry &entry) const;
     QString titleText() const;
 
     Kind m_kind;

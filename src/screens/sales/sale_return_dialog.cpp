@@ -99,14 +99,8 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
         entry.line = int(i);
         entry.sold = lines[i].sold;
         entry.left = lines[i].kept();
-        entry.max = entry.left;
-        // Never more than the refund that remains: a unit brings back its price with tax.
-        const double unitTotal = m_remains.adjustedLine(qsizetype(i), 1).totalPrice();
-        if (unitTotal > 0) {
-            const double byRefund = std::floor(m_remains.refundLeft() / unitTotal * 1000 + 1e-6) / 1000;
-            entry.max = std::min(entry.max, byRefund);
-        }
-        entry.max = std::max(0.0, entry.max);
+        // Never more than the refund that remains.
+        entry.max = m_remains.returnable(qsizetype(i));
         m_entries.push_back(entry);
     }
 

@@ -1,6 +1,7 @@
 #include "screens/selling/sell_screen.h"
 
 #include "l10n/s.h"
+#include "models/sell_item_add_ons.h"
 #include "models/sell_item_list.h"
 #include "providers/app_provider.h"
 #include "providers/sell_tabs_provider.h"
@@ -655,18 +656,12 @@ void SellScreen::applyAdditive(quint64 key, const QString &additiveId, int sign)
     if (add == m_additiveItems.end())
         return;
     SellItem line = tab->sellItems()[at];
-    if (sign < 0 && !line.extras.contains(additiveId))
-        return;
-    // An add-on without a price counts as 0; it is split at the line's own unrounded rate.
-    const double amount = add->price.value_or(0.0);
-    const double rate = line.price > 0 ? line.tax / line.price * 100 : 0.0;
-    const auto [addedNet, addedTax] = splitTaxInclusive(amount, rate);
+    // An add-on without a price counts as 0.
+    const double price = add->price.value_or(0.0);
     if (sign > 0)
-        line.extras.prepend(additiveId);
-    else
-        line.extras.removeOne(additiveId);
-    line.tax += sign * addedTax;
-    line.price += sign * addedNet;
+        SellItemAddOns::add(line, additiveId, price);
+    else if (!SellItemAddOns::remove(line, additiveId, price))
+        return;
     try {
         SellTab edited = *tab;
         edited.updateItem(at, line);

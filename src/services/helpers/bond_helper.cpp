@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/fields.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/list_filters.h"
@@ -37,7 +38,11 @@ std::vector<Bond> BondHelper::findBonds(const Filter &filter, const ListOptions 
 std::vector<Bond> BondHelper::accountVouchers(Database &db, const QString &accountId, const QDateTime &from,
                                               const QDateTime &to)
 {
-    const Filter filter = Filters::vouchersOfAccount(accountId, from, to);
+    Filter filter = Filters::vouchersOfAccount(accountId, from, to);
+    // One beyond the program's bound (only a plain SQLite client writes such an amount)
+    // counts in no sum: left out here, as the balance engine leaves it out and names it
+    // in its one warning, rather than refused again by the reader with a note of its own.
+    filter.clause = "(" + filter.clause + ") AND " + amountWithinSql("price");
     ListOptions options;
     options.orderBy = "createdAt, rowid";
     std::vector<Bond> out;

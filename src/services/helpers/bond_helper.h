@@ -22,7 +22,8 @@ public:
     int countBonds(const Filter &filter = {}) const;
     // The vouchers that credit or debit the account `accountId` from `from` up to, not
     // including, `to`, read through `db` in the order they were made (their time, then
-    // the order they were stored in).
+    // the order they were stored in). A voucher whose amount is beyond the program's
+    // bound (AmountLimit) is left out.
     static std::vector<Bond> accountVouchers(Database &db, const QString &accountId, const QDateTime &from,
                                              const QDateTime &to);
 

@@ -2,6 +2,7 @@
 #include "services/helpers/purchase_helper.h"
 
 #include "l10n/s.h"
+#include "models/buy_item_list.h"
 #include "models/fields.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
@@ -54,10 +55,7 @@ QList<BuyItem> boughtLinesOf(const PurchaseRemains &remains, const QList<BuyItem
 
 double PurchaseHelper::calculateSubtotal(const QList<BuyItem> &lines)
 {
-    double sum = 0;
-    for (const BuyItem &line : lines)
-        sum += line.qty * line.price;
-    return sum;
+    return BuyItemList::totalNet(lines);
 }
 
 PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(const PurchaseRemains &remains, const QList<BuyItem> &lines,

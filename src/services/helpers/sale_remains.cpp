@@ -252,6 +252,17 @@ bool SaleRemains::refundFits(double amount) const
     return Money::cents(m_refunded + amount) <= Money::cents(m_charged);
 }
 
+double SaleRemains::returnable(qsizetype soldLine) const
+{
+    double most = m_lines[size_t(soldLine)].kept();
+    const double unitTotal = adjustedLine(soldLine, 1).totalPrice();
+    if (unitTotal > 0) {
+        const double byRefund = std::floor(refundLeft() / unitTotal * 1000 + 1e-6) / 1000;
+        most = std::min(most, byRefund);
+    }
+    return std::max(0.0, most);
+}
+
 bool SaleRemains::leavesNothing(double lines) const
 {
     // A refund above what is held is no refund of what is left: it is refused.

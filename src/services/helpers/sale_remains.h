@@ -103,6 +103,11 @@ public:
     double discountLeft() const;
     // Refunding `amount` more keeps the refunds within what was charged (cents).
     bool refundFits(double amount) const;
+    // How many units of a sold line (its index in the sale) a return may still take: what
+    // is kept of it, and never more than the refund that remains buys of its units (their
+    // price with tax as the notes left it), cut down to a thousandth of a unit; never
+    // below 0.
+    double returnable(qsizetype soldLine) const;
     // The sale's lines' values with its debit notes' lines, less its credit notes' and
     // returns' lines, not rounded: what the customer still holds.
     double value() const { return m_value; }

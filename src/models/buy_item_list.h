@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/buy_item.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The arithmetic of a purchase's lines, for the purchase entry and the purchase helper
+// alike. Each sum adds the lines' values from the first to the last in double
+// precision and rounds nothing, so that both work out the same figures to the last bit;
+// an empty list gives 0. A purchase line has no discount of its own; the purchase may
+// have one (`discount`: none when nothing was typed), taken off its net amount.
+namespace BuyItemList {
+
+// Quantity × price, before tax.
+double totalNet(const QList<BuyItem> &lines);
+// Quantity × tax, before any discount.
+double totalTax(const QList<BuyItem> &lines);
+
+// What the discount takes off the net amount: the discount, at most the whole net
+// amount (a larger one is refused when saving; meanwhile the totals never turn
+// negative).
+double discountTaken(const QList<BuyItem> &lines, double discount);
+// The tax after the discount: the lines' tax at their effective rate (tax × 100 / net)
+// on the net amount less what the discount takes; without a discount the lines' tax.
+double taxAfterDiscount(const QList<BuyItem> &lines, std::optional<double> discount);
+// Net amount, less what the discount takes, plus the tax after it.
+double total(const QList<BuyItem> &lines, std::optional<double> discount);
+
+// A new net unit price for the line, its tax following at the line's own rate (tax ×
+// 100 / price); a line priced 0 has lost its rate and takes `fallbackRate` (its item's,
+// in percent).
+void reprice(BuyItem &line, double price, double fallbackRate);
+
+// The parts a payment type pays of a purchase's total: "Cash" all in cash, "E-Payment"
+// all electronically, "Dual" half each, "Delayed" (and any other type) nothing. The cash
+// half is taken to the cent (an odd cent goes to it) and the electronic part is the rest
+// of the total in cents, so that the parts add up to the total to the cent
+// (Money::cents), as the purchase helper requires.
+double cashPart(const QString &type, double total);
+double ePaymentPart(const QString &type, double total);
+
+} // namespace BuyItemList

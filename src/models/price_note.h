@@ -1,0 +1,27 @@
+#pragma once
+
+#include "models/sell_item.h"
+
+#include <optional>
+
+// The lines of a price note on a sale: a credit note lowers the unit price of a product
+// sold, a debit note raises it, for the quantity the customer still keeps. A note line
+// carries the sold line's item, unit and names, that quantity, the price move δ as its
+// price, δ × the sold line's rate (rounded to two decimals, SellItem::taxPerc) as its
+// tax and no discount.
+namespace PriceNote {
+
+enum class Kind { Credit, Debit };
+
+// A new price no document can carry (beyond AmountLimit) on a product still kept: it is
+// shown refused, never counted, and holds the note back.
+bool refused(double kept, std::optional<double> newPrice);
+// How far one unit's price moves the note's way from `unitPrice` (the price as sold and
+// moved by earlier notes) to `newPrice` (none: the price stays): above 0, or 0 when it
+// moves the other way or not at all, when nothing is kept, or when the price is refused.
+double move(Kind kind, double kept, double unitPrice, std::optional<double> newPrice);
+// The note's line for the product of the sold line `sold`, with `kept` units priced
+// `unitPrice`; the old and new prices as its reason text. Only for a move above 0.
+SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice);
+
+} // namespace PriceNote
