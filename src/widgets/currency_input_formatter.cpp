@@ -1,13 +1,9 @@
 #include "widgets/currency_input_formatter.h"
 
-#include "utils/amount_limit.h"
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
-#include "utils/string_actions.h"
 
 #include <QLineEdit>
-
-#include <cmath>
 
 namespace {
 bool isPlainDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
@@ -136,37 +132,8 @@ std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before
     return grouped(whole) + QLatin1Char('.') + decimals;
 }
 
-bool CurrencyInputFormatter::withinLimit(const QString &text)
-{
-    return std::abs(StringActions::unFormatCurrency(text).toDouble()) <= AmountLimit::kMax;
-}
-
-bool CurrencyInputFormatter::beyondBound(const QString &after, Entry entry)
-{
-    if (entry == Entry::Hundredths)
-        return digitsOf(after).toDouble() / 100 > AmountLimit::kMax;
-    QString number;
-    for (const QChar raw : after) {
-        const QChar c = asciiDigit(raw);
-        if (isPlainDigit(c))
-            number.append(c);
-        else if (c == QLatin1Char('.') || c == QChar(0x066B))
-            number.append(QLatin1Char('.'));
-    }
-    return number.toDouble() > AmountLimit::kMax;
-}
-
 std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &after, Sign sign,
                                                       Entry entry)
-{
-    const std::optional<QString> formatted = formatUnbounded(before, after, sign, entry);
-    if (formatted && !withinLimit(*formatted))
-        return std::nullopt;
-    return formatted;
-}
-
-std::optional<QString> CurrencyInputFormatter::formatUnbounded(const QString &before, const QString &after, Sign sign,
-                                                               Entry entry)
 {
     if (after.contains(QLatin1Char(' ')))
         return std::nullopt;
@@ -180,7 +147,7 @@ std::optional<QString> CurrencyInputFormatter::formatUnbounded(const QString &be
         unsignedAfter.remove(QLatin1Char('-'));
         QString unsignedBefore = before;
         unsignedBefore.remove(QLatin1Char('-'));
-        const std::optional<QString> magnitude = formatUnbounded(unsignedBefore, unsignedAfter, Sign::Refused, entry);
+        const std::optional<QString> magnitude = format(unsignedBefore, unsignedAfter, Sign::Refused, entry);
         if (!magnitude)
             return std::nullopt;
         return minuses % 2 == 1 ? QStringLiteral("-") + *magnitude : *magnitude;
@@ -211,10 +178,6 @@ void CurrencyInputFormatter::onEdited(const QString &text)
         m_field->setText(result);
     m_field->setCursorPosition(int(result.size()));
     m_last = result;
-    // Said once the field's own change signals are over, so a listener clearing its
-    // message on a change of text does not clear this one.
-    if (!formatted && beyondBound(text, m_entry))
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT aboveLimit(); }, Qt::QueuedConnection);
 }
 
 void CurrencyInputFormatter::pressDigit(QLineEdit *field, int digit)
@@ -222,12 +185,8 @@ void CurrencyInputFormatter::pressDigit(QLineEdit *field, int digit)
     QString text = field->text();
     text.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
     const std::optional<QString> formatted = format(QString(), text + QString::number(digit));
-    if (!formatted) {
-        if (beyondBound(text + QString::number(digit), Entry::Hundredths))
-            if (auto *formatter = field->findChild<CurrencyInputFormatter *>(QString(), Qt::FindDirectChildrenOnly))
-                Q_EMIT formatter->aboveLimit();
+    if (!formatted)
         return;
-    }
     field->setText(*formatted);
     field->setCursorPosition(int(formatted->size()));
 }

@@ -35,8 +35,7 @@ class CurrencyInputFormatter : public QObject
 
 public:
     // More digits than this are refused: 13 whole digits and two decimals stay exact
-    // in a double. An amount above the program's bound (AmountLimit::kMax) is refused
-    // too, and the field's formatter says so (aboveLimit).
+    // in a double.
     static constexpr int kMaxDigits = 15;
 
     enum class Sign { Refused, Allowed };
@@ -64,15 +63,7 @@ public:
     static void pressPoint(QLineEdit *field);
     static void pressClear(QLineEdit *field);
 
-Q_SIGNALS:
-    // An edit or a keypad key was refused because the amount would pass the bound.
-    void aboveLimit();
-
 private:
-    static std::optional<QString> formatUnbounded(const QString &before, const QString &after, Sign sign, Entry entry);
-    static bool withinLimit(const QString &text);
-    // Whether an edit's text, read as the field reads it, is an amount above the bound.
-    static bool beyondBound(const QString &after, Entry entry);
     void onEdited(const QString &text);
     static std::optional<QString> formatTyped(const QString &before, const QString &after);
 

@@ -114,29 +114,44 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
     }
 }
 
-// An amount above the program's bound is not taken, from the keypad or the keyboard, and
-// the field says why; the bound itself is.
+// An amount above the program's bound, from the keypad or the keyboard, is refused as it
+// is typed: the field keeps it and says why, and saving is refused until it is mended;
+// the bound itself is taken.
 TEST_F(CheckoutTest, PaymentDialogRefusesAnAmountAboveTheBoundAtTheField)
 {
-    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
-        setLanguage(language);
+    const QStringList refusals = {QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"),
+                                  QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000")};
+    for (int run = 0; run < 2; ++run) {
+        setLanguage(run == 0 ? QStringLiteral("en") : QStringLiteral("ar"));
         Outcome outcome;
         auto *dialog = watch(new SellActionDialog(QStringLiteral("Cash"), 200, *m_app, m_window.get()), outcome);
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("amountField"));
         auto *error = dialog->findChild<QLabel *>(QStringLiteral("amountError"));
         ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
-        pressKeys(dialog, QStringLiteral("C1") + QString(14, QLatin1Char('0')));
-        EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.00"));
-        EXPECT_FALSE(error->isVisible());
-        pressKeys(dialog, QStringLiteral("0"));
-        EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.00"));
+        pressKeys(dialog, QStringLiteral("C1") + QString(13, QLatin1Char('0')) + QStringLiteral("1"));
+        EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.01"));
         EXPECT_TRUE(error->isVisible());
-        EXPECT_TRUE(error->text().contains(QStringLiteral("1,000,000,000,000"))) << error->text().toStdString();
-        pressKeys(dialog, QStringLiteral("C9"));
+        EXPECT_EQ(error->text(), refusals[run]);
+        click(dialog, "saveButton");
+        EXPECT_FALSE(outcome.result.has_value());
+        EXPECT_EQ(outcome.closes, 0);
+
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("100000000000000"));
+        EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.00"));
         EXPECT_FALSE(error->isVisible());
-        QTest::keyClicks(field, QString(14, QLatin1Char('9')));
-        EXPECT_EQ(field->text(), QStringLiteral("999,999,999,999.99"));
-        EXPECT_TRUE(eventually([&] { return error->isVisible(); }));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("100000000000001"));
+        EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.01"));
+        EXPECT_TRUE(error->isVisible());
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(outcome.result.has_value());
+        EXPECT_EQ(outcome.closes, 0);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), QStringLiteral("100,000,000,000.00"));
+        EXPECT_FALSE(error->isVisible());
+        pressKeys(dialog, QStringLiteral("C5"));
+        EXPECT_FALSE(error->isVisible());
         dialog->done(OverlayDialog::NoValue);
     }
 }

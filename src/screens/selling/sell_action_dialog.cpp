@@ -109,11 +109,7 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     m_field->setPlaceholderText(QStringLiteral("0.00"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; font-size: 24px; font-weight: 700; background: transparent; }"));
     m_field->setText(DoubleActions::formatCurrency(total));
-    // An amount above the program's bound is not taken, and the field says why.
-    connect(CurrencyInputFormatter::attach(m_field), &CurrencyInputFormatter::aboveLimit, this, [this] {
-        m_error->setText(DocumentSupport::amountLimitText());
-        m_error->show();
-    });
+    CurrencyInputFormatter::attach(m_field);
     auto *fieldLayout = new QHBoxLayout(fieldFrame);
     fieldLayout->setContentsMargins(14, 6, 14, 6);
     fieldLayout->addWidget(moneyIcon);
@@ -212,8 +208,12 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     connect(m_keyPad, &KeyPad::numberPressed, this, [this](int digit) { CurrencyInputFormatter::pressDigit(m_field, digit); });
     connect(m_keyPad, &KeyPad::decimalPressed, this, [this] { CurrencyInputFormatter::pressPoint(m_field); });
     connect(m_keyPad, &KeyPad::clearPressed, this, [this] { CurrencyInputFormatter::pressClear(m_field); });
+    // An amount above the program's bound is refused as it is typed: the field keeps it and
+    // says why, and saving stays refused until it is mended.
     connect(m_field, &QLineEdit::textChanged, this, [this] {
-        m_error->hide();
+        const QString bound = boundMessage();
+        m_error->setText(bound);
+        m_error->setVisible(!bound.isEmpty());
         refreshRow();
     });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(false); });
@@ -248,11 +248,19 @@ std::optional<double> SellActionDialog::amount() const
     return InvoiceDiscount::read(text);
 }
 
+QString SellActionDialog::boundMessage() const
+{
+    const std::optional<double> value = amount();
+    return value ? DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({*value})) : QString();
+}
+
 QString SellActionDialog::validationMessage() const
 {
     const std::optional<double> value = amount();
     if (!value)
         return S::t("Field is required", "الحقل مطلوب");
+    if (const QString bound = boundMessage(); !bound.isEmpty())
+        return bound;
     if (!isCash() && m_total - *value <= 0)
         return S::t("Incorrect Amount", "مبلغ غير صحيح");
     return QString();

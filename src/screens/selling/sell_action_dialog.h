@@ -43,6 +43,8 @@ private:
     bool isCash() const;
     QColor actionColor() const;
     // The message of the field's check, empty when the amount may be used.
+    // The refusal of an amount above the program's bound; empty when it fits.
+    QString boundMessage() const;
     QString validationMessage() const;
     void refreshRow();
     void rebuildQuicks();
