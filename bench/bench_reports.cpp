@@ -7,6 +7,8 @@
 //                           given; BENCH_REPORTS_DB names one too). The store is opened
 //                           for writing (its definition is completed): give a copy.
 //   BENCH_REPORTS_ONLY_STALLS=1  measures the stalls of the interface only.
+//   BENCH_REPORTS_ONLY_INVENTORY=1  measures the month's inventory report with its A4
+//                           document only (a run short enough for a profiler).
 //
 // Figures: a month's sales report (the documents, their line counts, the summary and
 // the A4 document); the longest stall of the interface thread while a report page
@@ -514,6 +516,10 @@ int main(int argc, char **argv)
             throw std::runtime_error("the store has no device record");
         const Device device = *app.device();
 
+        if (qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_INVENTORY")) {
+            measureInventoryReport(*service, device, tmp.path());
+            return 0;
+        }
         if (!qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_STALLS"))
             measureSalesReport(*service, device, tmp.path());
         measureStalls(app);

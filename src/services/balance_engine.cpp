@@ -124,7 +124,21 @@ bool BalanceEngine::hasMonthSums(Database &db)
     return found == monthSumsTriggers().size() && replacedVouchers().stored(db);
 }
 
-bool BalanceEngine::ensureMonthSums(Database &db)
+std::vector<std::string> BalanceEngine::monthSumsSql(const std::string &table, const std::string &vouchers)
+{
+    return {"CREATE TABLE " + table + " (account TEXT NOT NULL, month TEXT NOT NULL, "
+            "debit INTEGER NOT NULL DEFAULT 0, credit INTEGER NOT NULL DEFAULT 0, "
+            "PRIMARY KEY (account, month)) WITHOUT ROWID",
+            "INSERT INTO " + table + " (account, month, debit, credit) "
+            "SELECT account, month, SUM(debit), SUM(credit) FROM ("
+            "SELECT toAccount AS account, " + monthOf("") + " AS month, " + centsOf("") + " AS debit, 0 AS credit "
+            "FROM " + vouchers + " WHERE toAccount IS NOT NULL AND createdAt IS NOT NULL AND " + counted() + " UNION ALL "
+            "SELECT fromAccount, " + monthOf("") + ", 0, " + centsOf("") + " "
+            "FROM " + vouchers + " WHERE fromAccount IS NOT NULL AND createdAt IS NOT NULL AND " + counted()
+            + ") GROUP BY account, month"};
+}
+
+bool BalanceEngine::ensureMonthSums(Database &db, const std::string &summedIn)
 {
     try {
         if (hasMonthSums(db))
@@ -135,17 +149,14 @@ bool BalanceEngine::ensureMonthSums(Database &db)
             for (const std::string &name : monthSumsTriggerNames())
                 db.exec("DROP TRIGGER IF EXISTS " + name);
             db.exec("DROP TABLE IF EXISTS bond_month_sums");
-            db.exec("CREATE TABLE bond_month_sums (account TEXT NOT NULL, month TEXT NOT NULL, "
-                    "debit INTEGER NOT NULL DEFAULT 0, credit INTEGER NOT NULL DEFAULT 0, "
-                    "PRIMARY KEY (account, month)) WITHOUT ROWID");
+            const std::vector<std::string> make = monthSumsSql("bond_month_sums", "bonds");
+            db.exec(make[0]);
             replacedVouchers().ensure(db);
-            db.exec("INSERT INTO bond_month_sums (account, month, debit, credit) "
-                    "SELECT account, month, SUM(debit), SUM(credit) FROM ("
-                    "SELECT toAccount AS account, " + monthOf("") + " AS month, " + centsOf("") + " AS debit, 0 AS credit "
-                    "FROM bonds WHERE toAccount IS NOT NULL AND createdAt IS NOT NULL AND " + counted() + " UNION ALL "
-                    "SELECT fromAccount, " + monthOf("") + ", 0, " + centsOf("") + " "
-                    "FROM bonds WHERE fromAccount IS NOT NULL AND createdAt IS NOT NULL AND " + counted()
-                    + ") GROUP BY account, month");
+            if (summedIn.empty())
+                db.exec(make[1]);
+            else
+                db.exec("INSERT INTO bond_month_sums (account, month, debit, credit) SELECT account, month, debit, "
+                        "credit FROM " + summedIn);
             for (const auto &[name, sql] : monthSumsTriggers())
                 db.exec(sql);
         });

@@ -101,8 +101,13 @@ public:
 
     // Makes the monthly sums and their triggers when the store lacks them or keeps them by
     // another rule, filled from the vouchers in one transaction. False when they cannot
-    // be made (the figures are then read from the vouchers).
-    static bool ensureMonthSums(Database &db);
+    // be made (the figures are then read from the vouchers). With `summedIn` (a table made
+    // by monthSumsSql() from the very vouchers the store holds, e.g. in an attached scratch
+    // file), the sums are copied from it instead of summed again.
+    static bool ensureMonthSums(Database &db, const std::string &summedIn = {});
+    // The statements making the table `table` of monthly sums and filling it from the
+    // vouchers of `vouchers` (both of the same database).
+    static std::vector<std::string> monthSumsSql(const std::string &table, const std::string &vouchers);
     // Whether the store keeps the monthly sums by this engine's rule, with their triggers.
     static bool hasMonthSums(Database &db);
     // The names of the sums' triggers (dropped while a table of vouchers is written whole).

@@ -401,39 +401,40 @@ Session typedSession(const Statement &st)
 
 namespace {
 
-void requireWithin(double value, const char *field)
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void refuseAmount(double value, const char *field)
 {
-    if (!AmountLimit::within(value))
-        throw RecordFormatError(std::string("field \"") + field + "\": " + QString::number(value, 'g', 15).toStdString()
-                                + " is not an amount the program takes");
+    throw RecordFormatError(std::string("field \"") + field + "\": " + QString::number(value, 'g', 15).toStdString()
+                            + " is not an amount the program takes");
 }
 
-void requireWithin(const std::optional<double> &value, const char *field)
+inline void requireWithin(double value, const char *field)
+{
+    if (!AmountLimit::within(value)) [[unlikely]]
+        refuseAmount(value, field);
+}
+
+inline void requireWithin(const std::optional<double> &value, const char *field)
 {
     if (value)
         requireWithin(*value, field);
 }
 
-} // namespace
-
-Item bounded(Item out)
+void checkBounds(const Item &out)
 {
     requireWithin(out.price, "price");
     requireWithin(out.taxPerc, "taxPerc");
     requireWithin(out.qty, "qty");
-    return out;
 }
 
-ItemUnit bounded(ItemUnit out)
+void checkBounds(const ItemUnit &out)
 {
     requireWithin(out.qty, "qty");
     requireWithin(out.price, "price");
     requireWithin(out.minSellPrice, "minSellPrice");
     requireWithin(out.purchasePrice, "purchasePrice");
-    return out;
 }
 
-Sell bounded(Sell out)
+void checkBounds(const Sell &out)
 {
     requireWithin(out.cash, "cash");
     requireWithin(out.ePayment, "ePayment");
@@ -441,75 +442,128 @@ Sell bounded(Sell out)
     requireWithin(out.discount, "discount");
     requireWithin(out.total, "total");
     requireWithin(out.paid, "paid");
-    return out;
 }
 
-SellItem bounded(SellItem out)
+void checkBounds(const SellItem &out)
 {
     requireWithin(out.qty, "qty");
     requireWithin(out.price, "price");
     requireWithin(out.tax, "tax");
     requireWithin(out.discount, "discount");
-    return out;
 }
 
-Buy bounded(Buy out)
+void checkBounds(const Buy &out)
 {
     requireWithin(out.cash, "cash");
     requireWithin(out.ePayment, "ePayment");
     requireWithin(out.tax, "tax");
     requireWithin(out.discount, "discount");
     requireWithin(out.total, "total");
+}
+
+void checkBounds(const BuyItem &out)
+{
+    requireWithin(out.qty, "qty");
+    requireWithin(out.price, "price");
+    requireWithin(out.tax, "tax");
+}
+
+void checkBounds(const Bond &out)
+{
+    requireWithin(out.price, "price");
+}
+
+} // namespace
+
+Item bounded(Item out)
+{
+    checkBounds(out);
+    return out;
+}
+
+ItemUnit bounded(ItemUnit out)
+{
+    checkBounds(out);
+    return out;
+}
+
+Sell bounded(Sell out)
+{
+    checkBounds(out);
+    return out;
+}
+
+SellItem bounded(SellItem out)
+{
+    checkBounds(out);
+    return out;
+}
+
+Buy bounded(Buy out)
+{
+    checkBounds(out);
     return out;
 }
 
 BuyItem bounded(BuyItem out)
 {
-    requireWithin(out.qty, "qty");
-    requireWithin(out.price, "price");
-    requireWithin(out.tax, "tax");
+    checkBounds(out);
     return out;
 }
 
 Bond bounded(Bond out)
 {
-    requireWithin(out.price, "price");
+    checkBounds(out);
     return out;
 }
 
 Item item(const Statement &st)
 {
-    return bounded(typedItem(st));
+    Item out = typedItem(st);
+    checkBounds(out);
+    return out;
 }
 
 ItemUnit itemUnit(const Statement &st)
 {
-    return bounded(typedItemUnit(st));
+    ItemUnit out = typedItemUnit(st);
+    checkBounds(out);
+    return out;
 }
 
 Sell sell(const Statement &st)
 {
-    return bounded(typedSell(st));
+    Sell out = typedSell(st);
+    checkBounds(out);
+    return out;
 }
 
 SellItem sellItem(const Statement &st)
 {
-    return bounded(typedSellItem(st));
+    SellItem out = typedSellItem(st);
+    checkBounds(out);
+    return out;
 }
 
 Buy buy(const Statement &st)
 {
-    return bounded(typedBuy(st));
+    Buy out = typedBuy(st);
+    checkBounds(out);
+    return out;
 }
 
 BuyItem buyItem(const Statement &st)
 {
-    return bounded(typedBuyItem(st));
+    BuyItem out = typedBuyItem(st);
+    checkBounds(out);
+    return out;
 }
 
 Bond bond(const Statement &st)
 {
-    return bounded(typedBond(st));
+    Bond out = typedBond(st);
+    checkBounds(out);
+    return out;
 }
 
 // An account's balance is a sum of vouchers, which the balances' own code bounds.

@@ -248,6 +248,40 @@ TEST(TextSearch, StoreWithoutIndexesGetsThemFilled)
     EXPECT_GT(store.expectSameRows(), 40);
 }
 
+// An index is filled in the table's row order, whatever index the table's scan would
+// take: FTS5 writes out what it gathered each time a row number falls back, and the
+// pieces it so wrote had to be merged again, rewriting the whole index. Here the
+// vouchers' numbers run backwards against their row numbers (the covering index of the
+// searched columns reads them last row first); the fill and its merge write about the
+// index's own size, not several times it.
+TEST(TextSearch, AFillWritesTheIndexOnce)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file(QStringLiteral("sarvo.db")));
+    db->transaction([&] {
+        for (int n = 3000; n > 0; --n) {
+            const std::string key = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')).toStdString();
+            db->insert("bonds", Json{{"id", "v" + key}, {"serialNo", "S" + key}, {"fromAccount", "a1"},
+                                     {"fromName", "from " + key}, {"toAccount", "a2"}, {"toName", "to " + key},
+                                     {"user", "u1"}, {"userName", "clerk " + key}, {"type", "transfer"},
+                                     {"price", 1.0}, {"createdAt", "2025-01-01T00:00:00.000"}});
+        }
+    });
+    for (const char *suffix : {"_insert", "_delete", "_update"})
+        db->exec(std::string("DROP TRIGGER bonds_search") + suffix);
+    db->exec("DROP TABLE bonds_search");
+    int written = 0, highWater = 0;
+    sqlite3_db_status(db->handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &highWater, 1);
+    ASSERT_TRUE(TextSearch::ensure(*db));
+    sqlite3_db_status(db->handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &highWater, 0);
+    const qint64 indexPages =
+        db->scalar("SELECT count(*) FROM dbstat WHERE name IN ('bonds_search_data', 'bonds_search_idx')").get<qint64>();
+    ASSERT_GT(indexPages, 20);
+    EXPECT_LT(written, 2 * indexPages + 20) << "index pages: " << indexPages;
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM bonds_search WHERE bonds_search MATCH 'S001234'").get<qint64>(), 1);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM bonds_search WHERE bonds_search MATCH 'clerk 002999'").get<qint64>(), 1);
+}
+
 // The tokenizer an older program registered for its indexes, here one that gives no
 // token: enough to make such an index, as that program left it, in a test's store.
 int olderCreate(void *, const char **, int, Fts5Tokenizer **out)

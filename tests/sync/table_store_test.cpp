@@ -2,6 +2,8 @@
 // index hold afterwards, whichever way the rows went in.
 #include "sync_server_fixture.h"
 
+#include "services/balance_engine.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
@@ -88,6 +90,49 @@ TEST(DownloadedSearchIndex, ASearchBeforeTheDownloadSeesTheIndexAfterIt)
         EXPECT_EQ(indexed(*db, "renamed88"), 1);
         EXPECT_TRUE(indexIsWhole(*db));
     }
+}
+
+// The vouchers' monthly sums are summed aside with their rows (off the store's writer)
+// and copied in with them: the store then holds exactly the sums of its vouchers, and
+// keeps them following each later write.
+TEST(DownloadedSearchIndex, MonthlySumsOfVouchersWrittenAsideAreTheVouchersSums)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const QString reply = dir.file("bonds.json");
+    Json records = vouchers(600);
+    for (size_t b = 0; b < records.size(); ++b) {
+        records[b]["fromAccount"] = "a" + std::to_string(b % 7);
+        records[b]["toAccount"] = "a" + std::to_string(b % 5 + 7);
+        records[b]["price"] = 0.01 * double(b) + 0.005; // halves of a cent round as money does
+        records[b]["createdAt"] = "2024-" + std::string(b % 12 < 9 ? "0" : "") + std::to_string(b % 12 + 1)
+                                  + "-15T10:00:00.000";
+    }
+    writeReply(reply, records);
+    const auto written = TableDownload::TableAside::start(*db, QStringLiteral("bonds"), reply);
+    ASSERT_TRUE(written && written->rowsOf(reply));
+    {
+        auto scratch = Database::open(written->scratchPath());
+        EXPECT_EQ(scratch->scalar("SELECT count(*) FROM bond_month_sums").get<qint64>(), 12 * 12);
+    }
+    ASSERT_EQ(TableDownload::storeFile(*db, QStringLiteral("bonds"), reply, written.get()), 600);
+    ASSERT_TRUE(BalanceEngine::hasMonthSums(*db));
+    // The sums as the store makes them from its vouchers, against those it holds.
+    auto sums = [&] {
+        return db->query("SELECT account, month, debit, credit FROM bond_month_sums ORDER BY account, month");
+    };
+    const Json copied = sums();
+    db->exec("DROP TRIGGER bond_month_sums_insert");
+    ASSERT_TRUE(BalanceEngine::ensureMonthSums(*db));
+    EXPECT_EQ(copied, sums());
+    EXPECT_EQ(copied.size(), 12u * 12u);
+
+    auto debit = [&] {
+        return db->scalar("SELECT debit FROM bond_month_sums WHERE account = 'a7' AND month = '2024-01'").get<qint64>();
+    };
+    const qint64 before = debit();
+    db->execute("UPDATE bonds SET price = price + 1 WHERE id = 'b0'");
+    EXPECT_EQ(debit(), before + 100);
 }
 
 namespace {

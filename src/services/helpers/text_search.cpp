@@ -166,8 +166,11 @@ void make(Database &db, const Index &index)
         const std::string setting = "INSERT INTO " + name + "(" + name + ", rank) VALUES ";
         db.exec(setting + "('hashsize', " + std::to_string(kFillHashBytes) + ")");
         db.exec(setting + "('automerge', 0)");
+        // In the table's row order: FTS5 writes out what it gathered whenever a row number
+        // falls back, and a scan by a covering index of the searched columns (the
+        // vouchers have one) would leave hundreds of pieces to merge.
         db.exec("INSERT INTO " + name + "(rowid, " + joined(index.columns, "", ", ") + ") SELECT rowid, "
-                + indexedValues(index, "") + " FROM " + index.table);
+                + indexedValues(index, "") + " FROM " + index.table + " ORDER BY rowid");
         db.exec(setting + "('hashsize', " + std::to_string(kDefaultHashBytes) + ")");
         db.exec(setting + "('automerge', " + std::to_string(kDefaultAutomerge) + ")");
     });
@@ -395,6 +398,12 @@ BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db), m_table
                 m_copying = true;
         replaced.dropTriggers(db);
     }
+}
+
+void BulkWrite::takeMonthSums(const std::string &summedIn)
+{
+    if (m_monthSums && BalanceEngine::ensureMonthSums(m_db, summedIn))
+        m_monthSums = false;
 }
 
 void BulkWrite::finish()

@@ -91,6 +91,9 @@ class BulkWrite
 {
 public:
     BulkWrite(Database &db, const std::string &table);
+    // The vouchers' monthly sums made now, copied from `summedIn` (summed from the very
+    // rows the table now holds), in place of summing the table again in finish().
+    void takeMonthSums(const std::string &summedIn);
     void finish();
 
 private:

@@ -1,6 +1,7 @@
 #include "services/sync/table_aside.h"
 
 #include "models/fields.h"
+#include "services/balance_engine.h"
 #include "services/database.h"
 #include "services/sync/download_pipeline.h"
 #include "services/sync/write_statements.h"
@@ -15,6 +16,9 @@
 namespace TableDownload {
 
 namespace {
+
+// The scratch file's table of the vouchers' monthly sums.
+constexpr const char *kMonthSums = "bond_month_sums";
 
 // What an element becomes when it is one row of the table itself and no other, or is
 // left out. Throws for any other element: its rows are then written by the store from
@@ -153,6 +157,10 @@ void TableAside::build(const QString &replyPath)
         for (const std::string &sql : afterRows)
             scratch->exec(sql);
         const std::string table = m_tableName.toStdString();
+        // The vouchers' monthly sums too, summed here as the store would sum these rows.
+        if (table == "bonds")
+            for (const std::string &sql : BalanceEngine::monthSumsSql(kMonthSums, table))
+                scratch->exec(sql);
         const auto shape = scratch->queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + table);
         rowsOk = !statements.replacedAny() && shape && (*shape)["n"] == rows && (rows == 0 || (*shape)["last"] == rows);
     } catch (const std::exception &e) {
@@ -202,7 +210,8 @@ QString TableAside::scratchPath() const
     return m_scratch.fileName();
 }
 
-int TableAside::copyRows(Database &db, const std::function<void()> &beforeRows)
+int TableAside::copyRows(Database &db, const std::function<void()> &beforeRows,
+                         const std::function<void(const std::string &monthSums)> &afterRows)
 {
     const std::optional<qint64> rows = wait();
     const std::string table = m_tableName.toStdString();
@@ -214,6 +223,8 @@ int TableAside::copyRows(Database &db, const std::function<void()> &beforeRows)
         const int copied = db.execute("INSERT INTO main." + table + " SELECT * FROM aside." + table);
         if (!rows || copied != *rows)
             throw RecordFormatError("the rows written aside are not all there");
+        if (afterRows)
+            afterRows(table == "bonds" ? std::string("aside.") + kMonthSums : std::string());
     });
     return int(*rows);
 }

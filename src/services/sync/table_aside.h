@@ -49,8 +49,11 @@ public:
     // that first runs `beforeRows`: SQLite copies a table into an empty one of the same
     // definition record by record, its indexes with it, without decoding a row. Gives
     // the number of rows; throws (nothing copied) unless the table then holds exactly the
-    // rows written aside.
-    int copyRows(Database &store, const std::function<void()> &beforeRows);
+    // rows written aside. `afterRows` runs in the same transaction once the rows are
+    // there, with the scratch file still attached: for the vouchers it is given the
+    // table of their monthly sums made aside from the same rows ("" for another table).
+    int copyRows(Database &store, const std::function<void()> &beforeRows,
+                 const std::function<void(const std::string &monthSums)> &afterRows = {});
 
 private:
     TableAside(const QString &tableName, std::vector<std::string> tableSql, const QString &replyPath,

@@ -123,7 +123,11 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     bool rowsCopied = false;
     if (aside && aside->rowsOf(path)) {
         try {
-            stored = aside->copyRows(db, [&] { derived.emplace(db, table); });
+            stored = aside->copyRows(db, [&] { derived.emplace(db, table); },
+                                     [&](const std::string &monthSums) {
+                                         if (!monthSums.empty())
+                                             derived->takeMonthSums(monthSums);
+                                     });
             left = aside->leftOut();
             rowsCopied = true;
         } catch (const std::exception &e) {
