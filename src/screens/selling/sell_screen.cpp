@@ -22,9 +22,10 @@
 #include "utils/tax.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
+#include "widgets/dialog_open_over.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
-#include "widgets/overlay_dialog.h"
+#include "widgets/logo_backdrop_page.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -32,12 +33,9 @@
 #include "widgets/title_bar_links.h"
 #include "widgets/unit_selection_dialog.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
-#include <QRegion>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -50,58 +48,6 @@ using Theme::Swatch;
 namespace {
 
 const QString kSellEdit = QStringLiteral("sellEdit");
-
-// The tab's content sits over the shop's logo, tiled faintly where a whole tile is free
-// of the panels: a tile cut by them leaves rounded stains in the strips between them.
-class SellContentPage : public QWidget
-{
-public:
-    SellContentPage() : m_logo(QStringLiteral(":/assets/logo.jpg"))
-    {
-        setObjectName(QStringLiteral("sellContent"));
-        if (!m_logo.isNull())
-            m_logo = m_logo.scaledToWidth(160, Qt::SmoothTransformation);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::shade(Swatch::Grey, 50));
-        if (m_logo.isNull())
-            return;
-        QRegion free(rect());
-        for (const QObject *child : children()) {
-            if (const auto *widget = qobject_cast<const QWidget *>(child); widget && widget->isVisible())
-                free -= widget->geometry();
-        }
-        p.setOpacity(0.02);
-        const QSize tile = m_logo.deviceIndependentSize().toSize();
-        for (int y = 0; y + tile.height() <= height(); y += tile.height()) {
-            for (int x = 0; x + tile.width() <= width(); x += tile.width()) {
-                const QRect place(QPoint(x, y), tile);
-                if ((QRegion(place) - free).isEmpty())
-                    p.drawPixmap(place.topLeft(), m_logo);
-            }
-        }
-    }
-
-private:
-    QPixmap m_logo;
-};
-
-// Whether an overlay dialog (a child of the window) or another modal window is open.
-bool dialogOpenOver(const QWidget *screen)
-{
-    if (QApplication::activeModalWidget())
-        return true;
-    const QWidget *window = screen->window();
-    for (const OverlayDialog *dialog : window->findChildren<OverlayDialog *>()) {
-        if (dialog->isVisible() && !dialog->isClosed())
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -117,7 +63,7 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     , m_noTabPage(new QWidget)
     , m_noTabTitle(new QLabel)
     , m_noTabText(new QLabel)
-    , m_contentPage(new SellContentPage)
+    , m_contentPage(new LogoBackdropPage(QStringLiteral("sellContent")))
     , m_split(new QSplitter(Qt::Horizontal))
     , m_invoiceArea(nullptr)
     , m_linesTable(new InvoiceLinesTable)
