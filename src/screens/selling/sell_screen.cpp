@@ -446,6 +446,18 @@ void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
 
 // --- Line edits ---------------------------------------------------------------------
 
+void SellScreen::editActiveLine(quint64 key,
+                                const std::function<void(SellTab &edited, qsizetype at, const SellItem &line)> &change)
+{
+    const auto found = activeLine(key);
+    if (!found)
+        return;
+    const auto [current, at] = *found;
+    SellTab edited = *current;
+    change(edited, at, current->sellItems()[at]);
+    m_tabs.updateActiveTabItems(edited.sellItems());
+}
+
 void SellScreen::changeItemQuantity(quint64 key)
 {
     const auto found = activeLine(key);
@@ -465,13 +477,7 @@ void SellScreen::changeItemQuantity(quint64 key)
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
             if (!(value > 0))
                 return;
-            const auto found = activeLine(key);
-            if (!found)
-                return;
-            const auto [current, at] = *found;
-            SellTab edited = *current;
-            edited.updateQuantity(at, value);
-            m_tabs.updateActiveTabItems(edited.sellItems());
+            editActiveLine(key, [value](SellTab &edited, qsizetype at, const SellItem &) { edited.updateQuantity(at, value); });
         });
         dialog->open();
     } catch (const std::exception &) {
@@ -500,21 +506,16 @@ void SellScreen::changeItemPrice(quint64 key)
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
             if (value < 0)
                 return;
-            const auto found = activeLine(key);
-            if (!found)
-                return;
-            const auto [current, at] = *found;
-            const SellItem old = current->sellItems()[at];
-            double rate = old.taxPerc();
-            // A line whose price is 0 has lost its rate: its item's rate holds.
-            if (!(old.price > 0)) {
-                if (auto item = m_app.databaseService().itemHelper().findItemById(old.item))
-                    rate = item->taxPerc;
-            }
-            const auto [net, tax] = splitTaxInclusive(value, rate);
-            SellTab edited = *current;
-            edited.updateItem(at, old.copyWith(std::nullopt, net, tax));
-            m_tabs.updateActiveTabItems(edited.sellItems());
+            editActiveLine(key, [this, value](SellTab &edited, qsizetype at, const SellItem &old) {
+                double rate = old.taxPerc();
+                // A line whose price is 0 has lost its rate: its item's rate holds.
+                if (!(old.price > 0)) {
+                    if (auto item = m_app.databaseService().itemHelper().findItemById(old.item))
+                        rate = item->taxPerc;
+                }
+                const auto [net, tax] = splitTaxInclusive(value, rate);
+                edited.updateItem(at, old.copyWith(std::nullopt, net, tax));
+            });
         });
         dialog->open();
     } catch (const std::exception &) {
@@ -545,21 +546,15 @@ void SellScreen::changeItemDiscount(quint64 key)
         }
         auto *dialog = new ItemDiscountDialog(line, unit, window());
         connect(dialog, &ItemDiscountDialog::applied, this, [this, key, unit](double withTax) {
-            const auto found = activeLine(key);
-            if (!found)
-                return;
-            const auto [current, at] = *found;
-            const SellItem old = current->sellItems()[at];
-            const double t = old.taxPerc();
-            const double taxPart = splitTaxInclusive(withTax, t).second;
             try {
-                SellItem discounted = old.copyWith(withTax - taxPart);
-                // The line keeps the variation whose minimum allowed the discount.
-                if (!discounted.itemUnit)
-                    discounted.itemUnit = unit;
-                SellTab edited = *current;
-                edited.updateItem(at, discounted);
-                m_tabs.updateActiveTabItems(edited.sellItems());
+                editActiveLine(key, [withTax, &unit](SellTab &edited, qsizetype at, const SellItem &old) {
+                    const double taxPart = splitTaxInclusive(withTax, old.taxPerc()).second;
+                    SellItem discounted = old.copyWith(withTax - taxPart);
+                    // The line keeps the variation whose minimum allowed the discount.
+                    if (!discounted.itemUnit)
+                        discounted.itemUnit = unit;
+                    edited.updateItem(at, discounted);
+                });
             } catch (const std::exception &) {
                 showErrorSnackBar(S::t("Failed to apply discount", "تعذر تطبيق الخصم"));
             }
