@@ -18,7 +18,8 @@ SummaryBox::SummaryBox(const QString &name, const Look &look, QWidget *parent) :
                       .arg(name, Theme::cssColor(look.background), border)
                       .arg(look.radius));
     m_rows->setContentsMargins(look.margins);
-    m_rows->setSpacing(look.spacing);
+    if (look.spacing >= 0)
+        m_rows->setSpacing(look.spacing);
 }
 
 void SummaryBox::addAmountRow(QLabel *label, QLabel *value, const QString &valueName, bool large, const QByteArray &currency)

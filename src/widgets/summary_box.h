@@ -19,7 +19,7 @@ public:
         QColor border; // no border when invalid
         int radius = 12;
         QMargins margins;
-        int spacing = 6;
+        int spacing = -1; // between rows; below 0 the style's own
     };
 
     SummaryBox(const QString &name, const Look &look, QWidget *parent = nullptr);

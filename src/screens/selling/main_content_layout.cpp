@@ -146,7 +146,8 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
 
     // Summary box.
     auto *summary = new SummaryBox(QStringLiteral("summaryBox"), {.background = Theme::shade(Swatch::Grey, 50),
-                                                                  .margins = QMargins(16, 10, 16, 10)});
+                                                                  .margins = QMargins(16, 10, 16, 10),
+                                                                  .spacing = 6});
     summary->setProperty("keepClearOfAlerts", true);
     const QByteArray &currency = app.currency();
     m_discountField->setObjectName(QStringLiteral("invoiceDiscountField"));
