@@ -2,7 +2,7 @@
 
 #include "l10n/s.h"
 #include "widgets/entrance_effect.h"
-#include "widgets/finance_nav_entry.h"
+#include "widgets/nav_entry.h"
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
 #include "widgets/title_bar_links.h"
@@ -55,7 +55,11 @@ WorkspaceScreen::WorkspaceScreen(AppProvider &app, Navigator &router, Setup setu
     entriesLayout->setSpacing(2);
     const std::vector<NavItemData> items = navItems();
     for (int i = 0; i < tabCount(); ++i) {
-        auto *entry = new FinanceNavEntry(items[size_t(i)].icon, items[size_t(i)].selectedIcon);
+        auto *entry = new NavEntry(NavEntry::workspaceLook(),
+                                   [icon = items[size_t(i)].icon, selectedIcon = items[size_t(i)].selectedIcon](
+                                       QPainter &painter, const QRectF &place, bool selected, Qt::LayoutDirection) {
+                                       painter.drawPixmap(place.toRect(), selected ? selectedIcon : icon);
+                                   });
         entry->setObjectName(m_setup.prefix + QStringLiteral("Tab_%1").arg(i));
         entry->setSelected(i == m_current);
         connect(entry, &QAbstractButton::clicked, this, [this, i] { setCurrentIndex(i); });

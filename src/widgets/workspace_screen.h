@@ -13,7 +13,7 @@
 #include <vector>
 
 class AppProvider;
-class FinanceNavEntry;
+class NavEntry;
 class QLabel;
 class QVBoxLayout;
 class Navigator;
@@ -52,7 +52,7 @@ public:
 
     int currentIndex() const { return m_current; }
     QWidget *currentPage() const { return m_page; }
-    FinanceNavEntry *navEntry(int index) const { return m_entries[size_t(index)]; }
+    NavEntry *navEntry(int index) const { return m_entries[size_t(index)]; }
     QString headerText() const;
     // The panel's entries in the active language, built anew on every call.
     std::vector<NavItemData> navItems() const;
@@ -83,7 +83,7 @@ private:
     TitleBar *m_titleBar;
     QWidget *m_panel;
     QLabel *m_panelTitle;
-    std::vector<FinanceNavEntry *> m_entries;
+    std::vector<NavEntry *> m_entries;
     QWidget *m_content;
     QLabel *m_headerIcon;
     QLabel *m_headerText;

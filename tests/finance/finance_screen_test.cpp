@@ -4,7 +4,7 @@
 #include "screens/finance/close_financial_period_page.h"
 #include "screens/finance/finance_screen.h"
 #include "screens/finance/general_ledger_page.h"
-#include "widgets/finance_nav_entry.h"
+#include "widgets/nav_entry.h"
 #include "widgets/title_bar.h"
 
 #include <QTest>

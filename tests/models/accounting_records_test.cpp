@@ -3,6 +3,7 @@
 #include "models/bond.h"
 #include "models/fields.h"
 #include "models/financial_period.h"
+#include "record_keys.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,6 @@
 #include <functional>
 
 namespace {
-
-std::vector<std::string> keysOf(const Json &m)
-{
-    std::vector<std::string> out;
-    for (auto it = m.begin(); it != m.end(); ++it)
-        out.push_back(it.key());
-    return out;
-}
 
 const QDateTime kStamp(QDate(2025, 5, 1), QTime(9, 30, 15, 250), Qt::LocalTime);
 

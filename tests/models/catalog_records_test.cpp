@@ -4,24 +4,17 @@
 #include "models/item.h"
 #include "models/item_unit.h"
 #include "models/unit.h"
+#include "record_keys.h"
 #include "services/database.h"
 #include "services/row_readers.h"
-#include "utils/date_time.h"
 #include "test_support.h"
+#include "utils/date_time.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-std::vector<std::string> keysOf(const Json &m)
-{
-    std::vector<std::string> out;
-    for (auto it = m.begin(); it != m.end(); ++it)
-        out.push_back(it.key());
-    return out;
-}
 
 const QDateTime kStamp(QDate(2025, 5, 1), QTime(9, 30, 15, 250), Qt::LocalTime);
 

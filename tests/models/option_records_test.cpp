@@ -9,6 +9,7 @@
 #include "models/quick_access.h"
 #include "models/sell_item.h"
 #include "models/sync_queue.h"
+#include "record_keys.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@
 #include <functional>
 
 namespace {
-
-std::vector<std::string> keysOf(const Json &m)
-{
-    std::vector<std::string> out;
-    for (auto it = m.begin(); it != m.end(); ++it)
-        out.push_back(it.key());
-    return out;
-}
 
 const QDateTime kStamp(QDate(2025, 5, 1), QTime(9, 30, 15, 250), Qt::LocalTime);
 

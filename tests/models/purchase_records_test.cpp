@@ -2,6 +2,7 @@
 #include "models/buy.h"
 #include "models/buy_item.h"
 #include "models/fields.h"
+#include "record_keys.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@
 #include <functional>
 
 namespace {
-
-std::vector<std::string> keysOf(const Json &m)
-{
-    std::vector<std::string> out;
-    for (auto it = m.begin(); it != m.end(); ++it)
-        out.push_back(it.key());
-    return out;
-}
 
 const QDateTime kStamp(QDate(2025, 5, 1), QTime(9, 30, 15, 250), Qt::LocalTime);
 const QDateTime kCreated(QDate(2025, 4, 30), QTime(18, 5, 0, 7), Qt::LocalTime);

@@ -3,10 +3,11 @@
 #include "models/row_builder.h"
 #include "models/sell.h"
 #include "models/sell_item.h"
+#include "record_keys.h"
 #include "services/database.h"
 #include "services/row_readers.h"
-#include "utils/date_time.h"
 #include "test_support.h"
+#include "utils/date_time.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@ static void PrintTo(const Sell &s, std::ostream *os) { *os << s.toMap().dump(); 
 static void PrintTo(const SellItem &l, std::ostream *os) { *os << l.toMap(l.invoiceId).dump(); }
 
 namespace {
-
-std::vector<std::string> keysOf(const Json &m)
-{
-    std::vector<std::string> out;
-    for (auto it = m.begin(); it != m.end(); ++it)
-        out.push_back(it.key());
-    return out;
-}
 
 const QDateTime kStamp(QDate(2025, 5, 1), QTime(9, 30, 15, 250), Qt::LocalTime);
 const QDateTime kCreated(QDate(2025, 4, 30), QTime(18, 5, 0, 7), Qt::LocalTime);

@@ -20,6 +20,7 @@
 #include "widgets/floating_message.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/searchable_dropdown.h"
+#include "widgets/theme.h"
 #include "widgets/unit_selection_dialog.h"
 
 #include <QCalendarWidget>
@@ -29,7 +30,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -777,6 +781,53 @@ TEST_F(BuyScreenTest, Screenshots)
         const QString copy = QDir(folder).filePath(QStringLiteral("buy_store.db"));
         QFile::remove(copy);
         m_service->database().execute("VACUUM INTO ?", Json::array({ss(copy)}));
+    }
+}
+
+// The shop's logo is tiled faintly behind the purchase only where a whole tile is free of
+// the panels: a tile the panels cut would leave stains in the strips between them, which
+// stay the plain ground colour at both screen sizes and in both languages.
+TEST_F(BuyScreenTest, TheLogoLeavesNoStainsBetweenThePanels)
+{
+    openBuy();
+    scan(QStringLiteral("serial-u-bottle"));
+    const QSize tile = QPixmap(QStringLiteral(":/assets/logo.jpg")).scaledToWidth(160, Qt::SmoothTransformation).size();
+    ASSERT_FALSE(tile.isEmpty());
+    const QRgb ground = Theme::shade(Theme::Swatch::Grey, 50).rgb();
+    QWidget *page = buy()->findChild<QWidget *>(QStringLiteral("buyContent"));
+    ASSERT_TRUE(page);
+    const auto panelsOf = [page] { return page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly); };
+    // The panels' entrance motion draws them off their places until it ends.
+    ASSERT_TRUE(eventually([&] {
+        const QList<QWidget *> panels = panelsOf();
+        return std::none_of(panels.cbegin(), panels.cend(), [](const QWidget *panel) { return panel->graphicsEffect(); });
+    }));
+    for (const QSize &size : kScreenSizes) {
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            SCOPED_TRACE(language.toStdString() + " " + std::to_string(size.width()));
+            setLanguage(language);
+            m_window->resize(size);
+            QTest::qWait(100);
+            QRegion panels;
+            for (const QWidget *child : panelsOf())
+                if (child->isVisible())
+                    panels += child->geometry();
+            ASSERT_FALSE(panels.isEmpty());
+            const QRegion strips = QRegion(page->rect()) - panels;
+            // Where a logo may show: the tiles wholly inside the strips.
+            QRegion wholeTiles;
+            for (int y = 0; y + tile.height() <= page->height(); y += tile.height())
+                for (int x = 0; x + tile.width() <= page->width(); x += tile.width())
+                    if ((QRegion(QRect(QPoint(x, y), tile)) - strips).isEmpty())
+                        wholeTiles += QRect(QPoint(x, y), tile);
+            const QImage picture = page->grab().toImage();
+            int stains = 0;
+            for (const QRect &strip : strips - wholeTiles)
+                for (int y = strip.top(); y <= strip.bottom(); ++y)
+                    for (int x = strip.left(); x <= strip.right(); ++x)
+                        stains += picture.pixel(x, y) != ground ? 1 : 0;
+            EXPECT_EQ(stains, 0);
+        }
     }
 }
 

@@ -17,8 +17,8 @@
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
-#include "widgets/finance_nav_entry.h"
 #include "widgets/job_progress.h"
+#include "widgets/nav_entry.h"
 #include "widgets/title_bar.h"
 
 #include <QFile>

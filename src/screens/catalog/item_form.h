@@ -110,6 +110,7 @@ private:
     void refreshUnitChoices(Card &card);
     void refreshCategoryChoices();
     void refreshBadge();
+    void retranslateCards();
     void syncCards();
     void focusAfter(int cardIndex);
     bool validate();

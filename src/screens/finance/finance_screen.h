@@ -11,7 +11,7 @@
 #include <vector>
 
 class AppProvider;
-class FinanceNavEntry;
+class NavEntry;
 class QLabel;
 class QVBoxLayout;
 class Router;

@@ -20,13 +20,15 @@
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/dialog_open_over.h"
 #include "widgets/entrance_effect.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
 #include "widgets/line_icons.h"
-#include "widgets/overlay_dialog.h"
+#include "widgets/logo_backdrop_page.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/searchable_dropdown.h"
+#include "widgets/summary_box.h"
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
 #include "widgets/title_bar_links.h"
@@ -38,7 +40,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -61,44 +62,6 @@ void buyConsole(const QString &text)
 {
     std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stdout);
-}
-
-// The purchase is entered over the shop's logo, tiled faintly.
-class BuyContentPage : public QWidget
-{
-public:
-    BuyContentPage() : m_logo(QStringLiteral(":/assets/logo.jpg"))
-    {
-        setObjectName(QStringLiteral("buyContent"));
-        if (!m_logo.isNull())
-            m_logo = m_logo.scaledToWidth(160, Qt::SmoothTransformation);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::shade(Swatch::Grey, 50));
-        if (m_logo.isNull())
-            return;
-        p.setOpacity(0.02);
-        p.drawTiledPixmap(rect(), m_logo);
-    }
-
-private:
-    QPixmap m_logo;
-};
-
-// Whether an overlay dialog (a child of the window) or another modal window is open.
-bool buyDialogOpenOver(const QWidget *screen)
-{
-    if (QApplication::activeModalWidget())
-        return true;
-    for (const OverlayDialog *dialog : screen->window()->findChildren<OverlayDialog *>()) {
-        if (dialog->isVisible() && !dialog->isClosed())
-            return true;
-    }
-    return false;
 }
 
 QFrame *buyDivider()
@@ -150,9 +113,12 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     , m_app(app)
     , m_router(router)
     , m_titleBar(new TitleBar(QString(), true, false, true, this))
-    , m_content(new BuyContentPage)
+    , m_content(new LogoBackdropPage(QStringLiteral("buyContent")))
     , m_table(new BuyLinesTable)
-    , m_summary(new QFrame)
+    , m_summary(new SummaryBox(QStringLiteral("buySummary"), {.background = Qt::white,
+                                                              .border = Theme::shade(Theme::Swatch::Grey, 300),
+                                                              .margins = QMargins(16, 8, 16, 8),
+                                                              .spacing = 4}))
     , m_supplierField(nullptr)
     , m_addSupplier(new QPushButton)
     , m_netLabel(new QLabel)
@@ -196,28 +162,7 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     supplierLayout->addWidget(m_addSupplier);
 
     // Summary.
-    m_summary->setObjectName(QStringLiteral("buySummary"));
-    m_summary->setStyleSheet(QStringLiteral("QFrame#buySummary { background: white; border: 1px solid %1; border-radius: 12px; }")
-                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
     const QByteArray &currency = app.currency();
-    const auto amountRow = [&](QLabel *label, QLabel *value, const char *name, bool large) {
-        value->setObjectName(QString::fromLatin1(name));
-        const QColor colour = large ? Theme::primary : Theme::shade(Swatch::Grey, 900);
-        label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent; border: none;")
-                                 .arg(large ? 18 : 14)
-                                 .arg(large ? 700 : 500)
-                                 .arg(Theme::cssColor(large ? Theme::primary : Theme::shade(Swatch::Grey, 800))));
-        value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2; background: transparent; border: none;")
-                                 .arg(large ? 20 : 14)
-                                 .arg(Theme::cssColor(colour)));
-        auto *row = new QHBoxLayout;
-        row->setSpacing(6);
-        row->addWidget(label);
-        row->addStretch(1);
-        row->addWidget(value);
-        row->addWidget(CurrencyLabel::make(currency, colour, large ? 18 : 14));
-        return row;
-    };
     m_discountField->setObjectName(QStringLiteral("discountField"));
     m_discountField->setFixedSize(150, 36);
     m_discountField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -233,17 +178,15 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     discountRow->addWidget(m_discountField);
     discountRow->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 800), 14));
     setDiscountLook(true);
-    auto *summaryLayout = new QVBoxLayout(m_summary);
-    summaryLayout->setContentsMargins(16, 8, 16, 8);
-    summaryLayout->setSpacing(4);
-    summaryLayout->addLayout(amountRow(m_netLabel, m_netValue, "netValue", false));
+    QVBoxLayout *summaryLayout = m_summary->rows();
+    m_summary->addAmountRow(m_netLabel, m_netValue, QStringLiteral("netValue"), false, currency);
     summaryLayout->addLayout(discountRow);
     m_discountNote->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     m_discountNote->setStyleSheet(m_discountNote->styleSheet() + QStringLiteral(" background: transparent; border: none;"));
     summaryLayout->addWidget(m_discountNote);
-    summaryLayout->addLayout(amountRow(m_taxLabel, m_taxValue, "taxValue", false));
+    m_summary->addAmountRow(m_taxLabel, m_taxValue, QStringLiteral("taxValue"), false, currency);
     summaryLayout->addWidget(buyDivider());
-    summaryLayout->addLayout(amountRow(m_totalLabel, m_totalValue, "totalValue", true));
+    m_summary->addAmountRow(m_totalLabel, m_totalValue, QStringLiteral("totalValue"), true, currency);
 
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(10, 10, 10, 4);
@@ -286,7 +229,7 @@ BuyScreen::~BuyScreen() = default;
 
 bool BuyScreen::isListening() const
 {
-    return m_router.isOnTop(this) && !buyDialogOpenOver(this);
+    return m_router.isOnTop(this) && !dialogOpenOver(this);
 }
 
 std::vector<Account> BuyScreen::filterSuppliers(const QString &query, const std::vector<Account> &accounts)
@@ -662,7 +605,7 @@ void BuyScreen::updateSupplier(const std::optional<Account> &supplier)
     // that the next scanned code reaches the screen.
     QPointer<BuyScreen> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || buyDialogOpenOver(self))
+        if (!self || dialogOpenOver(self))
             return;
         const QWidget *focus = QApplication::focusWidget();
         if (!focus || !self->isAncestorOf(focus))

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Router;
+class SummaryBox;
 class TitleBar;
 template<typename T> class DynamicSearchableDropdown;
 
@@ -117,7 +118,7 @@ private:
     TitleBar *m_titleBar;
     QWidget *m_content;
     BuyLinesTable *m_table;
-    QWidget *m_summary;
+    SummaryBox *m_summary;
     DynamicSearchableDropdown<Account> *m_supplierField;
     QPushButton *m_addSupplier;
     QLabel *m_netLabel;

@@ -13,6 +13,7 @@
 #include "widgets/currency_label.h"
 #include "widgets/line_icons.h"
 #include "widgets/searchable_dropdown.h"
+#include "widgets/summary_box.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
@@ -147,30 +148,11 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     customerLayout->addWidget(m_addCustomer);
 
     // Summary box.
-    auto *summary = new QFrame;
-    summary->setObjectName(QStringLiteral("summaryBox"));
+    auto *summary = new SummaryBox(QStringLiteral("summaryBox"), {.background = Theme::shade(Swatch::Grey, 50),
+                                                                  .margins = QMargins(16, 10, 16, 10),
+                                                                  .spacing = 6});
     summary->setProperty("keepClearOfAlerts", true);
-    summary->setStyleSheet(QStringLiteral("QFrame#summaryBox { background: %1; border-radius: 12px; }")
-                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 50))));
     const QByteArray &currency = app.currency();
-    const auto amountRow = [&](QLabel *label, QLabel *value, const char *name, bool large) {
-        value->setObjectName(QString::fromLatin1(name));
-        const QColor colour = large ? Theme::primary : Theme::shade(Swatch::Grey, 900);
-        label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
-                                 .arg(large ? 18 : 14)
-                                 .arg(large ? 700 : 500)
-                                 .arg(Theme::cssColor(large ? Theme::primary : Theme::shade(Swatch::Grey, 800))));
-        value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2; background: transparent;")
-                                 .arg(large ? 20 : 14)
-                                 .arg(Theme::cssColor(colour)));
-        auto *row = new QHBoxLayout;
-        row->setSpacing(6);
-        row->addWidget(label);
-        row->addStretch(1);
-        row->addWidget(value);
-        row->addWidget(CurrencyLabel::make(currency, colour, large ? 18 : 14));
-        return row;
-    };
     m_discountField->setObjectName(QStringLiteral("invoiceDiscountField"));
     m_discountField->setFixedSize(150, 40);
     m_discountField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -206,15 +188,13 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     m_discountMessage->hide();
     setDiscountLook(true);
 
-    auto *summaryLayout = new QVBoxLayout(summary);
-    summaryLayout->setContentsMargins(16, 10, 16, 10);
-    summaryLayout->setSpacing(6);
-    summaryLayout->addLayout(amountRow(m_subtotalLabel, m_subtotalValue, "subtotalValue", false));
+    QVBoxLayout *summaryLayout = summary->rows();
+    summary->addAmountRow(m_subtotalLabel, m_subtotalValue, QStringLiteral("subtotalValue"), false, currency);
     summaryLayout->addWidget(m_discountRow);
     summaryLayout->addWidget(m_discountMessage);
-    summaryLayout->addLayout(amountRow(m_taxLabel, m_taxValue, "taxValue", false));
+    summary->addAmountRow(m_taxLabel, m_taxValue, QStringLiteral("taxValue"), false, currency);
     summaryLayout->addWidget(thinDivider());
-    summaryLayout->addLayout(amountRow(m_totalLabel, m_totalValue, "totalValue", true));
+    summary->addAmountRow(m_totalLabel, m_totalValue, QStringLiteral("totalValue"), true, currency);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

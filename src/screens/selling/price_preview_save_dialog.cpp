@@ -14,6 +14,7 @@
 #include "widgets/glyphs.h"
 #include "widgets/printing_icons.h"
 #include "widgets/searchable_dropdown.h"
+#include "widgets/summary_box.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -90,25 +91,17 @@ PricePreviewSaveDialog::PricePreviewSaveDialog(AppProvider &app, const QList<Sel
     m_notes->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 4px 8px; background: white; }")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
 
-    auto *summary = new QFrame;
-    summary->setObjectName(QStringLiteral("summaryBox"));
-    summary->setStyleSheet(QStringLiteral("QFrame#summaryBox { background: %1; border-radius: 10px; }")
-                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
+    auto *summary = new SummaryBox(QStringLiteral("summaryBox"), {.background = Theme::shade(Swatch::Grey, 100),
+                                                                  .radius = 10,
+                                                                  .margins = QMargins(14, 10, 14, 10)});
     m_itemsValue->setObjectName(QStringLiteral("itemsValue"));
     m_totalValue->setObjectName(QStringLiteral("totalValue"));
     for (QLabel *l : {m_itemsLabel, m_itemsValue, m_totalLabel, m_totalValue})
         l->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; background: transparent;"));
     m_itemsValue->setText(QString::number(lines.size()));
     m_totalValue->setText(DoubleActions::toFixed(SellItemList::totalInvoice(lines), 2));
-    auto *summaryLayout = new QVBoxLayout(summary);
-    summaryLayout->setContentsMargins(14, 10, 14, 10);
-    for (auto [label, value] : {std::pair{m_itemsLabel, m_itemsValue}, std::pair{m_totalLabel, m_totalValue}}) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(label);
-        row->addStretch(1);
-        row->addWidget(value);
-        summaryLayout->addLayout(row);
-    }
+    summary->addRow(m_itemsLabel, m_itemsValue);
+    summary->addRow(m_totalLabel, m_totalValue);
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_save->setObjectName(QStringLiteral("saveButton"));

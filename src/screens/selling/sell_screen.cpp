@@ -23,9 +23,10 @@
 #include "utils/tax.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
+#include "widgets/dialog_open_over.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
-#include "widgets/overlay_dialog.h"
+#include "widgets/logo_backdrop_page.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -33,12 +34,9 @@
 #include "widgets/title_bar_links.h"
 #include "widgets/unit_selection_dialog.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
-#include <QRegion>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -51,58 +49,6 @@ using Theme::Swatch;
 namespace {
 
 const QString kSellEdit = QStringLiteral("sellEdit");
-
-// The tab's content sits over the shop's logo, tiled faintly where a whole tile is free
-// of the panels: a tile cut by them leaves rounded stains in the strips between them.
-class SellContentPage : public QWidget
-{
-public:
-    SellContentPage() : m_logo(QStringLiteral(":/assets/logo.jpg"))
-    {
-        setObjectName(QStringLiteral("sellContent"));
-        if (!m_logo.isNull())
-            m_logo = m_logo.scaledToWidth(160, Qt::SmoothTransformation);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::shade(Swatch::Grey, 50));
-        if (m_logo.isNull())
-            return;
-        QRegion free(rect());
-        for (const QObject *child : children()) {
-            if (const auto *widget = qobject_cast<const QWidget *>(child); widget && widget->isVisible())
-                free -= widget->geometry();
-        }
-        p.setOpacity(0.02);
-        const QSize tile = m_logo.deviceIndependentSize().toSize();
-        for (int y = 0; y + tile.height() <= height(); y += tile.height()) {
-            for (int x = 0; x + tile.width() <= width(); x += tile.width()) {
-                const QRect place(QPoint(x, y), tile);
-                if ((QRegion(place) - free).isEmpty())
-                    p.drawPixmap(place.topLeft(), m_logo);
-            }
-        }
-    }
-
-private:
-    QPixmap m_logo;
-};
-
-// Whether an overlay dialog (a child of the window) or another modal window is open.
-bool dialogOpenOver(const QWidget *screen)
-{
-    if (QApplication::activeModalWidget())
-        return true;
-    const QWidget *window = screen->window();
-    for (const OverlayDialog *dialog : window->findChildren<OverlayDialog *>()) {
-        if (dialog->isVisible() && !dialog->isClosed())
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -118,7 +64,7 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     , m_noTabPage(new QWidget)
     , m_noTabTitle(new QLabel)
     , m_noTabText(new QLabel)
-    , m_contentPage(new SellContentPage)
+    , m_contentPage(new LogoBackdropPage(QStringLiteral("sellContent")))
     , m_split(new QSplitter(Qt::Horizontal))
     , m_invoiceArea(nullptr)
     , m_linesTable(new InvoiceLinesTable)
@@ -501,6 +447,18 @@ void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
 
 // --- Line edits ---------------------------------------------------------------------
 
+void SellScreen::editActiveLine(quint64 key,
+                                const std::function<void(SellTab &edited, qsizetype at, const SellItem &line)> &change)
+{
+    const auto found = activeLine(key);
+    if (!found)
+        return;
+    const auto [current, at] = *found;
+    SellTab edited = *current;
+    change(edited, at, current->sellItems()[at]);
+    m_tabs.updateActiveTabItems(edited.sellItems());
+}
+
 void SellScreen::changeItemQuantity(quint64 key)
 {
     const auto found = activeLine(key);
@@ -520,13 +478,7 @@ void SellScreen::changeItemQuantity(quint64 key)
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
             if (!(value > 0))
                 return;
-            const auto found = activeLine(key);
-            if (!found)
-                return;
-            const auto [current, at] = *found;
-            SellTab edited = *current;
-            edited.updateQuantity(at, value);
-            m_tabs.updateActiveTabItems(edited.sellItems());
+            editActiveLine(key, [value](SellTab &edited, qsizetype at, const SellItem &) { edited.updateQuantity(at, value); });
         });
         dialog->open();
     } catch (const std::exception &) {
@@ -555,21 +507,16 @@ void SellScreen::changeItemPrice(quint64 key)
         connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
             if (value < 0)
                 return;
-            const auto found = activeLine(key);
-            if (!found)
-                return;
-            const auto [current, at] = *found;
-            const SellItem old = current->sellItems()[at];
-            double rate = old.taxPerc();
-            // A line whose price is 0 has lost its rate: its item's rate holds.
-            if (!(old.price > 0)) {
-                if (auto item = m_app.databaseService().itemHelper().findItemById(old.item))
-                    rate = item->taxPerc;
-            }
-            const auto [net, tax] = splitTaxInclusive(value, rate);
-            SellTab edited = *current;
-            edited.updateItem(at, old.copyWith(std::nullopt, net, tax));
-            m_tabs.updateActiveTabItems(edited.sellItems());
+            editActiveLine(key, [this, value](SellTab &edited, qsizetype at, const SellItem &old) {
+                double rate = old.taxPerc();
+                // A line whose price is 0 has lost its rate: its item's rate holds.
+                if (!(old.price > 0)) {
+                    if (auto item = m_app.databaseService().itemHelper().findItemById(old.item))
+                        rate = item->taxPerc;
+                }
+                const auto [net, tax] = splitTaxInclusive(value, rate);
+                edited.updateItem(at, old.copyWith(std::nullopt, net, tax));
+            });
         });
         dialog->open();
     } catch (const std::exception &) {
@@ -600,21 +547,15 @@ void SellScreen::changeItemDiscount(quint64 key)
         }
         auto *dialog = new ItemDiscountDialog(line, unit, window());
         connect(dialog, &ItemDiscountDialog::applied, this, [this, key, unit](double withTax) {
-            const auto found = activeLine(key);
-            if (!found)
-                return;
-            const auto [current, at] = *found;
-            const SellItem old = current->sellItems()[at];
-            const double t = old.taxPerc();
-            const double taxPart = splitTaxInclusive(withTax, t).second;
             try {
-                SellItem discounted = old.copyWith(withTax - taxPart);
-                // The line keeps the variation whose minimum allowed the discount.
-                if (!discounted.itemUnit)
-                    discounted.itemUnit = unit;
-                SellTab edited = *current;
-                edited.updateItem(at, discounted);
-                m_tabs.updateActiveTabItems(edited.sellItems());
+                editActiveLine(key, [withTax, &unit](SellTab &edited, qsizetype at, const SellItem &old) {
+                    const double taxPart = splitTaxInclusive(withTax, old.taxPerc()).second;
+                    SellItem discounted = old.copyWith(withTax - taxPart);
+                    // The line keeps the variation whose minimum allowed the discount.
+                    if (!discounted.itemUnit)
+                        discounted.itemUnit = unit;
+                    edited.updateItem(at, discounted);
+                });
             } catch (const std::exception &) {
                 showErrorSnackBar(S::t("Failed to apply discount", "تعذر تطبيق الخصم"));
             }

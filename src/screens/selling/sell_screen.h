@@ -22,6 +22,7 @@ class QStackedWidget;
 class QSplitter;
 class Router;
 class SellTab;
+struct SellItem;
 class SellTabBar;
 class SellTabsProvider;
 class TitleBar;
@@ -120,6 +121,9 @@ private:
     bool mayEdit() const;
     // The active tab and the place in it of the line with this key, or none.
     std::optional<std::pair<const SellTab *, qsizetype>> activeLine(quint64 key) const;
+    // Edits the line with this key, if the active tab still holds it: `change` edits a copy
+    // of the tab (the line at `at`, as it stood, given), and the copy's lines replace the tab's.
+    void editActiveLine(quint64 key, const std::function<void(SellTab &edited, qsizetype at, const SellItem &line)> &change);
     void focusCheckoutBar();
 
     AppProvider &m_app;

@@ -6,10 +6,10 @@
 #include "screens/router.h"
 #include "screens/settings/quick_amounts_page.h"
 #include "screens/settings/screen_layout_page.h"
-#include "screens/settings/settings_nav_item.h"
 #include "widgets/entrance_effect.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/shadow_card.h"
+#include "widgets/nav_entry.h"
 #include "widgets/shell_icons.h"
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
@@ -139,7 +139,14 @@ QWidget *SettingsScreen::buildSidePanel()
     layout->setSpacing(2);
     layout->addLayout(header);
     for (int i = 0; i < kTabCount; ++i) {
-        auto *item = new SettingsNavItem(kTabs[i].icon, panel);
+        const ShellIcon icon = kTabs[i].icon;
+        auto *item = new NavEntry(
+            NavEntry::sidePanelLook(),
+            [icon](QPainter &painter, const QRectF &place, bool selected, Qt::LayoutDirection direction) {
+                ShellIcons::paint(painter, place, icon, selected ? Theme::shade(Theme::Swatch::Blue, 700) : Theme::primary,
+                                  selected, direction);
+            },
+            panel);
         item->setObjectName(QStringLiteral("settingsTab_") + QLatin1String(kTabs[i].id));
         connect(item, &QAbstractButton::clicked, this, [this, i] { setCurrentIndex(i); });
         layout->addWidget(item);

@@ -8,7 +8,7 @@ class AppProvider;
 class QLabel;
 class QStackedWidget;
 class Router;
-class SettingsNavItem;
+class NavEntry;
 class TitleBar;
 
 // The screen of route "/settings": seven tabs chosen from a side panel (device
@@ -43,7 +43,7 @@ private:
     QWidget *m_contentPanel;
     QLabel *m_sideIcon;
     QLabel *m_sideTitle;
-    QList<SettingsNavItem *> m_navItems;
+    QList<NavEntry *> m_navItems;
     QLabel *m_headerIcon;
     QLabel *m_headerTitle;
     QStackedWidget *m_pages;

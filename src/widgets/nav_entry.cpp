@@ -1,4 +1,4 @@
-#include "widgets/finance_nav_entry.h"
+#include "widgets/nav_entry.h"
 
 #include "widgets/theme.h"
 
@@ -7,10 +7,38 @@
 
 using Theme::Swatch;
 
-FinanceNavEntry::FinanceNavEntry(const QPixmap &icon, const QPixmap &selectedIcon, QWidget *parent)
+NavEntry::Look NavEntry::sidePanelLook()
+{
+    return {.size = QSize(240, 52),
+            .inset = 8,
+            .outlined = false,
+            .fontPx = 15,
+            .text = Theme::shade(Swatch::Grey, 800),
+            .selectedText = Theme::shade(Swatch::Blue, 800),
+            .iconGap = 14,
+            .endRoom = 20,
+            .barAfterTitle = false,
+            .bar = Theme::primary};
+}
+
+NavEntry::Look NavEntry::workspaceLook()
+{
+    return {.size = QSize(260, 50),
+            .inset = 10,
+            .outlined = true,
+            .fontPx = 14,
+            .text = Theme::primary,
+            .selectedText = Theme::shade(Swatch::Blue, 700),
+            .iconGap = 12,
+            .endRoom = 26,
+            .barAfterTitle = true,
+            .bar = Theme::shade(Swatch::Blue, 700)};
+}
+
+NavEntry::NavEntry(const Look &look, IconPainter icon, QWidget *parent)
     : QAbstractButton(parent)
-    , m_icon(icon)
-    , m_selectedIcon(selectedIcon)
+    , m_look(look)
+    , m_icon(std::move(icon))
     , m_animation(new QVariantAnimation(this))
 {
     setCursor(Qt::PointingHandCursor);
@@ -24,7 +52,7 @@ FinanceNavEntry::FinanceNavEntry(const QPixmap &icon, const QPixmap &selectedIco
     });
 }
 
-void FinanceNavEntry::setSelected(bool selected)
+void NavEntry::setSelected(bool selected)
 {
     if (selected == m_selected)
         return;
@@ -35,54 +63,55 @@ void FinanceNavEntry::setSelected(bool selected)
     m_animation->start();
 }
 
-QSize FinanceNavEntry::sizeHint() const
-{
-    return {260, 50};
-}
-
-void FinanceNavEntry::paintEvent(QPaintEvent *)
+void NavEntry::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(10, 3, -10, -3);
+    const QRectF area = QRectF(rect()).adjusted(m_look.inset, 3, -m_look.inset, -3);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QColor blue = Theme::shade(Swatch::Blue, 700);
 
     QColor fill = Theme::shade(Swatch::Blue, 50);
     fill.setAlphaF(m_highlight);
     QColor border = Theme::shade(Swatch::Blue, 200);
     border.setAlphaF(m_highlight);
+    QColor bar = m_look.bar;
+    bar.setAlphaF(m_highlight);
     if (underMouse() && !m_selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::shade(Swatch::Grey, 100));
     } else {
-        painter.setPen(m_highlight > 0 ? QPen(border, 1) : Qt::NoPen);
+        painter.setPen(m_look.outlined && m_highlight > 0 ? QPen(border, 1) : QPen(Qt::NoPen));
         painter.setBrush(fill);
     }
     painter.drawRoundedRect(area, 12, 12);
+    if (m_highlight > 0 && !m_look.barAfterTitle) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(bar);
+        const qreal barHeight = area.height() * 0.5;
+        const QRectF barRect(rtl ? area.left() + 6 : area.right() - 10, area.center().y() - barHeight / 2, 4, barHeight);
+        painter.drawRoundedRect(barRect, 2, 2);
+    }
 
     const qreal iconSize = 22;
     const QRectF iconRect(rtl ? area.right() - 14 - iconSize : area.left() + 14, area.center().y() - iconSize / 2,
                           iconSize, iconSize);
-    painter.drawPixmap(iconRect.toRect(), m_selected ? m_selectedIcon : m_icon);
+    if (m_icon)
+        m_icon(painter, iconRect, m_selected, layoutDirection());
 
     QFont font = this->font();
-    font.setPixelSize(14);
+    font.setPixelSize(m_look.fontPx);
     font.setWeight(m_selected ? QFont::Bold : QFont::Normal);
     painter.setFont(font);
-    painter.setPen(m_selected ? blue : Theme::primary);
-    const qreal start = 14 + iconSize + 12;
-    const qreal room = area.width() - start - 26;
+    painter.setPen(m_selected ? m_look.selectedText : m_look.text);
+    const qreal start = 14 + iconSize + m_look.iconGap;
+    const qreal room = area.width() - start - m_look.endRoom;
     const QString label = QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(room));
-    const qreal textWidth = QFontMetrics(font).horizontalAdvance(label);
     const QRectF textRect = rtl ? QRectF(area.right() - start - room, area.top(), room, area.height())
                                 : QRectF(area.left() + start, area.top(), room, area.height());
     painter.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, label);
 
-    if (m_highlight > 0) {
-        // The marker stands just after the label.
-        QColor bar = blue;
-        bar.setAlphaF(m_highlight);
+    if (m_highlight > 0 && m_look.barAfterTitle) {
+        const qreal textWidth = QFontMetrics(font).horizontalAdvance(label);
         painter.setPen(Qt::NoPen);
         painter.setBrush(bar);
         const qreal barHeight = 18;
