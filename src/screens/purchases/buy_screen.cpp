@@ -633,7 +633,7 @@ AccountForm *BuyScreen::addSupplier()
             return;
         QPointer<BuyScreen> self(this);
         QTimer::singleShot(0, this, [self] {
-            if (self && !buyDialogOpenOver(self))
+            if (self && !dialogOpenOver(self))
                 self->focusActionBar();
         });
     });
