@@ -33,7 +33,6 @@
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 
-
 namespace {
 QString idOf(const std::optional<QString> &id)
 {
@@ -83,7 +82,9 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
     service->setupListeners();
     service->initDevice();
     // Typed balances of a store made before they were vouchers become vouchers, once.
-    OpeningBalances::convertStoredParts(*service);
+    OpeningBalances::convertStoredParts({*service->m_db, *service->m_atomically, *service->m_chart,
+                                         *service->m_counters, *service->m_state, *service->m_accountHelper,
+                                         *service->m_bondHelper, *service->m_stockMovementHelper, *service->m_sync});
     // Refunds of a store made before they carried where their money came from, once.
     RefundSplits::convertStoredRows(*service);
     return service;
@@ -91,22 +92,29 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
 
 void DatabaseService::initializeHelpers()
 {
+    // Each helper is given the parts it uses; one that another uses is made first.
     Database &db = *m_db;
-    m_accountHelper = std::make_unique<AccountHelper>(db, *this);
-    m_bondHelper = std::make_unique<BondHelper>(db, *this);
-    m_userHelper = std::make_unique<UserHelper>(db, *this);
-    m_itemHelper = std::make_unique<ItemHelper>(db, *this);
-    m_categoryHelper = std::make_unique<CategoryHelper>(db, *this);
-    m_salesHelper = std::make_unique<SalesHelper>(db, *this);
-    m_purchaseHelper = std::make_unique<PurchaseHelper>(db, *this);
-    m_sessionHelper = std::make_unique<SessionHelper>(db, *this);
-    m_deviceHelper = std::make_unique<DeviceHelper>(db, *this);
-    m_financialPeriodHelper = std::make_unique<FinancialPeriodHelper>(db, *this);
-    m_stockMovementHelper = std::make_unique<StockMovementHelper>(db, *this);
-    m_unitHelper = std::make_unique<UnitHelper>(db, *this);
-    m_posPrinterHelper = std::make_unique<PosPrinterHelper>(db, *this);
+    DatabaseListener &l = m_listener;
+    const Atomically &atomic = *m_atomically;
+    m_deviceHelper = std::make_unique<DeviceHelper>(db, l, *m_state);
+    m_unitHelper = std::make_unique<UnitHelper>(db, l);
+    m_categoryHelper = std::make_unique<CategoryHelper>(db, l, atomic);
+    m_stockAlertHelper = std::make_unique<StockAlertHelper>(db, *m_alerts);
+    m_posPrinterHelper = std::make_unique<PosPrinterHelper>(db, *m_state);
+    m_userHelper = std::make_unique<UserHelper>(db, l, *m_state, *m_alerts, atomic);
+    m_sessionHelper = std::make_unique<SessionHelper>(db, l, *m_userHelper);
+    m_stockMovementHelper = std::make_unique<StockMovementHelper>(db, l);
+    m_itemHelper = std::make_unique<ItemHelper>(db, l, *m_state, *m_stockMovementHelper);
+    m_bondHelper = std::make_unique<BondHelper>(db, l, *m_chart, *m_counters, atomic, *m_deviceHelper);
+    m_accountHelper = std::make_unique<AccountHelper>(db, l, *m_chart, atomic, *m_counters, *m_state, *m_bondHelper,
+                                                      [this] { applicationStarted(); });
+    m_financialPeriodHelper = std::make_unique<FinancialPeriodHelper>(db, l, *m_chart, atomic, *m_state,
+                                                                      *m_deviceHelper, *m_userHelper, *m_bondHelper);
+    m_salesHelper = std::make_unique<SalesHelper>(db, l, *m_chart, *m_counters, atomic, *m_state, *m_alerts,
+                                                  *m_itemHelper, *m_stockMovementHelper, *m_bondHelper);
+    m_purchaseHelper = std::make_unique<PurchaseHelper>(db, l, *m_chart, *m_counters, atomic, *m_alerts,
+                                                        *m_itemHelper, *m_stockMovementHelper, *m_bondHelper);
     m_pricePreviewHelper = std::make_unique<PricePreviewHelper>(db);
-    m_stockAlertHelper = std::make_unique<StockAlertHelper>(db, *this);
 }
 
 void DatabaseService::setupListeners()
@@ -167,8 +175,7 @@ void DatabaseService::initDevice()
 
 void DatabaseService::reloadDeviceRow()
 {
-    m_state->setDevice(m_deviceHelper->getDevice());
-    Q_EMIT m_state->deviceChanged();
+    m_deviceHelper->reloadCachedDevice();
 }
 
 void DatabaseService::applicationStarted()
@@ -205,8 +212,7 @@ void DatabaseService::setUser(const std::optional<User> &user)
 
 void DatabaseService::reloadPrinters()
 {
-    m_state->setPrinters(m_posPrinterHelper->getAvailablePrinters());
-    Q_EMIT m_state->printersChanged();
+    m_posPrinterHelper->reloadPrinters();
 }
 
 void DatabaseService::reloadCaches()

@@ -2,11 +2,15 @@
 
 #include "models/fields.h"
 #include "models/stock_movement.h"
-#include "services/database_service.h"
+#include "services/account_chart.h"
+#include "services/atomically.h"
+#include "services/database.h"
+#include "services/document_counters.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
 #include "utils/bson_id.h"
@@ -16,7 +20,6 @@
 #include <QHash>
 #include <stdexcept>
 
-using DocumentSupport::console;
 using DocumentSupport::forEachIdChunk;
 using DocumentSupport::textOf;
 
@@ -24,7 +27,7 @@ using DocumentSupport::textOf;
 
 const Account *PurchaseHelper::getAccountByNo(const QString &accountNo) const
 {
-    return m_service.accountByNo(accountNo);
+    return m_chart.accountByNo(accountNo);
 }
 
 const Account *PurchaseHelper::purchaseReturnsAccount() const
@@ -40,7 +43,7 @@ std::vector<PurchaseHelper::LineStock> PurchaseHelper::stockOfLines(const QList<
     for (const BuyItem &line : lines)
         if (!itemIds.contains(line.item))
             itemIds.append(line.item);
-    ItemHelper &items = m_service.itemHelper();
+    ItemHelper &items = m_items;
     const QHash<QString, QString> primary = items.primaryUnitIds(itemIds);
 
     // A line of an item without a row counts with its unit's factor too.
@@ -134,7 +137,7 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
         }
         const double base = line.qty * stock[size_t(i)].factor;
         // A line of an item without a row changes no row, and its movement is refused.
-        m_service.itemHelper().addToStock(line.item, incoming ? base : -base);
+        m_items.addToStock(line.item, incoming ? base : -base);
 
         StockMovement movement;
         movement.itemUnit = line.item;
@@ -145,7 +148,7 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
         movement.notes = notes;
         movement.user = user;
         movement.createdAt = createdAt;
-        m_service.stockMovementHelper().createDocumentMovement(movement, stock[size_t(i)].hasItem);
+        m_movements.createDocumentMovement(movement, stock[size_t(i)].hasItem);
     }
 }
 
@@ -161,8 +164,8 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
 
     std::optional<Buy> stored;
     QStringList missing;
-    m_service.atomically([&] {
-        const QString invoiceNo = m_service.getCurrentBuyNo();
+    m_atomically([&] {
+        const QString invoiceNo = m_counters.getCurrentBuyNo();
         Buy header = purchase;
         header.items.clear();
         header.id = purchase.id.value_or(BsonId::generate());
@@ -184,7 +187,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
             throw std::runtime_error("The stored purchase " + invoiceNo.toStdString() + " could not be read back");
         }
         RowWriters::insertPurchase(m_db, header);
-        m_service.increaseBuy();
+        m_counters.increaseBuy();
         Buy result = header;
         result.createdAt = *createdAt;
         result.lastModified = RowWriters::storedDate(header.lastModified).value_or(header.lastModified);
@@ -194,7 +197,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
                    &result.items);
 
         createPurchaseAccountingEntries(result, missing);
-        DatabaseListener::fire(m_service.listener().onPurchaseCreated, result);
+        DatabaseListener::fire(m_listener.onPurchaseCreated, result);
         stored = std::move(result);
     });
     warnMissingAccounts(missing, stored->invoiceNo);
