@@ -6,6 +6,7 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
+#include "services/helpers/document_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
@@ -20,8 +21,14 @@
 #include <QHash>
 #include <stdexcept>
 
-using DocumentSupport::forEachIdChunk;
-using DocumentSupport::textOf;
+
+namespace {
+using PurchaseRows = DocumentRows<Buy, BuyItem>;
+// Each document's lines in the order its own "invoiceId = ?" query gives.
+const PurchaseRows::Table kPurchaseRows{"purchases",         "purchases_items",           "purchase",
+                                        "purchase line",     " ORDER BY invoiceId, rowid", &RowReaders::buy,
+                                        &RowReaders::buyItem};
+} // namespace
 
 // --- Look-ups -------------------------------------------------------------------------
 
@@ -216,65 +223,17 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
 
 std::vector<Buy> PurchaseHelper::findPurchaseDocuments(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Buy> purchases;
-    auto st = m_db.prepare(Query::select("purchases", filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        if (std::optional<Buy> purchase = RowReaders::readOrSkip(st, "purchase", &RowReaders::buy))
-            purchases.push_back(std::move(*purchase));
-    }
-    return purchases;
+    return PurchaseRows(m_db, kPurchaseRows).documents(filter, options);
 }
 
 QHash<QString, int> PurchaseHelper::countPurchaseLines(const QStringList &ids) const
 {
-    QHash<QString, int> counts;
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT invoiceId, COUNT(*) FROM purchases_items WHERE invoiceId IN (" + marks
-                               + ") GROUP BY invoiceId");
-        st.bindAll(args);
-        while (st.step())
-            counts.insert(st.text(0), int(st.integer(1)));
-    });
-    return counts;
+    return PurchaseRows(m_db, kPurchaseRows).lineCounts(ids);
 }
 
 std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Buy> purchases = findPurchaseDocuments(filter, options);
-    attachLines(purchases);
-    return purchases;
-}
-
-void PurchaseHelper::attachLines(std::vector<Buy> &documents) const
-{
-    QHash<QString, size_t> byId;
-    QStringList ids;
-    for (size_t i = 0; i < documents.size(); ++i) {
-        const QString id = documents[i].id.value_or(QString());
-        if (!byId.contains(id)) {
-            byId.insert(id, i);
-            ids.append(id);
-        }
-    }
-    // Each document's lines come in the order its own "invoiceId = ?" query gives.
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT * FROM purchases_items WHERE invoiceId IN (" + marks
-                               + ") ORDER BY invoiceId, rowid");
-        st.bindAll(args);
-        int invoiceColumn = -1;
-        for (int c = 0; c < st.columnCount(); ++c) {
-            if (std::string_view(st.columnName(c)) == "invoiceId")
-                invoiceColumn = c;
-        }
-        while (st.step()) {
-            const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
-            if (it == byId.cend())
-                continue;
-            if (std::optional<BuyItem> line = RowReaders::readOrSkip(st, "purchase line", &RowReaders::buyItem))
-                documents[*it].items.append(std::move(*line));
-        }
-    });
+    return PurchaseRows(m_db, kPurchaseRows).find(filter, options);
 }
 
 int PurchaseHelper::countPurchases(const Filter &filter) const

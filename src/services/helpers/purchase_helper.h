@@ -126,7 +126,6 @@ private:
     void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming, const QString &reference,
                     const QString &notes, const QString &user, const QDateTime &createdAt,
                     QList<BuyItem> *stored = nullptr);
-    void attachLines(std::vector<Buy> &documents) const;
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing);

@@ -9,6 +9,7 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
+#include "services/helpers/document_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
@@ -31,7 +32,12 @@
 using DocumentSupport::forEachIdChunk;
 using DocumentSupport::PaymentFit;
 using DocumentSupport::paymentFit;
-using DocumentSupport::textOf;
+
+namespace {
+using SaleRows = DocumentRows<Sell, SellItem>;
+const SaleRows::Table kSaleRows{"sales",     "sales_items",     "sale", "sale line", "", &RowReaders::sell,
+                                &RowReaders::sellItem};
+} // namespace
 
 namespace {
 
@@ -378,62 +384,18 @@ std::optional<Sell> SalesHelper::findSale(const QString &id) const
 
 std::vector<Sell> SalesHelper::findSaleDocuments(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Sell> sales;
-    auto st = m_db.prepare(Query::select("sales", filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        if (std::optional<Sell> sale = RowReaders::readOrSkip(st, "sale", &RowReaders::sell))
-            sales.push_back(std::move(*sale));
-    }
-    return sales;
+    return SaleRows(m_db, kSaleRows).documents(filter, options);
 }
 
 QHash<QString, int> SalesHelper::countSaleLines(const QStringList &ids) const
 {
-    QHash<QString, int> counts;
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT invoiceId, COUNT(*) FROM sales_items WHERE invoiceId IN (" + marks
-                               + ") GROUP BY invoiceId");
-        st.bindAll(args);
-        while (st.step())
-            counts.insert(st.text(0), int(st.integer(1)));
-    });
-    return counts;
+    return SaleRows(m_db, kSaleRows).lineCounts(ids);
 }
 
 std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Sell> sales = findSaleDocuments(filter, options);
-    if (sales.empty())
-        return sales;
-
-    QHash<QString, size_t> byId;
-    QStringList ids;
-    for (size_t i = 0; i < sales.size(); ++i) {
-        const QString id = sales[i].id.value_or(QString());
-        if (!byId.contains(id)) {
-            byId.insert(id, i);
-            ids.append(id);
-        }
-    }
-    // The lines of every listed document at once; each document's lines come in
-    // the order its own "invoiceId = ?" query would give.
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT * FROM sales_items WHERE invoiceId IN (" + marks + ")");
-        st.bindAll(args);
-        int invoiceColumn = -1;
-        for (int c = 0; c < st.columnCount(); ++c)
-            if (std::string_view(st.columnName(c)) == "invoiceId")
-                invoiceColumn = c;
-        while (st.step()) {
-            const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
-            if (it == byId.cend())
-                continue;
-            if (std::optional<SellItem> line = RowReaders::readOrSkip(st, "sale line", &RowReaders::sellItem))
-                sales[*it].items.append(std::move(*line));
-        }
-    });
-    return sales;
+    // Each document's lines come in the order its own "invoiceId = ?" query would give.
+    return SaleRows(m_db, kSaleRows).find(filter, options);
 }
 
 int SalesHelper::countSales(const Filter &filter) const
