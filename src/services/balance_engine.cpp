@@ -1,7 +1,7 @@
 #include "services/balance_engine.h"
 
+#include "services/account_chart.h"
 #include "services/database.h"
-#include "services/database_service.h"
 #include "services/models/replaced_rows.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
@@ -190,7 +190,7 @@ void BalanceEngine::warnOfUncounted(Database &db)
                      id.c_str(), price.c_str());
 }
 
-BalanceEngine::BalanceEngine(Database &db) : BalanceEngine(db, DatabaseService::readAccounts(db)) {}
+BalanceEngine::BalanceEngine(Database &db) : BalanceEngine(db, AccountChart::readAccounts(db)) {}
 
 BalanceEngine::BalanceEngine(Database &db, std::vector<Account> chart) : m_db(db), m_chart(std::move(chart))
 {

@@ -24,9 +24,9 @@ std::string importTime()
 
 } // namespace
 
-CatalogImport::CatalogImport(Database &db, const ImportService::Queue &queue, const ItemHelper &items,
+CatalogImport::CatalogImport(Database &db, const ImportQueue &queue, const ItemHelper &items,
                              ConflictResolution resolution, const QString &supportDir,
-                             ImportService::Progress *progress)
+                             ImportProgress *progress)
     : m_db(db), m_writer(db), m_queue(queue), m_itemHelper(items), m_resolution(resolution), m_supportDir(supportDir),
       m_progress(progress)
 {

@@ -3,7 +3,7 @@
 #include "models/import_result.h"
 #include "services/catalog_row_writer.h"
 #include "services/catalog_rows.h"
-#include "services/import_service.h"
+#include "services/import_parts.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,8 +24,8 @@ class ItemHelper;
 class CatalogImport
 {
 public:
-    CatalogImport(Database &db, const ImportService::Queue &queue, const ItemHelper &items,
-                  ConflictResolution resolution, const QString &supportDir, ImportService::Progress *progress);
+    CatalogImport(Database &db, const ImportQueue &queue, const ItemHelper &items, ConflictResolution resolution,
+                  const QString &supportDir, ImportProgress *progress);
 
     // Imports the file's "tables". Throws the type error of an ill-formed "tables" before
     // anything is written, ImportBroken or a database error that ended the transaction
@@ -79,11 +79,11 @@ private:
 
     Database &m_db;
     CatalogRowWriter m_writer;
-    const ImportService::Queue &m_queue;
+    const ImportQueue &m_queue;
     const ItemHelper &m_itemHelper;
     ConflictResolution m_resolution;
     QString m_supportDir;
-    ImportService::Progress *m_progress;
+    ImportProgress *m_progress;
     IdMap m_unitMap, m_categoryMap, m_itemMap, m_itemUnitMap;
     std::unordered_set<std::string> m_importedItems;
     // Top-level "item_units" by their id in the file: the item they name in the file.

@@ -5,17 +5,18 @@
 #include "models/pos_printer.h"
 #include "models/session.h"
 #include "models/user.h"
+#include "services/account_chart.h"
+#include "services/atomically.h"
 #include "services/database.h"
+#include "services/document_counters.h"
 #include "services/listeners/database_listener.h"
+#include "services/shop_state.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 class LocalShared;
@@ -40,9 +41,10 @@ class PricePreviewHelper;
 class StockAlertHelper;
 
 // The single access point of the local store: opens the database, owns the record
-// helpers, the sync service, the change listener and the alert stack, and keeps
-// in memory the device record, the open shift, the signed-in user, the logo, the
-// printers and the chart of accounts. Everything runs on the interface thread.
+// helpers, the sync service, the change listener, the alert stack, the in-memory shop
+// state (device record, open shift, signed-in user, logo, printers) and chart of
+// accounts, builds each helper with the parts it uses and hands them out.
+// Everything runs on the interface thread.
 class DatabaseService : public QObject
 {
     Q_OBJECT
@@ -59,15 +61,15 @@ public:
     LocalShared *settings() const { return m_settings; }
 
     // Cached state.
-    const std::optional<Device> &device() const { return m_device; }
-    const std::optional<Session> &session() const { return m_session; }
-    const std::optional<User> &user() const { return m_user; }
-    const std::optional<QByteArray> &logo() const { return m_logo; }
-    const std::vector<PosPrinter> &printers() const { return m_printers; }
-    const std::vector<Account> &accounts() const { return m_accounts; }
+    const std::optional<Device> &device() const { return m_state->device(); }
+    const std::optional<Session> &session() const { return m_state->session(); }
+    const std::optional<User> &user() const { return m_state->user(); }
+    const std::optional<QByteArray> &logo() const { return m_state->logo(); }
+    const std::vector<PosPrinter> &printers() const { return m_state->printers(); }
+    const std::vector<Account> &accounts() const { return m_chart->accounts(); }
     // Look-ups in the cached chart without scanning it.
-    const Account *accountById(const QString &id) const;
-    const Account *accountByNo(const QString &accountNo) const;
+    const Account *accountById(const QString &id) const { return m_chart->accountById(id); }
+    const Account *accountByNo(const QString &accountNo) const { return m_chart->accountByNo(accountNo); }
 
     // (Re)loads the device record and what depends on it (logo, channels, caches).
     void initDevice();
@@ -78,35 +80,36 @@ public:
     // Sets the signed-in user (none signs out); opens a shift when none is open.
     void setUser(const std::optional<User> &user);
 
-    // Next document numbers as nine digits (after 999999999 comes 000000001); never
-    // a number already stored in the document's table. Throw std::runtime_error
-    // without a device record or with a counter that is not a decimal number.
-    QString getCurrentSellNo() const;
-    QString getCurrentBuyNo() const;
-    QString getCurrentBondNo() const;
-    // Store the next number as the device's current one, and the cached device record
-    // takes it (the row is not read again).
-    void increaseSell();
-    void increaseBuy();
-    void increaseBond();
+    // Next document numbers (see DocumentCounters).
+    QString getCurrentSellNo() const { return m_counters->getCurrentSellNo(); }
+    QString getCurrentBuyNo() const { return m_counters->getCurrentBuyNo(); }
+    QString getCurrentBondNo() const { return m_counters->getCurrentBondNo(); }
+    void increaseSell() { m_counters->increaseSell(); }
+    void increaseBuy() { m_counters->increaseBuy(); }
+    void increaseBond() { m_counters->increaseBond(); }
 
     // Move an amount into (debit) or out of (credit) an account and its ancestors.
-    void balanceTo(const QString &accountId, double amount);
-    void balanceFrom(const QString &accountId, double amount);
+    void balanceTo(const QString &accountId, double amount) { m_chart->balanceTo(accountId, amount); }
+    void balanceFrom(const QString &accountId, double amount) { m_chart->balanceFrom(accountId, amount); }
 
     // Runs fn as one transaction. On any failure nothing is stored, the in-memory
     // caches are reloaded from the store and the error is rethrown.
-    void atomically(const std::function<void()> &fn);
+    void atomically(const std::function<void()> &fn) { (*m_atomically)(fn); }
 
     // Cache maintenance for the helpers.
-    void reloadAccounts();
-    // The chart as the cache holds it, read from `db` (any connection, any thread):
-    // an unreadable balance or credit limit reads as 0, an unreadable account is left out.
-    static std::vector<Account> readAccounts(Database &db);
-    void replaceCachedAccount(const Account &account);
-    void removeCachedAccount(const QString &id);
+    void reloadAccounts() { m_chart->reload(); }
+    // The chart as the cache holds it, read from `db` (any connection, any thread).
+    static std::vector<Account> readAccounts(Database &db) { return AccountChart::readAccounts(db); }
+    void replaceCachedAccount(const Account &account) { m_chart->replaceCachedAccount(account); }
+    void removeCachedAccount(const QString &id) { m_chart->removeCachedAccount(id); }
     void reloadPrinters();
     void reloadDeviceRow();
+
+    // The parts the helpers are built with.
+    ShopState &shopState() const { return *m_state; }
+    AccountChart &accountChart() const { return *m_chart; }
+    DocumentCounters &documentCounters() const { return *m_counters; }
+    const Atomically &atomicWrites() const { return *m_atomically; }
 
     DatabaseListener &listener() { return m_listener; }
     SyncService &syncService() const { return *m_sync; }
@@ -139,29 +142,15 @@ private:
     DatabaseService(LocalShared *settings, std::unique_ptr<Database> db);
     void initializeHelpers();
     void setupListeners();
-    void loadLogo();
-    void reindexAccounts();
-    void walk(const QString &accountId, double amount, bool debit);
-    QString nextNumber(const QString &current, const char *table, const char *column) const;
-    void advance(const char *column, QString Device::*field, const char *table, const char *tableColumn);
+    void reloadCaches();
 
     LocalShared *m_settings;
     std::unique_ptr<Database> m_db;
-    std::optional<Device> m_device;
-    std::optional<Session> m_session;
-    std::optional<User> m_user;
-    std::optional<QByteArray> m_logo;
-    QString m_logoPath;
-    QDateTime m_logoModified;
-    qint64 m_logoSize = -1;
-    std::vector<PosPrinter> m_printers;
-    std::vector<Account> m_accounts;
-    std::unordered_map<QString, size_t> m_accountById;
-    std::unordered_map<QString, size_t> m_accountByNo;
-    // The statements of the balance walk, by the length of the chain.
-    std::vector<std::string> m_walkStatements;
-
     DatabaseListener m_listener;
+    std::unique_ptr<ShopState> m_state;
+    std::unique_ptr<AccountChart> m_chart;
+    std::unique_ptr<DocumentCounters> m_counters;
+    std::unique_ptr<Atomically> m_atomically;
     std::unique_ptr<AlertStack> m_alerts;
     std::unique_ptr<SyncService> m_sync;
     std::unique_ptr<AccountHelper> m_accountHelper;

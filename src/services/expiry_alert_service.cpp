@@ -1,6 +1,7 @@
 #include "services/expiry_alert_service.h"
 
 #include "l10n/s.h"
+#include "services/console.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
@@ -14,12 +15,6 @@
 #include <exception>
 
 namespace {
-
-void console(const char *prefix, const std::exception &error)
-{
-    std::fprintf(stdout, "%s%s\n", prefix, error.what());
-    std::fflush(stdout);
-}
 
 QString title()
 {

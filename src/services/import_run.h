@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/import_result.h"
-#include "services/import_service.h"
+#include "services/import_parts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,7 @@ class ImportRun : public QObject
 
 public:
     enum Where { Here, OnItsOwnThread };
-    using Work = std::function<ImportResult(ImportService::Progress &progress)>;
+    using Work = std::function<ImportResult(ImportProgress &progress)>;
 
     // The share of the rows handled is handed to `progress` every kProgressMs.
     static constexpr int kProgressMs = 100;
@@ -42,7 +42,7 @@ private:
     QPointer<QObject> m_context;
     std::function<void(const ImportResult &)> m_done;
     std::function<void(double)> m_progress;
-    ImportService::Progress m_counts;
+    ImportProgress m_counts;
     ImportResult m_result;
     bool m_heldSync = false;
     QTimer m_ticker;

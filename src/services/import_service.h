@@ -3,6 +3,7 @@
 #include "models/export_metadata.h"
 #include "models/import_result.h"
 #include "services/catalog_file_reader.h"
+#include "services/import_parts.h"
 #include "utils/json.h"
 
 #include <QString>
@@ -17,9 +18,6 @@ class Database;
 class DatabaseService;
 class ItemHelper;
 class QObject;
-
-// What a catalog import does with a row that duplicates a stored one.
-enum class ConflictResolution { skip, replace, keepBoth };
 
 // Reads and verifies catalog files (".qpos") and imports their units, categories and
 // items into the store under fresh ids.
@@ -59,13 +57,8 @@ public:
     // The same for a file that readQposFile gave.
     ImportResult importFile(ConflictResolution resolution, const Json &file);
 
-    // What a running import has done: rows handled of the file's rows (read on another
-    // thread while it runs).
-    struct Progress
-    {
-        std::atomic<qint64> done{0};
-        std::atomic<qint64> total{0};
-    };
+    // What a running import has done (see ImportProgress).
+    using Progress = ImportProgress;
     // importCatalog on a thread of its own, through a connection of its own to the store's
     // file, so that the window answers while a large file is read and written (a store in
     // memory, or one inside a transaction, is imported on this thread at the next turn of
@@ -79,7 +72,7 @@ public:
                      std::function<void(const ImportResult &)> done, std::function<void(double)> progress = {});
 
     // How the import queues a change of a row for the sync server.
-    using Queue = std::function<void(const char *table, const std::string &id, const char *operation)>;
+    using Queue = ImportQueue;
 
 private:
     // The import of a verified file's tables through `db`, its changes queued by `queue`.

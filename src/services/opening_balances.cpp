@@ -4,12 +4,16 @@
 #include "models/bond.h"
 #include "models/fields.h"
 #include "models/stock_movement.h"
+#include "services/account_chart.h"
+#include "services/atomically.h"
 #include "services/balance_engine.h"
-#include "services/database_service.h"
+#include "services/console.h"
+#include "services/database.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/shop_state.h"
 #include "services/sync/sync_service.h"
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
@@ -34,12 +38,6 @@ namespace {
 constexpr qint64 kConvertedVersion = 2;
 constexpr qint64 kStoreVersion = 1;
 
-void console(const QString &line)
-{
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 // A figure left out of a conversion: on the console and in the program's warnings.
 void warn(const QString &line)
 {
@@ -50,21 +48,6 @@ void warn(const QString &line)
 QString figureText(double value)
 {
     return QString::number(value, 'g', 17);
-}
-
-// The capital account and every account above it: no voucher against "31" changes
-// their own figures.
-bool onCapitalChain(const DatabaseService &service, const Account &account)
-{
-    const Account *at = service.accountByNo(kCapitalNo);
-    for (int steps = 0; at && steps < 64; ++steps) {
-        if (at->id == account.id)
-            return true;
-        if (!at->parentNo)
-            break;
-        at = service.accountByNo(*at->parentNo);
-    }
-    return false;
 }
 
 // Just before the first row of the table; now when it has none.
@@ -164,68 +147,14 @@ void markConverted(Database &db, const QString &mark)
     db.upsert("sync_metadata", Json{{"tableName", ss(mark)}, {"lastSync", ss(DateTimes::toIso(DateTimes::now()))}});
 }
 
-QString note()
-{
-    return S::t("Opening balance", "رصيد افتتاحي");
-}
-
-QString noCapitalAccount()
-{
-    return S::t("No capital account 31: an opening balance cannot be posted",
-                "لا يوجد حساب رأس المال 31: لا يمكن تسجيل رصيد افتتاحي");
-}
-
-bool canPost(const DatabaseService &service)
-{
-    return service.accountByNo(kCapitalNo) != nullptr;
-}
-
-void post(DatabaseService &service, const QString &accountId, double balance, const QDateTime &at)
-{
-    if (!std::isfinite(balance))
-        throw std::invalid_argument("An opening balance must be a finite number");
-    const Account *capital = service.accountByNo(kCapitalNo);
-    if (!capital)
-        throw std::invalid_argument(noCapitalAccount().toStdString());
-    const Account *account = service.accountById(accountId);
-    if (!account)
-        throw std::invalid_argument("The account of an opening balance is not in the chart");
-    const BalanceEngine::Cents cents = BalanceEngine::toCents(balance);
-    if (cents == 0)
-        return;
-    if (onCapitalChain(service, *account))
-        throw std::invalid_argument("An opening balance of the capital account or of an account above it cannot be "
-                                    "posted against the capital account");
-    // Debit-positive: a "debtor" account gets its balance as a debit, any other as a credit.
-    const BalanceEngine::Cents debit = account->type == QLatin1String("debtor") ? cents : -cents;
-    Bond bond;
-    bond.serialNo = service.getCurrentBondNo();
-    const bool intoAccount = debit > 0;
-    const Account &from = intoAccount ? *capital : *account;
-    const Account &to = intoAccount ? *account : *capital;
-    bond.fromAccount = from.id.value_or(QString());
-    bond.fromName = from.name;
-    bond.toAccount = to.id.value_or(QString());
-    bond.toName = to.name;
-    bond.price = double(debit > 0 ? debit : -debit) / 100.0;
-    bond.type = kVoucherType;
-    bond.note = note();
-    bond.createdAt = at;
-    const auto &user = service.user();
-    bond.user = user && user->id ? *user->id : QStringLiteral("system");
-    bond.userName = user ? user->name : QStringLiteral("system");
-    if (!service.bondHelper().createBond(bond))
-        throw std::runtime_error("The opening voucher could not be read back");
-}
-
 namespace {
 
 // The balances' part of the conversion (see convertStoredParts).
-void convertBalances(DatabaseService &service, Conversion &outcome)
+void convertBalances(const ConversionParts &service, Conversion &outcome)
 {
-    Database &db = service.database();
+    Database &db = service.db;
     service.atomically([&] {
-        const BalanceEngine engine(db, service.accounts());
+        const BalanceEngine engine(db, service.chart.accounts());
         const Unvouched found = unvouched(db, engine);
         for (const Unvouched::Beyond &beyond : found.outOfBounds)
             warn(QStringLiteral("The stored balance %1 of account %2 is beyond what an amount may be: it is left as it "
@@ -233,7 +162,7 @@ void convertBalances(DatabaseService &service, Conversion &outcome)
                      .arg(figureText(beyond.stored), engine.chart()[beyond.index].accountNo));
         const std::vector<BalanceEngine::Cents> &parts = found.parts;
         const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
-        if (any && !canPost(service)) {
+        if (any && !canPost(service.chart)) {
             console(QStringLiteral("Opening balances are kept in the accounts: the chart has no capital account 31"));
             return;
         }
@@ -244,7 +173,7 @@ void convertBalances(DatabaseService &service, Conversion &outcome)
             const Account &account = engine.chart()[i];
             const QString id = account.id.value_or(QString());
             const double balance = engine.normal(int(i), parts[i]) / 100.0;
-            if (onCapitalChain(service, account)) {
+            if (onCapitalChain(service.chart, account)) {
                 console(QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted against "
                                        "the capital account")
                             .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo));
@@ -254,9 +183,9 @@ void convertBalances(DatabaseService &service, Conversion &outcome)
             // The stored balance holds the part already: it is taken out, and the
             // voucher puts it back while it moves the accounts above and "31".
             db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(id)}));
-            if (const auto stored = service.accountHelper().findAccount(id))
-                service.replaceCachedAccount(*stored);
-            post(service, id, balance, at);
+            if (const auto stored = service.accounts.findAccount(id))
+                service.chart.replaceCachedAccount(*stored);
+            post(service.chart, service.counters, service.state, service.bonds, id, balance, at);
             ++outcome.vouchers;
         }
         markConverted(db, kBalancesMark);
@@ -266,9 +195,9 @@ void convertBalances(DatabaseService &service, Conversion &outcome)
 }
 
 // The stock's part of the conversion (see convertStoredParts).
-void convertStock(DatabaseService &service, Conversion &outcome)
+void convertStock(const ConversionParts &service, Conversion &outcome)
 {
-    Database &db = service.database();
+    Database &db = service.db;
     service.atomically([&] {
         struct Moved
         {
@@ -330,7 +259,7 @@ void convertStock(DatabaseService &service, Conversion &outcome)
             movement.notes = S::t("Opening stock", "رصيد افتتاحي للمخزون");
             movement.user = QStringLiteral("system");
             movement.createdAt = at;
-            if (!service.stockMovementHelper().createStockMovement(movement))
+            if (!service.movements.createStockMovement(movement))
                 throw std::runtime_error("The opening stock movement of item " + opening.item.toStdString()
                                          + " could not be stored");
             ++outcome.movements;
@@ -342,10 +271,10 @@ void convertStock(DatabaseService &service, Conversion &outcome)
 
 } // namespace
 
-Conversion convertStoredParts(DatabaseService &service)
+Conversion convertStoredParts(const ConversionParts &service)
 {
     Conversion outcome;
-    Database &db = service.database();
+    Database &db = service.db;
     try {
         // An earlier build marked the balances' conversion with the store's version.
         if (db.scalar("PRAGMA user_version").get<qint64>() >= kConvertedVersion)
@@ -359,7 +288,7 @@ Conversion convertStoredParts(DatabaseService &service)
             return outcome;
         // No voucher numbers yet, or balances and stock that the recovery has still to
         // make from the vouchers and movements: a later start converts.
-        if (!service.device() || service.syncService().recoveryPending())
+        if (!service.state.device() || service.sync.recoveryPending())
             return outcome;
     } catch (const std::exception &e) {
         console(QStringLiteral("Error reading the store's conversions: ") + QString::fromUtf8(e.what()));

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "services/helpers/opening_vouchers.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <vector>
 
+class AccountHelper;
+class Atomically;
 class BalanceEngine;
 class Database;
-class DatabaseService;
+class StockMovementHelper;
+class SyncService;
 
 // Every balance is the sum of its vouchers: a balance typed for an account is posted as
 // an opening voucher between the account and the capital account "31", on the side
@@ -17,24 +22,30 @@ class DatabaseService;
 // balance from the vouchers, gives the account its balance again.
 namespace OpeningBalances {
 
-inline const QString kCapitalNo = QStringLiteral("31");
-inline const QString kVoucherType = QStringLiteral("opening_balance");
+// canPost and post with the cached chart, counters, state and voucher writer of `service`.
+template <typename Service> bool canPost(const Service &service)
+{
+    return canPost(service.accountChart());
+}
+template <typename Service> void post(Service &service, const QString &accountId, double balance, const QDateTime &at)
+{
+    post(service.accountChart(), service.documentCounters(), service.shopState(), service.bondHelper(), accountId,
+         balance, at);
+}
 
-// The note of an opening voucher, in the active language.
-QString note();
-// The refusal of a typed balance where the chart has no capital account "31".
-QString noCapitalAccount();
-// True when the cached chart holds the capital account.
-bool canPost(const DatabaseService &service);
-
-// Posts `balance` (on the account's normal side, either sign, to the cent; nothing
-// below half a cent) for the cached account with id `accountId` as one opening
-// voucher dated `at`, signed by the signed-in user ("system" with nobody signed in).
-// Runs inside the caller's transaction (the voucher writer's savepoint otherwise).
-// Throws std::invalid_argument with noCapitalAccount() when the chart has no "31",
-// and std::invalid_argument when the account is the capital account or one above it
-// (no voucher against "31" can give it a balance of its own).
-void post(DatabaseService &service, const QString &accountId, double balance, const QDateTime &at);
+// What the conversion at start uses of the store's service.
+struct ConversionParts
+{
+    Database &db;
+    const Atomically &atomically;
+    AccountChart &chart;
+    DocumentCounters &counters;
+    const ShopState &state;
+    AccountHelper &accounts;
+    BondHelper &bonds;
+    StockMovementHelper &movements;
+    SyncService &sync;
+};
 
 // Per account of the engine's chart, its balance that no voucher carries, in cents, debit-positive: the
 // stored balance on the debit side less the stored amounts of every voucher of it and
@@ -94,6 +105,6 @@ struct Conversion
 // Left for a later start (nothing written): a store without its device record, one
 // whose recovery is not finished, or (balances) one with unvouched balances and no
 // "31" in its chart. A failure writes nothing of its conversion and is printed.
-Conversion convertStoredParts(DatabaseService &service);
+Conversion convertStoredParts(const ConversionParts &parts);
 
 } // namespace OpeningBalances

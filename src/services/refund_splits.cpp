@@ -1,6 +1,10 @@
 #include "services/refund_splits.h"
 
-#include "services/database_service.h"
+#include "services/account_chart.h"
+#include "services/atomically.h"
+#include "services/console.h"
+#include "services/database.h"
+#include "services/shop_state.h"
 #include "services/sync/sync_service.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
@@ -12,12 +16,6 @@
 namespace RefundSplits {
 
 namespace {
-
-void console(const QString &line)
-{
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
 
 QString textOf(const Json &value)
 {
@@ -31,10 +29,10 @@ double realOf(const Json &value)
 
 } // namespace
 
-Conversion convertStoredRows(DatabaseService &service)
+Conversion convertStoredRows(Database &db, const ShopState &state, const AccountChart &chart,
+                             const Atomically &atomically, SyncService &sync)
 {
     Conversion outcome;
-    Database &db = service.database();
     try {
         if (db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName = ?", Json::array({kConvertedMark}))
                 .get<qint64>()
@@ -43,11 +41,11 @@ Conversion convertStoredRows(DatabaseService &service)
             return outcome;
         }
         // Documents that a recovery has still to download would be left out.
-        if (!service.device() || service.syncService().recoveryPending())
+        if (!state.device() || sync.recoveryPending())
             return outcome;
-        service.atomically([&] {
+        atomically([&] {
             const auto idOf = [&](const char *accountNo) {
-                const Account *account = service.accountByNo(QString::fromLatin1(accountNo));
+                const Account *account = chart.accountByNo(QString::fromLatin1(accountNo));
                 return account ? account->id.value_or(QString()) : QString();
             };
             const QString cashId = idOf("12101"), ePaymentId = idOf("12102");
@@ -83,7 +81,7 @@ Conversion convertStoredRows(DatabaseService &service)
                 const QString id = textOf(row["id"]);
                 db.execute("UPDATE sales SET cash = ?, ePayment = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
                            Json::array({double(m.cash) / 100.0, double(m.ePayment) / 100.0, now, ss(id)}));
-                service.syncService().markForSync(QStringLiteral("sales"), id, QStringLiteral("UPDATE"));
+                sync.markForSync(QStringLiteral("sales"), id, QStringLiteral("UPDATE"));
                 ++outcome.changed;
             }
             db.upsert("sync_metadata", Json{{"tableName", kConvertedMark}, {"lastSync", now}});

@@ -1,6 +1,10 @@
 #pragma once
 
-class DatabaseService;
+class AccountChart;
+class Atomically;
+class Database;
+class ShopState;
+class SyncService;
 
 // Returns and credit notes carry, as their cash and e-payment, what their vouchers
 // took out of the cash box "12101" and the e-payment account "12102" (below zero; above
@@ -24,6 +28,13 @@ struct Conversion
 // the server as an update, and the store is marked. Left for a later start (nothing
 // written): a store without its device record, or one whose recovery is not finished.
 // A failure writes nothing and is printed.
-Conversion convertStoredRows(DatabaseService &service);
+Conversion convertStoredRows(Database &db, const ShopState &state, const AccountChart &chart,
+                             const Atomically &atomically, SyncService &sync);
+// The same with the store, cached state and chart, transaction and sync client of `service`.
+template <typename Service> Conversion convertStoredRows(Service &service)
+{
+    return convertStoredRows(service.database(), service.shopState(), service.accountChart(), service.atomicWrites(),
+                             service.syncService());
+}
 
 } // namespace RefundSplits

@@ -1,5 +1,6 @@
 #include "services/row_readers.h"
 
+#include "services/console.h"
 #include "services/database.h"
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
@@ -196,7 +197,6 @@ ItemUnit typedItemUnit(const Statement &st)
         return ItemUnit::fromMap(st.row());
     }
 }
-
 
 Sell typedSell(const Statement &st)
 {
@@ -602,8 +602,7 @@ void noteSkipped(const Statement &st, std::string_view what, const char *reason)
         noted.insert(key);
     }
     const QString line = QStringLiteral("Error reading %1 %2: %3; it is left out").arg(noun, id, QString::fromUtf8(reason));
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
+    console(line);
 }
 
 } // namespace RowReaders

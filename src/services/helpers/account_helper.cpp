@@ -1,24 +1,23 @@
 #include "services/helpers/account_helper.h"
 
+#include "services/account_chart.h"
+#include "services/atomically.h"
 #include "services/balance_engine.h"
-#include "services/database_service.h"
+#include "services/console.h"
+#include "services/database.h"
+#include "services/document_counters.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/opening_vouchers.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
-#include "services/opening_balances.h"
 #include "services/row_readers.h"
+#include "services/shop_state.h"
 #include "utils/date_time.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
-void consoleError(const char *prefix, const std::exception &e)
-{
-    std::fprintf(stdout, "%s%s\n", prefix, e.what());
-    std::fflush(stdout);
-}
-
 Json freshRow(const Account &account)
 {
     return stampedRow(account.toMap());
@@ -52,7 +51,7 @@ std::vector<Account> AccountHelper::findAccounts(const Filter &filter, const Lis
         }
         return out;
     } catch (const std::exception &e) {
-        consoleError("Error finding accounts: ", e);
+        console("Error finding accounts: ", e);
         return {};
     }
 }
@@ -68,10 +67,10 @@ std::optional<Account> AccountHelper::createAccount(const Account &account)
 {
     checkAmounts({account.balance, account.creditLimit});
     const bool typed = BalanceEngine::toCents(account.balance) != 0;
-    if (typed && !OpeningBalances::canPost(m_service))
+    if (typed && !OpeningBalances::canPost(m_chart))
         throw std::invalid_argument(OpeningBalances::noCapitalAccount().toStdString());
     std::optional<Account> stored;
-    m_service.atomically([&] {
+    m_atomically([&] {
         // A new account starts at 0; a typed balance reaches it by its opening voucher.
         Json row = freshRow(account);
         row["balance"] = 0.0;
@@ -81,10 +80,10 @@ std::optional<Account> AccountHelper::createAccount(const Account &account)
         if (!stored)
             return;
         // The new account joins the cached chart (the service reloads it whole).
-        m_service.applicationStarted();
-        DatabaseListener::fire(m_service.listener().onAccountCreated, *stored);
+        m_chartAdded();
+        DatabaseListener::fire(m_listener.onAccountCreated, *stored);
         if (typed) {
-            OpeningBalances::post(m_service, id, account.balance, DateTimes::now());
+            OpeningBalances::post(m_chart, m_counters, m_state, m_bonds, id, account.balance, DateTimes::now());
             stored = findAccount(id);
         }
     });
@@ -96,7 +95,7 @@ std::optional<Account> AccountHelper::updateAccount(const Account &account)
     // The stored balance stays as it is: only the limit is written.
     checkAmounts({account.creditLimit});
     std::optional<Account> stored;
-    m_service.atomically([&] {
+    m_atomically([&] {
         // Only vouchers move a balance: the stored one stays whatever the record holds.
         Json row = freshRow(account);
         row.erase("balance");
@@ -104,8 +103,8 @@ std::optional<Account> AccountHelper::updateAccount(const Account &account)
         stored = findAccount(qs(row["id"].get<std::string>()));
         if (!stored)
             return;
-        m_service.replaceCachedAccount(*stored);
-        DatabaseListener::fire(m_service.listener().onAccountUpdated, *stored);
+        m_chart.replaceCachedAccount(*stored);
+        DatabaseListener::fire(m_listener.onAccountUpdated, *stored);
     });
     return stored;
 }
@@ -114,7 +113,7 @@ int AccountHelper::deleteAccount(const Account &account)
 {
     const QString id = account.id.value_or(QString());
     int deleted = 0;
-    m_service.atomically([&] {
+    m_atomically([&] {
         // Checked inside the transaction: nothing can name the account between the check and the deletion.
         if (const auto refusal = deletionRefusal(account)) {
             DatabaseListener::notifyValidationError(QStringLiteral("accounts"), id, *refusal);
@@ -123,10 +122,10 @@ int AccountHelper::deleteAccount(const Account &account)
         m_db.execute("UPDATE accounts SET syncStatus = -1, lastModified = ? WHERE id=?",
                      Json::array({ss(DateTimes::toIso(DateTimes::now())), ss(id)}));
         deleted = m_db.execute("DELETE FROM accounts WHERE id = ?", Json::array({ss(id)}));
-        m_service.removeCachedAccount(id);
+        m_chart.removeCachedAccount(id);
         // A deletion stored without its queue row would come back with the next recovery.
         if (deleted > 0)
-            DatabaseListener::fire(m_service.listener().onAccountDeleted, id);
+            DatabaseListener::fire(m_listener.onAccountDeleted, id);
     });
     return deleted;
 }
@@ -193,7 +192,7 @@ std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int off
         }
         return out;
     } catch (const std::exception &e) {
-        consoleError("Error finding employees: ", e);
+        console("Error finding employees: ", e);
         return {};
     }
 }

@@ -4,17 +4,29 @@
 #include "models/employee.h"
 #include "services/helpers/filter.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class Database;
-class DatabaseService;
+class AccountChart;
+class Atomically;
+class BondHelper;
+class DatabaseListener;
+class DocumentCounters;
+class ShopState;
 
 // The repository of table `accounts`; keeps the service's cached chart in step.
 class AccountHelper
 {
 public:
-    AccountHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    AccountHelper(Database &db, DatabaseListener &listener, AccountChart &chart, const Atomically &atomically,
+                  DocumentCounters &counters, const ShopState &state, BondHelper &bonds,
+                  std::function<void()> chartAdded)
+        : m_db(db), m_listener(listener), m_chart(chart), m_atomically(atomically), m_counters(counters), m_state(state),
+          m_bonds(bonds), m_chartAdded(std::move(chartAdded))
+    {
+    }
 
     std::optional<Account> findAccount(const QString &id) const;
     // Never fails: an error prints "Error finding accounts: ..." and gives an empty list.
@@ -41,5 +53,11 @@ public:
 
 private:
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    AccountChart &m_chart;
+    const Atomically &m_atomically;
+    DocumentCounters &m_counters;
+    const ShopState &m_state;
+    BondHelper &m_bonds;
+    std::function<void()> m_chartAdded;
 };

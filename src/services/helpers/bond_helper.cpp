@@ -2,11 +2,15 @@
 
 #include "l10n/s.h"
 #include "models/fields.h"
+#include "services/account_chart.h"
+#include "services/atomically.h"
 #include "services/database.h"
-#include "services/database_service.h"
+#include "services/document_counters.h"
+#include "services/helpers/device_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
 #include "utils/amount_limit.h"
@@ -71,7 +75,7 @@ QString BondHelper::validate(const Bond &bond) const
         return S::t("The amount must be greater than zero", "يجب أن يكون المبلغ أكبر من الصفر");
     // An account outside the chart would take one side of the voucher alone: the
     // roots of the chart would no longer add up.
-    if (!m_service.accountById(bond.fromAccount) || !m_service.accountById(bond.toAccount))
+    if (!m_chart.accountById(bond.fromAccount) || !m_chart.accountById(bond.toAccount))
         return S::t("The voucher's account is not in the chart of accounts", "حساب السند غير موجود في دليل الحسابات");
     if (bond.fromAccount == bond.toAccount)
         return S::t("Cannot transfer to the same account", "لا يمكن التحويل إلى نفس الحساب");
@@ -93,10 +97,10 @@ Bond BondHelper::write(const Bond &bond)
     stored.createdAt = *createdAt;
     stored.lastModified = RowWriters::storedDate(record.lastModified).value_or(record.lastModified);
     RowWriters::insertBond(m_db, record);
-    m_service.balanceFrom(stored.fromAccount, stored.price);
-    m_service.balanceTo(stored.toAccount, stored.price);
-    m_service.increaseBond();
-    DatabaseListener::fire(m_service.listener().onBondCreated, stored);
+    m_chart.balanceFrom(stored.fromAccount, stored.price);
+    m_chart.balanceTo(stored.toAccount, stored.price);
+    m_counters.increaseBond();
+    DatabaseListener::fire(m_listener.onBondCreated, stored);
     return stored;
 }
 
@@ -114,15 +118,15 @@ std::optional<Bond> BondHelper::createBond(const Bond &bond)
     std::optional<Bond> stored;
     const bool nested = m_db.inTransaction();
     try {
-        m_service.atomically([&] { stored = write(bond); });
+        m_atomically([&] { stored = write(bond); });
     } catch (...) {
         // When only this voucher's savepoint is rolled back the caller's transaction
         // may go on: the caches drop what they took from the voucher (an outermost
         // transaction reloads them itself).
         if (nested) {
             try {
-                m_service.reloadAccounts();
-                m_service.reloadDeviceRow();
+                m_chart.reload();
+                m_devices.reloadCachedDevice();
             } catch (...) {
                 // The voucher's own error is the one the caller needs.
             }

@@ -8,14 +8,31 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class AccountChart;
+class Atomically;
+class DatabaseListener;
+class DeviceHelper;
+class DocumentCounters;
 
 // The repository of table `bonds`. createBond is the only writer of vouchers and
 // the only operation that moves account balances.
 class BondHelper
 {
 public:
-    BondHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    BondHelper(Database &db, DatabaseListener &listener, AccountChart &chart, DocumentCounters &counters,
+               const Atomically &atomically, DeviceHelper &devices)
+        : m_db(db), m_listener(listener), m_chart(chart), m_counters(counters), m_atomically(atomically),
+          m_devices(devices)
+    {
+    }
+    // The same helper on another connection (a list's reader thread), with the parts
+    // of `service` that it uses.
+    template <typename Service>
+    BondHelper(Database &db, Service &service)
+        : BondHelper(db, service.listener(), service.accountChart(), service.documentCounters(), service.atomicWrites(),
+          service.deviceHelper())
+    {
+    }
 
     std::optional<Bond> findBond(const QString &id) const;
     std::vector<Bond> findBonds(const Filter &filter = {}, const ListOptions &options = {}) const;
@@ -51,5 +68,9 @@ private:
     Bond write(const Bond &bond);
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    AccountChart &m_chart;
+    DocumentCounters &m_counters;
+    const Atomically &m_atomically;
+    DeviceHelper &m_devices;
 };

@@ -1,7 +1,9 @@
 #include "services/helpers/category_helper.h"
 
-#include "services/database_service.h"
+#include "services/atomically.h"
+#include "services/database.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
 #include "utils/date_time.h"
 
 std::vector<Category> CategoryHelper::findCategories(const Filter &filter, const ListOptions &options) const
@@ -40,7 +42,7 @@ std::optional<Category> CategoryHelper::createCategory(const Category &category)
     m_db.insert("categories", row);
     auto stored = findCategory(qs(row["id"].get<std::string>()));
     if (stored)
-        DatabaseListener::fire(m_service.listener().onCategoryCreated, *stored);
+        DatabaseListener::fire(m_listener.onCategoryCreated, *stored);
     return stored;
 }
 
@@ -50,7 +52,7 @@ std::optional<Category> CategoryHelper::updateCategory(const Category &category)
     m_db.update("categories", row, "id = ?", Json::array({row["id"]}));
     auto stored = findCategory(qs(row["id"].get<std::string>()));
     if (stored)
-        DatabaseListener::fire(m_service.listener().onCategoryUpdated, *stored);
+        DatabaseListener::fire(m_listener.onCategoryUpdated, *stored);
     return stored;
 }
 
@@ -67,7 +69,7 @@ int CategoryHelper::deleteCategory(const Category &category)
     m_db.execute("UPDATE categories SET syncStatus = -1, lastModified = ? WHERE id=?",
                  Json::array({ss(DateTimes::toIso(DateTimes::now())), ss(id)}));
     const int deleted = m_db.execute("DELETE FROM categories WHERE id = ?", Json::array({ss(id)}));
-    DatabaseListener::fire(m_service.listener().onCategoryDeleted, id);
+    DatabaseListener::fire(m_listener.onCategoryDeleted, id);
     return deleted;
 }
 
@@ -78,7 +80,7 @@ Category CategoryHelper::special(const QString &type, const QString &name, const
         return Category::fromMap(*row);
     // Found and created in one transaction, so two calls cannot both create it.
     Category created;
-    m_service.atomically([&] {
+    m_atomically([&] {
         if (auto again = m_db.queryOne("SELECT * FROM categories WHERE type=?", args)) {
             created = Category::fromMap(*again);
             return;
@@ -89,7 +91,7 @@ Category CategoryHelper::special(const QString &type, const QString &name, const
         c.type = type;
         m_db.insert("categories", stampedRow(c.toMap()));
         created = Category::fromMap(*m_db.queryOne("SELECT * FROM categories WHERE type=?", args));
-        DatabaseListener::fire(m_service.listener().onCategoryCreated, created);
+        DatabaseListener::fire(m_listener.onCategoryCreated, created);
     });
     return created;
 }

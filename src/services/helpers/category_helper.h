@@ -7,14 +7,18 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class Atomically;
+class DatabaseListener;
 
 // The repository of table `categories`, with the two special categories of
 // add-ons ("adds") and services ("services") found or created on demand.
 class CategoryHelper
 {
 public:
-    CategoryHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    CategoryHelper(Database &db, DatabaseListener &listener, const Atomically &atomically)
+        : m_db(db), m_listener(listener), m_atomically(atomically)
+    {
+    }
 
     std::vector<Category> findCategories(const Filter &filter = {}, const ListOptions &options = {}) const;
     std::optional<Category> findCategory(const QString &id) const;
@@ -31,5 +35,6 @@ private:
     Category special(const QString &type, const QString &name, const QString &nameEn);
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    const Atomically &m_atomically;
 };

@@ -1,7 +1,9 @@
 #include "services/helpers/device_helper.h"
 
-#include "services/database_service.h"
+#include "services/database.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
+#include "services/shop_state.h"
 #include "utils/date_time.h"
 
 namespace {
@@ -42,6 +44,12 @@ std::optional<Device> DeviceHelper::updateDevice(const Device &device)
     if (!stored)
         return std::nullopt;
     Device result = Device::fromMap(*stored);
-    DatabaseListener::fire(m_service.listener().onDeviceUpdated, result);
+    DatabaseListener::fire(m_listener.onDeviceUpdated, result);
     return result;
+}
+
+void DeviceHelper::reloadCachedDevice()
+{
+    m_state.setDevice(getDevice());
+    Q_EMIT m_state.deviceChanged();
 }

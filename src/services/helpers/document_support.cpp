@@ -4,7 +4,9 @@
 #include "models/account.h"
 #include "models/bond.h"
 #include "models/message_data.h"
-#include "services/database_service.h"
+#include "services/alert_stack.h"
+#include "services/database.h"
+#include "services/document_counters.h"
 #include "services/helpers/bond_helper.h"
 #include "utils/amount_limit.h"
 #include "utils/money.h"
@@ -21,12 +23,6 @@ int paddedSize(int count)
     while (size < count)
         size *= 2;
     return size;
-}
-
-void console(const QString &line)
-{
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
 }
 
 QString textOf(const Json &value)
@@ -174,15 +170,15 @@ void addMissing(QStringList &missing, const QString &accountNo)
         missing.append(accountNo);
 }
 
-void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
-                 const QString &toName, double amount, const QString &type, const QString &note,
-                 const QDateTime &createdAt, const QString &user, const QString &userName)
+void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, const QString &fromId,
+                 const QString &fromName, const QString &toId, const QString &toName, double amount,
+                 const QString &type, const QString &note, const QDateTime &createdAt, const QString &user, const QString &userName)
 {
     // Nothing to move: a voucher of less than half a cent would be refused.
     if (!(cents(amount) > 0))
         return;
     Bond bond;
-    bond.serialNo = service.getCurrentBondNo();
+    bond.serialNo = counters.getCurrentBondNo();
     bond.fromAccount = fromId;
     bond.fromName = fromName;
     bond.toAccount = toId;
@@ -194,10 +190,10 @@ void postVoucher(DatabaseService &service, const QString &fromId, const QString 
     bond.user = user;
     bond.userName = userName;
     // Inside the document's transaction the voucher needs no savepoint of its own.
-    if (service.database().inTransaction())
-        service.bondHelper().createDocumentBond(bond);
+    if (db.inTransaction())
+        bonds.createDocumentBond(bond);
     else
-        service.bondHelper().createBond(bond);
+        bonds.createBond(bond);
 }
 
 QString missingRouteText(const QStringList &missing)
@@ -211,11 +207,11 @@ QString missingRouteText(const QStringList &missing)
                     + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد"));
 }
 
-void warnMissingAccounts(DatabaseService &service, const char *titleEnglish, const char *titleArabic,
+void warnMissingAccounts(AlertStack &alerts, const char *titleEnglish, const char *titleArabic,
                          const QStringList &missing, const QString &documentNo)
 {
     for (const QString &accountNo : missing) {
-        service.showAlert({S::t(titleEnglish, titleArabic),
+        alerts.showAlert({S::t(titleEnglish, titleArabic),
                            S::t(QStringLiteral("Account ") + accountNo
                                     + QStringLiteral(" was not found: a voucher of document ") + documentNo
                                     + QStringLiteral(" was not posted."),

@@ -2,6 +2,7 @@
 
 #include "models/buy.h"
 #include "models/sell.h"
+#include "services/console.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -13,7 +14,10 @@
 #include <vector>
 
 struct Account;
-class DatabaseService;
+class AlertStack;
+class BondHelper;
+class Database;
+class DocumentCounters;
 
 // What the sales and purchase helpers share: reading the lines of many documents at
 // once, and posting a document's vouchers.
@@ -41,8 +45,6 @@ template <typename Fn> void forEachIdChunk(const QStringList &ids, Fn &&fn)
     }
 }
 
-// Prints one line on the console at once.
-void console(const QString &line);
 // The text of a string value; empty for any other.
 QString textOf(const Json &value);
 
@@ -108,16 +110,16 @@ void addMissing(QStringList &missing, const QString &accountNo);
 
 // Stores one voucher, dated and signed as the document it belongs to; an amount that
 // rounds to no cent posts nothing.
-void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
-                 const QString &toName, double amount, const QString &type, const QString &note,
-                 const QDateTime &createdAt, const QString &user, const QString &userName);
+void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, const QString &fromId,
+                 const QString &fromName, const QString &toId, const QString &toName, double amount,
+                 const QString &type, const QString &note, const QDateTime &createdAt, const QString &user, const QString &userName);
 
 template <typename Document>
-void postVoucher(DatabaseService &service, const QString &fromId, const QString &fromName, const QString &toId,
-                 const QString &toName, double amount, const QString &type, const QString &note,
-                 const Document &document)
+void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, const QString &fromId,
+                 const QString &fromName, const QString &toId, const QString &toName, double amount,
+                 const QString &type, const QString &note, const Document &document)
 {
-    postVoucher(service, fromId, fromName, toId, toName, amount, type, note, document.createdAt, document.user,
+    postVoucher(db, counters, bonds, fromId, fromName, toId, toName, amount, type, note, document.createdAt, document.user,
                 document.userName);
 }
 
@@ -126,7 +128,7 @@ void postVoucher(DatabaseService &service, const QString &fromId, const QString 
 QString missingRouteText(const QStringList &missing);
 
 // A warning alert, titled in the interface language, for each missing account.
-void warnMissingAccounts(DatabaseService &service, const char *titleEnglish, const char *titleArabic,
+void warnMissingAccounts(AlertStack &alerts, const char *titleEnglish, const char *titleArabic,
                          const QStringList &missing, const QString &documentNo);
 
 } // namespace DocumentSupport

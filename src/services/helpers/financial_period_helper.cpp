@@ -1,13 +1,17 @@
 #include "services/helpers/financial_period_helper.h"
 
 #include "models/bond.h"
-#include "services/database_service.h"
-#include "services/helpers/row_stamp.h"
+#include "services/account_chart.h"
+#include "services/atomically.h"
+#include "services/balance_engine.h"
+#include "services/database.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/device_helper.h"
-#include "services/balance_engine.h"
 #include "services/helpers/financial_period_database.h"
+#include "services/helpers/row_stamp.h"
 #include "services/helpers/user_helper.h"
+#include "services/listeners/database_listener.h"
+#include "services/shop_state.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
@@ -49,8 +53,11 @@ FinancialPeriodDatabase::Range FinancialPeriodHelper::nextPeriodAfter(const QDat
     return FinancialPeriodDatabase::calculateNextPeriod(endDate, months);
 }
 
-FinancialPeriodHelper::FinancialPeriodHelper(Database &db, DatabaseService &service)
-    : m_db(db), m_service(service), m_clock(&DateTimes::now)
+FinancialPeriodHelper::FinancialPeriodHelper(Database &db, DatabaseListener &listener, AccountChart &chart,
+                                             const Atomically &atomically, const ShopState &state, DeviceHelper &devices,
+                                             UserHelper &users, BondHelper &bonds)
+    : m_db(db), m_listener(listener), m_chart(chart), m_atomically(atomically), m_state(state), m_devices(devices),
+      m_users(users), m_bonds(bonds), m_clock(&DateTimes::now)
 {
 }
 
@@ -62,7 +69,7 @@ void FinancialPeriodHelper::setClock(Clock clock)
 std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodSystem()
 {
     try {
-        if (!m_service.deviceHelper().getDevice())
+        if (!m_devices.getDevice())
             return std::nullopt;
         if (!getAllFinancialPeriods().empty())
             return getCurrentFinancialPeriod();
@@ -76,7 +83,7 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodS
 
 FinancialPeriod FinancialPeriodHelper::createDefaultFinancialPeriod()
 {
-    const auto device = m_service.deviceHelper().getDevice();
+    const auto device = m_devices.getDevice();
     if (!device)
         throw FinancialPeriodError("Device must be configured before creating financial periods");
     if (!getAllFinancialPeriods().empty())
@@ -85,7 +92,7 @@ FinancialPeriod FinancialPeriodHelper::createDefaultFinancialPeriod()
     FinancialPeriod period = FinancialPeriodDatabase::createPeriod(
         range.startDate, range.endDate, endsInDecember(range.endDate), calculateDefaultOpeningBalances(),
         QStringLiteral("Default initial financial period"), now());
-    m_service.atomically([&] {
+    m_atomically([&] {
         period.id = insertFinancialPeriod(period);
         updateDeviceLastClosing(range.endDate);
     });
@@ -95,7 +102,7 @@ FinancialPeriod FinancialPeriodHelper::createDefaultFinancialPeriod()
 BalanceMap FinancialPeriodHelper::calculateDefaultOpeningBalances() const
 {
     BalanceMap balances;
-    const auto &accounts = m_service.accounts();
+    const auto &accounts = m_chart.accounts();
     for (const Account &a : accounts)
         balances.set(a.accountNo, a.balance);
     for (const char *no : {"111", "125", "131", "211", "311"})
@@ -155,7 +162,7 @@ QString FinancialPeriodHelper::insertFinancialPeriod(const FinancialPeriod &peri
 {
     Json row = stampedRow(period.toMap());
     m_db.insert("financial_periods", row);
-    DatabaseListener::fire(m_service.listener().onFinancialPeriodCreated, FinancialPeriod::fromMap(row));
+    DatabaseListener::fire(m_listener.onFinancialPeriodCreated, FinancialPeriod::fromMap(row));
     return qs(row["id"].get<std::string>());
 }
 
@@ -163,7 +170,7 @@ void FinancialPeriodHelper::updateFinancialPeriod(const FinancialPeriod &period)
 {
     Json row = stampedRow(period.toMap());
     m_db.update("financial_periods", row, "id=?", Json::array({row["id"]}));
-    DatabaseListener::fire(m_service.listener().onFinancialPeriodUpdated, period);
+    DatabaseListener::fire(m_listener.onFinancialPeriodUpdated, period);
 }
 
 QStringList FinancialPeriodHelper::validatePeriodForClosing(const FinancialPeriod &period) const
@@ -179,7 +186,7 @@ QStringList FinancialPeriodHelper::validatePeriodForClosing(const FinancialPerio
     one.limit = 1;
     const Filter inPeriod("createdAt >= ? AND createdAt < ?",
                           Json::array({ss(iso(period.startDate)), ss(iso(dayAfter(period.endDate)))}));
-    if (m_service.bondHelper().findBonds(inPeriod, one).empty())
+    if (m_bonds.findBonds(inPeriod, one).empty())
         messages << QStringLiteral("لا توجد معاملات في هذه الفترة");
     return messages;
 }
@@ -190,7 +197,7 @@ BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalances() const
     if (!current) {
         // The stored balances already hold every voucher ever written.
         BalanceMap balances;
-        for (const Account &a : m_service.accounts())
+        for (const Account &a : m_chart.accounts())
             balances.set(a.accountNo, a.balance);
         return balances;
     }
@@ -199,17 +206,17 @@ BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalances() const
     // vouchers moved the stored balances; an account not in the chart moves nothing.
     auto post = [&](const QString &accountId, double amount, bool debit) {
         std::unordered_set<QString> visited;
-        const Account *account = m_service.accountById(accountId);
+        const Account *account = m_chart.accountById(accountId);
         while (account && visited.insert(account->accountNo).second) {
             const bool debtor = account->type == QLatin1String("debtor");
             balances.add(account->accountNo, debit == debtor ? amount : -amount);
             if (!account->parentNo)
                 break;
-            account = m_service.accountByNo(*account->parentNo);
+            account = m_chart.accountByNo(*account->parentNo);
         }
     };
     const Filter since("createdAt >= ?", Json::array({ss(iso(current->startDate))}));
-    for (const Bond &bond : m_service.bondHelper().findBonds(since)) {
+    for (const Bond &bond : m_bonds.findBonds(since)) {
         post(bond.fromAccount, bond.price, false);
         post(bond.toAccount, bond.price, true);
     }
@@ -308,11 +315,11 @@ FinancialPeriodHelper::ClosingFigures FinancialPeriodHelper::closingFiguresOf(Da
 
 QString FinancialPeriodHelper::closingUser() const
 {
-    const auto &signedIn = m_service.user();
+    const auto &signedIn = m_state.user();
     if (!signedIn || !signedIn->id || signedIn->id->isEmpty())
         return QStringLiteral("system");
     // The keys as stored now, not as they were at sign-in.
-    const auto stored = m_service.userHelper().findUser(*signedIn->id);
+    const auto stored = m_users.findUser(*signedIn->id);
     if (!stored || !(stored->isAdministrator() || stored->hasPermission(kFinancePeriodCloseKey)))
         throw FinancialPeriodError("Permission denied");
     return *signedIn->id;
@@ -329,7 +336,7 @@ FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const Clos
     ClosingResult result;
     // A close whose next period cannot be made would leave the books without an open
     // period and no way to open one: all of it is stored, or nothing.
-    m_service.atomically([&] {
+    m_atomically([&] {
         const auto stored = getFinancialPeriodById(request.periodId);
         if (!stored)
             throw FinancialPeriodError("Period not found");
@@ -337,7 +344,7 @@ FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const Clos
         if (!stored->isOpen())
             throw FinancialPeriodError("Period is not open");
         const ClosingFigures figures =
-            closingFiguresOf(m_db, DatabaseService::readAccounts(m_db), stored->startDate, stored->endDate);
+            closingFiguresOf(m_db, AccountChart::readAccounts(m_db), stored->startDate, stored->endDate);
         const BalanceMap &balances = figures.balances;
         std::optional<QString> notes = stored->notes;
         if (!request.notes.trimmed().isEmpty()) {
@@ -347,7 +354,7 @@ FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const Clos
         result.closed = closeStored(*stored, closedBy, figures, request.isYearEnd, notes);
         if (!request.createNextPeriod)
             return;
-        const auto device = m_service.deviceHelper().getDevice();
+        const auto device = m_devices.getDevice();
         if (!device)
             throw FinancialPeriodError("Device not found");
         const auto range = nextPeriodAfter(stored->endDate, device->closeEvery);
@@ -370,7 +377,7 @@ FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const Clos
 
 FinancialPeriod FinancialPeriodHelper::createNextPeriod(const BalanceMap &openingBalances)
 {
-    const auto device = m_service.deviceHelper().getDevice();
+    const auto device = m_devices.getDevice();
     if (!device)
         throw FinancialPeriodError("Device not found");
     const auto range = FinancialPeriodDatabase::calculateNextPeriod(device->lastClosing, device->closeEvery);
@@ -382,10 +389,10 @@ FinancialPeriod FinancialPeriodHelper::createNextPeriod(const BalanceMap &openin
 
 void FinancialPeriodHelper::updateDeviceLastClosing(const QDateTime &date)
 {
-    auto device = m_service.deviceHelper().getDevice();
+    auto device = m_devices.getDevice();
     if (!device)
         return;
     device->lastClosing = date;
     device->lastModified = DateTimes::now();
-    m_service.deviceHelper().updateDevice(*device);
+    m_devices.updateDevice(*device);
 }

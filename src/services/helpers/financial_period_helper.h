@@ -2,8 +2,8 @@
 
 #include "models/account.h"
 #include "models/financial_period.h"
-#include "services/helpers/financial_period_database.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/financial_period_database.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -13,7 +13,13 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class AccountChart;
+class Atomically;
+class BondHelper;
+class DatabaseListener;
+class DeviceHelper;
+class ShopState;
+class UserHelper;
 
 // Thrown with the texts the close-period page and the seeding expect:
 // "Device must be configured before creating financial periods", "Financial periods
@@ -34,7 +40,8 @@ class FinancialPeriodHelper
 public:
     using Clock = std::function<QDateTime()>;
 
-    FinancialPeriodHelper(Database &db, DatabaseService &service);
+    FinancialPeriodHelper(Database &db, DatabaseListener &listener, AccountChart &chart, const Atomically &atomically,
+                          const ShopState &state, DeviceHelper &devices, UserHelper &users, BondHelper &bonds);
     // The source of "now" (tests set a fixed moment).
     void setClock(Clock clock);
 
@@ -132,6 +139,12 @@ private:
     QDateTime now() const { return m_clock(); }
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    AccountChart &m_chart;
+    const Atomically &m_atomically;
+    const ShopState &m_state;
+    DeviceHelper &m_devices;
+    UserHelper &m_users;
+    BondHelper &m_bonds;
     Clock m_clock;
 };

@@ -4,12 +4,13 @@
 #include "models/fields.h"
 #include "models/stock_movement.h"
 #include "services/database.h"
-#include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "services/helpers/text_search.h"
+#include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
+#include "services/shop_state.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
@@ -311,9 +312,9 @@ bool ItemHelper::serialNoTaken(const QString &serialNo, const QString &exceptUni
     return st.step();
 }
 
-bool ItemHelper::itemRowExists(const QString &id) const
+bool ItemHelper::itemRowExists(Database &db, const QString &id)
 {
-    auto st = m_db.prepare("SELECT 1 FROM items WHERE id = ? LIMIT 1");
+    auto st = db.prepare("SELECT 1 FROM items WHERE id = ? LIMIT 1");
     st.bind(1, id);
     return st.step();
 }
@@ -429,7 +430,7 @@ QString ItemHelper::fixedPrimaryText()
 void ItemHelper::reportStockChange(const QString &itemId, double quantity) const
 {
     if (auto item = findItemById(itemId))
-        m_service.listener().notifyStockChanged(*item, quantity);
+        m_listener.notifyStockChanged(*item, quantity);
 }
 
 void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool opening)
@@ -443,10 +444,10 @@ void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool
     movement.quantity = std::abs(difference);
     movement.reference = opening ? kOpeningStockReference : kStockAdjustmentReference;
     movement.notes = opening ? S::t("Opening stock", "رصيد افتتاحي للمخزون") : S::t("Stock adjustment", "تسوية مخزون");
-    const auto &user = m_service.user();
+    const auto &user = m_state.user();
     movement.user = user && user->id ? *user->id : QStringLiteral("system");
     movement.createdAt = DateTimes::now();
-    if (!m_service.stockMovementHelper().createStockMovement(movement))
+    if (!m_movements.createStockMovement(movement))
         throw std::runtime_error("The stock movement of the typed stock could not be stored");
 }
 
@@ -476,7 +477,7 @@ std::optional<Item> ItemHelper::createItem(const Item &item)
         if (!back)
             return;
         stored = Item::fromMap(*back);
-        DatabaseListener::fire(m_service.listener().onItemCreated, *stored);
+        DatabaseListener::fire(m_listener.onItemCreated, *stored);
         recordTypedStock(stored->id.value_or(QString()), stored->qty, true);
     });
     return stored;
@@ -519,7 +520,7 @@ std::optional<Item> ItemHelper::updateItem(const Item &item)
         if (!back)
             return;
         stored = Item::fromMap(*back);
-        DatabaseListener::fire(m_service.listener().onItemUpdated, *stored);
+        DatabaseListener::fire(m_listener.onItemUpdated, *stored);
     });
     if (primaryFixed)
         DatabaseListener::notifyValidationError(QStringLiteral("items"), id, fixedPrimaryText());
@@ -544,7 +545,7 @@ std::optional<Item> ItemHelper::adjustStock(const QString &itemId, double differ
         stored = findItemById(itemId);
         if (!stored)
             return;
-        DatabaseListener::fire(m_service.listener().onItemUpdated, *stored);
+        DatabaseListener::fire(m_listener.onItemUpdated, *stored);
         recordTypedStock(itemId, difference, false);
     });
     return stored;
@@ -561,7 +562,7 @@ int ItemHelper::deleteItem(const Item &item)
         deleteItemUnitsByItem(id); // while the item row exists, so the stock change names it
         m_db.execute("UPDATE items SET syncStatus = -1, lastModified = ? WHERE id=?", Json::array({nowText(), ss(id)}));
         deleted = m_db.execute("DELETE FROM items WHERE id = ?", Json::array({ss(id)}));
-        DatabaseListener::fire(m_service.listener().onItemDeleted, id);
+        DatabaseListener::fire(m_listener.onItemDeleted, id);
     });
     return deleted;
 }

@@ -14,7 +14,9 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class DatabaseListener;
+class ShopState;
+class StockMovementHelper;
 
 // The repository of the catalog: table `items` and the unit variations of each
 // item in table `item_units`. Item units have no callbacks of their own: every
@@ -23,7 +25,17 @@ class DatabaseService;
 class ItemHelper
 {
 public:
-    ItemHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    ItemHelper(Database &db, DatabaseListener &listener, const ShopState &state, StockMovementHelper &movements)
+        : m_db(db), m_listener(listener), m_state(state), m_movements(movements)
+    {
+    }
+    // The same helper on another connection (a list's reader thread), with the parts
+    // of `service` that it uses.
+    template <typename Service>
+    ItemHelper(Database &db, Service &service)
+        : ItemHelper(db, service.listener(), service.shopState(), service.stockMovementHelper())
+    {
+    }
 
     // --- Look-ups -----------------------------------------------------------
     // The item with all its units, or none.
@@ -57,7 +69,8 @@ public:
     // empty serial means "no barcode" and is never taken.
     bool serialNoTaken(const QString &serialNo, const QString &exceptUnitId = QString()) const;
     // True when an `items` row has this id (one indexed look-up, no units read).
-    bool itemRowExists(const QString &id) const;
+    bool itemRowExists(const QString &id) const { return itemRowExists(m_db, id); }
+    static bool itemRowExists(Database &db, const QString &id);
 
     // --- Units and stock, for the document writers --------------------------
     // The `unit` column (primary unit variation) of the item's row; none when the
@@ -162,6 +175,8 @@ private:
     static constexpr double kStockNoise = 1e-9;
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    const ShopState &m_state;
+    StockMovementHelper &m_movements;
     mutable std::optional<bool> m_searchIndex;
 };

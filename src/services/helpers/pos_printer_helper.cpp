@@ -1,6 +1,7 @@
 #include "services/helpers/pos_printer_helper.h"
 
-#include "services/database_service.h"
+#include "services/database.h"
+#include "services/shop_state.h"
 
 #include <cstdio>
 
@@ -56,7 +57,7 @@ std::optional<PosPrinter> PosPrinterHelper::write(const PosPrinter &printer, boo
             m_db.update("pos_printers", row, "id=?", Json::array({ss(id)}));
         }
     });
-    m_service.reloadPrinters();
+    reloadPrinters();
     return findPosPrinter(id);
 }
 
@@ -83,6 +84,12 @@ int PosPrinterHelper::deletePosPrinter(const PosPrinter &printer)
 {
     const int deleted =
         m_db.execute("DELETE FROM pos_printers WHERE id = ?", Json::array({ss(printer.id.value_or(QString()))}));
-    m_service.reloadPrinters();
+    reloadPrinters();
     return deleted;
+}
+
+void PosPrinterHelper::reloadPrinters()
+{
+    m_state.setPrinters(getAvailablePrinters());
+    Q_EMIT m_state.printersChanged();
 }

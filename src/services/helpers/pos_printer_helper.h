@@ -7,7 +7,7 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class ShopState;
 
 // The repository of table `pos_printers` (local only, never synchronised). At most
 // one printer is primary; the service's printer list is kept in step with the
@@ -15,7 +15,10 @@ class DatabaseService;
 class PosPrinterHelper
 {
 public:
-    PosPrinterHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    PosPrinterHelper(Database &db, ShopState &state)
+        : m_db(db), m_state(state)
+    {
+    }
 
     // Table order; never fails: an error prints "Error finding pos printers: ..."
     // and gives an empty list.
@@ -30,11 +33,13 @@ public:
     std::optional<PosPrinter> setPrimaryPrinter(const QString &id);
     // Deleting the primary printer leaves none primary.
     int deletePosPrinter(const PosPrinter &printer);
+    // The cached printers take the table's available ones.
+    void reloadPrinters();
 
 private:
     void clearPrimaryStatus(const std::optional<QString> &excludeId = std::nullopt);
     std::optional<PosPrinter> write(const PosPrinter &printer, bool insert);
 
     Database &m_db;
-    DatabaseService &m_service;
+    ShopState &m_state;
 };

@@ -1,5 +1,6 @@
 #include "services/helpers/price_preview_helper.h"
 
+#include "services/console.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
 #include "utils/date_time.h"
@@ -10,11 +11,6 @@
 #include <stdexcept>
 
 namespace {
-void consoleError(const char *prefix, const std::exception &e)
-{
-    std::fprintf(stdout, "%s%s\n", prefix, e.what());
-    std::fflush(stdout);
-}
 } // namespace
 
 QString PricePreviewHelper::getNextPreviewNumber() const
@@ -120,7 +116,7 @@ QString PricePreviewHelper::refusal(const PricePreview &preview)
 std::optional<PricePreview> PricePreviewHelper::createPreview(const PricePreview &preview)
 {
     if (const QString refused = refusal(preview); !refused.isEmpty()) {
-        consoleError("Error creating preview: ", std::invalid_argument(refused.toStdString()));
+        console("Error creating preview: ", std::invalid_argument(refused.toStdString()));
         return std::nullopt;
     }
     try {
@@ -138,7 +134,7 @@ std::optional<PricePreview> PricePreviewHelper::createPreview(const PricePreview
         });
         return findPreview(qs(id.get<std::string>()));
     } catch (const std::exception &e) {
-        consoleError("Error creating preview: ", e);
+        console("Error creating preview: ", e);
         return std::nullopt;
     }
 }
@@ -209,7 +205,7 @@ bool PricePreviewHelper::deletePreview(const QString &id)
         });
         return true;
     } catch (const std::exception &e) {
-        consoleError("Error deleting preview: ", e);
+        console("Error deleting preview: ", e);
         return false;
     }
 }

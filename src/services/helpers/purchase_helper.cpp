@@ -2,11 +2,16 @@
 
 #include "models/fields.h"
 #include "models/stock_movement.h"
-#include "services/database_service.h"
+#include "services/account_chart.h"
+#include "services/atomically.h"
+#include "services/database.h"
+#include "services/document_counters.h"
+#include "services/helpers/document_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
 #include "utils/bson_id.h"
@@ -16,15 +21,20 @@
 #include <QHash>
 #include <stdexcept>
 
-using DocumentSupport::console;
-using DocumentSupport::forEachIdChunk;
-using DocumentSupport::textOf;
+
+namespace {
+using PurchaseRows = DocumentRows<Buy, BuyItem>;
+// Each document's lines in the order its own "invoiceId = ?" query gives.
+const PurchaseRows::Table kPurchaseRows{"purchases",         "purchases_items",           "purchase",
+                                        "purchase line",     " ORDER BY invoiceId, rowid", &RowReaders::buy,
+                                        &RowReaders::buyItem};
+} // namespace
 
 // --- Look-ups -------------------------------------------------------------------------
 
 const Account *PurchaseHelper::getAccountByNo(const QString &accountNo) const
 {
-    return m_service.accountByNo(accountNo);
+    return m_chart.accountByNo(accountNo);
 }
 
 const Account *PurchaseHelper::purchaseReturnsAccount() const
@@ -40,7 +50,7 @@ std::vector<PurchaseHelper::LineStock> PurchaseHelper::stockOfLines(const QList<
     for (const BuyItem &line : lines)
         if (!itemIds.contains(line.item))
             itemIds.append(line.item);
-    ItemHelper &items = m_service.itemHelper();
+    ItemHelper &items = m_items;
     const QHash<QString, QString> primary = items.primaryUnitIds(itemIds);
 
     // A line of an item without a row counts with its unit's factor too.
@@ -134,7 +144,7 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
         }
         const double base = line.qty * stock[size_t(i)].factor;
         // A line of an item without a row changes no row, and its movement is refused.
-        m_service.itemHelper().addToStock(line.item, incoming ? base : -base);
+        m_items.addToStock(line.item, incoming ? base : -base);
 
         StockMovement movement;
         movement.itemUnit = line.item;
@@ -145,7 +155,7 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
         movement.notes = notes;
         movement.user = user;
         movement.createdAt = createdAt;
-        m_service.stockMovementHelper().createDocumentMovement(movement, stock[size_t(i)].hasItem);
+        m_movements.createDocumentMovement(movement, stock[size_t(i)].hasItem);
     }
 }
 
@@ -161,8 +171,8 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
 
     std::optional<Buy> stored;
     QStringList missing;
-    m_service.atomically([&] {
-        const QString invoiceNo = m_service.getCurrentBuyNo();
+    m_atomically([&] {
+        const QString invoiceNo = m_counters.getCurrentBuyNo();
         Buy header = purchase;
         header.items.clear();
         header.id = purchase.id.value_or(BsonId::generate());
@@ -184,7 +194,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
             throw std::runtime_error("The stored purchase " + invoiceNo.toStdString() + " could not be read back");
         }
         RowWriters::insertPurchase(m_db, header);
-        m_service.increaseBuy();
+        m_counters.increaseBuy();
         Buy result = header;
         result.createdAt = *createdAt;
         result.lastModified = RowWriters::storedDate(header.lastModified).value_or(header.lastModified);
@@ -194,7 +204,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
                    &result.items);
 
         createPurchaseAccountingEntries(result, missing);
-        DatabaseListener::fire(m_service.listener().onPurchaseCreated, result);
+        DatabaseListener::fire(m_listener.onPurchaseCreated, result);
         stored = std::move(result);
     });
     warnMissingAccounts(missing, stored->invoiceNo);
@@ -213,65 +223,17 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
 
 std::vector<Buy> PurchaseHelper::findPurchaseDocuments(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Buy> purchases;
-    auto st = m_db.prepare(Query::select("purchases", filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        if (std::optional<Buy> purchase = RowReaders::readOrSkip(st, "purchase", &RowReaders::buy))
-            purchases.push_back(std::move(*purchase));
-    }
-    return purchases;
+    return PurchaseRows(m_db, kPurchaseRows).documents(filter, options);
 }
 
 QHash<QString, int> PurchaseHelper::countPurchaseLines(const QStringList &ids) const
 {
-    QHash<QString, int> counts;
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT invoiceId, COUNT(*) FROM purchases_items WHERE invoiceId IN (" + marks
-                               + ") GROUP BY invoiceId");
-        st.bindAll(args);
-        while (st.step())
-            counts.insert(st.text(0), int(st.integer(1)));
-    });
-    return counts;
+    return PurchaseRows(m_db, kPurchaseRows).lineCounts(ids);
 }
 
 std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Buy> purchases = findPurchaseDocuments(filter, options);
-    attachLines(purchases);
-    return purchases;
-}
-
-void PurchaseHelper::attachLines(std::vector<Buy> &documents) const
-{
-    QHash<QString, size_t> byId;
-    QStringList ids;
-    for (size_t i = 0; i < documents.size(); ++i) {
-        const QString id = documents[i].id.value_or(QString());
-        if (!byId.contains(id)) {
-            byId.insert(id, i);
-            ids.append(id);
-        }
-    }
-    // Each document's lines come in the order its own "invoiceId = ?" query gives.
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT * FROM purchases_items WHERE invoiceId IN (" + marks
-                               + ") ORDER BY invoiceId, rowid");
-        st.bindAll(args);
-        int invoiceColumn = -1;
-        for (int c = 0; c < st.columnCount(); ++c) {
-            if (std::string_view(st.columnName(c)) == "invoiceId")
-                invoiceColumn = c;
-        }
-        while (st.step()) {
-            const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
-            if (it == byId.cend())
-                continue;
-            if (std::optional<BuyItem> line = RowReaders::readOrSkip(st, "purchase line", &RowReaders::buyItem))
-                documents[*it].items.append(std::move(*line));
-        }
-    });
+    return PurchaseRows(m_db, kPurchaseRows).find(filter, options);
 }
 
 int PurchaseHelper::countPurchases(const Filter &filter) const

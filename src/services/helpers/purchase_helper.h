@@ -12,7 +12,14 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class AccountChart;
+class AlertStack;
+class Atomically;
+class BondHelper;
+class DatabaseListener;
+class DocumentCounters;
+class ItemHelper;
+class StockMovementHelper;
 struct Account;
 
 // The repository of the purchase documents (tables `purchases` and
@@ -25,7 +32,22 @@ struct Account;
 class PurchaseHelper
 {
 public:
-    PurchaseHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    PurchaseHelper(Database &db, DatabaseListener &listener, AccountChart &chart, DocumentCounters &counters,
+                   const Atomically &atomically, AlertStack &alerts, ItemHelper &items, StockMovementHelper &movements,
+                   BondHelper &bonds)
+        : m_db(db), m_listener(listener), m_chart(chart), m_counters(counters), m_atomically(atomically),
+          m_alerts(alerts), m_items(items), m_movements(movements), m_bonds(bonds)
+    {
+    }
+    // The same helper on another connection (a list's reader thread), with the parts
+    // of `service` that it uses.
+    template <typename Service>
+    PurchaseHelper(Database &db, Service &service)
+        : PurchaseHelper(db, service.listener(), service.accountChart(), service.documentCounters(),
+          service.atomicWrites(), service.alertStack(), service.itemHelper(), service.stockMovementHelper(),
+          service.bondHelper())
+    {
+    }
 
     // --- Purchases ---------------------------------------------------------------
     // Stores the purchase with its lines, raises the stock of each line's item,
@@ -104,7 +126,6 @@ private:
     void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming, const QString &reference,
                     const QString &notes, const QString &user, const QDateTime &createdAt,
                     QList<BuyItem> *stored = nullptr);
-    void attachLines(std::vector<Buy> &documents) const;
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createPurchaseAccountingEntries(const Buy &purchase, QStringList &missing);
@@ -134,5 +155,12 @@ private:
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    AccountChart &m_chart;
+    DocumentCounters &m_counters;
+    const Atomically &m_atomically;
+    AlertStack &m_alerts;
+    ItemHelper &m_items;
+    StockMovementHelper &m_movements;
+    BondHelper &m_bonds;
 };

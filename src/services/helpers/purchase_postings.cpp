@@ -2,7 +2,10 @@
 #include "services/helpers/purchase_helper.h"
 
 #include "models/account.h"
-#include "services/database_service.h"
+#include "services/account_chart.h"
+#include "services/alert_stack.h"
+#include "services/database.h"
+#include "services/document_counters.h"
 #include "services/helpers/document_support.h"
 #include "utils/money.h"
 
@@ -26,11 +29,11 @@ const QString kSuppliers = QStringLiteral("211");
 // The supplier owed by a "Delayed" document: its own account, or the suppliers'
 // group account when the document's supplier is not in the chart (so that the
 // voucher never moves one side alone).
-static std::optional<Side> supplierSide(const DatabaseService &service, const Buy &document, QStringList &missing)
+static std::optional<Side> supplierSide(const AccountChart &chart, const Buy &document, QStringList &missing)
 {
-    if (const Account *supplier = service.accountById(document.supplier))
+    if (const Account *supplier = chart.accountById(document.supplier))
         return Side{supplier->id.value_or(QString()), document.supplierName};
-    if (const Account *group = service.accountByNo(kSuppliers))
+    if (const Account *group = chart.accountByNo(kSuppliers))
         return Side{group->id.value_or(QString()), kSuppliersName};
     addMissing(missing, kSuppliers);
     return std::nullopt;
@@ -56,7 +59,7 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
     auto pay = [&](const std::optional<Side> &from, const QString &accountNo, double amount, const QString &voucherType,
                    const QString &note) {
         if (from)
-            postVoucher(m_service, from->id, from->name, purchasesId, kPurchasesName, amount, voucherType, note,
+            postVoucher(m_db, m_counters, m_bonds, from->id, from->name, purchasesId, kPurchasesName, amount, voucherType, note,
                         purchase);
         else
             addMissing(missing, accountNo);
@@ -68,8 +71,8 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
         pay(ePayment, kEPayment, purchase.total, QStringLiteral("purchase_epayment"),
             number + QStringLiteral(" - E-Payment"));
     } else if (type == QLatin1String("Delayed")) {
-        if (const std::optional<Side> supplier = supplierSide(m_service, purchase, missing))
-            postVoucher(m_service, supplier->id, supplier->name, purchasesId, kPurchasesName, purchase.total,
+        if (const std::optional<Side> supplier = supplierSide(m_chart, purchase, missing))
+            postVoucher(m_db, m_counters, m_bonds, supplier->id, supplier->name, purchasesId, kPurchasesName, purchase.total,
                     QStringLiteral("purchase_delayed"), number + QStringLiteral(" - Delayed Payment"), purchase);
     } else if (dual) {
         if (purchase.cash > 0)
@@ -112,7 +115,7 @@ std::vector<PurchaseHelper::RefundMove> PurchaseHelper::planReturnRefund(const B
     const Money::Cents cents = Money::cents(amount);
     if (delayed) {
         QStringList unused;
-        if (const std::optional<Side> supplier = supplierSide(m_service, original, unused))
+        if (const std::optional<Side> supplier = supplierSide(m_chart, original, unused))
             refund(supplier, kSuppliers, cents);
         else
             addMissing(missing, kSuppliers);
@@ -153,11 +156,11 @@ void PurchaseHelper::postReturnRefund(const Buy &document, const std::vector<Ref
         return; // no move was planned without it
     const QString note = QStringLiteral("Purchase Return ") + document.invoiceNo;
     for (const RefundMove &m : moves)
-        postVoucher(m_service, returns->id.value_or(QString()), kReturnsName, m.accountId, m.name, m.value,
+        postVoucher(m_db, m_counters, m_bonds, returns->id.value_or(QString()), kReturnsName, m.accountId, m.name, m.value,
                     QStringLiteral("purchase_return"), note, document);
 }
 
 void PurchaseHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const
 {
-    DocumentSupport::warnMissingAccounts(m_service, "Purchases", "مشتريات", missing, documentNo);
+    DocumentSupport::warnMissingAccounts(m_alerts, "Purchases", "مشتريات", missing, documentNo);
 }

@@ -4,10 +4,13 @@
 #include "l10n/s.h"
 #include "models/buy_item_list.h"
 #include "models/fields.h"
-#include "services/database_service.h"
+#include "services/atomically.h"
+#include "services/database.h"
+#include "services/document_counters.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/purchase_remains.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -150,7 +153,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
 {
     std::optional<Buy> stored;
     try {
-        m_service.atomically([&] {
+        m_atomically([&] {
             const std::optional<Buy> original = findPurchase(purchaseId);
             if (!original) {
                 report(QStringLiteral("Original purchase not found"));
@@ -186,7 +189,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             document.user = userId;
             document.userName = userName;
             document.type = kReturn;
-            document.invoiceNo = m_service.getCurrentBuyNo();
+            document.invoiceNo = m_counters.getCurrentBuyNo();
             // What its vouchers put back into the cash box and the e-payment account,
             // below zero as a refund carries it.
             const RefundSplit split = splitOf(refund);
@@ -199,7 +202,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             stampRecord(document, now);
             const Json header = document.toMap();
             m_db.insert("purchases", header);
-            m_service.increaseBuy();
+            m_counters.increaseBuy();
             const QString returnId = qs(header["id"].get<std::string>());
 
             writeLines(plan.lines, returnId, false, QStringLiteral("Purchase Return ") + document.invoiceNo, notes,
@@ -210,7 +213,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
                 throw std::runtime_error("The stored return " + document.invoiceNo.toStdString()
                                          + " could not be read back");
             postReturnRefund(*stored, refund);
-            DatabaseListener::fire(m_service.listener().onPurchaseCreated, *stored);
+            DatabaseListener::fire(m_listener.onPurchaseCreated, *stored);
         });
     } catch (const std::exception &e) {
         report(QStringLiteral("Failed to process return: ") + QString::fromUtf8(e.what()));

@@ -4,12 +4,15 @@
 #include "l10n/s.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
-#include "services/database_service.h"
+#include "services/atomically.h"
+#include "services/database.h"
+#include "services/document_counters.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/listeners/database_listener.h"
 #include "utils/amount_limit.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
@@ -361,7 +364,7 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
     std::optional<Sell> stored;
     QStringList missing;
     try {
-        m_service.atomically(
+        m_atomically(
             [&] { stored = writeAdjustment(kind, wholeSale, saleId, reason, lines, userId, userName, missing); });
     } catch (const std::exception &e) {
         report(failure + QString::fromUtf8(e.what()));
@@ -427,7 +430,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     Sell document;
     document.id = BsonId::generate();
     document.invoiceId = original->id;
-    document.invoiceNo = m_service.getCurrentSellNo();
+    document.invoiceNo = m_counters.getCurrentSellNo();
     document.customer = original->customer;
     document.customerName = original->customerName;
     document.customerTaxNo = original->customerTaxNo;
@@ -462,7 +465,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         break;
     }
     m_db.insert("sales", document.toMap());
-    m_service.increaseSell();
+    m_counters.increaseSell();
 
     // Notes change prices only; a return brings its goods back into stock.
     const bool movesStock = kind == Adjustment::Return;
@@ -479,7 +482,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
             continue;
         const double factor = stock[size_t(i)].factor;
         const double base = line.qty * factor;
-        m_service.itemHelper().addToStock(line.item, base);
+        m_items.addToStock(line.item, base);
 
         StockMovement movement;
         movement.itemUnit = line.item;
@@ -490,7 +493,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         movement.notes = QStringLiteral("Items returned by customer");
         movement.user = userId;
         movement.createdAt = now;
-        m_service.stockMovementHelper().createStockMovement(movement);
+        m_movements.createStockMovement(movement);
     }
 
     switch (kind) {
@@ -509,6 +512,6 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     std::optional<Sell> readBack = findSale(*document.id);
     if (!readBack)
         throw std::runtime_error("the stored document " + document.invoiceNo.toStdString() + " could not be read back");
-    DatabaseListener::fire(m_service.listener().onSaleCreated, *readBack);
+    DatabaseListener::fire(m_listener.onSaleCreated, *readBack);
     return readBack;
 }

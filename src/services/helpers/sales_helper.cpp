@@ -4,14 +4,20 @@
 #include "models/fields.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
+#include "services/account_chart.h"
 #include "services/alert_stack.h"
-#include "services/database_service.h"
+#include "services/atomically.h"
+#include "services/database.h"
+#include "services/document_counters.h"
+#include "services/helpers/document_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
+#include "services/shop_state.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -23,11 +29,15 @@
 #include <cmath>
 #include <stdexcept>
 
-using DocumentSupport::console;
 using DocumentSupport::forEachIdChunk;
 using DocumentSupport::PaymentFit;
 using DocumentSupport::paymentFit;
-using DocumentSupport::textOf;
+
+namespace {
+using SaleRows = DocumentRows<Sell, SellItem>;
+const SaleRows::Table kSaleRows{"sales",     "sales_items",     "sale", "sale line", "", &RowReaders::sell,
+                                &RowReaders::sellItem};
+} // namespace
 
 namespace {
 
@@ -50,7 +60,7 @@ double realAt(const Statement &st, int col, double fallback)
 
 const Account *SalesHelper::getAccountByNo(const QString &accountNo) const
 {
-    return m_service.accountByNo(accountNo);
+    return m_chart.accountByNo(accountNo);
 }
 
 std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellItem> &lines) const
@@ -86,7 +96,7 @@ std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellIt
             otherUnits.append(line.unit);
     }
     const QHash<QString, double> factors =
-        otherUnits.isEmpty() ? QHash<QString, double>() : m_service.itemHelper().unitConversionFactors(otherUnits);
+        otherUnits.isEmpty() ? QHash<QString, double>() : m_items.unitConversionFactors(otherUnits);
 
     std::vector<LineStock> out;
     out.reserve(static_cast<size_t>(lines.size()));
@@ -105,7 +115,7 @@ std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellIt
 
 QStringList SalesHelper::shortages(const QList<SellItem> &lines, const std::vector<LineStock> &stock) const
 {
-    const auto &user = m_service.user();
+    const auto &user = m_state.user();
     if (user && user->roles.contains(QStringLiteral("sellIntoMinus")))
         return {};
 
@@ -156,7 +166,7 @@ QStringList SalesHelper::shortages(const QList<SellItem> &lines, const std::vect
 QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
 {
     // Without an interface on screen the short English texts are used.
-    const bool shown = m_service.alertStack().hasOverlay();
+    const bool shown = m_alerts.hasOverlay();
     auto text = [shown](const char *english, const char *arabic, const char *plain) {
         return shown ? S::t(english, arabic) : QString::fromUtf8(plain);
     };
@@ -208,7 +218,7 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     }
 
     if (sale.customer && sale.type == QLatin1String("Delayed")) {
-        const Account *customer = m_service.accountById(*sale.customer);
+        const Account *customer = m_chart.accountById(*sale.customer);
         // The limit is reached when this sale would take what the customer owes above it.
         if (customer && customer->creditLimit > 0 && customer->balance + sale.total > customer->creditLimit) {
             if (shown) {
@@ -254,7 +264,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
     const QList<MessageData> refusals = validateSale(sale);
     if (!refusals.isEmpty()) {
         for (const MessageData &message : refusals)
-            m_service.showAlert(message, true);
+            m_alerts.showAlert(message, true);
         return std::nullopt;
     }
 
@@ -262,7 +272,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
     QStringList shortage;
     QStringList badUnits;
     QStringList missing;
-    m_service.atomically([&] {
+    m_atomically([&] {
         const std::vector<LineStock> stock = stockOfLines(sale.items);
         // A unit variation whose factor is 0 or below would sell without taking
         // stock, or would add stock.
@@ -280,7 +290,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
         if (!shortage.isEmpty())
             return;
 
-        const QString invoiceNo = m_service.getCurrentSellNo();
+        const QString invoiceNo = m_counters.getCurrentSellNo();
         Sell header = sale;
         header.items.clear();
         header.id = sale.id.value_or(BsonId::generate());
@@ -302,7 +312,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
             throw std::runtime_error("The stored sale " + invoiceNo.toStdString() + " could not be read back");
         }
         RowWriters::insertSale(m_db, header);
-        m_service.increaseSell();
+        m_counters.increaseSell();
         Sell result = header;
         result.createdAt = *createdAt;
         result.lastModified = RowWriters::storedDate(header.lastModified).value_or(header.lastModified);
@@ -332,7 +342,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
             if (!s.hasItem)
                 continue;
             const double base = line.qty * s.factor;
-            m_service.itemHelper().addToStock(line.item, -base);
+            m_items.addToStock(line.item, -base);
 
             StockMovement movement;
             movement.itemUnit = line.item;
@@ -343,18 +353,18 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
             movement.notes = notesStart + line.unitName + QLatin1Char(')');
             movement.user = sale.user;
             movement.createdAt = sale.createdAt;
-            m_service.stockMovementHelper().createDocumentMovement(movement, true);
+            m_movements.createDocumentMovement(movement, true);
         }
 
         createSaleAccountingEntries(result, missing);
-        DatabaseListener::fire(m_service.listener().onSaleCreated, result);
+        DatabaseListener::fire(m_listener.onSaleCreated, result);
         stored = std::move(result);
     });
 
     if (!badUnits.isEmpty() || !shortage.isEmpty()) {
-        const QString title = m_service.alertStack().hasOverlay() ? S::t("Sales", "مبيعات") : QStringLiteral("Sales");
+        const QString title = m_alerts.hasOverlay() ? S::t("Sales", "مبيعات") : QStringLiteral("Sales");
         for (const QString &text : badUnits + shortage)
-            m_service.showAlert({title, text}, true);
+            m_alerts.showAlert({title, text}, true);
         return std::nullopt;
     }
     if (stored)
@@ -374,62 +384,18 @@ std::optional<Sell> SalesHelper::findSale(const QString &id) const
 
 std::vector<Sell> SalesHelper::findSaleDocuments(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Sell> sales;
-    auto st = m_db.prepare(Query::select("sales", filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        if (std::optional<Sell> sale = RowReaders::readOrSkip(st, "sale", &RowReaders::sell))
-            sales.push_back(std::move(*sale));
-    }
-    return sales;
+    return SaleRows(m_db, kSaleRows).documents(filter, options);
 }
 
 QHash<QString, int> SalesHelper::countSaleLines(const QStringList &ids) const
 {
-    QHash<QString, int> counts;
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT invoiceId, COUNT(*) FROM sales_items WHERE invoiceId IN (" + marks
-                               + ") GROUP BY invoiceId");
-        st.bindAll(args);
-        while (st.step())
-            counts.insert(st.text(0), int(st.integer(1)));
-    });
-    return counts;
+    return SaleRows(m_db, kSaleRows).lineCounts(ids);
 }
 
 std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Sell> sales = findSaleDocuments(filter, options);
-    if (sales.empty())
-        return sales;
-
-    QHash<QString, size_t> byId;
-    QStringList ids;
-    for (size_t i = 0; i < sales.size(); ++i) {
-        const QString id = sales[i].id.value_or(QString());
-        if (!byId.contains(id)) {
-            byId.insert(id, i);
-            ids.append(id);
-        }
-    }
-    // The lines of every listed document at once; each document's lines come in
-    // the order its own "invoiceId = ?" query would give.
-    forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        auto st = m_db.prepare("SELECT * FROM sales_items WHERE invoiceId IN (" + marks + ")");
-        st.bindAll(args);
-        int invoiceColumn = -1;
-        for (int c = 0; c < st.columnCount(); ++c)
-            if (std::string_view(st.columnName(c)) == "invoiceId")
-                invoiceColumn = c;
-        while (st.step()) {
-            const auto it = byId.constFind(textOf(st.value(invoiceColumn)));
-            if (it == byId.cend())
-                continue;
-            if (std::optional<SellItem> line = RowReaders::readOrSkip(st, "sale line", &RowReaders::sellItem))
-                sales[*it].items.append(std::move(*line));
-        }
-    });
-    return sales;
+    // Each document's lines come in the order its own "invoiceId = ?" query would give.
+    return SaleRows(m_db, kSaleRows).find(filter, options);
 }
 
 int SalesHelper::countSales(const Filter &filter) const

@@ -12,7 +12,15 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class AccountChart;
+class AlertStack;
+class Atomically;
+class BondHelper;
+class DatabaseListener;
+class DocumentCounters;
+class ItemHelper;
+class ShopState;
+class StockMovementHelper;
 class SaleRemains;
 struct Account;
 
@@ -25,7 +33,22 @@ struct Account;
 class SalesHelper
 {
 public:
-    SalesHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    SalesHelper(Database &db, DatabaseListener &listener, AccountChart &chart, DocumentCounters &counters,
+                const Atomically &atomically, const ShopState &state, AlertStack &alerts, ItemHelper &items,
+                StockMovementHelper &movements, BondHelper &bonds)
+        : m_db(db), m_listener(listener), m_chart(chart), m_counters(counters), m_atomically(atomically), m_state(state),
+          m_alerts(alerts), m_items(items), m_movements(movements), m_bonds(bonds)
+    {
+    }
+    // The same helper on another connection (a list's reader thread), with the parts
+    // of `service` that it uses.
+    template <typename Service>
+    SalesHelper(Database &db, Service &service)
+        : SalesHelper(db, service.listener(), service.accountChart(), service.documentCounters(), service.atomicWrites(),
+          service.shopState(), service.alertStack(), service.itemHelper(), service.stockMovementHelper(),
+          service.bondHelper())
+    {
+    }
 
     // --- Sales ------------------------------------------------------------------
     // Stores the sale with its lines (its amounts to the cent), lowers the stock of
@@ -184,5 +207,13 @@ private:
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    AccountChart &m_chart;
+    DocumentCounters &m_counters;
+    const Atomically &m_atomically;
+    const ShopState &m_state;
+    AlertStack &m_alerts;
+    ItemHelper &m_items;
+    StockMovementHelper &m_movements;
+    BondHelper &m_bonds;
 };

@@ -2,7 +2,10 @@
 #include "services/helpers/sales_helper.h"
 
 #include "models/account.h"
-#include "services/database_service.h"
+#include "services/account_chart.h"
+#include "services/alert_stack.h"
+#include "services/database.h"
+#include "services/document_counters.h"
 #include "services/helpers/document_support.h"
 #include "utils/money.h"
 
@@ -53,13 +56,13 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
 
     if (type == QLatin1String("Cash")) {
         if (cashId)
-            postVoucher(m_service, salesId, kSalesName, *cashId, kCashName, sale.total, QStringLiteral("sale_cash"),
+            postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *cashId, kCashName, sale.total, QStringLiteral("sale_cash"),
                         number + QStringLiteral(" - Cash"), sale);
         else
             addMissing(missing, kCash);
     } else if (type == QLatin1String("E-Payment")) {
         if (ePaymentId)
-            postVoucher(m_service, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.total,
+            postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.total,
                         QStringLiteral("sale_epayment"), number + QStringLiteral(" - E-Payment"), sale);
         else
             addMissing(missing, kEPayment);
@@ -67,7 +70,7 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
         // The selling screen requires a customer; a sale without one is owed by
         // the customers' group account rather than by no account at all.
         const bool namesCustomer = sale.customer && !sale.customer->isEmpty();
-        const Account *customer = namesCustomer ? m_service.accountById(*sale.customer) : nullptr;
+        const Account *customer = namesCustomer ? m_chart.accountById(*sale.customer) : nullptr;
         // A customer id that is no account of the chart would move one side alone:
         // the sale is owed as one without a customer and the id is named in a warning.
         if (namesCustomer && !customer)
@@ -81,19 +84,19 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
             addMissing(missing, kCustomers);
             return;
         }
-        postVoucher(m_service, salesId, kSalesName, debtor.id, debtor.name, sale.total,
+        postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, debtor.id, debtor.name, sale.total,
                     QStringLiteral("sale_delayed"), number + QStringLiteral(" - Delayed Payment"), sale);
     } else if (dual) {
         if (sale.cash > 0) {
             if (cashId)
-                postVoucher(m_service, salesId, kSalesName, *cashId, kCashName, sale.cash,
+                postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *cashId, kCashName, sale.cash,
                             QStringLiteral("sale_dual_cash"), number + QStringLiteral(" - Cash Portion"), sale);
             else
                 addMissing(missing, kCash);
         }
         if (sale.ePayment > 0) {
             if (ePaymentId)
-                postVoucher(m_service, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.ePayment,
+                postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.ePayment,
                             QStringLiteral("sale_dual_epayment"), number + QStringLiteral(" - E-Payment Portion"),
                             sale);
             else
@@ -214,7 +217,7 @@ std::vector<SalesHelper::RefundMove> SalesHelper::planRefund(const std::vector<H
     auto move = [&](const Holding &holding, Money::Cents value) {
         if (value == 0)
             return;
-        if (!m_service.accountById(holding.accountId)) {
+        if (!m_chart.accountById(holding.accountId)) {
             addMissing(missing, holding.accountId);
             return;
         }
@@ -274,7 +277,7 @@ void SalesHelper::postRefund(const Sell &original, const Sell &document, const s
         return;
     const QString returnsId = returns->id.value_or(QString());
     for (const RefundMove &m : moves) {
-        const Account *account = m_service.accountById(m.accountId);
+        const Account *account = m_chart.accountById(m.accountId);
         if (!account)
             continue;
         QString name = account->name;
@@ -287,9 +290,9 @@ void SalesHelper::postRefund(const Sell &original, const Sell &document, const s
         else if (original.customer && *original.customer == m.accountId)
             name = original.customerName.value_or(account->name);
         if (m.value > 0)
-            postVoucher(m_service, m.accountId, name, returnsId, kReturnsName, m.value, type, note, document);
+            postVoucher(m_db, m_counters, m_bonds, m.accountId, name, returnsId, kReturnsName, m.value, type, note, document);
         else
-            postVoucher(m_service, returnsId, kReturnsName, m.accountId, name, -m.value, type, note, document);
+            postVoucher(m_db, m_counters, m_bonds, returnsId, kReturnsName, m.accountId, name, -m.value, type, note, document);
     }
 }
 
@@ -301,7 +304,7 @@ void SalesHelper::createDebitNoteAccountingEntries(const Sell &original, const S
     if (!sales)
         addMissing(missing, kSales);
     std::optional<Side> debtor;
-    if (const Account *customer = original.customer ? m_service.accountById(*original.customer) : nullptr)
+    if (const Account *customer = original.customer ? m_chart.accountById(*original.customer) : nullptr)
         debtor = Side{customer->id.value_or(QString()), original.customerName.value_or(customer->name)};
     else if (const Account *group = getAccountByNo(kCustomers))
         debtor = Side{group->id.value_or(QString()), kCustomersName};
@@ -309,11 +312,11 @@ void SalesHelper::createDebitNoteAccountingEntries(const Sell &original, const S
         addMissing(missing, kCustomers);
     if (!sales || !debtor)
         return;
-    postVoucher(m_service, sales->id.value_or(QString()), kSalesName, debtor->id, debtor->name, amount,
+    postVoucher(m_db, m_counters, m_bonds, sales->id.value_or(QString()), kSalesName, debtor->id, debtor->name, amount,
                 QStringLiteral("debit_note"), QStringLiteral("Debit Note ") + document.invoiceNo, document);
 }
 
 void SalesHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const
 {
-    DocumentSupport::warnMissingAccounts(m_service, "Sales", "مبيعات", missing, documentNo);
+    DocumentSupport::warnMissingAccounts(m_alerts, "Sales", "مبيعات", missing, documentNo);
 }

@@ -1,8 +1,9 @@
 #include "services/helpers/session_helper.h"
 
-#include "services/database_service.h"
+#include "services/database.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/user_helper.h"
+#include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 
@@ -71,7 +72,7 @@ std::optional<Session> SessionHelper::createSession(const Session &session)
         errors << QStringLiteral("User ID is required");
     if (session.userName.isEmpty())
         errors << QStringLiteral("User name is required");
-    if (!m_service.userHelper().findUser(session.user))
+    if (!m_users.findUser(session.user))
         errors << QStringLiteral("User not found");
     if (!errors.isEmpty()) {
         DatabaseListener::notifyValidationError(QStringLiteral("sessions"), recordId, errors.join(QStringLiteral(", ")));
@@ -88,7 +89,7 @@ std::optional<Session> SessionHelper::createSession(const Session &session)
         }
         stored = write(session, true);
         if (stored)
-            DatabaseListener::fire(m_service.listener().onSessionCreated, *stored);
+            DatabaseListener::fire(m_listener.onSessionCreated, *stored);
     });
     return stored;
 }
@@ -97,6 +98,6 @@ std::optional<Session> SessionHelper::updateSession(const Session &session)
 {
     auto stored = write(session, false);
     if (stored)
-        DatabaseListener::fire(m_service.listener().onSessionUpdated, *stored);
+        DatabaseListener::fire(m_listener.onSessionUpdated, *stored);
     return stored;
 }

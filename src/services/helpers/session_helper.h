@@ -7,7 +7,8 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class DatabaseListener;
+class UserHelper;
 
 // The repository of table `sessions` (cashier shifts). A shift is open while its
 // `finished` is empty, and a user holds at most one open shift.
@@ -16,7 +17,10 @@ class SessionHelper
 public:
     static constexpr int kPageSize = 12;
 
-    SessionHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    SessionHelper(Database &db, DatabaseListener &listener, UserHelper &users)
+        : m_db(db), m_listener(listener), m_users(users)
+    {
+    }
 
     std::optional<Session> findSession(const QString &id) const;
     // At most 12 shifts from `offset`, newest id first.
@@ -35,5 +39,6 @@ private:
     std::optional<Session> write(const Session &session, bool insert);
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    UserHelper &m_users;
 };

@@ -3,7 +3,9 @@
 #include "l10n/language.h"
 #include "models/fields.h"
 #include "models/message_data.h"
-#include "services/database_service.h"
+#include "services/alert_stack.h"
+#include "services/console.h"
+#include "services/database.h"
 #include "utils/rounding.h"
 
 #include <cstdio>
@@ -14,8 +16,7 @@ namespace {
 void printFailure(const QString &itemId, const QString &why)
 {
     const QString line = QStringLiteral("Error checking stock level for item %1: %2").arg(itemId, why);
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
+    console(line);
 }
 
 } // namespace
@@ -57,5 +58,5 @@ void StockAlertHelper::showLowStockAlert(const QString &name, qint64 threshold, 
         message.message = QStringLiteral("Low stock alert for %1.\nCurrent quantity: %2\nThreshold: %3")
                               .arg(name, amount, QString::number(threshold));
     }
-    m_service.showAlert(message, false);
+    m_alerts.showAlert(message, false);
 }

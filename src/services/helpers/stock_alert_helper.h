@@ -3,14 +3,17 @@
 #include <QString>
 
 class Database;
-class DatabaseService;
+class AlertStack;
 
 // Warns on screen when an item whose stock reminder is on has fallen to or below
 // its low-stock threshold.
 class StockAlertHelper
 {
 public:
-    StockAlertHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    StockAlertHelper(Database &db, AlertStack &alerts)
+        : m_db(db), m_alerts(alerts)
+    {
+    }
 
     // Shows the low-stock warning of an item when its stock is at or below its
     // threshold. Never throws: failures are printed to the console.
@@ -20,5 +23,5 @@ public:
 
 private:
     Database &m_db;
-    DatabaseService &m_service;
+    AlertStack &m_alerts;
 };

@@ -1,9 +1,10 @@
 #include "services/helpers/stock_movement_helper.h"
 
 #include "models/fields.h"
-#include "services/database_service.h"
+#include "services/database.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
 #include "services/row_writers.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
@@ -29,12 +30,12 @@ QStringList StockMovementHelper::refusals(const StockMovement &movement, bool it
 
 QStringList StockMovementHelper::validateStockMovement(const StockMovement &movement) const
 {
-    return refusals(movement, m_service.itemHelper().itemRowExists(movement.itemUnit));
+    return refusals(movement, ItemHelper::itemRowExists(m_db, movement.itemUnit));
 }
 
 std::optional<StockMovement> StockMovementHelper::createStockMovement(const StockMovement &movement)
 {
-    return store(movement, m_service.itemHelper().itemRowExists(movement.itemUnit), true);
+    return store(movement, ItemHelper::itemRowExists(m_db, movement.itemUnit), true);
 }
 
 std::optional<StockMovement> StockMovementHelper::createDocumentMovement(const StockMovement &movement,
@@ -69,7 +70,7 @@ std::optional<StockMovement> StockMovementHelper::store(const StockMovement &mov
     stored.lastModified = RowWriters::storedDate(record.lastModified).value_or(record.lastModified);
     auto write = [&] {
         RowWriters::insertStockMovement(m_db, record);
-        DatabaseListener::fire(m_service.listener().onStockMovementCreated, stored);
+        DatabaseListener::fire(m_listener.onStockMovementCreated, stored);
     };
     if (ownSavepoint)
         m_db.transaction(write);

@@ -7,14 +7,17 @@
 #include <optional>
 
 class Database;
-class DatabaseService;
+class DatabaseListener;
 
 // The repository of table `stock_movements`: the trail of every stock change a
 // document makes. Movements are only ever created, never updated or deleted.
 class StockMovementHelper
 {
 public:
-    StockMovementHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    StockMovementHelper(Database &db, DatabaseListener &listener)
+        : m_db(db), m_listener(listener)
+    {
+    }
 
     // Validates and stores one movement (a savepoint inside a caller's transaction);
     // gives it as stored, or none when it was refused (a validation line is printed).
@@ -34,5 +37,5 @@ private:
     std::optional<StockMovement> store(const StockMovement &movement, bool itemExists, bool ownSavepoint);
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
 };

@@ -1,7 +1,8 @@
 #include "services/helpers/unit_helper.h"
 
-#include "services/database_service.h"
+#include "services/database.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
 #include "utils/date_time.h"
 
 std::vector<Unit> UnitHelper::findUnits(const Filter &filter, const ListOptions &options) const
@@ -59,7 +60,7 @@ std::optional<Unit> UnitHelper::createUnit(const Unit &unit)
     m_db.insert("units", row);
     auto stored = findUnit(qs(row["id"].get<std::string>()));
     if (stored)
-        DatabaseListener::fire(m_service.listener().onUnitCreated, *stored);
+        DatabaseListener::fire(m_listener.onUnitCreated, *stored);
     return stored;
 }
 
@@ -82,6 +83,6 @@ std::optional<Unit> UnitHelper::updateUnit(const Unit &unit)
     m_db.update("units", row, "id = ?", Json::array({row["id"]}));
     auto stored = findUnit(qs(row["id"].get<std::string>()));
     if (stored)
-        DatabaseListener::fire(m_service.listener().onUnitUpdated, *stored);
+        DatabaseListener::fire(m_listener.onUnitUpdated, *stored);
     return stored;
 }

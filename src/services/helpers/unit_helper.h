@@ -7,13 +7,16 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class DatabaseListener;
 
 // The repository of table `units` (units of measure). Units are never deleted.
 class UnitHelper
 {
 public:
-    UnitHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    UnitHelper(Database &db, DatabaseListener &listener)
+        : m_db(db), m_listener(listener)
+    {
+    }
 
     std::vector<Unit> findUnits(const Filter &filter = {}, const ListOptions &options = {}) const;
     std::optional<Unit> findUnit(const QString &id) const;
@@ -27,5 +30,5 @@ public:
 
 private:
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
 };

@@ -2,8 +2,12 @@
 
 #include "l10n/s.h"
 #include "models/message_data.h"
-#include "services/database_service.h"
+#include "services/alert_stack.h"
+#include "services/atomically.h"
+#include "services/database.h"
 #include "services/helpers/row_stamp.h"
+#include "services/listeners/database_listener.h"
+#include "services/shop_state.h"
 #include "utils/date_time.h"
 #include "utils/password_hash.h"
 
@@ -52,7 +56,7 @@ QString UserHelper::refusal(const User &actor, const std::optional<User> &before
 bool UserHelper::refused(const std::optional<User> &before, const std::optional<User> &after, const QString &id)
 {
     // Without a signed-in user the program writes for itself (the seeded administrator).
-    const auto &signedIn = m_service.user();
+    const auto &signedIn = m_state.user();
     if (!signedIn)
         return false;
     User actor = *signedIn;
@@ -64,7 +68,7 @@ bool UserHelper::refused(const std::optional<User> &before, const std::optional<
     if (why.isEmpty())
         return false;
     DatabaseListener::notifyValidationError(QStringLiteral("users"), id, why);
-    m_service.showAlert(MessageData{S::t("Users", "المستخدمين"), why}, true);
+    m_alerts.showAlert(MessageData{S::t("Users", "المستخدمين"), why}, true);
     return true;
 }
 
@@ -115,12 +119,12 @@ std::optional<User> UserHelper::createUser(const User &user)
         return std::nullopt;
     // The row and its queue row are stored together or not at all.
     std::optional<User> stored;
-    m_service.atomically([&] {
+    m_atomically([&] {
         const Json row = storedRow(user);
         m_db.insert("users", row);
         stored = readBack(row);
         if (stored)
-            DatabaseListener::fire(m_service.listener().onUserCreated, *stored);
+            DatabaseListener::fire(m_listener.onUserCreated, *stored);
     });
     return stored;
 }
@@ -135,12 +139,12 @@ std::optional<User> UserHelper::updateUser(const User &user)
 std::optional<User> UserHelper::storeUpdate(const User &user)
 {
     std::optional<User> stored;
-    m_service.atomically([&] {
+    m_atomically([&] {
         const Json row = storedRow(user);
         m_db.update("users", row, "id=?", Json::array({row["id"]}));
         stored = readBack(row);
         if (stored)
-            DatabaseListener::fire(m_service.listener().onUserUpdated, *stored);
+            DatabaseListener::fire(m_listener.onUserUpdated, *stored);
     });
     return stored;
 }
@@ -152,12 +156,12 @@ int UserHelper::deleteUser(const User &user)
         return 0;
     // A deletion stored without its queue row would come back with the next recovery.
     int deleted = 0;
-    m_service.atomically([&] {
+    m_atomically([&] {
         m_db.execute("UPDATE users SET syncStatus = -1, lastModified = ? WHERE id=?",
                      Json::array({ss(DateTimes::toIso(DateTimes::now())), ss(id)}));
         deleted = m_db.execute("DELETE FROM users WHERE id = ?", Json::array({ss(id)}));
         if (deleted > 0)
-            DatabaseListener::fire(m_service.listener().onUserDeleted, id);
+            DatabaseListener::fire(m_listener.onUserDeleted, id);
     });
     return deleted;
 }

@@ -7,7 +7,10 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
+class AlertStack;
+class Atomically;
+class DatabaseListener;
+class ShopState;
 
 // The repository of table `users`. Every password is stored through
 // PasswordHash::forStorage, so the table never holds a new clear one. Each write and
@@ -18,7 +21,11 @@ class DatabaseService;
 class UserHelper
 {
 public:
-    UserHelper(Database &db, DatabaseService &service) : m_db(db), m_service(service) {}
+    UserHelper(Database &db, DatabaseListener &listener, const ShopState &state, AlertStack &alerts,
+               const Atomically &atomically)
+        : m_db(db), m_listener(listener), m_state(state), m_alerts(alerts), m_atomically(atomically)
+    {
+    }
 
     std::optional<User> findUser(const QString &id) const;
     // Never fails: an error prints "Error finding users: ..." and gives an empty list.
@@ -52,5 +59,8 @@ private:
     bool refused(const std::optional<User> &before, const std::optional<User> &after, const QString &id);
 
     Database &m_db;
-    DatabaseService &m_service;
+    DatabaseListener &m_listener;
+    const ShopState &m_state;
+    AlertStack &m_alerts;
+    const Atomically &m_atomically;
 };

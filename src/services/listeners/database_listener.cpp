@@ -1,6 +1,7 @@
 #include "services/listeners/database_listener.h"
 
 #include "models/item.h"
+#include "services/console.h"
 
 #include <cstdio>
 
@@ -8,8 +9,7 @@ void DatabaseListener::notifyValidationError(const QString &tableName, const QSt
                                              const QString &message)
 {
     const QString line = QStringLiteral("Validation Error - %1[%2]: %3").arg(tableName, recordId, message);
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
+    console(line);
 }
 
 void DatabaseListener::notifyStockChanged(const Item &item, double quantity) const

@@ -1,8 +1,8 @@
 #include "services/sync/recovered_totals.h"
 
 #include "models/fields.h"
+#include "services/account_chart.h"
 #include "services/database.h"
-#include "services/database_service.h"
 #include "utils/date_time.h"
 
 #include <QLoggingCategory>
@@ -20,7 +20,7 @@ namespace RecoveredTotals {
 namespace {
 
 // Every balance made again by the walk a voucher takes when it is made
-// (DatabaseService::balanceFrom/balanceTo): the voucher moves its from-account and its
+// (AccountChart::balanceFrom/balanceTo): the voucher moves its from-account and its
 // to-account and each of their ancestors, a chain that loops back stopping there. The
 // walk runs over the cached chart in memory, adding the amounts in the order the
 // vouchers were made (the same doubles, added in the same order, as posting them one by
@@ -31,7 +31,7 @@ int postVouchers(Database &db)
     db.execute("UPDATE accounts SET balance = 0");
     // The chart as the service's cache holds it; the first account of an id or a
     // number wins, as in the cache's look-ups.
-    const std::vector<Account> accounts = DatabaseService::readAccounts(db);
+    const std::vector<Account> accounts = AccountChart::readAccounts(db);
     std::unordered_map<QString, size_t> byId;
     std::unordered_map<QString, size_t> byNo;
     for (size_t i = 0; i < accounts.size(); ++i) {
@@ -164,10 +164,10 @@ Outcome rebuild(Database &db)
     return outcome;
 }
 
-Outcome rebuild(DatabaseService &service)
+Outcome rebuild(Database &db, AccountChart &chart)
 {
-    const Outcome outcome = rebuild(service.database());
-    service.reloadAccounts();
+    const Outcome outcome = rebuild(db);
+    chart.reload();
     return outcome;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+class AccountChart;
 class Database;
-class DatabaseService;
 
 // The running totals of a recovered store, made again from its downloaded documents.
 // The server keeps an account's balance as it was created (0) and an item's stock as
@@ -17,10 +17,16 @@ struct Outcome
     int itemsMended = 0;  // items whose stored stock was stale
 };
 
-// Runs inside the caller's transaction (DatabaseService::atomically); writes no sync
-// queue rows (the server holds no balances and no stock of its own to correct).
-// Throws when a voucher cannot be read or the store refuses a write.
-Outcome rebuild(DatabaseService &service);
+// Runs inside the caller's transaction (one that reloads the caches on a failure); writes
+// no sync queue rows (the server holds no balances and no stock of its own to correct);
+// the cached chart then reloads. Throws when a voucher cannot be read or the store
+// refuses a write.
+Outcome rebuild(Database &db, AccountChart &chart);
+// The same with the store and the cached chart of `service`.
+template <typename Service> Outcome rebuild(Service &service)
+{
+    return rebuild(service.database(), service.accountChart());
+}
 
 // The same on a connection alone (a writer thread's own): the chart is read from `db`,
 // and no cache is touched. Runs inside the caller's transaction on `db`.

@@ -2,7 +2,6 @@
 
 #include "models/fields.h"
 #include "services/database.h"
-#include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/category_helper.h"
@@ -15,6 +14,7 @@
 #include "services/helpers/stock_movement_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
+#include "services/shop_state.h"
 #include "services/sync/http_connection.h"
 #include "services/sync/recovery_folder.h"
 #include "services/sync/sync_service_parts.h"
@@ -87,13 +87,8 @@ using SyncServiceParts::statusOf;
 
 // ---------------------------------------------------------------- construction
 
-SyncService::SyncService(Database &db, DatabaseService &service, QObject *parent)
-    : SyncService(db, service, serverFromEnvironment(), parent)
-{
-}
-
-SyncService::SyncService(Database &db, DatabaseService &service, const QUrl &server, QObject *parent)
-    : QObject(parent), m_db(db), m_service(service), m_server(server)
+SyncService::SyncService(Database &db, SyncParts parts, const QUrl &server, QObject *parent)
+    : QObject(parent), m_db(db), m_parts(std::move(parts)), m_server(server)
 {
     m_http = new QNetworkAccessManager(this);
     m_pushTimer.setInterval(kPushIntervalMs);
@@ -232,16 +227,16 @@ std::optional<Json> SyncService::getCreatedData(const SyncQueue &row) const
     const QString &t = row.tableName;
     const QString &id = row.recordId;
     if (t == u"items") {
-        if (auto r = m_service.itemHelper().findItemById(id))
+        if (auto r = m_parts.items.findItemById(id))
             return r->toServerCreate();
     } else if (t == u"sales") {
-        if (auto r = m_service.salesHelper().findSale(id))
+        if (auto r = m_parts.sales.findSale(id))
             return r->toServerCreate();
     } else if (t == u"purchases") {
-        if (auto r = m_service.purchaseHelper().findPurchase(id))
+        if (auto r = m_parts.purchases.findPurchase(id))
             return r->toServerCreate();
     } else if (t == u"accounts") {
-        if (auto r = m_service.accountHelper().findAccount(id))
+        if (auto r = m_parts.accounts.findAccount(id))
             return r->toServerCreate();
     } else {
         return getUpdatedData(row);
@@ -254,37 +249,37 @@ std::optional<Json> SyncService::getUpdatedData(const SyncQueue &row) const
     const QString &t = row.tableName;
     const QString &id = row.recordId;
     if (t == u"items") {
-        if (auto r = m_service.itemHelper().findItemById(id))
+        if (auto r = m_parts.items.findItemById(id))
             return r->toServerUpdate();
     } else if (t == u"sales") {
-        if (auto r = m_service.salesHelper().findSale(id))
+        if (auto r = m_parts.sales.findSale(id))
             return r->toServerUpdate();
     } else if (t == u"purchases") {
-        if (auto r = m_service.purchaseHelper().findPurchase(id))
+        if (auto r = m_parts.purchases.findPurchase(id))
             return r->toServerUpdate();
     } else if (t == u"users") {
-        if (auto r = m_service.userHelper().findUser(id))
+        if (auto r = m_parts.users.findUser(id))
             return r->toServerUpdate();
     } else if (t == u"categories") {
-        if (auto r = m_service.categoryHelper().findCategory(id))
+        if (auto r = m_parts.categories.findCategory(id))
             return r->toServerUpdate();
     } else if (t == u"units") {
-        if (auto r = m_service.unitHelper().findUnit(id))
+        if (auto r = m_parts.units.findUnit(id))
             return r->toServerUpdate();
     } else if (t == u"accounts") {
-        if (auto r = m_service.accountHelper().findAccount(id))
+        if (auto r = m_parts.accounts.findAccount(id))
             return r->toServerUpdate();
     } else if (t == u"financial_periods") {
-        if (auto r = m_service.financialPeriodHelper().getFinancialPeriodById(id))
+        if (auto r = m_parts.periods.getFinancialPeriodById(id))
             return r->toServerCreate();
     } else if (t == u"sessions") {
-        if (auto r = m_service.sessionHelper().findSession(id))
+        if (auto r = m_parts.sessions.findSession(id))
             return r->toServerUpdate();
     } else if (t == u"bonds") {
-        if (auto r = m_service.bondHelper().findBond(id))
+        if (auto r = m_parts.bonds.findBond(id))
             return r->toServerUpdate();
     } else if (t == u"stock_movements") {
-        if (auto r = m_service.stockMovementHelper().findStockMovement(id))
+        if (auto r = m_parts.movements.findStockMovement(id))
             return r->toServerUpdate();
     }
     return std::nullopt;
@@ -350,9 +345,9 @@ void SyncService::ensureDeviceInfo()
 {
     if (m_cachedDevice)
         return;
-    m_cachedDevice = m_service.deviceHelper().getDevice();
-    if (!m_service.device())
-        m_service.initDevice();
+    m_cachedDevice = m_parts.devices.getDevice();
+    if (!m_parts.state.device())
+        m_parts.initDevice();
 }
 
 QUrl SyncService::syncUrl(const QString &path) const

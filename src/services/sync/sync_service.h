@@ -3,6 +3,7 @@
 #include "l10n/text_pair.h"
 #include "models/device.h"
 #include "models/sync_queue.h"
+#include "services/sync/sync_parts.h"
 #include "services/sync/sync_response.h"
 #include "utils/json.h"
 
@@ -22,7 +23,6 @@
 #include <vector>
 
 class Database;
-class DatabaseService;
 class HttpConnection;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -71,10 +71,20 @@ class SyncService : public QObject
 {
     Q_OBJECT
 public:
-    // The server address from the environment.
-    SyncService(Database &db, DatabaseService &service, QObject *parent = nullptr);
     // An explicit server address (empty: offline).
-    SyncService(Database &db, DatabaseService &service, const QUrl &server, QObject *parent = nullptr);
+    SyncService(Database &db, SyncParts parts, const QUrl &server, QObject *parent = nullptr);
+    // With the parts of the store's `service`; the server address from the environment.
+    template <typename Service>
+    SyncService(Database &db, Service &service, QObject *parent = nullptr)
+        : SyncService(db, SyncParts::of(service), serverFromEnvironment(), parent)
+    {
+    }
+    // With the parts of the store's `service` and an explicit server address.
+    template <typename Service>
+    SyncService(Database &db, Service &service, const QUrl &server, QObject *parent = nullptr)
+        : SyncService(db, SyncParts::of(service), server, parent)
+    {
+    }
     ~SyncService() override;
 
     // SYNC_SERVER_URL checked with checkedServerUrl.
@@ -242,7 +252,7 @@ private:
     bool storesAside() const;
 
     Database &m_db;
-    DatabaseService &m_service;
+    SyncParts m_parts;
     QUrl m_server;
     QNetworkAccessManager *m_http = nullptr;
     HttpConnection *m_push = nullptr;

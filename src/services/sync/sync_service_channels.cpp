@@ -1,7 +1,6 @@
 #include "services/sync/sync_service.h"
 
 #include "services/database.h"
-#include "services/database_service.h"
 #include "services/helpers/device_helper.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/sync_service_parts.h"
@@ -140,7 +139,7 @@ bool SyncService::handleDeviceRecovery(const Json &payload)
         const Device device = cleanedTexts(Device::fromServer(payload));
         bool stored = false;
         m_db.transaction([&] {
-            if (!m_service.deviceHelper().createDevice(device))
+            if (!m_parts.devices.createDevice(device))
                 return;
             m_db.upsert("sync_metadata", Json{{"tableName", kRecoveryMark},
                                               {"lastSync", ss(DateTimes::toIso(DateTimes::now()))}});

@@ -1,7 +1,8 @@
 #include "services/sync/sync_service.h"
 
+#include "services/account_chart.h"
+#include "services/atomically.h"
 #include "services/database.h"
-#include "services/database_service.h"
 #include "services/sync/download_sink.h"
 #include "services/sync/recovered_totals.h"
 #include "services/sync/recovery_folder.h"
@@ -49,8 +50,8 @@ void SyncService::finishRecovery()
     RecoveredTotals::Outcome outcome;
     const QString path = m_db.path();
     if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction()) {
-        m_service.atomically([&] {
-            outcome = RecoveredTotals::rebuild(m_service);
+        m_parts.atomically([&] {
+            outcome = RecoveredTotals::rebuild(m_db, m_parts.chart);
             m_db.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
         });
     } else {
@@ -74,11 +75,11 @@ void SyncService::finishRecovery()
         delete worker;
         if (error) {
             // Nothing was stored; the cached chart still reads as the store does.
-            m_service.reloadAccounts();
+            m_parts.chart.reload();
             std::rethrow_exception(error);
         }
     }
-    m_service.reloadAccounts();
+    m_parts.chart.reload();
     qCInfo(lcSync) << "recovery finished:" << outcome.vouchers << "vouchers posted," << outcome.itemsMended
                    << "items' stock mended";
 }
