@@ -3,6 +3,7 @@
 #include "documents/invoice_80.h"
 #include "models/device.h"
 #include "models/sell.h"
+#include "services/database_service.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
