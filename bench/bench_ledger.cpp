@@ -6,7 +6,7 @@
 #include "models/bond.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 

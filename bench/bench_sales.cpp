@@ -37,7 +37,7 @@
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"

@@ -3,7 +3,7 @@
 #include "bench_support.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 #include "utils/password_hash.h"

@@ -15,7 +15,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"

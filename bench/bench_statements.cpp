@@ -21,7 +21,7 @@
 #include "services/helpers/financial_period_database.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/store_reader.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"

@@ -5,7 +5,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/date_time.h"
 

@@ -29,7 +29,7 @@
 #include "models/item_unit.h"
 #include "services/database.h"
 #include "services/database_service.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"

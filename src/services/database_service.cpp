@@ -25,7 +25,7 @@
 #include "services/helpers/stock_movement_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/opening_balances.h"
 #include "services/refund_splits.h"

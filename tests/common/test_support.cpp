@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "l10n/language.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/store_reader.h"
 #include "utils/app_paths.h"

@@ -4,7 +4,7 @@
 // well; and they read the store's own tables.
 #include "models/fields.h"
 #include "services/database.h"
-#include "services/models/database_model.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"

@@ -1,5 +1,6 @@
 #include "services/database_service.h"
 #include "services/helpers/text_search.h"
+#include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/opening_balances.h"
 #include "test_support.h"

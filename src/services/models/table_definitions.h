@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/models/database_model.h"
+#include "services/models/database_table.h"
 
 // The twenty tables of the store, in the order of creation and migration.
 class TableDefinitions
