@@ -546,9 +546,7 @@ void SellScreen::changeItemPrice(quint64 key)
     const auto [tab, index] = *found;
     try {
         const SellItem line = tab->sellItems()[index];
-        const double t = line.taxPerc();
-        const double shown = t > 0 ? line.price + (t / 100) * line.price : line.price;
-        auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), shown, true, window());
+        auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), line.priceWithTax(), true, window());
         dialog->setCheck([qty = line.qty](double price) {
             return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({price * qty}));
         });
@@ -560,15 +558,12 @@ void SellScreen::changeItemPrice(quint64 key)
                 return;
             const auto [current, at] = *found;
             const SellItem old = current->sellItems()[at];
-            double rate = old.taxPerc();
-            // A line whose price is 0 has lost its rate: its item's rate holds.
-            if (!(old.price > 0)) {
-                if (auto item = m_app.databaseService().itemHelper().findItemById(old.item))
-                    rate = item->taxPerc;
-            }
-            const auto [net, tax] = splitTaxInclusive(value, rate);
+            const SellItem repriced = old.repricedWithTax(value, [this, &old] {
+                const auto item = m_app.databaseService().itemHelper().findItemById(old.item);
+                return item ? item->taxPerc : 0.0;
+            });
             SellTab edited = *current;
-            edited.updateItem(at, old.copyWith(std::nullopt, net, tax));
+            edited.updateItem(at, repriced);
             m_tabs.updateActiveTabItems(edited.sellItems());
         });
         dialog->open();
@@ -605,10 +600,8 @@ void SellScreen::changeItemDiscount(quint64 key)
                 return;
             const auto [current, at] = *found;
             const SellItem old = current->sellItems()[at];
-            const double t = old.taxPerc();
-            const double taxPart = splitTaxInclusive(withTax, t).second;
             try {
-                SellItem discounted = old.copyWith(withTax - taxPart);
+                SellItem discounted = old.discountedWithTax(withTax);
                 // The line keeps the variation whose minimum allowed the discount.
                 if (!discounted.itemUnit)
                     discounted.itemUnit = unit;
