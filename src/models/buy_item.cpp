@@ -73,6 +73,11 @@ Json BuyItem::toServerCreate() const
     return m;
 }
 
+double BuyItem::total() const
+{
+    return (price + tax) * qty;
+}
+
 QString BuyItem::displayName() const
 {
     return DisplayName::pick(name, nameEn);

@@ -37,6 +37,11 @@ struct BuyItem
     // Server form; the line's id is never sent.
     Json toServerCreate() const;
 
+    // The line's amount with tax: quantity × (price + tax), as its purchase shows and
+    // prints it. The purchase's own totals add the lines' net amounts and taxes apart
+    // (BuyItemList), so their sum may differ from these amounts' in the last bits.
+    double total() const;
+
     QString displayName() const;
     QString unitDisplayName() const;
 

@@ -5,6 +5,9 @@
 #include "models/row_builder.h"
 #include "utils/bson_id.h"
 #include "utils/rounding.h"
+#include "utils/tax.h"
+
+#include <tuple>
 
 double SellItem::taxPerc() const
 {
@@ -30,6 +33,37 @@ double SellItem::totalPrice() const
     const double net = price - discount;
     const double added = rate > 0 ? (rate / 100) * net : 0;
     return (net + added) * qty;
+}
+
+double SellItem::priceWithTax() const
+{
+    const double t = taxPerc();
+    return t > 0 ? price + (t / 100) * price : price;
+}
+
+double SellItem::discountWithTax() const
+{
+    const double t = taxPerc();
+    return t > 0 ? discount + (t / 100) * discount : discount;
+}
+
+void SellItem::setPriceWithTax(double withTax, double rate)
+{
+    std::tie(price, tax) = splitTaxInclusive(withTax, rate);
+}
+
+SellItem SellItem::repricedWithTax(double withTax, const std::function<double()> &itemRate) const
+{
+    const double rate = price > 0 ? taxPerc() : itemRate();
+    SellItem copy = copyWith();
+    copy.setPriceWithTax(withTax, rate);
+    return copy;
+}
+
+SellItem SellItem::discountedWithTax(double withTax) const
+{
+    const double taxPart = splitTaxInclusive(withTax, taxPerc()).second;
+    return copyWith(withTax - taxPart);
 }
 
 QString SellItem::displayName() const

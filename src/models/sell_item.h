@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // One line of a sales document (sale, return, credit or debit note), or an unsaved
@@ -43,6 +44,20 @@ struct SellItem
     double taxAfterDisc() const;
     // Amount of the line, tax included.
     double totalPrice() const;
+
+    // The unit price and the unit discount with their tax at the rounded rate (taxPerc),
+    // as the clerk sees and types them.
+    double priceWithTax() const;
+    double discountWithTax() const;
+    // Sets the unit price and tax from a price with tax at `rate` (percent), split
+    // unrounded; no rate above 0: all of it is price.
+    void setPriceWithTax(double withTax, double rate);
+    // A copy (copyWith) priced `withTax` a unit, split at the line's rounded rate. A line
+    // priced 0 has lost its rate: it takes its item's, asked of `itemRate` only then.
+    SellItem repricedWithTax(double withTax, const std::function<double()> &itemRate) const;
+    // A copy (copyWith) whose unit discount with tax is `withTax`: the discount keeps the
+    // part left when the tax at the line's rounded rate is split off.
+    SellItem discountedWithTax(double withTax) const;
 
     QString displayName() const;
     QString unitDisplayName() const;

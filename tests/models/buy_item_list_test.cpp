@@ -105,3 +105,21 @@ TEST(BuyItemList, PaymentTypesSplitTheTotalToTheCent)
     EXPECT_DOUBLE_EQ(BuyItemList::cashPart(QStringLiteral("Dual"), 1611.25), 805.63);
     EXPECT_NEAR(BuyItemList::ePaymentPart(QStringLiteral("Dual"), 1611.25), 805.62, 1e-9);
 }
+
+// A line's amount is its quantity times its price with tax.
+TEST(BuyItemList, ALinesAmountWithTax)
+{
+    struct Case
+    {
+        const char *name;
+        double price, tax, qty, total;
+    };
+    const Case cases[] = {
+        {"taxed", 100, 15, 2, 230},
+        {"untaxed", 40, 0, 3, 120},
+        {"a part of a unit", 10, 1.5, 0.5, 5.75},
+        {"none", 100, 15, 0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(buyLine(c.price, c.tax, c.qty).total(), c.total, 1e-9) << c.name;
+}

@@ -52,7 +52,7 @@ QVariant BuyLinesModel::lineData(int row, int column, int role) const
         case Tax:
             return DoubleActions::formatCurrency(line.tax);
         case Total:
-            return DoubleActions::formatCurrency((line.price + line.tax) * line.qty);
+            return DoubleActions::formatCurrency(line.total());
         case Expires:
             if (!expiryOffered(row))
                 return QStringLiteral("-");

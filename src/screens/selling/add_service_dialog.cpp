@@ -1,12 +1,12 @@
 #include "screens/selling/add_service_dialog.h"
 
 #include "l10n/s.h"
+#include "models/service_price.h"
 #include "screens/selling/modern_keypad.h"
 #include "services/helpers/document_support.h"
 #include "utils/amount_limit.h"
 #include "utils/double_actions.h"
 #include "utils/plain_text.h"
-#include "utils/tax.h"
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
@@ -24,8 +24,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 #include <cmath>
 
@@ -424,8 +422,6 @@ void AddServiceDialog::addService()
         qWarning("A service without an id or a category cannot be sold");
         return;
     }
-    const double p = *readPrice();
-    const double t = m_service.taxPerc;
     SellItem line;
     line.item = *m_service.id;
     line.category = *m_service.category;
@@ -437,7 +433,7 @@ void AddServiceDialog::addService()
         line.nameEn = m_service.nameEn;
     }
     line.qty = m_quantity;
-    std::tie(line.price, line.tax) = splitTaxInclusive(p, t);
+    line.setPriceWithTax(*readPrice(), m_service.taxPerc);
     line.discount = 0;
     Q_EMIT added(line);
     done(True);
@@ -502,19 +498,17 @@ void AddServiceDialog::onKeypadEnter()
 void AddServiceDialog::refresh()
 {
     const double p = readPrice().value_or(0.0);
-    const double t = m_service.taxPerc;
-    const auto [net, tax] = splitTaxInclusive(p, t);
-    const double q = m_quantity;
+    const ServicePrice figures = ServicePrice::of(p, m_service.taxPerc, m_quantity);
     m_unitPrice->setText(DoubleActions::formatCurrency(p));
-    m_summaryQty->setText(ChangeQuantity::initialText(q));
+    m_summaryQty->setText(ChangeQuantity::initialText(m_quantity));
     // A taxed service shows its subtotal and tax from the start (0.00 before a price), so
     // that the summary does not grow under the buttons as the price is typed.
-    const bool taxed = t > 0;
+    const bool taxed = m_service.taxPerc > 0;
     for (QLabel *l : {m_subtotalLabel, m_subtotal, m_taxLabel, m_tax})
         l->setVisible(taxed);
-    m_subtotal->setText(DoubleActions::formatCurrency(net * q));
-    m_tax->setText(DoubleActions::formatCurrency(q * tax));
-    m_total->setText(DoubleActions::formatCurrency(net * q + q * tax));
+    m_subtotal->setText(DoubleActions::formatCurrency(figures.subtotal));
+    m_tax->setText(DoubleActions::formatCurrency(figures.tax));
+    m_total->setText(DoubleActions::formatCurrency(figures.total));
     m_minus->setEnabled(m_quantity > 1);
     m_add->setEnabled(canAddService());
     // What has been typed is not lost to a stray click beside the card.

@@ -1,6 +1,7 @@
 #include "screens/selling/item_discount_dialog.h"
 
 #include "l10n/s.h"
+#include "models/sell_item_discount.h"
 #include "utils/double_actions.h"
 #include "widgets/line_icons.h"
 #include "widgets/sell_dialog_parts.h"
@@ -52,11 +53,10 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
 
     // Opening values.
-    const double t = sellItem.taxPerc();
-    m_originalPrice = t > 0 ? sellItem.price + t / 100 * sellItem.price : sellItem.price;
+    m_originalPrice = sellItem.priceWithTax();
     m_minPrice = itemUnit ? itemUnit->minSellPrice : 0.0;
-    m_maxDiscount = m_minPrice == 0 ? 0.0 : (m_originalPrice > m_minPrice ? m_originalPrice - m_minPrice : 0.0);
-    m_currentDiscount = t > 0 ? sellItem.discount + t / 100 * sellItem.discount : sellItem.discount;
+    m_maxDiscount = SellItemDiscount::maxPerUnit(sellItem, m_minPrice);
+    m_currentDiscount = sellItem.discountWithTax();
 
     auto *icon = new QLabel;
     icon->setPixmap(LineIcons::pixmap(LineIcon::Sort, Qt::white, 24));
@@ -176,7 +176,7 @@ void ItemDiscountDialog::writeFields()
     const QSignalBlocker a(m_amountField);
     const QSignalBlocker b(m_percentField);
     m_amountField->setText(DoubleActions::toFixed(m_currentDiscount, 2));
-    m_percentField->setText(DoubleActions::toFixed(m_originalPrice > 0 ? m_currentDiscount / m_originalPrice * 100 : 0.0, 2));
+    m_percentField->setText(DoubleActions::toFixed(SellItemDiscount::percentOf(m_line, m_currentDiscount), 2));
 }
 
 void ItemDiscountDialog::onAmountEdited(const QString &text)
@@ -191,7 +191,7 @@ void ItemDiscountDialog::onPercentEdited(const QString &text)
 {
     if (!m_isPercentage)
         return;
-    m_currentDiscount = m_originalPrice * discountFieldNumber(text) / 100;
+    m_currentDiscount = SellItemDiscount::amountOf(m_line, discountFieldNumber(text));
     validate();
 }
 
@@ -203,7 +203,7 @@ void ItemDiscountDialog::setPercentageMode(bool percentage)
 
 void ItemDiscountDialog::applyQuick(std::optional<double> percent)
 {
-    m_currentDiscount = percent ? std::min(m_originalPrice * *percent / 100, m_maxDiscount) : m_maxDiscount;
+    m_currentDiscount = SellItemDiscount::quick(m_line, percent, m_maxDiscount);
     // The fields are rewritten without being read back, so "Max" never shows a message.
     writeFields();
     validate();
@@ -211,12 +211,17 @@ void ItemDiscountDialog::applyQuick(std::optional<double> percent)
 
 void ItemDiscountDialog::validate()
 {
-    if (m_currentDiscount > m_maxDiscount)
+    switch (SellItemDiscount::refusal(m_currentDiscount, m_maxDiscount)) {
+    case SellItemDiscount::Refusal::AboveMaximum:
         m_errorMessage = S::t("Discount Exceeds Maximum", "الخصم يتجاوز الحد الأقصى");
-    else if (m_currentDiscount < 0)
+        break;
+    case SellItemDiscount::Refusal::Negative:
         m_errorMessage = S::t("Invalid Discount Amount", "قيمة الخصم غير صالحة");
-    else
+        break;
+    case SellItemDiscount::Refusal::None:
         m_errorMessage.clear();
+        break;
+    }
     refresh();
 }
 
@@ -250,9 +255,8 @@ void ItemDiscountDialog::refresh()
     m_error->setText(m_errorMessage);
     m_error->setVisible(!m_errorMessage.isEmpty());
     const QString unit = QLatin1Char(' ') + S::t("Currency", "العملة");
-    const double q = m_line.qty;
-    m_totalDiscount->setText(DoubleActions::toFixed(m_currentDiscount * q, 2) + unit);
-    m_finalTotal->setText(DoubleActions::toFixed((m_originalPrice - m_currentDiscount) * q, 2) + unit);
+    m_totalDiscount->setText(DoubleActions::toFixed(SellItemDiscount::lineDiscount(m_line, m_currentDiscount), 2) + unit);
+    m_finalTotal->setText(DoubleActions::toFixed(SellItemDiscount::lineTotal(m_line, m_currentDiscount), 2) + unit);
 }
 
 void ItemDiscountDialog::retranslate()

@@ -498,9 +498,7 @@ void SellScreen::changeItemPrice(quint64 key)
     const auto [tab, index] = *found;
     try {
         const SellItem line = tab->sellItems()[index];
-        const double t = line.taxPerc();
-        const double shown = t > 0 ? line.price + (t / 100) * line.price : line.price;
-        auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), shown, true, window());
+        auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), line.priceWithTax(), true, window());
         dialog->setCheck([qty = line.qty](double price) {
             return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({price * qty}));
         });
@@ -508,14 +506,10 @@ void SellScreen::changeItemPrice(quint64 key)
             if (value < 0)
                 return;
             editActiveLine(key, [this, value](SellTab &edited, qsizetype at, const SellItem &old) {
-                double rate = old.taxPerc();
-                // A line whose price is 0 has lost its rate: its item's rate holds.
-                if (!(old.price > 0)) {
-                    if (auto item = m_app.databaseService().itemHelper().findItemById(old.item))
-                        rate = item->taxPerc;
-                }
-                const auto [net, tax] = splitTaxInclusive(value, rate);
-                edited.updateItem(at, old.copyWith(std::nullopt, net, tax));
+                edited.updateItem(at, old.repricedWithTax(value, [this, &old] {
+                    const auto item = m_app.databaseService().itemHelper().findItemById(old.item);
+                    return item ? item->taxPerc : 0.0;
+                }));
             });
         });
         dialog->open();
@@ -549,8 +543,7 @@ void SellScreen::changeItemDiscount(quint64 key)
         connect(dialog, &ItemDiscountDialog::applied, this, [this, key, unit](double withTax) {
             try {
                 editActiveLine(key, [withTax, &unit](SellTab &edited, qsizetype at, const SellItem &old) {
-                    const double taxPart = splitTaxInclusive(withTax, old.taxPerc()).second;
-                    SellItem discounted = old.copyWith(withTax - taxPart);
+                    SellItem discounted = old.discountedWithTax(withTax);
                     // The line keeps the variation whose minimum allowed the discount.
                     if (!discounted.itemUnit)
                         discounted.itemUnit = unit;

@@ -1,0 +1,48 @@
+#include "models/sell_item_discount.h"
+
+#include <algorithm>
+
+namespace SellItemDiscount {
+
+double maxPerUnit(const SellItem &line, double minSellPrice)
+{
+    const double price = line.priceWithTax();
+    return minSellPrice == 0 ? 0.0 : (price > minSellPrice ? price - minSellPrice : 0.0);
+}
+
+double percentOf(const SellItem &line, double amount)
+{
+    const double price = line.priceWithTax();
+    return price > 0 ? amount / price * 100 : 0.0;
+}
+
+double amountOf(const SellItem &line, double percent)
+{
+    return line.priceWithTax() * percent / 100;
+}
+
+double quick(const SellItem &line, std::optional<double> percent, double maxDiscount)
+{
+    return percent ? std::min(amountOf(line, *percent), maxDiscount) : maxDiscount;
+}
+
+double lineDiscount(const SellItem &line, double discount)
+{
+    return discount * line.qty;
+}
+
+double lineTotal(const SellItem &line, double discount)
+{
+    return (line.priceWithTax() - discount) * line.qty;
+}
+
+Refusal refusal(double discount, double maxDiscount)
+{
+    if (discount > maxDiscount)
+        return Refusal::AboveMaximum;
+    if (discount < 0)
+        return Refusal::Negative;
+    return Refusal::None;
+}
+
+} // namespace SellItemDiscount

@@ -1,0 +1,88 @@
+#include "models/sell_item_discount.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 100 + 15 tax a unit (115 with tax), 2 of them.
+SellItem discountLine(double price = 100, double tax = 15)
+{
+    SellItem line;
+    line.item = QStringLiteral("coat");
+    line.qty = 2;
+    line.price = price;
+    line.tax = tax;
+    return line;
+}
+
+} // namespace
+
+// The most a unit may take off is its price with tax above the minimum selling price;
+// without a minimum no discount is allowed at all.
+TEST(SellItemDiscount, TheMaximumIsWhatTheMinimumPriceLeaves)
+{
+    struct Case
+    {
+        const char *name;
+        double price, tax, minimum, max;
+    };
+    const Case cases[] = {
+        {"below the price with tax", 100, 15, 90, 25},
+        // The price with tax at the rounded rate: 30 + 13.33 % = 33.999.
+        {"a rate rounded to 13.33 %", 30, 4, 30, 3.999},
+        {"at the price", 100, 15, 115, 0},
+        {"above the price", 100, 15, 120, 0},
+        {"no minimum", 100, 15, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(SellItemDiscount::maxPerUnit(discountLine(c.price, c.tax), c.minimum), c.max, 1e-9);
+    }
+}
+
+// Percentages are of the price with tax, both ways; a quick percentage stops at the
+// maximum and "Max" is the maximum itself.
+TEST(SellItemDiscount, PercentAndAmountAndQuickChoices)
+{
+    const SellItem line = discountLine();
+    EXPECT_NEAR(SellItemDiscount::percentOf(line, 23), 20, 1e-9);
+    EXPECT_NEAR(SellItemDiscount::amountOf(line, 20), 23, 1e-9);
+    EXPECT_EQ(SellItemDiscount::percentOf(discountLine(0, 0), 5), 0);
+
+    struct Quick
+    {
+        const char *name;
+        std::optional<double> percent;
+        double max, discount;
+    };
+    const Quick quicks[] = {
+        {"10 % under the maximum", 10.0, 25, 11.5},
+        {"20 % over the maximum", 20.0, 20, 20},
+        {"Max", std::nullopt, 25, 25},
+        {"Max without a minimum", std::nullopt, 0, 0},
+    };
+    for (const Quick &q : quicks) {
+        SCOPED_TRACE(q.name);
+        EXPECT_NEAR(SellItemDiscount::quick(line, q.percent, q.max), q.discount, 1e-9);
+    }
+
+    // The preview: the discount over the quantity, and the line's amount with tax after it.
+    EXPECT_NEAR(SellItemDiscount::lineDiscount(line, 11.5), 23, 1e-9);
+    EXPECT_NEAR(SellItemDiscount::lineTotal(line, 11.5), 207, 1e-9);
+}
+
+TEST(SellItemDiscount, RefusedAboveTheMaximumOrBelowZero)
+{
+    using SellItemDiscount::Refusal;
+    struct Case
+    {
+        double discount, max;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {10, 25, Refusal::None}, {25, 25, Refusal::None}, {0, 25, Refusal::None}, {25.01, 25, Refusal::AboveMaximum},
+        {1, 0, Refusal::AboveMaximum}, {-1, 25, Refusal::Negative},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SellItemDiscount::refusal(c.discount, c.max), c.refusal) << c.discount << " of " << c.max;
+}
