@@ -43,7 +43,7 @@ QString Invoice80::createBuy(const Buy &buy, const QByteArray &currencySymbol, c
     // Quantity × price with tax is the line's amount: a price with more than two
     // decimals prints up to four.
     for (const BuyItem &line : buy.items)
-        rows.push_back({DoubleActions::formatCurrency(shown((line.price + line.tax) * line.qty)),
+        rows.push_back({DoubleActions::formatCurrency(shown(line.total())),
                         SalePaper::priceText(shown(line.price + line.tax)), removeZero(line.qty), line.name});
     e.push_back(itemTable(rows));
     const double tax = shown(buy.tax), discount = shown(buy.discount), total = shown(buy.total);

@@ -75,7 +75,7 @@ Json BuyItem::toServerCreate() const
 
 double BuyItem::total() const
 {
-    return (price + tax) * qty;
+    return price * qty + tax * qty;
 }
 
 QString BuyItem::displayName() const

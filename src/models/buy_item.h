@@ -37,9 +37,9 @@ struct BuyItem
     // Server form; the line's id is never sent.
     Json toServerCreate() const;
 
-    // The line's amount with tax: quantity × (price + tax), as its purchase shows and
-    // prints it. The purchase's own totals add the lines' net amounts and taxes apart
-    // (BuyItemList), so their sum may differ from these amounts' in the last bits.
+    // The line's amount with tax as its purchase counts it: its net amount and its tax,
+    // each price × quantity, added (BuyItemList adds the lines' the same way), so a
+    // purchase of one line shows the line's amount as its total to the cent.
     double total() const;
 
     QString displayName() const;

@@ -1,4 +1,5 @@
 #include "models/buy_item_list.h"
+#include "utils/money.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,11 @@ TEST(BuyItemList, ALinesAmountWithTax)
     };
     for (const Case &c : cases)
         EXPECT_NEAR(buyLine(c.price, c.tax, c.qty).total(), c.total, 1e-9) << c.name;
+
+    // Shown to the cent, a line reads as what its purchase counts of it: (0.01 + 0.06) × 1.5
+    // rounded to 0.10 while the purchase's total, 0.015 + 0.09, came to 0.11.
+    for (const Case &c : {Case{"a half cent", 0.01, 0.06, 1.5, 0.105}, Case{"a third", 0.35, 0.0525, 3, 1.2075}}) {
+        const BuyItem line = buyLine(c.price, c.tax, c.qty);
+        EXPECT_EQ(Money::fixed(line.total(), 2, false), Money::fixed(BuyItemList::total({line}, std::nullopt), 2, false)) << c.name;
+    }
 }
