@@ -475,6 +475,14 @@ void checkBounds(const Bond &out)
 
 } // namespace
 
+// The record read in place by `read`, refused when an amount or quantity is out of bounds.
+template <auto read> auto readChecked(const Statement &st)
+{
+    auto out = read(st);
+    checkBounds(out);
+    return out;
+}
+
 Item bounded(Item out)
 {
     checkBounds(out);
@@ -517,54 +525,14 @@ Bond bounded(Bond out)
     return out;
 }
 
-Item item(const Statement &st)
-{
-    Item out = typedItem(st);
-    checkBounds(out);
-    return out;
-}
 
-ItemUnit itemUnit(const Statement &st)
-{
-    ItemUnit out = typedItemUnit(st);
-    checkBounds(out);
-    return out;
-}
-
-Sell sell(const Statement &st)
-{
-    Sell out = typedSell(st);
-    checkBounds(out);
-    return out;
-}
-
-SellItem sellItem(const Statement &st)
-{
-    SellItem out = typedSellItem(st);
-    checkBounds(out);
-    return out;
-}
-
-Buy buy(const Statement &st)
-{
-    Buy out = typedBuy(st);
-    checkBounds(out);
-    return out;
-}
-
-BuyItem buyItem(const Statement &st)
-{
-    BuyItem out = typedBuyItem(st);
-    checkBounds(out);
-    return out;
-}
-
-Bond bond(const Statement &st)
-{
-    Bond out = typedBond(st);
-    checkBounds(out);
-    return out;
-}
+Item item(const Statement &st) { return readChecked<&typedItem>(st); }
+ItemUnit itemUnit(const Statement &st) { return readChecked<&typedItemUnit>(st); }
+Sell sell(const Statement &st) { return readChecked<&typedSell>(st); }
+SellItem sellItem(const Statement &st) { return readChecked<&typedSellItem>(st); }
+Buy buy(const Statement &st) { return readChecked<&typedBuy>(st); }
+BuyItem buyItem(const Statement &st) { return readChecked<&typedBuyItem>(st); }
+Bond bond(const Statement &st) { return readChecked<&typedBond>(st); }
 
 // An account's balance is a sum of vouchers, which the balances' own code bounds.
 Account account(const Statement &st)
