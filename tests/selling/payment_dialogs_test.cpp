@@ -7,6 +7,8 @@
 #include "widgets/key_pad.h"
 #include "widgets/theme.h"
 
+#include "screenshots.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +134,8 @@ TEST_F(CheckoutTest, PaymentDialogRefusesAnAmountAboveTheBoundAtTheField)
         EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.01"));
         EXPECT_TRUE(error->isVisible());
         EXPECT_EQ(error->text(), refusals[run]);
+        saveScreenshot(m_window.get(), QStringLiteral("payment_bound_%1").arg(run == 0 ? "en" : "ar"), 300, screenshotFolder(),
+                       kScreenSizes);
         click(dialog, "saveButton");
         EXPECT_FALSE(outcome.result.has_value());
         EXPECT_EQ(outcome.closes, 0);
