@@ -24,11 +24,9 @@ std::string importTime()
 
 } // namespace
 
-CatalogImport::CatalogImport(Database &db, const ImportQueue &queue, const ItemHelper &items,
-                             ConflictResolution resolution, const QString &supportDir,
-                             ImportProgress *progress)
-    : m_db(db), m_writer(db), m_queue(queue), m_itemHelper(items), m_resolution(resolution), m_supportDir(supportDir),
-      m_progress(progress)
+CatalogImport::CatalogImport(Database &db, const ImportQueue &queue, ConflictResolution resolution,
+                             const QString &supportDir, ImportProgress *progress)
+    : m_db(db), m_writer(db), m_queue(queue), m_resolution(resolution), m_supportDir(supportDir), m_progress(progress)
 {
 }
 
@@ -66,9 +64,11 @@ ImportResult CatalogImport::run(const Json &tables)
         }
     for (const Json &row : units)
         m_unitMap[CatalogRows::fileRowId(row)] = newRecordId();
-    if (m_progress)
+    if (m_progress) {
         m_progress->total = qint64(units.size() + categories.size() + items.size()
                                    + (itemUnits ? itemUnits->size() : 0));
+        m_progress->step = ImportStep::importing;
+    }
     const auto handled = [this] {
         if (m_progress)
             m_progress->done.fetch_add(1, std::memory_order_relaxed);
@@ -385,7 +385,7 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
         if (!unit.taken)
             removeVariation(storedId, unit.id);
 
-    const QSet<QString> named = m_itemHelper.unitsNamedByDocuments(QString::fromStdString(storedId));
+    const QSet<QString> named = ItemHelper::unitsNamedByDocuments(m_db, QString::fromStdString(storedId));
     for (size_t u = 0; u < units.size(); ++u) {
         try {
             m_writer.inSavepoint(2, [&] {
@@ -586,7 +586,7 @@ void CatalogImport::dropTakenBarcode(Overrides &overrides, const Json &serial, c
 
 void CatalogImport::removeVariation(const std::string &itemId, const std::string &unitId)
 {
-    if (m_itemHelper.unitNamedByDocuments(QString::fromStdString(itemId), QString::fromStdString(unitId)))
+    if (ItemHelper::unitNamedByDocuments(m_db, QString::fromStdString(itemId), QString::fromStdString(unitId)))
         m_db.execute("UPDATE item_units SET syncStatus = ?, serialNo = '', lastModified = ? WHERE id = ?",
                      Json::array({ItemHelper::kHidden, importTime(), unitId}));
     else

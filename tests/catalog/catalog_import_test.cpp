@@ -1,5 +1,6 @@
 #include "catalog_file_fixture.h"
 #include "l10n/language.h"
+#include "services/import_run.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 
@@ -681,8 +682,8 @@ TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
 
 // The import on a thread of its own, through a connection of its own, stores and queues
 // what the import on the calling thread does, under every rule (a second import of the
-// same file, so that duplicates meet each rule), reports its progress up to the whole
-// and tells the sync service that the queue changed.
+// same file, so that duplicates meet each rule), reports its steps in their order and its
+// rows up to the whole, and tells the sync service that the queue changed.
 TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
 {
     for (const ConflictResolution rule : {ConflictResolution::skip, ConflictResolution::replace, ConflictResolution::keepBoth}) {
@@ -702,11 +703,11 @@ TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
         int queueSignals = 0;
         QObject::connect(&threaded.svc->syncService(), &SyncService::queueChanged, [&] { ++queueSignals; });
         std::optional<ImportResult> result;
-        std::vector<double> shares;
+        std::vector<std::pair<ImportStep, double>> shares;
         QObject context;
         ImportService(*threaded.svc)
             .startImport(rule, threadedFile, &context, [&](const ImportResult &r) { result = r; },
-                         [&](double share) { shares.push_back(share); });
+                         [&](ImportStep step, double share) { shares.emplace_back(step, share); });
         ASSERT_TRUE(eventually([&] { return result.has_value(); }, 20000));
         EXPECT_EQ(*result, expected);
         for (const char *table : {"units", "categories", "items", "item_units"})
@@ -714,7 +715,7 @@ TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
         EXPECT_EQ(queueKinds(threaded), queueKinds(here));
         ASSERT_FALSE(shares.empty());
         EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
-        EXPECT_EQ(shares.back(), 1.0);
+        EXPECT_EQ(shares.back(), std::make_pair(ImportStep::importing, 1.0));
         EXPECT_TRUE(eventually([&] { return queueSignals > 0; }));
     }
 }
@@ -746,6 +747,31 @@ TEST(CatalogImport, ClosingTheStoreWaitsForARunningImport)
     EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM items"), 2003);
     EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM item_units"), 2003);
     EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), 2003);
+}
+
+// The import's callbacks may be left out: without the progress (or without either) the
+// import runs to its end and stores the file, and nothing throws.
+TEST(CatalogImport, AnImportWithoutCallbacksRunsToItsEnd)
+{
+    for (const bool withDone : {true, false}) {
+        SCOPED_TRACE(withDone);
+        CatalogFileStore s;
+        const QString file = fileOf(s, smallTables());
+        std::optional<ImportResult> result;
+        QObject context;
+        std::function<void(const ImportResult &)> done;
+        if (withDone)
+            done = [&](const ImportResult &r) { result = r; };
+        ImportService(*s.svc).startImport(ConflictResolution::skip, file, &context, done);
+        ASSERT_TRUE(ImportRun::running(*s.svc));
+        ASSERT_TRUE(eventually([&] { return ImportRun::running(*s.svc) == nullptr; }, 20000));
+        if (withDone) {
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(*result, ImportResult::success(1, 3, 3, 2, 0, {}));
+        }
+        EXPECT_EQ(s.rows("items"), 3);
+        EXPECT_EQ(s.rows("item_units"), 3);
+    }
 }
 
 // A large import leaves the items' search index aside while it writes and makes it
