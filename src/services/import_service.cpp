@@ -138,8 +138,10 @@ void ImportService::startImport(ConflictResolution resolution, const QString &pa
                                 std::function<void(const ImportResult &)> done, ProgressReport progress)
 {
     if (!administratorSignedIn()) {
-        const ImportResult refused = notAdministrator();
-        QTimer::singleShot(0, context, [done = std::move(done), refused] { done(refused); });
+        if (done && context) {
+            const ImportResult refused = notAdministrator();
+            QTimer::singleShot(0, context, [done = std::move(done), refused] { done(refused); });
+        }
         return;
     }
     Database &db = m_service.database();

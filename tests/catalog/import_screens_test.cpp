@@ -12,6 +12,7 @@
 #include "shown_texts.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -467,6 +468,10 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
         ASSERT_TRUE(eventually([&] { return rowAt(view->viewport()->height() - 3).row() == kRows - 1; }));
         EXPECT_EQ(rowAt(view->viewport()->height() - 3).data().toString(), rowText(kRows - 1));
         EXPECT_TRUE(view->visualRect(view->model()->index(kRows - 1, 0)).intersects(view->viewport()->rect()));
+        // The rows chosen copy as they were listed, one a line.
+        QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keySequence(view, QKeySequence::Copy);
+        EXPECT_EQ(QApplication::clipboard()->text(), rowText(kRows - 2) + QLatin1Char('\n') + rowText(kRows - 1));
 
         for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
             m_window->resize(size);
