@@ -315,7 +315,7 @@ std::string termsOf(Database &db, const Index &index)
 // A shorter text (one or two characters) is found among the trigrams it begins: every
 // place a text holds it begins a trigram, as the tail follows every text. Those trigrams
 // sit together in the index's sorted terms, from the text itself up to the text followed
-// by the last character, and an fts5vocab table of the index (terms(): made on this
+// by the last character, and an fts5vocab table of the index (termsOf(): made on this
 // connection, in its temp schema, nothing in the store to keep current) reads their rows:
 // a seek and the rows of those few terms. A text no row holds costs one seek (well under a
 // millisecond on a table of 400,000 rows); a frequent one reads its first
