@@ -99,9 +99,9 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
         return int(m_bonds.size());
     };
     setup.row = [this](int index) -> QWidget * {
-        const Bond bond = m_bonds[size_t(index)];
-        return new BondRow(bond, index, [this, bond] { viewBond(bond); });
+        return new BondRow(m_bonds[size_t(index)], index, [this](const Bond &bond) { viewBond(bond); });
     };
+    setup.refill = [this](QWidget *row, int index) { static_cast<BondRow *>(row)->setBond(m_bonds[size_t(index)]); };
     m_list = new DocumentList(std::move(setup), this);
     DocumentListScreen::place(this, m_titleBar, m_list);
     retranslate();

@@ -73,9 +73,12 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
         return int(m_documents.size());
     };
     setup.row = [this](int index) -> QWidget * {
-        const Buy purchase = m_documents[size_t(index)];
         return new PurchaseRow(
-            purchase, index, [this, purchase] { openReturn(purchase); }, [this, purchase] { viewInvoice(purchase); });
+            m_documents[size_t(index)], index, [this](const Buy &purchase) { openReturn(purchase); },
+            [this](const Buy &purchase) { viewInvoice(purchase); });
+    };
+    setup.refill = [this](QWidget *row, int index) {
+        static_cast<PurchaseRow *>(row)->setPurchase(m_documents[size_t(index)]);
     };
     m_list = new DocumentList(std::move(setup), this);
     DocumentListScreen::place(this, m_titleBar, m_list);

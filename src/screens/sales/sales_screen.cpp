@@ -76,10 +76,11 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
         return int(m_documents.size());
     };
     setup.row = [this](int index) -> QWidget * {
-        const Sell sale = m_documents[size_t(index)];
         return new SaleRow(
-            sale, index, [this, sale] { viewOptions(sale); }, [this, sale] { viewInvoice(sale); });
+            m_documents[size_t(index)], index, [this](const Sell &sale) { viewOptions(sale); },
+            [this](const Sell &sale) { viewInvoice(sale); });
     };
+    setup.refill = [this](QWidget *row, int index) { static_cast<SaleRow *>(row)->setSale(m_documents[size_t(index)]); };
     m_list = new DocumentList(std::move(setup), this);
     DocumentListScreen::place(this, m_titleBar, m_list);
     retranslate();
