@@ -105,10 +105,9 @@ void AlertOverlay::placeToasts()
                 cardLift = qMax(cardLift, drawnBottom - lift - (card.top() - kCardGap));
         }
     }
-    lift += cardLift;
-    // A stack with no such place (or a card too tall) goes as high as the window lets it
-    // under the title bar, over the card's heading rather than its buttons.
-    lift = qMin(lift, qMax(0, stackTop - top));
+    // A card too tall for that: the stack goes as high as the window lets it under the
+    // title bar, over the card's heading rather than its buttons.
+    lift += qMin(cardLift, qMax(0, stackTop - lift - top));
     // A stack taller than the room under the title bar closes up: the lowest toast keeps
     // its place, the others come nearer to it, the newest just under the bar.
     int highest = m_host->height(), lowest = top;
