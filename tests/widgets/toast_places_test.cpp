@@ -127,7 +127,7 @@ TEST_P(ToastPlacesTest, ToastsCoverNoButtonOrBarOfAnyPage)
         // A control that must be among those kept clear (where the old places covered it).
         const char *mustKeepClear;
     };
-    const Page pages[] = {{"/home", nullptr},        {"/sell", "actionButtonsLayout"},    {"/buy", "buyActionBar"},
+    const Page pages[] = {{"/home", nullptr},        {"/sell", "actionButtonsLayout"}, {"/buy", "buyActionBar"},
                           {"/bond", nullptr},        {"/sales", "pageBar"},         {"/purchases", "pageBar"},
                           {"/bonds", "pageBar"},     {"/products", "pageBar"},      {"/services", nullptr},
                           {"/adds", nullptr},        {"/categories", nullptr},      {"/units", nullptr},
@@ -146,14 +146,26 @@ TEST_P(ToastPlacesTest, ToastsCoverNoButtonOrBarOfAnyPage)
             alerts.showAlert({QStringLiteral("Printing"), QStringLiteral("Saved, but not printed: no printer")}, true);
             alerts.showAlert({QStringLiteral("Stock"), QStringLiteral("Water is running low")}, false);
             ASSERT_TRUE(eventually([&] { return pageSettled(); })) << where;
-            QApplication::processEvents();
-            ASSERT_TRUE(eventually([&] {
+            const auto drawnToast = [this](const CustomSnackbarContent *toast) {
+                return QRect(toast->mapTo(&window(), QPoint(0, 0)), toast->size())
+                    .adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
+            };
+            // The toasts come to rest where they cover nothing (a page that changed under
+            // them moves them at the next turn); what is still covered then is said below.
+            const auto covering = [&] {
                 const QList<CustomSnackbarContent *> shown = toasts();
-                return shown.size() == 2 && std::all_of(shown.cbegin(), shown.cend(), [](const CustomSnackbarContent *t) {
-                           return t->pos() == t->place();
-                       });
-            })) << where;
-            QApplication::processEvents();
+                if (shown.size() != 2 || !std::all_of(shown.cbegin(), shown.cend(), [](const CustomSnackbarContent *t) {
+                        return t->pos() == t->place();
+                    }))
+                    return true;
+                for (const CustomSnackbarContent *toast : shown)
+                    for (const auto &[name, control] : fixedControls())
+                        if (drawnToast(toast).intersects(control))
+                            return true;
+                return false;
+            };
+            eventually([&] { return !covering(); });
+            ASSERT_EQ(toasts().size(), 2) << where;
 
             const QList<std::pair<QString, QRect>> controls = fixedControls();
             if (page.mustKeepClear) {
@@ -164,8 +176,7 @@ TEST_P(ToastPlacesTest, ToastsCoverNoButtonOrBarOfAnyPage)
             const QRect titleBar(top()->findChild<TitleBar *>()->mapTo(&window(), QPoint(0, 0)),
                                  top()->findChild<TitleBar *>()->size());
             for (const CustomSnackbarContent *toast : toasts()) {
-                const QRect drawn = QRect(toast->mapTo(&window(), QPoint(0, 0)), toast->size())
-                                        .adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
+                const QRect drawn = drawnToast(toast);
                 for (const auto &[name, control] : controls)
                     EXPECT_FALSE(drawn.intersects(control)) << where << ": a toast covers " << name.toStdString();
                 EXPECT_GE(drawn.top(), titleBar.bottom()) << where;
