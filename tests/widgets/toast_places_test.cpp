@@ -16,10 +16,12 @@
 #include "services/alert_stack.h"
 #include "widgets/document_list.h"
 #include "widgets/list_page.h"
+#include "widgets/page_bar.h"
 #include "widgets/title_bar.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +83,69 @@ protected:
 
     QList<CustomSnackbarContent *> toasts() const { return window().findChildren<CustomSnackbarContent *>(); }
 
+    // Two toasts, kept up until taken away however long the page takes on a busy machine.
+    void showToasts()
+    {
+        AlertStack &alerts = svc().alertStack();
+        alerts.showAlert({QStringLiteral("Printing"), QStringLiteral("Saved, but not printed: no printer")}, true);
+        alerts.showAlert({QStringLiteral("Stock"), QStringLiteral("Water is running low")}, false);
+        for (QTimer *timer : alerts.findChildren<QTimer *>(QStringLiteral("alertTimer")))
+            timer->stop();
+    }
+    void removeToasts()
+    {
+        AlertStack &alerts = svc().alertStack();
+        for (const QString &id : alerts.ids())
+            alerts.removeAlert(id);
+        flushDeletes();
+    }
+    bool toastsAtRest() const
+    {
+        const QList<CustomSnackbarContent *> shown = toasts();
+        return shown.size() == 2
+            && std::all_of(shown.cbegin(), shown.cend(), [](const CustomSnackbarContent *t) { return t->pos() == t->place(); });
+    }
+    QRect drawnToast(const CustomSnackbarContent *toast) const
+    {
+        return QRect(toast->mapTo(&window(), QPoint(0, 0)), toast->size()).adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
+    }
+    // The toasts come to rest where they cover nothing of the page (a page that changed
+    // under them moves them at the next turn); what they still cover then is named.
+    void expectClear(const std::string &where, const char *mustKeepClear)
+    {
+        const auto covering = [this] {
+            if (!toastsAtRest())
+                return true;
+            for (const CustomSnackbarContent *toast : toasts())
+                for (const auto &[name, control] : fixedControls())
+                    if (drawnToast(toast).intersects(control))
+                        return true;
+            return false;
+        };
+        eventually([&] { return !covering(); });
+        ASSERT_EQ(toasts().size(), 2) << where;
+        const QList<std::pair<QString, QRect>> controls = fixedControls();
+        if (mustKeepClear) {
+            EXPECT_TRUE(std::any_of(controls.cbegin(), controls.cend(), [&](const auto &control) {
+                return control.first.startsWith(QString::fromLatin1(mustKeepClear));
+            })) << where << ": " << mustKeepClear << " is not shown";
+        }
+        const auto *bar = top()->findChild<TitleBar *>();
+        const QRect titleBar(bar->mapTo(&window(), QPoint(0, 0)), bar->size());
+        for (const CustomSnackbarContent *toast : toasts()) {
+            const QRect drawn = drawnToast(toast);
+            for (const auto &[name, control] : controls)
+                EXPECT_FALSE(drawn.intersects(control)) << where << ": a toast covers " << name.toStdString();
+            EXPECT_GE(drawn.top(), titleBar.bottom()) << where;
+            EXPECT_TRUE(window().rect().contains(drawn)) << where;
+            // At the trailing corner: the page's side of the toasts is the same in both languages.
+            if (arabic())
+                EXPECT_EQ(drawn.left(), AlertStack::kRightMargin) << where;
+            else
+                EXPECT_EQ(drawn.right() + 1, window().width() - AlertStack::kRightMargin) << where;
+        }
+    }
+
     // The page has read what it shows.
     bool pageSettled() const
     {
@@ -133,7 +198,6 @@ TEST_P(ToastPlacesTest, ToastsCoverNoButtonOrBarOfAnyPage)
                           {"/adds", nullptr},        {"/categories", nullptr},      {"/units", nullptr},
                           {"/customers", nullptr},   {"/suppliers", nullptr},       {"/finance", nullptr},
                           {"/reports", nullptr},     {"/settings", nullptr},        {"/users", nullptr}};
-    AlertStack &alerts = svc().alertStack();
     for (const QSize &size : kScreenSizes) {
         m_screen = size;
         window().fitInto(screenRect());
@@ -143,55 +207,21 @@ TEST_P(ToastPlacesTest, ToastsCoverNoButtonOrBarOfAnyPage)
             if (route != QLatin1String("/home"))
                 ASSERT_TRUE(router().push(route)) << where;
             // The toasts come up while the page is still reading what it shows.
-            alerts.showAlert({QStringLiteral("Printing"), QStringLiteral("Saved, but not printed: no printer")}, true);
-            alerts.showAlert({QStringLiteral("Stock"), QStringLiteral("Water is running low")}, false);
+            showToasts();
             ASSERT_TRUE(eventually([&] { return pageSettled(); })) << where;
-            const auto drawnToast = [this](const CustomSnackbarContent *toast) {
-                return QRect(toast->mapTo(&window(), QPoint(0, 0)), toast->size())
-                    .adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
-            };
-            // The toasts come to rest where they cover nothing (a page that changed under
-            // them moves them at the next turn); what is still covered then is said below.
-            const auto covering = [&] {
-                const QList<CustomSnackbarContent *> shown = toasts();
-                if (shown.size() != 2 || !std::all_of(shown.cbegin(), shown.cend(), [](const CustomSnackbarContent *t) {
-                        return t->pos() == t->place();
-                    }))
-                    return true;
-                for (const CustomSnackbarContent *toast : shown)
-                    for (const auto &[name, control] : fixedControls())
-                        if (drawnToast(toast).intersects(control))
-                            return true;
-                return false;
-            };
-            eventually([&] { return !covering(); });
-            ASSERT_EQ(toasts().size(), 2) << where;
-
-            const QList<std::pair<QString, QRect>> controls = fixedControls();
-            if (page.mustKeepClear) {
-                EXPECT_TRUE(std::any_of(controls.cbegin(), controls.cend(), [&](const auto &control) {
-                    return control.first.startsWith(QString::fromLatin1(page.mustKeepClear));
-                })) << where << ": " << page.mustKeepClear << " is not shown";
-            }
-            const QRect titleBar(top()->findChild<TitleBar *>()->mapTo(&window(), QPoint(0, 0)),
-                                 top()->findChild<TitleBar *>()->size());
-            for (const CustomSnackbarContent *toast : toasts()) {
-                const QRect drawn = drawnToast(toast);
-                for (const auto &[name, control] : controls)
-                    EXPECT_FALSE(drawn.intersects(control)) << where << ": a toast covers " << name.toStdString();
-                EXPECT_GE(drawn.top(), titleBar.bottom()) << where;
-                EXPECT_TRUE(window().rect().contains(drawn)) << where;
-                // At the trailing corner: the page's side of the toasts is the same in both languages.
-                if (arabic())
-                    EXPECT_EQ(drawn.left(), AlertStack::kRightMargin) << where;
-                else
-                    EXPECT_EQ(drawn.right() + 1, window().width() - AlertStack::kRightMargin) << where;
+            expectClear(where, page.mustKeepClear);
+            // A list that reloads under the toasts hides its page bar and shows it again.
+            if (auto *bar = top()->findChild<PageBar *>(); bar && bar->isVisible()) {
+                removeToasts();
+                bar->hide();
+                showToasts();
+                ASSERT_TRUE(eventually([&] { return toastsAtRest(); })) << where;
+                bar->show();
+                expectClear(where + " (the page bar shown again)", page.mustKeepClear);
             }
             saveScreenshot(&window(), QStringLiteral("toasts_%1_%2_%3").arg(QString::fromLatin1(GetParam())).arg(size.width())
                                           .arg(route.mid(1)), 0);
-            for (const QString &id : alerts.ids())
-                alerts.removeAlert(id);
-            flushDeletes();
+            removeToasts();
             if (route != QLatin1String("/home"))
                 router().pop();
             flushDeletes();
