@@ -304,19 +304,21 @@ void AccountForm::setSaving(bool saving)
 
 void AccountForm::retranslate()
 {
-    QString word;
+    // The whole title in one language ("Add Supplier" / "إضافة مورد"): an English prefix
+    // before the kind's Arabic word read "Add المورد".
+    const bool editing = isEditing();
     switch (m_kind) {
     case Kind::Customer:
-        word = S::t("Customer", "عميل");
+        m_title->setText(editing ? S::t("Update Customer", "تحديث عميل") : S::t("Add Customer", "إضافة عميل"));
         break;
     case Kind::Supplier:
-        word = S::t("Supplier", "المورد");
+        m_title->setText(editing ? S::t("Update Supplier", "تحديث مورد") : S::t("Add Supplier", "إضافة مورد"));
         break;
     case Kind::Neutral:
-        word = S::t("Account Type", "نوع الحساب");
+        m_title->setText(editing ? S::t("Update Account Type", "تحديث نوع الحساب")
+                                 : S::t("Add Account Type", "إضافة نوع الحساب"));
         break;
     }
-    m_title->setText((isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word);
     m_parentCaption->setText(S::t("Parent Account", "الحساب الرئيسي"));
     m_parentName->setText(fontMetrics().elidedText(m_parent.name, Qt::ElideRight, 420));
     m_parentName->setToolTip(m_parent.name);

@@ -123,11 +123,3 @@ protected:
     QObject m_overlay;
     QStringList m_alerts;
 };
-
-// What the console printed while fn ran.
-template <typename Fn> std::string consoleOf(Fn &&fn)
-{
-    ::testing::internal::CaptureStdout();
-    fn();
-    return ::testing::internal::GetCapturedStdout();
-}

@@ -1,6 +1,7 @@
 #include "screens/sales/sale_row.h"
 
 #include "documents/doc_format.h"
+#include "documents/sale_paper.h"
 #include "l10n/s.h"
 #include "utils/double_actions.h"
 #include "widgets/amount_label.h"
@@ -37,6 +38,14 @@ bool SaleRow::offersOptions(const QString &type)
 double SaleRow::shownAmount(const QString &type, double amount)
 {
     return isSaleRefund(type) ? -std::fabs(amount) : amount;
+}
+
+double SaleRow::invoiceDiscount() const
+{
+    // The discount its papers print (without its tax, with the paper's sign), not the one
+    // stored with its tax: 1.00 off each of 1.256 units at 15 % is 1.26 stored, 1.10 on
+    // the papers, the selling screen's summary and the return dialog.
+    return AmountSummary::amount(SalePaper::summary(m_sale).discount);
 }
 
 QColor SaleRow::totalColour(const QString &type)
@@ -154,7 +163,7 @@ void SaleRow::setSale(const Sell &sale)
     m_user->setText(sale.userName);
     m_badge->setType(sale.type);
     m_total->setText(DoubleActions::formatCurrency(shownAmount(sale.type, sale.total)));
-    m_discountLabel->setVisible(sale.discount != 0);
+    m_discountLabel->setVisible(invoiceDiscount() != 0);
     m_options->setVisible(offersOptions(sale.type));
     retranslate();
 }
@@ -172,7 +181,7 @@ void SaleRow::retranslate()
     m_taxLabel->setText(S::t("Tax", "الضريبة") + QStringLiteral(" : ")
                         + DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.tax))));
     m_discountLabel->setText(QStringLiteral(" • ") + S::t("Discount", "تخفيض") + QStringLiteral(": ")
-                             + DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(m_sale.type, m_sale.discount))));
+                             + DocFormat::ltr(DoubleActions::formatCurrency(invoiceDiscount())));
     for (QLabel *label : m_leadingLabels)
         ListRowParts::alignLeading(label);
     m_options->setToolTip(S::t("Invoice Options", "خيارات الفاتورة"));

@@ -39,6 +39,9 @@ public:
     // The colour of the row's total: refunds in the refund colour, a debit note in its
     // type's colour, sales in green.
     static QColor totalColour(const QString &type);
+    // The document's discount as its papers print it (without its tax, with the paper's
+    // sign; 0 without one).
+    double invoiceDiscount() const;
     // The creation time as the row shows it: "2026-03-15 02:05 PM" in English,
     // "2026-03-15 02:05 م" in Arabic (as the title bar's clock).
     static QString timeText(const QDateTime &createdAt);

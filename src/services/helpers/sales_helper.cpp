@@ -218,29 +218,8 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     }
 
     if (sale.customer && sale.type == QLatin1String("Delayed")) {
-        const Account *customer = m_chart.accountById(*sale.customer);
-        // The limit is reached when this sale would take what the customer owes above it.
-        if (customer && customer->creditLimit > 0 && customer->balance + sale.total > customer->creditLimit) {
-            if (shown) {
-                const QString q = QStringLiteral("\"");
-                const QString balance = DoubleActions::formatCurrency(std::abs(customer->balance));
-                const QString limit = DoubleActions::formatCurrency(customer->creditLimit);
-                const QString total = DoubleActions::formatCurrency(sale.total);
-                const QString english = QStringLiteral("Customer ") + q + customer->name + q
-                                        + QStringLiteral(" has reached their credit limit.\nCurrent balance: ")
-                                        + balance + QStringLiteral("\nCredit limit: ") + limit
-                                        + QStringLiteral("\nNew sale total: ") + total;
-                const QString arabic = QStringLiteral("العميل ") + q + customer->name + q
-                                       + QStringLiteral(" قد وصل إلى حد الائتمان.\nالرصيد الحالي: ") + balance
-                                       + QStringLiteral("\nحد الائتمان: ") + limit
-                                       + QStringLiteral("\nإجمالي الفاتورة الجديدة: ") + total;
-                out.append({S::t("Customer credit limit exceeded", "تجاوز حد الائتمان للعميل"),
-                            S::t(english, arabic)});
-            } else {
-                out.append({QStringLiteral("Credit Limit Exceeded"),
-                            QStringLiteral("Customer has reached their credit limit")});
-            }
-        }
+        if (std::optional<MessageData> refusal = creditLimitRefusal(*sale.customer, sale.total))
+            out.append(*refusal);
     }
 
     for (const SellItem &line : sale.items) {
@@ -255,6 +234,28 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
                                      : QStringLiteral("Invalid price for ") + name});
     }
     return out;
+}
+
+std::optional<MessageData> SalesHelper::creditLimitRefusal(const QString &customerId, double total) const
+{
+    const Account *customer = m_chart.accountById(customerId);
+    // The limit is reached when this sale would take what the customer owes above it.
+    if (!customer || !(customer->creditLimit > 0) || !(customer->balance + total > customer->creditLimit))
+        return std::nullopt;
+    if (!m_alerts.hasOverlay()) // without an interface on screen the short English texts
+        return MessageData{QStringLiteral("Credit Limit Exceeded"), QStringLiteral("Customer has reached their credit limit")};
+    const QString q = QStringLiteral("\"");
+    const QString balance = DoubleActions::formatCurrency(std::abs(customer->balance));
+    const QString limit = DoubleActions::formatCurrency(customer->creditLimit);
+    const QString amount = DoubleActions::formatCurrency(total);
+    const QString english = QStringLiteral("Customer ") + q + customer->name + q
+                            + QStringLiteral(" has reached their credit limit.\nCurrent balance: ") + balance
+                            + QStringLiteral("\nCredit limit: ") + limit + QStringLiteral("\nNew sale total: ") + amount;
+    const QString arabic = QStringLiteral("العميل ") + q + customer->name + q
+                           + QStringLiteral(" قد وصل إلى حد الائتمان.\nالرصيد الحالي: ") + balance
+                           + QStringLiteral("\nحد الائتمان: ") + limit + QStringLiteral("\nإجمالي الفاتورة الجديدة: ")
+                           + amount;
+    return MessageData{S::t("Customer credit limit exceeded", "تجاوز حد الائتمان للعميل"), S::t(english, arabic)};
 }
 
 // --- Creating a sale --------------------------------------------------------------------

@@ -78,6 +78,11 @@ public:
     // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its
     // parts matching the total (cents).
     QList<MessageData> validateSale(const Sell &sale) const;
+    // The refusal of a "Delayed" sale of `total` to the customer (by id) that would take
+    // what the customer owes above a credit limit, as the alerts show it; none when the
+    // sale fits (no limit, an unknown customer). Checkout asks it before the payment
+    // details, and validateSale again when the sale is stored.
+    std::optional<MessageData> creditLimitRefusal(const QString &customerId, double total) const;
 
     // --- Returns and notes (refusals and errors go to the console; none) -------
     // A return of everything the customer kept of the sale (`lines` are only
