@@ -304,21 +304,19 @@ void AccountForm::setSaving(bool saving)
 
 void AccountForm::retranslate()
 {
-    // The whole title in one language ("Add Supplier" / "إضافة مورد"): an English prefix
-    // before the kind's Arabic word read "Add المورد".
-    const bool editing = isEditing();
+    QString word;
     switch (m_kind) {
     case Kind::Customer:
-        m_title->setText(editing ? S::t("Update Customer", "تحديث عميل") : S::t("Add Customer", "إضافة عميل"));
+        word = S::t("Customer", "عميل");
         break;
     case Kind::Supplier:
-        m_title->setText(editing ? S::t("Update Supplier", "تحديث مورد") : S::t("Add Supplier", "إضافة مورد"));
+        word = S::t("Supplier", "المورد");
         break;
     case Kind::Neutral:
-        m_title->setText(editing ? S::t("Update Account Type", "تحديث نوع الحساب")
-                                 : S::t("Add Account Type", "إضافة نوع الحساب"));
+        word = S::t("Account Type", "نوع الحساب");
         break;
     }
+    m_title->setText((isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word);
     m_parentCaption->setText(S::t("Parent Account", "الحساب الرئيسي"));
     m_parentName->setText(fontMetrics().elidedText(m_parent.name, Qt::ElideRight, 420));
     m_parentName->setToolTip(m_parent.name);
