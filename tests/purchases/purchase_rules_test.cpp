@@ -133,6 +133,7 @@ TEST(PurchaseAmounts, AmountsThatAreNotFiniteNumbersAreRefused)
             p.items[0].qty = qty;
             p.items[0].price = price;
             p.items[0].tax = 0;
+            p.tax = 0;
             p.total = p.cash = qty * price;
         };
     };

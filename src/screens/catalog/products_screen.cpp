@@ -2,8 +2,10 @@
 
 #include "documents/doc_format.h"
 #include "l10n/s.h"
+#include "providers/app_provider.h"
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/item_form.h"
+#include "services/database_service.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
 #include "widgets/floating_message.h"
