@@ -2,8 +2,7 @@
 
 #include "l10n/s.h"
 
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
 
 namespace Quantity {
@@ -20,8 +19,12 @@ bool fits(double qty)
 
 QString refusal(const QString &name, double qty)
 {
-    // The shortest form shows the decimals too many (0.0001, 1.2345).
-    const QString shown = QString::number(qty, 'g', QLocale::FloatingPointShortest);
+    // The shortest decimal form, without an exponent, shows the decimals too many
+    // (0.0001, 1.2345).
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, qty, std::chars_format::fixed);
+    const QString shown = written.ec == std::errc() ? QString::fromLatin1(buffer, int(written.ptr - buffer))
+                                                    : QString::number(qty);
     return S::t(QStringLiteral("The quantity of %1 (%2) can have at most 3 decimals").arg(name, shown),
                 QStringLiteral("لا يمكن أن تزيد كمية %1 (%2) على 3 منازل عشرية")
                     .arg(name, QChar(0x2066) + shown + QChar(0x2069)));

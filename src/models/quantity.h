@@ -11,7 +11,7 @@ namespace Quantity {
 inline constexpr int kDecimals = 3;
 
 // Whether the quantity has at most kDecimals decimals. Quantities added or subtracted
-// in binary carry a last-bit error (1.25 + 0.333 holds 1.5830000000000002): a quantity
+// in binary carry a last-bit error (0.1 + 0.2 holds 0.30000000000000004): a quantity
 // within such an error of a whole number of thousandths fits. Not a number and the
 // infinities do not.
 bool fits(double qty);
