@@ -704,6 +704,15 @@ TEST_F(BuyScreenTest, TheStoredPurchaseIsWhatTheSummaryShowed)
         EXPECT_EQ(shown("taxValue"), QString::fromLatin1(c.tax));
         EXPECT_EQ(shown("totalValue"), QString::fromLatin1(c.total));
         const QString typed = discount->text();
+        if (&c == cases) {
+            // The same figures in the other language.
+            shootAtScreenSizes(QStringLiteral("buy_half_cent_en"), 300);
+            setLanguage(QStringLiteral("ar"));
+            EXPECT_EQ(shown("taxValue"), QString::fromLatin1(c.tax));
+            EXPECT_EQ(shown("totalValue"), QString::fromLatin1(c.total));
+            shootAtScreenSizes(QStringLiteral("buy_half_cent_ar"), 300);
+            setLanguage(QStringLiteral("en"));
+        }
 
         const int before = purchaseCount();
         press(c.button);
