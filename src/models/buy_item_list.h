@@ -50,9 +50,10 @@ void reprice(BuyItem &line, double price, double fallbackRate);
 
 // The parts a payment type pays of a purchase's total: "Cash" all in cash, "E-Payment"
 // all electronically, "Dual" half each, "Delayed" (and any other type) nothing. The cash
-// half is taken to the cent (an odd cent goes to it) and the electronic part is the rest
-// of the total in cents, so that the parts add up to the total to the cent
-// (Money::cents), as the purchase helper requires.
+// half is half the total rounded to the cent (an odd cent of a whole-cent total goes to
+// it; half of 28.025 is 14.01) and the electronic part is the rest of the total in cents,
+// so that the parts add up to the total to the cent (Money::cents), as the purchase
+// helper requires.
 double cashPart(const QString &type, double total);
 double ePaymentPart(const QString &type, double total);
 
