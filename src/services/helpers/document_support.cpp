@@ -93,10 +93,13 @@ namespace {
 // (a return's figures are negative, its quantities may be stored either way).
 BuyItemList::Header boughtHeader(const Buy &document)
 {
+    const double discount = std::abs(document.discount);
+    if (std::all_of(document.items.cbegin(), document.items.cend(), [](const BuyItem &l) { return !(l.qty < 0); }))
+        return BuyItemList::header(document.items, discount, document.type);
     QList<BuyItem> lines = document.items;
     for (BuyItem &line : lines)
         line.qty = std::abs(line.qty);
-    return BuyItemList::header(lines, std::abs(document.discount), document.type);
+    return BuyItemList::header(lines, discount, document.type);
 }
 
 double signedAs(const Buy &document, double figure)
