@@ -461,7 +461,7 @@ TEST(PurchaseReturns, TheStoreCheckReadsTheTaxOfEveryDocument)
     s.db().exec("UPDATE sales SET tax = 3.01");
     s.db().exec("UPDATE purchases SET tax = tax + 0.01 WHERE type = 'Return'");
     const std::string report = run();
-    for (const char *expected : {"sale 000000001 (Cash): its lines' tax adds up to 3.0000 but its tax is 3.0100",
-                                 "purchase 000000002 (Return): its lines' tax adds up to -4.5000 but its tax is -4.4900"})
+    for (const char *expected : {"sale 000000001 (Cash): its lines' tax adds up to 3.00 but its tax is 3.01",
+                                 "purchase 000000002 (Return): its lines' tax adds up to -4.50 but its tax is -4.49"})
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
 }

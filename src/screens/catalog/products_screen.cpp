@@ -3,7 +3,6 @@
 #include "documents/doc_format.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "services/database_service.h"
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/item_form.h"
 #include "services/database_service.h"

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/account.h"
+#include "models/buy_item_list.h"
 #include "models/bond.h"
 #include "models/message_data.h"
 #include "services/alert_stack.h"
@@ -88,29 +89,17 @@ double linesTax(const Sell &document)
 
 namespace {
 
-// A purchase's lines as positive figures: quantity × price, and tax before the discount.
-struct BoughtLines
-{
-    double net = 0;
-    double tax = 0;
-};
-
-BoughtLines boughtLines(const Buy &document)
-{
-    BoughtLines sum;
-    for (const BuyItem &line : document.items) {
-        sum.net += std::abs(line.qty) * line.price;
-        sum.tax += std::abs(line.qty) * line.tax;
-    }
-    return sum;
-}
-
-double boughtTax(const Buy &document, const BoughtLines &lines)
+// The header a purchase's lines make (BuyItemList::header), taken on the lines as bought
+// (a return's figures are negative, its quantities may be stored either way).
+BuyItemList::Header boughtHeader(const Buy &document)
 {
     const double discount = std::abs(document.discount);
-    if (discount == 0 || !(lines.net > 0))
-        return lines.tax;
-    return lines.tax * (lines.net - discount) / lines.net;
+    if (std::all_of(document.items.cbegin(), document.items.cend(), [](const BuyItem &l) { return !(l.qty < 0); }))
+        return BuyItemList::header(document.items, discount, document.type);
+    QList<BuyItem> lines = document.items;
+    for (BuyItem &line : lines)
+        line.qty = std::abs(line.qty);
+    return BuyItemList::header(lines, discount, document.type);
 }
 
 double signedAs(const Buy &document, double figure)
@@ -122,13 +111,12 @@ double signedAs(const Buy &document, double figure)
 
 double linesTotal(const Buy &document)
 {
-    const BoughtLines lines = boughtLines(document);
-    return signedAs(document, lines.net - std::abs(document.discount) + boughtTax(document, lines));
+    return signedAs(document, boughtHeader(document).total);
 }
 
 double linesTax(const Buy &document)
 {
-    return signedAs(document, boughtTax(document, boughtLines(document)));
+    return signedAs(document, boughtHeader(document).tax);
 }
 
 bool linesAddUp(const Sell &document)

@@ -81,9 +81,8 @@ QString amountRefusal(AmountCheck check);
 // What a document's stored lines add up to, signed as its header's figures. A sales
 // document's lines carry every part of its amount: their totals, and their tax after
 // each line's discount (a return's lines have negative quantities). A purchase's lines
-// carry no discount: their quantity × price less the header's discount, and their tax
-// less its share of that discount (the discount's part of the lines' quantity × price),
-// as the purchase entry works out its tax.
+// carry no discount: the header they make with the document's discount
+// (BuyItemList::header, as the purchase entry shows it and the purchase helper stores it).
 double linesTotal(const Sell &document);
 double linesTax(const Sell &document);
 double linesTotal(const Buy &document);

@@ -51,8 +51,11 @@ public:
 
     // --- Purchases ---------------------------------------------------------------
     // Stores the purchase with its lines, raises the stock of each line's item,
-    // writes one "IN" movement per line and posts its vouchers. Database errors
-    // reach the caller after everything was rolled back.
+    // writes one "IN" movement per line and posts its vouchers. The header stored is
+    // the one its lines make (BuyItemList::header, each figure to the cent), its
+    // discount to the cent; a "Dual" purchase keeps its own split of the total, the
+    // electronic part taking a cent of rounding. Database errors reach the caller after
+    // everything was rolled back.
     std::optional<Buy> createPurchase(const Buy &purchase);
 
     // Unreadable rows are printed to the console and left out.
@@ -71,12 +74,19 @@ public:
     // Every document that refers to the purchase, newest first, with lines.
     std::vector<Buy> getTransactionsByOriginalPurchase(const QString &purchaseId) const;
 
-    // The messages that refuse a purchase, in order (English; the bound's in the
-    // interface language). An amount that is not a finite number, or then an amount
-    // or quantity above AmountLimit, is the only message given; the payment type is
-    // one of "Cash", "E-Payment", "Dual", "Delayed", its parts matching the total
-    // (cents).
+    // The messages that refuse a purchase, in order (English; the bound's, the
+    // quantity's and the header's in the interface language). An amount that is not a
+    // finite number, or then an amount or quantity above AmountLimit, is the only message
+    // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its parts
+    // matching the total (cents); each line's quantity is above 0 with at most three
+    // decimals (Quantity) and its price not below 0. A purchase passing those has a
+    // header that is its lines' (BuyItemList::header): a discount neither below 0 nor
+    // above the net amount, and a total and tax each within a cent of the lines' (the
+    // cent a caller's own rounding may leave; the lines' figures are what is stored).
     QStringList validatePurchase(const Buy &purchase) const;
+    // The refusal of a discount above the net amount, naming it, in the interface
+    // language ("The discount cannot be more than the total net (250.00)").
+    static QString discountLimitText(double net);
 
     // --- Returns -------------------------------------------------------------------
     // A return of the whole purchase (its lines are copied; `lines` are ignored) or
@@ -112,6 +122,12 @@ public:
     const Account *purchaseReturnsAccount() const;
 
 private:
+    // The refusal of a header that is not its lines' (validatePurchase), or none.
+    static QStringList headerRefusals(const Buy &purchase);
+    // The purchase with the header its lines make, each figure to the cent, as it is
+    // stored.
+    static Buy withLinesHeader(const Buy &purchase);
+
     // The unit factor of each line (1.0 for the item's primary unit) and whether its
     // item has a row, read for a whole document at once.
     struct LineStock

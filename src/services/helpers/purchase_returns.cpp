@@ -4,6 +4,7 @@
 #include "l10n/s.h"
 #include "models/buy_item_list.h"
 #include "models/fields.h"
+#include "models/quantity.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
@@ -127,6 +128,8 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
                             QStringLiteral("كمية الإرجاع لـ ") + line.name + QStringLiteral(" تتجاوز الكمية الأصلية"));
             if (!(line.qty > 0))
                 out << S::t("Return quantity must be greater than zero", "يجب أن تكون كمية الإرجاع أكبر من صفر");
+            else if (!Quantity::fits(line.qty))
+                out << Quantity::refusal(line.name, line.qty);
         }
     }
 

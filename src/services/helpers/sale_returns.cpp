@@ -2,6 +2,7 @@
 #include "services/helpers/sales_helper.h"
 
 #include "l10n/s.h"
+#include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
 #include "services/atomically.h"
@@ -201,6 +202,8 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
         // A quantity below zero would take goods out under the name of a return.
         if (!(line.qty > 0))
             out << S::t("Return quantity must be greater than zero", "يجب أن تكون كمية الإرجاع أكبر من صفر");
+        else if (!Quantity::fits(line.qty))
+            out << Quantity::refusal(line.name, line.qty);
     }
     // A refund is stored only with the vouchers that move it.
     if (out.isEmpty() && sale)
@@ -263,6 +266,8 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
         if (!(line.qty > 0))
             out << S::t(QStringLiteral("Item ") + line.name + QStringLiteral(" quantity must be positive"),
                         QStringLiteral("يجب أن تكون كمية العنصر ") + line.name + QStringLiteral(" موجبة"));
+        else if (!Quantity::fits(line.qty))
+            out << Quantity::refusal(line.name, line.qty);
         if (!(line.price > 0))
             out << S::t(QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive"),
                         QStringLiteral("يجب أن يكون تعديل سعر ") + line.name + QStringLiteral(" موجبًا"));

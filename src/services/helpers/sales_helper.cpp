@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/fields.h"
+#include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
 #include "services/account_chart.h"
@@ -228,6 +229,8 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
             out.append({title, shown ? S::t(name + QStringLiteral(" quantity must be greater than zero"),
                                             QStringLiteral("يجب أن تكون كمية ") + name + QStringLiteral(" أكبر من الصفر"))
                                      : QStringLiteral("Invalid quantity for ") + name});
+        else if (!Quantity::fits(line.qty))
+            out.append({title, Quantity::refusal(name, line.qty)});
         if (!(line.price >= 0))
             out.append({title, shown ? S::t(name + QStringLiteral(" price cannot be negative"),
                                             QStringLiteral("سعر ") + name + QStringLiteral(" لا يمكن أن يكون سالبًا"))
