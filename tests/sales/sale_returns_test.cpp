@@ -359,6 +359,31 @@ TEST(SaleRefund, AMissingAccountOnItsWayRefusesTheRefund)
     Language::setCurrent(saved);
 }
 
+// The returns account another client made again under another id takes the refund: the
+// voucher names the account the store holds, and its balance and its parent's move, in
+// the store and in the program's chart alike.
+TEST(SaleRefund, AnAccountAnotherClientMadeAgainTakesTheRefund)
+{
+    SalesStore s;
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3, 0.45)}));
+    {
+        auto other = Database::open(s.db().path());
+        Json row = other->query("SELECT * FROM accounts WHERE accountNo = '422'").at(0);
+        other->execute("DELETE FROM accounts WHERE accountNo = '422'");
+        row["id"] = "acc-422-again";
+        other->insert("accounts", row);
+    }
+    const auto back = returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3, 0.45)});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(s.bonds().back().toAccount, QStringLiteral("acc-422-again"));
+    EXPECT_EQ(s.accountId(QStringLiteral("422")), QStringLiteral("acc-422-again"));
+    for (const char *no : {"422", "42"}) {
+        EXPECT_DOUBLE_EQ(s.balance(QString::fromLatin1(no)), no == std::string("422") ? -3.45 : 6.9 - 3.45) << no;
+        EXPECT_DOUBLE_EQ(s.storedBalance(QString::fromLatin1(no)), s.balance(QString::fromLatin1(no))) << no;
+    }
+}
+
 // A debit note whose sales account, or the customers' account a sale without a customer
 // owes it to, another client deleted is stored without its voucher, and says so as a sale
 // does: a warning for each account, in the interface language.
