@@ -125,6 +125,12 @@ char32_t decodeAt(const std::string &s, size_t i, size_t &length)
     return c;
 }
 
+// Whether the character may be dropped: a control character, or a directional control.
+bool candidate(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
 } // namespace
 
 std::vector<bool> droppedAt(const QString &text, bool multiLine)
@@ -145,12 +151,17 @@ std::vector<bool> droppedAt(const QString &text, bool multiLine)
 
 bool hasControl(const QString &text, bool multiLine)
 {
+    // Most texts hold no candidate at all: they are left without pairing anything.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return candidate(c.unicode()); }))
+        return false;
     const std::vector<bool> dropped = droppedAt(text, multiLine);
     return std::find(dropped.begin(), dropped.end(), true) != dropped.end();
 }
 
 QString clean(const QString &text, bool multiLine)
 {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return candidate(c.unicode()); }))
+        return text;
     const std::vector<bool> dropped = droppedAt(text, multiLine);
     if (std::find(dropped.begin(), dropped.end(), true) == dropped.end())
         return text;
