@@ -182,6 +182,13 @@ int keptBefore(const QString &text, int position, bool multiLine)
 
 std::string clean(const std::string &utf8, bool multiLine)
 {
+    // Without a byte below 0x20, DEL, or the first byte of U+0080-U+009F (C2) or of the
+    // directional controls (E2), there is nothing to drop.
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2;
+        }))
+        return utf8;
     // The byte ranges dropped, found in one pass; the text is copied without them.
     std::vector<std::pair<size_t, size_t>> dropped; // start, length
     Pairing pairing;

@@ -125,6 +125,12 @@ TEST_F(StoredBalancesTest, AnotherClientsVoucherWritesAreMendedAtTheNextOpening)
     EXPECT_DOUBLE_EQ(svc->accountByNo(QStringLiteral("12201"))->balance, 310);
     // The server keeps no balances: nothing is queued for it.
     EXPECT_EQ(Json(svc->database().query("SELECT * FROM sync_queue ORDER BY rowid")), queued);
+    // A store without its monthly sums gives the same figures from the vouchers.
+    {
+        auto db = Database::open(path());
+        db->exec("DROP TRIGGER bond_month_sums_insert");
+        EXPECT_TRUE(StoredBalances::offTheirVouchers(*db).empty());
+    }
     svc.reset();
     expectStoreCheckPasses(path());
 

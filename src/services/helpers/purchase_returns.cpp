@@ -2,9 +2,9 @@
 #include "services/helpers/purchase_helper.h"
 
 #include "l10n/s.h"
-#include "services/account_chart.h"
 #include "models/buy_item_list.h"
 #include "models/fields.h"
+#include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"

@@ -2,9 +2,9 @@
 #include "services/helpers/sales_helper.h"
 
 #include "l10n/s.h"
-#include "services/account_chart.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
+#include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
