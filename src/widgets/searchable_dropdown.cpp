@@ -332,11 +332,10 @@ void SearchableDropdown::onTextChanged()
     // and find nothing.
     const QString text = m_field->text();
     if (PlainText::hasControl(text)) {
-        const int cursor = m_field->cursorPosition();
-        const int dropped = int(text.left(cursor).size() - PlainText::clean(text.left(cursor)).size());
+        const int cursor = PlainText::keptBefore(text, m_field->cursorPosition());
         m_quiet = true;
         m_field->setText(PlainText::clean(text));
-        m_field->setCursorPosition(cursor - dropped);
+        m_field->setCursorPosition(cursor);
         m_quiet = false;
     }
     m_typed = true;

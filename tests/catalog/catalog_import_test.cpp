@@ -513,14 +513,15 @@ TEST(CatalogImport, ReplaceWithARefusedBarcodeKeepsTheStoredVariationsOwn)
 }
 
 // Control characters in the file's names and barcodes (U+0001, an escape sequence, a
-// tab, a line break, U+0085) are left out where they enter: the rows are stored without
-// them, compared with the stored rows without them and listed without them.
+// tab, a line break, U+0085, a directional override left open) are left out where they
+// enter: the rows are stored without them, compared with the stored rows without them
+// and listed without them.
 TEST(CatalogImport, ControlCharactersAreLeftOutOfNamesAndBarcodes)
 {
     CatalogFileStore s;
     Json tables = smallTables();
     tables["units"][0]["name"] = "\x01حبة";
-    tables["units"][0]["nameEn"] = "Pie\x1b" "ce";
+    tables["units"][0]["nameEn"] = "Pie\x1b" "ce\u202e"; // a right-to-left override left open
     tables["categories"][0]["name"] = "مشروبات\xc2\x85";
     Json &water = tables["items"][0];
     water["name"] = "Sugar\x01\x01\x1b[2J";

@@ -62,6 +62,9 @@ public:
     void addAccount(const QString &accountNo, const QString &name, const QString &parentNo, const QString &type,
                     double creditLimit = 0, double balance = 0);
     void removeAccount(const QString &accountNo);
+    // The same by another client, through a connection of its own: the program's cached
+    // chart still holds the account.
+    void removeAccountAside(const QString &accountNo);
     QString accountId(const QString &accountNo) const;
 
     double stock(const QString &itemId);
@@ -123,3 +126,7 @@ protected:
     QObject m_overlay;
     QStringList m_alerts;
 };
+
+// The refusal of a refund that needs an account the store lacks, named by its number and
+// name (either may be empty), in the interface language ("en" or "ar").
+QString missingAccountRefusal(const QString &language, const QString &number, const QString &name);

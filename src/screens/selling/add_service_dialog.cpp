@@ -52,10 +52,9 @@ void keepPlain(QLineEdit *field)
     QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString &text) {
         if (!PlainText::hasControl(text))
             return;
-        const int cursor = field->cursorPosition();
-        const int dropped = int(cursor - PlainText::clean(text.left(cursor)).size());
+        const int cursor = PlainText::keptBefore(text, field->cursorPosition());
         field->setText(PlainText::clean(text));
-        field->setCursorPosition(cursor - dropped);
+        field->setCursorPosition(cursor);
     });
 }
 } // namespace

@@ -184,14 +184,33 @@ void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, co
         bonds.createBond(bond);
 }
 
-QString missingRouteText(const QStringList &missing)
+void addMissing(std::vector<MissingAccount> &missing, const MissingAccount &account)
 {
-    if (missing.isEmpty())
+    if (std::find(missing.begin(), missing.end(), account) == missing.end())
+        missing.push_back(account);
+}
+
+QString missingRouteText(const std::vector<MissingAccount> &missing)
+{
+    if (missing.empty())
         return QString();
-    const QString accounts = missing.join(QStringLiteral(", "));
-    return S::t(QStringLiteral("Account ") + accounts
+    // The number isolated left to right in Arabic text, the name (of either direction)
+    // isolated in both, so that neither reorders the sentence around it.
+    const auto named = [](const MissingAccount &a, bool arabic) {
+        const QString name = QChar(0x2068) + a.name + QChar(0x2069);
+        if (a.number.isEmpty())
+            return name;
+        const QString number = arabic ? QChar(0x2066) + a.number + QChar(0x2069) : a.number;
+        return a.name.isEmpty() ? number : number + QStringLiteral(" (") + name + QLatin1Char(')');
+    };
+    QStringList english, arabic;
+    for (const MissingAccount &a : missing) {
+        english << named(a, false);
+        arabic << named(a, true);
+    }
+    return S::t(QStringLiteral("Account ") + english.join(QStringLiteral(", "))
                     + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted"),
-                QStringLiteral("الحساب ") + QChar(0x2066) + accounts + QChar(0x2069)
+                QStringLiteral("الحساب ") + arabic.join(QStringLiteral("، "))
                     + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد"));
 }
 

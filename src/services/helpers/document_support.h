@@ -122,9 +122,21 @@ void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, co
                 document.userName);
 }
 
+// An account a refund's vouchers need and the store does not hold, as it was last
+// known: its number and name (either may be unknown, never its internal id).
+struct MissingAccount
+{
+    QString number;
+    QString name;
+    bool operator==(const MissingAccount &) const = default;
+};
+// Notes the account (once).
+void addMissing(std::vector<MissingAccount> &missing, const MissingAccount &account);
+
 // The refusal of a refund whose vouchers need accounts that are not in the chart,
-// naming them, in the interface language; empty when none is missing.
-QString missingRouteText(const QStringList &missing);
+// naming each by its number and name, in the interface language; empty when none is
+// missing.
+QString missingRouteText(const std::vector<MissingAccount> &missing);
 
 // A warning alert, titled in the interface language, for each missing account.
 void warnMissingAccounts(AlertStack &alerts, const char *titleEnglish, const char *titleArabic,

@@ -43,13 +43,6 @@ const Account *PurchaseHelper::getAccountByNo(const QString &accountNo) const
     return m_chart.accountByNo(accountNo);
 }
 
-const Account *PurchaseHelper::purchaseReturnsAccount() const
-{
-    if (const Account *returns = getAccountByNo(QStringLiteral("542")))
-        return returns;
-    return getAccountByNo(QStringLiteral("521"));
-}
-
 std::vector<PurchaseHelper::LineStock> PurchaseHelper::stockOfLines(const QList<BuyItem> &lines) const
 {
     QStringList itemIds;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/buy.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/posting_accounts.h"
 #include "services/helpers/purchase_remains.h"
 
 #include <QHash>
@@ -118,8 +120,6 @@ public:
     // --- Look-ups ------------------------------------------------------------------
     // The first account of the cached chart with this number, or null.
     const Account *getAccountByNo(const QString &accountNo) const;
-    // The chart's purchase-returns account: "542", else "521"; null without either.
-    const Account *purchaseReturnsAccount() const;
 
 private:
     // The refusal of a header that is not its lines' (validatePurchase), or none.
@@ -161,12 +161,18 @@ private:
         double cash = 0;
         double ePayment = 0;
     };
+    // The accounts a return of the purchase posts to, as the store holds them now: the
+    // purchase-returns account ("542", else "521"), the cash box, the e-payment account,
+    // the purchase's supplier and the suppliers' group account.
+    PostingAccounts returnAccounts(const Buy &original) const;
     // The refund of a return of `amount` of the original purchase after earlier
-    // returns of `returnedBefore`; nothing is posted yet.
+    // returns of `returnedBefore`; adds the accounts it needed and the store does not
+    // hold to `missing`; nothing is posted yet.
     std::vector<RefundMove> planReturnRefund(const Buy &original, double amount, double returnedBefore,
-                                             QStringList &missing) const;
-    RefundSplit splitOf(const std::vector<RefundMove> &moves) const;
-    void postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves);
+                                             const PostingAccounts &accounts,
+                                             std::vector<DocumentSupport::MissingAccount> &missing) const;
+    RefundSplit splitOf(const std::vector<RefundMove> &moves, const PostingAccounts &accounts) const;
+    void postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves, const PostingAccounts &accounts);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

@@ -5,6 +5,7 @@
 #include "models/buy_item_list.h"
 #include "models/fields.h"
 #include "models/quantity.h"
+#include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
@@ -138,11 +139,12 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     if ((wholePurchase && remains.returnedBefore())
         || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
-    // A refund is stored only with the vouchers that move it.
+    // A refund is stored only with the vouchers that move it, to the accounts as the
+    // store holds them.
     if (out.isEmpty()) {
-        QStringList missing;
-        planReturnRefund(original, amount, remains.returnedTotal(), missing);
-        if (!missing.isEmpty())
+        std::vector<DocumentSupport::MissingAccount> missing;
+        planReturnRefund(original, amount, remains.returnedTotal(), returnAccounts(original), missing);
+        if (!missing.empty())
             out << DocumentSupport::missingRouteText(missing);
     }
     return out;
@@ -176,13 +178,18 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             const ReturnPlan plan = planReturn(remains, lines, wholePurchase);
             const ReturnAmounts &amounts = plan.amounts;
             const QDateTime now = DateTimes::now();
-            // Validation refused a refund its vouchers cannot move; the chart cannot
+            // Validation refused a refund its vouchers cannot move; the store cannot
             // have changed since inside this transaction.
-            QStringList unrouted;
+            const PostingAccounts accounts = returnAccounts(*original);
+            std::vector<DocumentSupport::MissingAccount> unrouted;
             const std::vector<RefundMove> refund =
-                planReturnRefund(*original, amounts.amount, remains.returnedTotal(), unrouted);
-            if (!unrouted.isEmpty())
+                planReturnRefund(*original, amounts.amount, remains.returnedTotal(), accounts, unrouted);
+            if (!unrouted.empty())
                 throw std::runtime_error(DocumentSupport::missingRouteText(unrouted).toStdString());
+            // The voucher writer walks the cached chart: another client changed the
+            // accounts on the way, so it is read again.
+            if (!accounts.cacheAgrees())
+                m_chart.reload();
 
             Buy document;
             document.invoiceId = original->id;
@@ -195,7 +202,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             document.invoiceNo = m_counters.getCurrentBuyNo();
             // What its vouchers put back into the cash box and the e-payment account,
             // below zero as a refund carries it.
-            const RefundSplit split = splitOf(refund);
+            const RefundSplit split = splitOf(refund, accounts);
             document.cash = split.cash;
             document.ePayment = split.ePayment;
             document.tax = -amounts.tax;
@@ -215,7 +222,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             if (!stored)
                 throw std::runtime_error("The stored return " + document.invoiceNo.toStdString()
                                          + " could not be read back");
-            postReturnRefund(*stored, refund);
+            postReturnRefund(*stored, refund, accounts);
             DatabaseListener::fire(m_listener.onPurchaseCreated, *stored);
         });
     } catch (const std::exception &e) {

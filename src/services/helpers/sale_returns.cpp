@@ -5,6 +5,7 @@
 #include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
+#include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
@@ -418,18 +419,26 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         plan.tax = Money::rounded(calculateTotalTax(plan.lines));
     }
     // Where the refund comes from: what the sale and its documents left on each
-    // account, read before this one posts.
+    // account, read before this one posts, with the accounts as the store holds them.
     std::vector<RefundMove> refund;
+    std::optional<PostingAccounts> accounts;
     if (kind != Adjustment::DebitNote) {
-        QStringList unrouted;
-        refund = planRefund(holdingsOf(*original, earlier), plan.amount,
-                            kind == Adjustment::Return && plan.everything, unrouted);
-        // Validation refused a refund its vouchers cannot move; the chart cannot have
+        RefundRoute route = refundRoute(*original, earlier);
+        std::vector<DocumentSupport::MissingAccount> unrouted;
+        refund = planRefund(route, plan.amount, kind == Adjustment::Return && plan.everything, unrouted);
+        // Validation refused a refund its vouchers cannot move; the store cannot have
         // changed since inside this transaction.
-        if (!unrouted.isEmpty())
+        if (!unrouted.empty())
             throw std::runtime_error(DocumentSupport::missingRouteText(unrouted).toStdString());
+        accounts.emplace(std::move(route.accounts));
+    } else {
+        accounts.emplace(noteAccounts(*original));
     }
-    const RefundSplit split = splitOf(refund);
+    // The voucher writer walks the cached chart: another client changed the accounts
+    // on the way, so it is read again.
+    if (!accounts->cacheAgrees())
+        m_chart.reload();
+    const RefundSplit split = splitOf(refund, *accounts);
 
     const QDateTime now = DateTimes::now();
     Sell document;
@@ -503,14 +512,15 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
 
     switch (kind) {
     case Adjustment::Return:
-        postRefund(*original, document, refund, QStringLiteral("return"), QStringLiteral("Return ") + document.invoiceNo);
+        postRefund(*original, document, refund, QStringLiteral("return"), QStringLiteral("Return ") + document.invoiceNo,
+                   *accounts);
         break;
     case Adjustment::CreditNote:
         postRefund(*original, document, refund, QStringLiteral("credit_note"),
-                   QStringLiteral("Credit Note ") + document.invoiceNo);
+                   QStringLiteral("Credit Note ") + document.invoiceNo, *accounts);
         break;
     case Adjustment::DebitNote:
-        createDebitNoteAccountingEntries(*original, document, plan.amount, missing);
+        createDebitNoteAccountingEntries(*original, document, plan.amount, missing, *accounts);
         break;
     }
 
