@@ -15,7 +15,8 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
-#include "services/import_service.h"
+#include "services/catalog_import.h"
+#include "services/sync/sync_service.h"
 #include "utils/money.h"
 
 #include <gtest/gtest.h>
@@ -254,9 +255,9 @@ struct Kind
     std::function<bool(Till &)> store;
 };
 
-// A catalog file of one item with two variations, its unit of measure and its category,
-// named apart by `n` (a name or barcode stored already would be kept apart otherwise).
-Json catalogFile(int n)
+// The tables of a catalog file: one item with two variations, its unit of measure and its
+// category, named apart by `n` (a name or barcode stored already would be kept apart otherwise).
+Json catalogTables(int n)
 {
     const std::string tag = std::to_string(n);
     const auto variation = [&](const char *id, const char *serial, double factor) {
@@ -289,7 +290,7 @@ Json catalogFile(int n)
                                         {"units", Json::array({variation("iu1", "61", 1), variation("iu2", "62", 12)})},
                                         {"syncStatus", 1},
                                         {"lastModified", "2026-12-01T10:00:00.000"}}});
-    return Json{{"tables", tables}};
+    return tables;
 }
 
 std::vector<Kind> documentKinds()
@@ -376,7 +377,13 @@ std::vector<Kind> documentKinds()
          }},
         {"catalog import", nothing,
          [counter](Till &t) {
-             const ImportResult r = ImportService(t.svc()).importFile(ConflictResolution::keepBoth, catalogFile(++*counter));
+             SyncService &sync = t.svc().syncService();
+             const ImportQueue queue = [&sync](const char *table, const std::string &id, const char *operation) {
+                 sync.markForSync(QString::fromLatin1(table), QString::fromStdString(id), QString::fromLatin1(operation));
+             };
+             CatalogImport import(t.db(), queue, t.svc().itemHelper(), ConflictResolution::keepBoth, t.supportDir(),
+                                  nullptr);
+             const ImportResult r = import.run(catalogTables(++*counter));
              return r.isSuccess && r.errors.isEmpty();
          }},
         {"item save", nothing,

@@ -25,6 +25,7 @@ public:
     DatabaseService &svc() { return *m_svc; }
     Database &db() { return m_svc->database(); }
     QString path() const { return m_dir.file(QStringLiteral("sarvo.db")); }
+    QString supportDir() const { return m_dir.path(); }
     QString accountId(const QString &no) const;
 
     // A sold line with both names of its item and unit.
