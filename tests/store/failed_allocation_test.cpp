@@ -108,10 +108,22 @@ const char *const kTables[] = {"sales",     "sales_items", "purchases",  "purcha
                                "device",    "sync_queue",  "stock_movements"};
 const char *const kDerived[] = {"bond_month_sums"};
 
+// The text of every row of the table, in order, as SQLite writes it (quick enough to
+// take twice an attempt).
+std::string rowsOf(Database &db, const char *table, const char *order)
+{
+    std::string columns;
+    for (const Json &column : db.query(std::string("PRAGMA table_info(") + table + ")"))
+        columns += (columns.empty() ? "" : ", ") + column["name"].get<std::string>();
+    const Json rows = db.scalar("SELECT group_concat(json_array(" + columns + "), char(10)) FROM (SELECT * FROM "
+                                + table + " ORDER BY " + order + ")");
+    return std::string(table) + ":" + (rows.is_string() ? rows.get<std::string>() : std::string()) + "\n";
+}
+
 // What the store holds, for telling an attempt's effects.
 struct Snapshot
 {
-    std::string content; // every row of kTables
+    std::string content; // every row of kTables and kDerived
     std::map<std::string, qint64> lastRow;
     std::map<std::string, double> balances; // by account number, stored
     std::map<std::string, double> stock;    // by item id
@@ -119,16 +131,11 @@ struct Snapshot
     explicit Snapshot(Database &db)
     {
         for (const char *table : kTables) {
-            content += std::string("\n") + table + ":";
-            for (const Json &row : db.query(std::string("SELECT * FROM ") + table + " ORDER BY rowid"))
-                content += row.dump();
+            content += rowsOf(db, table, "rowid");
             lastRow[table] = db.scalar(std::string("SELECT IFNULL(MAX(rowid), 0) FROM ") + table).get<qint64>();
         }
-        for (const char *table : kDerived) {
-            content += std::string("\n") + table + ":";
-            for (const Json &row : db.query(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2, 3"))
-                content += row.dump();
-        }
+        for (const char *table : kDerived)
+            content += rowsOf(db, table, "1, 2, 3");
         for (const Json &row : db.query("SELECT accountNo, balance FROM accounts"))
             balances[row["accountNo"].get<std::string>()] = row["balance"].get<double>();
         for (const Json &row : db.query("SELECT id, qty FROM items"))
