@@ -1,8 +1,6 @@
 #include "screens/finance/bonds_screen.h"
 
-#include "documents/document_error.h"
-#include "documents/invoice_a4.h"
-#include "documents/tlv_util.h"
+#include "documents/printer_paper.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/bond_row.h"
@@ -124,11 +122,7 @@ void BondsScreen::showEvent(QShowEvent *event)
 
 QString BondsScreen::writeBond(AppProvider &app, const Bond &bond, const QString &path)
 {
-    const auto &device = app.device();
-    if (!device)
-        throw DocumentError("No device record");
-    const QString qr = TlvUtil::generate(device->shopName, bond.createdAt, device->taxNo, 0.0, bond.price);
-    return InvoiceA4::createBond(bond, *device, bond.fromName, app.logo(), qr, bond.toName, path);
+    return app.printerPaper().write(bond, path);
 }
 
 ViewInvoice *BondsScreen::viewBond(const Bond &bond)

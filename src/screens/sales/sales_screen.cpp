@@ -1,9 +1,6 @@
 #include "screens/sales/sales_screen.h"
 
-#include "documents/document_error.h"
-#include "documents/invoice_80.h"
-#include "documents/invoice_a4.h"
-#include "documents/tlv_util.h"
+#include "documents/printer_paper.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/router.h"
@@ -103,14 +100,7 @@ void SalesScreen::showEvent(QShowEvent *event)
 
 QString SalesScreen::writeInvoice(AppProvider &app, const Sell &sale, const QString &path)
 {
-    const auto &device = app.device();
-    if (!device)
-        throw DocumentError("No device record");
-    const QString qr = TlvUtil::generate(device->shopName, sale.createdAt, device->taxNo, sale.tax, sale.total);
-    const auto printer = app.primaryPrinter();
-    if (printer && printer->type == QLatin1String("A4"))
-        return InvoiceA4::createSell(*device, app.logo(), qr, sale, std::nullopt, path);
-    return Invoice80::createSell(app.currency(), *device, app.logo(), qr, sale, std::nullopt, path);
+    return app.printerPaper().write(sale, path);
 }
 
 ViewInvoice *SalesScreen::viewInvoice(const Sell &sale)
