@@ -1,7 +1,12 @@
 #include "keyboard.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then)
 {
@@ -15,4 +20,89 @@ void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then)
     }
     if (then)
         QTest::keyClick(target, *then);
+}
+
+int keyOf(QChar c)
+{
+    if (c.unicode() >= 128)
+        return Qt::Key_unknown;
+    // Qt's keys of letters are their capitals, of digits and signs their own code.
+    return c.toUpper().unicode();
+}
+
+void sendTimedKey(QWindow *window, int key, const QString &text, quint64 timestamp)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(timestamp);
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
+
+namespace {
+// Key events posted from another thread, delivered in order by the interface thread.
+void postTimedKey(QWindow *window, int key, const QString &text, quint64 timestamp)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        auto *event = new QKeyEvent(type, key, Qt::NoModifier, text);
+        event->setTimestamp(timestamp);
+        QCoreApplication::postEvent(window, event);
+    }
+}
+} // namespace
+
+TypingScanner::TypingScanner(QWindow *window, QObject *context, int keyGapMs)
+    : m_window(window), m_context(context), m_keyGapMs(keyGapMs)
+{
+    m_clock.start();
+}
+
+TypingScanner::~TypingScanner()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TypingScanner::type(std::vector<Code> codes)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_busy = true;
+    QWindow *window = m_window;
+    QObject *context = m_context;
+    // A time far from 0, which would read as "no time of its own".
+    const auto now = [this] { return quint64(1000000 + m_clock.elapsed()); };
+    const int gap = m_keyGapMs;
+    m_thread = std::thread([this, window, context, codes = std::move(codes), now, gap] {
+        const auto start = std::chrono::steady_clock::now();
+        for (const Code &c : codes) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(c.atMs));
+            const QString keys = c.code + QLatin1Char('\r');
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const bool enter = i == keys.size() - 1;
+                postTimedKey(window, enter ? int(Qt::Key_Return) : keyOf(keys[i]), enter ? QStringLiteral("\r") : QString(keys[i]),
+                             now());
+                if (i == c.stallAfterKey) {
+                    QMetaObject::invokeMethod(context, [] { QThread::msleep(kStallMs); }, Qt::QueuedConnection);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(gap));
+            }
+        }
+        m_busy = false;
+    });
+}
+
+bool TypingScanner::wait(int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (m_busy.load() && waited.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    if (m_busy.load())
+        return false;
+    if (m_thread.joinable())
+        m_thread.join();
+    // The last keys posted are handled.
+    QCoreApplication::processEvents();
+    return true;
 }
