@@ -12,6 +12,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
+#include "screenshots.h"
 #include "shown_texts.h"
 #include "utils/double_actions.h"
 #include "widgets/floating_message.h"
@@ -194,9 +195,11 @@ TEST_F(SaleReturnDialogTest, TypedQuantitiesAreReturnedAsTyped)
             }
             EXPECT_DOUBLE_EQ(dialog->quantity(0), c.stored);
             EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("clamped").toBool(), c.clamped);
-            if (c.clamped)
+            if (c.clamped) {
                 EXPECT_EQ(dialogMessage(dialog).toStdString(),
                           language == QLatin1String("en") ? "Only 20 of Water left to return" : "المتبقي للإرجاع من مياه: 20 فقط");
+                saveScreenshot(m_window.get(), QStringLiteral("return_clamped_") + language, 0, screenshotFolder(), kScreenSizes);
+            }
             QTest::keyClick(field, Qt::Key_Tab);
             EXPECT_EQ(field->text().toStdString(), c.settled.toStdString());
             QTest::mouseClick(dialog->processButton(), Qt::LeftButton);

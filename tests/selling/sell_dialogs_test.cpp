@@ -232,7 +232,7 @@ TEST_F(SellDialogsTest, ServiceEntryBoundsItsPriceAtTheField)
         ASSERT_FALSE(dialog->isClosed());
         dialog->priceField()->setFocus();
         QTest::qWait(400); // the opening animation
-        saveScreenshot(m_window.get(), QStringLiteral("service_limit_") + language, 0);
+        saveScreenshot(m_window.get(), QStringLiteral("service_limit_") + language, 0, screenshotFolder(), kScreenSizes);
         // The refusal takes no room from the summary: its total stays in sight.
         const QWidget *viewport = dialog->findChild<QAbstractScrollArea *>()->viewport();
         const QWidget *total = dialog->findChild<QWidget *>(QStringLiteral("summaryTotal"));
