@@ -1,5 +1,6 @@
 #include "keyboard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -8,18 +9,82 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+// The clock the typed keys' times are read from, away from 0 ("no time of its own").
+quint64 clockMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return quint64(1000000 + clock.elapsed());
+}
+
+// Where Qt Test sends a key given no widget.
+QWidget *keyboardTarget(QWidget *target)
+{
+    if (target)
+        return target;
+    if (QWidget *grabber = QWidget::keyboardGrabber())
+        return grabber;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget *focused = QApplication::focusWidget())
+        return focused;
+    return QApplication::activeWindow();
+}
+
+// One key pressed at `stamp` and released, as Qt Test sends it (a shortcut first).
+void clickKey(QWidget *target, int key, const QString &text, quint64 stamp)
+{
+    QWidget *widget = keyboardTarget(target);
+    if (!widget) {
+        ADD_FAILURE() << "no widget takes the keyboard";
+        return;
+    }
+    if (!qt_sendShortcutOverrideEvent(widget, stamp, key, Qt::NoModifier, text)) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        press.setTimestamp(stamp);
+        QSpontaneKeyEvent::setSpontaneous(&press);
+        qApp->notify(widget, &press);
+    }
+    widget = keyboardTarget(target);
+    if (!widget)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    release.setTimestamp(stamp);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    qApp->notify(widget, &release);
+}
+} // namespace
+
 void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, c.toLatin1());
-            continue;
-        }
-        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    constexpr quint64 kKeyGapMs = 5;
+    static quint64 last = 0;
+    quint64 stamp = std::max(clockMs(), last + kKeyGapMs);
+    const auto next = [&] {
+        const quint64 now = stamp;
+        last = stamp;
+        stamp += kKeyGapMs;
+        return now;
+    };
+    for (const QChar c : text)
+        clickKey(target, keyOf(c), QString(c), next());
+    if (then) {
+        // The text Qt Test gives these keys.
+        QString thenText;
+        if (*then == Qt::Key_Return || *then == Qt::Key_Enter)
+            thenText = QStringLiteral("\r");
+        else if (*then == Qt::Key_Tab)
+            thenText = QStringLiteral("\t");
+        else if (*then == Qt::Key_Escape)
+            thenText = QString(QChar(0x1b));
+        clickKey(target, *then, thenText, next());
     }
-    if (then)
-        QTest::keyClick(target, *then);
 }
 
 int keyOf(QChar c)

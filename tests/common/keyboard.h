@@ -15,10 +15,14 @@ class QObject;
 class QWidget;
 class QWindow;
 
-// Types `text` into `target` as a keyboard does, one key press and release per
-// character through Qt Test: an ASCII character as its own key (QTest::keyClick), any
-// other (an Arabic letter) as Qt::Key_unknown carrying the character, as QTest::keyClicks
-// cannot. Then the key `then` when given (Qt::Key_Return ends a code a scanner types).
+// Types `text` into `target` (or, when null, wherever the keyboard sends it: the focused
+// widget, else the active window) as a keyboard does, one key press and release per
+// character as Qt Test sends them: an ASCII character as its own key, any other (an
+// Arabic letter) as Qt::Key_unknown carrying the character, as QTest::keyClicks cannot.
+// Then the key `then` when given (Qt::Key_Return ends a code a scanner types).
+// The keys carry the times they were pressed, as a keyboard's do: a few milliseconds
+// apart, however long the test's process is held up between them on a busy machine (a
+// scanner's code stays one code); a later call starts at the clock's time.
 //     typeKeys(screen()->actionButtons(), QStringLiteral("111"), Qt::Key_Return);
 void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then = std::nullopt);
 
