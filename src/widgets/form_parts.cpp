@@ -92,7 +92,11 @@ void keepPlain(QLineEdit *field)
 {
     if (!watchOnce(field))
         return;
-    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+    QObject::connect(field, &QLineEdit::textChanged, field, [field] {
+        // The field's own text, not the signal's: a field's formatter rewrites a pasted text
+        // as it is edited (an amount's digits from the right), and the signal of that edit
+        // still carries the text as it was pasted.
+        const QString text = field->text();
         if (field->isReadOnly() || !PlainText::hasControl(text))
             return;
         // The cursor stays after the characters before it that remain.
