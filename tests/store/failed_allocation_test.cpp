@@ -388,7 +388,7 @@ std::vector<Kind> documentKinds()
              const ImportQueue queue = [&sync](const char *table, const std::string &id, const char *operation) {
                  sync.markForSync(QString::fromLatin1(table), QString::fromStdString(id), QString::fromLatin1(operation));
              };
-             CatalogImport import(t.db(), queue, t.svc().itemHelper(), ConflictResolution::keepBoth, t.supportDir(),
+             CatalogImport import(t.db(), queue, ConflictResolution::keepBoth, t.supportDir(),
                                   nullptr);
              const ImportResult r = import.run(catalogTables(++*counter));
              return r.isSuccess && r.errors.isEmpty();
