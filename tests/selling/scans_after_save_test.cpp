@@ -1,6 +1,8 @@
 #include "main_window_fixture.h"
 #include "keyboard.h"
 
+#include "app/main_window.h"
+
 #include "providers/sell_tabs_provider.h"
 #include "screens/selling/main_content_layout.h"
 #include "screens/selling/sell_action_dialog.h"
