@@ -4,6 +4,8 @@
 #include "utils/amount_limit.h"
 #include "widgets/amount_label.h"
 #include "widgets/currency_symbol.h"
+#include "widgets/dialog_scroll_area.h"
+#include "widgets/divider.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
 #include "widgets/number_entry.h"
@@ -136,6 +138,33 @@ void showStored(QLineEdit *field, std::optional<double> value)
         field->setText(shown);
 }
 
+QHBoxLayout *leadingRow(const QList<QWidget *> &parts, int spacing)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    for (QWidget *part : parts)
+        row->addWidget(part);
+    row->addStretch(1);
+    return row;
+}
+
+QScrollArea *scrollingPage(const QString &pageName, const QString &scrollName, const QMargins &margins, int spacing,
+                           const QList<QWidget *> &parts)
+{
+    auto *page = new QWidget;
+    page->setObjectName(pageName);
+    page->setStyleSheet(QStringLiteral("QWidget#%1 { background: white; }").arg(pageName));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    for (QWidget *part : parts)
+        layout->addWidget(part);
+    layout->addStretch(1);
+    auto *scroll = new DialogScrollArea(page);
+    scroll->setObjectName(scrollName);
+    return scroll;
+}
+
 void keepPlaceWhenHidden(QWidget *widget)
 {
     QSizePolicy policy = widget->sizePolicy();
@@ -173,15 +202,20 @@ QWidget *Summary::addRow(QLabel *caption, QWidget *amount)
     rowLayout->addStretch(1);
     rowLayout->addWidget(amount);
     m_layout->addWidget(row);
+    m_captions.append(caption);
     return row;
+}
+
+void Summary::retranslate(const QString &title, const QStringList &captions, const QString &suffix)
+{
+    m_title->setText(title);
+    for (qsizetype i = 0; i < m_captions.size() && i < captions.size(); ++i)
+        m_captions[i]->setText(captions[i] + suffix);
 }
 
 void Summary::addDivider(const QColor &colour)
 {
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(colour)));
-    m_layout->addWidget(divider);
+    m_layout->addWidget(Divider::line(colour));
 }
 
 QPlainTextEdit *reasonField(int lines, int radius, const std::optional<QColor> &focusAccent)
@@ -242,6 +276,32 @@ QWidget *AdjustmentDialog::buildButtons(const ButtonsLook &look)
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_action, &QPushButton::clicked, this, &AdjustmentDialog::save);
     return row;
+}
+
+void AdjustmentDialog::tileField(AdjustmentTile &tile, const QString &objectName, std::function<void(const QString &)> typed,
+                                 std::function<std::optional<double>()> stored)
+{
+    QLineEdit *field = AdjustmentParts::numberField(objectName);
+    tile.field = field;
+    connect(field, &QLineEdit::textEdited, this, std::move(typed));
+    connect(field, &QLineEdit::editingFinished, this,
+            [field, stored = std::move(stored)] { AdjustmentParts::showStored(field, stored()); });
+}
+
+bool AdjustmentDialog::takesText(AdjustmentTile &tile, const QString &text)
+{
+    // What the field would not take changes nothing.
+    if (m_busy || !NumberEntry().accepts(text))
+        return false;
+    if (tile.field->text() != text)
+        tile.field->setText(text);
+    return true;
+}
+
+void AdjustmentDialog::takeQuantity(QuantityTile &tile, const QString &text, const QString &lineName)
+{
+    if (tile.take(text))
+        FloatingMessage::show(this, AdjustmentParts::leftToReturnText(lineName, tile.most), FloatingMessage::Kind::Warning);
 }
 
 void AdjustmentDialog::done(int outcome)

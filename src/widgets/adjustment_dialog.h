@@ -1,11 +1,15 @@
 #pragma once
 
+#include "widgets/adjustment_tile.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QColor>
+#include <QList>
 #include <QMargins>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -15,6 +19,7 @@ class QLineEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The parts the adjustment dialogs build from: texts, cards, amounts with their currency
@@ -62,6 +67,14 @@ QString leftToReturnText(const QString &name, double left);
 // (its placeholder) for none.
 void showStored(QLineEdit *field, std::optional<double> value);
 
+// A row of `parts` at the leading side, `spacing` apart, the rest of the row empty.
+QHBoxLayout *leadingRow(const QList<QWidget *> &parts, int spacing);
+
+// The part of a dialog that scrolls (DialogScrollArea, named `scrollName`): a white page
+// named `pageName` of `parts` one under the other, the room left below them.
+QScrollArea *scrollingPage(const QString &pageName, const QString &scrollName, const QMargins &margins, int spacing,
+                           const QList<QWidget *> &parts);
+
 // The widget keeps its place in its layout while it is hidden, so that what lies below it
 // does not move when it shows.
 void keepPlaceWhenHidden(QWidget *widget);
@@ -88,11 +101,15 @@ public:
     // A row of `caption` and `amount`, the amount at the trailing end; the row widget.
     QWidget *addRow(QLabel *caption, QWidget *amount);
     void addDivider(const QColor &colour);
+    // The title and the rows' captions, in the order of the rows, each followed by
+    // `suffix`, in the interface's language.
+    void retranslate(const QString &title, const QStringList &captions, const QString &suffix = QString());
 
 private:
     QFrame *m_box;
     QLabel *m_title;
     QVBoxLayout *m_layout;
+    QList<QLabel *> m_captions;
 };
 
 // The reason the document is stored with: a few lines tall, bordered in grey, in the
@@ -140,6 +157,17 @@ protected:
     // The footer's texts in the interface's language.
     void retranslateButtons();
     QPushButton *actionButton() const { return m_action; }
+
+    // The field of a tile (numberField, named `objectName`): each text typed goes to
+    // `typed`, and once its editing ends it shows what `stored` gives.
+    void tileField(AdjustmentTile &tile, const QString &objectName, std::function<void(const QString &)> typed,
+                   std::function<std::optional<double>()> stored);
+    // Whether a text typed into a tile's field is taken: not while the document is being
+    // stored, nor one the field would not take (it changes nothing); the field shows it.
+    bool takesText(AdjustmentTile &tile, const QString &text);
+    // A quantity typed into a tile (QuantityTile::take): more than is left says why, over
+    // the dialog, of the line named `lineName`.
+    void takeQuantity(QuantityTile &tile, const QString &text, const QString &lineName);
 
     // Stores the document (the storing button). Refused when already storing or closed.
     void save();

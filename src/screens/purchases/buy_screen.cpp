@@ -21,6 +21,7 @@
 #include "widgets/currency_label.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/dialog_open_over.h"
+#include "widgets/divider.h"
 #include "widgets/entrance_effect.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
@@ -62,14 +63,6 @@ void buyConsole(const QString &text)
 {
     std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stdout);
-}
-
-QFrame *buyDivider()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    return line;
 }
 
 // An entry of the supplier picker, on one line to fit the picker's rows: number, name,
@@ -185,18 +178,18 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     m_discountNote->setStyleSheet(m_discountNote->styleSheet() + QStringLiteral(" background: transparent; border: none;"));
     summaryLayout->addWidget(m_discountNote);
     m_summary->addAmountRow(m_taxLabel, m_taxValue, QStringLiteral("taxValue"), false, currency);
-    summaryLayout->addWidget(buyDivider());
+    summaryLayout->addWidget(Divider::line());
     m_summary->addAmountRow(m_totalLabel, m_totalValue, QStringLiteral("totalValue"), true, currency);
 
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(10, 10, 10, 4);
     contentLayout->setSpacing(8);
     contentLayout->addWidget(m_table, 1);
-    contentLayout->addWidget(buyDivider());
+    contentLayout->addWidget(Divider::line());
     contentLayout->addLayout(supplierLayout);
-    contentLayout->addWidget(buyDivider());
+    contentLayout->addWidget(Divider::line());
     contentLayout->addWidget(m_summary);
-    contentLayout->addWidget(buyDivider());
+    contentLayout->addWidget(Divider::line());
     contentLayout->addWidget(m_actions);
     // The totals and the payment buttons stay in sight under the toasts, as on the
     // selling screen.

@@ -9,7 +9,6 @@
 #include "widgets/dialog_header.h"
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/document_type_badge.h"
-#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/theme.h"
 
@@ -24,13 +23,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
 using Theme::Swatch;
 
 namespace {
 
 const QColor kReturnAccent = Theme::shade(Swatch::Orange, 700);
+const TileLook kReturnTiles{Theme::shade(Swatch::Orange, 50), kReturnAccent, 10};
 
 // Latin texts (names, numbers) in a right-to-left dialog still start at its leading side.
 void alignReturnDialogLabel(QLabel *label)
@@ -109,7 +108,7 @@ PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService 
     for (size_t i = 0; i < m_remains.lines().size(); ++i) {
         Entry entry;
         entry.line = int(i);
-        entry.available = m_remains.lines()[i].left();
+        entry.most = m_remains.lines()[i].left();
         m_entries.push_back(entry);
     }
 
@@ -235,8 +234,8 @@ QWidget *PurchaseReturnDialog::buildList()
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        entry.tile = new QFrame;
-        entry.tile->setObjectName(QStringLiteral("returnTile_%1").arg(i));
+        entry.frame = new QFrame;
+        entry.frame->setObjectName(QStringLiteral("returnTile_%1").arg(i));
         entry.position = new QLabel(QString::number(i + 1));
         entry.position->setFixedSize(30, 30);
         entry.position->setAlignment(Qt::AlignCenter);
@@ -246,13 +245,13 @@ QWidget *PurchaseReturnDialog::buildList()
         entry.name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; background: transparent;"));
         entry.unitPrice = new QLabel;
         entry.unitPrice->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
-        entry.availableLabel = new QLabel;
-        entry.availableLabel->setObjectName(QStringLiteral("availableLabel_%1").arg(i));
+        entry.limit = new QLabel;
+        entry.limit->setObjectName(QStringLiteral("availableLabel_%1").arg(i));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(entry.name);
         texts->addWidget(entry.unitPrice);
-        texts->addWidget(entry.availableLabel);
+        texts->addWidget(entry.limit);
 
         entry.minus = new QPushButton(QStringLiteral("−"));
         entry.minus->setObjectName(QStringLiteral("minusButton_%1").arg(i));
@@ -263,7 +262,8 @@ QWidget *PurchaseReturnDialog::buildList()
             b->setCursor(Qt::PointingHandCursor);
             b->setStyleSheet(returnStepButtonCss());
         }
-        entry.field = AdjustmentParts::numberField(QStringLiteral("quantityField_%1").arg(i));
+        tileField(entry, QStringLiteral("quantityField_%1").arg(i), [this, index](const QString &text) { enterQuantity(index, text); },
+                  [this, index] { return m_entries[size_t(index)].shown(); });
         entry.field->setPlaceholderText(QStringLiteral("0"));
         entry.field->setAlignment(Qt::AlignCenter);
         entry.field->setFixedWidth(90);
@@ -271,13 +271,8 @@ QWidget *PurchaseReturnDialog::buildList()
                                        .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
         connect(entry.minus, &QPushButton::clicked, this, [this, index] { updateQuantity(index, m_entries[size_t(index)].qty - 1); });
         connect(entry.plus, &QPushButton::clicked, this, [this, index] { updateQuantity(index, m_entries[size_t(index)].qty + 1); });
-        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterQuantity(index, text); });
-        connect(entry.field, &QLineEdit::editingFinished, this, [this, index] {
-            const Entry &e = m_entries[size_t(index)];
-            AdjustmentParts::showStored(e.field, e.field->text().isEmpty() ? std::nullopt : std::optional<double>(e.qty));
-        });
 
-        auto *tileLayout = new QHBoxLayout(entry.tile);
+        auto *tileLayout = new QHBoxLayout(entry.frame);
         tileLayout->setContentsMargins(12, 8, 12, 8);
         tileLayout->setSpacing(10);
         tileLayout->addWidget(entry.position);
@@ -285,7 +280,7 @@ QWidget *PurchaseReturnDialog::buildList()
         tileLayout->addWidget(entry.minus);
         tileLayout->addWidget(entry.field);
         tileLayout->addWidget(entry.plus);
-        tilesLayout->addWidget(entry.tile);
+        tilesLayout->addWidget(entry.frame);
     }
     tilesLayout->addStretch(1);
     // As tall as the lines within the window; it scrolls when there are more.
@@ -310,12 +305,12 @@ QWidget *PurchaseReturnDialog::buildList()
 
 QWidget *PurchaseReturnDialog::buildSummary()
 {
-    AdjustmentParts::Summary summary(QStringLiteral("returnSummary"),
-                                     {AdjustmentParts::cardCss(QStringLiteral("returnSummary"), Theme::shade(Swatch::Orange, 50),
-                                                               Theme::shade(Swatch::Orange, 200)),
-                                      QMargins(16, 10, 16, 10),
-                                      QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(kReturnAccent))});
-    m_summaryTitle = summary.title();
+    AdjustmentParts::Summary &summary =
+        m_summary.emplace(QStringLiteral("returnSummary"),
+                          AdjustmentParts::SummaryLook{AdjustmentParts::cardCss(QStringLiteral("returnSummary"), Theme::shade(Swatch::Orange, 50),
+                                                                                Theme::shade(Swatch::Orange, 200)),
+                                                       QMargins(16, 10, 16, 10),
+                                                       QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(kReturnAccent))});
     const auto addRow = [&](QLabel *&value, const QString &name, bool emphasised) {
         auto *label = new QLabel;
         value = new QLabel;
@@ -325,7 +320,6 @@ QWidget *PurchaseReturnDialog::buildSummary()
         label->setStyleSheet(css);
         value->setStyleSheet(css);
         summary.addRow(label, value);
-        m_summaryLabels.append(label);
     };
     addRow(m_subtotal, QStringLiteral("subtotalValue"), false);
     addRow(m_tax, QStringLiteral("taxValue"), false);
@@ -377,17 +371,14 @@ void PurchaseReturnDialog::retranslate()
                              "يُرجَع إلى المورد كل ما تبقى من هذه الفاتورة"));
     for (Entry &entry : m_entries) {
         const BuyItem &line = m_purchase.items[entry.line];
-        entry.name->setText(line.displayName());
+        entry.retranslate(line.displayName(), QString());
+        entry.retranslateLimit(S::t("Available", "متاح"));
         entry.unitPrice->setText(line.unitDisplayName() + QStringLiteral(" • ") + sar(line.price));
-        entry.availableLabel->setText(S::t("Available", "متاح") + QStringLiteral(": ") + AdjustmentParts::quantityText(entry.available));
-        for (QLabel *label : {entry.name, entry.unitPrice, entry.availableLabel})
+        for (QLabel *label : {entry.name, entry.unitPrice, entry.limit})
             alignReturnDialogLabel(label);
     }
-    m_summaryTitle->setText(S::t("Return Summary", "ملخص الإرجاع"));
-    const QString summary[4] = {S::t("Subtotal", "المجموع الفرعي"), S::t("Tax", "الضريبة"), S::t("Discount", "تخفيض"),
-                                S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")};
-    for (int i = 0; i < 4; ++i)
-        m_summaryLabels[i]->setText(summary[i]);
+    m_summary->retranslate(S::t("Return Summary", "ملخص الإرجاع"), {S::t("Subtotal", "المجموع الفرعي"), S::t("Tax", "الضريبة"),
+                                                                   S::t("Discount", "تخفيض"), S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")});
     retranslateButtons();
     refresh();
 }
@@ -399,7 +390,7 @@ QList<BuyItem> PurchaseReturnDialog::returnLines() const
 
 QList<BuyItem> PurchaseReturnDialog::restLines() const
 {
-    return linesOf(&Entry::available);
+    return linesOf(&Entry::most);
 }
 
 QList<BuyItem> PurchaseReturnDialog::linesOf(double Entry::*quantity) const
@@ -465,10 +456,7 @@ void PurchaseReturnDialog::updateQuantity(int index, double value)
 {
     if (index < 0 || index >= int(m_entries.size()))
         return;
-    Entry &entry = m_entries[size_t(index)];
-    entry.qty = std::clamp(std::isfinite(value) ? value : 0.0, 0.0, entry.available);
-    entry.clamped = false;
-    AdjustmentParts::showStored(entry.field, entry.qty);
+    m_entries[size_t(index)].set(value);
     refresh();
 }
 
@@ -477,16 +465,7 @@ void PurchaseReturnDialog::enterQuantity(int index, const QString &text)
     if (index < 0 || index >= int(m_entries.size()))
         return;
     Entry &entry = m_entries[size_t(index)];
-    const AdjustmentParts::TypedQuantity typed = AdjustmentParts::typedQuantity(text, entry.available);
-    entry.qty = typed.value;
-    entry.clamped = typed.clamped;
-    if (typed.clamped) {
-        // The field shows at once what is taken, beside the reason: never more than is
-        // left while the button offers the return of what is left.
-        AdjustmentParts::showStored(entry.field, entry.qty);
-        FloatingMessage::show(this, AdjustmentParts::leftToReturnText(m_purchase.items[entry.line].displayName(), entry.available),
-                              FloatingMessage::Kind::Warning);
-    }
+    takeQuantity(entry, text, m_purchase.items[entry.line].displayName());
     refresh();
 }
 
@@ -499,14 +478,11 @@ void PurchaseReturnDialog::refresh()
     m_listBox->setCurrentIndex(m_full ? 1 : 0);
     for (Entry &entry : m_entries) {
         const bool chosen = entry.qty > 0;
-        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), chosen, Theme::shade(Swatch::Orange, 50), kReturnAccent, 10));
+        entry.showChosen(chosen, kReturnTiles);
         // More was typed than is left: what is left is in red until the next edit.
-        const QColor availableColour = entry.clamped ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Green, 700);
-        entry.availableLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;%2 background: transparent;")
-                                                .arg(Theme::cssColor(availableColour), entry.clamped ? QStringLiteral(" font-weight: 700;") : QString()));
-        entry.availableLabel->setProperty("clamped", entry.clamped);
+        entry.showLimit(Theme::shade(Swatch::Green, 700));
         entry.minus->setEnabled(entry.qty > 0);
-        entry.plus->setEnabled(entry.qty < entry.available);
+        entry.plus->setEnabled(entry.qty < entry.most);
     }
     const PurchaseHelper::ReturnAmounts figures = amounts();
     const double tax = figures.tax;

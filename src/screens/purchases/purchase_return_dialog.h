@@ -5,13 +5,12 @@
 #include "widgets/adjustment_dialog.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ButtonSpinner;
 class DatabaseService;
-class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -49,7 +48,7 @@ public:
     // The entries: one per bought line, in the purchase's order.
     int entryCount() const { return int(m_entries.size()); }
     double quantity(int entry) const { return m_entries[size_t(entry)].qty; }
-    double available(int entry) const { return m_entries[size_t(entry)].available; }
+    double available(int entry) const { return m_entries[size_t(entry)].most; }
     // The return lines the entered quantities make: each the bought line itself (named
     // by its id), with its per-unit price and tax.
     QList<BuyItem> returnLines() const;
@@ -80,18 +79,12 @@ protected:
     void showBusy(bool busy) override;
 
 private:
-    struct Entry
+    // A bought line's tile (what is left of the line is what it offers) and what it shows
+    // of the line.
+    struct Entry : QuantityTile
     {
-        int line = 0; // the bought line, its index in the purchase
-        double available = 0;
-        double qty = 0;
-        bool clamped = false; // the last text typed asked for more than is left
-        QFrame *tile = nullptr;
         QLabel *position = nullptr;
-        QLabel *name = nullptr;
         QLabel *unitPrice = nullptr;
-        QLabel *availableLabel = nullptr;
-        QLineEdit *field = nullptr;
         QPushButton *minus = nullptr;
         QPushButton *plus = nullptr;
     };
@@ -130,8 +123,7 @@ private:
     QStackedWidget *m_listBox = nullptr;
     QLabel *m_listHeading = nullptr;
     QLabel *m_fullText = nullptr;
-    QLabel *m_summaryTitle = nullptr;
-    QList<QLabel *> m_summaryLabels;
+    std::optional<AdjustmentParts::Summary> m_summary;
     QLabel *m_subtotal = nullptr;
     QLabel *m_tax = nullptr;
     QLabel *m_discount = nullptr;

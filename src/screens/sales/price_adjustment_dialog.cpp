@@ -10,7 +10,6 @@
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
-#include "widgets/dialog_scroll_area.h"
 #include "widgets/number_entry.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -47,6 +46,8 @@ struct PriceNoteLook
     TextPair success;
     QColor accent;
     QColor tint;
+
+    TileLook tiles() const { return {tint, accent, 10}; }
 };
 
 const PriceNoteLook &priceNoteLook(PriceAdjustmentDialog::Kind kind)
@@ -110,20 +111,9 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     m_instruction = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
     m_instruction->setWordWrap(true);
 
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("noteBody"));
-    body->setStyleSheet(QStringLiteral("QWidget#noteBody { background: white; }"));
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 8, 0);
-    bodyLayout->setSpacing(12);
-    bodyLayout->addWidget(buildInfo());
-    bodyLayout->addWidget(m_instruction);
-    bodyLayout->addWidget(buildCards());
-    bodyLayout->addWidget(buildSummary());
-    bodyLayout->addStretch(1);
     // As tall as its content within the window; once open it keeps its height and scrolls.
-    m_scroll = new DialogScrollArea(body);
-    m_scroll->setObjectName(QStringLiteral("noteScroll"));
+    m_scroll = AdjustmentParts::scrollingPage(QStringLiteral("noteBody"), QStringLiteral("noteScroll"), QMargins(0, 0, 8, 0), 12,
+                                              {buildInfo(), m_instruction, buildCards(), buildSummary()});
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(22, 18, 22, 18);
@@ -157,12 +147,7 @@ QWidget *PriceAdjustmentDialog::buildInfo()
         auto *label = AdjustmentParts::text(css);
         auto *value = AdjustmentParts::text(css + (i == 0 ? QStringLiteral(" font-weight: 700;") : QString()), QString::fromLatin1(names[i]));
         value->setText(values[i]);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(2);
-        row->addWidget(label);
-        row->addWidget(value);
-        row->addStretch(1);
-        layout->addLayout(row);
+        layout->addLayout(AdjustmentParts::leadingRow({label, value}, 2));
         m_infoLabels.append(label);
     }
     return box;
@@ -175,39 +160,29 @@ QWidget *PriceAdjustmentDialog::buildCards()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    const QString small = QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700)));
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        entry.name = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
-        entry.quantity = AdjustmentParts::text(small, QStringLiteral("quantityText_%1").arg(i));
-        entry.priceCaption = AdjustmentParts::text(small);
+        entry.name = AdjustmentTile::nameLabel();
+        entry.quantity = AdjustmentTile::smallText(QStringLiteral("quantityText_%1").arg(i));
+        entry.priceCaption = AdjustmentTile::smallText();
         QWidget *price = AdjustmentParts::amountRow(entry.priceValue, QStringLiteral("originalPrice_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 700), 12, false, true);
         entry.priceValue->setText(DoubleActions::formatCurrency(entry.unitPrice));
-        auto *priceLine = new QHBoxLayout;
-        priceLine->setSpacing(2);
-        priceLine->addWidget(entry.priceCaption);
-        priceLine->addWidget(price);
-        priceLine->addStretch(1);
         auto *left = new QVBoxLayout;
         left->setSpacing(3);
         left->addWidget(entry.name);
         left->addWidget(entry.quantity);
-        left->addLayout(priceLine);
+        left->addLayout(AdjustmentParts::leadingRow({entry.priceCaption, price}, 2));
 
-        entry.fieldCaption = AdjustmentParts::text(small);
-        entry.field = AdjustmentParts::numberField(QStringLiteral("priceField_%1").arg(i));
+        entry.caption = AdjustmentTile::smallText();
+        tileField(entry, QStringLiteral("priceField_%1").arg(i), [this, index](const QString &text) { enterPrice(index, text); },
+                  [this, index] { return m_entries[size_t(index)].price; });
         entry.field->setFixedWidth(kFieldWidth);
         entry.field->setPlaceholderText(DoubleActions::formatCurrency(entry.unitPrice));
         entry.field->addAction(QIcon(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700))), QLineEdit::LeadingPosition);
         entry.field->setEnabled(entry.kept > 0);
         entry.field->setStyleSheet(AdjustmentParts::fieldCss(look.accent, false));
-        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterPrice(index, text); });
-        connect(entry.field, &QLineEdit::editingFinished, this, [this, index] {
-            const Entry &e = m_entries[size_t(index)];
-            AdjustmentParts::showStored(e.field, e.price);
-        });
         // The error and the badge take turns in one place of a fixed width: a card keeps
         // its size and its field its place whichever shows, whatever its length.
         entry.error = AdjustmentParts::text(QStringLiteral("font-size: 11px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))),
@@ -235,20 +210,9 @@ QWidget *PriceAdjustmentDialog::buildCards()
         QFont errorFont = entry.error->font();
         errorFont.setPixelSize(11);
         slot->setFixedHeight(std::max(2 * QFontMetrics(errorFont).lineSpacing() + 2, entry.badge->sizeHint().height()));
-        auto *controls = new QWidget;
-        controls->setFixedWidth(kControlsWidth);
-        auto *controlsLayout = new QVBoxLayout(controls);
-        controlsLayout->setContentsMargins(0, 0, 0, 0);
-        controlsLayout->setSpacing(3);
-        controlsLayout->addWidget(entry.fieldCaption);
-        controlsLayout->addWidget(entry.field);
-        controlsLayout->addWidget(slot);
-        auto *right = new QVBoxLayout;
-        right->addWidget(controls);
-
-        entry.tile = AdjustmentParts::lineTile(QStringLiteral("priceCard_%1").arg(i), left, right);
-        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), false, look.tint, look.accent, 10));
-        layout->addWidget(entry.tile);
+        entry.layOut(QStringLiteral("priceCard_%1").arg(i), left, kControlsWidth, {slot});
+        entry.showChosen(false, look.tiles());
+        layout->addWidget(entry.frame);
     }
     return box;
 }
@@ -256,12 +220,11 @@ QWidget *PriceAdjustmentDialog::buildCards()
 QWidget *PriceAdjustmentDialog::buildSummary()
 {
     const PriceNoteLook &look = priceNoteLook(m_kind);
-    AdjustmentParts::Summary summary(QStringLiteral("noteSummary"),
-                                     {QStringLiteral("QFrame#noteSummary { background: %1; border-radius: 10px; }").arg(Theme::cssColor(look.tint)),
-                                      QMargins(14, 10, 14, 10),
-                                      QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent))});
-    m_summary = summary.box();
-    m_summaryTitle = summary.title();
+    AdjustmentParts::Summary &summary =
+        m_summary.emplace(QStringLiteral("noteSummary"),
+                          AdjustmentParts::SummaryLook{QStringLiteral("QFrame#noteSummary { background: %1; border-radius: 10px; }").arg(Theme::cssColor(look.tint)),
+                                                       QMargins(14, 10, 14, 10),
+                                                       QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(look.accent))});
     const QColor ink = Theme::shade(Swatch::Grey, 800);
     const QColor green = Theme::shade(Swatch::Green, 700);
     const bool debit = m_kind == Kind::Debit;
@@ -272,7 +235,6 @@ QWidget *PriceAdjustmentDialog::buildSummary()
         // The amount in the text's colour, its symbol in its own.
         value->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;%2 background: transparent;")
                                  .arg(Theme::cssColor(textColour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
-        m_summaryLabels.append(label);
         return summary.addRow(label, amount);
     };
     addRow(m_subtotal, QStringLiteral("subtotalValue"), ink, ink, false);
@@ -285,8 +247,8 @@ QWidget *PriceAdjustmentDialog::buildSummary()
         addRow(m_total, QStringLiteral("totalValue"), green, green, true);
     }
     // Shown once a price moves the note's way, in a place kept for it from the start.
-    AdjustmentParts::keepPlaceWhenHidden(m_summary);
-    return m_summary;
+    AdjustmentParts::keepPlaceWhenHidden(summary.box());
+    return summary.box();
 }
 
 QWidget *PriceAdjustmentDialog::buildReason()
@@ -334,20 +296,16 @@ void PriceAdjustmentDialog::retranslate()
     m_instruction->setText(look.instruction.shown());
     for (Entry &entry : m_entries) {
         const SellItem &line = m_sale.items[entry.line];
-        entry.name->setText(line.displayName());
+        entry.retranslate(line.displayName(), S::t("New Price", "السعر الجديد"));
         entry.quantity->setText(S::t("Quantity", "كمية") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.kept)
                                 + QLatin1Char(' ') + line.unitDisplayName());
         entry.priceCaption->setText(m_kind == Kind::Credit ? S::t("Original Price: ", "السعر الأصلي: ")
                                                            : S::t("Original Amount", "المبلغ الأصلي") + QStringLiteral(": "));
-        entry.fieldCaption->setText(S::t("New Price", "السعر الجديد"));
         entry.badgeCaption->setText(look.badge.shown());
     }
-    m_summaryTitle->setText(look.summaryTitle.shown());
-    m_summaryLabels[0]->setText(S::t("Subtotal", "المجموع الفرعي") + QStringLiteral(":"));
-    m_summaryLabels[1]->setText(S::t("Tax", "الضريبة") + QStringLiteral(":"));
-    m_summaryLabels[2]->setText(look.totalLabel.shown());
-    if (m_summaryLabels.size() > 3)
-        m_summaryLabels[3]->setText(S::t("New Total:", "الإجمالي الجديد:"));
+    // Only a debit note has the fourth row, the sale's new total.
+    m_summary->retranslate(look.summaryTitle.shown(), {S::t("Subtotal:", "المجموع الفرعي:"), S::t("Tax:", "الضريبة:"),
+                                                       look.totalLabel.shown(), S::t("New Total:", "الإجمالي الجديد:")});
     m_reasonLabel->setText(look.reasonLabel.shown());
     AdjustmentParts::directReason(m_reason);
     retranslateButtons();
@@ -413,14 +371,11 @@ double PriceAdjustmentDialog::calculateTotal() const
 
 void PriceAdjustmentDialog::enterPrice(int index, const QString &text)
 {
-    if (index < 0 || index >= int(m_entries.size()) || isBusy())
+    if (index < 0 || index >= int(m_entries.size()))
         return;
     Entry &entry = m_entries[size_t(index)];
-    // What the field would not take changes nothing.
-    if (!NumberEntry().accepts(text))
+    if (!takesText(entry, text))
         return;
-    if (entry.field->text() != text)
-        entry.field->setText(text);
     entry.price = NumberEntry::read(text);
     refresh();
 }
@@ -438,11 +393,11 @@ void PriceAdjustmentDialog::refresh()
         entry.badge->setVisible(delta > 0);
         if (delta > 0)
             entry.badgeValue->setText(DoubleActions::formatCurrency(delta * entry.kept));
-        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), delta > 0, look.tint, look.accent, 10));
+        entry.showChosen(delta > 0, look.tiles());
         entry.field->setEnabled(entry.kept > 0 && !isBusy());
     }
     const double total = calculateTotal();
-    m_summary->setVisible(total > 0);
+    m_summary->box()->setVisible(total > 0);
     m_subtotal->setText(DoubleActions::formatCurrency(calculateSubtotal()));
     m_tax->setText(DoubleActions::formatCurrency(calculateTax()));
     m_total->setText(DoubleActions::formatCurrency(total));

@@ -10,7 +10,6 @@
 #include <vector>
 
 class DatabaseService;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -79,19 +78,16 @@ protected:
     void showBusy(bool busy) override;
 
 private:
-    struct Entry
+    // A product's card (its line: the first sold line of the product) and the figures it
+    // shows of the product.
+    struct Entry : AdjustmentTile
     {
-        int line = 0; // the first sold line of this product
         double kept = 0;
         double unitPrice = 0; // as sold, moved by the earlier notes
         std::optional<double> price; // entered
-        QFrame *tile = nullptr;
-        QLabel *name = nullptr;
         QLabel *quantity = nullptr;
         QLabel *priceCaption = nullptr;
         QLabel *priceValue = nullptr;
-        QLabel *fieldCaption = nullptr;
-        QLineEdit *field = nullptr;
         QLabel *error = nullptr;
         QWidget *badge = nullptr;
         QLabel *badgeCaption = nullptr;
@@ -124,9 +120,7 @@ private:
     QLabel *m_invoiceNo = nullptr;
     QLabel *m_instruction = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QFrame *m_summary = nullptr;
-    QLabel *m_summaryTitle = nullptr;
-    QList<QLabel *> m_summaryLabels;
+    std::optional<AdjustmentParts::Summary> m_summary;
     QLabel *m_subtotal = nullptr;
     QLabel *m_tax = nullptr;
     QLabel *m_total = nullptr;

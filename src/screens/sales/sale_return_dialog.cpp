@@ -9,12 +9,10 @@
 #include "utils/double_actions.h"
 #include "widgets/amount_label.h"
 #include "widgets/currency_symbol.h"
-#include "widgets/dialog_scroll_area.h"
+#include "widgets/divider.h"
 #include "widgets/document_type_badge.h"
-#include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
-#include "widgets/number_entry.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -37,6 +35,7 @@ using Theme::Swatch;
 namespace {
 
 const QColor kSaleReturnAccent = Theme::shade(Swatch::Red, 600);
+const TileLook kSaleReturnTiles{Theme::shade(Swatch::Red, 50), kSaleReturnAccent, 12};
 
 // The full-return switch: a rounded track with a round thumb, red when on.
 class SaleReturnSwitch : public QAbstractButton
@@ -100,25 +99,13 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
         entry.sold = lines[i].sold;
         entry.left = lines[i].kept();
         // Never more than the refund that remains.
-        entry.max = m_remains.returnable(qsizetype(i));
+        entry.most = m_remains.returnable(qsizetype(i));
         m_entries.push_back(entry);
     }
 
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("returnBody"));
-    body->setStyleSheet(QStringLiteral("QWidget#returnBody { background: white; }"));
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(20, 16, 20, 16);
-    bodyLayout->setSpacing(14);
-    bodyLayout->addWidget(buildDetails());
-    bodyLayout->addWidget(buildFullReturn());
-    bodyLayout->addWidget(buildTiles());
-    bodyLayout->addWidget(buildSummary());
-    bodyLayout->addWidget(buildReason());
-    bodyLayout->addStretch(1);
     // As tall as its content within the window; it scrolls once the dialog is open.
-    m_scroll = new DialogScrollArea(body);
-    m_scroll->setObjectName(QStringLiteral("returnScroll"));
+    m_scroll = AdjustmentParts::scrollingPage(QStringLiteral("returnBody"), QStringLiteral("returnScroll"), QMargins(20, 16, 20, 16), 14,
+                                              {buildDetails(), buildFullReturn(), buildTiles(), buildSummary(), buildReason()});
 
     auto *layout = new QVBoxLayout(card());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,16 +134,11 @@ QWidget *SaleReturnDialog::buildHeader()
     m_originalCaption = AdjustmentParts::text(QStringLiteral("color: rgba(255, 255, 255, 225); font-size: 13px;"));
     QWidget *original = AdjustmentParts::amountRow(m_originalValue, QStringLiteral("originalAmountValue"), Qt::white, 13, true);
     m_originalValue->setText(DoubleActions::formatCurrency(m_sale.total));
-    auto *originalLine = new QHBoxLayout;
-    originalLine->setSpacing(4);
-    originalLine->addWidget(m_originalCaption);
-    originalLine->addWidget(original);
-    originalLine->addStretch(1);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_title);
     texts->addWidget(m_invoiceNo);
-    texts->addLayout(originalLine);
+    texts->addLayout(AdjustmentParts::leadingRow({m_originalCaption, original}, 4));
     m_headerSpinner = new Spinner(Qt::white, 22);
     m_headerSpinner->setObjectName(QStringLiteral("busyIndicator"));
     m_headerSpinner->hide();
@@ -201,10 +183,7 @@ QWidget *SaleReturnDialog::buildDetails()
     addRow(QStringLiteral("saleTaxValue"), m_sale.tax, false, QString());
     m_discountRow = addRow(QStringLiteral("saleDiscountValue"), netDiscount, false, QStringLiteral("-"));
     m_discountRow->setVisible(m_sale.discount > 0);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    layout->addWidget(divider);
+    layout->addWidget(Divider::line());
     addRow(QStringLiteral("saleTotalValue"), m_sale.total, true, QString());
     return box;
 }
@@ -243,44 +222,34 @@ QWidget *SaleReturnDialog::buildTiles()
     layout->setSpacing(8);
     m_tilesHeading = AdjustmentParts::text(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
     layout->addWidget(m_tilesHeading);
-    const QString small = QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700)));
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const int index = int(i);
-        entry.name = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
-        entry.unit = AdjustmentParts::text(small);
-        entry.soldText = AdjustmentParts::text(small, QStringLiteral("soldText_%1").arg(i));
-        entry.totalCaption = AdjustmentParts::text(small);
+        entry.name = AdjustmentTile::nameLabel();
+        entry.unit = AdjustmentTile::smallText();
+        entry.soldText = AdjustmentTile::smallText(QStringLiteral("soldText_%1").arg(i));
+        entry.totalCaption = AdjustmentTile::smallText();
         // The sold line at its price as the notes left it.
         const double linesTotal = m_remains.adjustedLine(entry.line, entry.sold).totalPrice();
         QWidget *total = AdjustmentParts::amountRow(entry.totalValue, QStringLiteral("totalPriceValue_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 800), 12, true);
         entry.totalValue->setText(DoubleActions::formatCurrency(linesTotal));
-        auto *totalLine = new QHBoxLayout;
-        totalLine->setSpacing(4);
-        totalLine->addWidget(entry.totalCaption);
-        totalLine->addWidget(total);
-        totalLine->addStretch(1);
         auto *left = new QVBoxLayout;
         left->setSpacing(3);
         left->addWidget(entry.name);
         left->addWidget(entry.unit);
         left->addWidget(entry.soldText);
-        left->addLayout(totalLine);
+        left->addLayout(AdjustmentParts::leadingRow({entry.totalCaption, total}, 4));
 
-        entry.qtyCaption = AdjustmentParts::text(small);
-        entry.field = AdjustmentParts::numberField(QStringLiteral("quantityField_%1").arg(i));
+        entry.caption = AdjustmentTile::smallText();
+        tileField(entry, QStringLiteral("quantityField_%1").arg(i), [this, index](const QString &text) { enterQuantity(index, text); },
+                  [this, index] { return m_entries[size_t(index)].shown(); });
         entry.field->setAlignment(Qt::AlignCenter);
         entry.field->setFixedWidth(96);
         entry.field->setPlaceholderText(QStringLiteral("0"));
-        entry.field->setEnabled(entry.max > 0);
+        entry.field->setEnabled(entry.most > 0);
         entry.field->setStyleSheet(AdjustmentParts::fieldCss(kSaleReturnAccent, true));
-        connect(entry.field, &QLineEdit::textEdited, this, [this, index](const QString &text) { enterQuantity(index, text); });
-        connect(entry.field, &QLineEdit::editingFinished, this, [this, index] {
-            const Entry &e = m_entries[size_t(index)];
-            AdjustmentParts::showStored(e.field, e.field->text().isEmpty() ? std::nullopt : std::optional<double>(e.qty));
-        });
-        entry.maxLabel = AdjustmentParts::text(QString(), QStringLiteral("maxLabel_%1").arg(i));
+        entry.limit = AdjustmentParts::text(QString(), QStringLiteral("maxLabel_%1").arg(i));
         entry.returnCaption = AdjustmentParts::text(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(Theme::cssColor(kSaleReturnAccent)));
         QWidget *amount = AdjustmentParts::amountRow(entry.returnValue, QStringLiteral("returnValue_%1").arg(i), kSaleReturnAccent, 12, true);
         entry.returnRow = new QWidget;
@@ -291,41 +260,25 @@ QWidget *SaleReturnDialog::buildTiles()
         returnLine->setSpacing(4);
         returnLine->addWidget(entry.returnCaption);
         returnLine->addWidget(amount);
-        // A column of its own width: the field stays where it is whatever the texts
-        // around it (the amount returned) come to.
-        auto *controls = new QWidget;
-        controls->setFixedWidth(kControlsWidth);
-        auto *controlsLayout = new QVBoxLayout(controls);
-        controlsLayout->setContentsMargins(0, 0, 0, 0);
-        controlsLayout->setSpacing(3);
-        controlsLayout->addWidget(entry.qtyCaption, 0, Qt::AlignHCenter);
-        controlsLayout->addWidget(entry.field, 0, Qt::AlignHCenter);
-        controlsLayout->addWidget(entry.maxLabel, 0, Qt::AlignHCenter);
-        controlsLayout->addWidget(entry.returnRow, 0, Qt::AlignHCenter);
-        auto *right = new QVBoxLayout;
-        right->addWidget(controls);
-
-        entry.tile = AdjustmentParts::lineTile(QStringLiteral("returnTile_%1").arg(i), left, right);
-        layout->addWidget(entry.tile);
+        entry.layOut(QStringLiteral("returnTile_%1").arg(i), left, kControlsWidth, {entry.limit, entry.returnRow}, Qt::AlignHCenter);
+        layout->addWidget(entry.frame);
     }
     return m_tilesBox;
 }
 
 QWidget *SaleReturnDialog::buildSummary()
 {
-    AdjustmentParts::Summary summary(QStringLiteral("returnSummary"),
-                                     {AdjustmentParts::cardCss(QStringLiteral("returnSummary"), Theme::shade(Swatch::Green, 50),
-                                                               Theme::shade(Swatch::Green, 200)),
-                                      QMargins(16, 12, 16, 12),
-                                      QStringLiteral("font-size: 15px; font-weight: 700; color: %1;")
-                                          .arg(Theme::cssColor(Theme::shade(Swatch::Green, 800)))});
-    m_summary = summary.box();
-    m_summaryTitle = summary.title();
+    AdjustmentParts::Summary &summary =
+        m_summary.emplace(QStringLiteral("returnSummary"),
+                          AdjustmentParts::SummaryLook{AdjustmentParts::cardCss(QStringLiteral("returnSummary"), Theme::shade(Swatch::Green, 50),
+                                                                                Theme::shade(Swatch::Green, 200)),
+                                                       QMargins(16, 12, 16, 12),
+                                                       QStringLiteral("font-size: 15px; font-weight: 700; color: %1;")
+                                                           .arg(Theme::cssColor(Theme::shade(Swatch::Green, 800)))});
     const QColor ink = Theme::shade(Swatch::Grey, 800);
     const QColor green = Theme::shade(Swatch::Green, 700);
     const auto addRow = [&](QLabel *&value, const QString &name, const QColor &colour, bool bold) -> QWidget * {
         auto *label = AdjustmentParts::text(QStringLiteral("font-size: 14px; color: %1;%2").arg(Theme::cssColor(colour), bold ? QStringLiteral(" font-weight: 700;") : QString()));
-        m_summaryLabels.append(label);
         return summary.addRow(label, AdjustmentParts::amountRow(value, name, colour, bold ? 15 : 14, bold));
     };
     addRow(m_subtotal, QStringLiteral("subtotalValue"), ink, false);
@@ -347,9 +300,9 @@ QWidget *SaleReturnDialog::buildSummary()
     refundLine->addStretch(1);
     summary.layout()->addLayout(refundLine);
     // What lies below (the reason) stays where it is when the summary or its discount shows.
-    AdjustmentParts::keepPlaceWhenHidden(m_summary);
+    AdjustmentParts::keepPlaceWhenHidden(summary.box());
     AdjustmentParts::keepPlaceWhenHidden(m_summaryDiscountRow);
-    return m_summary;
+    return summary.box();
 }
 
 QWidget *SaleReturnDialog::buildReason()
@@ -430,21 +383,19 @@ void SaleReturnDialog::retranslate()
     m_tilesHeading->setText(S::t("Select Items to Return", "اختر العناصر المراد إرجاعها"));
     for (Entry &entry : m_entries) {
         const SellItem &line = m_sale.items[entry.line];
-        entry.name->setText(line.displayName());
+        entry.retranslate(line.displayName(), S::t("Return Qty", "كمية الإرجاع"));
+        entry.retranslateLimit(S::t("Max", "الحد الأقصى"));
         entry.unit->setText(S::t("Unit", "وحدة") + QStringLiteral(": ") + line.unitDisplayName());
         entry.soldText->setText(S::t("Sold", "تم البيع") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.sold)
                                 + QStringLiteral(" @ ")
                                 + DoubleActions::formatCurrency(m_remains.adjustedLine(entry.line, 1).price));
         entry.totalCaption->setText(S::t("Total Price", "إجمالي الفاتورة") + QStringLiteral(": "));
-        entry.qtyCaption->setText(S::t("Return Qty", "كمية الإرجاع"));
-        entry.maxLabel->setText(S::t("Max", "الحد الأقصى") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.max));
         entry.returnCaption->setText(S::t("Return", "إرجاع") + QStringLiteral(": "));
     }
-    m_summaryTitle->setText(S::t("Return Summary", "ملخص الإرجاع"));
-    const QString summary[4] = {S::t("Return Subtotal", "المجموع الفرعي للإرجاع"), S::t("Return Tax", "ضريبة الإرجاع"),
-                                S::t("Return Discount", "خصم الإرجاع"), S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")};
-    for (int i = 0; i < 4; ++i)
-        m_summaryLabels[i]->setText(summary[i] + QStringLiteral(":"));
+    m_summary->retranslate(S::t("Return Summary", "ملخص الإرجاع"),
+                           {S::t("Return Subtotal", "المجموع الفرعي للإرجاع"), S::t("Return Tax", "ضريبة الإرجاع"),
+                            S::t("Return Discount", "خصم الإرجاع"), S::t("Total Return Amount", "إجمالي مبلغ الإرجاع")},
+                           QStringLiteral(":"));
     m_refundCaption->setText(S::t("Customer Refund", "استرداد العميل") + QStringLiteral(": "));
     m_reasonHeading->setText(S::t("Return Reason", "سبب الإرجاع"));
     m_reason->setPlaceholderText(S::t("Enter reason for return...", "أدخل سبب الإرجاع..."));
@@ -512,34 +463,19 @@ void SaleReturnDialog::setFullReturn(bool full)
         m_switch->setChecked(full);
     }
     // Either way round the quantities start again from nothing.
-    for (Entry &entry : m_entries) {
-        entry.qty = 0;
-        entry.clamped = false;
-        entry.field->clear();
-    }
+    for (Entry &entry : m_entries)
+        entry.clear();
     refresh();
 }
 
 void SaleReturnDialog::enterQuantity(int index, const QString &text)
 {
-    if (index < 0 || index >= int(m_entries.size()) || isBusy())
+    if (index < 0 || index >= int(m_entries.size()))
         return;
     Entry &entry = m_entries[size_t(index)];
-    // What the field would not take changes nothing.
-    if (!NumberEntry().accepts(text))
+    if (!takesText(entry, text))
         return;
-    if (entry.field->text() != text)
-        entry.field->setText(text);
-    const AdjustmentParts::TypedQuantity typed = AdjustmentParts::typedQuantity(text, entry.max);
-    entry.qty = typed.value;
-    entry.clamped = typed.clamped;
-    if (typed.clamped) {
-        // The field shows at once what is taken, beside the reason: never more than is
-        // left while the button offers the refund of what is left.
-        AdjustmentParts::showStored(entry.field, entry.qty);
-        FloatingMessage::show(this, AdjustmentParts::leftToReturnText(m_sale.items[entry.line].displayName(), entry.max),
-                              FloatingMessage::Kind::Warning);
-    }
+    takeQuantity(entry, text, m_sale.items[entry.line].displayName());
     refresh();
 }
 
@@ -561,16 +497,13 @@ void SaleReturnDialog::refresh()
     m_tilesBox->setVisible(!m_full);
     for (Entry &entry : m_entries) {
         const bool chosen = entry.qty > 0;
-        entry.tile->setStyleSheet(AdjustmentParts::tileCss(entry.tile->objectName(), chosen, Theme::shade(Swatch::Red, 50), kSaleReturnAccent, 12));
+        entry.showChosen(chosen, kSaleReturnTiles);
         // More was typed than is left: "Max" is in red until the next edit.
-        const QColor maxColour = entry.clamped ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Grey, 600);
-        entry.maxLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;%2 background: transparent;")
-                                          .arg(Theme::cssColor(maxColour), entry.clamped ? QStringLiteral(" font-weight: 700;") : QString()));
-        entry.maxLabel->setProperty("clamped", entry.clamped);
+        entry.showLimit(Theme::shade(Swatch::Grey, 600));
         entry.returnRow->setVisible(chosen);
         if (chosen)
             entry.returnValue->setText(DoubleActions::formatCurrency(returnLine(entry, entry.qty).totalPrice()));
-        entry.field->setEnabled(entry.max > 0 && !isBusy());
+        entry.field->setEnabled(entry.most > 0 && !isBusy());
     }
     // One plan for all four figures.
     const SalesHelper::ReturnPlan figures = plan();
@@ -579,7 +512,7 @@ void SaleReturnDialog::refresh()
     const double tax = figures.tax;
     const double discount = AmountSummary::amount(shown.discount);
     const double total = figures.amount;
-    m_summary->setVisible(total > 0);
+    m_summary->box()->setVisible(total > 0);
     m_subtotal->setText(DoubleActions::formatCurrency(subtotal));
     m_tax->setText(DoubleActions::formatCurrency(tax));
     m_discount->setText(QStringLiteral("-") + DoubleActions::formatCurrency(discount));

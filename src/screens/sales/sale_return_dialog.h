@@ -7,11 +7,11 @@
 #include "services/helpers/sales_helper.h"
 #include "widgets/adjustment_dialog.h"
 
+#include <optional>
 #include <vector>
 
 class DatabaseService;
 class QAbstractButton;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,7 +48,7 @@ public:
     bool fullReturnAvailable() const { return m_fullAvailable; }
     int entryCount() const { return int(m_entries.size()); }
     double quantity(int entry) const { return m_entries[size_t(entry)].qty; }
-    double maxQuantity(int entry) const { return m_entries[size_t(entry)].max; }
+    double maxQuantity(int entry) const { return m_entries[size_t(entry)].most; }
     QLineEdit *quantityField(int entry) const { return m_entries[size_t(entry)].field; }
     QAbstractButton *fullReturnSwitch() const { return m_switch; }
     QPushButton *processButton() const { return actionButton(); }
@@ -86,23 +86,15 @@ protected:
     void showBusy(bool busy) override;
 
 private:
-    struct Entry
+    // A sold line's tile and the figures it shows of the line.
+    struct Entry : QuantityTile
     {
-        int line = 0; // the sold line, its index in the sale
         double sold = 0;
         double left = 0; // sold less returned before
-        double max = 0;  // also within the refund that remains
-        double qty = 0;
-        bool clamped = false; // the last text typed asked for more than "Max"
-        QFrame *tile = nullptr;
-        QLabel *name = nullptr;
         QLabel *unit = nullptr;
         QLabel *soldText = nullptr;
         QLabel *totalCaption = nullptr;
         QLabel *totalValue = nullptr;
-        QLabel *qtyCaption = nullptr;
-        QLineEdit *field = nullptr;
-        QLabel *maxLabel = nullptr;
         QWidget *returnRow = nullptr;
         QLabel *returnCaption = nullptr;
         QLabel *returnValue = nullptr;
@@ -147,9 +139,7 @@ private:
     QAbstractButton *m_switch = nullptr;
     QWidget *m_tilesBox = nullptr;
     QLabel *m_tilesHeading = nullptr;
-    QFrame *m_summary = nullptr;
-    QLabel *m_summaryTitle = nullptr;
-    QList<QLabel *> m_summaryLabels;
+    std::optional<AdjustmentParts::Summary> m_summary;
     QLabel *m_subtotal = nullptr;
     QLabel *m_tax = nullptr;
     QLabel *m_discount = nullptr;

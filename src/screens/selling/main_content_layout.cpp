@@ -11,6 +11,7 @@
 #include "widgets/account_form.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
+#include "widgets/divider.h"
 #include "widgets/line_icons.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/summary_box.h"
@@ -38,14 +39,6 @@ namespace {
 QString summaryAmount(double value)
 {
     return DoubleActions::formatCurrency(std::fabs(value) + 0.0);
-}
-
-QFrame *thinDivider()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
-    return line;
 }
 
 QWidget *customerRow(const Account &account, const QByteArray &currency)
@@ -197,7 +190,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     summary->addAmountRow(m_subtotalLabel, m_subtotalValue, QStringLiteral("subtotalValue"), false, currency);
     summaryLayout->addWidget(m_discountRow);
     summary->addAmountRow(m_taxLabel, m_taxValue, QStringLiteral("taxValue"), false, currency);
-    summaryLayout->addWidget(thinDivider());
+    summaryLayout->addWidget(Divider::line());
     summary->addAmountRow(m_totalLabel, m_totalValue, QStringLiteral("totalValue"), true, currency);
 
     auto *layout = new QVBoxLayout(this);
@@ -205,9 +198,9 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     layout->setSpacing(8);
     if (m_linesTable)
         layout->addWidget(m_linesTable, 1);
-    layout->addWidget(thinDivider());
+    layout->addWidget(Divider::line());
     layout->addWidget(customerRow);
-    layout->addWidget(thinDivider());
+    layout->addWidget(Divider::line());
     layout->addWidget(summary);
 
     connect(m_addCustomer, &QPushButton::clicked, this, &MainContentLayout::addCustomer);
