@@ -8,6 +8,7 @@
 #include "sales_fixture.h"
 #include "rest_checks.h"
 
+#include "documents/sale_paper.h"
 #include "models/sell_item_list.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
@@ -147,4 +148,38 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
     }
     EXPECT_GT(documents, 100);
     faults.expectNone(documents);
+}
+
+// The last thousandth of a dear line comes back beside a cheap line of a larger
+// quantity: the cent that the roundings left over goes to the cheap line, where it
+// weighs least, and the 80 mm paper prints the dear line at the price it was sold at
+// (it printed 5.00 for 10.69 when the cent went to the line of largest value).
+TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
+{
+    SalesStore s;
+    s.signIn(true);
+    SellItem dear = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.333, 0);
+    dear.setPriceWithTax(10.69, 15);
+    SellItem cheap = SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 0.1, 0.05);
+    const auto sold = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {dear, cheap}));
+    ASSERT_TRUE(sold);
+    ASSERT_DOUBLE_EQ(sold->total, 3.56);
+    SellItem part = sold->items[0];
+    part.qty = 0.332;
+    const auto first = takeBack(s, *sold, false, {part});
+    ASSERT_TRUE(first);
+    ASSERT_DOUBLE_EQ(first->total, -3.55);
+
+    const auto last = takeBack(s, *sold, true, {});
+    ASSERT_TRUE(last);
+    EXPECT_DOUBLE_EQ(last->total, -0.01);
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*last));
+    ASSERT_EQ(last->items.size(), 2);
+    const auto printed = [&](const SellItem &line) {
+        return SalePaper::priceText(SalePaper::lineFigures(line, last->type, SalePaper::LinePrice::NetWithTax).price);
+    };
+    EXPECT_EQ(printed(last->items[0]), QStringLiteral("10.69"));
+    // 0.05 less 0.0169 a unit: the 1.69 thousandths of a cent that bring the lines into
+    // the cent of 0.01.
+    EXPECT_EQ(printed(last->items[1]), QStringLiteral("0.0331"));
 }

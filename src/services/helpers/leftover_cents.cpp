@@ -13,9 +13,16 @@ namespace {
 // A rate step: a hundredth of a percent.
 constexpr double kStep = 10000.0;
 
-bool off(double sum, double target, bool exact)
+// Where a figure of the lines must go: none when it already comes to the target (to
+// the cent, or `exact`ly); else the target itself when `exact`, or the point of its
+// cent nearest the figure.
+std::optional<double> aimOf(double sum, double target, bool exact)
 {
-    return exact ? sum != target : Money::cents(sum) != Money::cents(target);
+    // Exact: within what doubles lose on the way.
+    constexpr double kSame = 1e-9;
+    if (exact ? std::abs(sum - target) < kSame : Money::cents(sum) == Money::cents(target))
+        return std::nullopt;
+    return exact ? target : nearestWithin(sum, target);
 }
 
 // The lines of a quantity above 0 that `keep` keeps, the largest quantity first (ties
@@ -57,9 +64,10 @@ void setValue(Line &line, double value)
 void settleValue(std::vector<Line> &lines, double target, bool exact)
 {
     const double sum = sums(lines).value;
-    if (!off(sum, target, exact))
+    const std::optional<double> aim = aimOf(sum, target, exact);
+    if (!aim)
         return;
-    double need = target - sum;
+    double need = *aim - sum;
     const auto order = byQuantity(lines, [](const Line &) { return true; }, [](const Line &l) { return l.value() > 0; });
     for (size_t i : order) {
         if (need == 0)
@@ -72,15 +80,15 @@ void settleValue(std::vector<Line> &lines, double target, bool exact)
     }
 }
 
-// A sale's line: the rate (above 0) that brings the lines' tax nearest `target` within
-// its cent, its value kept; none when no rate does.
-std::optional<int> rateFor(const Line &line, double others, double target)
+// A sale's line: the rate (above 0) that brings the lines' tax within the cent of
+// `target`, nearest `aim`, its value kept; none when no rate does.
+std::optional<int> rateFor(const Line &line, double others, double aim, double target)
 {
     const double value = line.value();
     if (!(value > 0))
         return std::nullopt;
     // The rate whose tax on this line's value is the tax the line must carry.
-    const double perUnit = std::clamp((target - others) / line.qty, 0.0, value * (1 - 1e-9));
+    const double perUnit = std::clamp((aim - others) / line.qty, 0.0, value * (1 - 1e-9));
     const double ideal = perUnit / (value - perUnit) * kStep;
     if (!std::isfinite(ideal) || ideal > std::numeric_limits<int>::max() / 2.0)
         return std::nullopt;
@@ -92,7 +100,7 @@ std::optional<int> rateFor(const Line &line, double others, double target)
         const double tax = others + value / (1 + rate) * rate * line.qty;
         if (Money::cents(tax) != Money::cents(target))
             continue;
-        const double miss = std::abs(tax - target);
+        const double miss = std::abs(tax - aim);
         if (!best || miss < bestMiss) {
             best = steps;
             bestMiss = miss;
@@ -104,7 +112,8 @@ std::optional<int> rateFor(const Line &line, double others, double target)
 void settleTax(std::vector<Line> &lines, double target, bool exact)
 {
     const double sum = *sums(lines).tax;
-    if (!off(sum, target, exact))
+    const std::optional<double> aim = aimOf(sum, target, exact);
+    if (!aim)
         return;
     const auto order = byQuantity(lines, [](const Line &l) { return l.taxed() && l.value() > 0; },
                                   [](const Line &) { return false; });
@@ -116,7 +125,7 @@ void settleTax(std::vector<Line> &lines, double target, bool exact)
             Line &line = lines[i];
             if (line.qty != lines[order.front()].qty)
                 break;
-            const std::optional<int> steps = rateFor(line, sum - line.tax * line.qty, target);
+            const std::optional<int> steps = rateFor(line, sum - line.tax * line.qty, *aim, target);
             if (!steps)
                 continue;
             const double value = line.value();
@@ -126,7 +135,7 @@ void settleTax(std::vector<Line> &lines, double target, bool exact)
         }
         return;
     }
-    double need = target - sum;
+    double need = *aim - sum;
     for (size_t i : order) {
         if (need == 0)
             break;
@@ -143,10 +152,11 @@ void settleTax(std::vector<Line> &lines, double target, bool exact)
 
 void settleDiscount(std::vector<Line> &lines, double target, bool exact)
 {
-    const std::optional<double> sum = sums(lines).discount;
-    if (!off(*sum, target, exact))
+    const double sum = *sums(lines).discount;
+    const std::optional<double> aim = aimOf(sum, target, exact);
+    if (!aim)
         return;
-    double need = target - *sum;
+    double need = *aim - sum;
     const auto order = byQuantity(lines, [](const Line &l) { return l.discount > 0; }, [](const Line &) { return false; });
     for (size_t i : order) {
         if (need == 0)
@@ -160,6 +170,15 @@ void settleDiscount(std::vector<Line> &lines, double target, bool exact)
 }
 
 } // namespace
+
+double nearestWithin(double current, double target)
+{
+    // A tenth of a cent inside the edges of the cent: what doubles lose on the way
+    // never rounds it away.
+    constexpr double kInside = 0.004;
+    const double cent = double(Money::cents(target)) / 100.0;
+    return std::clamp(current, cent - kInside, cent + kInside);
+}
 
 bool Line::taxed() const
 {

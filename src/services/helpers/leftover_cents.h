@@ -9,6 +9,8 @@
 // come to what they come to: the roundings of the document and of the earlier returns
 // leave a cent or two between the two. One rule for sales and purchases alike:
 // - An untaxed line stays untaxed, and no line's price, tax or discount goes below 0.
+// - Each figure moves no further than into its cent: to the point of the cent nearest
+//   what the lines come to (a tenth of a cent inside its edges).
 // - The amount's leftover goes into the value (tax included) of the line of largest
 //   quantity, its rate kept: there a cent moves a unit's price least. Lines with a
 //   value come first; one that would go below nothing gives what it has and the next
@@ -54,10 +56,14 @@ struct Figures
 
 Figures sums(const std::vector<Line> &lines);
 
-// Moves into the lines what they miss of `target`. A figure whose cents the lines
-// already come to is left alone, unless `exact` asks for each figure itself (the
-// purchase's figures are taken before its discount, where a cent's rounding may fall
-// elsewhere).
+// The figure nearest `current` that rounds to the cent of `target`, a tenth of a cent
+// inside the edges of that cent.
+double nearestWithin(double current, double target);
+
+// Moves into the lines what they miss of `target`: a figure whose cent the lines
+// already come to is left alone, another moves into its cent (nearestWithin). With
+// `exact`, each figure moves to the target itself: a purchase aims at its figures
+// before its discount, worked out from the points of the cents after it.
 void settle(std::vector<Line> &lines, const Figures &target, bool exact = false);
 
 } // namespace LeftoverCents

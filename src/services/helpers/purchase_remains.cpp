@@ -128,8 +128,14 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
         unit.tax = line.tax;
         units.push_back(unit);
     }
-    const auto settleTo = [&](const Amounts &amounts) {
-        LeftoverCents::settle(units, beforeDiscount(amounts), true);
+    // The lines move into the cents of the amount and the tax, each to the point nearest
+    // what they come to after the discount.
+    const auto settleTo = [&](bool taxToo) {
+        const Buy now = returnOf(lines, out);
+        const double tax = DocumentSupport::linesTax(now);
+        const Amounts aim{LeftoverCents::nearestWithin(DocumentSupport::linesTotal(now), out.amount),
+                          taxToo ? LeftoverCents::nearestWithin(tax, out.tax) : tax, out.discount};
+        LeftoverCents::settle(units, beforeDiscount(aim), true);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (!units[size_t(i)].moved)
                 continue;
@@ -137,13 +143,13 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
             lines[i].tax = units[size_t(i)].tax;
         }
     };
-    settleTo(out);
+    settleTo(true);
     // A tax the lines cannot carry (no taxed line is left): the return carries theirs,
     // and its amount is still what is left.
     const double carried = Money::rounded(DocumentSupport::linesTax(returnOf(lines, out)));
     if (Money::cents(carried) != Money::cents(out.tax)) {
         out.tax = carried;
-        settleTo(out);
+        settleTo(false);
     }
     return out;
 }
