@@ -118,22 +118,27 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
                                     + std::to_string(back->total) + " / " + std::to_string(back->tax) + " / "
                                     + std::to_string(back->discount);
                          });
-        // A sale's line keeps its tax rate in hundredths of a percent, and the tax left
-        // goes to the taxed line of largest quantity: on a line worth more than about 130
-        // a step of the rate moves its tax by more than a cent, and the tax of the
-        // return of the rest may then stay a cent from what was left.
-        double largest = 0;
+        // A sale's line keeps its tax rate in hundredths of a percent: on a line worth
+        // more than about 130 a step of the rate moves its tax by more than a cent. When
+        // the taxed line of largest quantity is such a line and the smaller ones cannot
+        // take the rest without moving their prices more than it would, or when the
+        // taxed lines are worth less than the cent together, the tax of the return of
+        // the rest may stay a cent from what was left.
+        double largest = 0, taxedValue = 0;
         for (const SellItem &line : last->items)
-            if (line.taxPerc() > 0)
+            if (line.taxPerc() > 0) {
                 largest = std::max(largest, std::abs(line.qty));
-        bool coarse = largest > 0;
+                taxedValue += std::abs(line.totalPrice());
+            }
+        bool taxMayStayApart = largest > 0;
         for (const SellItem &line : last->items)
             if (line.taxPerc() > 0 && std::abs(line.qty) == largest)
-                coarse = coarse && std::abs(line.totalPrice()) > 100;
+                taxMayStayApart = taxMayStayApart && std::abs(line.totalPrice()) > 100;
+        taxMayStayApart = taxMayStayApart || taxedValue < 0.02;
         for (const auto figure : {&Sell::total, &Sell::tax, &Sell::discount}) {
             const Money::Cents apart =
                 Money::cents(-((*first).*figure)) + Money::cents(-((*last).*figure)) - Money::cents((*sold).*figure);
-            faults.check(apart == 0 || (figure == &Sell::tax && coarse && std::abs(apart) <= 1),
+            faults.check(apart == 0 || (figure == &Sell::tax && taxMayStayApart && std::abs(apart) <= 1),
                          "returns that do not add up to the sale", [&] {
                              return name + ": " + std::to_string((*sold).*figure) + " given back as "
                                     + std::to_string((*first).*figure) + " and " + std::to_string((*last).*figure);

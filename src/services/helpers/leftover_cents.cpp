@@ -80,32 +80,39 @@ void settleValue(std::vector<Line> &lines, double target, bool exact)
     }
 }
 
-// A sale's line: the rate (above 0) that brings the lines' tax within the cent of
-// `target`, nearest `aim`, its value kept; none when no rate does.
-std::optional<int> rateFor(const Line &line, double others, double aim, double target)
+// A sale's line: the rate (above 0) that brings the lines' tax into the cent of
+// `target`, nearest `aim`, or failing that nearest `aim`; its value kept and its net
+// unit price moving by at most `most`. None when no such rate moves it.
+std::optional<int> rateNear(const Line &line, double others, double aim, double target, double most)
 {
     const double value = line.value();
-    if (!(value > 0))
+    // The rates whose net stays within `most` of the line's: value / (1 + rate).
+    const double lowest = value / (line.net + most) - 1;
+    const double highest = line.net > most ? value / (line.net - most) - 1 : std::numeric_limits<double>::infinity();
+    const int first = std::max(1, int(std::ceil(lowest * kStep - 1e-9)));
+    const int last = int(std::min(std::floor(highest * kStep + 1e-9), double(std::numeric_limits<int>::max() / 2)));
+    if (first > last)
         return std::nullopt;
     // The rate whose tax on this line's value is the tax the line must carry.
     const double perUnit = std::clamp((aim - others) / line.qty, 0.0, value * (1 - 1e-9));
-    const double ideal = perUnit / (value - perUnit) * kStep;
-    if (!std::isfinite(ideal) || ideal > std::numeric_limits<int>::max() / 2.0)
-        return std::nullopt;
+    const double ideal = std::clamp(perUnit / (value - perUnit) * kStep, double(first), double(last));
     std::optional<int> best;
+    bool bestLands = false;
     double bestMiss = 0;
-    const int from = std::max(1, int(std::floor(ideal)) - 1);
-    for (int steps = from; steps <= from + 3; ++steps) {
+    for (int steps = std::max(first, int(std::floor(ideal)) - 1); steps <= std::min(last, int(std::floor(ideal)) + 2);
+         ++steps) {
         const double rate = steps / kStep;
         const double tax = others + value / (1 + rate) * rate * line.qty;
-        if (Money::cents(tax) != Money::cents(target))
-            continue;
+        const bool lands = Money::cents(tax) == Money::cents(target);
         const double miss = std::abs(tax - aim);
-        if (!best || miss < bestMiss) {
+        if (!best || (lands && !bestLands) || (lands == bestLands && miss < bestMiss)) {
             best = steps;
+            bestLands = lands;
             bestMiss = miss;
         }
     }
+    if (best == line.rateSteps)
+        return std::nullopt;
     return best;
 }
 
@@ -115,39 +122,39 @@ void settleTax(std::vector<Line> &lines, double target, bool exact)
     const std::optional<double> aim = aimOf(sum, target, exact);
     if (!aim)
         return;
+    const std::vector<Line> before = lines;
     const auto order = byQuantity(lines, [](const Line &l) { return l.taxed() && l.value() > 0; },
                                   [](const Line &) { return false; });
     if (order.empty())
         return;
-    if (lines[order.front()].rateSteps) {
-        // The taxed lines of the largest quantity, the first whose rate reaches the cent.
-        for (size_t i : order) {
-            Line &line = lines[i];
-            if (line.qty != lines[order.front()].qty)
-                break;
-            const std::optional<int> steps = rateFor(line, sum - line.tax * line.qty, *aim, target);
+    // The taxed line of largest quantity takes it as far as it can; the others only
+    // what it could not, each moving its net unit price by no more than the leftover
+    // and half a cent over that largest quantity.
+    const double others = (std::abs(*aim - sum) + 0.005) / lines[order.front()].qty;
+    for (size_t i : order) {
+        Line &line = lines[i];
+        const double now = *sums(lines).tax;
+        const double most = i == order.front() ? std::numeric_limits<double>::infinity() : others;
+        const double value = line.value();
+        if (line.rateSteps) {
+            const std::optional<int> steps = rateNear(line, now - line.tax * line.qty, *aim, target, most);
             if (!steps)
                 continue;
-            const double value = line.value();
             line.rateSteps = *steps;
             setValue(line, value);
-            return;
+        } else {
+            // Neither the tax nor the net below nothing.
+            const double perUnit =
+                std::clamp((*aim - now) / line.qty, -std::min(line.tax, most), std::min(line.net, most));
+            line.tax = std::clamp(line.tax + perUnit, 0.0, value);
+            line.net = value - line.tax;
+            line.moved = true;
         }
-        return;
+        if (!aimOf(*sums(lines).tax, target, exact))
+            return;
     }
-    double need = *aim - sum;
-    for (size_t i : order) {
-        if (need == 0)
-            break;
-        Line &line = lines[i];
-        const double value = line.value();
-        // The tax stays within the line's value: neither it nor the net below nothing.
-        const double take = std::clamp(need, -line.tax * line.qty, line.net * line.qty);
-        line.tax = std::clamp(line.tax + take / line.qty, 0.0, value);
-        line.net = value - line.tax;
-        line.moved = true;
-        need -= take;
-    }
+    // The taxed lines cannot carry it: the tax stays as they carry it.
+    lines = before;
 }
 
 void settleDiscount(std::vector<Line> &lines, double target, bool exact)
