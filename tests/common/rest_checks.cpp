@@ -67,6 +67,22 @@ void checkRest(Faults &faults, const std::string &document, const std::vector<Un
     }
 }
 
+bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates)
+{
+    double largest = 0;
+    for (const UnitFigures &l : returned)
+        if (l.tax != 0)
+            largest = std::max(largest, l.qty);
+    bool tiny = largest > 0, coarse = largest > 0 && steppedRates;
+    for (const UnitFigures &l : returned) {
+        if (l.tax == 0 || l.qty != largest)
+            continue;
+        tiny = tiny && l.withTax * l.qty < 0.05;
+        coarse = coarse && l.withTax * l.qty > 100;
+    }
+    return tiny || coarse;
+}
+
 double randomQuantity(std::mt19937 &random)
 {
     if (std::uniform_int_distribution<int>(0, 5)(random) == 0)

@@ -50,6 +50,14 @@ private:
 void checkRest(Faults &faults, const std::string &document, const std::vector<UnitFigures> &given,
                const std::vector<UnitFigures> &returned);
 
+// The return of the rest may leave its tax a cent from what was left only when its
+// taxed lines of largest quantity, which take that cent first, are each worth less than
+// 5 cents (too little to carry a cent of tax), or, with `steppedRates` (a sale's line
+// keeps its rate in hundredths of a percent), more than 100 (a step of the rate then
+// moves the tax by more than a cent) and the smaller lines cannot take the rest
+// without moving their prices further.
+bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates);
+
 // A quantity in thousandths as the fields take it: mostly 0.001 to 0.333, now and
 // then 1 to 5 whole units.
 double randomQuantity(std::mt19937 &random);

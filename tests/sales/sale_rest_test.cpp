@@ -118,23 +118,12 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
                                     + std::to_string(back->total) + " / " + std::to_string(back->tax) + " / "
                                     + std::to_string(back->discount);
                          });
-        // A sale's line keeps its tax rate in hundredths of a percent: on a line worth
-        // more than about 130 a step of the rate moves its tax by more than a cent. When
-        // the taxed line of largest quantity is such a line and the smaller ones cannot
-        // take the rest without moving their prices more than it would, or when the
-        // taxed lines are worth less than the cent together, the tax of the return of
-        // the rest may stay a cent from what was left.
-        double largest = 0, taxedValue = 0;
+        std::vector<RestChecks::UnitFigures> given, returned;
+        for (const SellItem &line : sold->items)
+            given.push_back(soldFigures(line));
         for (const SellItem &line : last->items)
-            if (line.taxPerc() > 0) {
-                largest = std::max(largest, std::abs(line.qty));
-                taxedValue += std::abs(line.totalPrice());
-            }
-        bool taxMayStayApart = largest > 0;
-        for (const SellItem &line : last->items)
-            if (line.taxPerc() > 0 && std::abs(line.qty) == largest)
-                taxMayStayApart = taxMayStayApart && std::abs(line.totalPrice()) > 100;
-        taxMayStayApart = taxMayStayApart || taxedValue < 0.02;
+            returned.push_back(soldFigures(line));
+        const bool taxMayStayApart = RestChecks::taxMayStayApart(returned, true);
         for (const auto figure : {&Sell::total, &Sell::tax, &Sell::discount}) {
             const Money::Cents apart =
                 Money::cents(-((*first).*figure)) + Money::cents(-((*last).*figure)) - Money::cents((*sold).*figure);
@@ -144,11 +133,6 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
                                     + std::to_string((*first).*figure) + " and " + std::to_string((*last).*figure);
                          });
         }
-        std::vector<RestChecks::UnitFigures> given, returned;
-        for (const SellItem &line : sold->items)
-            given.push_back(soldFigures(line));
-        for (const SellItem &line : last->items)
-            returned.push_back(soldFigures(line));
         RestChecks::checkRest(faults, name, given, returned);
     }
     EXPECT_GT(documents, 100);
