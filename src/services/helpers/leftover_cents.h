@@ -15,13 +15,15 @@
 //   quantity, its rate kept: there a cent moves a unit's price least. Lines with a
 //   value come first; one that would go below nothing gives what it has and the next
 //   line gives the rest.
-// - The tax's leftover is split off the value of the taxed lines, the largest quantity
-//   first, each line's value staying (its unit price with tax is as it was) and its net
-//   unit price moving by at most a hundredth; where the taxed lines cannot carry it to
-//   the cent, the tax stays as the lines carry it. A purchase's line carries any tax; a
-//   sale's line keeps its rate in hundredths of a percent, so that on a line worth more
-//   than about 130 a step of the rate moves its tax by more than a cent and the next
-//   line brings it into the cent.
+// - The tax's leftover is split off the value of the taxed line of largest quantity,
+//   whose value stays (its unit price with tax is as it was; its net unit price moves
+//   by the cent over its quantity); a smaller taxed line takes what that line could not
+//   only as far as it moves its net unit price no more than the larger would have
+//   (the leftover and half a cent over the largest quantity). Where the taxed lines
+//   cannot carry it into the cent, the tax stays as the lines carry it. A purchase's
+//   line carries any tax; a sale's line keeps its rate in hundredths of a percent, and
+//   on a line worth more than about 130 a step of that rate moves its tax by more than
+//   a cent.
 // - The discount's leftover goes to the discounted line of largest quantity, its
 //   price moving with it so that its net amount and tax stay; with no discounted
 //   line it stays as the lines carry it.
