@@ -2,7 +2,8 @@
 // of the products list with its count (all items, and a search that matches nothing),
 // saving an item with five unit variations through the item form, and the longest stall
 // of the interface thread while the catalog is exported from the export dialog and while
-// that file is imported again ("Replace Existing") from the import preview screen.
+// that file is imported again ("Replace Existing", then "Keep Both", whose result lists
+// two lines an item) from the import preview screen, up to its result shown.
 #include "bench_support.h"
 #include "models/unit.h"
 #include "models/user.h"
@@ -248,5 +249,32 @@ int main(int argc, char **argv)
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is imported"),
                   importStall.busiestMs, QStringLiteral("ms"));
+
+    // The same file once more, "Keep Both": every unit variation's barcode is already
+    // answered, so each is imported without it and listed, two lines an item.
+    app.setPendingImportFile(file);
+    auto *keepBoth = new ImportPreviewScreen(app, router, &window);
+    keepBoth->resize(window.size());
+    keepBoth->show();
+    preview->hide();
+    waitUntil([&] { return !keepBoth->isLoading(); }, 60'000);
+    keepBoth->setResolution(ConflictResolution::keepBoth);
+    const Stall keepBothStall = measureStall(
+        [&] { keepBoth->findChild<QPushButton *>(QStringLiteral("startImportButton"))->click(); },
+        [&] { return keepBoth->result().has_value(); }, 900'000);
+    if (!keepBoth->result() || !keepBoth->result()->isSuccess || keepBoth->result()->itemsImported != kItems + kRuns) {
+        std::fprintf(stderr, "import failed: %s\n",
+                     keepBoth->result() ? qPrintable(keepBoth->result()->message.value_or(keepBoth->result()->errors.value(0)))
+                                        : "no result");
+        return 1;
+    }
+    Bench::figure(QStringLiteral("import of %1 items, Keep Both, from the preview screen (%2 lines listed)")
+                      .arg(kItems + kRuns)
+                      .arg(keepBoth->result()->errors.size()),
+                  keepBothStall.tookMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest interface stall from Start Import to the result shown, Keep Both"),
+                  keepBothStall.longestMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("most processor time of the interface thread in one stall, Keep Both"),
+                  keepBothStall.busiestMs, QStringLiteral("ms"));
     return 0;
 }

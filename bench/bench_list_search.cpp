@@ -1,15 +1,16 @@
 // Typing into the search of the big lists, through the real screens (offscreen).
 //
-//   bench_list_search [--runs N] [--prefixes] [--only purchases|sales|vouchers|products] [store]
+//   bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products] [store]
 //       builds the big store first when the file does not exist (BenchStore::ensureBigStore:
 //       200,000 sales, 200,000 purchases, 400,000 vouchers, 50,000 items); without a path,
 //       in a temporary folder. The store is written to (its search indexes are made when it
 //       lacks them): give a copy of a shared store.
 //
 // Each list is opened in a window of 1366 x 768 and its search field gets a text key by
-// key, 70 ms between keys, as a quick typist types it (a key that falls due while the
-// interface thread is busy is handled as soon as it turns again, as a window system's
-// queued keys are). Figure per list: the time from the last key to the moment the list
+// key, 70 ms between keys, as a quick typist types it, or --gap ms (a gap longer than the
+// list's pause in typing searches every beginning of the text on the way, as a slower
+// typist's keys do; a key that falls due while the interface thread is busy is handled as
+// soon as it turns again, as a window system's queued keys are). Figure per list: the time from the last key to the moment the list
 // shows the whole text's rows (its total, its page and a repaint), median of the runs;
 // stderr also gives each run and the slowest, and with --prefixes the time each beginning of
 // the text takes when pasted whole.
@@ -56,7 +57,7 @@
 
 namespace {
 
-constexpr int kKeyGapMs = 70;
+constexpr int kQuickKeyGapMs = 70;
 constexpr qint64 kGiveUpMs = 60000;
 
 struct ListUnderTest
@@ -122,7 +123,7 @@ bool turnUntil(const std::function<bool()> &done)
 
 // One run: the field emptied and settled, then the text typed; the time from the last
 // key to the whole text's rows shown.
-double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal)
+double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal, int gapMs)
 {
     QLineEdit *field = list.field();
     field->clear();
@@ -132,10 +133,10 @@ double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal)
     QElapsedTimer clock;
     clock.start();
     const int keys = int(list.text.size());
-    const double lastKeyAt = double(keys - 1) * kKeyGapMs;
+    const double lastKeyAt = double(keys - 1) * gapMs;
     int next = 0;
     for (;;) {
-        while (next < keys && clock.nsecsElapsed() / 1e6 >= double(next) * kKeyGapMs)
+        while (next < keys && clock.nsecsElapsed() / 1e6 >= double(next) * gapMs)
             sendKey(field, list.text.at(next++));
         if (next == keys && list.shows(list.expectedTotal) && field->text() == list.text)
             break;
@@ -148,7 +149,7 @@ double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal)
     return clock.nsecsElapsed() / 1e6 - lastKeyAt;
 }
 
-int runBenchmark(const QString &path, int runs, const QString &only, bool prefixes)
+int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, bool prefixes)
 {
     BenchStore::ensureBigStore(path);
     auto svc = DatabaseService::open(nullptr, path);
@@ -304,13 +305,13 @@ int runBenchmark(const QString &path, int runs, const QString &only, bool prefix
         }
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
-            times.push_back(typeAndWait(&window, list, everyTotal[l]));
+            times.push_back(typeAndWait(&window, list, everyTotal[l], gapMs));
             std::fprintf(stderr, "  run %d: %.0f ms\n", run + 1, times.back());
         }
         std::fprintf(stderr, "  slowest: %.0f ms\n", *std::max_element(times.begin(), times.end()));
         Bench::figure(QStringLiteral("%1 list search shown after the last key (\"%2\" typed, %3 ms between keys), median")
                           .arg(QString::fromLatin1(list.name), list.text)
-                          .arg(kKeyGapMs),
+                          .arg(gapMs),
                       Bench::median(times), QStringLiteral("ms"));
         close();
     }
@@ -332,6 +333,7 @@ int main(int argc, char **argv)
     Language::setCurrent(QStringLiteral("en"));
     try {
         int runs = 5;
+        int gapMs = kQuickKeyGapMs;
         QString only;
         QString store;
         bool prefixes = false;
@@ -339,6 +341,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
                 runs = std::max(1, args[++i].toInt());
+            else if (args[i] == QLatin1String("--gap") && i + 1 < args.size())
+                gapMs = std::max(1, args[++i].toInt());
             else if (args[i] == QLatin1String("--prefixes"))
                 prefixes = true;
             else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
@@ -346,14 +350,14 @@ int main(int argc, char **argv)
             else if (!args[i].startsWith(QLatin1Char('-')) && store.isEmpty())
                 store = args[i];
             else {
-                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--prefixes] [--only purchases|sales|vouchers|products] [store]\n");
+                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products] [store]\n");
                 return 2;
             }
         }
         QTemporaryDir tmp;
         const QString path = !store.isEmpty() ? QFileInfo(store).absoluteFilePath() : tmp.filePath(QStringLiteral("sarvo.db"));
         AppPaths::setSupportDir(QFileInfo(path).absolutePath());
-        return runBenchmark(path, runs, only, prefixes);
+        return runBenchmark(path, runs, gapMs, only, prefixes);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_list_search: %s\n", e.what());
         return 1;

@@ -11,8 +11,8 @@
 // - no sale, purchase or voucher number is used twice;
 // - every document's stored lines add up to its header to the cent, its total and its
 //   tax: a sales document's lines' totals and their taxes after discount, a purchase's
-//   lines (quantity × price) less its discount with their tax less the discount's
-//   share of it (DocumentSupport::linesAddUp);
+//   header as its lines and its discount make it (BuyItemList::header, through
+//   DocumentSupport::linesAddUp); a difference is named in the cents compared;
 // - every sales document's cash and e-payment are what its vouchers moved into (a
 //   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
 //   to the cent;
@@ -322,20 +322,21 @@ private:
                                 .arg(QString::fromLatin1(word), st.text(1), QString::fromUtf8(e.what())));
                 }
             }
+            // The figures are compared, and named, in cents: a half cent that rounds apart
+            // shows as the cent it differs by.
             for (const auto &d : std::as_const(documents)) {
                 if (d.items.isEmpty() || DocumentSupport::linesAddUp(d))
                     continue;
-                const double total = DocumentSupport::linesTotal(d), tax = DocumentSupport::linesTax(d);
-                if (Money::cents(total) != Money::cents(d.total))
+                const Money::Cents total = Money::cents(DocumentSupport::linesTotal(d));
+                const Money::Cents tax = Money::cents(DocumentSupport::linesTax(d));
+                if (total != Money::cents(d.total))
                     problem(QStringLiteral("%1 %2 (%3): its lines add up to %4 but its total is %5")
-                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
-                                .arg(total, 0, 'f', 4)
-                                .arg(d.total, 0, 'f', 4));
-                if (Money::cents(tax) != Money::cents(d.tax))
+                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type, Money::text(total),
+                                     Money::text(Money::cents(d.total))));
+                if (tax != Money::cents(d.tax))
                     problem(QStringLiteral("%1 %2 (%3): its lines' tax adds up to %4 but its tax is %5")
-                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type)
-                                .arg(tax, 0, 'f', 4)
-                                .arg(d.tax, 0, 'f', 4));
+                                .arg(QString::fromLatin1(word), d.invoiceNo, d.type, Money::text(tax),
+                                     Money::text(Money::cents(d.tax))));
             }
         };
         compare(
@@ -351,7 +352,8 @@ private:
             [](Sell &d, const Json &line) { d.items.append(SellItem::fromMap(line)); });
         compare(
             "purchase", "SELECT id, invoiceNo, type, total, tax, discount FROM purchases",
-            "SELECT invoiceId, id, * FROM purchases_items",
+            // In the order they were written, as the purchase's header was worked out.
+            "SELECT invoiceId, id, * FROM purchases_items ORDER BY rowid",
             [&](const Json &row) {
                 Buy d;
                 d.invoiceNo = text(row["invoiceNo"]);

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-core
   xvfb xauth x11-apps imagemagick poppler-utils zbar-tools
   cups-client sqlite3
+  cups printer-driver-cups-pdf
 )
 
 missing=()

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/cups-pdf-queue.sh # a virtual printer for the printing round trip
 python3 scripts/check-layout.py # the layers and the screens' folder rule (also a test)
 scripts/build.sh test_programs
 export QT_QPA_PLATFORM=offscreen

@@ -2,7 +2,7 @@
 
 #include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
-#include "widgets/floating_message.h"
+#include "widgets/alert_places.h"
 #include "widgets/overlay_dialog.h"
 
 #include <QEvent>
@@ -66,38 +66,48 @@ void AlertOverlay::placeToasts()
 {
     if (!m_host)
         return;
-    // The window's widgets are searched once for all the toasts.
-    const QList<QRect> keptClear = m_toasts.isEmpty() ? QList<QRect>() : keptClearAreas();
+    // The bottom trailing corner: the toasts stand over the same part of a page in both
+    // languages, as the page mirrors.
+    const bool rightToLeft = m_host->layoutDirection() == Qt::RightToLeft;
     QList<std::pair<CustomSnackbarContent *, QRect>> places;
     for (auto it = m_toasts.cbegin(); it != m_toasts.cend(); ++it) {
         CustomSnackbarContent *toast = it.value();
         const int bottom = m_stack.bottomOffsetOf(it.key());
         if (bottom < 0)
             continue;
-        const int x = m_host->width() - AlertStack::kRightMargin - toast->width();
-        const int y = m_host->height() - bottom - clearance(keptClear, x, x + toast->width()) - toast->height();
+        const int x = rightToLeft ? AlertStack::kRightMargin : m_host->width() - AlertStack::kRightMargin - toast->width();
+        const int y = m_host->height() - bottom - toast->height();
         places.append({toast, QRect(QPoint(x, y), toast->size())});
     }
-    // The stack as a whole rises above an open dialog's card that one of its toasts would
-    // cover. What a toast covers is its drawn card,
-    // without the clear strip below it.
+    if (places.isEmpty())
+        return;
+    // What a toast covers is its drawn card, without the clear strip below it.
     auto drawn = [](const QRect &place) { return place.adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow); };
-    int stackTop = m_host->height(), stackBottom = 0;
+    int stackTop = m_host->height(), stackBottom = 0, left = m_host->width(), right = 0;
     for (const auto &[toast, place] : places) {
         stackTop = qMin(stackTop, place.top());
-        stackBottom = qMax(stackBottom, drawn(place).bottom() + 1);
+        stackBottom = qMax(stackBottom, place.top() + place.height());
+        left = qMin(left, place.left());
+        right = qMax(right, place.left() + place.width());
     }
-    int lift = 0;
-    for (const QRect &card : places.isEmpty() ? QList<QRect>() : dialogCards()) {
+    const int top = AlertPlaces::ceiling(m_host) + kTopMargin;
+    // The stack rises to the lowest place where it covers none of the page's controls
+    // and bars; the widgets looked through are followed, so that the toasts move when the
+    // page changes under them (a page bar shown once its list has loaded).
+    const AlertPlaces::Areas areas = AlertPlaces::keptClear(m_host, [this](QWidget *widget) { widget->installEventFilter(this); });
+    int lift = AlertPlaces::liftFor(areas, left, right, stackTop, stackBottom, top);
+    // And above an open dialog's card that one of its toasts would cover.
+    const int drawnBottom = stackBottom - CustomSnackbarContent::kSpaceBelow;
+    int cardLift = 0;
+    for (const QRect &card : dialogCards()) {
         for (const auto &[toast, place] : places) {
-            if (drawn(place).intersects(card))
-                lift = qMax(lift, stackBottom - (card.top() - kCardGap));
+            if (drawn(place).translated(0, -lift).intersects(card))
+                cardLift = qMax(cardLift, drawnBottom - lift - (card.top() - kCardGap));
         }
     }
-    // A card too tall for that: as high as the window lets it under the title bar, over
-    // the card's heading rather than its buttons.
-    const int top = places.isEmpty() ? 0 : FloatingMessage::ceiling(m_host) + kTopMargin;
-    lift = qMin(lift, qMax(0, stackTop - top));
+    // A card too tall for that: the stack goes as high as the window lets it under the
+    // title bar, over the card's heading rather than its buttons.
+    lift += qMin(cardLift, qMax(0, stackTop - lift - top));
     // A stack taller than the room under the title bar closes up: the lowest toast keeps
     // its place, the others come nearer to it, the newest just under the bar.
     int highest = m_host->height(), lowest = top;
@@ -114,11 +124,6 @@ void AlertOverlay::placeToasts()
     raiseToasts();
 }
 
-QList<QRect> AlertOverlay::keptClearAreas() const
-{
-    return FloatingMessage::keptClearAreas(m_host);
-}
-
 QList<QRect> AlertOverlay::dialogCards() const
 {
     QList<QRect> cards;
@@ -127,16 +132,6 @@ QList<QRect> AlertOverlay::dialogCards() const
             cards.append(QRect(dialog->card()->mapTo(m_host, QPoint(0, 0)), dialog->card()->size()));
     }
     return cards;
-}
-
-int AlertOverlay::clearance(const QList<QRect> &keptClear, int left, int right) const
-{
-    int lift = 0;
-    for (const QRect &area : keptClear) {
-        if (area.left() < right && area.right() > left)
-            lift = qMax(lift, m_host->height() - area.top() - AlertStack::kBottomMargin + 8);
-    }
-    return lift;
 }
 
 void AlertOverlay::raiseToasts()
@@ -150,7 +145,7 @@ void AlertOverlay::raiseToasts()
 bool AlertOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host) {
-        if (event->type() == QEvent::Resize) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) {
             placeToasts();
         } else if (event->type() == QEvent::ChildAdded) {
             // A screen, dialog or control added to the host later must not cover the
@@ -166,8 +161,11 @@ bool AlertOverlay::eventFilter(QObject *watched, QEvent *event)
         if (auto *dialog = qobject_cast<OverlayDialog *>(watched); dialog && event->type() == QEvent::Show)
             dialog->card()->installEventFilter(this);
         scheduleRaise();
-    } else if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
-        if (auto *dialog = qobject_cast<OverlayDialog *>(watched->parent()); dialog && dialog->card() == watched)
+    } else if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show
+               || event->type() == QEvent::Hide || event->type() == QEvent::LayoutRequest) {
+        // A dialog's card, or a part of the page looked through: the page changed under
+        // the toasts.
+        if (!isToast(watched))
             scheduleRaise();
     }
     return QObject::eventFilter(watched, event);

@@ -11,14 +11,13 @@ class CustomSnackbarContent;
 class QWidget;
 
 // Draws the alerts of an AlertStack as toasts above everything else in a host widget
-// (the window's content), 20 from its right edge and stacked up from 20 above its
-// bottom edge, oldest lowest. A shown widget with the property keepClearOfAlerts (a
-// selling screen's totals and checkout bar, a list's page bar) lifts the stack above
-// itself; so does the card of an open overlay dialog the toasts would cover (its buttons
-// are what is pressed next), as far as the window has room above it. No toast rises over
-// a shown widget with the property keepAlertsBelow (the title bar: its window buttons,
-// back arrow and language switch): a stack too tall for the room left closes up under
-// it. Attaches itself to the stack for its lifetime.
+// (the window's content), stacked up from 20 above its bottom edge, oldest lowest, 20 from
+// its trailing edge (the right in English, the left in Arabic). The stack keeps clear of
+// the page's fixed controls and bars and stays under the title bar (AlertPlaces), and it
+// rises above the card of an open overlay dialog it would cover (its buttons are what is
+// pressed next), as far as the window has room above it: a stack too tall for the room
+// left closes up under the title bar. Toasts are placed again whenever the page under
+// them changes. Attaches itself to the stack for its lifetime.
 class AlertOverlay : public QObject
 {
     Q_OBJECT
@@ -38,13 +37,8 @@ private:
     void addToast(const QString &id);
     void removeToast(const QString &id);
     void placeToasts();
-    // Where the shown widgets to be kept clear stand in the host.
-    QList<QRect> keptClearAreas() const;
     // Where the cards of the open overlay dialogs stand in the host.
     QList<QRect> dialogCards() const;
-    // How far above the host's bottom edge the stack starts so that no toast of this
-    // horizontal extent covers one of those areas.
-    int clearance(const QList<QRect> &keptClear, int left, int right) const;
     void raiseToasts();
     // Places and raises the toasts once the events of this turn are handled (a dialog's
     // card has its place by then).

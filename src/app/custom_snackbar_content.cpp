@@ -27,6 +27,8 @@ CustomSnackbarContent::CustomSnackbarContent(const QString &title, const QString
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("toast"));
+    // Alerts are not among what alerts keep clear of.
+    setProperty("alertLayer", true);
     setAttribute(Qt::WA_StyledBackground, false);
     setFixedWidth(kWidth);
     const Theme::Swatch swatch = swatchFor(isError);
@@ -119,11 +121,12 @@ void CustomSnackbarContent::setPlace(const QPoint &place)
 
 void CustomSnackbarContent::applyProgress(qreal t)
 {
-    // Slides from one full width to the right of its place, whatever the language.
+    // Slides in from one full width beyond its place at the window's trailing edge.
     static const QEasingCurve slide(QEasingCurve::OutCubic);
     static const QEasingCurve fade(QEasingCurve::OutQuad);
     m_progress = t;
-    move(m_place + QPoint(qRound((1.0 - slide.valueForProgress(t)) * width()), 0));
+    const int away = isRightToLeft() ? -width() : width();
+    move(m_place + QPoint(qRound((1.0 - slide.valueForProgress(t)) * away), 0));
     static_cast<CardEffect *>(graphicsEffect())->setOpacity(fade.valueForProgress(t));
 }
 

@@ -7,8 +7,8 @@ class QPushButton;
 class QVariantAnimation;
 
 // The body of one toast: a symbol, the title over the message, and a close mark; red
-// for errors, orange for warnings. It slides in from the right to its place while fading
-// in; its close mark plays that backwards and then reports dismissed(). The slide moves
+// for errors, orange for warnings. It slides in from the window's trailing edge to its
+// place while fading in; its close mark plays that backwards and then reports dismissed(). The slide moves
 // the widget itself: a toast painted away from its own place leaves traces in the window
 // where it passed.
 class CustomSnackbarContent : public QWidget

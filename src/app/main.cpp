@@ -14,6 +14,7 @@
 
 #include <QLockFile>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -27,6 +28,9 @@ int failStartUp(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    // A write past the file size the system allows this process fails (the store
+    // reports it, loses nothing and copies its log back) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     DateTimes::cacheLocalTimeZone();
     SarvoApplication application(argc, argv);
     // Before the data folder is locked: from then on a termination request closes the

@@ -7,7 +7,9 @@
 #include "providers/app_provider.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/router.h"
+#include "services/console.h"
 #include "services/database_service.h"
+#include "services/import_run.h"
 #include "widgets/confirm_alert.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/title_bar.h"
@@ -17,8 +19,27 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+
+namespace {
+
+// An import's result in one line, for the console.
+QString importSummary(const ImportResult &r)
+{
+    if (!r.isSuccess)
+        return QStringLiteral("failed: ") + r.message.value_or(QStringLiteral("Unknown error"));
+    return QStringLiteral("%1 categories, %2 items, %3 item units, %4 units imported, %5 duplicates skipped, %6 rows listed")
+        .arg(r.categoriesImported)
+        .arg(r.itemsImported)
+        .arg(r.itemUnitsImported)
+        .arg(r.unitsImported)
+        .arg(r.duplicatesSkipped)
+        .arg(r.errors.size());
+}
+
+} // namespace
 
 MainWindow::MainWindow(AppProvider &app, Router &router, SellTabsProvider *sellTabs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_app(app), m_router(router), m_sellTabs(sellTabs),
@@ -42,6 +63,12 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // An import is never cut short: the close waits for its end, asked at once.
+    if (ImportRun::running(m_app.databaseService())) {
+        event->ignore();
+        askToCloseAfterImport();
+        return;
+    }
     const int inProgress = m_sellTabs && !m_quitConfirmed ? m_sellTabs->salesInProgress() : 0;
     if (inProgress == 0) {
         QWidget::closeEvent(event);
@@ -69,6 +96,41 @@ void MainWindow::closeEvent(QCloseEvent *event)
         close();
     });
     m_quitQuestion->open();
+}
+
+void MainWindow::askToCloseAfterImport()
+{
+    if (m_closeAfterImport || m_importQuestion)
+        return;
+    m_importQuestion = new ConfirmAlert(
+        {.name = QStringLiteral("importRunning"),
+         .title = [] { return S::t("Import in progress", "الاستيراد جارٍ"); },
+         .question =
+             [] {
+                 return S::t("The catalog import is finishing. Close the program when it has ended?",
+                             "استيراد الكتالوج على وشك الانتهاء. هل تريد إغلاق البرنامج عند انتهائه؟");
+             },
+         .glyph = Glyph::Logout},
+        this);
+    connect(m_importQuestion, &OverlayDialog::closedWith, this, [this](std::optional<bool> value) {
+        if (!value.value_or(false))
+            return;
+        ImportRun *run = ImportRun::running(m_app.databaseService());
+        if (!run) { // it ended meanwhile
+            close();
+            return;
+        }
+        m_closeAfterImport = true;
+        connect(run, &ImportRun::finished, this, [this](const ImportResult &result) {
+            console(QStringLiteral("The catalog import ended before the window closed: ") + importSummary(result));
+            // After the import's screen has taken the result.
+            QTimer::singleShot(0, this, [this] {
+                m_closeAfterImport = false;
+                close();
+            });
+        });
+    });
+    m_importQuestion->open();
 }
 
 void MainWindow::applyLanguage(const QString &code)

@@ -19,10 +19,13 @@ class Router;
 // follows the language: Qt's own texts, direction and every open screen's texts.
 //
 // Closing it (the title bar's close button on a main screen, the window manager's close,
-// Alt+F4) while sale tabs hold lines asks first, in an overlay ("N sales in progress
-// will be lost. Quit anyway?"): "Yes" closes it, anything else keeps everything. A
-// termination signal leaves the event loop without closing it (QuitOnSignal): it never
-// asks.
+// Alt+F4) while a catalog import runs asks at once, in an overlay, whether to close once
+// the import has ended: "Yes" closes it right after the import's result is stored and
+// handed to its screen (and written on the console), anything else keeps it open. Closing
+// it while sale tabs hold lines asks first ("N sales in progress will be lost. Quit
+// anyway?"): "Yes" closes it, anything else keeps everything. A termination signal leaves
+// the event loop without closing it (QuitOnSignal): it never asks, and the store waits
+// for a running import as it closes.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -42,11 +45,17 @@ public:
 
     // The question asked before quitting while it is open.
     ConfirmAlert *quitQuestion() const { return m_quitQuestion; }
+    // The question asked before quitting while an import runs, while it is open.
+    ConfirmAlert *importQuestion() const { return m_importQuestion; }
+    // True once the window closes as soon as the running import has ended.
+    bool closesAfterImport() const { return m_closeAfterImport; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Asks whether to close once the running import has ended.
+    void askToCloseAfterImport();
     void applyLanguage(const QString &code);
     // The information row of a route's placeholder page follows the signed-in user,
     // and its language switch and logout act like those of every screen.
@@ -57,6 +66,8 @@ private:
     SellTabsProvider *m_sellTabs;
     QPointer<ConfirmAlert> m_quitQuestion;
     bool m_quitConfirmed = false;
+    QPointer<ConfirmAlert> m_importQuestion;
+    bool m_closeAfterImport = false;
     AlertOverlay *m_overlay;
     std::unique_ptr<QTranslator> m_qtTranslator;
 };

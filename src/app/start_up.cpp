@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
 
@@ -43,20 +44,64 @@ QString pendingImportFile(const QStringList &arguments)
     return initialRoute(arguments) == QLatin1String("/import") ? arguments.first() : QString();
 }
 
-void appendToErrorLog(const QString &text)
+namespace {
+QMutex &logMutex()
 {
     static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    return mutex;
+}
+} // namespace
+
+QString errorLogLine(const QString &text)
+{
+    // A line break inside the text is written as "\n" (a carriage return as "\r"), so that
+    // the entry stays on its line (those ending it are left out); the other characters
+    // stay as they are.
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1) == QLatin1Char('\n') || text.at(end - 1) == QLatin1Char('\r')))
+        --end;
+    QString line;
+    line.reserve(end + 1);
+    for (const QChar c : QStringView(text).left(end)) {
+        if (c == QLatin1Char('\n'))
+            line += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            line += QLatin1String("\\r");
+        else if (c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator) || c == QChar(0x85)
+                 || c == QLatin1Char('\v') || c == QLatin1Char('\f'))
+            line += QLatin1Char(' ');
+        else
+            line += c;
+    }
+    return line + QLatin1Char('\n');
+}
+
+void appendToErrorLog(const QString &text)
+{
+    QMutexLocker lock(&logMutex());
     if (logPath().isEmpty())
         return;
     QFile file(logPath());
     if (file.open(QIODevice::Append))
-        file.write((text + QStringLiteral("\nnull")).toUtf8());
+        file.write(errorLogLine(text).toUtf8());
 }
 
 void installErrorLog(const QString &path)
 {
-    logPath() = path;
+    {
+        QMutexLocker lock(&logMutex());
+        logPath() = path;
+        // A log an older version wrote ends its last entry with no line break: the next
+        // entry starts a line of its own.
+        QFile file(path);
+        if (!path.isEmpty() && QFileInfo(path).size() > 0 && file.open(QIODevice::ReadWrite) && file.seek(file.size() - 1)) {
+            char last = 0;
+            if (file.getChar(&last) && last != '\n') {
+                file.seek(file.size());
+                file.write("\n");
+            }
+        }
+    }
     qInstallMessageHandler(messageHandler);
 }
 

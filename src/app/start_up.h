@@ -16,10 +16,13 @@ QString initialRoute(const QStringList &arguments);
 QString pendingImportFile(const QStringList &arguments);
 
 // Appends every warning and error Qt reports, and every exception that escapes an
-// event handler, to the log file as its text, "\n" and its stack trace ("null":
-// none is available). Such reports no longer reach the console.
+// event handler, to the log file, one entry a line (errorLogLine). Such reports no
+// longer reach the console.
 void installErrorLog(const QString &path);
 void appendToErrorLog(const QString &text);
+// The log's line of an entry: its text without the line breaks ending it, those inside it
+// written as "\n" and "\r" (the other vertical spaces as a blank), then a line break.
+QString errorLogLine(const QString &text);
 
 // Locks the data folder for this run: one program instance per folder, or two writers
 // would lose each other's changes. None when another running instance holds it (a lock

@@ -36,9 +36,55 @@ std::vector<double> DocTable::columnWidths(double maxWidth) const
         content = room;
     }
     const double free = std::max(0.0, room - content);
-    for (size_t c = 0; c < m_weights.size(); ++c)
-        if (m_weights[c] > 0)
-            out[c] = free * m_weights[c] / weights;
+    if (!m_style.wholeWords) {
+        for (size_t c = 0; c < m_weights.size(); ++c)
+            if (m_weights[c] > 0)
+                out[c] = free * m_weights[c] / weights;
+        return out;
+    }
+    // The weighted columns share the free width by weight, except that none is made
+    // narrower than its cells need to keep their words whole (a figure is one word: a
+    // narrow quantity column broke 1.256 over three lines while the name column had room
+    // to spare). Such a column keeps what it needs and the others share the rest by
+    // weight; when the needs alone exceed the width, each gets its share of the needs.
+    std::vector<double> need(m_weights.size(), 0);
+    double needed = 0;
+    for (size_t c = 0; c < m_weights.size(); ++c) {
+        if (m_weights[c] <= 0)
+            continue;
+        for (const auto &row : m_rows)
+            if (row.cells[c])
+                need[c] = std::max(need[c], row.cells[c]->minWidth());
+        needed += need[c];
+    }
+    if (needed > free) {
+        for (size_t c = 0; c < m_weights.size(); ++c)
+            if (m_weights[c] > 0)
+                out[c] = free * need[c] / needed;
+        return out;
+    }
+    std::vector<bool> atNeed(m_weights.size(), false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        double left = free, shared = 0;
+        for (size_t c = 0; c < m_weights.size(); ++c) {
+            if (m_weights[c] <= 0)
+                continue;
+            if (atNeed[c])
+                left -= need[c];
+            else
+                shared += m_weights[c];
+        }
+        for (size_t c = 0; c < m_weights.size(); ++c) {
+            if (m_weights[c] <= 0)
+                continue;
+            out[c] = atNeed[c] ? need[c] : left * m_weights[c] / shared;
+            if (!atNeed[c] && out[c] < need[c]) {
+                atNeed[c] = true;
+                changed = true;
+            }
+        }
+    }
     return out;
 }
 

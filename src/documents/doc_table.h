@@ -17,6 +17,9 @@ struct DocTableStyle
     bool stretch = false;
     // Where a table narrower than the room stands.
     Qt::Alignment align = Qt::AlignLeft;
+    // No weighted column is made narrower than its cells need to keep their words whole
+    // while another has more than it needs (see columnWidths).
+    bool wholeWords = false;
 };
 
 // One row of a table: cells from the left (null for an empty cell), a least

@@ -130,6 +130,10 @@ double DocText::minWidth()
         m_minWidth = 0; // cut off rather than wrapped
         return m_minWidth;
     }
+    if (m_style.keepWhole) {
+        m_minWidth = whole.naturalWidth * std::min(1.0, m_style.minScale);
+        return m_minWidth;
+    }
     // The widest word: a separate layout that breaks at every word boundary. A
     // text that shrinks may shrink that far too.
     QTextLayout words(m_text, font(1), DocFonts::measureDevice());

@@ -23,6 +23,10 @@ struct DocTextStyle
     // Below 1: a text too wide for one line first shrinks, down to this share of
     // its size, before it wraps (codes and amounts in narrow cells stay whole).
     double minScale = 1;
+    // One word that no break may cut (a figure: 1.256, -1,250.75): the least width the
+    // text takes is its whole width, so that a table column makes room for it. Given
+    // less still, it wraps.
+    bool keepWhole = false;
 };
 
 // A run of text, wrapped at the width it is given, shaped and ordered by Qt

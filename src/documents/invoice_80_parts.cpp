@@ -44,15 +44,17 @@ QString saleTypeKey(const QString &type)
 
 DocNodePtr itemTable(const std::vector<ItemRow> &rows)
 {
-    // Declared widths 0.27, 0.27, 0.12 and 0.4 of W share the room in proportion.
-    auto table = std::make_shared<DocTable>(std::vector<double>{27, 27, 12, 40}, DocTableStyle{});
+    // Declared widths 0.27, 0.27, 0.12 and 0.4 of W share the room in proportion; a
+    // figure wider than its column's share takes its room from the name, which wraps.
+    auto table = std::make_shared<DocTable>(std::vector<double>{27, 27, 12, 40},
+                                              DocTableStyle{.wholeWords = true});
     std::vector<DocNodePtr> heading;
     for (const char *key : {"total", "price", "invQty", "name"})
         heading.push_back(box(Invoice80::buildDualTextRow(QString::fromLatin1(key), Qt::black, 10, 0.45),
                               {.padding = all(3), .border = frame(solid(1)), .fillWidth = true}));
     table->addRow(heading);
 
-    const DocTextStyle figure{.size = 11, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Ltr};
+    const DocTextStyle figure{.size = 11, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Ltr, .keepWhole = true};
     auto centred = [](DocNodePtr node, bool sides) {
         Border border;
         if (sides)

@@ -32,24 +32,23 @@ double discountTaken(const QList<BuyItem> &lines, double discount)
     return std::min(discount, totalNet(lines));
 }
 
-double taxAfterDiscount(const QList<BuyItem> &lines, std::optional<double> discount)
+Header header(const QList<BuyItem> &lines, double discount, const QString &type)
 {
-    const double tax = totalTax(lines);
-    if (!discount)
-        return tax;
-    const double net = totalNet(lines);
-    double rate = tax * 100 / net;
-    // No net amount: no rate.
-    if (std::isnan(rate))
-        rate = 0;
-    return rate > 0 ? (net - discountTaken(lines, *discount)) * (rate / 100) : 0;
-}
-
-double total(const QList<BuyItem> &lines, std::optional<double> discount)
-{
-    if (!discount)
-        return totalNet(lines) + taxAfterDiscount(lines, discount);
-    return totalNet(lines) - discountTaken(lines, *discount) + taxAfterDiscount(lines, discount);
+    Header out;
+    out.net = totalNet(lines);
+    out.tax = totalTax(lines);
+    if (discount != 0) {
+        out.discount = discountTaken(lines, discount);
+        double rate = out.tax * 100 / out.net;
+        // No net amount: no rate.
+        if (!std::isfinite(rate))
+            rate = 0;
+        out.tax = rate > 0 ? (out.net - out.discount) * (rate / 100) : 0;
+    }
+    out.total = out.net - out.discount + out.tax;
+    out.cash = cashPart(type, out.total);
+    out.ePayment = ePaymentPart(type, out.total);
+    return out;
 }
 
 void reprice(BuyItem &line, double price, double fallbackRate)

@@ -11,9 +11,9 @@
 #include "services/store_reader.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
+#include "documents/document_error.h"
 #include "documents/invoice_80.h"
-#include "documents/invoice_a4.h"
-#include "documents/tlv_util.h"
+#include "documents/printer_paper.h"
 #include "utils/local_shared.h"
 
 #include <QFile>
@@ -263,14 +263,22 @@ std::optional<PosPrinter> AppProvider::printerFor(bool saved)
     return std::nullopt;
 }
 
-bool AppProvider::printStored(const std::function<QString(const PosPrinter &, const Device &)> &make)
+PrinterPaper AppProvider::printerPaper() const
+{
+    const auto &dev = device();
+    if (!dev)
+        throw DocumentError("No device record");
+    return PrinterPaper(PrinterPaper::kindOf(primaryPrinter()), *dev, logo(), m_currency);
+}
+
+bool AppProvider::printStored(const std::function<QString(const PrinterPaper &)> &write)
 {
     const auto printer = printerFor(true);
     if (!printer)
         return false;
     QString file;
     try {
-        file = make(*printer, *device());
+        file = write(printerPaper());
     } catch (const std::exception &e) {
         return reportNotPrinted(NotPrinted::DocumentFailed, true, QString::fromUtf8(e.what()));
     }
@@ -282,12 +290,8 @@ bool AppProvider::printSell(const Sell &sell)
     const auto options = m_invoiceOptions;
     const std::optional<qint64> orderNo =
         options.orderNoEnabled ? std::optional<qint64>(options.orderNoCounter) : std::nullopt;
-    const bool sent = printStored([&](const PosPrinter &printer, const Device &dev) {
-        const QString qr = TlvUtil::generate(dev.shopName, sell.createdAt, dev.taxNo, sell.tax, sell.total);
-        return printer.type == QLatin1String("A4")
-                   ? InvoiceA4::createSell(dev, logo(), qr, sell, orderNo, freshDocumentFile())
-                   : Invoice80::createSell(m_currency, dev, logo(), qr, sell, orderNo, freshDocumentFile());
-    });
+    const bool sent =
+        printStored([&](const PrinterPaper &paper) { return paper.write(sell, freshDocumentFile(), orderNo); });
     if (!sent)
         return false;
     if (options.orderNoEnabled) {
@@ -338,20 +342,12 @@ void AppProvider::printKitchenTickets(const Sell &sell, qint64 orderNo)
 
 bool AppProvider::printPurchases(const Buy &buy)
 {
-    return printStored([&](const PosPrinter &printer, const Device &dev) {
-        const QString qr = TlvUtil::generate(dev.shopName, buy.createdAt, dev.taxNo, buy.tax, buy.total);
-        return printer.type == QLatin1String("A4")
-                   ? InvoiceA4::createBuy(buy, dev, logo(), qr, freshDocumentFile())
-                   : Invoice80::createBuy(buy, m_currency, dev, logo(), qr, freshDocumentFile());
-    });
+    return printStored([&](const PrinterPaper &paper) { return paper.write(buy, freshDocumentFile()); });
 }
 
 bool AppProvider::printBond(const Bond &bond)
 {
-    return printStored([&](const PosPrinter &, const Device &dev) {
-        const QString qr = TlvUtil::generate(dev.shopName, bond.createdAt, dev.taxNo, 0.0, bond.price);
-        return InvoiceA4::createBond(bond, dev, bond.fromName, logo(), qr, bond.toName, freshDocumentFile());
-    });
+    return printStored([&](const PrinterPaper &paper) { return paper.write(bond, freshDocumentFile()); });
 }
 
 bool AppProvider::printPreviewed(const QString &file)

@@ -19,6 +19,7 @@ class DatabaseService;
 class StoreReader;
 class LocalShared;
 class PrintRunner;
+class PrinterPaper;
 struct Sell;
 struct Buy;
 struct Bond;
@@ -85,6 +86,11 @@ public:
     bool printPurchases(const Buy &buy);
     bool printBond(const Bond &bond);
     bool printPreviewed(const QString &file);
+    // What the primary printer makes of a stored document (the 80 mm roll without a
+    // primary printer), with the shop's details, logo and currency sign: the paper both
+    // the prints above and the lists' previews and reprints write. Throws DocumentError
+    // without the shop's details.
+    PrinterPaper printerPaper() const;
     // A file of the caller's to the primary printer, kept; without one nothing happens.
     bool printFile(const QString &file);
     // Prints a label file of its own and removes it after the print.
@@ -113,9 +119,9 @@ private:
     bool reportNotPrinted(NotPrinted why, bool saved, const QString &detail = QString());
     // The primary printer and the shop's details, or the reason reported (none then).
     std::optional<PosPrinter> printerFor(bool saved);
-    // A document just stored, made for the primary printer and handed to it; what keeps
-    // it from coming out is reported.
-    bool printStored(const std::function<QString(const PosPrinter &, const Device &)> &make);
+    // A document just stored, written on the primary printer's paper and handed to it;
+    // what keeps it from coming out is reported.
+    bool printStored(const std::function<QString(const PrinterPaper &)> &write);
     void printKitchenTickets(const Sell &sell, qint64 orderNo);
     // Hands a document of its own to the primary printer and watches the job; a refused
     // address is reported (false).

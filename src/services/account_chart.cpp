@@ -73,11 +73,12 @@ std::vector<Account> AccountChart::readAccounts(Database &db)
     auto st = db.prepare("SELECT * FROM accounts");
     while (st.step()) {
         // The typed reader serves the usual row; an unreadable one, or an amount that is
-        // not a finite number, is read by name with its error line.
+        // not a finite number, is read by name with its error line. A failure of the
+        // store itself (a column it had no memory to give) is no unreadable row.
         std::optional<Account> account;
         try {
             account = RowReaders::account(st);
-        } catch (const std::exception &) {
+        } catch (const RecordFormatError &) {
         }
         if (!account || !std::isfinite(account->balance) || !std::isfinite(account->creditLimit))
             account = readStoredAccount(st.row());

@@ -306,13 +306,18 @@ BalanceEngine::SideSums BalanceEngine::sideSums(bool toSide, const std::optional
 
 std::vector<BalanceEngine::Cents> BalanceEngine::rollUp(const std::vector<Cents> &own) const
 {
+    return rollUp(own, m_parent);
+}
+
+std::vector<BalanceEngine::Cents> BalanceEngine::rollUp(const std::vector<Cents> &own, const std::vector<int> &parents)
+{
     std::vector<Cents> rolled(own);
     std::vector<int> seen;
     for (size_t i = 0; i < own.size(); ++i) {
         if (own[i] == 0)
             continue;
         seen.assign(1, static_cast<int>(i));
-        for (int p = m_parent[i]; p >= 0; p = m_parent[static_cast<size_t>(p)]) {
+        for (int p = parents[i]; p >= 0; p = parents[static_cast<size_t>(p)]) {
             if (std::find(seen.begin(), seen.end(), p) != seen.end())
                 break; // the parent links loop: each account above counted once
             seen.push_back(p);
@@ -407,6 +412,17 @@ BalanceEngine::Cents BalanceEngine::ownAsAt(int index, const QDateTime &t) const
         total += column[0] == 't' ? side : -side;
     }
     return total;
+}
+
+std::string BalanceEngine::ownTotalSql(bool monthSums, const std::string &account)
+{
+    if (monthSums)
+        return "(SELECT SUM(debit) - SUM(credit) FROM bond_month_sums WHERE account = " + account + ")";
+    std::string sql;
+    for (const char *column : {"toAccount", "fromAccount"})
+        sql += std::string(sql.empty() ? "(ifnull(" : " - ifnull(") + "(SELECT SUM(" + centsOf("") + ") FROM bonds WHERE "
+               + column + " = " + account + " AND createdAt IS NOT NULL AND " + counted() + "), 0)";
+    return sql + ")";
 }
 
 BalanceEngine::Cents BalanceEngine::toCents(double amount)

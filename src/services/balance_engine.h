@@ -94,10 +94,18 @@ public:
     // own(a, t) of one account, the same figure as asAt(t).own[index], reading only the
     // vouchers of that account.
     Cents ownAsAt(int index, const QDateTime &t) const;
+    // An SQL expression of the account `account` (an SQL expression of its id): its own
+    // figure over all its vouchers whatever their dates, in cents (NULL for none). It
+    // reads the account's range of the monthly sums (which leave out a voucher without a
+    // date, as every figure as at a moment does), or its vouchers alike in a store without
+    // them (hasMonthSums).
+    static std::string ownTotalSql(bool monthSums, const std::string &account);
 
     // Adds each account's own figure into every account above it (along `parentNo`,
     // each account at most once): own figures in, rolled figures out.
     std::vector<Cents> rollUp(const std::vector<Cents> &own) const;
+    // The same over any chart, given each account's parent index (-1: none).
+    static std::vector<Cents> rollUp(const std::vector<Cents> &own, const std::vector<int> &parents);
 
     // Makes the monthly sums and their triggers when the store lacks them or keeps them by
     // another rule, filled from the vouchers in one transaction. False when they cannot

@@ -33,7 +33,7 @@ void typeError(const std::string &what)
     throw std::runtime_error("type error: " + what);
 }
 
-Json read(const QString &path)
+Json read(const QString &path, const std::function<void()> &parsed)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -46,10 +46,10 @@ Json read(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(file.errorString().toStdString());
-    return verify(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return verify(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), parsed);
 }
 
-Json verify(std::string_view text)
+Json verify(std::string_view text, const std::function<void()> &parsedNow)
 {
     if (text.size() > static_cast<size_t>(kMaxFileBytes))
         throw CatalogFileError("File is too large");
@@ -95,6 +95,8 @@ Json verify(std::string_view text)
         throw CatalogFileError(kNotJson);
     Json object = std::move(*parsed);
     parsed.reset();
+    if (parsedNow)
+        parsedNow();
     if (!object.is_object())
         typeError("the file does not hold a JSON object");
 

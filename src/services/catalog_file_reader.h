@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,10 +32,11 @@ inline constexpr size_t kBesideParsingFrom = 1 << 20;
 
 // The verified file, its members in file order, "checksum" included. Throws
 // CatalogFileError with the reader's message, or std::runtime_error for a file that
-// cannot be opened or holds values of the wrong kind.
-Json read(const QString &path);
+// cannot be opened or holds values of the wrong kind. `parsed`, when given, is called
+// once the text is parsed, before what it holds is checked.
+Json read(const QString &path, const std::function<void()> &parsed = {});
 // The verification of a file's bytes: read() after reading them.
-Json verify(std::string_view text);
+Json verify(std::string_view text, const std::function<void()> &parsed = {});
 // The header of a verified file. Throws RecordFormatError for an ill-typed "metadata".
 ExportMetadata metadataOf(const Json &file);
 // What a screen shows for a failure of reading: "Exception: " and the reader's message,

@@ -22,13 +22,22 @@ std::string importTime()
     return DateTimes::toIsoUtf8(DateTimes::now());
 }
 
+// An item that offers unit variations none of which could be written: no one could sell
+// or scan it, so it is refused whole. It carries the variations' own refusals.
+struct NoUnitWritten : std::runtime_error
+{
+    NoUnitWritten(bool replacing, QStringList refusals)
+        : std::runtime_error(CatalogRows::noUnitWrittenText(replacing).toStdString()), units(std::move(refusals))
+    {
+    }
+    QStringList units;
+};
+
 } // namespace
 
-CatalogImport::CatalogImport(Database &db, const ImportQueue &queue, const ItemHelper &items,
-                             ConflictResolution resolution, const QString &supportDir,
-                             ImportProgress *progress)
-    : m_db(db), m_writer(db), m_queue(queue), m_itemHelper(items), m_resolution(resolution), m_supportDir(supportDir),
-      m_progress(progress)
+CatalogImport::CatalogImport(Database &db, const ImportQueue &queue, ConflictResolution resolution,
+                             const QString &supportDir, ImportProgress *progress)
+    : m_db(db), m_writer(db), m_queue(queue), m_resolution(resolution), m_supportDir(supportDir), m_progress(progress)
 {
 }
 
@@ -66,9 +75,11 @@ ImportResult CatalogImport::run(const Json &tables)
         }
     for (const Json &row : units)
         m_unitMap[CatalogRows::fileRowId(row)] = newRecordId();
-    if (m_progress)
+    if (m_progress) {
         m_progress->total = qint64(units.size() + categories.size() + items.size()
                                    + (itemUnits ? itemUnits->size() : 0));
+        m_progress->step = ImportStep::importing;
+    }
     const auto handled = [this] {
         if (m_progress)
             m_progress->done.fetch_add(1, std::memory_order_relaxed);
@@ -215,6 +226,10 @@ void CatalogImport::importItem(const Json &row)
         }
     } catch (const ImportBroken &) {
         throw;
+    } catch (const NoUnitWritten &e) {
+        m_errors.append(e.units);
+        m_errors.append(CatalogRows::listed("Item " + name, e.what()));
+        return;
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
         m_errors.append(CatalogRows::listed("Item " + name, e.what()));
@@ -253,11 +268,14 @@ void CatalogImport::insertItem(const Json &row, const CleanTexts &texts, const s
         const std::string stored = CatalogRows::writtenText(overrides, row, "unit");
         bool storedWritten = false;
         std::string first; // the first variation written
+        qint64 offered = 0;
+        QStringList refused;
         const auto nested = row.find("units");
         if (nested != row.end() && nested->is_array())
             for (const Json &unit : *nested) {
                 if (!unit.is_object())
                     continue;
+                ++offered;
                 try {
                     const std::string written = insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors);
                     ++nestedImported;
@@ -268,9 +286,14 @@ void CatalogImport::insertItem(const Json &row, const CleanTexts &texts, const s
                     throw;
                 } catch (const std::exception &e) {
                     m_writer.stopIfTransactionEnded(e);
-                    nestedErrors.append(CatalogRows::listed("ItemUnit in " + name, e.what()));
+                    refused.append(CatalogRows::listed("ItemUnit in " + name, e.what()));
+                    nestedErrors.append(refused.constLast());
                 }
             }
+        // The file's top-level variations of the item come later: they may still give it one.
+        if (offered > 0 && nestedImported == 0 && !primary.topLevel
+            && !m_itemsWithTopLevel.contains(CatalogRows::fileRowId(row)))
+            throw NoUnitWritten(false, refused);
         // The primary is one of the item's own variations: the one the file names when it
         // was written, else the first written (a variation that failed is listed already).
         if (primary.topLevel)
@@ -385,7 +408,8 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
         if (!unit.taken)
             removeVariation(storedId, unit.id);
 
-    const QSet<QString> named = m_itemHelper.unitsNamedByDocuments(QString::fromStdString(storedId));
+    const QSet<QString> named = ItemHelper::unitsNamedByDocuments(m_db, QString::fromStdString(storedId));
+    QStringList refused;
     for (size_t u = 0; u < units.size(); ++u) {
         try {
             m_writer.inSavepoint(2, [&] {
@@ -419,8 +443,18 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
             ++nestedImported;
         } catch (const std::exception &e) {
             m_writer.stopIfTransactionEnded(e);
-            nestedErrors.append(CatalogRows::listed("ItemUnit in " + name, e.what()));
+            refused.append(CatalogRows::listed("ItemUnit in " + name, e.what()));
+            nestedErrors.append(refused.constLast());
         }
+    }
+    // The file offers variations and the item would be left with none (those it had are
+    // gone, the file's refused): the stored item stays as it was (the caller's savepoint).
+    if (!units.empty() && !primary.topLevel && !m_itemsWithTopLevel.contains(CatalogRows::fileRowId(row))) {
+        Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE item = ? AND " + ItemHelper::kOfferedUnit
+                                    + " LIMIT 1");
+        st.bind(1, std::string_view(storedId));
+        if (!st.step())
+            throw NoUnitWritten(true, refused);
     }
 
     if (primary.topLevel)
@@ -586,7 +620,7 @@ void CatalogImport::dropTakenBarcode(Overrides &overrides, const Json &serial, c
 
 void CatalogImport::removeVariation(const std::string &itemId, const std::string &unitId)
 {
-    if (m_itemHelper.unitNamedByDocuments(QString::fromStdString(itemId), QString::fromStdString(unitId)))
+    if (ItemHelper::unitNamedByDocuments(m_db, QString::fromStdString(itemId), QString::fromStdString(unitId)))
         m_db.execute("UPDATE item_units SET syncStatus = ?, serialNo = '', lastModified = ? WHERE id = ?",
                      Json::array({ItemHelper::kHidden, importTime(), unitId}));
     else

@@ -14,7 +14,6 @@
 #include <unordered_set>
 
 class Database;
-class ItemHelper;
 
 // One catalog import through one connection: the id maps, the counts and the rows of
 // one call, written in one transaction. Every imported record takes a fresh id and every
@@ -24,8 +23,9 @@ class ItemHelper;
 class CatalogImport
 {
 public:
-    CatalogImport(Database &db, const ImportQueue &queue, const ItemHelper &items, ConflictResolution resolution,
-                  const QString &supportDir, ImportProgress *progress);
+    // Uses `db` alone (it may be a connection of the import's own thread).
+    CatalogImport(Database &db, const ImportQueue &queue, ConflictResolution resolution, const QString &supportDir,
+                  ImportProgress *progress);
 
     // Imports the file's "tables". Throws the type error of an ill-formed "tables" before
     // anything is written, ImportBroken or a database error that ended the transaction
@@ -80,7 +80,6 @@ private:
     Database &m_db;
     CatalogRowWriter m_writer;
     const ImportQueue &m_queue;
-    const ItemHelper &m_itemHelper;
     ConflictResolution m_resolution;
     QString m_supportDir;
     ImportProgress *m_progress;

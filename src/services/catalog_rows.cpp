@@ -219,6 +219,16 @@ QString notOwnPrimaryText(bool hasOwn)
                          "وحدته الأساسية ليست من وحداته ولا وحدات له: حُفظ دون وحدة أساسية");
 }
 
+QString noUnitWrittenText(bool replacing)
+{
+    return replacing ? S::t("none of its unit variations could be written, and an item without one can be neither "
+                            "sold nor scanned: the stored item was left as it was",
+                            "تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا يُمسح: بقي المنتج المحفوظ كما كان")
+                     : S::t("none of its unit variations could be written, and an item without one can be neither "
+                            "sold nor scanned: it was not imported",
+                            "تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا يُمسح: لم يُستورد");
+}
+
 QString droppedBarcodeText(const QString &code)
 {
     return S::t(QStringLiteral("imported without its barcode %1, which another unit already answers").arg(code),

@@ -86,6 +86,9 @@ PrimaryOfFile primaryOfFile(const Json &row, const std::unordered_map<std::strin
                             const std::unordered_set<std::string> &itemsWithTopLevel);
 // Why a primary that is not the item's own is not taken.
 QString notOwnPrimaryText(bool hasOwn);
+// Why an item whose every unit variation was refused is not written (`replacing`: the
+// stored item it would replace stays as it was).
+QString noUnitWrittenText(bool replacing);
 // Why a variation was imported without the barcode `code`.
 QString droppedBarcodeText(const QString &code);
 

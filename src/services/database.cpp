@@ -59,44 +59,70 @@ std::string amountWithinSql(const std::string &amount)
 
 Statement::~Statement()
 {
-    if (m_stmt) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
+    if (!m_stmt)
+        return;
+    if (!m_lent) {
+        sqlite3_finalize(m_stmt);
+        return;
     }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    *m_lent = false;
+}
+
+void Statement::fail(int code, const std::string &message) const
+{
+    m_owner->noteFailure(code, message);
+    throw DatabaseError(message, code);
+}
+
+void Statement::checkBind(int rc, int index)
+{
+    if (rc == SQLITE_OK)
+        return;
+    // A bind's own code (the connection's error may be another's).
+    fail(rc, "cannot bind parameter " + std::to_string(index) + " of (" + sqlite3_sql(m_stmt)
+                 + "): " + sqlite3_errstr(rc));
 }
 
 Statement &Statement::bindNull(int index)
 {
-    sqlite3_bind_null(m_stmt, index);
+    checkBind(sqlite3_bind_null(m_stmt, index), index);
     return *this;
 }
 
 Statement &Statement::bind(int index, qint64 value)
 {
-    sqlite3_bind_int64(m_stmt, index, value);
+    checkBind(sqlite3_bind_int64(m_stmt, index, value), index);
     return *this;
 }
 
 Statement &Statement::bind(int index, double value)
 {
-    sqlite3_bind_double(m_stmt, index, value);
+    checkBind(sqlite3_bind_double(m_stmt, index, value), index);
     return *this;
 }
 
 Statement &Statement::bind(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(m_stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-    return *this;
+    return bindText(index, std::string_view(utf8.constData(), size_t(utf8.size())), true);
 }
 
 Statement &Statement::bind(int index, std::string_view value)
 {
-    sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return bindText(index, value, true);
+}
+
+Statement &Statement::bindText(int index, std::string_view value, bool copy)
+{
+    checkBind(sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
+                                copy ? SQLITE_TRANSIENT : SQLITE_STATIC),
+              index);
     return *this;
 }
 
-Statement &Statement::bind(int index, const Json &value)
+Statement &Statement::bindJson(int index, const Json &value, bool copyTexts)
 {
     switch (value.type()) {
     case Json::value_t::null:
@@ -110,28 +136,40 @@ Statement &Statement::bind(int index, const Json &value)
         return bind(index, static_cast<qint64>(value.get<quint64>()));
     case Json::value_t::number_float:
         return bind(index, value.get<double>());
-    case Json::value_t::string: {
-        const auto &s = value.get_ref<const std::string &>();
-        return bind(index, std::string_view(s));
+    case Json::value_t::string:
+        return bindText(index, value.get_ref<const std::string &>(), copyTexts);
+    default:
+        // Maps and lists are stored as their JSON text (a temporary: always copied).
+        return bindText(index, value.dump(), true);
     }
-    default: {
-        // Maps and lists are stored as their JSON text.
-        const std::string s = value.dump();
-        return bind(index, std::string_view(s));
-    }
-    }
+}
+
+Statement &Statement::bind(int index, const Json &value)
+{
+    return bindJson(index, value, true);
 }
 
 Statement &Statement::bindAll(const Json &args)
 {
     int i = 1;
     for (const auto &a : args)
-        bind(i++, a);
+        bindJson(i++, a, true);
+    return *this;
+}
+
+Statement &Statement::bindValues(const Json &values)
+{
+    int i = 1;
+    for (const auto &v : values)
+        bindJson(i++, v, false);
     return *this;
 }
 
 bool Statement::step()
 {
+    // A statement prepared before its transaction was lost writes nothing more of it.
+    if (m_owner->m_depth > 0)
+        m_owner->checkTransactionKept();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -139,11 +177,13 @@ bool Statement::step()
     m_layout = nullptr;
     if (rc == SQLITE_DONE)
         return false;
-    // Read before the transaction is rolled back, which clears them.
+    // Read before the statement is reset and the transaction rolled back.
     const int code = sqlite3_extended_errcode(m_db);
     const std::string message = std::string("statement failed (") + sqlite3_sql(m_stmt) + "): " + sqlite3_errmsg(m_db);
-    if (m_owner)
-        m_owner->noteFailure(code, message);
+    // Ready to be bound again (a bind of a statement that is not reset is refused).
+    sqlite3_reset(m_stmt);
+    m_owner->noteFailure(code, message);
+    m_owner->checkpointAfterRoomFailure();
     throw DatabaseError(message, code);
 }
 
@@ -163,18 +203,42 @@ bool Statement::isInteger(int col) const { return sqlite3_column_type(m_stmt, co
 bool Statement::isReal(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_FLOAT; }
 qint64 Statement::integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
 double Statement::real(int col) const { return sqlite3_column_double(m_stmt, col); }
-const char *Statement::columnName(int col) const { return sqlite3_column_name(m_stmt, col); }
+
+const char *Statement::columnName(int col) const
+{
+    const char *name = sqlite3_column_name(m_stmt, col);
+    if (!name && sqlite3_errcode(m_db) == SQLITE_NOMEM)
+        fail(SQLITE_NOMEM, "no memory for the name of column " + std::to_string(col) + " of (" + sqlite3_sql(m_stmt) + ")");
+    return name;
+}
+
+const char *Statement::columnText(int col, int &bytes) const
+{
+    // SQLite gives a null pointer for a NULL, and for a value it had no memory to
+    // convert or terminate (then the connection's error says so).
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    if (!p) {
+        if (sqlite3_errcode(m_db) == SQLITE_NOMEM)
+            fail(SQLITE_NOMEM, "no memory to read column " + std::to_string(col) + " of (" + sqlite3_sql(m_stmt) + ")");
+        bytes = 0;
+        return nullptr;
+    }
+    bytes = sqlite3_column_bytes(m_stmt, col);
+    return p;
+}
 
 QString Statement::text(int col) const
 {
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
+    int bytes = 0;
+    const char *p = columnText(col, bytes);
+    return p ? QString::fromUtf8(p, bytes) : QString();
 }
 
 std::string Statement::stdText(int col) const
 {
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-    return p ? std::string(p, sqlite3_column_bytes(m_stmt, col)) : std::string();
+    int bytes = 0;
+    const char *p = columnText(col, bytes);
+    return p ? std::string(p, size_t(bytes)) : std::string();
 }
 
 bool Statement::hasColumns(const char *const *names, int count) const
@@ -184,7 +248,7 @@ bool Statement::hasColumns(const char *const *names, int count) const
     if (sqlite3_column_count(m_stmt) != count)
         return false;
     for (int i = 0; i < count; ++i) {
-        const char *name = sqlite3_column_name(m_stmt, i);
+        const char *name = columnName(i);
         if (!name || std::strcmp(name, names[i]) != 0)
             return false;
     }
@@ -222,8 +286,9 @@ std::optional<QDateTime> Statement::repeatedCanonicalDate(int col) const
 
 std::string_view Statement::textView(int col) const
 {
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-    return p ? std::string_view(p, sqlite3_column_bytes(m_stmt, col)) : std::string_view();
+    int bytes = 0;
+    const char *p = columnText(col, bytes);
+    return p ? std::string_view(p, size_t(bytes)) : std::string_view();
 }
 
 Json Statement::value(int col) const
@@ -248,7 +313,8 @@ Json Statement::row() const
     members.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         // A later column of a name already read (a join's) takes the earlier one's place.
-        const std::string_view name = sqlite3_column_name(m_stmt, i);
+        const char *column = columnName(i);
+        const std::string_view name = column ? column : "";
         const auto same = std::find_if(members.begin(), members.end(),
                                        [&](const auto &member) { return std::string_view(member.first) == name; });
         if (same != members.end())
@@ -290,12 +356,12 @@ public:
     static int onCommit(void *self, sqlite3 *db, const char *name, int pages)
     {
         auto *checkpointer = static_cast<Checkpointer *>(self);
-        if (pages >= kMostPages) {
+        if (pages >= checkpointer->m_mostPages) {
             std::lock_guard copying(checkpointer->m_copying);
             // Passive as well: it stops at a reader's older snapshot, and the next commit
             // tries again.
             sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        } else if (pages >= kPages) {
+        } else if (pages >= checkpointer->m_pages) {
             {
                 std::lock_guard lock(checkpointer->m_mutex);
                 checkpointer->m_wanted = true;
@@ -303,6 +369,28 @@ public:
             checkpointer->m_wake.notify_all();
         }
         return SQLITE_OK;
+    }
+
+    // A copy on the owner's connection `db`, now: after a write that failed for room.
+    // Gives the frames the log held (-1 when SQLite could not tell).
+    int copyNow(sqlite3 *db)
+    {
+        std::lock_guard copying(m_copying);
+        int frames = -1;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+        return frames;
+    }
+
+    // The log met a limit of room near `frames`: from now on it is copied back at a
+    // quarter of that and inside the commit at half of it, never to meet the limit again.
+    // Called on the owner's thread, as onCommit is.
+    void keepBelow(int frames)
+    {
+        const int most = std::max(32, frames / 2);
+        if (most >= m_mostPages)
+            return;
+        m_mostPages = most;
+        m_pages = std::min(m_pages, std::max(16, most / 2));
     }
 
 private:
@@ -325,6 +413,9 @@ private:
     }
 
     sqlite3 *m_own;
+    // The log's pages at which a commit wakes the thread, and at which it copies itself.
+    int m_pages = kPages;
+    int m_mostPages = kMostPages;
     // Held by whichever connection copies: two copies at once would make one of them a
     // no-op (SQLite lets one checkpoint run at a time).
     std::mutex m_copying;
@@ -463,8 +554,8 @@ Database::~Database()
         sqlite3_wal_hook(m_db, nullptr, nullptr);
         m_checkpointer.reset();
     }
-    for (auto &[sql, stmt] : m_cache)
-        sqlite3_finalize(stmt);
+    for (auto &[sql, cached] : m_cache)
+        sqlite3_finalize(cached.stmt);
     sqlite3_close_v2(m_db);
 }
 
@@ -482,10 +573,20 @@ bool losesTransaction(int code)
         return false;
     }
 }
+
+// A write the disk or the file's size limit had no room for: SQLite's file layer reports
+// ENOSPC, and a short write, as a full disk, and any other failed write (EFBIG past the
+// process's file size limit) as a failed write.
+bool failsForRoom(int code)
+{
+    return (code & 0xff) == SQLITE_FULL || code == SQLITE_IOERR_WRITE;
+}
 } // namespace
 
 void Database::noteFailure(int code, const std::string &reason)
 {
+    if (failsForRoom(code))
+        m_roomFailure = true;
     if (m_depth == 0 || m_lostCode != 0 || !losesTransaction(code))
         return;
     m_lostCode = code;
@@ -494,6 +595,32 @@ void Database::noteFailure(int code, const std::string &reason)
     // failed statement and kept the transaction (and its write lock) open.
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::checkpointAfterRoomFailure()
+{
+    if (!m_roomFailure || m_depth > 0 || !sqlite3_get_autocommit(m_db))
+        return;
+    m_roomFailure = false;
+    // The log's frames copied back into the file (which may have room where the log
+    // has none), so that the next write starts the log over. Passive: it stops at a
+    // reader's older snapshot (the next failure for room tries again); it fails without
+    // harm where the file has no room either. From then on the log is copied back long
+    // before it grows to where it met the limit.
+    int frames = -1;
+    if (m_checkpointer) {
+        frames = m_checkpointer->copyNow(m_db);
+        if (frames > 0)
+            m_checkpointer->keepBelow(frames);
+    } else {
+        // SQLite's own copy inside the commit, at 1,000 pages unless an earlier failure
+        // lowered it.
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+        if (frames > 0 && frames / 2 < m_autocheckpointPages) {
+            m_autocheckpointPages = std::max(16, frames / 2);
+            sqlite3_wal_autocheckpoint(m_db, m_autocheckpointPages);
+        }
+    }
 }
 
 void Database::checkTransactionKept() const
@@ -516,6 +643,7 @@ void Database::exec(const std::string &sql)
         sqlite3_free(err);
         const int code = sqlite3_extended_errcode(m_db);
         noteFailure(code, "statement failed (" + sql + "): " + message);
+        checkpointAfterRoomFailure();
         throw DatabaseError("statement failed (" + sql + "): " + message, code);
     }
 }
@@ -524,21 +652,34 @@ Statement Database::prepare(std::string_view sql)
 {
     checkTransactionKept();
     auto it = m_cache.find(sql);
-    if (it == m_cache.end()) {
+    if (it != m_cache.end() && it->second.lent) {
+        // The cached statement is out: one of its own, finalized when it comes back.
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                               &stmt, nullptr)
-            != SQLITE_OK) {
+        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), 0, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
             const int code = sqlite3_extended_errcode(m_db);
             const std::string message = "cannot prepare (" + std::string(sql) + "): " + sqlite3_errmsg(m_db);
             noteFailure(code, message);
             throw DatabaseError(message, code);
         }
-        it = m_cache.emplace(std::string(sql), stmt).first;
+        return Statement(stmt, m_db, *this, nullptr);
     }
-    sqlite3_reset(it->second);
-    sqlite3_clear_bindings(it->second);
-    return Statement(it->second, m_db, this);
+    if (it == m_cache.end()) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt, nullptr)
+            != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            const int code = sqlite3_extended_errcode(m_db);
+            const std::string message = "cannot prepare (" + std::string(sql) + "): " + sqlite3_errmsg(m_db);
+            noteFailure(code, message);
+            throw DatabaseError(message, code);
+        }
+        it = m_cache.emplace(std::string(sql), Cached{stmt}).first;
+    }
+    // Reset and cleared when it came back.
+    it->second.lent = true;
+    return Statement(it->second.stmt, m_db, *this, &it->second.lent);
 }
 
 int Database::execute(const std::string &sql, const Json &args)
@@ -649,6 +790,7 @@ void Database::transaction(const std::function<void()> &fn)
             m_lostReason.clear();
             if (!sqlite3_get_autocommit(m_db))
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            checkpointAfterRoomFailure();
             throw;
         }
         return;

@@ -56,24 +56,39 @@ std::string amountWithinSql(const std::string &amount);
 
 class Database;
 
-// A prepared statement borrowed from the cache; reset when it goes out of scope.
+// A prepared statement of a Database, borrowed from its cache (or, while the cached one
+// is out, one of its own); reset when it goes out of scope. The one way this program
+// binds, runs and reads a statement: every call's failure is seen.
+//
+// A bind SQLite refuses (no memory for a copy of a text, a parameter out of range, a
+// statement still running) throws DatabaseError, as does a column read that SQLite could
+// not give (a NULL text or name while the connection's error is SQLITE_NOMEM): never a
+// NULL or an empty text in place of the value. Both, and a failed step, are failures of
+// the open transaction as Database::transaction() describes them: one for want of
+// memory loses it. step() refuses to run in a lost transaction, and a statement whose
+// step failed is reset, ready to be bound again. So a statement held across a caught
+// failure writes nothing more of a lost transaction, and a caller never reads a field
+// as missing that SQLite only failed to copy.
 class Statement
 {
 public:
-    // `owner`: the Database whose transaction a failure of this statement concerns.
-    explicit Statement(sqlite3_stmt *stmt, sqlite3 *db, Database *owner = nullptr)
-        : m_stmt(stmt), m_db(db), m_owner(owner) {}
     Statement(Statement &&other) noexcept
-        : m_stmt(other.m_stmt), m_db(other.m_db), m_owner(other.m_owner), m_layout(other.m_layout),
+        : m_stmt(other.m_stmt), m_db(other.m_db), m_owner(other.m_owner), m_lent(other.m_lent), m_layout(other.m_layout),
           m_lastTexts(std::move(other.m_lastTexts)), m_lastDates(std::move(other.m_lastDates))
     {
         other.m_stmt = nullptr;
+        other.m_lent = nullptr;
     }
     Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
     ~Statement();
 
     Statement &bind(int index, const Json &value); // 1-based
     Statement &bindAll(const Json &args);           // a JSON array
+    // The values of a row map (or array), in order, from parameter 1. Their texts are
+    // bound without a copy: `values` must stay unchanged until the statement is reset
+    // (run() does so) or bound again.
+    Statement &bindValues(const Json &values);
     Statement &bindNull(int index);
     Statement &bind(int index, qint64 value);
     Statement &bind(int index, double value);
@@ -82,7 +97,7 @@ public:
 
     // Steps once; true while a row is available.
     bool step();
-    // Runs to completion (for writes).
+    // Runs to completion (for writes), then resets.
     void run();
 
     int columnCount() const;
@@ -92,6 +107,7 @@ public:
     bool isReal(int col) const; // stored as a floating-point number
     qint64 integer(int col) const;
     double real(int col) const;
+    // A NULL reads as an empty text.
     QString text(int col) const;
     std::string stdText(int col) const;
     // The text's bytes, valid until the statement steps, is reset or reads the column
@@ -112,9 +128,24 @@ public:
     Json row() const;
 
 private:
+    friend class Database;
+    // `lent`: the cache's mark of the statement as out, cleared when it comes back;
+    // none for a statement of its own, finalized then.
+    Statement(sqlite3_stmt *stmt, sqlite3 *db, Database &owner, bool *lent)
+        : m_stmt(stmt), m_db(db), m_owner(&owner), m_lent(lent) {}
+
+    Statement &bindText(int index, std::string_view value, bool copy);
+    Statement &bindJson(int index, const Json &value, bool copyTexts);
+    void checkBind(int rc, int index);
+    // The column's text; null for a NULL. Throws when SQLite had no memory for it.
+    const char *columnText(int col, int &bytes) const;
+    // Notes the failure with the owner (which may lose its transaction) and throws it.
+    [[noreturn]] void fail(int code, const std::string &message) const;
+
     sqlite3_stmt *m_stmt;
     sqlite3 *m_db;
     Database *m_owner;
+    bool *m_lent;
     mutable const char *const *m_layout = nullptr;
     struct LastText
     {
@@ -147,13 +178,17 @@ public:
 
     // Executes one or more statements without arguments.
     void exec(const std::string &sql);
-    // A cached prepared statement (reset and cleared when handed out); the text is
-    // looked up without a copy, so a fixed statement costs no allocation.
-    // Both refuse to run inside transaction() once the transaction is lost: SQLite ended
-    // it by itself (a trigger's RAISE(ROLLBACK)), or a statement in it failed on the disk
-    // or the memory or found the file damaged (see transaction()). A body that went on
-    // after such a failure would otherwise write each later row on its own, kept whatever
-    // the transaction's outcome.
+    // A cached prepared statement, reset and without bindings; the text is looked up
+    // without a copy, so a fixed statement costs no allocation. While a statement of the
+    // same text is still out (a caller holds it, or steps through its rows), a statement
+    // of its own is made, so the one out is never reset under its holder.
+    //
+    // exec(), prepare() and Statement::step() refuse to run inside transaction() once the
+    // transaction is lost: SQLite ended it by itself (a trigger's RAISE(ROLLBACK)), or a
+    // statement, a bind or a column read in it failed on the disk or the memory or found
+    // the file damaged (see transaction()). A body that went on after such a failure, with
+    // a statement prepared before it or after it, would otherwise write each later row on
+    // its own, kept whatever the transaction's outcome.
     Statement prepare(std::string_view sql);
 
     // Executes a write; gives the number of rows changed.
@@ -178,11 +213,22 @@ public:
     // and is rethrown.
     //
     // A statement that fails with an I/O error, a full disk, no memory or a damaged file
-    // (SQLITE_IOERR*, SQLITE_FULL, SQLITE_NOMEM, SQLITE_CORRUPT) loses the whole
-    // transaction, savepoints and all: it is rolled back at once, even where fn catches
-    // the failure and SQLite itself would have taken back only that statement (a full
-    // disk met by a statement's own journal, for one). Every later statement of it and
-    // its COMMIT then throw DatabaseError with the first failure's code and reason.
+    // (SQLITE_IOERR*, SQLITE_FULL, SQLITE_NOMEM, SQLITE_CORRUPT), and a bind or a column
+    // read that SQLite could not do for want of memory, lose the whole transaction,
+    // savepoints and all: it is rolled back at once, even where fn catches the failure and
+    // SQLite itself would have taken back only that statement (a full disk met by a
+    // statement's own journal, for one). Every later statement of it (one prepared before
+    // the failure too) and its COMMIT then throw DatabaseError with the first failure's
+    // code and reason.
+    //
+    // A write that failed for room (a full disk, SQLITE_FULL; a file grown to the size
+    // the system allows it, SQLITE_IOERR_WRITE) is followed, once its transaction has
+    // ended, by a copy of the write-ahead log back into the file: the next write then
+    // starts the log over instead of growing it, and is stored once the file itself has
+    // room. From then on the log is copied back when it reaches a quarter (in the
+    // background) or half (inside the commit) of the length at which it met the limit.
+    // Without it a log that met the limit before it was due for a copy would refuse every
+    // later write until the store was opened again.
     void transaction(const std::function<void()> &fn);
     bool inTransaction() const { return m_depth > 0; }
 
@@ -190,10 +236,10 @@ public:
     // own, through a connection of its own, once a commit leaves it at 1,000 pages or
     // more (SQLite's own threshold) instead of inside that commit; a log that reaches
     // 4,000 pages all the same (writes without a pause outrun the copy) is copied inside
-    // the commit. The log then starts over at the next write and stays near 16 MiB at
-    // most. The commits keep their synchronous level; a checkpoint that cannot finish (a
-    // reader holds an older snapshot) is tried again after the next commit. Not for a
-    // store in memory.
+    // the commit (both lower after a write failed for room: see transaction()). The log
+    // then starts over at the next write and stays near 16 MiB at most. The commits keep
+    // their synchronous level; a checkpoint that cannot finish (a reader holds an older
+    // snapshot) is tried again after the next commit. Not for a store in memory.
     void checkpointInBackground();
 
     qint64 lastInsertRowId() const;
@@ -211,15 +257,26 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    std::unordered_map<std::string, sqlite3_stmt *, TextHash, std::equal_to<>> m_cache;
+    struct Cached
+    {
+        sqlite3_stmt *stmt = nullptr;
+        bool lent = false;
+    };
+    std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> m_cache;
     int m_depth = 0;
     // The failure that lost the open transaction (code 0: none).
     int m_lostCode = 0;
     std::string m_lostReason;
+    // A write failed for room since the log was last copied back after one.
+    bool m_roomFailure = false;
+    // SQLite's own threshold of a copy inside the commit (without checkpointInBackground).
+    int m_autocheckpointPages = 1000;
     friend class Statement;
     // Called with every failure of a statement on this connection.
     void noteFailure(int code, const std::string &reason);
     void checkTransactionKept() const;
+    // After a write that failed for room, outside any transaction: the log copied back.
+    void checkpointAfterRoomFailure();
     class Checkpointer;
     std::unique_ptr<Checkpointer> m_checkpointer;
 };

@@ -2,6 +2,7 @@
 
 #include "services/balance_engine.h"
 #include "services/helpers/text_search.h"
+#include "services/stored_balances.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,8 @@ void DatabaseModel::init(const QString &path)
     AutoMigration::autoMigrate(*this);
     TextSearch::ensure(*m_db);
     BalanceEngine::ensureMonthSums(*m_db);
+    // A voucher another client wrote moved no stored balance.
+    StoredBalances::mend(*m_db);
 }
 
 std::vector<std::string> AutoMigration::pendingStatements(Database &db, const std::vector<DatabaseTable> &tables)

@@ -4,7 +4,7 @@
 #include "services/sync/sync_service.h"
 
 ImportRun::ImportRun(DatabaseService &service, Work work, Where where, QObject *context,
-                     std::function<void(const ImportResult &)> done, std::function<void(double)> progress)
+                     std::function<void(const ImportResult &)> done, Report progress)
     : QObject(&service), m_service(service), m_work(std::move(work)), m_context(context), m_done(std::move(done)),
       m_progress(std::move(progress))
 {
@@ -38,11 +38,24 @@ ImportRun::~ImportRun()
         m_thread.join();
 }
 
+ImportRun *ImportRun::running(DatabaseService &service)
+{
+    for (ImportRun *run : service.findChildren<ImportRun *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!run->m_delivered)
+            return run;
+    return nullptr;
+}
+
 void ImportRun::reportProgress()
 {
+    if (!m_context || !m_progress)
+        return;
+    const ImportStep step = m_counts.step.load();
     const qint64 total = m_counts.total.load(std::memory_order_relaxed);
-    if (m_context && total > 0)
-        m_progress(double(m_counts.done.load(std::memory_order_relaxed)) / double(total));
+    const double rows = step == ImportStep::importing && total > 0
+                            ? double(m_counts.done.load(std::memory_order_relaxed)) / double(total)
+                            : 0.0;
+    m_progress(step, rows);
 }
 
 void ImportRun::deliver()
@@ -57,9 +70,12 @@ void ImportRun::deliver()
         // The rows the import queued through its own connection are counted again.
         sync.noteQueuedElsewhere();
     }
+    m_delivered = true;
     if (m_context) {
         reportProgress();
-        m_done(m_result);
+        if (m_done)
+            m_done(m_result);
     }
+    Q_EMIT finished(m_result);
     deleteLater();
 }

@@ -25,13 +25,24 @@ class ImportRun : public QObject
 public:
     enum Where { Here, OnItsOwnThread };
     using Work = std::function<ImportResult(ImportProgress &progress)>;
+    // What the import is doing and the share of its rows handled (see ImportProgress).
+    using Report = std::function<void(ImportStep step, double rows)>;
 
-    // The share of the rows handled is handed to `progress` every kProgressMs.
+    // What the import is doing is handed to `progress` every kProgressMs.
     static constexpr int kProgressMs = 100;
 
+    // `progress` may be empty.
     ImportRun(DatabaseService &service, Work work, Where where, QObject *context,
-              std::function<void(const ImportResult &)> done, std::function<void(double)> progress);
+              std::function<void(const ImportResult &)> done, Report progress);
     ~ImportRun() override;
+
+    // The import of the service that has not yet delivered its result, or none.
+    static ImportRun *running(DatabaseService &service);
+
+Q_SIGNALS:
+    // The result was handed to the caller (whether or not its context was still there):
+    // the import's transaction has ended, what it wrote is stored.
+    void finished(const ImportResult &result);
 
 private:
     void deliver();
@@ -41,10 +52,11 @@ private:
     Work m_work;
     QPointer<QObject> m_context;
     std::function<void(const ImportResult &)> m_done;
-    std::function<void(double)> m_progress;
+    Report m_progress;
     ImportProgress m_counts;
     ImportResult m_result;
     bool m_heldSync = false;
+    bool m_delivered = false;
     QTimer m_ticker;
     std::thread m_thread;
 };

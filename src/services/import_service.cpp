@@ -4,7 +4,6 @@
 #include "services/catalog_import.h"
 #include "services/database.h"
 #include "services/database_service.h"
-#include "services/helpers/item_helper.h"
 #include "services/import_run.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
@@ -63,9 +62,12 @@ Json ImportService::readQposFile(const QString &path) const
     return readFile(path);
 }
 
-Json ImportService::readFile(const QString &path)
+Json ImportService::readFile(const QString &path, ImportProgress *progress)
 {
-    return CatalogFileReader::read(path);
+    if (!progress)
+        return CatalogFileReader::read(path);
+    progress->step = ImportStep::reading;
+    return CatalogFileReader::read(path, [progress] { progress->step = ImportStep::validating; });
 }
 
 Json ImportService::verifyText(std::string_view text)
@@ -109,8 +111,7 @@ ImportResult ImportService::importFile(ConflictResolution resolution, const Json
     const Queue queue = [&sync](const char *table, const std::string &id, const char *operation) {
         sync.markForSync(QString::fromLatin1(table), QString::fromStdString(id), QString::fromLatin1(operation));
     };
-    return importTables(m_service.database(), m_service.itemHelper(), queue, supportDirOfImages(), resolution, file,
-                        nullptr);
+    return importTables(m_service.database(), queue, supportDirOfImages(), resolution, file, nullptr);
 }
 
 QString ImportService::supportDirOfImages()
@@ -118,15 +119,14 @@ QString ImportService::supportDirOfImages()
     return QFileInfo(AppPaths::supportDir()).canonicalFilePath();
 }
 
-ImportResult ImportService::importTables(Database &db, const ItemHelper &items, const Queue &queue,
-                                         const QString &supportDir, ConflictResolution resolution, const Json &file,
-                                         Progress *progress)
+ImportResult ImportService::importTables(Database &db, const Queue &queue, const QString &supportDir,
+                                         ConflictResolution resolution, const Json &file, Progress *progress)
 {
     try {
         const Json &tables = file.at("tables");
         if (!tables.is_object())
             CatalogFileReader::typeError("\"tables\" is not an object");
-        CatalogImport import(db, queue, items, resolution, supportDir, progress);
+        CatalogImport import(db, queue, resolution, supportDir, progress);
         const MemoryTempStore memory(db);
         return import.run(tables);
     } catch (const std::exception &e) {
@@ -135,11 +135,13 @@ ImportResult ImportService::importTables(Database &db, const ItemHelper &items, 
 }
 
 void ImportService::startImport(ConflictResolution resolution, const QString &path, QObject *context,
-                                std::function<void(const ImportResult &)> done, std::function<void(double)> progress)
+                                std::function<void(const ImportResult &)> done, ProgressReport progress)
 {
     if (!administratorSignedIn()) {
-        const ImportResult refused = notAdministrator();
-        QTimer::singleShot(0, context, [done = std::move(done), refused] { done(refused); });
+        if (done && context) {
+            const ImportResult refused = notAdministrator();
+            QTimer::singleShot(0, context, [done = std::move(done), refused] { done(refused); });
+        }
         return;
     }
     Database &db = m_service.database();
@@ -161,23 +163,21 @@ void ImportService::startImport(ConflictResolution resolution, const QString &pa
             ImportRun::Here, context, std::move(done), std::move(progress));
         return;
     }
-    DatabaseService &service = m_service;
+    // All the thread uses, taken here: the service may be closing by the time it runs.
     const QString supportDir = supportDirOfImages();
     new ImportRun(
         m_service,
-        [&service, store, supportDir, resolution, path](Progress &running) {
+        [store, supportDir, resolution, path](Progress &running) {
             try {
                 // Read, verified and imported on this thread: the file's tree is also
                 // let go here, not on the interface thread.
                 Json file;
                 try {
-                    file = readFile(path);
+                    file = readFile(path, &running);
                 } catch (const std::exception &e) {
                     return ImportResult::failure(failureText(e));
                 }
                 const std::unique_ptr<Database> own = Database::open(store);
-                // Only its reads of the rows documents name are used: they read `own`.
-                const ItemHelper items(*own, service);
                 // As markForSync: an UPDATE whose record's row queued by this import is
                 // still an UPDATE waiting (not taken back with its row) adds nothing.
                 std::unordered_map<std::string, qint64> newest;
@@ -194,7 +194,7 @@ void ImportService::startImport(ConflictResolution resolution, const QString &pa
                                                 QString::fromLatin1(operation));
                     newest[key] = own->lastInsertRowId();
                 };
-                return importTables(*own, items, queue, supportDir, resolution, file, &running);
+                return importTables(*own, queue, supportDir, resolution, file, &running);
             } catch (const std::exception &e) {
                 return ImportResult::failure(QString::fromUtf8(e.what()));
             }

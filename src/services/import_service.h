@@ -16,7 +16,6 @@
 
 class Database;
 class DatabaseService;
-class ItemHelper;
 class QObject;
 
 // Reads and verifies catalog files (".qpos") and imports their units, categories and
@@ -36,7 +35,8 @@ public:
     // that cannot be opened or holds values of the wrong kind. Touches no store: it may run
     // on any thread (readFile is the same without a service).
     Json readQposFile(const QString &path) const;
-    static Json readFile(const QString &path);
+    // `progress`, when given, is moved on to ImportStep::validating once the text is parsed.
+    static Json readFile(const QString &path, ImportProgress *progress = nullptr);
     // The verification of a file's bytes: readFile after reading them.
     static Json verifyText(std::string_view text);
     // The file's header. Throws as readQposFile, and RecordFormatError for an
@@ -59,26 +59,31 @@ public:
 
     // What a running import has done (see ImportProgress).
     using Progress = ImportProgress;
+    // What a running import tells now and then: its step, and the share of the file's
+    // rows handled, from 0 to 1 (0 before its rows are written).
+    using ProgressReport = std::function<void(ImportStep step, double rows)>;
     // importCatalog on a thread of its own, through a connection of its own to the store's
     // file, so that the window answers while a large file is read and written (a store in
     // memory, or one inside a transaction, is imported on this thread at the next turn of
-    // the event loop). `done` gets the result on this thread once the import's transaction
-    // has ended and the sync queue's count is read again; `progress` gets the share of the
-    // rows handled, from 0 to 1, now and then meanwhile. Neither is called once `context`
-    // is gone. A started import always runs to its end: the database service waits for it
-    // when it closes, and the sync service holds back its own writes meanwhile (they would
-    // wait for the import's transaction). Nothing else may write to the store until `done`.
+    // the event loop). The thread is given at its start all it uses (the store's and the
+    // file's paths, the pictures' folder, the rule) and touches nothing of the service.
+    // `done` gets the result on this thread once the import's transaction has ended and
+    // the sync queue's count is read again; `progress`, when given, gets what the import
+    // is doing now and then meanwhile. Neither is called once `context` is gone. A
+    // started import always runs to its end (ImportRun::running tells whether one runs):
+    // the database service waits for it when it closes, and the sync service holds back
+    // its own writes meanwhile (they would wait for the import's transaction). Nothing
+    // else may write to the store until `done`.
     void startImport(ConflictResolution resolution, const QString &path, QObject *context,
-                     std::function<void(const ImportResult &)> done, std::function<void(double)> progress = {});
+                     std::function<void(const ImportResult &)> done, ProgressReport progress = {});
 
     // How the import queues a change of a row for the sync server.
     using Queue = ImportQueue;
 
 private:
     // The import of a verified file's tables through `db`, its changes queued by `queue`.
-    static ImportResult importTables(Database &db, const ItemHelper &items, const Queue &queue,
-                                     const QString &supportDir, ConflictResolution resolution, const Json &file,
-                                     Progress *progress);
+    static ImportResult importTables(Database &db, const Queue &queue, const QString &supportDir,
+                                     ConflictResolution resolution, const Json &file, Progress *progress);
     // The application-support folder, the only one imported pictures may lie in.
     static QString supportDirOfImages();
     bool administratorSignedIn() const;

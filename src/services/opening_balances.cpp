@@ -14,6 +14,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/stock_movement_helper.h"
 #include "services/shop_state.h"
+#include "services/stored_balances.h"
 #include "services/sync/sync_service.h"
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
@@ -177,6 +178,9 @@ void convertBalances(const ConversionParts &service, Conversion &outcome)
                 console(QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted against "
                                        "the capital account")
                             .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo));
+                // Recorded, so that the stored balance keeps it when it is checked against
+                // its vouchers.
+                StoredBalances::keep(db, id, engine.normal(int(i), parts[i]));
                 ++outcome.kept;
                 continue;
             }
@@ -188,6 +192,7 @@ void convertBalances(const ConversionParts &service, Conversion &outcome)
             post(service.chart, service.counters, service.state, service.bonds, id, balance, at);
             ++outcome.vouchers;
         }
+        StoredBalances::ensureKeptTable(db);
         markConverted(db, kBalancesMark);
         outcome.outOfBounds = int(found.outOfBounds.size());
         outcome.done = true;

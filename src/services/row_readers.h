@@ -22,7 +22,9 @@ class Statement;
 // units, sales, purchases, their lines or vouchers holding an amount or quantity that is
 // not finite or lies beyond AmountLimit (a row a plain SQLite client wrote: the program
 // stores none). Lists, searches and reports read their rows through readOrSkip(), which
-// leaves such a row out and shows the others.
+// leaves such a row out and shows the others. A value the store could not give (SQLite
+// had no memory for it) is no refused row: the statement's DatabaseError reaches the
+// caller, and nothing reads the field as missing.
 namespace RowReaders {
 
 // The current row of a `SELECT * FROM sales` statement, by position in the declared

@@ -42,13 +42,14 @@ QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colo
 // "1.5", "0.333").
 QString quantityText(double value);
 
-// A line's quantity or price field: it takes a number as typed (NumberEntry), is never
-// rewritten while the clerk types, and shows the stored number once editing ends
-// (showStored on editingFinished). Its objectName is `objectName`.
+// A line's quantity or price field: it takes a number as typed (NumberEntry), is not
+// rewritten while the clerk types a number it takes, and shows the stored number once
+// editing ends (showStored on editingFinished); a quantity brought down to what is left
+// shows what is left at once. Its objectName is `objectName`.
 QLineEdit *numberField(const QString &objectName);
 // What a quantity typed into a line's field stores: the number, at most `most` (what is
 // left of the line); `clamped` when the text asked for more (or for a number the program
-// cannot take), which the dialog shows with its reason.
+// cannot take), which the dialog shows in the field with its reason.
 struct TypedQuantity
 {
     double value = 0;

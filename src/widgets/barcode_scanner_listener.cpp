@@ -19,8 +19,8 @@ bool isTextField(const QWidget *widget)
 BarcodeScannerListener::BarcodeScannerListener(QWidget *screen)
     : QObject(screen), m_screen(screen), m_quiet(new QTimer(this))
 {
+    m_clock.start();
     m_quiet->setSingleShot(true);
-    m_quiet->setInterval(kBufferMs);
     connect(m_quiet, &QTimer::timeout, this, &BarcodeScannerListener::onQuiet);
     qApp->installEventFilter(this);
 }
@@ -76,8 +76,9 @@ bool BarcodeScannerListener::handleKey(QWidget *receiver, QKeyEvent *event)
         return false;
     }
 
-    const bool late = !m_sinceLast.isValid() || m_sinceLast.elapsed() > kBufferMs;
-    m_sinceLast.start();
+    const Press press{quint64(event->timestamp()), m_clock.elapsed()};
+    const bool late = !m_last || apart(*m_last, press);
+    m_last = press;
     if (late)
         m_buffer.clear();
     if (enter) {
@@ -91,12 +92,33 @@ bool BarcodeScannerListener::handleKey(QWidget *receiver, QKeyEvent *event)
     if (m_buffer.isEmpty())
         m_firstKey = key;
     m_buffer += text;
-    m_quiet->start();
+    startQuiet(kBufferMs);
     return true;
+}
+
+bool BarcodeScannerListener::apart(const Press &before, const Press &after)
+{
+    if (before.stamp != 0 && after.stamp != 0) {
+        // A time that went back (another device's clock) starts over as a long pause does.
+        return after.stamp < before.stamp || after.stamp - before.stamp > quint64(kBufferMs);
+    }
+    return after.handled - before.handled > kBufferMs;
+}
+
+void BarcodeScannerListener::startQuiet(int ms)
+{
+    m_quietDue = m_clock.elapsed() + ms;
+    m_quiet->start(ms);
 }
 
 void BarcodeScannerListener::onQuiet()
 {
+    // The thread reached the quiet time late: keys pressed in time may still be waiting
+    // behind the work that held it up. They come first; then look again.
+    if (m_clock.elapsed() - m_quietDue > kLateMs) {
+        startQuiet(kRecheckMs);
+        return;
+    }
     // Nothing followed within the buffer time: a key pressed by hand, not a code.
     if (m_buffer.size() == 1)
         Q_EMIT singleKey(m_firstKey, m_buffer);

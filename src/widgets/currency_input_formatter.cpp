@@ -30,6 +30,25 @@ QString digitsOf(const QString &text)
     return digits;
 }
 
+// What a pasted or typed amount may carry besides its figures and that reads as nothing:
+// spaces of every width (a spreadsheet's thousands), line ends, tabs and the other control
+// and format characters (direction marks).
+bool isBlank(QChar c)
+{
+    const QChar::Category category = c.category();
+    return c.isSpace() || category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+QString withoutBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!isBlank(c))
+            out.append(c);
+    return out;
+}
+
 QString grouped(const QString &whole)
 {
     QString out;
@@ -132,11 +151,11 @@ std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before
     return grouped(whole) + QLatin1Char('.') + decimals;
 }
 
-std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &after, Sign sign,
+std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &rawAfter, Sign sign,
                                                       Entry entry)
 {
-    if (after.contains(QLatin1Char(' ')))
-        return std::nullopt;
+    // The same digits give the same amount, typed or pasted with blanks between them.
+    const QString after = withoutBlanks(rawAfter);
     const qsizetype minuses = after.count(QLatin1Char('-'));
     if (minuses > 0 && sign == Sign::Refused)
         return std::nullopt;

@@ -20,7 +20,9 @@ class QLineEdit;
 // "1e5") refuses the edit.
 //
 // Both take Arabic-Indic digits as the digits they are (and the Arabic decimal point as
-// "."), so the field always holds ASCII digits. A text holding a space or a "-" is
+// "."), so the field always holds ASCII digits. Blanks read as nothing: spaces of any
+// width, tabs, line ends and other control or format characters, typed or pasted (a
+// spreadsheet's cell "12 345\t" gives what "12345" gives). A text holding a "-" is
 // refused (the field keeps its text), so an amount typed here is never negative;
 // deleting every digit empties the field. What it leaves reads back through
 // StringActions::unFormatCurrency.

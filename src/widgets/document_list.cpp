@@ -274,10 +274,10 @@ QList<QWidget *> DocumentList::rows() const
     return out;
 }
 
-void DocumentList::clearRows()
+void DocumentList::clearRows(int from)
 {
-    while (m_rowsLayout->count() > 1) {
-        QLayoutItem *item = m_rowsLayout->takeAt(0);
+    while (m_rowsLayout->count() > from + 1) {
+        QLayoutItem *item = m_rowsLayout->takeAt(from);
         if (QWidget *w = item->widget()) {
             w->hide();
             w->deleteLater();
@@ -364,11 +364,14 @@ StoreReader *DocumentList::reader()
 
 void DocumentList::showPage(PageRead read)
 {
-    clearRows();
     m_total = read.total;
     m_currentPage = read.currentPage;
     m_rowCount = m_setup.keepPage(std::move(read.page));
-    for (int i = 0; i < m_rowCount; ++i) {
+    const int kept = m_setup.refill ? std::min(m_rowCount, int(rows().size())) : 0;
+    clearRows(kept);
+    for (int i = 0; i < kept; ++i)
+        m_setup.refill(m_rowsLayout->itemAt(i)->widget(), i);
+    for (int i = kept; i < m_rowCount; ++i) {
         QWidget *row = m_setup.row(i);
         row->setProperty("shaded", i % 2 == 0);
         m_rowsLayout->insertWidget(i, row);

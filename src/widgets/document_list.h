@@ -99,6 +99,12 @@ public:
         std::function<int(std::any page)> keepPage;
         // The row of the document at this index of the page last kept.
         std::function<QWidget *(int index)> row;
+        // Shows the document at this index of the page last kept in `row`, a row that
+        // `row` made for the same place of an earlier page. A page shown fills the rows
+        // the list holds and makes only those it lacks: making a row and styling its
+        // parts took most of the time a search waited for its page. Without it, each
+        // page's rows are made anew.
+        std::function<void(QWidget *row, int index)> refill;
         // The orders of the amount sorts (the highest first, the lowest first): by the
         // documents' total unless the list's amount is another figure.
         ListOrder highestAmount = ListOrder::TotalDescending;
@@ -162,7 +168,8 @@ private:
     bool isFiltered() const;
     // The empty list's line: "No results" for a search or filter, else "No <documents> found".
     void showEmptyText();
-    void clearRows();
+    // Removes the rows from `from` on.
+    void clearRows(int from = 0);
     // The search text changed: the load waits for the typing to pause.
     void searchLater();
     void showPage(PageRead read);

@@ -137,23 +137,36 @@ QPixmap DocumentTypes::pixmap(Symbol symbol, const QColor &colour, int size, qre
 }
 
 DocumentTypeBadge::DocumentTypeBadge(const QString &type, QWidget *parent)
-    : QFrame(parent), m_type(type), m_symbol(new QLabel), m_label(new QLabel)
+    : QFrame(parent), m_symbol(new QLabel), m_label(new QLabel)
 {
     setObjectName(QStringLiteral("typeBadge"));
-    const QColor c = DocumentTypes::colour(type);
-    QColor tint = c;
-    tint.setAlpha(26);
-    setStyleSheet(QStringLiteral("QFrame#typeBadge { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                 "QLabel { background: transparent; color: %2; font-weight: 700; font-size: 13px; }")
-                      .arg(Theme::cssColor(tint), Theme::cssColor(c)));
     m_label->setObjectName(QStringLiteral("typeLabel"));
-    m_symbol->setPixmap(DocumentTypes::pixmap(DocumentTypes::symbol(type), c, 16));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 10, 4);
     layout->setSpacing(6);
     layout->addWidget(m_symbol);
     layout->addWidget(m_label);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setType(type);
+}
+
+void DocumentTypeBadge::setType(const QString &type)
+{
+    const QColor colour = DocumentTypes::colour(type);
+    const DocumentTypes::Symbol symbol = DocumentTypes::symbol(type);
+    // A style sheet set polishes the badge anew: it is set again only for another colour.
+    if (colour != m_colour) {
+        QColor tint = colour;
+        tint.setAlpha(26);
+        setStyleSheet(QStringLiteral("QFrame#typeBadge { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                     "QLabel { background: transparent; color: %2; font-weight: 700; font-size: 13px; }")
+                          .arg(Theme::cssColor(tint), Theme::cssColor(colour)));
+    }
+    if (colour != m_colour || symbol != m_symbolShown)
+        m_symbol->setPixmap(DocumentTypes::pixmap(symbol, colour, 16));
+    m_colour = colour;
+    m_symbolShown = symbol;
+    m_type = type;
     retranslate();
 }
 

@@ -34,6 +34,8 @@ public:
     explicit DocumentTypeBadge(const QString &type, QWidget *parent = nullptr);
 
     const QString &type() const { return m_type; }
+    // Shows another type (a row reused for another document).
+    void setType(const QString &type);
     QString text() const;
 
 public Q_SLOTS:
@@ -41,6 +43,8 @@ public Q_SLOTS:
 
 private:
     QString m_type;
+    QColor m_colour; // as shown (none before the first type)
+    DocumentTypes::Symbol m_symbolShown = DocumentTypes::Symbol::Receipt;
     QLabel *m_symbol;
     QLabel *m_label;
 };

@@ -1,5 +1,6 @@
 #include "widgets/floating_message.h"
 
+#include "widgets/alert_places.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/printing_icons.h"
 #include "widgets/theme.h"
@@ -46,6 +47,7 @@ FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, 
     , m_text(new QLabel(text, this))
 {
     setObjectName(QLatin1String(kName));
+    setProperty("alertLayer", true);
     setAttribute(Qt::WA_StyledBackground);
     // It may lie over a dialog's buttons for seconds: clicks go through to them.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -93,26 +95,6 @@ QString FloatingMessage::text() const
     return m_text->text();
 }
 
-QList<QRect> FloatingMessage::keptClearAreas(const QWidget *host)
-{
-    QList<QRect> areas;
-    for (const QWidget *widget : host->findChildren<QWidget *>()) {
-        if (widget->property("keepClearOfAlerts").toBool() && widget->isVisible())
-            areas.append(QRect(widget->mapTo(host, QPoint(0, 0)), widget->size()));
-    }
-    return areas;
-}
-
-int FloatingMessage::ceiling(const QWidget *host)
-{
-    int lowest = 0;
-    for (const QWidget *widget : host->findChildren<QWidget *>()) {
-        if (widget->property("keepAlertsBelow").toBool() && widget->isVisible())
-            lowest = qMax(lowest, widget->mapTo(host, QPoint(0, widget->height())).y());
-    }
-    return lowest;
-}
-
 void FloatingMessage::place()
 {
     QWidget *host = parentWidget();
@@ -120,19 +102,12 @@ void FloatingMessage::place()
     m_text->setMaximumWidth(width - 64);
     setFixedWidth(width);
     adjustSize();
-    // Above the bottom edge, and above every widget kept clear that it would cover.
-    QRect place((host->width() - width) / 2, host->height() - height() - 24, width, height());
-    const QList<QRect> keptClear = keptClearAreas(host);
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const QRect &area : keptClear) {
-            if (place.intersects(area.adjusted(0, -8, 0, 0))) {
-                place.moveBottom(area.top() - 9);
-                moved = true;
-            }
-        }
-    }
-    move(place.x(), qMax(ceiling(host) + 8, place.y()));
+    // Above the bottom edge, and above the page's controls and bars it would cover.
+    const QRect place((host->width() - width) / 2, host->height() - height() - 24, width, height());
+    const int top = AlertPlaces::ceiling(host) + 8;
+    const int lift = AlertPlaces::liftFor(AlertPlaces::keptClear(host), place.left(), place.left() + place.width(),
+                                          place.top(), place.top() + place.height(), top);
+    move(place.x(), qMax(top, place.y() - lift));
 }
 
 bool FloatingMessage::eventFilter(QObject *watched, QEvent *event)

@@ -21,6 +21,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 using Theme::Swatch;
 
 namespace FormParts {
@@ -44,14 +47,15 @@ bool watchOnce(QWidget *field)
 void cleanDocument(QTextDocument *document)
 {
     const QString text = document->toPlainText();
-    if (!PlainText::hasControl(text, true))
+    const std::vector<bool> dropped = PlainText::droppedAt(text, true);
+    if (std::find(dropped.begin(), dropped.end(), true) == dropped.end())
         return;
     // toPlainText() gives each character at its place in the document (a paragraph's end
     // as a line end), so the places read there are the document's.
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     for (qsizetype at = text.size() - 1; at >= 0; --at) {
-        if (!PlainText::hasControl(QString(text[at]), true))
+        if (!dropped[size_t(at)])
             continue;
         cursor.setPosition(int(at));
         cursor.setPosition(int(at) + 1, QTextCursor::KeepAnchor);
@@ -88,12 +92,16 @@ void keepPlain(QLineEdit *field)
 {
     if (!watchOnce(field))
         return;
-    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString &text) {
+    QObject::connect(field, &QLineEdit::textChanged, field, [field] {
+        // The field's own text, not the signal's: a field's formatter rewrites a pasted text
+        // as it is edited (an amount's digits from the right), and the signal of that edit
+        // still carries the text as it was pasted.
+        const QString text = field->text();
         if (field->isReadOnly() || !PlainText::hasControl(text))
             return;
         // The cursor stays after the characters before it that remain.
         const int cursor = field->cursorPosition();
-        const int kept = int(PlainText::clean(text.left(cursor)).size());
+        const int kept = PlainText::keptBefore(text, cursor);
         field->setText(PlainText::clean(text));
         field->setCursorPosition(kept);
     });

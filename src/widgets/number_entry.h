@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/quantity.h"
+
 #include <QValidator>
 
 #include <optional>
@@ -19,7 +21,7 @@ class NumberEntry : public QValidator
 
 public:
     // The decimals of a quantity, and of a price typed into a note.
-    static constexpr int kDecimals = 3;
+    static constexpr int kDecimals = Quantity::kDecimals;
 
     explicit NumberEntry(int decimals = kDecimals, QObject *parent = nullptr);
 

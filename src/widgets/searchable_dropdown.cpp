@@ -26,27 +26,22 @@
 
 namespace {
 
-// The transparent layer over the window while the list is open: a click on it lands
-// nowhere else.
-class DropdownLayer : public QWidget
+// Hears every press of the application while the list is open.
+class PressWatch : public QObject
 {
 public:
-    DropdownLayer(QWidget *window, std::function<void()> onTap) : QWidget(window), m_onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("dropdownLayer"));
-        setFocusPolicy(Qt::NoFocus);
-    }
+    PressWatch(QObject *parent, std::function<void(QObject *)> onPress) : QObject(parent), m_onPress(std::move(onPress)) {}
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        event->accept();
-        if (m_onTap)
-            m_onTap();
+        if (event->type() == QEvent::MouseButtonPress)
+            m_onPress(watched);
+        return false;
     }
 
 private:
-    std::function<void()> m_onTap;
+    std::function<void(QObject *)> m_onPress;
 };
 
 // One row of the list: hover tint, a click chooses it.
@@ -178,8 +173,10 @@ SearchableDropdown::SearchableDropdown(QWidget *parent)
     m_focusTimer->setSingleShot(true);
     m_focusTimer->setInterval(kFocusLossDelayMs);
     connect(m_focusTimer, &QTimer::timeout, this, [this] {
-        if (!m_field->hasFocus())
-            closeDropdown();
+        if (m_field->hasFocus())
+            return;
+        settleSearch();
+        closeDropdown();
     });
     connect(m_field, &QLineEdit::textChanged, this, [this] { onTextChanged(); });
 
@@ -247,7 +244,7 @@ int SearchableDropdown::shownRowCount() const
 
 QFrame *SearchableDropdown::listCard() const
 {
-    return m_layer ? m_card : nullptr;
+    return m_card;
 }
 
 void SearchableDropdown::retranslate()
@@ -311,11 +308,10 @@ bool SearchableDropdown::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (m_layer && watched == m_layer->parentWidget() && event->type() == QEvent::Resize) {
-        m_layer->setGeometry(m_layer->parentWidget()->rect());
+    } else if (m_card && watched == m_card->parentWidget() && event->type() == QEvent::Resize) {
         calculatePosition();
         placeList();
-    } else if (m_layer && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+    } else if (m_card && (event->type() == QEvent::Move || event->type() == QEvent::Resize
                            || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         // The field moved within the window (a scrolled or resized ancestor): follow it.
         placeList();
@@ -332,11 +328,10 @@ void SearchableDropdown::onTextChanged()
     // and find nothing.
     const QString text = m_field->text();
     if (PlainText::hasControl(text)) {
-        const int cursor = m_field->cursorPosition();
-        const int dropped = int(text.left(cursor).size() - PlainText::clean(text.left(cursor)).size());
+        const int cursor = PlainText::keptBefore(text, m_field->cursorPosition());
         m_quiet = true;
         m_field->setText(PlainText::clean(text));
-        m_field->setCursorPosition(cursor - dropped);
+        m_field->setCursorPosition(cursor);
         m_quiet = false;
     }
     m_typed = true;
@@ -398,11 +393,37 @@ bool SearchableDropdown::handleKey(QKeyEvent *event)
     }
 }
 
+void SearchableDropdown::pressedElsewhere(QObject *target)
+{
+    auto *widget = qobject_cast<QWidget *>(target);
+    if (!widget || !m_card || widget->window() != m_card->window())
+        return;
+    if (widget == m_field || m_field->isAncestorOf(widget) || widget == m_card || m_card->isAncestorOf(widget))
+        return;
+    // What was clicked does what it does (a button opens its dialog); the list goes, and
+    // so does the focus unless the click gave it to something else, so that the keys
+    // typed next (a scanner's) reach the screen.
+    if (m_field->hasFocus())
+        m_field->clearFocus();
+    settleSearch();
+    closeDropdown();
+}
+
 void SearchableDropdown::onSearchTimer()
 {
     refilter();
     if (!m_open && matchCount() > 0)
         openDropdown();
+}
+
+void SearchableDropdown::settleSearch()
+{
+    // A search still waiting for the typing to pause would open the list again once it
+    // ran: it runs now, and the list stays closed.
+    if (!m_searchTimer->isActive())
+        return;
+    m_searchTimer->stop();
+    runFilter(m_field->text());
 }
 
 void SearchableDropdown::clearSelection()
@@ -449,16 +470,13 @@ void SearchableDropdown::openDropdown()
     calculatePosition();
     m_open = true;
     removeOverlay();
-    m_layer = new DropdownLayer(host, [this] {
-        m_field->clearFocus();
-        closeDropdown();
-    });
-    m_layer->setGeometry(host->rect());
+    m_card = new QFrame(host);
     host->installEventFilter(this);
+    // A press anywhere else in the window closes the list and goes where it was aimed.
+    qApp->installEventFilter(new PressWatch(m_card, [this](QObject *target) { pressedElsewhere(target); }));
     for (QWidget *w = parentWidget(); w && w != host; w = w->parentWidget())
         w->installEventFilter(this);
 
-    m_card = new QFrame(m_layer);
     m_card->setObjectName(QStringLiteral("dropdownCard"));
     m_card->setStyleSheet(QStringLiteral("QFrame#dropdownCard { background: white; border: 1px solid %1;"
                                          " border-radius: 8px; }")
@@ -467,8 +485,8 @@ void SearchableDropdown::openDropdown()
     effect->setOpacity(0.0);
     m_card->setGraphicsEffect(effect);
     rebuildList();
-    m_layer->show();
-    m_layer->raise();
+    m_card->raise();
+    placeList();
     m_animation->setDirection(QAbstractAnimation::Forward);
     m_animation->start();
 }
@@ -486,15 +504,14 @@ void SearchableDropdown::closeDropdown()
 
 void SearchableDropdown::removeOverlay()
 {
-    if (m_layer) {
-        if (QWidget *host = m_layer->parentWidget()) {
+    if (m_card) {
+        if (QWidget *host = m_card->parentWidget()) {
             host->removeEventFilter(this);
             for (QWidget *w = parentWidget(); w && w != host; w = w->parentWidget())
                 w->removeEventFilter(this);
         }
-        delete m_layer.data();
+        delete m_card.data();
     }
-    m_layer = nullptr;
     m_card = nullptr;
     m_rowsLayout = nullptr;
 }
@@ -635,9 +652,9 @@ void SearchableDropdown::highlightRow(int index)
 
 void SearchableDropdown::placeList()
 {
-    if (!m_layer || !m_card)
+    if (!m_card)
         return;
-    QWidget *host = m_layer->parentWidget();
+    QWidget *host = m_card->parentWidget();
     const bool laidOut = m_field->width() > 0 && m_field->testAttribute(Qt::WA_WState_Created);
     const int width = laidOut ? m_field->width() : 200;
     const int height = laidOut ? m_field->height() : 56;

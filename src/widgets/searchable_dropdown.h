@@ -27,9 +27,11 @@ class QVBoxLayout;
 // this base owns the typing delay, the placement, the highlighting and the open/close
 // behaviour. Control characters typed or pasted into the field are dropped.
 //
-// The floating list is a child of the field's window: a transparent layer over the whole
-// window (a click on it closes the list and takes the focus from the field) carrying the
-// card of rows.
+// The floating list is a card of rows, a child of the field's window raised over it. A
+// press anywhere else in the window closes the list, takes the focus from the field and
+// goes on to what it was aimed at (a button beside the field does what it does); once the
+// field has let go of the focus, a search still waiting for the typing to pause no longer
+// opens the list.
 class SearchableDropdown : public QWidget
 {
     Q_OBJECT
@@ -123,6 +125,11 @@ private:
     void applyAnimation(qreal value);
     QWidget *buildRow(int index);
     void removeOverlay();
+    // A press on `target` while the list is open: outside the field and the list, it
+    // closes the list.
+    void pressedElsewhere(QObject *target);
+    // Runs a search still waiting for the typing to pause, without opening the list.
+    void settleSearch();
 
     QLabel *m_label;
     QLineEdit *m_field;
@@ -131,8 +138,7 @@ private:
     QTimer *m_searchTimer;
     QTimer *m_focusTimer;
     QVariantAnimation *m_animation;
-    QPointer<QWidget> m_layer;
-    QFrame *m_card = nullptr;
+    QPointer<QFrame> m_card;
     QVBoxLayout *m_rowsLayout = nullptr;
     QString m_labelText;
     bool m_open = false;

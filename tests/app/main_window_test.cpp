@@ -1,4 +1,5 @@
 #include "screens_fixture.h"
+#include "held_file.h"
 #include "keyboard.h"
 #include "screenshots.h"
 #include "window_fit.h"
@@ -9,9 +10,13 @@
 #include "app/quit_on_signal.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/selling/action_buttons_layout.h"
+#include "screens/catalog/import_preview_screen.h"
 #include "screens/selling/sell_screen.h"
 
 #include "services/alert_stack.h"
+#include "services/database.h"
+#include "services/database_service.h"
+#include "services/export_service.h"
 #include "widgets/confirm_alert.h"
 #include "widgets/floating_message.h"
 #include "widgets/list_page.h"
@@ -21,8 +26,10 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QScreen>
 #include <QTimer>
@@ -397,6 +404,90 @@ TEST_F(MainWindowTest, WithoutSalesInProgressTheWindowClosesAtOnce)
     EXPECT_TRUE(window().close());
     EXPECT_EQ(window().quitQuestion(), nullptr);
     EXPECT_FALSE(window().isVisible());
+}
+
+// Closing the window while a catalog import runs (its file still being read here) asks at
+// once whether to close once the import has ended; the import goes on meanwhile and is
+// never cut short. "No" keeps the window, which then shows the result. "Yes" keeps it
+// until the import has ended, its rows stored and its result shown, then closes it; a
+// further close meanwhile asks nothing more. In both languages, at both sizes.
+TEST_F(MainWindowTest, ClosingDuringAnImportClosesOnceItHasEnded)
+{
+    openProgram();
+    fitAndShow(QRect(0, 0, 1366, 768));
+    const QByteArray bytes = QByteArray::fromStdString(ExportService(*m_service).catalogText());
+    const qint64 itemsBefore = m_service->database().scalar("SELECT COUNT(*) FROM items").get<qint64>();
+    ASSERT_GT(itemsBefore, 0);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        const QString path = m_dir->file(QStringLiteral("shop_%1.qpos").arg(yes));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        m_app->setPendingImportFile(path);
+        ASSERT_TRUE(m_program->router().push(QStringLiteral("/import-preview")));
+        QPointer<ImportPreviewScreen> preview = qobject_cast<ImportPreviewScreen *>(m_program->router().top());
+        ASSERT_TRUE(preview);
+        ASSERT_TRUE(eventually([&] { return !preview->isLoading(); }));
+        preview->setResolution(ConflictResolution::keepBoth);
+        // The file comes when the test hands it: the import reads meanwhile.
+        ASSERT_TRUE(QFile::remove(path));
+        HeldFile held(path);
+        ASSERT_TRUE(held.made());
+        preview->findChild<QPushButton *>(QStringLiteral("startImportButton"))->click();
+        ASSERT_TRUE(eventually([&] { return preview->statusText() == QLatin1String("Reading file..."); }));
+
+        clickClose(preview);
+        ConfirmAlert *question = window().importQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_TRUE(preview->isImporting());
+        EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("importRunningTitle"))->text(),
+                  QStringLiteral("Import in progress"));
+        EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("importRunningQuestion"))->text(),
+                  QStringLiteral("The catalog import is finishing. Close the program when it has ended?"));
+        if (!yes) {
+            for (const QRect &screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 768)})
+                for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+                    setLanguage(language);
+                    fitAndShow(screen);
+                    EXPECT_THAT(primaryButtonsOutsideWindow(&window()), ::testing::IsEmpty());
+                    saveScreenshot(&window(), QStringLiteral("window_import_close_%1_%2").arg(language).arg(screen.width()));
+                }
+            EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("importRunningQuestion"))->text(),
+                      QStringLiteral("استيراد الكتالوج على وشك الانتهاء. هل تريد إغلاق البرنامج عند انتهائه؟"));
+            setLanguage(QStringLiteral("en"));
+            fitAndShow(QRect(0, 0, 1366, 768));
+        }
+        question->findChild<QAbstractButton *>(yes ? QStringLiteral("yesButton") : QStringLiteral("noButton"))->click();
+        ASSERT_TRUE(eventually([this] { return window().importQuestion() == nullptr; }));
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_EQ(window().closesAfterImport(), yes);
+        if (yes) {
+            clickClose(preview); // asks nothing more: the window closes with the import
+            EXPECT_EQ(window().importQuestion(), nullptr);
+            EXPECT_TRUE(window().isVisible());
+        }
+        EXPECT_TRUE(preview->isImporting());
+
+        ASSERT_TRUE(held.release(bytes));
+        ASSERT_TRUE(eventually([&] { return preview && preview->result().has_value(); }, 20000));
+        EXPECT_TRUE(preview->result()->isSuccess);
+        EXPECT_EQ(preview->result()->itemsImported, itemsBefore);
+        EXPECT_FALSE(m_app->pendingImportFile().has_value());
+        EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM items").get<qint64>(),
+                  itemsBefore * (yes ? 3 : 2));
+        if (yes) {
+            ASSERT_TRUE(eventually([this] { return !window().isVisible(); }));
+        } else {
+            QApplication::processEvents();
+            EXPECT_TRUE(window().isVisible());
+            EXPECT_EQ(m_program->router().top(), preview.data());
+            preview->findChild<QPushButton *>(QStringLiteral("importDoneButton"))->click();
+            EXPECT_EQ(m_program->router().currentRoute(), QStringLiteral("/home"));
+        }
+    }
 }
 
 // A termination signal ends the run without a question, sales in progress or not.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -31,18 +32,67 @@ TEST(StartUp, FirstRouteFromTheCommandLine)
     }
 }
 
-TEST(StartUp, ErrorLogAppendsTextAndNullTrace)
+// The error log holds one entry a line: Qt's warnings and errors and the exceptions an
+// event handler let through, each as its text on a line of its own, a text of several
+// lines kept on one; a log an older version left without a final line break gets one
+// before the next entry.
+TEST(StartUp, ErrorLogKeepsOneEntryALine)
 {
-    TempSupportDir dir;
-    const QString log = dir.file("app_log.txt");
-    StartUp::installErrorLog(log);
-    qWarning("first problem");
-    StartUp::appendToErrorLog(QStringLiteral("second problem"));
-    qInstallMessageHandler(nullptr);
-    StartUp::installErrorLog(QString());
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("first problem\nnullsecond problem\nnull"));
+    struct Case
+    {
+        const char *name;
+        QByteArray before; // the log's content when the program starts
+        std::function<void()> report;
+        QByteArray after;
+    };
+    const std::vector<Case> cases = {
+        {"warnings and exceptions", {},
+         [] {
+             qWarning("first problem");
+             qCritical("second problem");
+             StartUp::appendToErrorLog(QStringLiteral("third problem"));
+         },
+         "first problem\nsecond problem\nthird problem\n"},
+        {"a text of several lines", {},
+         [] {
+             qWarning("statement failed\r\nno such table: sales");
+             // A line separator inside a text, and a line break at its end.
+             StartUp::appendToErrorLog(QString::fromUtf8("السطر\u2028الثاني\n"));
+         },
+         QByteArray("statement failed\\r\\nno such table: sales\n") + "السطر الثاني\n"},
+        {"an older log", "old problem\nnull",
+         [] { qWarning("new problem"); },
+         "old problem\nnull\nnew problem\n"},
+        {"an older log ending its line", "old problem\n",
+         [] { qWarning("new problem"); },
+         "old problem\nnew problem\n"},
+        {"debug and information are left out", {},
+         [] {
+             qDebug("chatter");
+             qInfo("made in 120 ms");
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        TempSupportDir dir;
+        const QString log = dir.file("app_log.txt");
+        if (!c.before.isNull()) {
+            QFile older(log);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write(c.before);
+        }
+        StartUp::installErrorLog(log);
+        c.report();
+        StartUp::installErrorLog(QString());
+        qInstallMessageHandler(nullptr);
+        QFile f(log);
+        if (c.after.isEmpty()) {
+            EXPECT_FALSE(f.exists()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(f.readAll(), c.after) << c.name;
+    }
 }
 
 class FakeBackend : public NotificationBackend

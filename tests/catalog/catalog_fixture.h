@@ -30,11 +30,3 @@ struct CatalogStore
 
 Item goods(const QString &name, const QString &id = QString());
 ItemUnit variation(const QString &itemId, const QString &serialNo, double factor, const QString &id = QString());
-
-// Runs fn and gives what it printed to the console.
-template <typename Fn> std::string consoleOf(Fn &&fn)
-{
-    ::testing::internal::CaptureStdout();
-    fn();
-    return ::testing::internal::GetCapturedStdout();
-}

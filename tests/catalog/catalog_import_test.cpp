@@ -1,5 +1,6 @@
 #include "catalog_file_fixture.h"
 #include "l10n/language.h"
+#include "services/import_run.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 
@@ -512,14 +513,15 @@ TEST(CatalogImport, ReplaceWithARefusedBarcodeKeepsTheStoredVariationsOwn)
 }
 
 // Control characters in the file's names and barcodes (U+0001, an escape sequence, a
-// tab, a line break, U+0085) are left out where they enter: the rows are stored without
-// them, compared with the stored rows without them and listed without them.
+// tab, a line break, U+0085, a directional override left open) are left out where they
+// enter: the rows are stored without them, compared with the stored rows without them
+// and listed without them.
 TEST(CatalogImport, ControlCharactersAreLeftOutOfNamesAndBarcodes)
 {
     CatalogFileStore s;
     Json tables = smallTables();
     tables["units"][0]["name"] = "\x01حبة";
-    tables["units"][0]["nameEn"] = "Pie\x1b" "ce";
+    tables["units"][0]["nameEn"] = "Pie\x1b" "ce\u202e"; // a right-to-left override left open
     tables["categories"][0]["name"] = "مشروبات\xc2\x85";
     Json &water = tables["items"][0];
     water["name"] = "Sugar\x01\x01\x1b[2J";
@@ -581,7 +583,9 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
         {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, "ItemUnit in Water: " + price, {3, 2}},
         {"least price -0.01", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = -0.01; },
          "ItemUnit in Water: " + price, {3, 2}},
-        {"cost -1", [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; }, "ItemUnit in Tea: " + price, {3, 2}},
+        // (Tea's only unit refused would refuse Tea whole: see AnItemWhoseEveryUnitIsRefusedIsRefusedWhole.)
+        {"cost -1", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = -1.0; }, "ItemUnit in Water: " + price,
+         {3, 2}},
         {"price 0", [](Json &t) { t["items"][0]["units"][1]["price"] = 0.0; }, {}, {3, 3}},
         {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
         {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
@@ -681,8 +685,8 @@ TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
 
 // The import on a thread of its own, through a connection of its own, stores and queues
 // what the import on the calling thread does, under every rule (a second import of the
-// same file, so that duplicates meet each rule), reports its progress up to the whole
-// and tells the sync service that the queue changed.
+// same file, so that duplicates meet each rule), reports its steps in their order and its
+// rows up to the whole, and tells the sync service that the queue changed.
 TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
 {
     for (const ConflictResolution rule : {ConflictResolution::skip, ConflictResolution::replace, ConflictResolution::keepBoth}) {
@@ -702,11 +706,11 @@ TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
         int queueSignals = 0;
         QObject::connect(&threaded.svc->syncService(), &SyncService::queueChanged, [&] { ++queueSignals; });
         std::optional<ImportResult> result;
-        std::vector<double> shares;
+        std::vector<std::pair<ImportStep, double>> shares;
         QObject context;
         ImportService(*threaded.svc)
             .startImport(rule, threadedFile, &context, [&](const ImportResult &r) { result = r; },
-                         [&](double share) { shares.push_back(share); });
+                         [&](ImportStep step, double share) { shares.emplace_back(step, share); });
         ASSERT_TRUE(eventually([&] { return result.has_value(); }, 20000));
         EXPECT_EQ(*result, expected);
         for (const char *table : {"units", "categories", "items", "item_units"})
@@ -714,7 +718,7 @@ TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
         EXPECT_EQ(queueKinds(threaded), queueKinds(here));
         ASSERT_FALSE(shares.empty());
         EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
-        EXPECT_EQ(shares.back(), 1.0);
+        EXPECT_EQ(shares.back(), std::make_pair(ImportStep::importing, 1.0));
         EXPECT_TRUE(eventually([&] { return queueSignals > 0; }));
     }
 }
@@ -746,6 +750,129 @@ TEST(CatalogImport, ClosingTheStoreWaitsForARunningImport)
     EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM items"), 2003);
     EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM item_units"), 2003);
     EXPECT_EQ(reopened->database().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), 2003);
+}
+
+// An item whose every offered unit variation is refused (a price below 0, a factor that
+// is not a number) could be neither sold nor scanned: it is refused whole, its variations'
+// reasons listed and then its own, and nothing of it is stored or queued; the other
+// items are imported. Under "Replace Existing" the stored item stays as it was when it
+// would be left without a variation. An item the file gives no variation at all, and one
+// with one variation left, are imported.
+TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
+{
+    const QString price = QStringLiteral("Prices cannot be below 0");
+    const QString notImported = QStringLiteral("none of its unit variations could be written, and an item without "
+                                               "one can be neither sold nor scanned: it was not imported");
+    const QString leftAsItWas = QStringLiteral("none of its unit variations could be written, and an item without "
+                                               "one can be neither sold nor scanned: the stored item was left as it was");
+    struct Case
+    {
+        const char *name;
+        ConflictResolution rule;
+        bool storedFirst; // the small catalog is imported before
+        std::function<void(Json &)> spoil;
+        std::vector<QString> errorStarts; // each error text starts with
+        std::vector<QString> errorEnds;   // ... and ends with
+        qint64 items;                     // items imported
+        std::array<qint64, 2> rows;       // items, item units stored after
+    };
+    const auto waterRefused = [](Json &t) {
+        t["items"][0]["units"][0]["price"] = -5.0;
+        t["items"][0]["units"][1]["qty"] = "abc";
+    };
+    const Case cases[] = {
+        {"Water's two units refused", ConflictResolution::skip, false, waterRefused,
+         {"ItemUnit in Water: ", "ItemUnit in Water: ", "Item Water: "}, {price, QString(), notImported}, 2, {2, 1}},
+        {"Tea's only unit refused", ConflictResolution::skip, false,
+         [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; }, {"ItemUnit in Tea: ", "Item Tea: "},
+         {price, notImported}, 2, {2, 2}},
+        {"Water keeps its carton", ConflictResolution::skip, false, [](Json &t) { t["items"][0]["units"][0]["price"] = -5.0; },
+         {"ItemUnit in Water: "}, {price}, 3, {3, 2}},
+        // (Tea's copy is imported without the barcode the stored Tea answers.)
+        {"Keep Both beside a stored Water", ConflictResolution::keepBoth, true, waterRefused,
+         {"ItemUnit in Water: ", "ItemUnit in Water: ", "Item Water: ", "ItemUnit in Tea: "},
+         {price, QString(), notImported, QStringLiteral("which another unit already answers")}, 2, {5, 4}},
+        // New barcodes and units of measure: the stored variations would go, the file's are refused.
+        {"Replace Existing leaves Water as it was", ConflictResolution::replace, true,
+         [](Json &t) {
+             for (Json &unit : t["items"][0]["units"]) {
+                 unit["serialNo"] = "new" + unit["serialNo"].get<std::string>();
+                 unit["unitId"] = "m9";
+                 unit["price"] = -5.0;
+             }
+             t["items"][0]["price"] = 99.0;
+         },
+         {"ItemUnit in Water: ", "ItemUnit in Water: ", "Item Water: "}, {price, price, leftAsItWas}, 2, {3, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogFileStore s;
+        if (c.storedFirst) {
+            ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos"))).isSuccess);
+            s.clearQueue();
+        }
+        const Json waterBefore = s.db().query("SELECT * FROM items WHERE name = 'Water'");
+        const Json waterUnitsBefore = s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items "
+                                                   "WHERE name = 'Water') ORDER BY id");
+        Json tables = smallTables();
+        c.spoil(tables);
+        const ImportResult r = s.import(c.rule, fileOf(s, tables));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        ASSERT_EQ(size_t(r.errors.size()), c.errorStarts.size()) << r.errors.join(QLatin1Char('\n')).toStdString();
+        for (size_t i = 0; i < c.errorStarts.size(); ++i) {
+            EXPECT_TRUE(r.errors[qsizetype(i)].startsWith(c.errorStarts[i])) << r.errors[qsizetype(i)].toStdString();
+            EXPECT_TRUE(r.errors[qsizetype(i)].endsWith(c.errorEnds[i])) << r.errors[qsizetype(i)].toStdString();
+        }
+        EXPECT_EQ(r.itemsImported, c.items);
+        EXPECT_EQ((std::array<qint64, 2>{s.rows("items"), s.rows("item_units")}), c.rows);
+        // Every stored good has a variation to sell and scan it by.
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE type = 'item' AND NOT EXISTS "
+                                "(SELECT 1 FROM item_units WHERE item = items.id)"),
+                  0);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), c.items);
+        if (c.rule == ConflictResolution::replace) {
+            EXPECT_EQ(s.db().query("SELECT * FROM items WHERE name = 'Water'"), waterBefore);
+            EXPECT_EQ(s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items WHERE name = 'Water') "
+                                   "ORDER BY id"),
+                      waterUnitsBefore);
+        }
+    }
+
+    // In Arabic the refusal reads Arabic.
+    Language::setCurrent(QStringLiteral("ar"));
+    CatalogFileStore s;
+    Json tables = smallTables();
+    waterRefused(tables);
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+    Language::setCurrent(QStringLiteral("en"));
+    ASSERT_EQ(r.errors.size(), 3);
+    EXPECT_TRUE(r.errors[2].endsWith(QStringLiteral(": تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا يُمسح: لم يُستورد")))
+        << r.errors[2].toStdString();
+}
+
+// The import's callbacks may be left out: without the progress (or without either) the
+// import runs to its end and stores the file, and nothing throws.
+TEST(CatalogImport, AnImportWithoutCallbacksRunsToItsEnd)
+{
+    for (const bool withDone : {true, false}) {
+        SCOPED_TRACE(withDone);
+        CatalogFileStore s;
+        const QString file = fileOf(s, smallTables());
+        std::optional<ImportResult> result;
+        QObject context;
+        std::function<void(const ImportResult &)> done;
+        if (withDone)
+            done = [&](const ImportResult &r) { result = r; };
+        ImportService(*s.svc).startImport(ConflictResolution::skip, file, &context, done);
+        ASSERT_TRUE(ImportRun::running(*s.svc));
+        ASSERT_TRUE(eventually([&] { return ImportRun::running(*s.svc) == nullptr; }, 20000));
+        if (withDone) {
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(*result, ImportResult::success(1, 3, 3, 2, 0, {}));
+        }
+        EXPECT_EQ(s.rows("items"), 3);
+        EXPECT_EQ(s.rows("item_units"), 3);
+    }
 }
 
 // A large import leaves the items' search index aside while it writes and makes it

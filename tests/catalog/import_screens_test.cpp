@@ -1,5 +1,9 @@
 #include "catalog_file_screens_fixture.h"
 
+#include <gmock/gmock.h>
+#include "held_file.h"
+#include "window_fit.h"
+
 #include "models/sell_item.h"
 #include "screens/catalog/import_auth_screen.h"
 #include "screens/catalog/import_preview_screen.h"
@@ -7,6 +11,8 @@
 #include "services/import_service.h"
 #include "shown_texts.h"
 
+#include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +33,16 @@ protected:
     template <typename T> T *inTop(const QString &name) const { return m_router->top()->findChild<T *>(name); }
     QLabel *label(const char *name) const { return inTop<QLabel>(QLatin1String(name)); }
     QPushButton *button(const char *name) const { return inTop<QPushButton>(QLatin1String(name)); }
+    // The list of the rows the result lists with their reasons.
+    QAbstractItemView *listedView() const { return inTop<QAbstractItemView>(QStringLiteral("importResultErrors")); }
+    QStringList listedRows() const
+    {
+        QStringList rows;
+        if (QAbstractItemView *view = listedView())
+            for (int i = 0; i < view->model()->rowCount(); ++i)
+                rows.append(view->model()->index(i, 0).data().toString());
+        return rows;
+    }
 
     // The authorisation screen over the splash, its header read.
     void openAuth(const QString &path)
@@ -34,6 +50,18 @@ protected:
         startWithFile(path);
         ASSERT_TRUE(auth());
         ASSERT_TRUE(eventually([&] { return !auth()->isLoading(); }));
+    }
+
+    // The file's bytes taken out (into `bytes`) and a pipe in its place, whose reader
+    // waits until the test hands them.
+    static std::unique_ptr<HeldFile> holdBack(const QString &file, QByteArray &bytes)
+    {
+        QFile written(file);
+        if (written.open(QIODevice::ReadOnly))
+            bytes = written.readAll();
+        written.close();
+        QFile::remove(file);
+        return std::make_unique<HeldFile>(file);
     }
 
     void signInAsAdministrator()
@@ -109,7 +137,8 @@ TEST_F(ImportScreens, AnArabicScreenReadsArabicThroughout)
     open(true);
     setLanguage(QStringLiteral("ar"));
     addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
-    openAuth(writeCatalog());
+    const QString file = writeCatalog();
+    openAuth(file);
     const QStringList names{QStringLiteral("Admin")};
     EXPECT_EQ(ShownTexts::latin(auth(), names), QStringList());
     typePassword(QStringLiteral("wrong"));
@@ -117,9 +146,15 @@ TEST_F(ImportScreens, AnArabicScreenReadsArabicThroughout)
     EXPECT_EQ(ShownTexts::latin(auth(), names), QStringList());
     signInAsAdministrator();
     EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
+    // The file comes when the test hands it: the import reads meanwhile.
+    QByteArray bytes;
+    const auto held = holdBack(file, bytes);
+    ASSERT_TRUE(held->made());
     button("startImportButton")->click();
     ASSERT_TRUE(eventually([&] { return preview()->statusText() == QLatin1String("Reading file..."); }));
+    EXPECT_EQ(label("importStatus")->text(), QStringLiteral("جاري قراءة الملف..."));
     EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
+    ASSERT_TRUE(held->release(bytes));
     ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 10000));
     EXPECT_EQ(ShownTexts::latin(preview(), names), QStringList());
 }
@@ -193,11 +228,14 @@ TEST_F(ImportScreens, CancelEndsTheProgramOnlyWhenItStartedWithTheFile)
     EXPECT_FALSE(m_app->pendingImportFile().has_value());
 }
 
+// The progress says what the import is doing: while the file has not come whole, it is
+// being read, however long that takes.
 TEST_F(ImportScreens, StartingWithTheFileLeadsThroughPreviewAndImportToTheResult)
 {
     open(true);
     addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
-    openAuth(writeCatalog());
+    const QString file = writeCatalog();
+    openAuth(file);
     signInAsAdministrator();
     EXPECT_EQ(preview()->resolution(), ConflictResolution::skip);
     EXPECT_EQ(label("itemUnitsCount")->text(), QStringLiteral("3"));
@@ -213,15 +251,18 @@ TEST_F(ImportScreens, StartingWithTheFileLeadsThroughPreviewAndImportToTheResult
                                             "بمخزونه ومبيعاته ومشترياته"));
     setLanguage(QStringLiteral("en"));
 
-    QElapsedTimer clock;
-    clock.start();
+    QByteArray bytes;
+    const auto held = holdBack(file, bytes); // its bytes come when the test hands them
+    ASSERT_TRUE(held->made());
     button("startImportButton")->click();
     EXPECT_TRUE(preview()->isImporting());
-    QTest::qWait(ImportPreviewScreen::kStepMs + 100);
-    EXPECT_EQ(preview()->statusText(), QStringLiteral("Reading file..."));
+    ASSERT_TRUE(eventually([&] { return preview()->statusText() == QLatin1String("Reading file..."); }));
+    EXPECT_EQ(label("importStatus")->text(), QStringLiteral("Reading file..."));
+    EXPECT_FALSE(eventually([&] { return preview()->statusText() != QLatin1String("Reading file..."); }, 1000))
+        << preview()->statusText().toStdString();
     EXPECT_FALSE(preview()->result().has_value());
+    ASSERT_TRUE(held->release(bytes));
     ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }));
-    EXPECT_GE(clock.elapsed(), 2 * ImportPreviewScreen::kStepMs);
     EXPECT_EQ(*preview()->result(), ImportResult::success(1, 2, 3, 2, 0, {}));
     EXPECT_EQ(label("importResultTitle")->text(), QStringLiteral("Import Successful"));
     EXPECT_EQ(inTop<QLabel>(QStringLiteral("resultItemUnitsValue"))->text(), QStringLiteral("3"));
@@ -307,8 +348,9 @@ TEST_F(ImportScreens, FailuresAtTheImportShowImportFailedWithTheirText)
     EXPECT_TRUE(preview()->result()->isSuccess);
     EXPECT_EQ(label("importResultTitle")->text(), QStringLiteral("Import Failed"));
     EXPECT_EQ(label("resultErrorCount")->text(), QStringLiteral("Errors: 5"));
-    EXPECT_TRUE(label("importResultErrors")->text().contains(QStringLiteral("Item Water: ")));
-    EXPECT_TRUE(label("importResultErrors")->text().contains(QStringLiteral("refused")));
+    const QString listed = listedRows().join(QLatin1Char('\n'));
+    EXPECT_TRUE(listed.contains(QStringLiteral("Item Water: "))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("refused"))) << listed.toStdString();
 
     // No file pending: the error view.
     m_router->clearAndOpen(QStringLiteral("/"));
@@ -359,7 +401,7 @@ TEST_F(ImportScreens, TheResultListsARefusedSizeAndADroppedBarcodeWithTheirReaso
         const bool arabic = language == QLatin1String("ar");
         EXPECT_EQ(label("importResultTitle")->text(), arabic ? QStringLiteral("تم الاستيراد بنجاح") : QStringLiteral("Import Successful"));
         EXPECT_EQ(label("resultErrorCount")->text(), arabic ? QStringLiteral("الأخطاء: 2") : QStringLiteral("Errors: 2"));
-        const QStringList listed = label("importResultErrors")->text().split(QLatin1Char('\n'));
+        const QStringList listed = listedRows();
         ASSERT_EQ(listed.size(), 2);
         EXPECT_EQ(listed[0], arabic ? QStringLiteral("\u200F\u2066ItemUnit in Water\u2069: يبقى حجم \u2068حبة\u2069 \u206612\u2069: تمت به "
                                                      "مبيعات أو مشتريات وتُرد به. أضف تنوعاً جديداً بالحجم \u20666\u2069.")
@@ -374,4 +416,70 @@ TEST_F(ImportScreens, TheResultListsARefusedSizeAndADroppedBarcodeWithTheirReaso
     EXPECT_EQ(db.scalar("SELECT qty FROM item_units WHERE id = ?", Json::array({carton["id"]})), 12.0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '111'"), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '113'"), 1); // Tea keeps its own
+}
+
+// A result that lists ten thousand rows shows their count on top and the rows in a list
+// that reaches the last of them by scrolling, in both languages, with "Done" in the
+// window at both sizes. (The whole text in one label froze the window for minutes.)
+TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
+{
+    constexpr int kRows = 10000;
+    open(true);
+    m_app->setUser(addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys()));
+    // Every unit of measure names a column the store lacks: each is listed with why.
+    const QString file = writeCatalog(QStringLiteral("many.qpos"), false, [](Json &tables) {
+        tables["units"] = Json::array();
+        for (int i = 0; i < kRows; ++i)
+            tables["units"].push_back(Json{{"id", "m" + std::to_string(i)},
+                                           {"name", "Unit " + std::to_string(i)},
+                                           {"bogus", 1}});
+    });
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        const bool arabic = language == QLatin1String("ar");
+        setLanguage(language);
+        m_router->clearAndOpen(QStringLiteral("/"));
+        m_app->setPendingImportFile(file);
+        m_router->push(QStringLiteral("/import-preview"));
+        ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }));
+        button("startImportButton")->click();
+        ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 120000));
+        ASSERT_EQ(preview()->result()->errors.size(), kRows);
+        EXPECT_EQ(label("resultErrorCount")->text(),
+                  (arabic ? QStringLiteral("الأخطاء: ") : QStringLiteral("Errors: ")) + QString::number(kRows));
+
+        QAbstractItemView *view = listedView();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(eventually([&] { return view->isVisible(); }));
+        ASSERT_EQ(view->model()->rowCount(), kRows);
+        const auto rowText = [&](int i) {
+            const QString row = QStringLiteral("Unit Unit %1").arg(i);
+            return (arabic ? QStringLiteral("\u200F\u2066") + row + QStringLiteral("\u2069") : row)
+                   + QStringLiteral(": table units has no column named bogus");
+        };
+        // The count stands above the list.
+        EXPECT_LT(label("resultErrorCount")->mapTo(m_window.get(), QPoint(0, 0)).y(),
+                  view->mapTo(m_window.get(), QPoint(0, 0)).y());
+        const auto rowAt = [&](int y) { return view->indexAt(QPoint(view->viewport()->width() / 2, y)); };
+        EXPECT_EQ(rowAt(2).data().toString(), rowText(0));
+        // Scrolled with the keyboard to the end, the last row shows.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End);
+        ASSERT_TRUE(eventually([&] { return rowAt(view->viewport()->height() - 3).row() == kRows - 1; }));
+        EXPECT_EQ(rowAt(view->viewport()->height() - 3).data().toString(), rowText(kRows - 1));
+        EXPECT_TRUE(view->visualRect(view->model()->index(kRows - 1, 0)).intersects(view->viewport()->rect()));
+        // The rows chosen copy as they were listed, one a line.
+        QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keySequence(view, QKeySequence::Copy);
+        EXPECT_EQ(QApplication::clipboard()->text(), rowText(kRows - 2) + QLatin1Char('\n') + rowText(kRows - 1));
+
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+            m_window->resize(size);
+            QApplication::processEvents();
+            EXPECT_THAT(primaryButtonsOutsideWindow(m_window.get()), ::testing::IsEmpty()) << size.width();
+            EXPECT_TRUE(button("importDoneButton")->isVisible());
+        }
+        shootAtScreenSizes(QStringLiteral("import_result_many_%1").arg(language), 300);
+    }
+    setLanguage(QStringLiteral("en"));
 }

@@ -299,7 +299,8 @@ TEST(UnitFactor, AnImportRefusesAmountsBeyondTheLimit)
         {"ItemUnit in Water: ", [](Json &t) { t["items"][0]["units"][1]["qty"] = 1e300; }},
         {"ItemUnit in Water: ", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }},
         {"ItemUnit in Water: ", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = 1.5e12; }},
-        {"ItemUnit in Tea: ", [](Json &t) { t["items"][1]["units"][0]["minSellPrice"] = 1e13; }},
+        // (On Tea's only unit it would refuse Tea whole.)
+        {"ItemUnit in Water: ", [](Json &t) { t["items"][0]["units"][0]["minSellPrice"] = 1e13; }},
     };
     for (const auto &[start, spoil] : cases) {
         SCOPED_TRACE(start);

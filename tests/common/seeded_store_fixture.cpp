@@ -83,6 +83,11 @@ void SeededStore::removeAccount(const QString &accountNo)
     m_svc->reloadAccounts();
 }
 
+void SeededStore::removeAccountAside(const QString &accountNo)
+{
+    Database::open(m_dir.file("sarvo.db"))->execute("DELETE FROM accounts WHERE accountNo = ?", Json::array({ss(accountNo)}));
+}
+
 QString SeededStore::accountId(const QString &accountNo) const
 {
     const Account *a = m_svc->accountByNo(accountNo);
@@ -256,4 +261,19 @@ Buy paidPurchase(const QString &type, const QList<BuyItem> &lines, const QString
         p.ePayment = p.total;
     p.createdAt = DateTimes::now();
     return p;
+}
+
+QString missingAccountRefusal(const QString &language, const QString &number, const QString &name)
+{
+    const QString isolatedName = QChar(0x2068) + name + QChar(0x2069);
+    if (language == QLatin1String("ar")) {
+        QString account = number.isEmpty() ? isolatedName : QChar(0x2066) + number + QChar(0x2069);
+        if (!number.isEmpty() && !name.isEmpty())
+            account += QStringLiteral(" (") + isolatedName + QStringLiteral(")");
+        return QStringLiteral("الحساب ") + account + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد");
+    }
+    QString account = number.isEmpty() ? isolatedName : number;
+    if (!number.isEmpty() && !name.isEmpty())
+        account += QStringLiteral(" (") + isolatedName + QStringLiteral(")");
+    return QStringLiteral("Account ") + account + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted");
 }

@@ -62,6 +62,9 @@ public:
     void addAccount(const QString &accountNo, const QString &name, const QString &parentNo, const QString &type,
                     double creditLimit = 0, double balance = 0);
     void removeAccount(const QString &accountNo);
+    // The same by another client, through a connection of its own: the program's cached
+    // chart still holds the account.
+    void removeAccountAside(const QString &accountNo);
     QString accountId(const QString &accountNo) const;
 
     double stock(const QString &itemId);
@@ -124,10 +127,6 @@ protected:
     QStringList m_alerts;
 };
 
-// What the console printed while fn ran.
-template <typename Fn> std::string consoleOf(Fn &&fn)
-{
-    ::testing::internal::CaptureStdout();
-    fn();
-    return ::testing::internal::GetCapturedStdout();
-}
+// The refusal of a refund that needs an account the store lacks, named by its number and
+// name (either may be empty), in the interface language ("en" or "ar").
+QString missingAccountRefusal(const QString &language, const QString &number, const QString &name);

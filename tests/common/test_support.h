@@ -3,6 +3,8 @@
 #include "services/database.h"
 #include "widgets/overlay_dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -29,6 +31,15 @@ bool listSettles(const List *list)
 // The interface as the screen tests start it: the program's theme, English, left to right,
 // and the application kept running when its last window closes.
 void startInterfaceInEnglish();
+
+// What the program printed on its standard output while fn ran.
+template<typename Fn>
+std::string consoleOf(Fn &&fn)
+{
+    ::testing::internal::CaptureStdout();
+    fn();
+    return ::testing::internal::GetCapturedStdout();
+}
 
 // Runs posted deletions so that deleteLater() has taken effect.
 void flushDeletes();

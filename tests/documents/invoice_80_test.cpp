@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 class Receipt80 : public ::testing::Test
@@ -383,4 +385,53 @@ TEST_F(Receipt80, KitchenOrder)
     ASSERT_EQ(pdf.pages, 1);
     EXPECT_FALSE(pdf.has(QStringLiteral("Order No")));
     EXPECT_TRUE(pdf.has(QStringLiteral("الكمية")));
+}
+
+// A quantity with decimals stands on one line of its cell, whatever the paper: the
+// sale's, the sale return's (printed below zero), the purchase's and the purchase
+// return's, in both languages. A narrow cell broke "1.256" over three lines.
+TEST_F(Receipt80, AQuantityWithDecimalsStandsOnOneLine)
+{
+    struct Paper
+    {
+        const char *name;
+        std::function<QString(double qty)> write;
+    };
+    const auto saleOf = [this](const QString &type, double sign) {
+        return [this, type, sign](double qty) {
+            Sell sell = Samples::sell(2, type);
+            sell.items[0].qty = sign * qty;
+            sell.items[1].name = QStringLiteral("مياه معدنية طبيعية من الينابيع (قارورة)");
+            return Invoice80::createSell(m_symbol, m_device, QByteArray(), qrOf(sell), sell, std::nullopt);
+        };
+    };
+    const auto purchaseOf = [this](const QString &type) {
+        return [this, type](double qty) {
+            Buy buy = Samples::buy(2, type);
+            buy.items[0].qty = qty;
+            return Invoice80::createBuy(buy, m_symbol, m_device, QByteArray(), QStringLiteral("QR"));
+        };
+    };
+    const Paper papers[] = {{"sale", saleOf(QStringLiteral("Cash"), 1)},
+                            {"sale return", saleOf(QStringLiteral("Return"), -1)},
+                            {"purchase", purchaseOf(QStringLiteral("Cash"))},
+                            {"purchase return", purchaseOf(QStringLiteral("Return"))}};
+    for (const char *language : {"en", "ar"}) {
+        Language::setCurrent(QString::fromLatin1(language));
+        for (const Paper &paper : papers) {
+            for (const double qty : {1.256, 0.001, 12.5, 1250.75}) {
+                const QString path = paper.write(qty);
+                const QString shown = (QString::fromLatin1(paper.name) == QLatin1String("sale return") ? QStringLiteral("-")
+                                                                                                        : QString())
+                    + Invoice80::removeZero(qty);
+                SCOPED_TRACE(std::string(language) + " " + paper.name + " " + shown.toStdString());
+                const QRectF quantity = textBounds(path, 0, shown);
+                // On one line: found whole, and no taller than the line's price beside it.
+                ASSERT_FALSE(quantity.isEmpty()) << readPdf(path).texts.join(QLatin1Char('\n')).toStdString();
+                const QRectF word = textBounds(path, 0, QStringLiteral("Qty"));
+                ASSERT_FALSE(word.isEmpty());
+                EXPECT_LT(quantity.height(), 1.6 * word.height());
+            }
+        }
+    }
 }

@@ -304,7 +304,8 @@ TEST(CurrencyInputSign, AnOpeningBalanceTakesAMinus)
         {"-1,250.00", "--1,250.00", "1,250.00"}, // a second minus takes the sign away
         {"-1,250.00", "1,250.00", "1,250.00"},   // so does deleting it
         {"-0.51", "-0.5", "-0.05"},
-        {"1.00", "1.00 ", std::nullopt},
+        {"1.00", "1.00 ", "1.00"},       // a space reads as nothing
+        {"", "-\t12 5\n", "-1.25"},       // nor do a pasted cell's tab, space and line end
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.before) + " -> " + c.after);

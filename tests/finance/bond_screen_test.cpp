@@ -158,8 +158,14 @@ TEST_F(BondScreenTest, TheAmountIsCheckedAsItIsTyped)
     EXPECT_EQ(screen->amountField()->text(), QStringLiteral("1,000,000,000,000.01"));
     EXPECT_EQ(screen->amountError(), QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
     EXPECT_FALSE(screen->saveButton()->isEnabled());
+    // The preview shows no refused amount as the voucher's.
+    EXPECT_EQ(screen->preview()->value(QStringLiteral("amount")), BondPreviewCard::kPlaceholder);
+    type(screen, QStringLiteral("99999999999999999"));
+    EXPECT_EQ(screen->amountError(), QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"));
+    EXPECT_EQ(screen->preview()->value(QStringLiteral("amount")), BondPreviewCard::kPlaceholder);
     type(screen, QStringLiteral("100000000000000"));
     EXPECT_EQ(screen->amountError(), QString());
+    EXPECT_EQ(screen->preview()->value(QStringLiteral("amount")), QStringLiteral("1,000,000,000,000.00"));
     setLanguage(QStringLiteral("ar"));
     type(screen, QStringLiteral("0"));
     EXPECT_EQ(screen->amountError(), QStringLiteral("مبلغ غير صحيح"));

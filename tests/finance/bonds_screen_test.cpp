@@ -1,5 +1,7 @@
 #include "finance_fixture.h"
 
+#include "drawn_alike.h"
+
 #include "screens/finance/bond_row.h"
 #include "screens/finance/bonds_screen.h"
 #include "services/database_service.h"
@@ -178,6 +180,39 @@ TEST_F(BondsScreenTest, RowsLabelsAndEmptyList)
     EXPECT_FALSE(screen->list()->pageBar()->isVisible());
     // A search that finds nothing says so, not that there are no vouchers.
     EXPECT_EQ(screen->list()->findChild<QLabel *>(QStringLiteral("emptyText"))->text(), QStringLiteral("لا توجد نتائج"));
+}
+
+// A new page fills the rows the list holds and makes only those it lacks; a row filled
+// again with another voucher is drawn as a row made for it (its type's chip and colour,
+// its names, the time of the language shown).
+TEST_F(BondsScreenTest, ANewPageFillsTheRowsTheListHolds)
+{
+    const char *types[] = {"incoming", "outgoing", "transfer", "sale_cash", "opening_balance"};
+    for (int n = 1; n <= 5; ++n)
+        storeBond(n, QString::fromLatin1(types[n - 1]), n == 2 ? QStringLiteral("Sales account with a rather long name that cannot fit the cell")
+                                                               : QStringLiteral("Salem %1").arg(n));
+    BondsScreen *screen = openBonds();
+    DocumentList *l = screen->list();
+    const QList<QWidget *> held = l->rows();
+    ASSERT_EQ(held.size(), 5);
+    const auto drawnAsNew = [l] {
+        std::vector<std::unique_ptr<BondRow>> fresh;
+        for (int i = 0; i < l->rows().size(); ++i) {
+            fresh.push_back(std::make_unique<BondRow>(qobject_cast<BondRow *>(l->rows().at(i))->bond(), i, nullptr));
+            EXPECT_TRUE(drawnAlike(l->rows().at(i), fresh.back().get())) << "row " << i;
+        }
+    };
+    l->setSortIndex(1);
+    ASSERT_TRUE(listSettles(l));
+    EXPECT_EQ(serials(screen), QStringList({"01", "02", "03", "04", "05"}));
+    EXPECT_EQ(l->rows(), held);
+    drawnAsNew();
+    setLanguage(QStringLiteral("ar"));
+    l->searchField()->setText(QStringLiteral("Salem"));
+    ASSERT_TRUE(listSettles(l));
+    EXPECT_EQ(serials(screen), QStringList({"01", "03", "04", "05"}));
+    EXPECT_EQ(l->rows(), held.mid(0, 4));
+    drawnAsNew();
 }
 
 TEST_F(BondsScreenTest, AFailedLoadSaysSoAndEndsLoading)

@@ -29,11 +29,11 @@ TEST(BuyItemList, TotalsWithAndWithoutADiscount)
     {
         const char *name;
         QList<BuyItem> lines;
-        std::optional<double> discount;
+        double discount;
         double net, tax, taken, taxAfter, total;
     };
     const std::vector<Case> cases = {
-        {"no discount", lines, std::nullopt, 250, 30, 0, 30, 280},
+        {"no discount", lines, 0, 250, 30, 0, 30, 280},
         {"50 off", lines, 50.0, 250, 30, 50, 24, 224},
         {"the whole net", lines, 250.0, 250, 30, 250, 0, 0},
         // Above the net amount: the whole net is taken, never a negative tax or total.
@@ -42,22 +42,76 @@ TEST(BuyItemList, TotalsWithAndWithoutADiscount)
         // No net amount, no rate: nothing is taken and nothing is owed.
         {"no lines", {}, 10.0, 0, 0, 0, 0, 0},
         {"lines priced 0", {buyLine(0, 0, 4)}, 10.0, 0, 0, 0, 0, 0},
+        {"lines priced 0 with a tax", {buyLine(0, 1, 4)}, 10.0, 0, 4, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const BuyItemList::Header header = BuyItemList::header(c.lines, c.discount, QStringLiteral("Delayed"));
         EXPECT_NEAR(BuyItemList::totalNet(c.lines), c.net, 1e-9);
+        EXPECT_NEAR(header.net, c.net, 1e-9);
         EXPECT_NEAR(BuyItemList::totalTax(c.lines), c.tax, 1e-9);
-        if (c.discount)
-            EXPECT_NEAR(BuyItemList::discountTaken(c.lines, *c.discount), c.taken, 1e-9);
-        const double taxAfter = BuyItemList::taxAfterDiscount(c.lines, c.discount);
-        EXPECT_FALSE(std::isnan(taxAfter));
-        EXPECT_NEAR(taxAfter, c.taxAfter, 1e-9);
-        EXPECT_NEAR(BuyItemList::total(c.lines, c.discount), c.total, 1e-9);
+        EXPECT_NEAR(BuyItemList::discountTaken(c.lines, c.discount), c.taken, 1e-9);
+        EXPECT_NEAR(header.discount, c.taken, 1e-9);
+        EXPECT_FALSE(std::isnan(header.tax));
+        EXPECT_NEAR(header.tax, c.taxAfter, 1e-9);
+        EXPECT_NEAR(header.total, c.total, 1e-9);
     }
-    // Without a discount the tax is the lines' own, to the bit; a typed discount of 0 goes
-    // through the rate.
-    EXPECT_EQ(BuyItemList::taxAfterDiscount(lines, std::nullopt), BuyItemList::totalTax(lines));
-    EXPECT_NEAR(BuyItemList::taxAfterDiscount(lines, 0.0), 30, 1e-9);
+    // Without a discount the tax is the lines' own, to the bit.
+    EXPECT_EQ(BuyItemList::header(lines, 0, QString()).tax, BuyItemList::totalTax(lines));
+}
+
+// Discounts that leave the tax or the total on a half cent, with taxed (15 %) and untaxed
+// lines made as the purchase entry makes them (a price with tax split at the item's
+// rate, the newest line first). Each figure is rounded once, half away from zero on its
+// decimal form, from the figure the entry's arithmetic gives (the lines' rate on the net
+// amount less the discount); a "Dual" purchase pays half of the total in cash, to the
+// cent, and the rest of the total in cents electronically.
+TEST(BuyItemList, HeadersOnAHalfCent)
+{
+    // A line bought at a price with tax, split at the rate.
+    const auto bought = [](double priceWithTax, double rate, double qty) {
+        const double price = rate > 0 ? (100 / (rate + 100)) * priceWithTax : priceWithTax;
+        return buyLine(price, rate > 0 ? priceWithTax - priceWithTax / (rate / 100 + 1) : 0, qty);
+    };
+    struct Case
+    {
+        const char *name;
+        QList<BuyItem> lines;
+        double discount;
+        Money::Cents tax, total, cash, ePayment;
+    };
+    const Case cases[] = {
+        // A tax of 1.5 on 15.00, less 1.55: 1.345 and 14.795 (a tax worked out as
+        // 1.5 x 13.45 / 15 comes to 1.3449999999999998 instead).
+        {"15 % and 0 %", {bought(5.00, 0, 1), bought(5.75, 15, 2)}, 1.55, 135, 1480, 740, 740},
+        // 0.72 on 4.80, less 1.70: 0.465, 3.565.
+        {"a tax on a half cent", {bought(1.84, 15, 3)}, 1.70, 47, 357, 178, 179},
+        // 6 bottles at 5.15, less 2.50: 28.025.
+        {"a total on a half cent", {bought(5.15, 15, 6)}, 2.50, 366, 2803, 1401, 1402},
+        {"untaxed, an odd cent to halve", {bought(40, 0, 3)}, 19.99, 0, 10001, 5001, 5000},
+        // 5 at 264.50 less 19.50 would be 1,300.075, but 264.50 splits into a tax a hair
+        // below 34.50 (172.49999999999986 for the five): 1,300.07.
+        {"1,300.075 by decimals", {bought(264.50, 15, 5)}, 19.50, 16957, 130007, 65004, 65003},
+        // 3.75 on 32.50, less 4.55, is 3.225 by decimals; the rate's way comes a hair
+        // below (3.2249999999999996): 3.22, wherever it is worked out.
+        {"a tie the rate's way rounds down", {bought(7.50, 0, 1), bought(5.75, 15, 5)}, 4.55, 322, 3117, 1559, 1558},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuyItemList::Header header = BuyItemList::header(c.lines, c.discount, QStringLiteral("Dual"));
+        EXPECT_EQ(Money::cents(header.tax), c.tax) << header.tax;
+        EXPECT_EQ(Money::cents(header.total), c.total) << header.total;
+        EXPECT_EQ(Money::cents(header.cash), c.cash);
+        EXPECT_EQ(Money::cents(header.ePayment), c.ePayment);
+        EXPECT_EQ(Money::cents(header.cash) + Money::cents(header.ePayment), Money::cents(header.total));
+        // The other payment types take the same total.
+        for (const char *type : {"Cash", "E-Payment", "Delayed"}) {
+            const BuyItemList::Header other = BuyItemList::header(c.lines, c.discount, QString::fromLatin1(type));
+            EXPECT_EQ(other.total, header.total);
+            EXPECT_EQ(Money::cents(other.cash) + Money::cents(other.ePayment),
+                      QLatin1String(type) == QLatin1String("Delayed") ? 0 : Money::cents(header.total));
+        }
+    }
 }
 
 TEST(BuyItemList, ARepricedLineKeepsItsRateOrTakesTheFallback)
@@ -128,6 +182,8 @@ TEST(BuyItemList, ALinesAmountWithTax)
     // rounded to 0.10 while the purchase's total, 0.015 + 0.09, came to 0.11.
     for (const Case &c : {Case{"a half cent", 0.01, 0.06, 1.5, 0.105}, Case{"a third", 0.35, 0.0525, 3, 1.2075}}) {
         const BuyItem line = buyLine(c.price, c.tax, c.qty);
-        EXPECT_EQ(Money::fixed(line.total(), 2, false), Money::fixed(BuyItemList::total({line}, std::nullopt), 2, false)) << c.name;
+        EXPECT_EQ(Money::fixed(line.total(), 2, false),
+                  Money::fixed(BuyItemList::header({line}, 0, QString()).total, 2, false))
+            << c.name;
     }
 }

@@ -10,10 +10,12 @@
 #include "screens/purchases/buy_screen.h"
 #include "screens/purchases/expiry_inventory_alert.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/print_runner.h"
 #include "utils/date_time.h"
+#include "utils/double_actions.h"
 #include "widgets/account_form.h"
 #include "widgets/change_quantity.h"
 #include "widgets/date_picker_dialog.h"
@@ -653,6 +655,80 @@ TEST_F(BuyScreenTest, ADiscountAboveThePurchaseIsRefusedAtTheField)
             EXPECT_TRUE(reason->isVisible());
             EXPECT_EQ(reason->text(), language.noLines);
         }
+    }
+}
+
+// A discount typed into the summary that leaves the tax or the total on a half cent:
+// the summary shows the header the purchase helper stores, to the cent, and the store's
+// check reads the stored purchase as its lines (a check that worked out the tax after
+// the discount its own way read 1.34 and 14.79 where 1.35 and 14.80 were stored).
+TEST_F(BuyScreenTest, TheStoredPurchaseIsWhatTheSummaryShowed)
+{
+    openBuy();
+    Database &db = m_service->database();
+    db.execute("UPDATE items SET taxPerc = 0 WHERE id = 'juice'");
+    struct Case
+    {
+        const char *name;
+        double bottlePrice; // with 15 % tax in it
+        int bottles, cans;  // a can at 5.00 without tax
+        const char *discountKeys, *net, *tax, *total, *button;
+        double cash, ePayment;
+    };
+    const Case cases[] = {
+        // 1.5 tax on 15.00, less 1.55: 1.345 and 14.795.
+        {"15 % and 0 %", 5.75, 2, 1, "155", "15.00", "1.35", "14.80", "cashButton", 14.80, 0},
+        {"split", 5.75, 2, 1, "155", "15.00", "1.35", "14.80", "dualButton", 7.40, 7.40},
+        // 0.72 tax on 4.80, less 1.70: 0.465 and 3.565, half of it 1.7825.
+        {"a tax on a half cent, split", 1.84, 3, 0, "170", "4.80", "0.47", "3.57", "dualButton", 1.78, 1.79},
+        // 6 at 5.15, less 2.50: a total of 28.025.
+        {"a total on a half cent", 5.15, 6, 0, "250", "26.87", "3.66", "28.03", "depositButton", 0, 28.03},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("UPDATE item_units SET purchasePrice = ? WHERE id = 'u-bottle'", Json::array({c.bottlePrice}));
+        for (int i = 0; i < c.bottles; ++i)
+            scan(QStringLiteral("serial-u-bottle"));
+        for (int i = 0; i < c.cans; ++i)
+            scan(QStringLiteral("serial-u-can"));
+        ASSERT_EQ(lines().size(), c.cans > 0 ? 2 : 1);
+        buy()->updateSupplier(supplier());
+        QLineEdit *discount = buy()->discountField();
+        discount->setFocus(Qt::MouseFocusReason);
+        discount->selectAll();
+        QTest::keyClicks(discount, QString::fromLatin1(c.discountKeys));
+        const auto shown = [this](const char *name) {
+            return buy()->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        };
+        EXPECT_EQ(shown("netValue"), QString::fromLatin1(c.net));
+        EXPECT_EQ(shown("taxValue"), QString::fromLatin1(c.tax));
+        EXPECT_EQ(shown("totalValue"), QString::fromLatin1(c.total));
+        const QString typed = discount->text();
+        if (&c == cases) {
+            // The same figures in the other language.
+            shootAtScreenSizes(QStringLiteral("buy_half_cent_en"), 300);
+            setLanguage(QStringLiteral("ar"));
+            EXPECT_EQ(shown("taxValue"), QString::fromLatin1(c.tax));
+            EXPECT_EQ(shown("totalValue"), QString::fromLatin1(c.total));
+            shootAtScreenSizes(QStringLiteral("buy_half_cent_ar"), 300);
+            setLanguage(QStringLiteral("en"));
+        }
+
+        const int before = purchaseCount();
+        press(c.button);
+        ASSERT_TRUE(eventually([&] { return purchaseCount() == before + 1; })) << floatingText().toStdString();
+        ListOptions newest;
+        newest.orderBy = "rowid DESC";
+        newest.limit = 1;
+        const Buy stored = m_service->purchaseHelper().findPurchases({}, newest).front();
+        EXPECT_EQ(DoubleActions::formatCurrency(stored.tax), QString::fromLatin1(c.tax));
+        EXPECT_EQ(DoubleActions::formatCurrency(stored.total), QString::fromLatin1(c.total));
+        EXPECT_EQ(DoubleActions::formatCurrency(stored.discount), typed);
+        EXPECT_EQ(stored.cash, c.cash);
+        EXPECT_EQ(stored.ePayment, c.ePayment);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(stored))
+            << DocumentSupport::linesTax(stored) << " " << DocumentSupport::linesTotal(stored);
+        EXPECT_TRUE(lines().isEmpty());
     }
 }
 

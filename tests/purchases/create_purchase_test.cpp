@@ -237,7 +237,8 @@ TEST(CreatePurchase, ThePurchaseHandedBackIsTheStoredOne)
     Buy purchase = s.purchase(QStringLiteral("Cash"), {boxes, cans});
     purchase.createdAt = utc;
     purchase.supplierTaxNo = QStringLiteral("300000000000003");
-    purchase.tax = 1.23456;
+    // Below the cent: stored as 13.50 and no discount.
+    purchase.tax += 0.00456;
     purchase.discount = 0.004;
     const auto stored = s.purchases().createPurchase(purchase);
     ASSERT_TRUE(stored);

@@ -127,10 +127,10 @@ TEST(PurchaseBooks, ListsCountsAndLines)
     dated.expiryDate = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
     std::vector<QString> ids;
     for (int i = 0; i < 4; ++i) {
-        Buy p = s.purchase(QStringLiteral("Cash"),
-                           {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), i + 1, 1)});
+        QList<BuyItem> lines = {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), i + 1, 1)};
         if (i % 2)
-            p.items.append(dated);
+            lines.append(dated);
+        Buy p = s.purchase(QStringLiteral("Cash"), lines);
         p.createdAt = DateTimes::now().addSecs(-3600 * (4 - i));
         const auto stored = purchases.createPurchase(p);
         ASSERT_TRUE(stored);

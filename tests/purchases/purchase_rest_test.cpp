@@ -59,12 +59,10 @@ TEST(PurchaseRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
             lines.append(line);
         }
         Buy purchase = s.purchase(QStringLiteral("Cash"), lines);
-        std::optional<double> discount;
-        if (pick(2))
-            discount = Money::rounded(BuyItemList::totalNet(lines) * (1 + pick(20)) / 100);
-        purchase.discount = discount.value_or(0);
-        purchase.tax = Money::rounded(BuyItemList::taxAfterDiscount(lines, discount));
-        purchase.total = Money::rounded(BuyItemList::total(lines, discount));
+        purchase.discount = pick(2) ? Money::rounded(BuyItemList::totalNet(lines) * (1 + pick(20)) / 100) : 0.0;
+        const BuyItemList::Header header = BuyItemList::header(lines, purchase.discount, purchase.type);
+        purchase.tax = Money::rounded(header.tax);
+        purchase.total = Money::rounded(header.total);
         purchase.cash = purchase.total;
         if (purchase.total < 0.05)
             continue;

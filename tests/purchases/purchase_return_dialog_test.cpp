@@ -117,7 +117,7 @@ TEST_F(PurchaseReturnDialogTest, QuantityStaysWithinWhatIsLeft)
     };
     const auto endEditing = [&](int entry) { QTest::keyClick(field(dialog, entry), Qt::Key_Return); };
     const std::vector<Step> steps = {
-        {"typed 5 on 3", [&] { QTest::keyClick(field(dialog, 0), Qt::Key_5); }, 0, "5", 3, true, false},
+        {"typed 5 on 3", [&] { QTest::keyClick(field(dialog, 0), Qt::Key_5); }, 0, "3", 3, true, false},
         {"editing ends", [&] { endEditing(0); }, 0, "3", 3, true, false},
         {"minus from 3", [&] { button(dialog, QStringLiteral("minusButton_0"))->click(); }, 0, "2", 2, true, true},
         {"cleared", [&] { field(dialog, 0)->selectAll(); QTest::keyClick(field(dialog, 0), Qt::Key_Backspace); }, 0, "", 0, false, true},
@@ -144,8 +144,8 @@ TEST_F(PurchaseReturnDialogTest, QuantityStaysWithinWhatIsLeft)
 
 // What the clerk types is what is returned: the field keeps the keys as they are typed
 // (an Arabic-Indic digit as its digit, a letter not at all), shows the stored quantity
-// once editing ends, and more than is left brings it down to what is left with the
-// reason in sight. The return stored and the stock it moves carry the same quantity.
+// once editing ends, and more than is left brings the field down to what is left at once,
+// with the reason in sight. The return stored and the stock it moves carry the same quantity.
 TEST_F(PurchaseReturnDialogTest, TypedQuantitiesAreStoredAsTyped)
 {
     openStore();
@@ -161,7 +161,7 @@ TEST_F(PurchaseReturnDialogTest, TypedQuantitiesAreStoredAsTyped)
         {"15", {"1", "15"}, 15, "15", false},
         {"12", {"1", "12"}, 12, "12", false},
         {"1.26", {"1", "1.", "1.2", "1.26"}, 1.26, "1.26", false},
-        {"1e13", {"1", "1", "11", "113"}, 20, "20", true},
+        {"1e13", {"1", "1", "11", "20"}, 20, "20", true},
         {"١٥", {"1", "15"}, 15, "15", false},
         {"0.0005", {"0", "0.", "0.0", "0.00", "0.000", "0.000"}, 0, "0", false},
     };

@@ -1,5 +1,6 @@
 #include "purchases_fixture.h"
 
+#include "l10n/language.h"
 #include "models/account.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
@@ -299,8 +300,11 @@ TEST(PurchaseReturns, PurchaseReturnsAccountOfTheChart)
         } else {
             // A refund is stored only with the voucher that moves it.
             EXPECT_FALSE(stored);
-            EXPECT_EQ(console, "Validation Error - purchases[new]: Account 542 was not found in the chart of accounts: "
-                               "the refund cannot be posted\n");
+            EXPECT_EQ(QString::fromStdString(console),
+                      QStringLiteral("Validation Error - purchases[new]: ")
+                          + missingAccountRefusal(QStringLiteral("en"), QStringLiteral("542"),
+                                                  QStringLiteral("مردودات المشتريات"))
+                          + QLatin1Char('\n'));
             EXPECT_EQ(bonds.size(), 1u);
             EXPECT_EQ(s.count("purchases"), 1);
             EXPECT_EQ(s.stock(kWater), 20);
@@ -318,15 +322,16 @@ TEST(PurchaseReturns, WhatARefundCarriesIsWhatItsVouchersMoved)
         const char *type;
         double cash, ePayment; // of the purchase of 115
         const char *removed;   // taken out of the chart after the purchase, or nullptr
+        const char *name;      // the removed account's
         std::vector<std::pair<double, double>> returns; // cash and e-payment of each return of 5 bottles
     };
     const Case cases[] = {
-        {"Cash", 115, 0, nullptr, {{-57.5, 0}, {-57.5, 0}}},
-        {"E-Payment", 0, 115, nullptr, {{0, -57.5}, {0, -57.5}}},
-        {"Delayed", 0, 0, nullptr, {{0, 0}, {0, 0}}},
-        {"Dual", 100, 15, nullptr, {{-57.5, 0}, {-42.5, -15}}},
-        {"E-Payment", 0, 115, "12102", {}},
-        {"Cash", 115, 0, "12101", {}},
+        {"Cash", 115, 0, nullptr, nullptr, {{-57.5, 0}, {-57.5, 0}}},
+        {"E-Payment", 0, 115, nullptr, nullptr, {{0, -57.5}, {0, -57.5}}},
+        {"Delayed", 0, 0, nullptr, nullptr, {{0, 0}, {0, 0}}},
+        {"Dual", 100, 15, nullptr, nullptr, {{-57.5, 0}, {-42.5, -15}}},
+        {"E-Payment", 0, 115, "12102", "الدفع الإلكتروني", {}},
+        {"Cash", 115, 0, "12101", "الخزينة الرئيسية", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.removed ? std::string(" without ") + c.removed : std::string()));
@@ -340,8 +345,11 @@ TEST(PurchaseReturns, WhatARefundCarriesIsWhatItsVouchersMoved)
             s.removeAccount(QString::fromLatin1(c.removed));
             std::string console;
             EXPECT_FALSE(giveBack(s, *original, {bottles(5)}, &console));
-            EXPECT_EQ(console, std::string("Validation Error - purchases[new]: Account ") + c.removed
-                                   + " was not found in the chart of accounts: the refund cannot be posted\n");
+            EXPECT_EQ(QString::fromStdString(console),
+                      QStringLiteral("Validation Error - purchases[new]: ")
+                          + missingAccountRefusal(QStringLiteral("en"), QString::fromLatin1(c.removed),
+                                                  QString::fromUtf8(c.name))
+                          + QLatin1Char('\n'));
             EXPECT_EQ(s.count("purchases"), 1);
             EXPECT_EQ(s.stock(kWater), 20);
             continue;
@@ -354,6 +362,80 @@ TEST(PurchaseReturns, WhatARefundCarriesIsWhatItsVouchersMoved)
             EXPECT_DOUBLE_EQ(back->total, -57.5);
         }
     }
+}
+
+// The accounts a return posts to are read from the store as it is made: one another
+// client deleted while the program's chart still holds it refuses the return, naming it
+// by number and name in the interface language, with nothing stored; one the return does
+// not post to (the purchases account, the e-payment account of a split purchase whose
+// cash covers the refund, the supplier's own when the suppliers' account is there)
+// refuses nothing.
+TEST(PurchaseReturns, AnAccountAnotherClientDeletedIsSeen)
+{
+    const QString saved = Language::current();
+    struct Case
+    {
+        const char *type;
+        const char *removed; // by another client, after the purchase
+        bool add521;         // the chart also holds an older purchase-returns account
+        const char *number;  // as the refusal names the account; nullptr: the return is stored
+        const char *name;
+        const char *refundFrom; // the stored return's voucher: credited account
+        const char *refundTo;   // and debited
+    };
+    const Case cases[] = {
+        {"Cash", "12101", false, "12101", "الخزينة الرئيسية"},
+        {"E-Payment", "12102", false, "12102", "الدفع الإلكتروني"},
+        {"Cash", "542", false, "542", "مردودات المشتريات"},
+        {"Delayed", "211001 211", false, "211", "الدائنون"},
+        {"Cash", "542", true, nullptr, nullptr, "521", "12101"},
+        {"Cash", "541", false, nullptr, nullptr, "542", "12101"},
+        {"Dual", "12102", false, nullptr, nullptr, "542", "12101"},
+        {"Delayed", "211001", false, nullptr, nullptr, "542", "211"},
+    };
+    for (const char *language : {"en", "ar"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.type + " without " + c.removed);
+            Language::setCurrent(QString::fromLatin1(language));
+            PurchaseStore s;
+            if (c.add521)
+                s.addAccount(QStringLiteral("521"), QStringLiteral("مردودات"), QStringLiteral("52"),
+                             QStringLiteral("debtor"));
+            Buy p = s.purchase(QString::fromLatin1(c.type), {bottles(10)});
+            if (p.type == QLatin1String("Dual")) {
+                p.cash = 100;
+                p.ePayment = 15;
+            }
+            const auto original = s.purchases().createPurchase(p);
+            ASSERT_TRUE(original);
+            for (const QString &no : QString::fromLatin1(c.removed).split(QLatin1Char(' ')))
+                s.removeAccountAside(no);
+            const auto bonds = s.bonds().size();
+            std::string console;
+            const auto back = giveBack(s, *original, {bottles(5)}, &console);
+            if (!c.number) {
+                ASSERT_TRUE(back) << console;
+                ASSERT_EQ(s.bonds().size(), bonds + 1);
+                const Bond refund = s.bonds().back();
+                EXPECT_EQ(refund.fromAccount, s.accountId(QString::fromLatin1(c.refundFrom)));
+                EXPECT_EQ(refund.toAccount, s.accountId(QString::fromLatin1(c.refundTo)));
+                EXPECT_DOUBLE_EQ(refund.price, 57.5);
+                continue;
+            }
+            EXPECT_FALSE(back);
+            EXPECT_EQ(QString::fromStdString(console),
+                      QStringLiteral("Validation Error - purchases[new]: ")
+                          + missingAccountRefusal(QString::fromLatin1(language), QString::fromLatin1(c.number),
+                                                  QString::fromUtf8(c.name))
+                          + QLatin1Char('\n'));
+            EXPECT_EQ(s.bonds().size(), bonds);
+            EXPECT_EQ(s.count("purchases"), 1);
+            EXPECT_EQ(s.count("purchases_items"), 1);
+            EXPECT_EQ(s.stock(kWater), 20);
+            EXPECT_EQ(s.counter("currentBuy"), QStringLiteral("000000001"));
+        }
+    }
+    Language::setCurrent(saved);
 }
 
 TEST(PurchaseReturns, ErrorIsReportedAndNothingStays)
@@ -461,7 +543,7 @@ TEST(PurchaseReturns, TheStoreCheckReadsTheTaxOfEveryDocument)
     s.db().exec("UPDATE sales SET tax = 3.01");
     s.db().exec("UPDATE purchases SET tax = tax + 0.01 WHERE type = 'Return'");
     const std::string report = run();
-    for (const char *expected : {"sale 000000001 (Cash): its lines' tax adds up to 3.0000 but its tax is 3.0100",
-                                 "purchase 000000002 (Return): its lines' tax adds up to -4.5000 but its tax is -4.4900"})
+    for (const char *expected : {"sale 000000001 (Cash): its lines' tax adds up to 3.00 but its tax is 3.01",
+                                 "purchase 000000002 (Return): its lines' tax adds up to -4.50 but its tax is -4.49"})
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
 }

@@ -2,7 +2,10 @@
 // lines priced by the caller, payments that do not add up, amounts that are not numbers.
 #include "purchases_fixture.h"
 
+#include "l10n/language.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
+#include "utils/money.h"
 
 #include <functional>
 #include <limits>
@@ -115,6 +118,96 @@ TEST(PurchasePayments, TypeAndPartsMustMatchTheTotal)
     }
 }
 
+// A plain caller's purchase of two bottles at 5.75 with 15 % tax in it and a can at
+// 5.00 without, less 1.55: its lines make a tax of 1.345 and a total of 14.795
+// (BuyItemList::header, as the purchase entry shows them): 1.35 and 14.80. A header
+// within a cent of those is a caller's own rounding and is stored as the lines'; one
+// further off is refused with the lines' figures named, and nothing is stored. The
+// store's check reads every stored purchase as its lines.
+TEST(PurchaseHeader, AHeaderIsItsLinesOrRefused)
+{
+    const auto line = [](const QString &item, const QString &unit, double qty, double priceWithTax, double rate) {
+        const double price = rate > 0 ? (100 / (rate + 100)) * priceWithTax : priceWithTax;
+        return PurchaseStore::line(item, unit, QStringLiteral("Unit"), qty,
+                                   price, rate > 0 ? priceWithTax - priceWithTax / (rate / 100 + 1) : 0);
+    };
+    const QList<BuyItem> lines = {line(kJuice, kCan, 1, 5.00, 0), line(kWater, kBottle, 2, 5.75, 15)};
+    const char *notTheLines = "The purchase's total and tax are not those of its lines (total 14.80, tax 1.35)";
+    struct Case
+    {
+        const char *name;
+        const char *type;
+        double discount, tax, total, cash, ePayment;
+        const char *refusal; // nullptr: stored with the lines' header and these parts
+        double storedCash = 0, storedEPayment = 0;
+    };
+    const Case cases[] = {
+        {"the lines' header", "Cash", 1.55, 1.35, 14.80, 14.80, 0, nullptr, 14.80, 0},
+        // 1.5 x 13.45 / 15 and 13.45 + that: 1.3449999999999998 and 14.794999999999998.
+        {"the tax worked out another way", "Cash", 1.55, 1.5 * 13.45 / 15, 13.45 + 1.5 * 13.45 / 15,
+         13.45 + 1.5 * 13.45 / 15, 0, nullptr, 14.80, 0},
+        {"rounded apart: a cent over", "E-Payment", 1.55, 1.36, 14.81, 0, 14.81, nullptr, 0, 14.80},
+        {"its own split, a cent short", "Dual", 1.55, 1.34, 14.79, 10, 4.79, nullptr, 10, 4.80},
+        {"its own split, all in cash", "Dual", 1.55, 1.35, 14.79, 14.79, 0, nullptr, 14.79, 0.01},
+        {"on credit", "Delayed", 1.55, 1.35, 14.80, 0, 0, nullptr},
+        {"two cents off the total", "Cash", 1.55, 1.35, 14.82, 14.82, 0, notTheLines},
+        {"the tax before the discount", "Cash", 1.55, 1.50, 14.95, 14.95, 0, notTheLines},
+        {"no discount taken off", "Cash", 0, 1.35, 14.80, 14.80, 0,
+         "The purchase's total and tax are not those of its lines (total 16.50, tax 1.50)"},
+        {"a discount above the net", "Cash", 15.01, 0, 0, 0, 0,
+         "The discount cannot be more than the total net (15.00)"},
+        {"a negative discount", "Cash", -1.55, 1.66, 18.21, 18.21, 0, "The discount cannot be negative"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseStore s;
+        Buy purchase = s.purchase(QString::fromLatin1(c.type), lines);
+        purchase.discount = c.discount;
+        purchase.tax = c.tax;
+        purchase.total = c.total;
+        purchase.cash = c.cash;
+        purchase.ePayment = c.ePayment;
+        std::optional<Buy> stored;
+        const std::string printed = consoleOf([&] { stored = s.purchases().createPurchase(purchase); });
+        if (c.refusal) {
+            EXPECT_FALSE(stored);
+            EXPECT_EQ(printed, refusal(c.refusal));
+            EXPECT_EQ(s.count("purchases"), 0);
+            EXPECT_EQ(s.count("bonds"), 0);
+            EXPECT_EQ(s.stock(kWater), 10);
+            continue;
+        }
+        ASSERT_TRUE(stored);
+        const auto read = s.purchases().findPurchase(*stored->id);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->tax, 1.35);
+        EXPECT_EQ(read->total, 14.80);
+        EXPECT_EQ(read->discount, 1.55);
+        EXPECT_EQ(read->cash, c.storedCash);
+        EXPECT_EQ(read->ePayment, c.storedEPayment);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*read))
+            << DocumentSupport::linesTax(*read) << " " << DocumentSupport::linesTotal(*read);
+        // The vouchers move what is stored.
+        double moved = 0;
+        for (const Bond &bond : s.bonds())
+            moved += bond.price;
+        EXPECT_EQ(Money::cents(moved), Money::cents(14.80));
+    }
+
+    // The refusal in Arabic, with its figures kept left to right.
+    Language::setCurrent(QStringLiteral("ar"));
+    PurchaseStore s;
+    Buy purchase = s.purchase(QStringLiteral("Cash"), lines);
+    purchase.discount = 1.55;
+    purchase.tax = 1.35;
+    purchase.total = purchase.cash = 14.82;
+    const std::string printed = consoleOf([&] { EXPECT_FALSE(s.purchases().createPurchase(purchase)); });
+    Language::setCurrent(QStringLiteral("en"));
+    EXPECT_EQ(printed, refusal(QStringLiteral("إجمالي فاتورة الشراء وضريبتها لا يطابقان بنودها (الإجمالي "
+                                              "\u206614.80\u2069، الضريبة \u20661.35\u2069)")
+                                   .toStdString()));
+}
+
 // Any amount that is NaN or infinite, or lines whose total overflows, refuse the
 // purchase or the return before anything is written; so does an amount or quantity
 // above the bound (1e300 bottles at 10 used to be stored). The bound itself is taken.
@@ -133,6 +226,7 @@ TEST(PurchaseAmounts, AmountsThatAreNotFiniteNumbersAreRefused)
             p.items[0].qty = qty;
             p.items[0].price = price;
             p.items[0].tax = 0;
+            p.tax = 0;
             p.total = p.cash = qty * price;
         };
     };

@@ -1,5 +1,7 @@
 #include "purchase_screens_fixture.h"
 
+#include "drawn_alike.h"
+
 #include "screens/purchases/purchase_return_dialog.h"
 #include "screens/purchases/purchase_row.h"
 #include "services/database_service.h"
@@ -89,6 +91,57 @@ TEST_F(PurchaseScreensTest, RowShowsTwentyFourHourTimeAndTypeBadge)
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(row->findChild<DocumentTypeBadge *>()->text(), QStringLiteral("مزدوج"));
     EXPECT_EQ(list()->typeChoice()->itemText(0), QStringLiteral("جميع الأنواع"));
+}
+
+// A new page fills the rows the list holds and makes only those it lacks; a row filled
+// again with another purchase is drawn as a row made for it (its type's badge, the
+// discount shown or not, the time of the language shown), and its "Return" opens the
+// return of the purchase it shows.
+TEST_F(PurchaseScreensTest, ANewPageFillsTheRowsTheListHolds)
+{
+    openStore();
+    const QDate day = QDate::currentDate().addDays(-3);
+    const QString types[] = {QStringLiteral("Cash"), QStringLiteral("Delayed"), QStringLiteral("Dual"), QStringLiteral("E-Payment")};
+    std::vector<Buy> stored;
+    for (int i = 0; i < 4; ++i)
+        stored.push_back(storePurchase(types[i], {line(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"),
+                                                       1 + i, 10 + 7 * (i % 3), 1.5)},
+                                       QDateTime(day, QTime(8 + 3 * i, 15))));
+    m_service->database().execute("UPDATE purchases SET discount = 2.5 WHERE id = ?", Json::array({ss(*stored[1].id)}));
+    openPurchases();
+    DocumentList *l = list();
+    const QList<QWidget *> held = l->rows();
+    ASSERT_EQ(held.size(), 4);
+    const auto drawnAsNew = [l] {
+        std::vector<std::unique_ptr<PurchaseRow>> fresh;
+        for (int i = 0; i < l->rows().size(); ++i) {
+            fresh.push_back(std::make_unique<PurchaseRow>(qobject_cast<PurchaseRow *>(l->rows().at(i))->purchase(), i,
+                                                          nullptr, nullptr));
+            EXPECT_TRUE(drawnAlike(l->rows().at(i), fresh.back().get())) << "row " << i;
+        }
+    };
+    const QStringList newest = invoiceNumbers(l);
+    l->setSortIndex(1);
+    ASSERT_TRUE(listSettles(l));
+    EXPECT_NE(invoiceNumbers(l), newest);
+    EXPECT_EQ(l->rows(), held);
+    drawnAsNew();
+    setLanguage(QStringLiteral("ar"));
+    l->setSortIndex(2);
+    ASSERT_TRUE(listSettles(l));
+    EXPECT_EQ(l->rows(), held);
+    drawnAsNew();
+    setLanguage(QStringLiteral("en"));
+
+    l->setSortIndex(1);
+    ASSERT_TRUE(listSettles(l));
+    QWidget *second = l->rows().at(1);
+    ASSERT_EQ(qobject_cast<PurchaseRow *>(second)->purchase().invoiceNo, stored[1].invoiceNo);
+    second->findChild<QPushButton *>(QStringLiteral("returnButton"))->click();
+    auto *dialog = openOverlayDialog<PurchaseReturnDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("invoiceNoText"))->text().contains(stored[1].invoiceNo));
+    closeOverlayDialogs();
 }
 
 // A return takes its share of the purchase's discount, stored below zero like its total

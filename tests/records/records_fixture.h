@@ -24,11 +24,3 @@ struct RecordsStore
 
 // The device row the stores are provisioned with.
 Json sampleDeviceRow();
-
-// Runs fn and gives what it printed to the console.
-template <typename Fn> std::string consoleOf(Fn &&fn)
-{
-    ::testing::internal::CaptureStdout();
-    fn();
-    return ::testing::internal::GetCapturedStdout();
-}

@@ -253,6 +253,18 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
         db->exec("INSERT INTO stock_movements (id, itemUnit, type, quantity, reference, user, createdAt, syncStatus, "
                  "lastModified) VALUES ('m7', 'item7', 'IN', 1, 'Purchase 000000007', 'u', '2025-01-01T00:00:00.000', "
                  "0, '2025-01-01T00:00:00.000')");
+        // A purchase of three at 1.84 with 15 % tax in it, less 1.70, whose header a
+        // hair off the lines' half cents reads a cent apart: the lines' tax, 0.72 x 3.10 /
+        // 4.80 the rate's way, is 0.46500000000000008 (0.47), the stored 0.46499999999999997
+        // (0.46); four decimals would name both 0.4650.
+        db->exec("INSERT INTO purchases (id, supplier, supplierName, user, userName, invoiceNo, type, cash, ePayment, "
+                 "tax, discount, total, createdAt, syncStatus, lastModified) VALUES ('p4', 'x', 'X', 'u', 'U', "
+                 "'000000008', 'Delayed', 0, 0, 0.46499999999999997, 1.7, 3.565, '2025-01-01T00:00:00.000', 0, "
+                 "'2025-01-01T00:00:00.000')");
+        db->execute("INSERT INTO purchases_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, "
+                    "syncStatus, lastModified) VALUES ('pl4', 'ghost', 'ghost-piece', 'p', 'n', 3, ?, ?, 'p4', 0, "
+                    "'2025-01-01T00:00:00.000')",
+                    Json::array({(100 / 115.0) * 1.84, 1.84 - 1.84 / 1.15}));
         db->exec("UPDATE items SET qty = 51 WHERE id = 'item7'");
         db->exec("UPDATE item_units SET serialNo = '6200080' WHERE id = 'item9-piece'");
         db->exec("UPDATE accounts SET balance = 3 WHERE accountNo = '12101'");
@@ -266,11 +278,12 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
           "1 stock movement(s) refer to \"Sale 000000099\", which is no stored document",
           "account 12101 holds 3.0000 but its vouchers give 0.0000", "purchase number 000000005 is used 2 times",
           "item item3 (صنف 3) holds 49.0000 in stock but its movements give 50.0000",
-          "sale 000000002 (Delayed): its lines add up to 3.0000 but its total is 5.0000",
+          "sale 000000002 (Delayed): its lines add up to 3.00 but its total is 5.00",
           "sale 000000003 (Return) carries cash -2.00 and e-payment 0.00 but its vouchers moved 0.00 and 0.00",
           "sale 000000004 (Delayed): a line of item item5 names unit item6-carton, which is no unit of it",
           "purchase 000000007 (Delayed): its lines of item item7 come to 12.0000 in the item's unit but its "
           "movements moved 1.0000",
-          "barcode 6200080 answers 2 unit variations"})
+          "barcode 6200080 answers 2 unit variations",
+          "purchase 000000008 (Delayed): its lines' tax adds up to 0.47 but its tax is 0.46"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }

@@ -2,6 +2,7 @@
 
 #include "models/buy.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/helpers/sales_helper.h"
 
 #include <map>
 
@@ -82,4 +83,104 @@ TEST(Books, SalesAndPurchasesTogether)
         {QStringLiteral("54"), 46},     {QStringLiteral("5"), 46},
     };
     ASSERT_NO_FATAL_FAILURE(s.expectBalances(expected, 1e-9));
+}
+
+// Every document takes a quantity as the fields do, with at most three decimals: a
+// fourth (0.0001 of a bottle, which sold for 0.00 and still moved stock) is refused with
+// its reason and stores nothing. A quantity that adding three-decimal ones in binary
+// leaves a hair off (0.1 + 0.2 = 0.30000000000000004) is taken.
+TEST(Books, QuantitiesHaveAtMostThreeDecimals)
+{
+    enum Kind { Sale, SaleReturn, CreditNote, DebitNote, Purchase, PurchaseReturn };
+    struct Case
+    {
+        const char *name;
+        Kind kind;
+        double qty;
+        bool stored;
+    };
+    const double noisy = 0.1 + 0.2;
+    ASSERT_NE(noisy, 0.3);
+    const Case cases[] = {
+        {"a sale of 0.0001", Sale, 0.0001, false},
+        {"a sale of 1.2345", Sale, 1.2345, false},
+        {"a sale of 0.1 + 0.2", Sale, noisy, true},
+        {"a sale of 0.001", Sale, 0.001, true},
+        {"a return of 0.0005", SaleReturn, 0.0005, false},
+        {"a return of 0.1 + 0.2", SaleReturn, noisy, true},
+        {"a credit note on 0.0001", CreditNote, 0.0001, false},
+        {"a debit note on 0.0001", DebitNote, 0.0001, false},
+        {"a debit note on 0.5", DebitNote, 0.5, true},
+        {"a purchase of 0.0001", Purchase, 0.0001, false},
+        {"a purchase of 0.1 + 0.2", Purchase, noisy, true},
+        {"a purchase return of 0.0001", PurchaseReturn, 0.0001, false},
+        {"a purchase return of 0.001", PurchaseReturn, 0.001, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesStore s;
+        s.recordAlerts();
+        SalesHelper &sales = s.sales();
+        PurchaseHelper &purchases = s.svc().purchaseHelper();
+        const SellItem sold = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), c.qty, 10, 1.5);
+        const BuyItem bought = seededLine<BuyItem>(kWater, kBottle, QStringLiteral("Bottle"), c.qty, 10, 1.5);
+        // The documents the returns and notes are made on: 2 bottles sold, 2 bought.
+        std::optional<Sell> sale;
+        std::optional<Buy> purchase;
+        if (c.kind == SaleReturn || c.kind == CreditNote || c.kind == DebitNote) {
+            sale = sales.createSale(SalesStore::sale(
+                QStringLiteral("Cash"), {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 2, 10, 1.5)}));
+            ASSERT_TRUE(sale);
+        }
+        if (c.kind == PurchaseReturn) {
+            purchase = purchases.createPurchase(paidPurchase(QStringLiteral("Cash"),
+                                                             {seededLine<BuyItem>(kWater, kBottle, QStringLiteral("Bottle"), 2, 10, 1.5)},
+                                                             s.accountId(QStringLiteral("211")), kClerk, QStringLiteral("Clerk")));
+            ASSERT_TRUE(purchase);
+        }
+        const int sales_ = s.count("sales"), purchases_ = s.count("purchases");
+        const double stock = s.stock(kWater);
+        bool stored = false;
+        const std::string printed = consoleOf([&] {
+            switch (c.kind) {
+            case Sale:
+                stored = sales.createSale(SalesStore::sale(QStringLiteral("Cash"), {sold})).has_value();
+                break;
+            case SaleReturn:
+                stored = sales.processReturn(false, *sale->id, QString(), {sold}, kClerk, QStringLiteral("Clerk")).has_value();
+                break;
+            case CreditNote:
+            case DebitNote: {
+                SellItem change = sold;
+                change.price = 0.5;
+                change.tax = 0.075;
+                stored = (c.kind == CreditNote ? sales.createCreditNote({change}, *sale->id, QString(), kClerk,
+                                                                        QStringLiteral("Clerk"))
+                                               : sales.createDebitNote({change}, *sale->id, QString(), kClerk,
+                                                                       QStringLiteral("Clerk")))
+                             .has_value();
+                break;
+            }
+            case Purchase:
+                stored = purchases
+                             .createPurchase(paidPurchase(QStringLiteral("Cash"), {bought}, s.accountId(QStringLiteral("211")),
+                                                          kClerk, QStringLiteral("Clerk")))
+                             .has_value();
+                break;
+            case PurchaseReturn:
+                stored = purchases.processReturn(false, *purchase->id, QString(), {bought}, kClerk, QStringLiteral("Clerk"))
+                             .has_value();
+                break;
+            }
+        });
+        EXPECT_EQ(stored, c.stored);
+        if (c.stored)
+            continue;
+        const QString reason = QStringLiteral("(%1) can have at most 3 decimals").arg(c.qty, 0, 'f', 4);
+        EXPECT_TRUE(QString::fromStdString(printed).contains(reason) || s.alertTexts().join(QLatin1Char('\n')).contains(reason))
+            << printed << s.alertTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(s.count("sales"), sales_);
+        EXPECT_EQ(s.count("purchases"), purchases_);
+        EXPECT_EQ(s.stock(kWater), stock);
+    }
 }

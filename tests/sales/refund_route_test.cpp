@@ -2,6 +2,7 @@
 // left the chart: the return and credit note dialogs, typed into key by key, stay open
 // with the reason in the interface language, and nothing is stored.
 #include "sales_screens_fixture.h"
+#include "seeded_store_fixture.h"
 #include "screenshots.h"
 
 #include "screens/sales/price_adjustment_dialog.h"
@@ -70,12 +71,8 @@ TEST_F(RefundRouteTest, TheDialogsSayWhyTheRefundIsRefused)
             ASSERT_TRUE(action->isEnabled());
             QTest::mouseClick(action, Qt::LeftButton);
             EXPECT_FALSE(dialog->isHidden());
-            EXPECT_EQ(messageOf(dialog),
-                      QString::fromLatin1(language) == QLatin1String("ar")
-                          ? QStringLiteral("الحساب ") + QChar(0x2066) + QStringLiteral("422") + QChar(0x2069)
-                                + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد")
-                          : QStringLiteral("Account 422 was not found in the chart of accounts: the refund cannot be "
-                                           "posted"));
+            EXPECT_EQ(messageOf(dialog), missingAccountRefusal(QString::fromLatin1(language), QStringLiteral("422"),
+                                                               QStringLiteral("مردودات المبيعات")));
             EXPECT_EQ(int(documentsOf(sale).size()), documents);
             saveScreenshot(m_window.get(),
                            QStringLiteral("refund_refused_%1_%2")

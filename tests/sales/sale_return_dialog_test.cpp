@@ -12,6 +12,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
+#include "screenshots.h"
 #include "shown_texts.h"
 #include "utils/double_actions.h"
 #include "widgets/floating_message.h"
@@ -95,8 +96,10 @@ TEST_F(SaleReturnDialogTest, PerUnitAmountsMatchTheStoredReturn)
     }
 }
 
-// More than "Max" typed stores "Max", turns "Max" red and says why; the field keeps
-// what was typed until its editing ends and then shows what is stored. Characters that
+// More than "Max" typed stores "Max", turns "Max" red and says why, and the field shows
+// "Max" at once: the button never offers the refund of another quantity than the field
+// shows. Otherwise the field keeps what was typed until its editing ends and then shows
+// what is stored. Characters that
 // are no part of a number are not taken; a cleared field takes the line out.
 TEST_F(SaleReturnDialogTest, QuantitiesAboveWhatIsLeftAreBroughtDown)
 {
@@ -114,7 +117,7 @@ TEST_F(SaleReturnDialogTest, QuantitiesAboveWhatIsLeftAreBroughtDown)
         double stored;
         bool red;
     };
-    const std::vector<Step> steps = {{"3", "3", 3, false},     {"3.5", "3.5", 3, true},   {"<enter>", "3", 3, true},
+    const std::vector<Step> steps = {{"3", "3", 3, false},     {"3.5", "3", 3, true},   {"<enter>", "3", 3, true},
                                      {"-1abc", "1", 1, false}, {"", "", 0, false},        {"1.5", "1.5", 1.5, false},
                                      {"<enter>", "1.5", 1.5, false}, {"0.25e1", "0.251", 0.251, false}, {"1", "1", 1, false}};
     for (const Step &step : steps) {
@@ -130,6 +133,10 @@ TEST_F(SaleReturnDialogTest, QuantitiesAboveWhatIsLeftAreBroughtDown)
         EXPECT_DOUBLE_EQ(dialog->quantity(0), step.stored);
         EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("clamped").toBool(), step.red);
         EXPECT_EQ(dialog->processButton()->isEnabled(), step.stored > 0);
+        // The button offers the refund of the quantity the field shows (11.50 each).
+        if (step.stored > 0)
+            EXPECT_EQ(dialog->processText(), QStringLiteral("Process Return (%1)")
+                                                 .arg(DoubleActions::formatCurrency(11.5 * field->text().toDouble())));
         if (step.red)
             EXPECT_EQ(dialogMessage(dialog).toStdString(), "Only 3 of Water left to return");
     }
@@ -149,8 +156,8 @@ TEST_F(SaleReturnDialogTest, QuantitiesAboveWhatIsLeftAreBroughtDown)
 
 // What the clerk types is what comes back, key by key in both languages: the field keeps
 // the keys as typed (an Arabic-Indic digit as its digit, a letter not at all), shows the
-// stored quantity once editing ends, and more than is left comes down to what is left
-// with the reason in sight. The stored return and the stock carry the same quantity.
+// stored quantity once editing ends, and more than is left comes down to what is left in
+// the field at once, with the reason in sight. The stored return and the stock carry the same quantity.
 TEST_F(SaleReturnDialogTest, TypedQuantitiesAreReturnedAsTyped)
 {
     openStore();
@@ -166,9 +173,9 @@ TEST_F(SaleReturnDialogTest, TypedQuantitiesAreReturnedAsTyped)
         {"15", {"1", "15"}, 15, "15", false},
         {"12", {"1", "12"}, 12, "12", false},
         {"1.26", {"1", "1.", "1.2", "1.26"}, 1.26, "1.26", false},
-        {"1e13", {"1", "1", "11", "113"}, 20, "20", true},
+        {"1e13", {"1", "1", "11", "20"}, 20, "20", true},
         {"١٢٫٥", {"1", "12", "12.", "12.5"}, 12.5, "12.5", false},
-        {"10000000000000", {}, 20, "20", true},
+        {"10000000000000", QStringList{"1", "10"} + QStringList(12, QStringLiteral("20")), 20, "20", true},
     };
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         setLanguage(language);
@@ -188,9 +195,11 @@ TEST_F(SaleReturnDialogTest, TypedQuantitiesAreReturnedAsTyped)
             }
             EXPECT_DOUBLE_EQ(dialog->quantity(0), c.stored);
             EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("clamped").toBool(), c.clamped);
-            if (c.clamped)
+            if (c.clamped) {
                 EXPECT_EQ(dialogMessage(dialog).toStdString(),
                           language == QLatin1String("en") ? "Only 20 of Water left to return" : "المتبقي للإرجاع من مياه: 20 فقط");
+                saveScreenshot(m_window.get(), QStringLiteral("return_clamped_") + language, 0, screenshotFolder(), kScreenSizes);
+            }
             QTest::keyClick(field, Qt::Key_Tab);
             EXPECT_EQ(field->text().toStdString(), c.settled.toStdString());
             QTest::mouseClick(dialog->processButton(), Qt::LeftButton);

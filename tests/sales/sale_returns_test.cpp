@@ -269,23 +269,40 @@ TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
 
 // A refund is stored only with the vouchers that move it: when an account its vouchers
 // need has left the chart (the returns account, or where the sale left its money), the
-// return or credit note is refused, in the interface language, and nothing is stored.
+// return or credit note is refused, naming the account by its number and name in the
+// interface language, and nothing is stored. The accounts are read from the store as the
+// refund is made: one another client deleted while the program's chart still holds it is
+// missed as well, and one the refund does not post to (sales) refuses nothing.
 TEST(SaleRefund, AMissingAccountOnItsWayRefusesTheRefund)
 {
     const QString saved = Language::current();
     struct Case
     {
         const char *what;
-        const char *type;       // of the sale
-        const char *removed;    // the account taken out of the chart after the sale
-        const char *refund;     // "return", "whole" or "credit"
+        const char *type;      // of the sale
+        bool customer;         // sold to "125001" (Sami) rather than to the customers' group
+        const char *removed;   // the account taken out of the chart after the sale
+        bool aside;            // by another client: the program's chart still holds it
+        const char *refund;    // "return", "whole" or "credit"
+        const char *number;    // as the refusal names the account; nullptr: the refund is stored
+        const char *name;
     };
     const Case cases[] = {
-        {"return without 422", "Cash", "422", "return"},
-        {"whole return without 422", "E-Payment", "422", "whole"},
-        {"credit note without 422", "Cash", "422", "credit"},
-        {"return of a cash sale without its cash box", "Cash", "12101", "return"},
-        {"credit note of a credit sale without its customer", "Delayed", "125001", "credit"},
+        {"return without 422", "Cash", false, "422", false, "return", "422", "مردودات المبيعات"},
+        {"whole return without 422", "E-Payment", false, "422", true, "whole", "422", "مردودات المبيعات"},
+        {"credit note without 422", "Cash", false, "422", true, "credit", "422", "مردودات المبيعات"},
+        {"return of a cash sale without its cash box", "Cash", false, "12101", true, "return", "12101",
+         "الخزينة الرئيسية"},
+        {"return of an e-payment sale without 12102", "E-Payment", false, "12102", true, "return", "12102",
+         "الدفع الإلكتروني"},
+        {"credit note of a credit sale without its customer", "Delayed", true, "125001", true, "credit", "125001",
+         "Sami"},
+        // Its number is known no more: its name as the sale's voucher wrote it.
+        {"credit note of a credit sale without its customer, the chart read again", "Delayed", true, "125001", false,
+         "credit", "", "Sami"},
+        {"return of a credit sale without the customers' account", "Delayed", false, "125", true, "return", "125",
+         "المدينون"},
+        {"whole return without the sales account", "Cash", false, "421", true, "whole", nullptr, nullptr},
     };
     for (const char *language : {"en", "ar"}) {
         for (const Case &c : cases) {
@@ -294,16 +311,15 @@ TEST(SaleRefund, AMissingAccountOnItsWayRefusesTheRefund)
             SalesStore s;
             Sell sale = SalesStore::sale(QString::fromLatin1(c.type),
                                          {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3, 0.45)});
-            if (sale.type == QLatin1String("Delayed")) {
+            if (c.customer) {
                 sale.customer = s.accountId(QStringLiteral("125001"));
                 sale.customerName = QStringLiteral("Sami");
             }
             const Sell stored = storeSale(s, sale);
-            const QString removedId = s.accountId(QString::fromLatin1(c.removed));
-            s.removeAccount(QString::fromLatin1(c.removed));
-            // The returns account is named by its number, an account the sale's money
-            // went to by its id (it is no longer in the chart to be numbered).
-            const QString named = QString::fromLatin1(c.removed) == QLatin1String("422") ? QStringLiteral("422") : removedId;
+            if (c.aside)
+                s.removeAccountAside(QString::fromLatin1(c.removed));
+            else
+                s.removeAccount(QString::fromLatin1(c.removed));
             const int bonds = int(s.bonds().size());
             const double stock = s.stock(kJuice);
 
@@ -318,12 +334,19 @@ TEST(SaleRefund, AMissingAccountOnItsWayRefusesTheRefund)
                                                      {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3, 0.45)},
                                                      kClerk, kClerkName);
             });
+            if (!c.number) {
+                ASSERT_TRUE(result) << printed;
+                const Bond refund = s.bonds().back();
+                EXPECT_EQ(refund.fromAccount, s.accountId(QStringLiteral("12101")));
+                EXPECT_EQ(refund.toAccount, s.accountId(QStringLiteral("422")));
+                EXPECT_DOUBLE_EQ(refund.price, 6.9);
+                EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("12101")), 0);
+                EXPECT_DOUBLE_EQ(s.storedBalance(QStringLiteral("12101")), 0);
+                continue;
+            }
             EXPECT_FALSE(result);
-            const QString english = QStringLiteral("Account ") + named
-                                    + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted");
-            const QString arabic = QStringLiteral("الحساب ") + QChar(0x2066) + named + QChar(0x2069)
-                                   + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد");
-            EXPECT_EQ(printed, refusal((QString::fromLatin1(language) == QLatin1String("ar") ? arabic : english)
+            EXPECT_EQ(printed, refusal(missingAccountRefusal(QString::fromLatin1(language), QString::fromUtf8(c.number),
+                                                             QString::fromUtf8(c.name))
                                            .toUtf8()
                                            .constData()));
             EXPECT_EQ(s.count("sales"), 1);
@@ -331,6 +354,64 @@ TEST(SaleRefund, AMissingAccountOnItsWayRefusesTheRefund)
             EXPECT_EQ(int(s.bonds().size()), bonds);
             EXPECT_EQ(s.stock(kJuice), stock);
             EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000001"));
+        }
+    }
+    Language::setCurrent(saved);
+}
+
+// The returns account another client made again under another id takes the refund: the
+// voucher names the account the store holds, and its balance and its parent's move, in
+// the store and in the program's chart alike.
+TEST(SaleRefund, AnAccountAnotherClientMadeAgainTakesTheRefund)
+{
+    SalesStore s;
+    const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                    {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3, 0.45)}));
+    {
+        auto other = Database::open(s.db().path());
+        Json row = other->query("SELECT * FROM accounts WHERE accountNo = '422'").at(0);
+        other->execute("DELETE FROM accounts WHERE accountNo = '422'");
+        row["id"] = "acc-422-again";
+        other->insert("accounts", row);
+    }
+    const auto back = returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3, 0.45)});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(s.bonds().back().toAccount, QStringLiteral("acc-422-again"));
+    EXPECT_EQ(s.accountId(QStringLiteral("422")), QStringLiteral("acc-422-again"));
+    for (const char *no : {"422", "42"}) {
+        EXPECT_DOUBLE_EQ(s.balance(QString::fromLatin1(no)), no == std::string("422") ? -3.45 : 6.9 - 3.45) << no;
+        EXPECT_DOUBLE_EQ(s.storedBalance(QString::fromLatin1(no)), s.balance(QString::fromLatin1(no))) << no;
+    }
+}
+
+// A debit note whose sales account, or the customers' account a sale without a customer
+// owes it to, another client deleted is stored without its voucher, and says so as a sale
+// does: a warning for each account, in the interface language.
+TEST(DebitNote, AMissingAccountIsSaid)
+{
+    const QString saved = Language::current();
+    for (const char *language : {"en", "ar"}) {
+        for (const char *removed : {"421", "125"}) {
+            SCOPED_TRACE(std::string(language) + " without " + removed);
+            Language::setCurrent(QString::fromLatin1(language));
+            SalesStore s;
+            const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
+                                                            {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3)}));
+            s.removeAccountAside(QString::fromLatin1(removed));
+            const int bonds = int(s.bonds().size());
+            const auto note = s.sales().createDebitNote({SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 0.5)},
+                                                        *sale.id, QString(), kClerk, kClerkName);
+            ASSERT_TRUE(note);
+            EXPECT_EQ(int(s.bonds().size()), bonds);
+            const auto shown = s.alerts();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_FALSE(shown[0].isError);
+            EXPECT_EQ(shown[0].text,
+                      QString::fromLatin1(language) == QLatin1String("ar")
+                          ? QStringLiteral("الحساب ") + QString::fromLatin1(removed)
+                                + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند 000000002.")
+                          : QStringLiteral("Account ") + QString::fromLatin1(removed)
+                                + QStringLiteral(" was not found: a voucher of document 000000002 was not posted."));
         }
     }
     Language::setCurrent(saved);

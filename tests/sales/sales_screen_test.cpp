@@ -1,5 +1,7 @@
 #include "sales_screens_fixture.h"
 
+#include "drawn_alike.h"
+
 #include "l10n/language.h"
 #include "models/buy.h"
 #include "models/pos_printer.h"
@@ -190,6 +192,79 @@ TEST_F(SalesScreensTest, RowsShowTheirDocumentAndItsActions)
     closeOverlayDialogs();
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(salesListRow(list(), 2)->findChild<QLabel *>(QStringLiteral("customerText"))->text(), QStringLiteral("عميل نقدي"));
+}
+
+// A new page fills the rows the list holds and makes only those it lacks (making and
+// styling rows took most of the time a search waited for its page). A row filled again
+// with another sale is drawn as a row made for it (its type's badge, the total's colour,
+// the options and the discount shown or not, the times and texts of the language shown),
+// and its buttons act on the sale it shows.
+TEST_F(SalesScreensTest, ANewPageFillsTheRowsTheListHolds)
+{
+    openStore();
+    const Sell cash = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 10, 1.5)},
+                                QDateTime(QDate::currentDate().addDays(-2), QTime(9, 5)));
+    const Sell credit = storeSale(QStringLiteral("Delayed"),
+                                  {line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 50, 7.125, 2.5)},
+                                  QDateTime(QDate::currentDate().addDays(-1), QTime(14, 30)));
+    SalesHelper &helper = m_service->salesHelper();
+    ASSERT_TRUE(helper.processReturn(false, *cash.id, QString(), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 10, 1.5)},
+                                     QStringLiteral("u"), QStringLiteral("Clerk")));
+    ASSERT_TRUE(helper.createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 2, 0.3)}, *cash.id,
+                                        QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+    ASSERT_TRUE(helper.createDebitNote({line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 1, 0.15)}, *credit.id,
+                                       QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+    openSales();
+    DocumentList *l = list();
+    const QList<QWidget *> held = l->rows();
+    ASSERT_EQ(held.size(), 5);
+    const auto drawnAsNew = [l] {
+        std::vector<std::unique_ptr<SaleRow>> fresh;
+        for (int i = 0; i < l->rows().size(); ++i) {
+            fresh.push_back(std::make_unique<SaleRow>(salesListRow(l, i)->sale(), i, nullptr, nullptr));
+            EXPECT_TRUE(drawnAlike(l->rows().at(i), fresh.back().get())) << "row " << i;
+        }
+    };
+    // Oldest first, then by the highest amount, in Arabic: each place shows another type.
+    const QStringList newest = salesListNumbers(l);
+    l->setSortIndex(1);
+    ASSERT_TRUE(listSettles(l));
+    EXPECT_NE(salesListNumbers(l), newest);
+    EXPECT_EQ(l->rows(), held);
+    drawnAsNew();
+    setLanguage(QStringLiteral("ar"));
+    l->setSortIndex(2);
+    ASSERT_TRUE(listSettles(l));
+    EXPECT_EQ(l->rows(), held);
+    EXPECT_EQ(salesListRow(l, 0)->sale().type, QStringLiteral("Delayed"));
+    drawnAsNew();
+    setLanguage(QStringLiteral("en"));
+
+    // A page of fewer sales keeps the first rows; one of more makes the rows it lacks.
+    l->searchField()->setText(QStringLiteral("Layla"));
+    ASSERT_TRUE(listSettles(l));
+    ASSERT_EQ(l->rows().size(), 2);
+    EXPECT_EQ(l->rows(), held.mid(0, 2));
+    drawnAsNew();
+    l->searchField()->clear();
+    ASSERT_TRUE(listSettles(l));
+    ASSERT_EQ(l->rows().size(), 5);
+    EXPECT_EQ(l->rows().mid(0, 2), held.mid(0, 2));
+    drawnAsNew();
+
+    // The options of the row that now shows the credit sale open its return.
+    l->setSortIndex(1);
+    ASSERT_TRUE(listSettles(l));
+    SaleRow *second = salesListRow(l, 1);
+    ASSERT_EQ(second->sale().invoiceNo, credit.invoiceNo);
+    second->findChild<QPushButton *>(QStringLiteral("optionsButton"))->click();
+    auto *chooser = openOverlayDialog<CreditDebitReturnOption>();
+    ASSERT_TRUE(chooser);
+    QTest::mouseClick(chooser->optionCard(QStringLiteral("return")), Qt::LeftButton);
+    auto *dialog = openOverlayDialog<SaleReturnDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("invoiceNoText"))->text().endsWith(QStringLiteral("#") + credit.invoiceNo));
+    closeOverlayDialogs();
 }
 
 // Without a primary printer, or with an "80mm" one, the preview is the 80 mm receipt; an

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 #include "keyboard.h"
+#include "pointer.h"
 
 #include "models/category.h"
 #include "providers/sell_tabs_provider.h"
@@ -142,8 +143,7 @@ TEST_P(KeysAfterPickTest, CodesAndFunctionKeysReachTheScreenWhateverHadTheFocus)
         {"a customer added through Add Customer while the suggestions were open",
          [&] {
              findCustomer();
-             QTest::mouseClick(sell()->invoicePanel()->findChild<QPushButton *>(QStringLiteral("addCustomerButton")),
-                               Qt::LeftButton);
+             clickThroughWindow(sell()->invoicePanel()->findChild<QPushButton *>(QStringLiteral("addCustomerButton")));
              QWidget *form = nullptr;
              ASSERT_TRUE(eventually([&] { return (form = openOverlayDialogs().value(0)) != nullptr; }));
              const QString name = customer() + QStringLiteral(" 2");

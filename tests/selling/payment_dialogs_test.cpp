@@ -117,8 +117,8 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
 }
 
 // An amount above the program's bound, from the keypad or the keyboard, is refused as it
-// is typed: the field keeps it and says why, and saving is refused until it is mended;
-// the bound itself is taken.
+// is typed: the field keeps it and says why, shows no change worked out of it, and both
+// buttons stay disabled until it is mended; the bound itself is taken.
 TEST_F(CheckoutTest, PaymentDialogRefusesAnAmountAboveTheBoundAtTheField)
 {
     const QStringList refusals = {QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"),
@@ -134,6 +134,10 @@ TEST_F(CheckoutTest, PaymentDialogRefusesAnAmountAboveTheBoundAtTheField)
         EXPECT_EQ(field->text(), QStringLiteral("1,000,000,000,000.01"));
         EXPECT_TRUE(error->isVisible());
         EXPECT_EQ(error->text(), refusals[run]);
+        // No change is worked out of a refused amount, and neither button saves.
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("remainingValue"))->text(), QString());
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->isEnabled());
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled());
         saveScreenshot(m_window.get(), QStringLiteral("payment_bound_%1").arg(run == 0 ? "en" : "ar"), 300, screenshotFolder(),
                        kScreenSizes);
         click(dialog, "saveButton");
@@ -154,6 +158,8 @@ TEST_F(CheckoutTest, PaymentDialogRefusesAnAmountAboveTheBoundAtTheField)
         QTest::keyClick(field, Qt::Key_Backspace);
         EXPECT_EQ(field->text(), QStringLiteral("100,000,000,000.00"));
         EXPECT_FALSE(error->isVisible());
+        EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->isEnabled());
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("remainingValue"))->text(), QStringLiteral("99,999,999,800.00"));
         pressKeys(dialog, QStringLiteral("C5"));
         EXPECT_FALSE(error->isVisible());
         dialog->done(OverlayDialog::NoValue);

@@ -54,14 +54,15 @@ TEST_F(PlainTextFieldsTest, PastedControlCharactersAreDroppedWhereTheSellingScre
     sami.parentNo = QStringLiteral("125");
     m_service->database().insert("accounts", sami.toMap());
     m_service->reloadAccounts();
-    m_window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     scan(QStringLiteral("111"));
     const Item optional = *m_service->itemHelper().findItemById(QStringLiteral("optional"));
 
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         setLanguage(language);
         SCOPED_TRACE(language.toStdString());
+        // Typed and pasted into the window the clerk works in.
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
 
         // The customer picker: the field keeps the name alone and lists the customer.
         auto *picker = screen()->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));

@@ -1,14 +1,18 @@
 #include "sell_fixture.h"
+#include "keyboard.h"
 
 #include "screens/selling/action_buttons_layout.h"
 #include "screens/selling/main_content_layout.h"
 #include "test_support.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
+#include "widgets/dialog_open_over.h"
 #include "widgets/searchable_dropdown.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 class ScannerKeysTest : public SellTest
@@ -90,6 +94,60 @@ TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
     EXPECT_EQ(services.count(), 1);
     QTest::keyClick(bar(), Qt::Key_Escape);
     EXPECT_TRUE(lines().isEmpty());
+}
+
+// A code is one code by when its keys were pressed: a pause of the interface thread
+// while the scanner types (the window busy saving, printing, drawing) holds its keys back
+// and hands them over together, late, or after the thread's own timers; none is dropped,
+// the code is not split, and its first letter is no shortcut (S opens the services).
+TEST_F(ScannerKeysTest, AScanHeldUpByABusyWindowIsOneCode)
+{
+    openSell();
+    m_service->database().exec("UPDATE item_units SET serialNo = 'S2001' WHERE id = 'u-can'");
+    QSignalSpy services(bar(), &ActionButtonsLayout::addServiceRequested);
+    struct Case
+    {
+        const char *code;
+        int pauseAfter;     // the thread pauses after this key (0: the first), before the next
+        bool timersFirst;   // its late timers run before the keys that waited
+    };
+    const Case cases[] = {
+        {"111", 0, false}, {"111", 0, true},     {"111", 1, false},  {"111", 2, true}, // before Enter
+        {"S2001", 0, true}, {"S2001", 0, false}, {"S2001", 3, true}, {"S2001", 4, false},
+    };
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow *window = m_window->windowHandle();
+    ASSERT_TRUE(window);
+    quint64 pressed = 5000000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " after key " + std::to_string(c.pauseAfter) + (c.timersFirst ? ", timers first" : ""));
+        m_tabs->clearActiveTab();
+        bar()->setFocus();
+        ASSERT_TRUE(eventually([this] { return bar()->hasFocus(); }));
+        const QString keys = QString::fromLatin1(c.code) + QLatin1Char('\r');
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const bool enter = i == keys.size() - 1;
+            // A scanner's keys, 10 ms apart.
+            pressed += 10;
+            sendTimedKey(window, enter ? int(Qt::Key_Return) : keyOf(keys[i]), QString(keys[i]), pressed);
+            if (i == c.pauseAfter) {
+                QThread::msleep(300);
+                if (c.timersFirst)
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
+        EXPECT_TRUE(eventually([this] { return lines().size() == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
+        QTest::qWait(BarcodeScannerListener::kBufferMs + 80);
+        EXPECT_EQ(lines().size(), 1);
+        EXPECT_EQ(services.count(), 0);
+        EXPECT_FALSE(dialogOpenOver(screen()));
+        closeOverlayDialogs();
+        flushDeletes();
+        pressed += 1000;
+    }
+    for (const QString &text : alertTexts())
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Item not found"))) << text.toStdString();
 }
 
 // Escape and R clear the tab only while no text field, open list or dialog has the

@@ -203,7 +203,8 @@ TEST_F(SellDialogsTest, ServiceEntryBuildsTheLineAndRefusesWithoutAPrice)
 
 // The service's price is bounded where it is typed: a digit that would take it, or the
 // line it makes, beyond the largest amount the program takes is not taken, and the field
-// says why, in the interface's language; nothing typed before is lost.
+// says why, in the interface's language; nothing typed before is lost, and nothing is
+// added while the refusal shows.
 TEST_F(SellDialogsTest, ServiceEntryBoundsItsPriceAtTheField)
 {
     openSell();
@@ -223,9 +224,15 @@ TEST_F(SellDialogsTest, ServiceEntryBoundsItsPriceAtTheField)
         QTest::keyClicks(dialog->priceField(), QStringLiteral("1") + QString(13, QLatin1Char('0')));
         EXPECT_EQ(dialog->priceField()->text(), QStringLiteral("1") + QString(12, QLatin1Char('0')));
         EXPECT_EQ(dialog->limitMessage(), refusal);
-        EXPECT_TRUE(add->isEnabled());
+        // While the refusal shows, nothing is added, by the button or by Enter.
+        EXPECT_FALSE(add->isEnabled());
+        const qsizetype before = lines().size();
+        QTest::keyClick(dialog->priceField(), Qt::Key_Return);
+        EXPECT_EQ(lines().size(), before);
+        ASSERT_FALSE(dialog->isClosed());
+        dialog->priceField()->setFocus();
         QTest::qWait(400); // the opening animation
-        saveScreenshot(m_window.get(), QStringLiteral("service_limit_") + language, 0);
+        saveScreenshot(m_window.get(), QStringLiteral("service_limit_") + language, 0, screenshotFolder(), kScreenSizes);
         // The refusal takes no room from the summary: its total stays in sight.
         const QWidget *viewport = dialog->findChild<QAbstractScrollArea *>()->viewport();
         const QWidget *total = dialog->findChild<QWidget *>(QStringLiteral("summaryTotal"));
@@ -239,9 +246,11 @@ TEST_F(SellDialogsTest, ServiceEntryBoundsItsPriceAtTheField)
         QTest::keyClicks(dialog->quantityField(), QStringLiteral("3"));
         EXPECT_EQ(dialog->quantity(), 1.0);
         EXPECT_EQ(dialog->quantityField()->text(), QStringLiteral("1.0"));
+        EXPECT_FALSE(add->isEnabled());
         // A digit less: taken, the message gone, and two units fit.
         QTest::keyClick(dialog->priceField(), Qt::Key_Backspace);
         EXPECT_EQ(dialog->limitMessage(), QString());
+        EXPECT_TRUE(add->isEnabled());
         dialog->increaseQuantity();
         EXPECT_EQ(dialog->quantity(), 2.0);
         add->click();

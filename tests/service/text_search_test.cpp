@@ -2,6 +2,7 @@
 // its plain LIKE finds, for every searched table, over texts with wildcard and escape
 // characters, quotes, Arabic, letters outside basic Latin, short texts and no match,
 // and it stays so after rows are renamed, deleted and replaced.
+#include "screens/catalog/products_screen.h"
 #include "screens/finance/bonds_screen.h"
 #include "services/balance_engine.h"
 #include "services/database.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <functional>
 
 namespace {
 
@@ -64,10 +67,12 @@ struct TextSearchStore
         }
     }
 
-    std::vector<std::string> ids(const std::string &table, const Filter &filter)
+    std::vector<std::string> ids(const std::string &table, const Filter &filter) { return idsOn(*db, table, filter); }
+
+    static std::vector<std::string> idsOn(Database &on, const std::string &table, const Filter &filter)
     {
         std::vector<std::string> out;
-        for (const Json &row : db->query(Query::select(table, filter, {}, "id") + " ORDER BY id", filter.args))
+        for (const Json &row : on.query(Query::select(table, filter, {}, "id") + " ORDER BY id", filter.args))
             out.push_back(row["id"].get<std::string>());
         std::sort(out.begin(), out.end());
         return out;
@@ -158,6 +163,81 @@ TEST(TextSearch, IndexFollowsRenamedDeletedAndReplacedRows)
     for (const char *table : {"sales_search", "purchases_search", "items_search", "bonds_search"})
         EXPECT_NO_THROW(db.execute(std::string("INSERT INTO ") + table + "(" + table + ", rank) VALUES ('integrity-check', 1)"))
             << table;
+}
+
+// The warnings and errors Qt's log takes while it lives.
+class LogKept
+{
+public:
+    LogKept()
+    {
+        s_kept.clear();
+        m_before = qInstallMessageHandler(&LogKept::keep);
+    }
+    ~LogKept() { qInstallMessageHandler(m_before); }
+    const QStringList &all() const { return s_kept; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_kept.append(text);
+    }
+    static inline QStringList s_kept;
+    QtMessageHandler m_before = nullptr;
+};
+
+// The lists read the store on a connection of their own that refuses every write (the
+// store reader's, in a read transaction): a text of one or two characters is looked up
+// there among the index's terms as on the store's own connection, with LIKE's rows,
+// nothing logged, and the connection refusing writes afterwards as before.
+TEST(TextSearch, ShortTextsAreLookedUpOnAReadOnlyConnection)
+{
+    TextSearchStore store;
+    store.fill();
+    const std::unique_ptr<Database> reader = Database::openReadOnly(store.db->path());
+    const QStringList sales = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    const QStringList purchases = {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"), QStringLiteral("userName")};
+    struct List
+    {
+        const char *name;
+        const char *table;
+        std::function<Filter(const QString &text, Database *store)> filter;
+    };
+    const auto documents = [](const std::string &table, QStringList columns) {
+        return [table, columns](const QString &text, Database *on) {
+            const QStringList searched = columns.isEmpty() ? BondsScreen::searchColumnsFor(text) : columns;
+            return on ? Filters::documentsFound(on, table, text, searched, std::nullopt, std::nullopt)
+                      : Filters::documentsMatching(text, searched, std::nullopt, std::nullopt);
+        };
+    };
+    const List lists[] = {
+        {"sales", "sales", documents("sales", sales)},
+        {"purchases", "purchases", documents("purchases", purchases)},
+        {"vouchers", "bonds", documents("bonds", {})},
+        {"products", "items", [](const QString &text, Database *on) { return ProductsScreen::filterFor(text, on); }},
+    };
+    LogKept log;
+    reader->exec("BEGIN");
+    int found = 0;
+    for (const char *typed : kTextSearchTexts) {
+        const QString text = QString::fromUtf8(typed);
+        if (TextSearch::holdsTrigram(text))
+            continue;
+        for (const List &list : lists) {
+            const Filter indexed = list.filter(text, reader.get());
+            EXPECT_NE(indexed.clause.find(kByCandidates), std::string::npos) << list.name << " \"" << typed << "\"";
+            const auto expected = TextSearchStore::idsOn(*store.db, list.table, list.filter(text, nullptr));
+            EXPECT_EQ(TextSearchStore::idsOn(*reader, list.table, indexed), expected) << list.name << " \"" << typed << "\"";
+            found += expected.empty() ? 0 : 1;
+        }
+    }
+    reader->exec("COMMIT");
+    EXPECT_GT(found, 30);
+    EXPECT_EQ(log.all(), QStringList());
+    EXPECT_EQ(reader->scalar("PRAGMA query_only"), 1);
+    EXPECT_THROW(reader->exec("DELETE FROM sales"), DatabaseError);
+    EXPECT_THROW(reader->exec("CREATE TEMP TABLE scratch (n)"), DatabaseError);
 }
 
 // A text in more rows than the index serves well is searched by reading every row.

@@ -1,13 +1,15 @@
 // A transaction in which a statement failed on the disk (or the memory, or found the
 // file damaged) stores nothing, even when the code writing it caught that statement's
-// failure and went on, as the catalog import does with a row it cannot write: the
-// commit is refused, the store stays sound and the next transaction is stored.
+// failure and went on, as the catalog import does with a row it cannot write, and a
+// statement held across the failure (a bulk writer's) writes nothing more: the commit is
+// refused, the store stays sound and the next transaction is stored.
 #include "services/database.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -49,10 +51,15 @@ private:
     static inline int s_failures = 0;
 };
 
-// A row of about half a page, numbered.
-void writeRow(Database &db, int i)
+const char *const kWriteRow = "INSERT INTO lines (id, note) VALUES (?, printf('%0500d', ?))";
+
+// A row of about half a page, numbered; through `held` when given.
+void writeRow(Database &db, int i, Statement *held = nullptr)
 {
-    db.execute("INSERT INTO lines (id, note) VALUES (?, printf('%0500d', ?))", Json::array({i, i * 7919 % 10007}));
+    if (held)
+        held->bind(1, qint64(i)).bind(2, qint64(i * 7919 % 10007)).run();
+    else
+        db.execute(kWriteRow, Json::array({i, i * 7919 % 10007}));
 }
 
 struct Case
@@ -67,6 +74,9 @@ struct Case
     bool oneLargeStatement;
     // The failing statement runs inside a savepoint of the transaction.
     bool nested;
+    // The rows are written through one statement prepared before the first of them and
+    // held to the end, as a bulk writer does.
+    bool held = false;
 };
 
 TEST(Transaction, AFailureOfTheDiskLosesTheWholeTransactionEvenWhenCaught)
@@ -76,6 +86,8 @@ TEST(Transaction, AFailureOfTheDiskLosesTheWholeTransactionEvenWhenCaught)
         {"cache spills into the log, in a savepoint", 20, false, true},
         {"a statement's journal spills", 0, true, false},
         {"a statement's journal spills, in a savepoint", 0, true, true},
+        {"cache spills into the log, one statement held", 20, false, false, true},
+        {"cache spills into the log, one statement held in a savepoint", 20, false, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +107,10 @@ TEST(Transaction, AFailureOfTheDiskLosesTheWholeTransactionEvenWhenCaught)
         int caught = 0;
         std::vector<int> codes; // of the failures the body caught, in order
         const auto work = [&] {
-            writeRow(*db, 5000);
+            std::optional<Statement> held;
+            if (c.held)
+                held.emplace(db->prepare(kWriteRow));
+            writeRow(*db, 5000, held ? &*held : nullptr);
             if (c.oneLargeStatement) {
                 disk.arm(1);
                 try {
@@ -109,14 +124,14 @@ TEST(Transaction, AFailureOfTheDiskLosesTheWholeTransactionEvenWhenCaught)
                     if (i == 2500)
                         disk.arm(1);
                     try {
-                        writeRow(*db, i);
+                        writeRow(*db, i, held ? &*held : nullptr);
                     } catch (const DatabaseError &e) {
                         ++caught; // the row is reported and the rest go on
                         codes.push_back(e.code() & 0xff);
                     }
                 }
             }
-            writeRow(*db, 5001);
+            writeRow(*db, 5001, held ? &*held : nullptr);
         };
         try {
             db->transaction([&] {
@@ -171,8 +186,13 @@ TEST(Transaction, ARefusedRowKeepsTheTransaction)
         }),
                      std::runtime_error);
         db->execute("INSERT INTO lines (note) VALUES ('c')");
+        // A held statement whose row was refused takes its next row.
+        auto held = db->prepare("INSERT INTO lines (note) VALUES (?)");
+        held.bind(1, std::string_view("d")).run();
+        EXPECT_THROW(held.bind(1, std::string_view("d")).run(), DatabaseError);
+        held.bind(1, std::string_view("e")).run();
     });
-    EXPECT_EQ(db->scalar("SELECT group_concat(note, '') FROM lines").get<std::string>(), "ac");
+    EXPECT_EQ(db->scalar("SELECT group_concat(note, '') FROM lines").get<std::string>(), "acde");
 }
 
 } // namespace

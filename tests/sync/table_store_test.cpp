@@ -171,6 +171,10 @@ TEST(DownloadedTexts, ControlCharactersAreLeftOutOfNamesNotesAndSearchTexts)
         {"items", [](Json &r) { r["name"] = "شاي\u0000أخضر"s; }, "SELECT name FROM items", "شايأخضر"},
         {"items", [](Json &r) { r["nameEn"] = "Green\ttea\n"; }, "SELECT nameEn FROM items", "Greentea"},
         {"items", [](Json &r) { r["categoryName"] = "Drin\u009bks"; }, "SELECT categoryName FROM items", "Drinks"},
+        // A directional control left open goes, a pair stays.
+        {"items", [](Json &r) { r["name"] = "Cola \u202eexe.gpj"; }, "SELECT name FROM items", "Cola exe.gpj"},
+        {"accounts", [](Json &r) { r["name"] = "Sami \u2066050\u2069\u2067"; }, "SELECT name FROM accounts",
+         "Sami \u2066050\u2069"},
         {"items", [](Json &r) { r["units"][0]["serialNo"] = "62810\r\n01"; }, "SELECT serialNo FROM item_units",
          "6281001"},
         {"items", [](Json &r) { r["units"][0]["name"] = "\u007fحبة"; }, "SELECT name FROM item_units", "حبة"},

@@ -6,8 +6,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -302,18 +305,54 @@ TEST_F(DropdownTest, ANewSelectedItemReplacesTheTextWithoutOpening)
     EXPECT_EQ(m_filterCalls, 0);
 }
 
-TEST_F(DropdownTest, AClickOutsideTheListClosesItAndTakesTheFocus)
+// A click while the list is open goes where it is aimed, through the window as the
+// pointer sends it: on the field it keeps the focus and the list; beside it (a button,
+// another field, an empty place) it does what it does there and closes the list, and the
+// field lets go of the focus. A search still waiting when the field lets go opens nothing.
+TEST_F(DropdownTest, AClickBesideTheListGoesWhereItIsAimed)
 {
     make(contacts({"Alpha", "Beta"}));
-    field()->setFocus();
-    ASSERT_TRUE(m_box->isOpen());
-    auto *layer = m_window->findChild<QWidget *>(QStringLiteral("dropdownLayer"));
-    ASSERT_NE(layer, nullptr);
-    // On the field itself: the layer takes the click.
-    QTest::mouseClick(layer, Qt::LeftButton, {}, m_box->field()->mapTo(m_window.get(), QPoint(10, 10)));
-    EXPECT_FALSE(field()->hasFocus());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_box->isOpen(); }, 1000));
-    EXPECT_TRUE(m_chosen.empty());
+    auto *button = new QPushButton(QStringLiteral("Add"), m_window.get());
+    button->setGeometry(350, 45, 100, 30);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, button, [&clicks] { ++clicks; });
+    auto *sink = m_window->findChild<QLineEdit *>(QStringLiteral("focusSink"));
+    struct Case
+    {
+        const char *where;
+        std::function<QPoint()> point; // in the window
+        bool typedFirst;               // a letter typed just before: its search still waits
+        bool keepsList;
+        int clicks;
+        QWidget *focus;                // who has the focus afterwards (null: no one)
+    };
+    const auto centreOf = [this](QWidget *w) { return w->mapTo(m_window.get(), w->rect().center()); };
+    const Case cases[] = {
+        {"the field", [&] { return centreOf(field()); }, false, true, 0, field()},
+        {"a button beside", [&] { return centreOf(button); }, false, false, 1, button},
+        {"a button beside, a search waiting", [&] { return centreOf(button); }, true, false, 1, button},
+        {"another field", [&] { return centreOf(sink); }, false, false, 0, sink},
+        {"an empty place", [] { return QPoint(420, 600); }, false, false, 0, nullptr},
+        {"an empty place, a search waiting", [] { return QPoint(420, 600); }, true, false, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        clicks = 0;
+        field()->clear();
+        field()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_box->isOpen(); }, 1000));
+        QTest::qWait(SearchableDropdown::kAnimationMs + 50);
+        if (c.typedFirst)
+            QTest::keyClicks(field(), QStringLiteral("a"));
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, c.point());
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+        // Past the focus delay, the search delay and the closing.
+        QTest::qWait(SearchableDropdown::kSearchDelayMs + SearchableDropdown::kAnimationMs + 100);
+        EXPECT_EQ(m_box->isOpen(), c.keepsList);
+        EXPECT_TRUE(m_chosen.empty());
+    }
 }
 
 TEST_F(DropdownTest, ClearButtonEmptiesCallsOnClearAndOpensAllRecords)

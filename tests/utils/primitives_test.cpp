@@ -159,3 +159,74 @@ TEST(PlainText, ControlCharactersAreDroppedAndTheRestKept)
         EXPECT_EQ(PlainText::clean(c.in.toStdString(), c.multiLine), c.out.toStdString()) << c.in.toStdString();
     }
 }
+
+// The directional embeddings, overrides and isolates stay only as the pairs they open
+// and close; one left open (an override that would reverse the rest of a name on screen
+// and paper) or a closer with nothing to close goes, in both forms of the text.
+TEST(PlainText, UnpairedDirectionalControlsAreDropped)
+{
+    // Written with letters: [ LRI, { RLI, < FSI, ] PDI; ( LRE, ) RLE, ! LRO, ^ RLO, $ PDF;
+    // ~ a paragraph separator U+2029, | a line end.
+    const auto text = [](const char *written) {
+        QString out;
+        for (const char *c = written; *c; ++c) {
+            switch (*c) {
+            case '[': out += QChar(0x2066); break;
+            case '{': out += QChar(0x2067); break;
+            case '<': out += QChar(0x2068); break;
+            case ']': out += QChar(0x2069); break;
+            case '(': out += QChar(0x202a); break;
+            case ')': out += QChar(0x202b); break;
+            case '!': out += QChar(0x202d); break;
+            case '^': out += QChar(0x202e); break;
+            case '$': out += QChar(0x202c); break;
+            case '~': out += QChar(0x2029); break;
+            case '|': out += QLatin1Char('\n'); break;
+            default: out += QLatin1Char(*c);
+            }
+        }
+        return out;
+    };
+    struct Case
+    {
+        const char *in;
+        bool multiLine;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"Cola [123] 1L", false, "Cola [123] 1L"},       // a code inside an isolate, as the program writes it
+        {"Cola ^loc.exe", false, "Cola loc.exe"},        // an override left open
+        {"^abc$ def", false, "^abc$ def"},               // closed by its PDF
+        {"abc] def$", false, "abc def"},                 // closers with nothing open
+        {"[a{b]c]", false, "[a{b]c]"},                   // nested isolates
+        {"[a{b]c", false, "a{b]c"},                      // the outer one left open
+        {"{a(b]c", false, "{ab]c"},                      // a PDI takes its isolate, ending an embedding inside it
+        {"(a[b$c]d$", false, "(a[bc]d$"},                // a PDF inside an isolate closes nothing outside it
+        {"(a)b$c$", false, "(a)b$c$"},                   // nested embeddings
+        {"!a^b$", false, "a^b$"},                        // the inner override closed, the outer left open
+        {"[a]^b", false, "[a]b"},
+        {"]$[(^!{<", false, ""},                         // nothing but unpaired controls
+        {"a[b|c]d", false, "a[bc]d"},                    // a line end dropped from one line ends no paragraph
+        {"a[b|c]d", true, "ab|cd"},                      // but one kept does
+        {"[a]|^b$|c(", true, "[a]|^b$|c"},
+        {"a[b~c]d", false, "ab~cd"},                     // a paragraph separator ends the pair's chance
+        {"x\x01[y]\x7f", false, "x[y]"},                 // with the other control characters
+    };
+    for (const Case &c : cases) {
+        const QString in = text(c.in);
+        const QString out = text(c.out);
+        SCOPED_TRACE(std::string(c.in) + (c.multiLine ? " (several lines)" : ""));
+        EXPECT_EQ(PlainText::clean(in, c.multiLine), out);
+        EXPECT_EQ(PlainText::hasControl(in, c.multiLine), in != out);
+        EXPECT_EQ(PlainText::clean(in.toStdString(), c.multiLine), out.toStdString());
+        // What is kept pairs the same again.
+        EXPECT_EQ(PlainText::clean(out, c.multiLine), out);
+        EXPECT_EQ(PlainText::keptBefore(in, int(in.size()), c.multiLine), out.size());
+    }
+    // A cursor inside a pair stays after the opener, which its text alone would drop.
+    EXPECT_EQ(PlainText::keptBefore(text("x[ab]^"), 3), 3);
+    EXPECT_EQ(PlainText::keptBefore(text("x^ab"), 3), 2);
+    // Invalid UTF-8 is left as it is; a directional control beside it is judged alone.
+    const std::string broken = "a\xe2\x80\xae\xff\xc0\x80z\xe2\x81\xa6q\xe2\x81\xa9";
+    EXPECT_EQ(PlainText::clean(broken), "a\xff\xc0\x80z\xe2\x81\xa6q\xe2\x81\xa9");
+}

@@ -63,7 +63,7 @@ TEST_F(AlertStackTest, WithoutAnOverlayNothingIsShownOrRecorded)
     EXPECT_TRUE(m_stack->findChildren<QTimer *>().isEmpty());
 }
 
-TEST_F(AlertStackTest, ThreeAlertsStackUpFromTheBottomRightOldestLowest)
+TEST_F(AlertStackTest, ThreeAlertsStackUpFromTheBottomTrailingCornerOldestLowest)
 {
     attach();
     const QStringList ids{show("one"), show("two"), show("three")};
@@ -76,10 +76,10 @@ TEST_F(AlertStackTest, ThreeAlertsStackUpFromTheBottomRightOldestLowest)
         EXPECT_EQ(r.bottom() + 1, m_host->height() - expected[i]) << i;
         EXPECT_EQ(r.width(), 300);
     }
-    // The same corner right to left: the toasts keep to the physical right.
+    // Right to left, the trailing corner: the bottom left, as the pages mirror.
     setLanguage(QStringLiteral("ar"));
     m_host->resize(700, 500);
-    EXPECT_EQ(toastRect(ids[2]).right() + 1, 700 - 20);
+    EXPECT_EQ(toastRect(ids[2]).left(), 20);
     EXPECT_EQ(toastRect(ids[2]).bottom() + 1, 500 - 204);
 }
 
@@ -140,7 +140,7 @@ TEST_F(AlertStackTest, ErrorsAreRedWarningsOrangeAndTextsAreShownAsGiven)
     EXPECT_EQ(title->text(), QStringLiteral("<b>Sales</b>"));
 }
 
-TEST_F(AlertStackTest, ToastsSlideInFromTheRightInBothLanguages)
+TEST_F(AlertStackTest, ToastsSlideInFromTheTrailingEdgeInBothLanguages)
 {
     attach();
     for (const char *language : {"en", "ar"}) {
@@ -149,8 +149,11 @@ TEST_F(AlertStackTest, ToastsSlideInFromTheRightInBothLanguages)
         CustomSnackbarContent *toast = m_overlay->toast(id);
         auto *effect = static_cast<CardEffect *>(toast->graphicsEffect());
         // The toast itself moves: drawn away from its place, it would leave traces where it
-        // passed.
-        EXPECT_GT(toast->x(), toast->place().x()) << language;
+        // passed. It comes from the right in English, from the left in Arabic.
+        if (QLatin1String(language) == QLatin1String("en"))
+            EXPECT_GT(toast->x(), toast->place().x()) << language;
+        else
+            EXPECT_LT(toast->x(), toast->place().x()) << language;
         EXPECT_EQ(toast->y(), toast->place().y()) << language;
         EXPECT_EQ(effect->offsetX(), 0.0) << language;
         EXPECT_TRUE(eventually([&] { return toast->pos() == toast->place() && effect->opacity() == 1.0; })) << language;

@@ -36,7 +36,9 @@ TEST(CurrencyInputFormatter, Edits)
         {"", "1a2", "0.12"},
         {"", "-", std::nullopt},               // never a minus
         {"0.05", "-0.05", std::nullopt},
-        {"1.00", "1.00 ", std::nullopt},       // nor a space
+        {"1.00", "1.00 ", "1.00"},             // a space reads as nothing
+        {"", "12\u000134\t5\n", "123.45"},       // nor do control characters: pasted, the same digits
+        {"", "\u00a012\u202f345", "123.45"},      // nor spaces of other widths
         {"", "1234567890123456", std::nullopt}, // more than 15 digits
         {"", "000000000000000012", "0.12"},     // leading zeros do not count
     };
@@ -146,7 +148,8 @@ TEST(CurrencyInputFormatter, AsTypedEdits)
         {"12", "1", "1", 1},
         {"1", "", "", std::nullopt},
         {"", "-5", std::nullopt, std::nullopt},    // never a minus here
-        {"", "1 000", std::nullopt, std::nullopt}, // nor a space
+        {"", "1 000", "1,000", 1000},               // a space reads as nothing
+        {"", "\t1,000.50\r\n", "1,000.50", 1000.5},    // nor do a cell's tab and line end
         {"", "9999999999999", "9,999,999,999,999", 9999999999999.0},
         {"", "10000000000000", std::nullopt, std::nullopt}, // more than 13 whole digits
     };

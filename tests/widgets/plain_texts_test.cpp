@@ -96,6 +96,11 @@ TEST_P(PlainTextsTest, AFormsFieldsTakeNoControlCharacters)
     drop(name, QStringLiteral(" Co\r\n"));
     EXPECT_FALSE(PlainText::hasControl(name->text())) << name->text().toStdString();
     EXPECT_TRUE(name->text().endsWith(QStringLiteral(" Co"))) << name->text().toStdString();
+    // A right-to-left override left open goes; a number inside an isolate stays.
+    name->setCursorPosition(int(name->text().size()));
+    paste(name, QStringLiteral(" \u202e\u2066050\u2069"));
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral(" Co \u2066050\u2069"))) << name->text().toStdString();
+    EXPECT_EQ(name->cursorPosition(), name->text().size());
 
     address->setFocus();
     paste(address, QStringLiteral("Street 1\n\tBlock\u0007 2") + kNul);

@@ -4,6 +4,7 @@
 #include "l10n/text_pair.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/catalog_file_parts.h"
+#include "screens/catalog/import_result_list.h"
 #include "screens/router.h"
 #include "services/database_service.h"
 #include "widgets/glyphs.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -326,14 +326,9 @@ QWidget *ImportPreviewScreen::buildResult()
     const CatalogFileParts::ErrorBox message = CatalogFileParts::ErrorBox::build(QStringLiteral("importResultMessage"));
     m_resultMessage = message.frame;
     m_resultMessageText = message.text;
-    m_resultErrors = previewText(QStringLiteral("importResultErrors"), 12, false, Theme::shade(Swatch::Red, 900));
-    m_resultErrors->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *errorsScroll = new QScrollArea;
-    errorsScroll->setObjectName(QStringLiteral("importResultErrorsScroll"));
-    errorsScroll->setWidgetResizable(true);
-    errorsScroll->setMaximumHeight(180);
-    errorsScroll->setFrameShape(QFrame::NoFrame);
-    errorsScroll->setWidget(m_resultErrors);
+    // Under their count ("Errors: N", the last of the rows above).
+    m_resultErrors = new ImportResultList;
+    m_resultErrors->hide();
     m_done = previewButton(QStringLiteral("importDoneButton"), true);
     connect(m_done, &QPushButton::clicked, this, [this] { leave(false); });
     auto *layout = new QVBoxLayout(card);
@@ -343,7 +338,7 @@ QWidget *ImportPreviewScreen::buildResult()
     layout->addWidget(m_resultTitle);
     layout->addWidget(m_resultRows);
     layout->addWidget(m_resultMessage);
-    layout->addWidget(errorsScroll);
+    layout->addWidget(m_resultErrors);
     layout->addWidget(m_done);
     m_resultView = previewColumn(card, 600);
     return m_resultView;
@@ -416,41 +411,37 @@ void ImportPreviewScreen::startImport()
         failImport(QStringLiteral("Exception: No import file specified"));
         return;
     }
-    // The file is read, verified and imported on a thread of its own while the fixed steps
-    // show; once they are done the ring follows the rows written, and the result shows
-    // when both are done. The window answers throughout.
-    struct Run
-    {
-        bool stepsDone = false;
-        double rows = 0; // the share of the rows written
-        std::optional<ImportResult> result;
-    };
-    auto run = std::make_shared<Run>();
-    auto finishWhenReady = [this, run] {
-        if (run->stepsDone && run->result)
-            finishImport(*run->result);
-    };
+    // The file is read, verified and imported on a thread of its own; the ring and the
+    // text follow what it is doing, and the result shows once it is done. The window
+    // answers throughout.
     ImportService(m_app.databaseService())
         .startImport(
-            m_resolution, *path, this,
-            [run, finishWhenReady](const ImportResult &result) {
-                run->result = result;
-                finishWhenReady();
-            },
-            [this, run](double rows) {
-                run->rows = rows;
-                if (run->stepsDone && !run->result)
-                    setStep(kRowsFrom + (1 - kRowsFrom) * rows * kRowsShare, m_status);
+            m_resolution, *path, this, [this](const ImportResult &result) { finishImport(result); },
+            [this](ImportStep step, double rows) {
+                if (m_importing)
+                    showProgress(step, rows);
             });
-    QTimer::singleShot(kStepMs, this, [this, run, finishWhenReady] {
-        setStep(0.25, QStringLiteral("Reading file..."));
-        QTimer::singleShot(kStepMs, this, [this, run, finishWhenReady] {
-            setStep(0.5, QStringLiteral("Validating data..."));
-            setStep(kRowsFrom + (1 - kRowsFrom) * run->rows * kRowsShare, QStringLiteral("Importing records..."));
-            run->stepsDone = true;
-            finishWhenReady();
-        });
-    });
+}
+
+void ImportPreviewScreen::showProgress(ImportStep step, double rows)
+{
+    switch (step) {
+    case ImportStep::reading:
+        m_progress = kReadingAt;
+        m_status = QStringLiteral("Reading file...");
+        break;
+    case ImportStep::validating:
+        m_progress = kValidatingAt;
+        m_status = QStringLiteral("Validating data...");
+        break;
+    case ImportStep::importing:
+        m_progress = kRowsFrom + (1 - kRowsFrom) * rows * kRowsShare;
+        m_status = QStringLiteral("Importing records...");
+        break;
+    }
+    // Only what moves: the ring and its text.
+    m_ring->setValue(m_progress, int(m_progress * 100));
+    m_statusLabel->setText(statusShown(m_status));
 }
 
 void ImportPreviewScreen::finishImport(const ImportResult &result)
@@ -460,6 +451,7 @@ void ImportPreviewScreen::finishImport(const ImportResult &result)
     m_result = result;
     m_importing = false;
     m_app.clearPendingImportFile();
+    m_resultErrors->setRows(result.errors);
     refresh();
 }
 
@@ -468,6 +460,7 @@ void ImportPreviewScreen::failImport(const QString &text)
     m_error = text;
     m_importing = false;
     m_result = ImportResult::failure(text);
+    m_resultErrors->setRows({});
     refresh();
 }
 
@@ -561,9 +554,8 @@ void ImportPreviewScreen::refreshResult()
     m_resultRows->setVisible(r.isSuccess);
     m_resultMessage->setVisible(!r.isSuccess);
     m_resultMessageText->setText(r.message.value_or(S::t("Unknown error", "خطأ غير معروف")));
-    // The texts of the rows that failed are listed, not only counted.
-    m_resultErrors->setText(r.errors.join(QLatin1Char('\n')));
-    m_resultErrors->parentWidget()->parentWidget()->setVisible(!r.errors.isEmpty());
+    // The rows that failed are listed with their reasons, not only counted.
+    m_resultErrors->setVisible(r.isSuccess && !r.errors.isEmpty());
 }
 
 void ImportPreviewScreen::retranslate()

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppProvider;
+class ImportResultList;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -21,17 +22,21 @@ class TitleBar;
 
 // The screen of route "/import-preview": what the pending catalog file holds, the
 // rule for duplicates, the import with its progress, and its outcome. The file is
-// read, verified and imported off the interface thread (ImportService::startImport).
+// read, verified and imported off the interface thread (ImportService::startImport);
+// the progress says what the import is doing. The outcome shows its counts, and the
+// rows it lists (each with its reason) under their count in a list that lays out only
+// what is in view, however many there are.
 class ImportPreviewScreen : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kStepMs = 300;
-    // From the last fixed step on, the ring follows the share of the file's rows written:
-    // from kRowsFrom up to kRowsFrom and kRowsShare of the rest (the search index and the
-    // commit follow the last row).
-    static constexpr double kRowsFrom = 0.75;
+    // Where the ring stands while the file is read, then while it is checked. While the
+    // rows are written it follows their share: from kRowsFrom up to kRowsFrom and
+    // kRowsShare of the rest (the search index and the commit follow the last row).
+    static constexpr double kReadingAt = 0.1;
+    static constexpr double kValidatingAt = 0.2;
+    static constexpr double kRowsFrom = 0.25;
     static constexpr double kRowsShare = 0.96;
 
     ImportPreviewScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
@@ -56,6 +61,7 @@ private:
     QWidget *buildError();
     void loadHeader();
     void setStep(double progress, const QString &status);
+    void showProgress(ImportStep step, double rows);
     void finishImport(const ImportResult &result);
     void failImport(const QString &text);
     void leave(bool forgetFile);
@@ -102,7 +108,7 @@ private:
     QVBoxLayout *m_resultRowsLayout;
     QFrame *m_resultMessage;
     QLabel *m_resultMessageText;
-    QLabel *m_resultErrors;
+    ImportResultList *m_resultErrors;
     QPushButton *m_done;
     // Error view.
     QWidget *m_errorView;

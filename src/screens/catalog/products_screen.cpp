@@ -2,8 +2,11 @@
 
 #include "documents/doc_format.h"
 #include "l10n/s.h"
+#include "providers/app_provider.h"
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/item_form.h"
+#include "services/database_service.h"
+#include "services/helpers/category_helper.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
 #include "widgets/floating_message.h"
@@ -96,13 +99,44 @@ Filter ProductsScreen::filterFor(const QString &search, Database *store)
     return Filters::itemsOfTypeMatching(QStringLiteral("item"), search, store);
 }
 
+void ProductsScreen::keep(std::any records)
+{
+    ItemListScreen::keep(std::move(records));
+    // An item keeps a copy of its category's name in one language: the list names the
+    // category as the interface reads (a few rows, read with the page).
+    m_categories.clear();
+    for (const Category &category : app().databaseService().categoryHelper().findCategories())
+        if (category.id)
+            m_categories.insert(*category.id, category);
+}
+
+QString ProductsScreen::categoryText(const Item &item) const
+{
+    if (item.category) {
+        if (const auto found = m_categories.constFind(*item.category); found != m_categories.cend())
+            return found->displayName();
+    }
+    return item.categoryName ? *item.categoryName : QStringLiteral("-");
+}
+
+void ProductsScreen::retranslate()
+{
+    ItemListScreen::retranslate();
+    const QList<QLabel *> shown = findChildren<QLabel *>(QStringLiteral("categoryCell"));
+    for (QLabel *cell : shown) {
+        const int index = cell->property("itemIndex").toInt();
+        if (index >= 0 && index < int(m_items.size()))
+            cell->setText(categoryText(m_items[size_t(index)]));
+    }
+}
+
 std::vector<QWidget *> ProductsScreen::cells(int index)
 {
     const Item item = m_items[size_t(index)];
     std::vector<QWidget *> out = nameCells(item);
-    const QString category = item.categoryName ? *item.categoryName : QStringLiteral("-");
-    out.push_back(CatalogCells::aligned(CatalogCells::text(QStringLiteral("categoryCell"), category, Qt::AlignHCenter),
-                                        Qt::AlignVCenter));
+    QLabel *category = CatalogCells::text(QStringLiteral("categoryCell"), categoryText(item), Qt::AlignHCenter);
+    category->setProperty("itemIndex", index);
+    out.push_back(CatalogCells::aligned(category, Qt::AlignVCenter));
     out.push_back(new ProductUnitsCell(item, [this, item] { showBarcodePrintDialog(item); }));
     const bool inStock = item.qty > 0;
     out.push_back(CatalogCells::aligned(

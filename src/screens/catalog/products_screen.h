@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/category.h"
 #include "screens/catalog/item_list_screen.h"
+
+#include <QHash>
 
 class Database;
 
@@ -27,8 +30,19 @@ public Q_SLOTS:
     // Opens the label dialog for the item's units, or says that it has none.
     void showBarcodePrintDialog(const Item &item);
 
+    void retranslate() override;
+
 protected:
     std::vector<QWidget *> cells(int index) override;
     // The products are many: the list reads aside.
     Reader reader() const override;
+    void keep(std::any records) override;
+
+private:
+    // The item's category by its name in the interface language; the name copied onto the
+    // item when its category is gone, or "-" without one.
+    QString categoryText(const Item &item) const;
+
+    // The categories of the page's items, by id.
+    QHash<QString, Category> m_categories;
 };

@@ -116,9 +116,8 @@ QString BondRow::timeText(const QDateTime &createdAt)
     return QLocale::c().toString(createdAt, QStringLiteral("yyyy-MM-dd   ")) + ListRowParts::clockText(createdAt.time());
 }
 
-BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWidget *parent)
+BondRow::BondRow(const Bond &bond, int index, std::function<void(const Bond &)> onView, QWidget *parent)
     : DocumentRow(index, parent)
-    , m_bond(bond)
     , m_chip(new QLabel)
     , m_from(bondRowNameLabel(QStringLiteral("fromText")))
     , m_to(bondRowNameLabel(QStringLiteral("toText")))
@@ -130,16 +129,9 @@ BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWid
 
     auto *numberBox = new QVBoxLayout;
     numberBox->setSpacing(4);
-    QLabel *serial = bondRowLabel(QStringLiteral("font-size: 14px; font-weight: 700;"), QStringLiteral("serialText"));
-    serial->setText(bond.serialNo);
-    numberBox->addWidget(serial);
-    const QColor colour = typeColour(bond.type);
-    QColor pale = colour;
-    pale.setAlpha(28);
+    m_serial = bondRowLabel(QStringLiteral("font-size: 14px; font-weight: 700;"), QStringLiteral("serialText"));
+    numberBox->addWidget(m_serial);
     m_chip->setObjectName(QStringLiteral("typeChip"));
-    m_chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 2px 8px;"
-                                         " font-size: 11px; font-weight: 700; }")
-                              .arg(Theme::cssColor(pale), Theme::cssColor(colour)));
     auto *chipRow = new QHBoxLayout;
     chipRow->addWidget(m_chip);
     chipRow->addStretch(1);
@@ -152,24 +144,22 @@ BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWid
 
     auto *userBox = new QVBoxLayout;
     userBox->setSpacing(4);
-    QLabel *user = bondRowLabel(QStringLiteral("font-size: 13px; font-weight: 600;"), QStringLiteral("userText"));
-    user->setText(bond.userName);
+    m_user = bondRowLabel(QStringLiteral("font-size: 13px; font-weight: 600;"), QStringLiteral("userText"));
     m_time = bondRowLabel(QStringLiteral("font-size: 12px; color: %1;").arg(grey), QStringLiteral("timeText"));
-    userBox->addWidget(user);
+    userBox->addWidget(m_user);
     userBox->addWidget(m_time);
-    m_leadingLabels = {serial, m_from, m_to, user, m_time};
+    m_leadingLabels = {m_serial, m_from, m_to, m_user, m_time};
 
     const QColor green = Theme::shade(Swatch::Green, 700);
     auto *money = new QHBoxLayout;
     money->setSpacing(4);
-    QLabel *amount = bondRowLabel(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
-                                  QStringLiteral("amountText"));
-    amount->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    amount->setText(DoubleActions::formatCurrency(bond.price));
+    m_amount = bondRowLabel(QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
+                            QStringLiteral("amountText"));
+    m_amount->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *symbol = new QLabel;
     symbol->setPixmap(CurrencySymbol::pixmap(14, green));
     symbol->setStyleSheet(QStringLiteral("background: transparent;"));
-    money->addWidget(amount);
+    money->addWidget(m_amount);
     money->addWidget(symbol);
     money->addStretch(1);
 
@@ -183,9 +173,10 @@ BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWid
     m_view->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
                                          "QPushButton:hover { background: %2; }")
                               .arg(Theme::cssColor(tint), Theme::cssColor(Theme::primaryLight)));
-    connect(m_view, &QPushButton::clicked, this, [onView] {
+    // Given a copy of the voucher: what it opens may outlive the row.
+    connect(m_view, &QPushButton::clicked, this, [this, onView = std::move(onView)] {
         if (onView)
-            onView();
+            onView(Bond(m_bond));
     });
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
@@ -193,6 +184,25 @@ BondRow::BondRow(const Bond &bond, int index, std::function<void()> onView, QWid
     actions->addStretch(1);
 
     layOutColumns({numberBox, accounts, userBox, money, actions}, kWeights, QMargins(16, 6, 16, 6));
+    setBond(bond);
+}
+
+void BondRow::setBond(const Bond &bond)
+{
+    const QColor colour = typeColour(bond.type);
+    // A style sheet set polishes the chip anew: set again only for another colour.
+    if (colour != m_chipColour) {
+        QColor pale = colour;
+        pale.setAlpha(28);
+        m_chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 2px 8px;"
+                                             " font-size: 11px; font-weight: 700; }")
+                                  .arg(Theme::cssColor(pale), Theme::cssColor(colour)));
+        m_chipColour = colour;
+    }
+    m_bond = bond;
+    m_serial->setText(bond.serialNo);
+    m_user->setText(bond.userName);
+    m_amount->setText(DoubleActions::formatCurrency(bond.price));
     retranslate();
 }
 

@@ -20,9 +20,12 @@ class BondRow : public DocumentRow
 public:
     static constexpr int kWeights[5] = {2, 3, 2, 2, 1};
 
-    BondRow(const Bond &bond, int index, std::function<void()> onView, QWidget *parent = nullptr);
+    // `onView` is given the voucher the row shows when its button is clicked.
+    BondRow(const Bond &bond, int index, std::function<void(const Bond &)> onView, QWidget *parent = nullptr);
 
     const Bond &bond() const { return m_bond; }
+    // Shows another voucher in the row (a list's row kept for the next page).
+    void setBond(const Bond &bond);
 
     // The label of a voucher type code; a code not in the table reads as itself.
     static QString typeLabel(const QString &type);
@@ -36,10 +39,14 @@ public Q_SLOTS:
 
 private:
     Bond m_bond;
+    QLabel *m_serial;
     QLabel *m_chip;
+    QColor m_chipColour; // as shown (none before the first voucher)
     QLabel *m_from; // names too long for their cell end with an ellipsis
     QLabel *m_to;
+    QLabel *m_user;
     QLabel *m_time;
+    QLabel *m_amount;
     QList<QLabel *> m_leadingLabels;
     QPushButton *m_view;
 };

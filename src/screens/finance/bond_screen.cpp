@@ -343,7 +343,8 @@ void BondScreen::refresh()
         content.from = m_from->selected()->name;
     if (m_to->selected())
         content.to = m_to->selected()->name;
-    if (!m_amount->text().isEmpty() && AmountText::read(m_amount->text()))
+    // An amount the field refuses (above the bound, nothing) is no voucher's amount.
+    if (message.isEmpty() && !m_amount->text().isEmpty() && AmountText::read(m_amount->text()))
         content.amount = m_amount->text();
     content.user = m_app.user() ? m_app.user()->name : QString();
     content.note = m_note->toPlainText();

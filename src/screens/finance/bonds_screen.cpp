@@ -1,8 +1,6 @@
 #include "screens/finance/bonds_screen.h"
 
-#include "documents/document_error.h"
-#include "documents/invoice_a4.h"
-#include "documents/tlv_util.h"
+#include "documents/printer_paper.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/bond_row.h"
@@ -99,9 +97,9 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
         return int(m_bonds.size());
     };
     setup.row = [this](int index) -> QWidget * {
-        const Bond bond = m_bonds[size_t(index)];
-        return new BondRow(bond, index, [this, bond] { viewBond(bond); });
+        return new BondRow(m_bonds[size_t(index)], index, [this](const Bond &bond) { viewBond(bond); });
     };
+    setup.refill = [this](QWidget *row, int index) { static_cast<BondRow *>(row)->setBond(m_bonds[size_t(index)]); };
     m_list = new DocumentList(std::move(setup), this);
     DocumentListScreen::place(this, m_titleBar, m_list);
     retranslate();
@@ -124,11 +122,7 @@ void BondsScreen::showEvent(QShowEvent *event)
 
 QString BondsScreen::writeBond(AppProvider &app, const Bond &bond, const QString &path)
 {
-    const auto &device = app.device();
-    if (!device)
-        throw DocumentError("No device record");
-    const QString qr = TlvUtil::generate(device->shopName, bond.createdAt, device->taxNo, 0.0, bond.price);
-    return InvoiceA4::createBond(bond, *device, bond.fromName, app.logo(), qr, bond.toName, path);
+    return app.printerPaper().write(bond, path);
 }
 
 ViewInvoice *BondsScreen::viewBond(const Bond &bond)

@@ -33,7 +33,8 @@ public:
     DocumentList *list() const { return m_list; }
     const std::vector<Bond> &bonds() const { return m_bonds; }
 
-    // The A4 voucher into `path`, for the preview. Throws when it cannot be built.
+    // The voucher as the primary printer prints it (AppProvider::printerPaper: A4), written
+    // into `path`, for the preview. Throws when it cannot be built.
     static QString writeBond(AppProvider &app, const Bond &bond, const QString &path);
 
 public Q_SLOTS:

@@ -4,7 +4,7 @@
 #include "models/buy_item_list.h"
 #include "models/item_unit.h"
 #include "models/user.h"
-#include "utils/double_actions.h"
+#include "services/helpers/purchase_helper.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 #include "utils/string_actions.h"
@@ -89,6 +89,11 @@ bool BuyEntry::removeLine(int index)
     return true;
 }
 
+BuyItemList::Header BuyEntry::header(const QString &type) const
+{
+    return BuyItemList::header(m_lines, discountAmount(), type);
+}
+
 double BuyEntry::netPrice() const
 {
     return BuyItemList::totalNet(m_lines);
@@ -99,47 +104,40 @@ double BuyEntry::rawTax() const
     return BuyItemList::totalTax(m_lines);
 }
 
-bool BuyEntry::discountApplies() const
-{
-    return !m_discountText.isEmpty() && m_discountText != QLatin1String("0.00");
-}
-
-std::optional<double> BuyEntry::discount() const
-{
-    if (!discountApplies())
-        return std::nullopt;
-    return StringActions::unFormatCurrency(m_discountText).toDouble();
-}
-
 double BuyEntry::taxAmount() const
 {
-    return BuyItemList::taxAfterDiscount(m_lines, discount());
-}
-
-double BuyEntry::discountAmount() const
-{
-    const QString text = m_discountText.trimmed();
-    if (text.isEmpty() || text == QLatin1String("0.00"))
-        return 0;
-    QString digits = text;
-    digits.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    return ok ? value : 0;
+    return header().tax;
 }
 
 double BuyEntry::totalPrice() const
 {
-    return BuyItemList::total(m_lines, discount());
+    return header().total;
 }
+
+double BuyEntry::discountAmount() const
+{
+    return discountOf(m_discountText);
+}
+
+namespace {
+// The amount a discount text's digits and point make, or none when they do not read.
+std::optional<double> readDiscount(const QString &text)
+{
+    const QString digits = StringActions::unFormatCurrency(text);
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    if (!ok || !StringActions::isDouble(digits))
+        return std::nullopt;
+    return value;
+}
+} // namespace
 
 double BuyEntry::discountOf(const QString &text)
 {
     if (text.trimmed().isEmpty() || text == QLatin1String("0.00"))
         return 0;
-    bool ok = false;
-    const double value = StringActions::unFormatCurrency(text).toDouble(&ok);
-    return ok ? value : 0;
+    // To the cent, as the purchase stores it: the header is worked out from that figure.
+    return Money::rounded(readDiscount(text).value_or(0));
 }
 
 bool BuyEntry::discountFits(const QString &text) const
@@ -150,9 +148,7 @@ bool BuyEntry::discountFits(const QString &text) const
 
 QString BuyEntry::discountLimitText() const
 {
-    const QString net = DoubleActions::formatCurrency(netPrice());
-    return S::t(QStringLiteral("The discount cannot be more than the total net (%1)").arg(net),
-                QStringLiteral("لا يمكن أن يزيد التخفيض عن مجموع الصافي (%1)").arg(net));
+    return PurchaseHelper::discountLimitText(netPrice());
 }
 
 QString BuyEntry::discountRefusal() const
@@ -164,12 +160,7 @@ bool BuyEntry::discountTextIsValid(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return true;
-    if (text.contains(QLatin1Char('-')))
-        return false;
-    const QString digits = StringActions::unFormatCurrency(text);
-    bool ok = false;
-    digits.toDouble(&ok);
-    return StringActions::isDouble(digits) && ok;
+    return !text.contains(QLatin1Char('-')) && readDiscount(text).has_value();
 }
 
 QStringList BuyEntry::validationErrors() const
@@ -216,12 +207,12 @@ Buy BuyEntry::buildPurchase(const QString &type, const User &user, const QDateTi
     purchase.user = user.id.value_or(QString());
     purchase.userName = user.name;
     purchase.type = type;
-    const double total = totalPrice();
-    purchase.cash = BuyItemList::cashPart(type, total);
-    purchase.ePayment = BuyItemList::ePaymentPart(type, total);
-    purchase.tax = taxAmount();
+    const BuyItemList::Header figures = header(type);
+    purchase.cash = figures.cash;
+    purchase.ePayment = figures.ePayment;
+    purchase.tax = figures.tax;
     purchase.discount = discountAmount();
-    purchase.total = total;
+    purchase.total = figures.total;
     purchase.items = m_lines;
     return purchase;
 }

@@ -2,6 +2,7 @@
 
 #include "models/account.h"
 #include "models/buy.h"
+#include "models/buy_item_list.h"
 #include "models/item.h"
 #include "models/item_unit.h"
 
@@ -48,23 +49,23 @@ public:
     const QString &discountText() const { return m_discountText; }
     void setDiscountText(const QString &text) { m_discountText = text; }
 
-    // Totals, computed afresh each time by the purchase arithmetic (BuyItemList) and never
-    // rounded. A discount above the net amount (which blocks saving) counts as the whole
-    // net amount here.
+    // The purchase's header for a payment type, worked out afresh each time from the
+    // lines and the discount text by the purchase arithmetic (BuyItemList::header), as the
+    // purchase helper checks it; nothing is rounded. A discount above the net amount
+    // (which blocks saving) counts as the whole net amount here.
+    BuyItemList::Header header(const QString &type = QString()) const;
     double netPrice() const;
     double rawTax() const;
-    bool discountApplies() const;
-    // The discount the totals take off: none while the text is empty or "0.00", else the
-    // amount it reads (0 when unreadable).
-    std::optional<double> discount() const;
     double taxAmount() const;
-    double discountAmount() const;
     double totalPrice() const;
+    // The discount typed (discountOf the text): the figure a purchase stores.
+    double discountAmount() const;
 
     // Whether a discount text may be saved: empty or blank, or an amount that is not
     // negative and whose digits and point read as a number.
     static bool discountTextIsValid(const QString &text);
-    // The amount a discount text takes off (0 for an empty or unreadable text).
+    // The one reading of a discount text: the amount its digits and point make, to the
+    // cent; 0 for an empty text, "0.00" (no discount) or a text that does not read.
     static double discountOf(const QString &text);
     // Whether the discount text takes off no more than the purchase's net amount (the
     // total it is taken from): more would make the tax and the total negative.
@@ -80,8 +81,8 @@ public:
     QStringList validationErrors() const;
     bool isValidForTransaction() const;
 
-    // The purchase to store for a payment type, with its own copy of the lines and the
-    // total split between the payment's parts (BuyItemList::cashPart, ePaymentPart).
+    // The purchase to store for a payment type: its own copy of the lines, the discount
+    // typed and the rest of its header (the total split between the payment's parts).
     Buy buildPurchase(const QString &type, const User &user, const QDateTime &now) const;
     void reset();
 

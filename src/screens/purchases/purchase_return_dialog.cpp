@@ -480,9 +480,13 @@ void PurchaseReturnDialog::enterQuantity(int index, const QString &text)
     const AdjustmentParts::TypedQuantity typed = AdjustmentParts::typedQuantity(text, entry.available);
     entry.qty = typed.value;
     entry.clamped = typed.clamped;
-    if (typed.clamped)
+    if (typed.clamped) {
+        // The field shows at once what is taken, beside the reason: never more than is
+        // left while the button offers the return of what is left.
+        AdjustmentParts::showStored(entry.field, entry.qty);
         FloatingMessage::show(this, AdjustmentParts::leftToReturnText(m_purchase.items[entry.line].displayName(), entry.available),
                               FloatingMessage::Kind::Warning);
+    }
     refresh();
 }
 

@@ -21,9 +21,9 @@ QString PurchaseRow::timeText(const QDateTime &createdAt)
     return ListRowParts::dateTimeText(createdAt, ListRowParts::EnglishClock::TwentyFourHour);
 }
 
-PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> onReturn, std::function<void()> onView,
-                         QWidget *parent)
-    : DocumentRow(index, parent), m_purchase(purchase)
+PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void(const Buy &)> onReturn,
+                         std::function<void(const Buy &)> onView, QWidget *parent)
+    : DocumentRow(index, parent)
 {
     setObjectName(QStringLiteral("purchaseRow_%1").arg(index));
     setMinimumHeight(64);
@@ -31,27 +31,23 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
     const QString grey = Theme::cssColor(Theme::shade(Swatch::Grey, 600));
     auto *numberBox = new QVBoxLayout;
     numberBox->setSpacing(2);
-    numberBox->addWidget(ListRowParts::label(QStringLiteral("#") + purchase.invoiceNo,
-                                          QStringLiteral("font-size: 14px; font-weight: 700;"), QStringLiteral("invoiceNoText")));
-    numberBox->addWidget(ListRowParts::label(purchase.userName, QStringLiteral("font-size: 12px; color: %1;").arg(grey)));
+    m_invoiceNo = ListRowParts::label(QString(), QStringLiteral("font-size: 14px; font-weight: 700;"), QStringLiteral("invoiceNoText"));
+    m_user = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(grey));
+    numberBox->addWidget(m_invoiceNo);
+    numberBox->addWidget(m_user);
 
     auto *supplierBox = new QVBoxLayout;
     supplierBox->setSpacing(2);
-    auto *supplier = ListRowParts::label(QString(), QStringLiteral("font-size: 14px; font-weight: 600;"), QStringLiteral("supplierText"));
-    supplier->setMinimumWidth(40);
-    supplier->setText(supplier->fontMetrics().elidedText(purchase.supplierName, Qt::ElideRight, 220));
-    supplier->setToolTip(purchase.supplierName);
-    supplierBox->addWidget(supplier);
-    supplierBox->addWidget(ListRowParts::label(timeText(purchase.createdAt), QStringLiteral("font-size: 12px; color: %1;").arg(grey),
-                                            QStringLiteral("timeText")));
-
-    for (QLayout *box : {static_cast<QLayout *>(numberBox), static_cast<QLayout *>(supplierBox)})
-        for (int i = 0; i < box->count(); ++i)
-            if (auto *label = qobject_cast<QLabel *>(box->itemAt(i)->widget()))
-                m_leadingLabels.append(label);
+    m_supplier = ListRowParts::label(QString(), QStringLiteral("font-size: 14px; font-weight: 600;"), QStringLiteral("supplierText"));
+    m_supplier->setMinimumWidth(40);
+    m_time = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(grey), QStringLiteral("timeText"));
+    supplierBox->addWidget(m_supplier);
+    supplierBox->addWidget(m_time);
+    m_leadingLabels = {m_invoiceNo, m_user, m_supplier, m_time};
 
     auto *badgeBox = new QHBoxLayout;
-    badgeBox->addWidget(new DocumentTypeBadge(purchase.type));
+    m_badge = new DocumentTypeBadge(purchase.type);
+    badgeBox->addWidget(m_badge);
     badgeBox->addStretch(1);
 
     const QColor green = Theme::shade(Swatch::Green, 700);
@@ -61,17 +57,15 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
     auto *totalLine = new QHBoxLayout;
     totalLine->setSpacing(4);
     totalLine->addWidget(m_totalLabel);
-    totalLine->addWidget(ListRowParts::label(DoubleActions::formatCurrency(purchase.total),
-                                          QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
-                                          QStringLiteral("totalText")));
+    m_total = ListRowParts::label(QString(), QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(Theme::cssColor(green)),
+                                  QStringLiteral("totalText"));
+    totalLine->addWidget(m_total);
     totalLine->addWidget(ListRowParts::currencySymbol(green));
     totalLine->addStretch(1);
     m_taxLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(blueGrey)),
                                   QStringLiteral("taxText"));
     m_discountLabel = ListRowParts::label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(Theme::cssColor(orange)),
                                        QStringLiteral("discountText"));
-    // A return's share of the discount is stored below zero, as its total and tax are.
-    m_discountLabel->setVisible(purchase.discount != 0);
     auto *taxLine = new QHBoxLayout;
     taxLine->setSpacing(4);
     taxLine->addWidget(m_taxLabel);
@@ -88,13 +82,14 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
                                  Theme::shade(Swatch::Red, 600));
     m_view = ListRowParts::actionButton(QStringLiteral("viewInvoiceButton"), LineIcons::icon(LineIcon::Eye, Theme::primary, 20),
                                Theme::primary);
-    connect(m_return, &QPushButton::clicked, this, [onReturn] {
+    // Each is given a copy of the purchase: what it opens may outlive the row.
+    connect(m_return, &QPushButton::clicked, this, [this, onReturn = std::move(onReturn)] {
         if (onReturn)
-            onReturn();
+            onReturn(Buy(m_purchase));
     });
-    connect(m_view, &QPushButton::clicked, this, [onView] {
+    connect(m_view, &QPushButton::clicked, this, [this, onView = std::move(onView)] {
         if (onView)
-            onView();
+            onView(Buy(m_purchase));
     });
     auto *actions = new QHBoxLayout;
     actions->setSpacing(6);
@@ -104,11 +99,26 @@ PurchaseRow::PurchaseRow(const Buy &purchase, int index, std::function<void()> o
     actions->addStretch(1);
 
     layOutColumns({numberBox, supplierBox, badgeBox, money, actions}, kWeights, QMargins(16, 8, 16, 8));
+    setPurchase(purchase);
+}
+
+void PurchaseRow::setPurchase(const Buy &purchase)
+{
+    m_purchase = purchase;
+    m_invoiceNo->setText(QStringLiteral("#") + purchase.invoiceNo);
+    m_user->setText(purchase.userName);
+    m_supplier->setText(m_supplier->fontMetrics().elidedText(purchase.supplierName, Qt::ElideRight, 220));
+    m_supplier->setToolTip(purchase.supplierName);
+    m_badge->setType(purchase.type);
+    m_total->setText(DoubleActions::formatCurrency(purchase.total));
+    // A return's share of the discount is stored below zero, as its total and tax are.
+    m_discountLabel->setVisible(purchase.discount != 0);
     retranslate();
 }
 
 void PurchaseRow::retranslate()
 {
+    m_time->setText(timeText(m_purchase.createdAt));
     m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(" : "));
     // The amounts isolated left to right: a return's minus stays in front of its digits
     // in a right-to-left row.
@@ -120,6 +130,5 @@ void PurchaseRow::retranslate()
         ListRowParts::alignLeading(label);
     m_return->setToolTip(S::t("Return", "إرجاع"));
     m_view->setToolTip(S::t("View Invoice", "عرض الفاتورة"));
-    if (auto *badge = findChild<DocumentTypeBadge *>())
-        badge->retranslate();
+    m_badge->retranslate();
 }

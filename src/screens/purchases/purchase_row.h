@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class DocumentTypeBadge;
 class QLabel;
 class QPushButton;
 
@@ -19,10 +20,13 @@ class PurchaseRow : public DocumentRow
 public:
     static constexpr int kWeights[5] = {2, 2, 2, 2, 1};
 
-    PurchaseRow(const Buy &purchase, int index, std::function<void()> onReturn, std::function<void()> onView,
-                QWidget *parent = nullptr);
+    // `onReturn` and `onView` are given the purchase the row shows when its button is clicked.
+    PurchaseRow(const Buy &purchase, int index, std::function<void(const Buy &)> onReturn,
+                std::function<void(const Buy &)> onView, QWidget *parent = nullptr);
 
     const Buy &purchase() const { return m_purchase; }
+    // Shows another purchase in the row (a list's row kept for the next page).
+    void setPurchase(const Buy &purchase);
     // The creation time as the row shows it: "2026-03-15 14:05" in English,
     // "2026-03-15 02:05 م" in Arabic (as the title bar's clock).
     static QString timeText(const QDateTime &createdAt);
@@ -33,6 +37,12 @@ public Q_SLOTS:
 private:
     Buy m_purchase;
     QList<QLabel *> m_leadingLabels;
+    QLabel *m_invoiceNo;
+    QLabel *m_user;
+    QLabel *m_supplier;
+    QLabel *m_time;
+    DocumentTypeBadge *m_badge;
+    QLabel *m_total;
     QLabel *m_totalLabel;
     QLabel *m_taxLabel;
     QLabel *m_discountLabel;

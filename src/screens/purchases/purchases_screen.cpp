@@ -1,9 +1,6 @@
 #include "screens/purchases/purchases_screen.h"
 
-#include "documents/document_error.h"
-#include "documents/invoice_80.h"
-#include "documents/invoice_a4.h"
-#include "documents/tlv_util.h"
+#include "documents/printer_paper.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/purchases/purchase_return_dialog.h"
@@ -73,9 +70,12 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
         return int(m_documents.size());
     };
     setup.row = [this](int index) -> QWidget * {
-        const Buy purchase = m_documents[size_t(index)];
         return new PurchaseRow(
-            purchase, index, [this, purchase] { openReturn(purchase); }, [this, purchase] { viewInvoice(purchase); });
+            m_documents[size_t(index)], index, [this](const Buy &purchase) { openReturn(purchase); },
+            [this](const Buy &purchase) { viewInvoice(purchase); });
+    };
+    setup.refill = [this](QWidget *row, int index) {
+        static_cast<PurchaseRow *>(row)->setPurchase(m_documents[size_t(index)]);
     };
     m_list = new DocumentList(std::move(setup), this);
     DocumentListScreen::place(this, m_titleBar, m_list);
@@ -99,14 +99,7 @@ void PurchasesScreen::showEvent(QShowEvent *event)
 
 QString PurchasesScreen::writeInvoice(AppProvider &app, const Buy &purchase, const QString &path)
 {
-    const auto &device = app.device();
-    if (!device)
-        throw DocumentError("No device record");
-    const QString qr = TlvUtil::generate(device->shopName, purchase.createdAt, device->taxNo, purchase.tax, purchase.total);
-    const auto printer = app.primaryPrinter();
-    if (printer && printer->type == QLatin1String("A4"))
-        return InvoiceA4::createBuy(purchase, *device, app.logo(), qr, path);
-    return Invoice80::createBuy(purchase, app.currency(), *device, app.logo(), qr, path);
+    return app.printerPaper().write(purchase, path);
 }
 
 ViewInvoice *PurchasesScreen::viewInvoice(const Buy &purchase)

@@ -26,8 +26,8 @@ public:
     DocumentList *list() const { return m_list; }
     const std::vector<Buy> &documents() const { return m_documents; }
 
-    // The invoice of a purchase for the primary printer: A4 for an "A4" printer, else
-    // the 80 mm receipt; written into `path`. Throws when it cannot be built.
+    // The purchase as the primary printer prints it (AppProvider::printerPaper), written
+    // into `path`. Throws when it cannot be built.
     static QString writeInvoice(AppProvider &app, const Buy &purchase, const QString &path);
 
 public Q_SLOTS:

@@ -533,9 +533,13 @@ void SaleReturnDialog::enterQuantity(int index, const QString &text)
     const AdjustmentParts::TypedQuantity typed = AdjustmentParts::typedQuantity(text, entry.max);
     entry.qty = typed.value;
     entry.clamped = typed.clamped;
-    if (typed.clamped)
+    if (typed.clamped) {
+        // The field shows at once what is taken, beside the reason: never more than is
+        // left while the button offers the refund of what is left.
+        AdjustmentParts::showStored(entry.field, entry.qty);
         FloatingMessage::show(this, AdjustmentParts::leftToReturnText(m_sale.items[entry.line].displayName(), entry.max),
                               FloatingMessage::Kind::Warning);
+    }
     refresh();
 }
 

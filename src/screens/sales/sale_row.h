@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class AmountLabel;
+class DocumentTypeBadge;
 class QLabel;
 class QPushButton;
 
@@ -22,10 +24,13 @@ class SaleRow : public DocumentRow
 public:
     static constexpr int kWeights[5] = {2, 2, 2, 2, 1};
 
-    SaleRow(const Sell &sale, int index, std::function<void()> onOptions, std::function<void()> onView,
-            QWidget *parent = nullptr);
+    // `onOptions` and `onView` are given the sale the row shows when its button is clicked.
+    SaleRow(const Sell &sale, int index, std::function<void(const Sell &)> onOptions,
+            std::function<void(const Sell &)> onView, QWidget *parent = nullptr);
 
     const Sell &sale() const { return m_sale; }
+    // Shows another sale in the row (a list's row kept for the next page).
+    void setSale(const Sell &sale);
     // Whether a document of this type can be returned or adjusted (a plain sale).
     static bool offersOptions(const QString &type);
     // An amount of the document as the row shows it: a refund's (a return's, a credit
@@ -34,6 +39,9 @@ public:
     // The colour of the row's total: refunds in the refund colour, a debit note in its
     // type's colour, sales in green.
     static QColor totalColour(const QString &type);
+    // The document's discount as its papers print it (without its tax, with the paper's
+    // sign; 0 without one).
+    double invoiceDiscount() const;
     // The creation time as the row shows it: "2026-03-15 02:05 PM" in English,
     // "2026-03-15 02:05 م" in Arabic (as the title bar's clock).
     static QString timeText(const QDateTime &createdAt);
@@ -46,9 +54,16 @@ protected:
 
 private:
     Sell m_sale;
-    std::function<void()> m_onView;
+    std::function<void(const Sell &)> m_onView;
     QList<QLabel *> m_leadingLabels;
+    QLabel *m_invoiceNo;
+    QLabel *m_user;
     QLabel *m_customer;
+    QLabel *m_time;
+    DocumentTypeBadge *m_badge;
+    AmountLabel *m_total;
+    QLabel *m_currency;
+    QColor m_totalColour; // as shown (none before the first sale)
     QLabel *m_totalLabel;
     QLabel *m_taxLabel;
     QLabel *m_discountLabel;

@@ -1,9 +1,6 @@
 #include "screens/sales/sales_screen.h"
 
-#include "documents/document_error.h"
-#include "documents/invoice_80.h"
-#include "documents/invoice_a4.h"
-#include "documents/tlv_util.h"
+#include "documents/printer_paper.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/router.h"
@@ -76,10 +73,11 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
         return int(m_documents.size());
     };
     setup.row = [this](int index) -> QWidget * {
-        const Sell sale = m_documents[size_t(index)];
         return new SaleRow(
-            sale, index, [this, sale] { viewOptions(sale); }, [this, sale] { viewInvoice(sale); });
+            m_documents[size_t(index)], index, [this](const Sell &sale) { viewOptions(sale); },
+            [this](const Sell &sale) { viewInvoice(sale); });
     };
+    setup.refill = [this](QWidget *row, int index) { static_cast<SaleRow *>(row)->setSale(m_documents[size_t(index)]); };
     m_list = new DocumentList(std::move(setup), this);
     DocumentListScreen::place(this, m_titleBar, m_list);
     retranslate();
@@ -102,14 +100,7 @@ void SalesScreen::showEvent(QShowEvent *event)
 
 QString SalesScreen::writeInvoice(AppProvider &app, const Sell &sale, const QString &path)
 {
-    const auto &device = app.device();
-    if (!device)
-        throw DocumentError("No device record");
-    const QString qr = TlvUtil::generate(device->shopName, sale.createdAt, device->taxNo, sale.tax, sale.total);
-    const auto printer = app.primaryPrinter();
-    if (printer && printer->type == QLatin1String("A4"))
-        return InvoiceA4::createSell(*device, app.logo(), qr, sale, std::nullopt, path);
-    return Invoice80::createSell(app.currency(), *device, app.logo(), qr, sale, std::nullopt, path);
+    return app.printerPaper().write(sale, path);
 }
 
 ViewInvoice *SalesScreen::viewInvoice(const Sell &sale)

@@ -28,8 +28,8 @@ public:
     DocumentList *list() const { return m_list; }
     const std::vector<Sell> &documents() const { return m_documents; }
 
-    // The invoice of a sales document for the primary printer: A4 for an "A4" printer,
-    // else the 80 mm receipt; written into `path`. Throws when it cannot be built.
+    // The sales document as the primary printer prints it (AppProvider::printerPaper),
+    // without an order number, written into `path`. Throws when it cannot be built.
     static QString writeInvoice(AppProvider &app, const Sell &sale, const QString &path);
 
 public Q_SLOTS:

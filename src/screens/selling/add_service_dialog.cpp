@@ -52,10 +52,9 @@ void keepPlain(QLineEdit *field)
     QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString &text) {
         if (!PlainText::hasControl(text))
             return;
-        const int cursor = field->cursorPosition();
-        const int dropped = int(cursor - PlainText::clean(text.left(cursor)).size());
+        const int cursor = PlainText::keptBefore(text, field->cursorPosition());
         field->setText(PlainText::clean(text));
-        field->setCursorPosition(cursor - dropped);
+        field->setCursorPosition(cursor);
     });
 }
 } // namespace
@@ -368,6 +367,7 @@ void AddServiceDialog::setLimitShown(bool shown)
     m_limitNote->setText(shown ? DocumentSupport::amountLimitText() : QString());
     m_limitNote->setVisible(shown);
     m_summaryTitle->setVisible(!shown);
+    m_add->setEnabled(canAddService());
 }
 
 QString AddServiceDialog::limitMessage() const
@@ -409,6 +409,10 @@ std::optional<double> AddServiceDialog::readPrice() const
 
 bool AddServiceDialog::canAddService() const
 {
+    // While the refusal of a price or a quantity shows, nothing is added: what the dialog
+    // kept is not what was typed.
+    if (!m_limitNote->isHidden())
+        return false;
     const auto price = readPrice();
     return !m_price->text().trimmed().isEmpty() && price && *price > 0 && withinLimit(*price, m_quantity)
         && !m_name->text().trimmed().isEmpty();

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,6 +68,63 @@ void CategoryItemsModel::relabel()
 // ---------------------------------------------------------------------------------------
 
 namespace {
+
+// The name of a grid tile in its room, centred: as large as it fits on at most two lines,
+// from `largest` pixels down to 9; a name still too long keeps the lines that fit, the last
+// cut with an ellipsis. Lines are measured as they are drawn, with the faces that draw them
+// (an Arabic name's lines are much taller than a Latin face says: two of them sat on the
+// price).
+void paintTileName(QPainter &painter, const QRectF &room, QFont font, const QString &name, int largest)
+{
+    constexpr int kSmallest = 9;
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    struct Line
+    {
+        QString text;
+        qreal height;
+    };
+    QList<Line> lines;
+    const auto layOut = [&](int size) {
+        font.setPixelSize(size);
+        QTextLayout layout(name, font);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(false);
+        lines.clear();
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            lines.append({name.mid(line.textStart(), line.textLength()).trimmed(), line.height()});
+        }
+        layout.endLayout();
+    };
+    const auto height = [&lines](qsizetype count) {
+        qreal sum = 0;
+        for (qsizetype i = 0; i < count && i < lines.size(); ++i)
+            sum += lines[i].height;
+        return sum;
+    };
+    int size = std::max(largest, kSmallest);
+    for (layOut(size); size > kSmallest && (lines.size() > 2 || height(lines.size()) > room.height());)
+        layOut(--size);
+    qsizetype shown = std::min<qsizetype>(lines.size(), 2);
+    while (shown > 1 && height(shown) > room.height())
+        --shown;
+    if (shown < lines.size()) {
+        // What does not fit ends the last line shown, cut.
+        QString rest;
+        for (qsizetype i = shown - 1; i < lines.size(); ++i)
+            rest += (rest.isEmpty() ? QString() : QStringLiteral(" ")) + lines[i].text;
+        lines[shown - 1].text = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, room.width());
+    }
+    painter.setFont(font);
+    qreal y = room.top() + (room.height() - height(shown)) / 2;
+    for (qsizetype i = 0; i < shown; ++i) {
+        painter.drawText(QRectF(room.left(), y, room.width(), lines[i].height), Qt::AlignCenter, lines[i].text);
+        y += lines[i].height;
+    }
+}
 
 class CategoryItemDelegate : public QStyledItemDelegate
 {
@@ -110,28 +168,24 @@ public:
                               Theme::primary);
             }
             p->fillRect(bottom, hover ? Theme::primaryDark : Theme::primary);
-            f.setBold(true);
-            f.setPixelSize(std::max(11, int(cell.width() / 10)));
-            p->setFont(f);
             p->setPen(Qt::white);
-            const QRectF nameRect = bottom.adjusted(6, 4, -6, price.isEmpty() ? -4 : -bottom.height() * 0.35);
-            QFontMetrics fm(f);
-            QString shown = name;
-            if (fm.horizontalAdvance(name) > nameRect.width() * 2)
-                shown = fm.elidedText(name, Qt::ElideRight, int(nameRect.width() * 2 - 10));
-            p->drawText(nameRect, Qt::AlignCenter | Qt::TextWordWrap, shown);
+            // The price on the last line of the coloured part, the name in the room above it.
+            qreal nameBottom = bottom.bottom() - 4;
             if (!price.isEmpty()) {
                 QFont pf = option.font;
                 pf.setPixelSize(std::max(10, int(cell.width() / 12)));
                 p->setFont(pf);
-                const QFontMetrics pm(pf);
-                const qreal w = pm.horizontalAdvance(price) + 16;
-                const qreal x = bottom.center().x() - w / 2;
-                const qreal y = bottom.bottom() - bottom.height() * 0.3;
-                p->drawText(QRectF(x, y - 8, pm.horizontalAdvance(price) + 2, 18), Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute,
-                            price);
-                CurrencySymbol::paint(*p, QRectF(x + pm.horizontalAdvance(price) + 4, y - 6, 12, 12), Qt::white);
+                const QFontMetricsF pm(pf);
+                const qreal w = pm.horizontalAdvance(price);
+                const qreal x = bottom.center().x() - (w + 16) / 2;
+                const QRectF line(x, bottom.bottom() - 4 - pm.height(), w + 2, pm.height());
+                p->drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute, price);
+                CurrencySymbol::paint(*p, QRectF(x + w + 4, line.center().y() - 6, 12, 12), Qt::white);
+                nameBottom = line.top() - 2;
             }
+            f.setBold(true);
+            const QRectF nameRoom(bottom.left() + 6, bottom.top() + 3, bottom.width() - 12, nameBottom - bottom.top() - 3);
+            paintTileName(*p, nameRoom, f, name, std::max(11, int(cell.width() / 10)));
         } else {
             const bool rtl = option.direction == Qt::RightToLeft;
             const QRectF row = QRectF(option.rect).adjusted(6, 3, -6, -3);

@@ -92,6 +92,16 @@ void CheckoutFlow::processTransaction(const QString &type)
         showError(S::t("Delayed invoice require a customer", "الفاتورة المتأخرة تتطلب العميل"));
         return;
     }
+    // A credit sale the customer's limit refuses is refused before the cashier is asked
+    // how to print it (the sales helper checks again when it stores the sale).
+    if (type == QLatin1String("Delayed") && tab->customer()->id) {
+        const std::optional<MessageData> refusal =
+            m_app.databaseService().salesHelper().creditLimitRefusal(*tab->customer()->id, tab->totalPrice());
+        if (refusal) {
+            m_app.databaseService().showAlert(*refusal, true);
+            return;
+        }
+    }
 
     setProcessing(true);
     try {

@@ -176,22 +176,26 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     discountLayout->addSpacing(6);
     discountLayout->addWidget(m_discountField);
     discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 700), 14));
-    discountLayout->addWidget(m_discountNote);
-    discountLayout->addStretch(1);
-    discountLayout->addWidget(m_discountValue);
-    discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 900), 14));
+    // A refused discount says why in the row itself, in place of "incl. tax", within the
+    // field's height: a line of its own under the row moved the whole panel.
     m_discountMessage->setObjectName(QStringLiteral("invoiceDiscountMessage"));
     m_discountMessage->setWordWrap(true);
-    m_discountMessage->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    m_discountMessage->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;")
+    m_discountMessage->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_discountMessage->setMaximumHeight(m_discountField->height());
+    m_discountMessage->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1; background: transparent;")
                                          .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     m_discountMessage->hide();
+    // One of the two shows and takes the room up to the figure at the end.
+    m_discountNote->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    discountLayout->addWidget(m_discountNote, 1);
+    discountLayout->addWidget(m_discountMessage, 1);
+    discountLayout->addWidget(m_discountValue);
+    discountLayout->addWidget(CurrencyLabel::make(currency, Theme::shade(Swatch::Grey, 900), 14));
     setDiscountLook(true);
 
     QVBoxLayout *summaryLayout = summary->rows();
     summary->addAmountRow(m_subtotalLabel, m_subtotalValue, QStringLiteral("subtotalValue"), false, currency);
     summaryLayout->addWidget(m_discountRow);
-    summaryLayout->addWidget(m_discountMessage);
     summary->addAmountRow(m_taxLabel, m_taxValue, QStringLiteral("taxValue"), false, currency);
     summaryLayout->addWidget(thinDivider());
     summary->addAmountRow(m_totalLabel, m_totalValue, QStringLiteral("totalValue"), true, currency);
@@ -296,6 +300,7 @@ bool MainContentLayout::validate()
     else
         m_discountMessage->setText(S::t("Invalid Discount Amount", "قيمة الخصم غير صالحة"));
     m_discountMessage->setVisible(!valid);
+    m_discountNote->setVisible(valid);
     refreshSummary();
     return valid;
 }

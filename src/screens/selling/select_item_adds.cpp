@@ -239,10 +239,9 @@ void SelectItemAdds::setSearchText(const QString &text)
     m_searchQuery = plain;
     if (m_searchField->text() != plain) {
         const QSignalBlocker block(m_searchField);
-        const int cursor = m_searchField->cursorPosition();
-        const int dropped = int(cursor - PlainText::clean(m_searchField->text().left(cursor)).size());
+        const int cursor = PlainText::keptBefore(m_searchField->text(), m_searchField->cursorPosition());
         m_searchField->setText(plain);
-        m_searchField->setCursorPosition(std::max(0, cursor - dropped));
+        m_searchField->setCursorPosition(std::min(cursor, int(plain.size())));
     }
     filterAndSortAdds();
 }

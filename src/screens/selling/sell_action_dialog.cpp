@@ -31,8 +31,9 @@ QString filledButtonCss(const QColor &colour)
 {
     return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
                           " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                          "QPushButton:hover { background: %2; }")
-        .arg(Theme::cssColor(colour), Theme::cssColor(colour.darker(115)));
+                          "QPushButton:hover { background: %2; }"
+                          "QPushButton:disabled { background: %3; }")
+        .arg(Theme::cssColor(colour), Theme::cssColor(colour.darker(115)), Theme::cssColor(Theme::shade(Swatch::Grey, 400)));
 }
 } // namespace
 
@@ -214,6 +215,8 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
         const QString bound = boundMessage();
         m_error->setText(bound);
         m_error->setVisible(!bound.isEmpty());
+        m_save->setEnabled(bound.isEmpty());
+        m_print->setEnabled(bound.isEmpty());
         refreshRow();
     });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(false); });
@@ -285,7 +288,8 @@ void SellActionDialog::submit(bool shouldPrint)
 void SellActionDialog::refreshRow()
 {
     const std::optional<double> value = amount();
-    if (!value) {
+    // A refused amount gives no change and leaves nothing to pay by card.
+    if (!value || !boundMessage().isEmpty()) {
         m_rowValue->clear();
         m_rowSymbol->hide();
         return;

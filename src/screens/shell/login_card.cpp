@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,6 +50,42 @@ QIcon avatar(const QString &name)
     return QIcon(pm);
 }
 
+// The user choice draws its avatar and the name itself, at the start side of its field.
+// Qt 6.4's style sheet drawing of a combo box's label places the text by the painter's
+// direction, which is left to right while the card is drawn through a graphics effect (its
+// entrance): right to left, the name then stood left of the field and was cut ("in" for
+// "Admin").
+class UserChoice : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        const Qt::LayoutDirection direction = layoutDirection();
+        painter.setLayoutDirection(direction);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QIcon icon = option.currentIcon;
+        const QString name = option.currentText;
+        option.currentIcon = QIcon();
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        QRect text = field;
+        if (!icon.isNull()) {
+            icon.paint(&painter, QStyle::alignedRect(direction, Qt::AlignLeft | Qt::AlignVCenter, iconSize(), field));
+            text = QStyle::visualRect(direction, field, field.adjusted(iconSize().width() + 8, 0, 0, 0));
+        }
+        painter.setPen(palette().color(QPalette::Text));
+        const Qt::Alignment start = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        painter.drawText(text, start | Qt::AlignVCenter | Qt::AlignAbsolute,
+                         fontMetrics().elidedText(name, Qt::ElideRight, text.width()));
+    }
+};
+
 } // namespace
 
 LoginCard::LoginCard(AppProvider &app, Router &router, QWidget *parent)
@@ -71,7 +109,7 @@ LoginCard::LoginCard(AppProvider &app, Router &router, QWidget *parent)
     headingRow->addWidget(m_heading);
     headingRow->addStretch(1);
 
-    m_userBox = new QComboBox(this);
+    m_userBox = new UserChoice(this);
     m_userBox->setObjectName(QStringLiteral("userSelector"));
     m_userBox->setIconSize(QSize(28, 28));
     m_userBox->setMinimumHeight(52);

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/account.h"
+#include "models/buy_item_list.h"
 #include "models/bond.h"
 #include "models/message_data.h"
 #include "services/alert_stack.h"
@@ -88,29 +89,17 @@ double linesTax(const Sell &document)
 
 namespace {
 
-// A purchase's lines as positive figures: quantity × price, and tax before the discount.
-struct BoughtLines
-{
-    double net = 0;
-    double tax = 0;
-};
-
-BoughtLines boughtLines(const Buy &document)
-{
-    BoughtLines sum;
-    for (const BuyItem &line : document.items) {
-        sum.net += std::abs(line.qty) * line.price;
-        sum.tax += std::abs(line.qty) * line.tax;
-    }
-    return sum;
-}
-
-double boughtTax(const Buy &document, const BoughtLines &lines)
+// The header a purchase's lines make (BuyItemList::header), taken on the lines as bought
+// (a return's figures are negative, its quantities may be stored either way).
+BuyItemList::Header boughtHeader(const Buy &document)
 {
     const double discount = std::abs(document.discount);
-    if (discount == 0 || !(lines.net > 0))
-        return lines.tax;
-    return lines.tax * (lines.net - discount) / lines.net;
+    if (std::all_of(document.items.cbegin(), document.items.cend(), [](const BuyItem &l) { return !(l.qty < 0); }))
+        return BuyItemList::header(document.items, discount, document.type);
+    QList<BuyItem> lines = document.items;
+    for (BuyItem &line : lines)
+        line.qty = std::abs(line.qty);
+    return BuyItemList::header(lines, discount, document.type);
 }
 
 double signedAs(const Buy &document, double figure)
@@ -122,13 +111,12 @@ double signedAs(const Buy &document, double figure)
 
 double linesTotal(const Buy &document)
 {
-    const BoughtLines lines = boughtLines(document);
-    return signedAs(document, lines.net - std::abs(document.discount) + boughtTax(document, lines));
+    return signedAs(document, boughtHeader(document).total);
 }
 
 double linesTax(const Buy &document)
 {
-    return signedAs(document, boughtTax(document, boughtLines(document)));
+    return signedAs(document, boughtHeader(document).tax);
 }
 
 bool linesAddUp(const Sell &document)
@@ -196,14 +184,33 @@ void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, co
         bonds.createBond(bond);
 }
 
-QString missingRouteText(const QStringList &missing)
+void addMissing(std::vector<MissingAccount> &missing, const MissingAccount &account)
 {
-    if (missing.isEmpty())
+    if (std::find(missing.begin(), missing.end(), account) == missing.end())
+        missing.push_back(account);
+}
+
+QString missingRouteText(const std::vector<MissingAccount> &missing)
+{
+    if (missing.empty())
         return QString();
-    const QString accounts = missing.join(QStringLiteral(", "));
-    return S::t(QStringLiteral("Account ") + accounts
+    // The number isolated left to right in Arabic text, the name (of either direction)
+    // isolated in both, so that neither reorders the sentence around it.
+    const auto named = [](const MissingAccount &a, bool arabic) {
+        const QString name = QChar(0x2068) + a.name + QChar(0x2069);
+        if (a.number.isEmpty())
+            return name;
+        const QString number = arabic ? QChar(0x2066) + a.number + QChar(0x2069) : a.number;
+        return a.name.isEmpty() ? number : number + QStringLiteral(" (") + name + QLatin1Char(')');
+    };
+    QStringList english, arabic;
+    for (const MissingAccount &a : missing) {
+        english << named(a, false);
+        arabic << named(a, true);
+    }
+    return S::t(QStringLiteral("Account ") + english.join(QStringLiteral(", "))
                     + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted"),
-                QStringLiteral("الحساب ") + QChar(0x2066) + accounts + QChar(0x2069)
+                QStringLiteral("الحساب ") + arabic.join(QStringLiteral("، "))
                     + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد"));
 }
 

@@ -81,9 +81,8 @@ QString amountRefusal(AmountCheck check);
 // What a document's stored lines add up to, signed as its header's figures. A sales
 // document's lines carry every part of its amount: their totals, and their tax after
 // each line's discount (a return's lines have negative quantities). A purchase's lines
-// carry no discount: their quantity × price less the header's discount, and their tax
-// less its share of that discount (the discount's part of the lines' quantity × price),
-// as the purchase entry works out its tax.
+// carry no discount: the header they make with the document's discount
+// (BuyItemList::header, as the purchase entry shows it and the purchase helper stores it).
 double linesTotal(const Sell &document);
 double linesTax(const Sell &document);
 double linesTotal(const Buy &document);
@@ -123,9 +122,21 @@ void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, co
                 document.userName);
 }
 
+// An account a refund's vouchers need and the store does not hold, as it was last
+// known: its number and name (either may be unknown, never its internal id).
+struct MissingAccount
+{
+    QString number;
+    QString name;
+    bool operator==(const MissingAccount &) const = default;
+};
+// Notes the account (once).
+void addMissing(std::vector<MissingAccount> &missing, const MissingAccount &account);
+
 // The refusal of a refund whose vouchers need accounts that are not in the chart,
-// naming them, in the interface language; empty when none is missing.
-QString missingRouteText(const QStringList &missing);
+// naming each by its number and name, in the interface language; empty when none is
+// missing.
+QString missingRouteText(const std::vector<MissingAccount> &missing);
 
 // A warning alert, titled in the interface language, for each missing account.
 void warnMissingAccounts(AlertStack &alerts, const char *titleEnglish, const char *titleArabic,

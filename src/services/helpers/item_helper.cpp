@@ -383,19 +383,19 @@ int ItemHelper::addToStock(const QString &itemId, double baseQuantity)
 
 // --- Unit variations that documents name -------------------------------------------
 
-bool ItemHelper::unitNamedByDocuments(const QString &itemId, const QString &itemUnitId) const
+bool ItemHelper::unitNamedByDocuments(Database &db, const QString &itemId, const QString &itemUnitId)
 {
     // The lines' index on `item` finds the item's lines; few of them name other units.
-    auto st = m_db.prepare("SELECT 1 WHERE EXISTS (SELECT 1 FROM sales_items WHERE item = ?1 AND unit = ?2) "
+    auto st = db.prepare("SELECT 1 WHERE EXISTS (SELECT 1 FROM sales_items WHERE item = ?1 AND unit = ?2) "
                            "OR EXISTS (SELECT 1 FROM purchases_items WHERE item = ?1 AND unit = ?2)");
     st.bind(1, itemId).bind(2, itemUnitId);
     return st.step();
 }
 
-QSet<QString> ItemHelper::unitsNamedByDocuments(const QString &itemId) const
+QSet<QString> ItemHelper::unitsNamedByDocuments(Database &db, const QString &itemId)
 {
     QSet<QString> named;
-    auto st = m_db.prepare("SELECT DISTINCT unit FROM sales_items WHERE item = ?1 "
+    auto st = db.prepare("SELECT DISTINCT unit FROM sales_items WHERE item = ?1 "
                            "UNION SELECT DISTINCT unit FROM purchases_items WHERE item = ?1");
     st.bind(1, itemId);
     while (st.step())

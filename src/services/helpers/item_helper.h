@@ -106,9 +106,14 @@ public:
     // The SQL condition of a unit row offered for new lines.
     static inline const std::string kOfferedUnit = "COALESCE(syncStatus, 0) != -1";
     // True when a line of any sale or purchase document of the item names the variation.
-    bool unitNamedByDocuments(const QString &itemId, const QString &itemUnitId) const;
+    bool unitNamedByDocuments(const QString &itemId, const QString &itemUnitId) const
+    {
+        return unitNamedByDocuments(m_db, itemId, itemUnitId);
+    }
+    static bool unitNamedByDocuments(Database &db, const QString &itemId, const QString &itemUnitId);
     // The ids of the item's variations that document lines name.
-    QSet<QString> unitsNamedByDocuments(const QString &itemId) const;
+    QSet<QString> unitsNamedByDocuments(const QString &itemId) const { return unitsNamedByDocuments(m_db, itemId); }
+    static QSet<QString> unitsNamedByDocuments(Database &db, const QString &itemId);
     // The refusal of a new factor for a variation documents name, in the interface
     // language: its size stays, and a new variation takes the new size.
     // `name` and `nameEn` are the unit's names (the English one, when set, in English).

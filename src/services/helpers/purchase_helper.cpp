@@ -1,6 +1,9 @@
 #include "services/helpers/purchase_helper.h"
 
+#include "l10n/s.h"
+#include "models/buy_item_list.h"
 #include "models/fields.h"
+#include "models/quantity.h"
 #include "models/stock_movement.h"
 #include "services/account_chart.h"
 #include "services/atomically.h"
@@ -16,9 +19,12 @@
 #include "services/row_writers.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
+#include "utils/double_actions.h"
 #include "utils/money.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 
@@ -35,13 +41,6 @@ const PurchaseRows::Table kPurchaseRows{"purchases",         "purchases_items", 
 const Account *PurchaseHelper::getAccountByNo(const QString &accountNo) const
 {
     return m_chart.accountByNo(accountNo);
-}
-
-const Account *PurchaseHelper::purchaseReturnsAccount() const
-{
-    if (const Account *returns = getAccountByNo(QStringLiteral("542")))
-        return returns;
-    return getAccountByNo(QStringLiteral("521"));
 }
 
 std::vector<PurchaseHelper::LineStock> PurchaseHelper::stockOfLines(const QList<BuyItem> &lines) const
@@ -109,8 +108,62 @@ QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
     for (const BuyItem &line : purchase.items) {
         if (!(line.qty > 0))
             out << QStringLiteral("Item quantity must be greater than zero");
+        else if (!Quantity::fits(line.qty))
+            out << Quantity::refusal(line.displayName(), line.qty);
         if (!(line.price >= 0))
             out << QStringLiteral("Item price cannot be negative");
+    }
+    // The header is compared with its lines only once they and the payment stand.
+    if (out.isEmpty())
+        out << headerRefusals(purchase);
+    return out;
+}
+
+QString PurchaseHelper::discountLimitText(double net)
+{
+    const QString shown = DoubleActions::formatCurrency(net);
+    return S::t(QStringLiteral("The discount cannot be more than the total net (%1)").arg(shown),
+                QStringLiteral("لا يمكن أن يزيد التخفيض عن مجموع الصافي (%1)").arg(shown));
+}
+
+QStringList PurchaseHelper::headerRefusals(const Buy &purchase)
+{
+    const double discount = Money::rounded(purchase.discount);
+    if (discount < 0)
+        return {S::t("The discount cannot be negative", "لا يمكن أن يكون التخفيض سالبًا")};
+    const BuyItemList::Header lines = BuyItemList::header(purchase.items, discount, purchase.type);
+    if (Money::cents(discount) > Money::cents(lines.net))
+        return {discountLimitText(lines.net)};
+    // A cent either way is a caller's own rounding (the tax and the net rounded apart
+    // before they were added, say); more is another purchase.
+    const auto off = [](double given, double worked) {
+        return std::abs(Money::cents(given) - Money::cents(worked)) > 1;
+    };
+    if (!off(purchase.total, lines.total) && !off(purchase.tax, lines.tax))
+        return {};
+    const QString total = DoubleActions::formatCurrency(lines.total);
+    const QString tax = DoubleActions::formatCurrency(lines.tax);
+    return {S::t(QStringLiteral("The purchase's total and tax are not those of its lines (total %1, tax %2)")
+                     .arg(total, tax),
+                 QStringLiteral("إجمالي فاتورة الشراء وضريبتها لا يطابقان بنودها (الإجمالي %1، الضريبة %2)")
+                     .arg(QChar(0x2066) + total + QChar(0x2069), QChar(0x2066) + tax + QChar(0x2069)))};
+}
+
+Buy PurchaseHelper::withLinesHeader(const Buy &purchase)
+{
+    Buy out = purchase;
+    out.discount = Money::rounded(purchase.discount);
+    const BuyItemList::Header lines = BuyItemList::header(purchase.items, out.discount, purchase.type);
+    out.tax = Money::rounded(lines.tax);
+    out.total = Money::rounded(lines.total);
+    out.cash = Money::rounded(lines.cash);
+    out.ePayment = Money::rounded(lines.ePayment);
+    if (purchase.type == QLatin1String("Dual")) {
+        // The caller's own split of what it paid, to the lines' total.
+        const Money::Cents total = Money::cents(lines.total);
+        const Money::Cents cash = std::clamp(Money::cents(purchase.cash), Money::Cents(0), total);
+        out.cash = double(cash) / 100.0;
+        out.ePayment = double(total - cash) / 100.0;
     }
     return out;
 }
@@ -173,15 +226,12 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
     QStringList missing;
     m_atomically([&] {
         const QString invoiceNo = m_counters.getCurrentBuyNo();
-        Buy header = purchase;
+        Buy header = withLinesHeader(purchase);
         header.items.clear();
         header.id = purchase.id.value_or(BsonId::generate());
         // A purchase without a readable date could be stored but never read back.
         header.createdAt = purchase.createdAt.isValid() ? purchase.createdAt : DateTimes::now();
         header.invoiceNo = invoiceNo;
-        // A document keeps its amounts to the cent, as its vouchers move them.
-        for (double *amount : {&header.cash, &header.ePayment, &header.tax, &header.discount, &header.total})
-            *amount = Money::rounded(*amount);
         stampRecord(header);
         const QString purchaseId = *header.id;
         // The purchase handed back is the one stored, as its rows read: no row is read

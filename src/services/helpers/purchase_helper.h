@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/buy.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/posting_accounts.h"
 #include "services/helpers/purchase_remains.h"
 
 #include <QHash>
@@ -51,8 +53,11 @@ public:
 
     // --- Purchases ---------------------------------------------------------------
     // Stores the purchase with its lines, raises the stock of each line's item,
-    // writes one "IN" movement per line and posts its vouchers. Database errors
-    // reach the caller after everything was rolled back.
+    // writes one "IN" movement per line and posts its vouchers. The header stored is
+    // the one its lines make (BuyItemList::header, each figure to the cent), its
+    // discount to the cent; a "Dual" purchase keeps its own split of the total, the
+    // electronic part taking a cent of rounding. Database errors reach the caller after
+    // everything was rolled back.
     std::optional<Buy> createPurchase(const Buy &purchase);
 
     // Unreadable rows are printed to the console and left out.
@@ -71,12 +76,19 @@ public:
     // Every document that refers to the purchase, newest first, with lines.
     std::vector<Buy> getTransactionsByOriginalPurchase(const QString &purchaseId) const;
 
-    // The messages that refuse a purchase, in order (English; the bound's in the
-    // interface language). An amount that is not a finite number, or then an amount
-    // or quantity above AmountLimit, is the only message given; the payment type is
-    // one of "Cash", "E-Payment", "Dual", "Delayed", its parts matching the total
-    // (cents).
+    // The messages that refuse a purchase, in order (English; the bound's, the
+    // quantity's and the header's in the interface language). An amount that is not a
+    // finite number, or then an amount or quantity above AmountLimit, is the only message
+    // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its parts
+    // matching the total (cents); each line's quantity is above 0 with at most three
+    // decimals (Quantity) and its price not below 0. A purchase passing those has a
+    // header that is its lines' (BuyItemList::header): a discount neither below 0 nor
+    // above the net amount, and a total and tax each within a cent of the lines' (the
+    // cent a caller's own rounding may leave; the lines' figures are what is stored).
     QStringList validatePurchase(const Buy &purchase) const;
+    // The refusal of a discount above the net amount, naming it, in the interface
+    // language ("The discount cannot be more than the total net (250.00)").
+    static QString discountLimitText(double net);
 
     // --- Returns -------------------------------------------------------------------
     // A return of the whole purchase (its lines are copied; `lines` are ignored) or
@@ -108,10 +120,14 @@ public:
     // --- Look-ups ------------------------------------------------------------------
     // The first account of the cached chart with this number, or null.
     const Account *getAccountByNo(const QString &accountNo) const;
-    // The chart's purchase-returns account: "542", else "521"; null without either.
-    const Account *purchaseReturnsAccount() const;
 
 private:
+    // The refusal of a header that is not its lines' (validatePurchase), or none.
+    static QStringList headerRefusals(const Buy &purchase);
+    // The purchase with the header its lines make, each figure to the cent, as it is
+    // stored.
+    static Buy withLinesHeader(const Buy &purchase);
+
     // The unit factor of each line (1.0 for the item's primary unit) and whether its
     // item has a row, read for a whole document at once.
     struct LineStock
@@ -145,12 +161,18 @@ private:
         double cash = 0;
         double ePayment = 0;
     };
+    // The accounts a return of the purchase posts to, as the store holds them now: the
+    // purchase-returns account ("542", else "521"), the cash box, the e-payment account,
+    // the purchase's supplier and the suppliers' group account.
+    PostingAccounts returnAccounts(const Buy &original) const;
     // The refund of a return of `amount` of the original purchase after earlier
-    // returns of `returnedBefore`; nothing is posted yet.
+    // returns of `returnedBefore`; adds the accounts it needed and the store does not
+    // hold to `missing`; nothing is posted yet.
     std::vector<RefundMove> planReturnRefund(const Buy &original, double amount, double returnedBefore,
-                                             QStringList &missing) const;
-    RefundSplit splitOf(const std::vector<RefundMove> &moves) const;
-    void postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves);
+                                             const PostingAccounts &accounts,
+                                             std::vector<DocumentSupport::MissingAccount> &missing) const;
+    RefundSplit splitOf(const std::vector<RefundMove> &moves, const PostingAccounts &accounts) const;
+    void postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves, const PostingAccounts &accounts);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

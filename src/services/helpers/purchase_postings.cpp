@@ -7,6 +7,7 @@
 #include "services/database.h"
 #include "services/document_counters.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/posting_accounts.h"
 #include "utils/money.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ const QString kSuppliersName = QStringLiteral("الدائنون");
 
 const QString kPurchases = QStringLiteral("541");
 const QString kReturns = QStringLiteral("542");
+// Where an older chart keeps its purchase returns.
+const QString kOlderReturns = QStringLiteral("521");
 const QString kSuppliers = QStringLiteral("211");
 
 } // namespace
@@ -86,20 +89,34 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
     }
 }
 
+PostingAccounts PurchaseHelper::returnAccounts(const Buy &original) const
+{
+    return PostingAccounts(m_db, m_chart, {kReturns, kOlderReturns, kCash, kEPayment, kSuppliers}, {original.supplier});
+}
+
+// The chart's purchase-returns account: "542", else "521".
+static const Account *returnsAccount(const PostingAccounts &accounts)
+{
+    if (const Account *returns = accounts.byNo(kReturns))
+        return returns;
+    return accounts.byNo(kOlderReturns);
+}
+
 // The refund of a return is credited to the purchase-returns account and debited
 // to where the purchase was paid from: the cash box, the e-payment account (a split
 // purchase gets its cash back first, then the e-payment part, net of what its
 // earlier returns took), or what is owed to the supplier for a "Delayed" one.
 std::vector<PurchaseHelper::RefundMove> PurchaseHelper::planReturnRefund(const Buy &original, double amount,
                                                                          double returnedBefore,
-                                                                         QStringList &missing) const
+                                                                         const PostingAccounts &accounts,
+                                                                         std::vector<MissingAccount> &missing) const
 {
     const QString &type = original.type;
     const bool delayed = type == QLatin1String("Delayed");
     if (!delayed && !paidOnTheSpot(type))
         return {};
-    if (!purchaseReturnsAccount()) {
-        addMissing(missing, kReturns);
+    if (!returnsAccount(accounts)) {
+        addMissing(missing, accounts.missingNo(kReturns));
         return {};
     }
     std::vector<RefundMove> out;
@@ -107,38 +124,40 @@ std::vector<PurchaseHelper::RefundMove> PurchaseHelper::planReturnRefund(const B
         if (value <= 0)
             return;
         if (!payer) {
-            addMissing(missing, accountNo);
+            addMissing(missing, accounts.missingNo(accountNo));
             return;
         }
         out.push_back({payer->id, payer->name, double(value) / 100.0});
     };
     const Money::Cents cents = Money::cents(amount);
     if (delayed) {
-        QStringList unused;
-        if (const std::optional<Side> supplier = supplierSide(m_chart, original, unused))
-            refund(supplier, kSuppliers, cents);
+        // The supplier's own account, or the suppliers' group account when the
+        // purchase's supplier is not in the chart.
+        if (const Account *supplier = accounts.byId(original.supplier))
+            refund(Side{supplier->id.value_or(QString()), original.supplierName}, kSuppliers, cents);
         else
-            addMissing(missing, kSuppliers);
+            refund(sideOf(accounts.byNo(kSuppliers), kSuppliersName), kSuppliers, cents);
         return out;
     }
-    const std::optional<Side> cash = sideOf(getAccountByNo(kCash), kCashName);
+    const std::optional<Side> cash = sideOf(accounts.byNo(kCash), kCashName);
     if (type == QLatin1String("E-Payment")) {
-        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, cents);
+        refund(sideOf(accounts.byNo(kEPayment), kEPaymentName), kEPayment, cents);
     } else if (type == QLatin1String("Dual")) {
         const Money::Cents cashLeft = std::max<Money::Cents>(0, Money::cents(original.cash) - Money::cents(returnedBefore));
         const Money::Cents fromCash = std::min(cents, cashLeft);
         refund(cash, kCash, fromCash);
-        refund(sideOf(getAccountByNo(kEPayment), kEPaymentName), kEPayment, cents - fromCash);
+        refund(sideOf(accounts.byNo(kEPayment), kEPaymentName), kEPayment, cents - fromCash);
     } else {
         refund(cash, kCash, cents);
     }
     return out;
 }
 
-PurchaseHelper::RefundSplit PurchaseHelper::splitOf(const std::vector<RefundMove> &moves) const
+PurchaseHelper::RefundSplit PurchaseHelper::splitOf(const std::vector<RefundMove> &moves,
+                                                    const PostingAccounts &accounts) const
 {
-    const Account *cash = getAccountByNo(kCash);
-    const Account *ePayment = getAccountByNo(kEPayment);
+    const Account *cash = accounts.byNo(kCash);
+    const Account *ePayment = accounts.byNo(kEPayment);
     Money::Cents toCash = 0, toEPayment = 0;
     for (const RefundMove &m : moves) {
         if (cash && m.accountId == cash->id.value_or(QString()))
@@ -149,9 +168,10 @@ PurchaseHelper::RefundSplit PurchaseHelper::splitOf(const std::vector<RefundMove
     return {-double(toCash) / 100.0, -double(toEPayment) / 100.0};
 }
 
-void PurchaseHelper::postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves)
+void PurchaseHelper::postReturnRefund(const Buy &document, const std::vector<RefundMove> &moves,
+                                      const PostingAccounts &accounts)
 {
-    const Account *returns = purchaseReturnsAccount();
+    const Account *returns = returnsAccount(accounts);
     if (!returns)
         return; // no move was planned without it
     const QString note = QStringLiteral("Purchase Return ") + document.invoiceNo;

@@ -4,6 +4,8 @@
 #include "l10n/s.h"
 #include "models/buy_item_list.h"
 #include "models/fields.h"
+#include "models/quantity.h"
+#include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
@@ -127,6 +129,8 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
                             QStringLiteral("كمية الإرجاع لـ ") + line.name + QStringLiteral(" تتجاوز الكمية الأصلية"));
             if (!(line.qty > 0))
                 out << S::t("Return quantity must be greater than zero", "يجب أن تكون كمية الإرجاع أكبر من صفر");
+            else if (!Quantity::fits(line.qty))
+                out << Quantity::refusal(line.name, line.qty);
         }
     }
 
@@ -135,11 +139,12 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     if ((wholePurchase && remains.returnedBefore())
         || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
-    // A refund is stored only with the vouchers that move it.
+    // A refund is stored only with the vouchers that move it, to the accounts as the
+    // store holds them.
     if (out.isEmpty()) {
-        QStringList missing;
-        planReturnRefund(original, amount, remains.returnedTotal(), missing);
-        if (!missing.isEmpty())
+        std::vector<DocumentSupport::MissingAccount> missing;
+        planReturnRefund(original, amount, remains.returnedTotal(), returnAccounts(original), missing);
+        if (!missing.empty())
             out << DocumentSupport::missingRouteText(missing);
     }
     return out;
@@ -173,13 +178,18 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             const ReturnPlan plan = planReturn(remains, lines, wholePurchase);
             const ReturnAmounts &amounts = plan.amounts;
             const QDateTime now = DateTimes::now();
-            // Validation refused a refund its vouchers cannot move; the chart cannot
+            // Validation refused a refund its vouchers cannot move; the store cannot
             // have changed since inside this transaction.
-            QStringList unrouted;
+            const PostingAccounts accounts = returnAccounts(*original);
+            std::vector<DocumentSupport::MissingAccount> unrouted;
             const std::vector<RefundMove> refund =
-                planReturnRefund(*original, amounts.amount, remains.returnedTotal(), unrouted);
-            if (!unrouted.isEmpty())
+                planReturnRefund(*original, amounts.amount, remains.returnedTotal(), accounts, unrouted);
+            if (!unrouted.empty())
                 throw std::runtime_error(DocumentSupport::missingRouteText(unrouted).toStdString());
+            // The voucher writer walks the cached chart: another client changed the
+            // accounts on the way, so it is read again.
+            if (!accounts.cacheAgrees())
+                m_chart.reload();
 
             Buy document;
             document.invoiceId = original->id;
@@ -192,7 +202,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             document.invoiceNo = m_counters.getCurrentBuyNo();
             // What its vouchers put back into the cash box and the e-payment account,
             // below zero as a refund carries it.
-            const RefundSplit split = splitOf(refund);
+            const RefundSplit split = splitOf(refund, accounts);
             document.cash = split.cash;
             document.ePayment = split.ePayment;
             document.tax = -amounts.tax;
@@ -212,7 +222,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             if (!stored)
                 throw std::runtime_error("The stored return " + document.invoiceNo.toStdString()
                                          + " could not be read back");
-            postReturnRefund(*stored, refund);
+            postReturnRefund(*stored, refund, accounts);
             DatabaseListener::fire(m_listener.onPurchaseCreated, *stored);
         });
     } catch (const std::exception &e) {

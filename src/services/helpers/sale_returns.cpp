@@ -2,8 +2,10 @@
 #include "services/helpers/sales_helper.h"
 
 #include "l10n/s.h"
+#include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
+#include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
@@ -200,6 +202,8 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
         // A quantity below zero would take goods out under the name of a return.
         if (!(line.qty > 0))
             out << S::t("Return quantity must be greater than zero", "يجب أن تكون كمية الإرجاع أكبر من صفر");
+        else if (!Quantity::fits(line.qty))
+            out << Quantity::refusal(line.name, line.qty);
     }
     // A refund is stored only with the vouchers that move it.
     if (out.isEmpty() && sale)
@@ -262,6 +266,8 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
         if (!(line.qty > 0))
             out << S::t(QStringLiteral("Item ") + line.name + QStringLiteral(" quantity must be positive"),
                         QStringLiteral("يجب أن تكون كمية العنصر ") + line.name + QStringLiteral(" موجبة"));
+        else if (!Quantity::fits(line.qty))
+            out << Quantity::refusal(line.name, line.qty);
         if (!(line.price > 0))
             out << S::t(QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive"),
                         QStringLiteral("يجب أن يكون تعديل سعر ") + line.name + QStringLiteral(" موجبًا"));
@@ -412,18 +418,26 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         plan.tax = Money::rounded(calculateTotalTax(plan.lines));
     }
     // Where the refund comes from: what the sale and its documents left on each
-    // account, read before this one posts.
+    // account, read before this one posts, with the accounts as the store holds them.
     std::vector<RefundMove> refund;
+    std::optional<PostingAccounts> accounts;
     if (kind != Adjustment::DebitNote) {
-        QStringList unrouted;
-        refund = planRefund(holdingsOf(*original, earlier), plan.amount,
-                            kind == Adjustment::Return && plan.everything, unrouted);
-        // Validation refused a refund its vouchers cannot move; the chart cannot have
+        RefundRoute route = refundRoute(*original, earlier);
+        std::vector<DocumentSupport::MissingAccount> unrouted;
+        refund = planRefund(route, plan.amount, kind == Adjustment::Return && plan.everything, unrouted);
+        // Validation refused a refund its vouchers cannot move; the store cannot have
         // changed since inside this transaction.
-        if (!unrouted.isEmpty())
+        if (!unrouted.empty())
             throw std::runtime_error(DocumentSupport::missingRouteText(unrouted).toStdString());
+        accounts.emplace(std::move(route.accounts));
+    } else {
+        accounts.emplace(noteAccounts(*original));
     }
-    const RefundSplit split = splitOf(refund);
+    // The voucher writer walks the cached chart: another client changed the accounts
+    // on the way, so it is read again.
+    if (!accounts->cacheAgrees())
+        m_chart.reload();
+    const RefundSplit split = splitOf(refund, *accounts);
 
     const QDateTime now = DateTimes::now();
     Sell document;
@@ -497,14 +511,15 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
 
     switch (kind) {
     case Adjustment::Return:
-        postRefund(*original, document, refund, QStringLiteral("return"), QStringLiteral("Return ") + document.invoiceNo);
+        postRefund(*original, document, refund, QStringLiteral("return"), QStringLiteral("Return ") + document.invoiceNo,
+                   *accounts);
         break;
     case Adjustment::CreditNote:
         postRefund(*original, document, refund, QStringLiteral("credit_note"),
-                   QStringLiteral("Credit Note ") + document.invoiceNo);
+                   QStringLiteral("Credit Note ") + document.invoiceNo, *accounts);
         break;
     case Adjustment::DebitNote:
-        createDebitNoteAccountingEntries(*original, document, plan.amount, missing);
+        createDebitNoteAccountingEntries(*original, document, plan.amount, missing, *accounts);
         break;
     }
 

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/fields.h"
+#include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
 #include "services/account_chart.h"
@@ -218,29 +219,8 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     }
 
     if (sale.customer && sale.type == QLatin1String("Delayed")) {
-        const Account *customer = m_chart.accountById(*sale.customer);
-        // The limit is reached when this sale would take what the customer owes above it.
-        if (customer && customer->creditLimit > 0 && customer->balance + sale.total > customer->creditLimit) {
-            if (shown) {
-                const QString q = QStringLiteral("\"");
-                const QString balance = DoubleActions::formatCurrency(std::abs(customer->balance));
-                const QString limit = DoubleActions::formatCurrency(customer->creditLimit);
-                const QString total = DoubleActions::formatCurrency(sale.total);
-                const QString english = QStringLiteral("Customer ") + q + customer->name + q
-                                        + QStringLiteral(" has reached their credit limit.\nCurrent balance: ")
-                                        + balance + QStringLiteral("\nCredit limit: ") + limit
-                                        + QStringLiteral("\nNew sale total: ") + total;
-                const QString arabic = QStringLiteral("العميل ") + q + customer->name + q
-                                       + QStringLiteral(" قد وصل إلى حد الائتمان.\nالرصيد الحالي: ") + balance
-                                       + QStringLiteral("\nحد الائتمان: ") + limit
-                                       + QStringLiteral("\nإجمالي الفاتورة الجديدة: ") + total;
-                out.append({S::t("Customer credit limit exceeded", "تجاوز حد الائتمان للعميل"),
-                            S::t(english, arabic)});
-            } else {
-                out.append({QStringLiteral("Credit Limit Exceeded"),
-                            QStringLiteral("Customer has reached their credit limit")});
-            }
-        }
+        if (std::optional<MessageData> refusal = creditLimitRefusal(*sale.customer, sale.total))
+            out.append(*refusal);
     }
 
     for (const SellItem &line : sale.items) {
@@ -249,12 +229,36 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
             out.append({title, shown ? S::t(name + QStringLiteral(" quantity must be greater than zero"),
                                             QStringLiteral("يجب أن تكون كمية ") + name + QStringLiteral(" أكبر من الصفر"))
                                      : QStringLiteral("Invalid quantity for ") + name});
+        else if (!Quantity::fits(line.qty))
+            out.append({title, Quantity::refusal(name, line.qty)});
         if (!(line.price >= 0))
             out.append({title, shown ? S::t(name + QStringLiteral(" price cannot be negative"),
                                             QStringLiteral("سعر ") + name + QStringLiteral(" لا يمكن أن يكون سالبًا"))
                                      : QStringLiteral("Invalid price for ") + name});
     }
     return out;
+}
+
+std::optional<MessageData> SalesHelper::creditLimitRefusal(const QString &customerId, double total) const
+{
+    const Account *customer = m_chart.accountById(customerId);
+    // The limit is reached when this sale would take what the customer owes above it.
+    if (!customer || !(customer->creditLimit > 0) || !(customer->balance + total > customer->creditLimit))
+        return std::nullopt;
+    if (!m_alerts.hasOverlay()) // without an interface on screen the short English texts
+        return MessageData{QStringLiteral("Credit Limit Exceeded"), QStringLiteral("Customer has reached their credit limit")};
+    const QString q = QStringLiteral("\"");
+    const QString balance = DoubleActions::formatCurrency(std::abs(customer->balance));
+    const QString limit = DoubleActions::formatCurrency(customer->creditLimit);
+    const QString amount = DoubleActions::formatCurrency(total);
+    const QString english = QStringLiteral("Customer ") + q + customer->name + q
+                            + QStringLiteral(" has reached their credit limit.\nCurrent balance: ") + balance
+                            + QStringLiteral("\nCredit limit: ") + limit + QStringLiteral("\nNew sale total: ") + amount;
+    const QString arabic = QStringLiteral("العميل ") + q + customer->name + q
+                           + QStringLiteral(" قد وصل إلى حد الائتمان.\nالرصيد الحالي: ") + balance
+                           + QStringLiteral("\nحد الائتمان: ") + limit + QStringLiteral("\nإجمالي الفاتورة الجديدة: ")
+                           + amount;
+    return MessageData{S::t("Customer credit limit exceeded", "تجاوز حد الائتمان للعميل"), S::t(english, arabic)};
 }
 
 // --- Creating a sale --------------------------------------------------------------------

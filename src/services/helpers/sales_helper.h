@@ -2,7 +2,9 @@
 
 #include "models/message_data.h"
 #include "models/sell.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/posting_accounts.h"
 
 #include <QHash>
 #include <QList>
@@ -78,6 +80,11 @@ public:
     // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its
     // parts matching the total (cents).
     QList<MessageData> validateSale(const Sell &sale) const;
+    // The refusal of a "Delayed" sale of `total` to the customer (by id) that would take
+    // what the customer owes above a credit limit, as the alerts show it; none when the
+    // sale fits (no limit, an unknown customer). Checkout asks it before the payment
+    // details, and validateSale again when the sale is stored.
+    std::optional<MessageData> creditLimitRefusal(const QString &customerId, double total) const;
 
     // --- Returns and notes (refusals and errors go to the console; none) -------
     // A return of everything the customer kept of the sale (`lines` are only
@@ -159,11 +166,20 @@ private:
     struct Holding
     {
         QString accountId;
+        QString name; // as its vouchers carry it
         double amount = 0;
     };
-    // In the order refunds take from them: what the customer owes, the cash box, the
-    // e-payment account.
-    std::vector<Holding> holdingsOf(const Sell &original, const std::vector<Sell> &earlier) const;
+    // Where a refund of the sale can go: the accounts its vouchers post to as the store
+    // holds them now, and what each account holds of the sale, in the order refunds take
+    // from them: what the customer owes, the cash box, the e-payment account.
+    struct RefundRoute
+    {
+        PostingAccounts accounts;
+        std::vector<Holding> held;
+    };
+    RefundRoute refundRoute(const Sell &original, const std::vector<Sell> &earlier) const;
+    // The accounts a debit note of the sale posts to, as the store holds them now.
+    PostingAccounts noteAccounts(const Sell &original) const;
 
     std::optional<Sell> adjustSale(Adjustment kind, bool wholeSale, const QString &saleId, const QString &reason,
                                    const QList<SellItem> &lines, const QString &userId, const QString &userName);
@@ -188,21 +204,21 @@ private:
     };
     // `everything`: every holding is put back whatever the amount; otherwise the
     // amount is taken from the holdings in their order. Adds the accounts it needed and
-    // did not find to `missing`; nothing is posted yet.
-    std::vector<RefundMove> planRefund(const std::vector<Holding> &held, double amount, bool everything,
-                                       QStringList &missing) const;
-    RefundSplit splitOf(const std::vector<RefundMove> &moves) const;
+    // the store does not hold to `missing`; nothing is posted yet.
+    std::vector<RefundMove> planRefund(const RefundRoute &route, double amount, bool everything,
+                                       std::vector<DocumentSupport::MissingAccount> &missing) const;
+    RefundSplit splitOf(const std::vector<RefundMove> &moves, const PostingAccounts &accounts) const;
     // Why a refund of `amount` cannot be posted (an account its vouchers need is not
-    // in the chart), in the interface language; empty when it can.
+    // in the store's chart), in the interface language; empty when it can.
     QString refundRouteRefusal(const Sell &original, const std::vector<Sell> &earlier, double amount,
                                bool everything) const;
     void postRefund(const Sell &original, const Sell &document, const std::vector<RefundMove> &moves,
-                    const QString &type, const QString &note);
+                    const QString &type, const QString &note, const PostingAccounts &accounts);
 
     // Postings. Each adds the number of an account it needed and did not find to `missing`.
     void createSaleAccountingEntries(const Sell &sale, QStringList &missing);
     void createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                          QStringList &missing);
+                                          QStringList &missing, const PostingAccounts &accounts);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

@@ -7,6 +7,7 @@
 #include "services/database.h"
 #include "services/document_counters.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/posting_accounts.h"
 #include "utils/money.h"
 
 #include <QHash>
@@ -105,7 +106,7 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
     }
 }
 
-std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, const std::vector<Sell> &earlier) const
+SalesHelper::RefundRoute SalesHelper::refundRoute(const Sell &original, const std::vector<Sell> &earlier) const
 {
     // Each document's vouchers carry its number in their note, with a type of their own.
     QHash<QString, QString> typeOfNote;
@@ -127,46 +128,30 @@ std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, 
         if (!note.isEmpty() && cents(std::abs(document.total)) > 0)
             moving.append(note);
     }
-    QString salesId, returnsId;
-    if (const Account *a = getAccountByNo(kSales))
-        salesId = a->id.value_or(QString());
-    if (const Account *a = getAccountByNo(kReturns))
-        returnsId = a->id.value_or(QString());
 
-    std::vector<Holding> out;
-    auto move = [&](const QString &accountId, double amount) {
-        if (accountId == salesId || accountId == returnsId)
-            return;
-        for (Holding &h : out) {
-            if (h.accountId == accountId) {
-                h.amount += amount;
-                return;
-            }
-        }
-        out.push_back({accountId, amount});
-    };
     // Read in the order they were written. A document's vouchers carry its moment:
     // they are looked up by it (indexed), and by their notes alone (a pass over every
     // voucher) only when a document that moved money finds none of its own that way.
     struct Row
     {
         qint64 rowid;
-        QString from, to;
+        QString type, from, to, fromName, toName;
         double price;
     };
     std::vector<Row> rows;
     QSet<QString> found; // the notes read
     auto read = [&](Statement &st) {
         while (st.step()) {
-            if (typeOfNote.value(st.text(5)) != st.text(4))
+            const QString type = typeOfNote.value(st.text(5));
+            if (type != st.text(4))
                 continue;
-            rows.push_back({st.integer(0), st.text(1), st.text(2), st.real(3)});
+            rows.push_back({st.integer(0), type, st.text(1), st.text(2), st.text(6), st.text(7), st.real(3)});
             found.insert(st.text(5));
         }
     };
+    const std::string columns = "SELECT rowid, fromAccount, toAccount, price, type, note, fromName, toName FROM bonds";
     {
-        auto st = m_db.prepare("SELECT rowid, fromAccount, toAccount, price, type, note FROM bonds WHERE createdAt IN "
-                               "(SELECT createdAt FROM sales WHERE id = ? OR invoiceId = ?)");
+        auto st = m_db.prepare(columns + " WHERE createdAt IN (SELECT createdAt FROM sales WHERE id = ? OR invoiceId = ?)");
         const Json id = ss(original.id.value_or(QString()));
         st.bindAll(Json::array({id, id}));
         read(st);
@@ -179,36 +164,74 @@ std::vector<SalesHelper::Holding> SalesHelper::holdingsOf(const Sell &original, 
     if (!complete) {
         rows.clear();
         forEachIdChunk(typeOfNote.keys(), [&](const std::string &marks, const Json &args) {
-            auto st = m_db.prepare("SELECT rowid, fromAccount, toAccount, price, type, note FROM bonds WHERE note IN ("
-                                   + marks + ")");
+            auto st = m_db.prepare(columns + " WHERE note IN (" + marks + ")");
             st.bindAll(args);
             read(st);
         });
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.rowid < b.rowid; });
+
+    // The accounts on the way, as the store holds them now.
+    QStringList ids;
+    for (const Row &row : rows)
+        ids << row.from << row.to;
+    if (original.customer)
+        ids << *original.customer;
+    ids.removeDuplicates();
+    RefundRoute route{PostingAccounts(m_db, m_chart, {kSales, kReturns, kCash, kEPayment, kCustomers}, ids), {}};
+    const Account *returns = route.accounts.byNo(kReturns);
+    const QString returnsId = returns ? returns->id.value_or(QString()) : QString();
+
+    auto move = [&](const QString &accountId, const QString &name, double amount) {
+        for (Holding &h : route.held) {
+            if (h.accountId == accountId) {
+                h.amount += amount;
+                if (!name.isEmpty())
+                    h.name = name;
+                return;
+            }
+        }
+        route.held.push_back({accountId, name, amount});
+    };
+    // A sale's and a debit note's vouchers move money from sales to where it is held; a
+    // refund's between where it was held and the returns account (named so in the
+    // voucher, whatever its id was then), either way.
     for (const Row &row : rows) {
-        move(row.from, -row.price);
-        move(row.to, row.price);
+        const bool refund = row.type == QLatin1String("return") || row.type == QLatin1String("credit_note");
+        const bool toReturns =
+            refund && (row.to == returnsId || (row.from != returnsId && row.toName == kReturnsName));
+        if (toReturns)
+            move(row.from, row.fromName, -row.price);
+        else
+            move(row.to, row.toName, row.price);
     }
 
     // What the customer owes first, then the cash box, then the e-payment account.
     QString cashId, ePaymentId;
-    if (const Account *a = getAccountByNo(kCash))
+    if (const Account *a = route.accounts.byNo(kCash))
         cashId = a->id.value_or(QString());
-    if (const Account *a = getAccountByNo(kEPayment))
+    if (const Account *a = route.accounts.byNo(kEPayment))
         ePaymentId = a->id.value_or(QString());
     auto rank = [&](const Holding &h) { return h.accountId == cashId ? 1 : h.accountId == ePaymentId ? 2 : 0; };
-    std::stable_sort(out.begin(), out.end(), [&](const Holding &a, const Holding &b) { return rank(a) < rank(b); });
-    return out;
+    std::stable_sort(route.held.begin(), route.held.end(),
+                     [&](const Holding &a, const Holding &b) { return rank(a) < rank(b); });
+    return route;
 }
 
-std::vector<SalesHelper::RefundMove> SalesHelper::planRefund(const std::vector<Holding> &held, double amount,
-                                                             bool everything, QStringList &missing) const
+PostingAccounts SalesHelper::noteAccounts(const Sell &original) const
 {
+    return PostingAccounts(m_db, m_chart, {kSales, kCustomers},
+                           original.customer ? QStringList{*original.customer} : QStringList());
+}
+
+std::vector<SalesHelper::RefundMove> SalesHelper::planRefund(const RefundRoute &route, double amount, bool everything,
+                                                             std::vector<MissingAccount> &missing) const
+{
+    const std::vector<Holding> &held = route.held;
     if (held.empty())
         return {}; // the sale moved no money (another type, or its accounts were missing)
-    if (!getAccountByNo(kReturns)) {
-        addMissing(missing, kReturns);
+    if (!route.accounts.byNo(kReturns)) {
+        addMissing(missing, route.accounts.missingNo(kReturns));
         return {};
     }
     // In cents throughout: each voucher carries whole cents, and so do the parts the
@@ -217,8 +240,8 @@ std::vector<SalesHelper::RefundMove> SalesHelper::planRefund(const std::vector<H
     auto move = [&](const Holding &holding, Money::Cents value) {
         if (value == 0)
             return;
-        if (!m_chart.accountById(holding.accountId)) {
-            addMissing(missing, holding.accountId);
+        if (!route.accounts.byId(holding.accountId)) {
+            addMissing(missing, route.accounts.missingId(holding.accountId, holding.name));
             return;
         }
         out.push_back({holding.accountId, double(value) / 100.0});
@@ -247,17 +270,18 @@ std::vector<SalesHelper::RefundMove> SalesHelper::planRefund(const std::vector<H
 QString SalesHelper::refundRouteRefusal(const Sell &original, const std::vector<Sell> &earlier, double amount,
                                         bool everything) const
 {
-    QStringList missing;
-    planRefund(holdingsOf(original, earlier), amount, everything, missing);
+    std::vector<MissingAccount> missing;
+    planRefund(refundRoute(original, earlier), amount, everything, missing);
     return missingRouteText(missing);
 }
 
-SalesHelper::RefundSplit SalesHelper::splitOf(const std::vector<RefundMove> &moves) const
+SalesHelper::RefundSplit SalesHelper::splitOf(const std::vector<RefundMove> &moves,
+                                              const PostingAccounts &accounts) const
 {
     QString cashId, ePaymentId;
-    if (const Account *a = getAccountByNo(kCash))
+    if (const Account *a = accounts.byNo(kCash))
         cashId = a->id.value_or(QString());
-    if (const Account *a = getAccountByNo(kEPayment))
+    if (const Account *a = accounts.byNo(kEPayment))
         ePaymentId = a->id.value_or(QString());
     Money::Cents cash = 0, ePayment = 0;
     for (const RefundMove &m : moves) {
@@ -270,14 +294,14 @@ SalesHelper::RefundSplit SalesHelper::splitOf(const std::vector<RefundMove> &mov
 }
 
 void SalesHelper::postRefund(const Sell &original, const Sell &document, const std::vector<RefundMove> &moves,
-                             const QString &type, const QString &note)
+                             const QString &type, const QString &note, const PostingAccounts &accounts)
 {
-    const Account *returns = getAccountByNo(kReturns);
+    const Account *returns = accounts.byNo(kReturns);
     if (!returns)
         return;
     const QString returnsId = returns->id.value_or(QString());
     for (const RefundMove &m : moves) {
-        const Account *account = m_chart.accountById(m.accountId);
+        const Account *account = accounts.byId(m.accountId);
         if (!account)
             continue;
         QString name = account->name;
@@ -298,15 +322,15 @@ void SalesHelper::postRefund(const Sell &original, const Sell &document, const s
 
 // A debit note is owed by the customer whatever the sale's payment type.
 void SalesHelper::createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                                   QStringList &missing)
+                                                   QStringList &missing, const PostingAccounts &accounts)
 {
-    const Account *sales = getAccountByNo(kSales);
+    const Account *sales = accounts.byNo(kSales);
     if (!sales)
         addMissing(missing, kSales);
     std::optional<Side> debtor;
-    if (const Account *customer = original.customer ? m_chart.accountById(*original.customer) : nullptr)
+    if (const Account *customer = original.customer ? accounts.byId(*original.customer) : nullptr)
         debtor = Side{customer->id.value_or(QString()), original.customerName.value_or(customer->name)};
-    else if (const Account *group = getAccountByNo(kCustomers))
+    else if (const Account *group = accounts.byNo(kCustomers))
         debtor = Side{group->id.value_or(QString()), kCustomersName};
     else
         addMissing(missing, kCustomers);

@@ -277,6 +277,34 @@ std::string folded(Database &db, const QString &text)
     return first;
 }
 
+// The fts5vocab table of the index's terms on this connection ("temp.<index>_terms"),
+// made at its first use. It is the connection's own, in its temp schema, and reads the
+// store's index as it stands at each query, so it never goes stale. A reader's connection
+// refuses writes of any kind while its query_only is on, its temp schema's too: that is
+// lifted for this one statement. The store stays read-only to it all the same, as the
+// connection was opened read-only (SQLITE_OPEN_READONLY), and a connection that writes
+// the store has query_only off.
+std::string termsOf(Database &db, const Index &index)
+{
+    const std::string name = indexName(index.table) + "_terms";
+    if (db.scalar("SELECT count(*) FROM temp.sqlite_master WHERE name = ?", Json::array({name})) != 0)
+        return "temp." + name;
+    const bool queryOnly = db.scalar("PRAGMA query_only") != 0;
+    if (queryOnly)
+        db.exec("PRAGMA query_only=OFF");
+    try {
+        db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp." + name + " USING fts5vocab(main, " + indexName(index.table)
+                + ", instance)");
+    } catch (...) {
+        if (queryOnly)
+            db.exec("PRAGMA query_only=ON");
+        throw;
+    }
+    if (queryOnly)
+        db.exec("PRAGMA query_only=ON");
+    return "temp." + name;
+}
+
 // The statement reading the rowids of the rows whose index holds `text` in one of
 // `columns` (a superset of the rows LIKE "%text%" finds there), its arguments appended to
 // `args`; "" when there is none.
@@ -287,9 +315,9 @@ std::string folded(Database &db, const QString &text)
 // A shorter text (one or two characters) is found among the trigrams it begins: every
 // place a text holds it begins a trigram, as the tail follows every text. Those trigrams
 // sit together in the index's sorted terms, from the text itself up to the text followed
-// by the last character, and an fts5vocab table of the index (made on this connection,
-// in its temp schema: nothing in the store to keep current) reads their rows: a seek and
-// the rows of those few terms. A text no row holds costs one seek (well under a
+// by the last character, and an fts5vocab table of the index (termsOf(): made on this
+// connection, in its temp schema, nothing in the store to keep current) reads their rows:
+// a seek and the rows of those few terms. A text no row holds costs one seek (well under a
 // millisecond on a table of 400,000 rows); a frequent one reads its first
 // kMostCandidates + 1 rows before the search gives the index up.
 std::string candidates(Database &db, const Index &index, const std::vector<std::string> &columns, const QString &text,
@@ -306,8 +334,7 @@ std::string candidates(Database &db, const Index &index, const std::vector<std::
     const std::string start = folded(db, text);
     if (start.empty())
         return {};
-    const std::string terms = "temp." + name + "_terms";
-    db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS " + terms + " USING fts5vocab(main, " + name + ", instance)");
+    const std::string terms = termsOf(db, index);
     args.push_back(start);
     args.push_back(start + "\xF4\x8F\xBF\xBF"); // U+10FFFF
     return "SELECT DISTINCT doc FROM " + terms + " WHERE term >= ? AND term < ? AND col IN ('" + joined(columns, "", "', '")

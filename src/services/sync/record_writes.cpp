@@ -156,13 +156,14 @@ const TextColumns *textColumnsOf(const char *table)
     return nullptr;
 }
 
-// Whether the UTF-8 text may hold a control character (a byte below 0x20, DEL, or the
-// lead byte of U+0080-U+009F): most texts hold none and are left untouched.
+// Whether the UTF-8 text may hold a control character (a byte below 0x20, DEL, the lead
+// byte of U+0080-U+009F, or that of U+2000-U+2FFF, where the directional controls are):
+// most texts hold none and are left untouched.
 bool mayHoldControl(const std::string &text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f || byte == 0xc2;
+        return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2;
     });
 }
 

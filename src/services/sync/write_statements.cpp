@@ -3,10 +3,9 @@
 #include "models/fields.h"
 #include "services/database.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -38,86 +37,6 @@ std::string idTextOf(const Json &row)
 }
 
 } // namespace
-
-// One statement of the writing connection, bound by position. Texts are bound without
-// a copy: the row must outlive run().
-class WriteStatements::RowStatement
-{
-public:
-    RowStatement(sqlite3 *db, std::string sql) : m_db(db), m_sql(std::move(sql))
-    {
-        if (sqlite3_prepare_v3(m_db, m_sql.c_str(), int(m_sql.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
-            != SQLITE_OK)
-            throw DatabaseError("cannot prepare (" + m_sql + "): " + sqlite3_errmsg(m_db),
-                                sqlite3_extended_errcode(m_db));
-    }
-    ~RowStatement() { sqlite3_finalize(m_stmt); }
-    RowStatement(const RowStatement &) = delete;
-    RowStatement &operator=(const RowStatement &) = delete;
-
-    // Binds the row's values in order and runs the statement: SQLITE_DONE, or SQLite's
-    // extended error code (its message is the connection's until the next call).
-    int run(const Json &row)
-    {
-        int i = 1;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            bind(i++, it.value());
-        int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            rc = sqlite3_extended_errcode(m_db);
-        if (rc != SQLITE_DONE) {
-            // Keeps the message for the caller: reset would give it again anyway.
-            m_error = sqlite3_errmsg(m_db);
-        }
-        sqlite3_reset(m_stmt);
-        return rc == SQLITE_ROW ? SQLITE_DONE : rc;
-    }
-
-    [[noreturn]] void raise(int code) const
-    {
-        throw DatabaseError("statement failed (" + m_sql + "): " + m_error, code);
-    }
-    const std::string &error() const { return m_error; }
-
-private:
-    void bind(int index, const Json &value)
-    {
-        switch (value.type()) {
-        case Json::value_t::null:
-        case Json::value_t::discarded:
-            sqlite3_bind_null(m_stmt, index);
-            break;
-        case Json::value_t::boolean:
-            sqlite3_bind_int64(m_stmt, index, value.get<bool>() ? 1 : 0);
-            break;
-        case Json::value_t::number_integer:
-            sqlite3_bind_int64(m_stmt, index, value.get<qint64>());
-            break;
-        case Json::value_t::number_unsigned:
-            sqlite3_bind_int64(m_stmt, index, static_cast<qint64>(value.get<quint64>()));
-            break;
-        case Json::value_t::number_float:
-            sqlite3_bind_double(m_stmt, index, value.get<double>());
-            break;
-        case Json::value_t::string: {
-            const auto &text = value.get_ref<const std::string &>();
-            sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
-            break;
-        }
-        default: {
-            // Maps and lists are stored as their JSON text.
-            const std::string text = value.dump();
-            sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-
-    sqlite3 *m_db;
-    std::string m_sql;
-    sqlite3_stmt *m_stmt = nullptr;
-    std::string m_error;
-};
 
 // The keys that name one row of a downloaded table: its id and its unique columns. A
 // reply naming one row twice would have the second silently replace the first (or move
@@ -191,9 +110,11 @@ public:
             if (m_wholeDownload && !table.fresh)
                 m_keys.check(w);
             Upsert &u = upsertOf(db, table, w);
-            const int rc = u.statement->run(w.row);
-            if (rc != SQLITE_DONE)
-                failed(db, table, *u.statement, rc, w);
+            try {
+                u.statement->bindValues(w.row).run();
+            } catch (const DatabaseError &e) {
+                failed(db, table, e, w);
+            }
         }
     }
 
@@ -201,7 +122,9 @@ private:
     struct Upsert
     {
         std::vector<std::string> columns;
-        std::unique_ptr<RowStatement> statement;
+        // Held from row to row, as the store's own wrapper hands it out: a failure of
+        // the download's transaction stops it too.
+        std::optional<Statement> statement;
     };
     struct Table
     {
@@ -270,7 +193,7 @@ private:
             marks += '?';
         }
         sql += ") VALUES (" + marks + ")";
-        u.statement = std::make_unique<RowStatement>(db.handle(), std::move(sql));
+        u.statement.emplace(db.prepare(sql));
         return *(table.last = &u);
     }
 
@@ -278,10 +201,10 @@ private:
     // the in-memory check would (its id first, then its unique column's text); any other
     // refusal (another unique index, a NULL that a column's default replaces) is met as
     // INSERT OR REPLACE meets it.
-    void failed(Database &db, Table &table, const RowStatement &st, int code, const Write &w)
+    void failed(Database &db, Table &table, const DatabaseError &error, const Write &w)
     {
-        if (!table.fresh || (code & 0xff) != SQLITE_CONSTRAINT)
-            st.raise(code);
+        if (!table.fresh || !error.isConstraint())
+            throw error;
         auto present = [&](const char *column, const Json &value) {
             return db.queryOne(std::string("SELECT 1 FROM ") + table.name + " WHERE " + column + " = ?",
                                Json::array({value}))

@@ -8,9 +8,10 @@ class Database;
 
 namespace TableDownload {
 
-// Writes one table's records: each upsert through a statement made once per table and
-// column list (every row of a table has the same columns in the same order, so a
-// statement is looked for only when the columns differ from the row before).
+// Writes one table's records: each upsert through a statement of the store's wrapper made
+// once per table and column list and held from row to row (every row of a table has the
+// same columns in the same order, so a statement is looked for only when the columns
+// differ from the row before); a row's texts are bound without a copy.
 //
 // A table that was empty when the download began (a new installation's, the usual
 // case) takes plain INSERTs: the store's own unique indexes then find a record the
@@ -37,7 +38,6 @@ public:
     bool replacedAny() const;
 
 private:
-    class RowStatement;
     class RepeatedKeys;
     class Tables;
     std::unique_ptr<Tables> m_tables;

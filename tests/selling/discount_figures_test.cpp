@@ -1,0 +1,166 @@
+// A line discount on a weighed quantity: one figure is the invoice's discount wherever a
+// sale's discount is shown (the selling screen's summary, both papers, the sales list),
+// and the discount typed with its tax is what the sale stores. A discount of 1.00 a unit
+// with its tax on 1.256 units of an item at 15 %: 1.256 with tax (the field's 1.26, as
+// stored), 1.10 without it (Subtotal 125.60 - 1.10 + Tax 18.68 = Total 143.18); the sales
+// list showed the stored 1.26 as the discount of a sale whose papers print 1.10. Typed at
+// the keyboard through the real main window, in both languages on both shop screens.
+#include "main_window_fixture.h"
+#include "keyboard.h"
+#include "pdf_reader_fixture.h"
+
+#include "documents/invoice_a4.h"
+#include "providers/sell_tabs_provider.h"
+#include "screens/sales/sale_row.h"
+#include "screens/sales/sales_screen.h"
+#include "screens/selling/invoice_lines_table.h"
+#include "screens/selling/item_discount_dialog.h"
+#include "screens/selling/main_content_layout.h"
+#include "screens/selling/sell_action_dialog.h"
+#include "screens/selling/sell_screen.h"
+#include "services/helpers/sales_helper.h"
+#include "utils/money.h"
+#include "widgets/change_quantity.h"
+#include "widgets/document_list.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+struct FiguresRun
+{
+    const char *language;
+    int width;
+};
+
+// An amount as the screen writes it, in cents.
+qint64 shownCents(QString text)
+{
+    text.remove(QLatin1Char(','));
+    text = text.trimmed();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return Money::cents(value);
+}
+
+class DiscountFiguresTest : public MainWindowTest, public ::testing::WithParamInterface<FiguresRun>
+{
+protected:
+    QString language() const { return QString::fromLatin1(GetParam().language); }
+    SellScreen *sell() const { return topAs<SellScreen>(); }
+    QString panel(const char *name) const
+    {
+        return sell()->invoicePanel()->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    // Clicks a cell of the line in the lines table.
+    void clickCell(int column)
+    {
+        InvoiceLinesTable *table = sell()->linesTable();
+        const QModelIndex cell = table->model()->index(0, column);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    }
+    template<typename T>
+    T *opened()
+    {
+        T *found = nullptr;
+        EXPECT_TRUE(eventually([&] { return (found = openOverlayDialog<T>()) != nullptr; })) << T::staticMetaObject.className();
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
+{
+    db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'water'");
+    db().execute("UPDATE item_units SET price = 115, minSellPrice = 100 WHERE id = 'u-bottle'");
+    startProgram(language(), QSize(GetParam().width, 768));
+    signIn(kAdmin, kAdminPassword);
+    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
+    ASSERT_TRUE(eventually([&] { return sell() && sellTabs().activeTab() && !sell()->isLoadingCategories(); }));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+    ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
+
+    // 1.256 bottles, 1.00 off each with its tax.
+    clickCell(InvoiceLinesModel::Quantity);
+    auto *quantity = opened<ChangeQuantity>();
+    ASSERT_TRUE(quantity);
+    auto *value = quantity->findChild<QLineEdit *>(QStringLiteral("valueField"));
+    value->selectAll();
+    typeKeys(value, QStringLiteral("1.256"), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return quantity->isClosed(); }));
+    flushDeletes();
+    ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
+    clickCell(InvoiceLinesModel::Price);
+    QAbstractButton *option = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (OverlayDialog *open : openOverlayDialogs())
+            if ((option = open->findChild<QAbstractButton *>(QStringLiteral("changeDiscountOption"))))
+                return true;
+        return false;
+    }));
+    QTest::mouseClick(option, Qt::LeftButton);
+    auto *discount = opened<ItemDiscountDialog>();
+    ASSERT_TRUE(discount);
+    discount->amountField()->selectAll();
+    typeKeys(discount->amountField(), QStringLiteral("1.00"));
+    QTest::mouseClick(discount->findChild<QAbstractButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return discount->isClosed(); }));
+    flushDeletes();
+
+    // The selling screen: the discount typed with its tax in the field, the invoice's
+    // discount in the column of the figures.
+    auto *field = sell()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    ASSERT_TRUE(eventually([&] { return field->isVisible() && field->text() == QStringLiteral("1.26"); })) << field->text().toStdString();
+    const qint64 invoiceDiscount = shownCents(panel("discountValue"));
+    EXPECT_EQ(invoiceDiscount, 110);
+    EXPECT_EQ(shownCents(panel("subtotalValue")) - invoiceDiscount + shownCents(panel("taxValue")),
+              shownCents(panel("totalValue")));
+    shoot(QStringLiteral("discount-figures-%1-%2-sell").arg(language()).arg(GetParam().width));
+
+    // Cash, as typed.
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F7);
+    auto *payment = opened<SellActionDialog>();
+    ASSERT_TRUE(payment);
+    QTest::mouseClick(payment->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return count("sales") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
+    const Sell stored = svc().salesHelper().findSales().front();
+    // Stored: the discount as the field showed it, with its tax.
+    EXPECT_EQ(Money::cents(stored.discount), 126);
+
+    // Printed, 80 mm and A4: the invoice's discount.
+    const QString figure = QStringLiteral("1.10");
+    const PdfContent roll = readPdf(SalesScreen::writeInvoice(*m_app, stored, m_dir.file(QStringLiteral("roll.pdf"))));
+    EXPECT_TRUE(roll.has(QStringLiteral("Discount ") + figure)) << roll.texts.join(QLatin1Char('\n')).toStdString();
+    const PdfContent sheet = readPdf(InvoiceA4::createSell(m_app->device().value(), QByteArray(), QStringLiteral("QR"), stored,
+                                                           std::nullopt, m_dir.file(QStringLiteral("sheet.pdf"))));
+    EXPECT_TRUE(sheet.pageHasFigure(0, figure)) << sheet.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(sheet.pageHasFigure(0, QStringLiteral("1.26")));
+
+    // The sales list: the same discount as the papers.
+    backToHome();
+    openFromHome(QStringLiteral("sales"), QStringLiteral("/sales"));
+    auto *sales = topAs<SalesScreen>();
+    ASSERT_TRUE(eventually([&] { return sales && !sales->list()->isLoading() && sales->list()->total() == 1; }));
+    SaleRow *row = nullptr;
+    for (QWidget *w : sales->list()->rows())
+        if (auto *r = qobject_cast<SaleRow *>(w))
+            row = r;
+    ASSERT_TRUE(row);
+    QString listed = row->findChild<QLabel *>(QStringLiteral("discountText"))->text();
+    listed = listed.mid(listed.lastIndexOf(QLatin1Char(':')) + 1).remove(QChar(0x2066)).remove(QChar(0x2069));
+    EXPECT_EQ(shownCents(listed), invoiceDiscount) << listed.toStdString();
+    shoot(QStringLiteral("discount-figures-%1-%2-sales").arg(language()).arg(GetParam().width));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DiscountFiguresTest,
+                         ::testing::Values(FiguresRun{"en", 1366}, FiguresRun{"ar", 1366}, FiguresRun{"en", 1024},
+                                           FiguresRun{"ar", 1024}),
+                         [](const ::testing::TestParamInfo<FiguresRun> &info) {
+                             return std::string(info.param.language) + "_" + std::to_string(info.param.width);
+                         });
