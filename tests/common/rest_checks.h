@@ -1,6 +1,9 @@
 #pragma once
 
+#include "utils/money.h"
+
 #include <QString>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -57,6 +60,32 @@ void checkRest(Faults &faults, const std::string &document, const std::vector<Un
 // moves the tax by more than a cent) and the smaller lines cannot take the rest
 // without moving their prices further.
 bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates);
+
+// The part returned first and the rest together give back the document's total, tax and
+// discount to the cent (the tax within one where taxMayStayApart allows it), and the
+// rest's lines pass checkRest. `figuresOf` gives a line's UnitFigures; `what` names the
+// document in the message ("sale", "purchase").
+template <typename Document, typename FiguresOf>
+void checkTheRest(Faults &faults, const std::string &name, const char *what, const Document &document,
+                  const Document &first, const Document &last, FiguresOf figuresOf, bool steppedRates)
+{
+    std::vector<UnitFigures> given, returned;
+    for (const auto &line : document.items)
+        given.push_back(figuresOf(line));
+    for (const auto &line : last.items)
+        returned.push_back(figuresOf(line));
+    const bool taxMayStayApart = RestChecks::taxMayStayApart(returned, steppedRates);
+    for (const auto figure : {&Document::total, &Document::tax, &Document::discount}) {
+        const Money::Cents apart = Money::cents(-(first.*figure)) + Money::cents(-(last.*figure))
+                                   - Money::cents(document.*figure);
+        faults.check(apart == 0 || (figure == &Document::tax && taxMayStayApart && std::abs(apart) <= 1),
+                     std::string("returns that do not add up to the ") + what, [&] {
+                         return name + ": " + std::to_string(document.*figure) + " given back as "
+                                + std::to_string(first.*figure) + " and " + std::to_string(last.*figure);
+                     });
+    }
+    checkRest(faults, name, given, returned);
+}
 
 // A quantity in thousandths as the fields take it: mostly 0.001 to 0.333, now and
 // then 1 to 5 whole units.

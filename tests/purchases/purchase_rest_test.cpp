@@ -98,22 +98,7 @@ TEST(PurchaseRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
                        + std::to_string(DocumentSupport::linesTax(*back)) + ", header "
                        + std::to_string(back->total) + " / " + std::to_string(back->tax);
             });
-        std::vector<RestChecks::UnitFigures> given, returned;
-        for (const BuyItem &line : bought->items)
-            given.push_back(boughtFigures(line));
-        for (const BuyItem &line : last->items)
-            returned.push_back(boughtFigures(line));
-        const bool taxMayStayApart = RestChecks::taxMayStayApart(returned, false);
-        for (const auto figure : {&Buy::total, &Buy::tax, &Buy::discount}) {
-            const Money::Cents apart =
-                Money::cents(-((*first).*figure)) + Money::cents(-((*last).*figure)) - Money::cents((*bought).*figure);
-            faults.check(apart == 0 || (figure == &Buy::tax && taxMayStayApart && std::abs(apart) <= 1),
-                         "returns that do not add up to the purchase", [&] {
-                             return name + ": " + std::to_string((*bought).*figure) + " given back as "
-                                    + std::to_string((*first).*figure) + " and " + std::to_string((*last).*figure);
-                         });
-        }
-        RestChecks::checkRest(faults, name, given, returned);
+        RestChecks::checkTheRest(faults, name, "purchase", *bought, *first, *last, boughtFigures, false);
     }
     EXPECT_GT(documents, 100);
     faults.expectNone(documents);

@@ -118,22 +118,7 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
                                     + std::to_string(back->total) + " / " + std::to_string(back->tax) + " / "
                                     + std::to_string(back->discount);
                          });
-        std::vector<RestChecks::UnitFigures> given, returned;
-        for (const SellItem &line : sold->items)
-            given.push_back(soldFigures(line));
-        for (const SellItem &line : last->items)
-            returned.push_back(soldFigures(line));
-        const bool taxMayStayApart = RestChecks::taxMayStayApart(returned, true);
-        for (const auto figure : {&Sell::total, &Sell::tax, &Sell::discount}) {
-            const Money::Cents apart =
-                Money::cents(-((*first).*figure)) + Money::cents(-((*last).*figure)) - Money::cents((*sold).*figure);
-            faults.check(apart == 0 || (figure == &Sell::tax && taxMayStayApart && std::abs(apart) <= 1),
-                         "returns that do not add up to the sale", [&] {
-                             return name + ": " + std::to_string((*sold).*figure) + " given back as "
-                                    + std::to_string((*first).*figure) + " and " + std::to_string((*last).*figure);
-                         });
-        }
-        RestChecks::checkRest(faults, name, given, returned);
+        RestChecks::checkTheRest(faults, name, "sale", *sold, *first, *last, soldFigures, true);
     }
     EXPECT_GT(documents, 100);
     faults.expectNone(documents);
