@@ -277,3 +277,40 @@ QString missingAccountRefusal(const QString &language, const QString &number, co
         account += QStringLiteral(" (") + isolatedName + QStringLiteral(")");
     return QStringLiteral("Account ") + account + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted");
 }
+
+void SeededStore::insertOneOfEachList(const QDateTime &at)
+{
+    Sell sale;
+    sale.id = QStringLiteral("sale-1");
+    sale.invoiceNo = QStringLiteral("000000001");
+    sale.user = QStringLiteral("u1");
+    sale.userName = QStringLiteral("Admin");
+    sale.type = QStringLiteral("Cash");
+    sale.total = sale.cash = 10;
+    sale.createdAt = at;
+    db().insert("sales", sale.toMap());
+    Buy purchase;
+    purchase.id = QStringLiteral("purchase-1");
+    purchase.invoiceNo = QStringLiteral("000000001");
+    purchase.supplier = QStringLiteral("s1");
+    purchase.supplierName = QStringLiteral("Nour");
+    purchase.user = QStringLiteral("u1");
+    purchase.userName = QStringLiteral("Admin");
+    purchase.type = QStringLiteral("Cash");
+    purchase.total = purchase.cash = 10;
+    purchase.createdAt = at;
+    db().insert("purchases", purchase.toMap());
+    Bond voucher;
+    voucher.id = QStringLiteral("bond-1");
+    voucher.serialNo = QStringLiteral("000000001");
+    voucher.fromAccount = QStringLiteral("a1");
+    voucher.fromName = QStringLiteral("Cash");
+    voucher.toAccount = QStringLiteral("a2");
+    voucher.toName = QStringLiteral("Sales");
+    voucher.user = QStringLiteral("u1");
+    voucher.userName = QStringLiteral("Admin");
+    voucher.type = QStringLiteral("receipt");
+    voucher.price = 10;
+    voucher.createdAt = at;
+    db().insert("bonds", voucher.toMap());
+}

@@ -67,6 +67,10 @@ public:
     void removeAccountAside(const QString &accountNo);
     QString accountId(const QString &accountNo) const;
 
+    // One stored sale, purchase and voucher ("000000001" each, of 10.00, cash), written
+    // straight into their tables at `at`: each list has a row to show.
+    void insertOneOfEachList(const QDateTime &at);
+
     double stock(const QString &itemId);
     double balance(const QString &accountNo) const;
     double storedBalance(const QString &accountNo);
