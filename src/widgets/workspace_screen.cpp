@@ -1,3 +1,4 @@
+#include "widgets/divider.h"
 #include "widgets/workspace_screen.h"
 
 #include "l10n/s.h"
@@ -72,9 +73,7 @@ WorkspaceScreen::WorkspaceScreen(AppProvider &app, Navigator &router, Setup setu
     entriesScroll->setWidgetResizable(true);
     entriesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     entriesScroll->setWidget(entries);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    auto *divider = Divider::line(Theme::shade(Swatch::Grey, 200));
     auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);

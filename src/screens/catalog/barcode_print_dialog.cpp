@@ -10,6 +10,7 @@
 #include "utils/double_actions.h"
 #include "utils/local_shared.h"
 #include "widgets/dialog_header.h"
+#include "widgets/divider.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
@@ -342,9 +343,7 @@ QWidget *BarcodePrintDialog::buildSettings()
     quantity->addWidget(m_copiesField);
     quantity->addWidget(m_plus);
     layout->addLayout(quantity);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    auto *divider = Divider::line();
     layout->addWidget(divider);
 
     auto addSwitch = [&](QLabel *&label, SettingsSwitch *&toggle, const QString &name, bool on) {

@@ -6,6 +6,7 @@
 #include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/user_helper.h"
+#include "widgets/divider.h"
 #include "widgets/form_parts.h"
 #include "widgets/shell_icons.h"
 #include "widgets/spinner.h"
@@ -106,9 +107,7 @@ ImportAuthScreen::ImportAuthScreen(AppProvider &app, Router &router, bool opened
     for (QLabel *line : {m_exportedFrom, m_exportedOn})
         line->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent; border: none;")
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
-    auto *rule = new QFrame;
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Blue, 100))));
+    auto *rule = Divider::line(Theme::shade(Swatch::Blue, 100));
     m_categoriesCount = importAuthFigure(QStringLiteral("importAuthCategories"), Theme::shade(Swatch::Blue, 700), 26);
     m_categoriesLabel = importAuthFigure(QString(), Theme::shade(Swatch::Grey, 700), 13);
     m_itemsCount = importAuthFigure(QStringLiteral("importAuthItems"), Theme::shade(Swatch::Green, 700), 26);

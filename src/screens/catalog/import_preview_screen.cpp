@@ -7,6 +7,7 @@
 #include "screens/catalog/import_result_list.h"
 #include "screens/router.h"
 #include "services/database_service.h"
+#include "widgets/divider.h"
 #include "widgets/glyphs.h"
 #include "widgets/printing_icons.h"
 #include "widgets/progress_ring.h"
@@ -196,9 +197,7 @@ QWidget *ImportPreviewScreen::buildPreview()
     m_previewTitle = previewText(QString(), 20, true, Theme::primaryDark);
     m_exportedFrom = previewText(QStringLiteral("importPreviewExportedFrom"), 14, false, Theme::shade(Swatch::Grey, 800));
     m_exportedOn = previewText(QStringLiteral("importPreviewExportedOn"), 14, false, Theme::shade(Swatch::Grey, 800));
-    auto *rule = new QFrame;
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    auto *rule = Divider::line();
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(m_previewSymbol);
@@ -530,9 +529,7 @@ void ImportPreviewScreen::refreshResult()
         m_resultRowsLayout->addWidget(row);
     };
     const auto addRule = [this] {
-        auto *rule = new QFrame;
-        rule->setFixedHeight(1);
-        rule->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+        auto *rule = Divider::line();
         m_resultRowsLayout->addWidget(rule);
     };
     if (r.isSuccess) {

@@ -1,5 +1,6 @@
 #include "screens/settings/settings_card.h"
 
+#include "widgets/divider.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -22,9 +23,7 @@ SettingsCard::SettingsCard(QWidget *parent)
     m_header->setSpacing(10);
     m_header->addWidget(m_icon);
     m_header->addWidget(m_title, 1);
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Theme::cssColor(Theme::shade(Theme::Swatch::Grey, 200))));
+    auto *divider = Divider::line(Theme::shade(Theme::Swatch::Grey, 200));
     m_body->setSpacing(12);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 20);

@@ -6,6 +6,7 @@
 #include "screens/router.h"
 #include "screens/settings/quick_amounts_page.h"
 #include "screens/settings/screen_layout_page.h"
+#include "widgets/divider.h"
 #include "widgets/entrance_effect.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/shadow_card.h"
@@ -169,9 +170,7 @@ QWidget *SettingsScreen::buildContentPanel(AppProvider &app, const SettingsPages
     headerRow->setSpacing(12);
     headerRow->addWidget(m_headerIcon);
     headerRow->addWidget(m_headerTitle, 1);
-    auto *divider = new QFrame(panel);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    auto *divider = Divider::line(Theme::shade(Swatch::Grey, 200));
 
     m_pages = new QStackedWidget(panel);
     m_pages->setObjectName(QStringLiteral("settingsPages"));

@@ -5,6 +5,7 @@
 #include "screens/router.h"
 #include "services/database_service.h"
 #include "services/helpers/user_helper.h"
+#include "widgets/divider.h"
 #include "widgets/glyphs.h"
 #include "widgets/shell_icons.h"
 #include "widgets/spinner.h"
@@ -195,9 +196,7 @@ LoginCard::LoginCard(AppProvider &app, Router &router, QWidget *parent)
     errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
     errorRow->addLayout(errorTexts, 1);
 
-    auto *divider = new QFrame(this);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    auto *divider = Divider::line();
     m_helpIcon = new QLabel(this);
     m_helpText = new QLabel(this);
     m_helpText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "screens/shell/support_card.h"
+#include "widgets/divider.h"
 #include "widgets/shell_icons.h"
 #include "widgets/theme.h"
 
@@ -56,9 +57,7 @@ SupportPanel::SupportPanel(QWidget *parent)
 
     m_details = new QWidget(this);
     m_details->setObjectName(QStringLiteral("supportDetails"));
-    auto *divider = new QFrame(m_details);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    auto *divider = Divider::line();
     m_emailCard = new SupportCard(ShellIcon::Email, email(), m_details);
     m_emailCard->setObjectName(QStringLiteral("emailSupportCard"));
     m_phoneCard = new SupportCard(ShellIcon::Phone, phone(), m_details);
