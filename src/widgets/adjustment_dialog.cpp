@@ -148,6 +148,17 @@ QHBoxLayout *leadingRow(const QList<QWidget *> &parts, int spacing)
     return row;
 }
 
+QWidget *column(const QList<QWidget *> &parts, int spacing)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget *part : parts)
+        layout->addWidget(part);
+    return box;
+}
+
 QScrollArea *scrollingPage(const QString &pageName, const QString &scrollName, const QMargins &margins, int spacing,
                            const QList<QWidget *> &parts)
 {

@@ -70,6 +70,9 @@ void showStored(QLineEdit *field, std::optional<double> value);
 // A row of `parts` at the leading side, `spacing` apart, the rest of the row empty.
 QHBoxLayout *leadingRow(const QList<QWidget *> &parts, int spacing);
 
+// A widget of `parts` one under the other, `spacing` apart, with no margins.
+QWidget *column(const QList<QWidget *> &parts, int spacing);
+
 // The part of a dialog that scrolls (DialogScrollArea, named `scrollName`): a white page
 // named `pageName` of `parts` one under the other, the room left below them.
 QScrollArea *scrollingPage(const QString &pageName, const QString &scrollName, const QMargins &margins, int spacing,

@@ -253,15 +253,9 @@ QWidget *PriceAdjustmentDialog::buildSummary()
 
 QWidget *PriceAdjustmentDialog::buildReason()
 {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
     m_reasonLabel = AdjustmentParts::text(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
     m_reason = AdjustmentParts::reasonField(2, 8, std::nullopt);
-    layout->addWidget(m_reasonLabel);
-    layout->addWidget(m_reason);
-    return box;
+    return AdjustmentParts::column({m_reasonLabel, m_reason}, 4);
 }
 
 QWidget *PriceAdjustmentDialog::buildButtons()

@@ -292,13 +292,7 @@ QWidget *SaleReturnDialog::buildSummary()
     refundIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     m_refundCaption = AdjustmentParts::text(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(Theme::cssColor(green)));
     QWidget *refund = AdjustmentParts::amountRow(m_refund, QStringLiteral("refundValue"), green, 14, true);
-    auto *refundLine = new QHBoxLayout;
-    refundLine->setSpacing(6);
-    refundLine->addWidget(refundIcon);
-    refundLine->addWidget(m_refundCaption);
-    refundLine->addWidget(refund);
-    refundLine->addStretch(1);
-    summary.layout()->addLayout(refundLine);
+    summary.layout()->addLayout(AdjustmentParts::leadingRow({refundIcon, m_refundCaption, refund}, 6));
     // What lies below (the reason) stays where it is when the summary or its discount shows.
     AdjustmentParts::keepPlaceWhenHidden(summary.box());
     AdjustmentParts::keepPlaceWhenHidden(m_summaryDiscountRow);
@@ -307,15 +301,9 @@ QWidget *SaleReturnDialog::buildSummary()
 
 QWidget *SaleReturnDialog::buildReason()
 {
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
     m_reasonHeading = AdjustmentParts::text(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 900))));
     m_reason = AdjustmentParts::reasonField(3, 10, kSaleReturnAccent);
-    layout->addWidget(m_reasonHeading);
-    layout->addWidget(m_reason);
-    return box;
+    return AdjustmentParts::column({m_reasonHeading, m_reason}, 6);
 }
 
 QWidget *SaleReturnDialog::buildButtons()
