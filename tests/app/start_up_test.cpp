@@ -35,6 +35,16 @@ TEST(StartUp, FirstRouteFromTheCommandLine)
     }
 }
 
+// The error log's content, or kNoLog where no entry has made it.
+const QByteArray kNoLog = "(no log)";
+QByteArray logText(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return kNoLog;
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
 // The error log holds one entry a line: Qt's warnings and errors and the exceptions an
 // event handler let through, each as its text on a line of its own, a text of several
 // lines kept on one; a log an older version left without a final line break gets one
@@ -74,7 +84,7 @@ TEST(StartUp, ErrorLogKeepsOneEntryALine)
              qDebug("chatter");
              qInfo("made in 120 ms");
          },
-         {}},
+         kNoLog},
     };
     for (const Case &c : cases) {
         TempSupportDir dir;
@@ -88,13 +98,7 @@ TEST(StartUp, ErrorLogKeepsOneEntryALine)
         c.report();
         StartUp::installErrorLog(QString());
         qInstallMessageHandler(nullptr);
-        QFile f(log);
-        if (c.after.isEmpty()) {
-            EXPECT_FALSE(f.exists()) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
-        EXPECT_EQ(f.readAll(), c.after) << c.name;
+        EXPECT_EQ(logText(log), c.after) << c.name;
     }
 }
 
@@ -114,15 +118,15 @@ TEST(StartUp, ConsoleLinesAndDiagnosticsLandApart)
     const std::vector<Case> cases = {
         {"a console line",
          [] { Console::line(QStringLiteral("Validation Error - units[new]: Unit name already exists")); },
-         "Validation Error - units[new]: Unit name already exists\n", nullptr, {}},
+         "Validation Error - units[new]: Unit name already exists\n", nullptr, kNoLog},
         {"a console line with an error",
          [] { Console::line("Error finding users: ", std::runtime_error("no such column: x")); },
-         "Error finding users: no such column: x\n", nullptr, {}},
+         "Error finding users: no such column: x\n", nullptr, kNoLog},
         {"a warning", [] { qCWarning(lcStore) << "Error reading voucher v1: field \"price\""; }, "", nullptr,
          "Error reading voucher v1: field \"price\"\n"},
         {"information", [] { qCInfo(lcStore, "The search index of items was made in %d ms", 3); }, "",
-         "The search index of items was made in 3 ms", {}},
-        {"debug", [] { qCDebug(lcSync) << "request GET"; }, "", nullptr, {}},
+         "The search index of items was made in 3 ms", kNoLog},
+        {"debug", [] { qCDebug(lcSync) << "request GET"; }, "", nullptr, kNoLog},
     };
     for (const Case &c : cases) {
         TempSupportDir dir;
@@ -140,13 +144,7 @@ TEST(StartUp, ConsoleLinesAndDiagnosticsLandApart)
             EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": " << err;
         else
             EXPECT_EQ(err, "") << c.name;
-        QFile f(log);
-        if (c.log.isEmpty()) {
-            EXPECT_FALSE(f.exists()) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
-        EXPECT_EQ(f.readAll(), c.log) << c.name;
+        EXPECT_EQ(logText(log), c.log) << c.name;
     }
 }
 
