@@ -122,8 +122,8 @@ void MainWindow::askToCloseAfterImport()
         }
         m_closeAfterImport = true;
         connect(run, &ImportRun::finished, this, [this](const ImportResult &result) {
-            qCInfo(lcImport).noquote() << QStringLiteral("The catalog import ended before the window closed: ")
-                                                  + importSummary(result);
+            qCInfo(lcImport).noquote()
+                << QStringLiteral("The catalog import ended before the window closed: ") + importSummary(result);
             // After the import's screen has taken the result.
             QTimer::singleShot(0, this, [this] {
                 m_closeAfterImport = false;
