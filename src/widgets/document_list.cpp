@@ -4,6 +4,7 @@
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -385,7 +386,7 @@ void DocumentList::showPage(PageRead read)
 
 void DocumentList::showFailure(const QString &error)
 {
-    qWarning().noquote() << "Error loading documents:" << error;
+    qCWarning(lcStore).noquote() << "Error loading documents:" << error;
     clearRows();
     m_total = 0;
     m_rowCount = 0;

@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 #include "widgets/delete_alert.h"
 #include "widgets/floating_message.h"
@@ -442,7 +443,7 @@ void ListPage::loadData()
         try {
             m_ready = prepare();
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error preparing the list:" << error.what();
+            qCWarning(lcStore).noquote() << "Error preparing the list:" << error.what();
             FloatingMessage::show(this, QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
         }
         if (!m_ready) {
@@ -563,7 +564,7 @@ void ListPage::showRead(PageRead done)
 
 void ListPage::showFailure(const QString &error)
 {
-    qWarning().noquote() << "Error loading the list:" << error;
+    qCWarning(lcStore).noquote() << "Error loading the list:" << error;
     if (!m_setup.keepsLastOnFailure) {
         m_total = 0;
         clearRecords();

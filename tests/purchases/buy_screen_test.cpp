@@ -245,7 +245,7 @@ TEST_F(BuyScreenTest, FindItemFindsEveryShownNameAndBarcodes)
 // Rows a plain SQLite client wrote that the store's readers refuse (an item without its
 // reorderIndex, an item priced beyond the program's bound, a unit whose purchase price is
 // not finite) never hide the good ones: "Find Item" typed key by key lists every other
-// match, says no "Search failed", and the console names each refused row once.
+// match, says no "Search failed", and a warning names each refused row once.
 TEST_F(BuyScreenTest, RowsTheReadersRefuseDoNotHideTheOthersFromTheSearch)
 {
     openBuy();
@@ -264,7 +264,7 @@ TEST_F(BuyScreenTest, RowsTheReadersRefuseDoNotHideTheOthersFromTheSearch)
         SCOPED_TRACE(language.toStdString());
         setLanguage(language);
         std::vector<QString> found;
-        const std::string printed = consoleOf([&] {
+        const std::string printed = diagnosticsOf([&] {
             buy()->searchAndAddItem();
             auto *search = openOverlayDialog<SearchItemDialog>();
             ASSERT_TRUE(search);

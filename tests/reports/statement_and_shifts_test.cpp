@@ -250,7 +250,7 @@ TEST_F(StatementAndShiftsTest, StatementLeavesOutVouchersBeyondTheBound)
         if (type == QtWarningMsg)
             warnings.push_back(text.toStdString());
     });
-    // The records' readers note a row they refuse on the standard output.
+    // Nothing the page reads is said on the standard output.
     ::testing::internal::CaptureStdout();
     // The page's document, written on the store reader's connection.
     AccountStatementReportScreen page(*m_app);

@@ -277,7 +277,7 @@ TEST(DatabaseService, AnUnreadableStoredBalanceReadsAsZero)
             db->exec(std::string("UPDATE accounts SET balance = ") + stored + " WHERE id = 'acc-1102'");
         }
         std::unique_ptr<DatabaseService> svc;
-        const std::string console = consoleOf([&] { svc = DatabaseService::open(nullptr, dir.file("sarvo.db")); });
+        const std::string console = diagnosticsOf([&] { svc = DatabaseService::open(nullptr, dir.file("sarvo.db")); });
         ASSERT_TRUE(svc);
         ASSERT_TRUE(svc->accountByNo(QStringLiteral("1101")) && svc->accountByNo(QStringLiteral("1102")));
         EXPECT_EQ(svc->accountByNo(QStringLiteral("1101"))->balance, 12.5);

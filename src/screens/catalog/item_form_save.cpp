@@ -8,6 +8,7 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
+#include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
 #include "widgets/floating_message.h"
 #include "widgets/settings_switch.h"
@@ -149,7 +150,7 @@ void ItemForm::save()
     try {
         readNamedVariations(); // a sale made while the form is open fixes its unit's size too
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error reading the item's documents:" << error.what();
+        qCWarning(lcCatalog).noquote() << "Error reading the item's documents:" << error.what();
     }
     const bool fieldsPass = validate();
     if (!m_category) // the list's own mark is only an outline
@@ -252,7 +253,7 @@ void ItemForm::save()
             }
         });
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error saving the item:" << error.what();
+        qCWarning(lcCatalog).noquote() << "Error saving the item:" << error.what();
         setSaving(false);
         FloatingMessage::show(this, S::t("Error: ", "خطأ: ") + QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
         return;

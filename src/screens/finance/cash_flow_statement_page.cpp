@@ -7,6 +7,7 @@
 #include "services/cash_flow.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
+#include "utils/console.h"
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
@@ -143,7 +144,7 @@ void CashFlowStatementPage::loadData()
                 render();
         },
         [this](const QString &message) {
-            qWarning().noquote() << "Error loading cash flow data: " + message;
+            Console::line(QStringLiteral("Error loading cash flow data: ") + message);
             m_loadPending = false;
             m_stack->setBusy(false);
         });
@@ -172,7 +173,7 @@ void CashFlowStatementPage::render()
     m_app.storeReader().run<QByteArray>(
         this, [sheet, kind](Database &) { return CashFlowDoc::render(sheet, kind); },
         [this](QByteArray bytes) { m_stack->setDocument(std::move(bytes)); },
-        [](const QString &message) { qWarning().noquote() << "Error loading cash flow data: " + message; });
+        [](const QString &message) { Console::line(QStringLiteral("Error loading cash flow data: ") + message); });
 }
 
 DateRangePicker *CashFlowStatementPage::selectDateRange()

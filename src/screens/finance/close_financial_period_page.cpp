@@ -10,6 +10,7 @@
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -361,7 +362,7 @@ void CloseFinancialPeriodPage::finishClose()
     try {
         m_app.databaseService().financialPeriodHelper().closePeriod(request);
     } catch (const std::exception &e) {
-        qWarning("Error closing period: %s", e.what());
+        qCWarning(lcFinance, "Error closing period: %s", e.what());
         m_closing = false;
         updateButtons();
         FloatingMessage::show(this, S::t("Error closing period", "خطأ في إغلاق الفترة"), FloatingMessage::Kind::Error);

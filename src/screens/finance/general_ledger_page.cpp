@@ -7,6 +7,7 @@
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
+#include "utils/console.h"
 #include "widgets/job_progress.h"
 #include "widgets/line_icons.h"
 #include "widgets/shell_icons.h"
@@ -294,7 +295,7 @@ void GeneralLedgerPage::showResult(GeneralLedgerSheet sheet, QByteArray bytes)
 
 void GeneralLedgerPage::showFailure(const QString &message)
 {
-    qWarning().noquote() << "Error loading general ledger data: " + message;
+    Console::line(QStringLiteral("Error loading general ledger data: ") + message);
     m_loadProgress->stop();
     m_renderProgress->stop();
     m_stack->setCurrentWidget(m_pages->document().isEmpty() ? m_empty : static_cast<QWidget *>(m_pages));

@@ -8,6 +8,7 @@
 #include "services/database_service.h"
 #include "services/income_statement.h"
 #include "services/store_reader.h"
+#include "utils/console.h"
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
@@ -127,7 +128,7 @@ void IncomeStatementPage::loadData()
             m_stack->setDocument(std::move(load.bytes));
         },
         [this](const QString &message) {
-            qWarning().noquote() << "Error loading income statement data: " + message;
+            Console::line(QStringLiteral("Error loading income statement data: ") + message);
             m_stack->setBusy(false);
         });
 }

@@ -61,7 +61,7 @@ protected:
         TextPair title;
         QStringList kindNames;
         std::vector<TextPair> kindTexts;
-        const char *failure; // the log's words for a failed load
+        const char *failure; // the console line's words for a failed load
     };
     // A kind of document made of a sheet (by the kind's position among the buttons).
     template <typename Sheet>

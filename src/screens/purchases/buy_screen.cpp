@@ -12,6 +12,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
 #include "widgets/account_form.h"
@@ -45,7 +46,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -56,13 +56,6 @@ namespace {
 const QString kBuyPriceEdit = QStringLiteral("sellEdit");
 constexpr int kBuyExpiryDaysAhead = 1825;
 constexpr int kBuyExpiryDefaultDays = 30;
-
-// What the screen writes to the console (refusals, printing and expiry-check failures).
-void buyConsole(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
 
 QFrame *buyDivider()
 {
@@ -298,7 +291,7 @@ void BuyScreen::showError(const QString &message)
 
 void BuyScreen::handleError(const QString &message, const QString &error)
 {
-    buyConsole(message + QStringLiteral(": ") + error);
+    Console::line(message + QStringLiteral(": ") + error);
     showError(message);
 }
 
@@ -567,7 +560,7 @@ void BuyScreen::validateAndSetExpiryDate(const QString &lineKey, const QDateTime
                 setDate();
         });
     } catch (const std::exception &e) {
-        buyConsole(QStringLiteral("Error validating expiry date: ") + QString::fromUtf8(e.what()));
+        Console::line(QStringLiteral("Error validating expiry date: ") + QString::fromUtf8(e.what()));
         setDate();
     }
 }

@@ -10,6 +10,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/inventory_report.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 #include "widgets/invoice_preview.h"
@@ -205,7 +206,7 @@ void InventoryReportScreen::loadCategories()
     try {
         m_categories = m_app.databaseService().categoryHelper().findCategories();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Error loading categories:" << e.what();
+        qCWarning(lcReports).noquote() << "Error loading categories:" << e.what();
         m_categories.clear();
     }
     m_categoryBox->clear();

@@ -10,6 +10,7 @@
 #include "services/helpers/session_helper.h"
 #include "services/shift_report.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/entrance_effect.h"
@@ -331,7 +332,7 @@ void SessionsScreen::loadData()
         m_sessions = std::move(rows);
         m_total = total;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading the shifts:" << error.what();
+        qCWarning(lcReports).noquote() << "Error loading the shifts:" << error.what();
         FloatingMessage::show(this, S::t("Error loading data", "خطأ في تحميل البيانات"), FloatingMessage::Kind::Error);
     }
     m_loading = false;

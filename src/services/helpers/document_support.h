@@ -2,7 +2,6 @@
 
 #include "models/buy.h"
 #include "models/sell.h"
-#include "services/console.h"
 #include "utils/json.h"
 
 #include <QDateTime>

@@ -12,10 +12,10 @@
 #include "services/helpers/user_helper.h"
 #include "services/listeners/database_listener.h"
 #include "services/shop_state.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 
 namespace {
@@ -75,8 +75,7 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodS
             return getCurrentFinancialPeriod();
         return createDefaultFinancialPeriod();
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error initializing financial period system: %s\n", e.what());
-        std::fflush(stdout);
+        Console::line("Error initializing financial period system: ", e);
         return std::nullopt;
     }
 }

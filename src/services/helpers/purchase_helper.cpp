@@ -20,6 +20,7 @@
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <QHash>
@@ -191,8 +192,8 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
                 back.expiryDate = expiryDate;
                 stored->append(std::move(back));
             } else {
-                console(QStringLiteral("Error reading purchase line ") + *line.id + QStringLiteral(": field \"")
-                        + QLatin1String(lastModified ? "expiryDate" : "lastModified") + QStringLiteral("\": not a date"));
+                qCWarning(lcStore, "Error reading purchase line %s: field \"%s\": not a date", qUtf8Printable(*line.id),
+                          lastModified ? "expiryDate" : "lastModified");
             }
         }
         const double base = line.qty * stock[size_t(i)].factor;
@@ -239,8 +240,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
         // never reach the server: it is not stored.
         const auto createdAt = RowWriters::storedDate(header.createdAt);
         if (!createdAt) {
-            console(QStringLiteral("Error reading purchase ") + purchaseId
-                    + QStringLiteral(": field \"createdAt\": not a date"));
+            qCWarning(lcStore, "Error reading purchase %s: field \"createdAt\": not a date", qUtf8Printable(purchaseId));
             throw std::runtime_error("The stored purchase " + invoiceNo.toStdString() + " could not be read back");
         }
         RowWriters::insertPurchase(m_db, header);

@@ -22,6 +22,7 @@
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <QHash>
@@ -311,8 +312,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
         // never reach the server: it is not stored.
         const auto createdAt = RowWriters::storedDate(header.createdAt);
         if (!createdAt) {
-            console(QStringLiteral("Error reading sale ") + saleId
-                    + QStringLiteral(": field \"createdAt\": not a date"));
+            qCWarning(lcStore, "Error reading sale %s: field \"createdAt\": not a date", qUtf8Printable(saleId));
             throw std::runtime_error("The stored sale " + invoiceNo.toStdString() + " could not be read back");
         }
         RowWriters::insertSale(m_db, header);
@@ -339,8 +339,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
                 back.lineKey = 0;
                 result.items.append(std::move(back));
             } else {
-                console(QStringLiteral("Error reading sale line ") + *line.id
-                        + QStringLiteral(": field \"lastModified\": not a date"));
+                qCWarning(lcStore, "Error reading sale line %s: field \"lastModified\": not a date", qUtf8Printable(*line.id));
             }
             const LineStock &s = stock[size_t(i)];
             if (!s.hasItem)
