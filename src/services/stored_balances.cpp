@@ -5,7 +5,6 @@
 #include "services/console.h"
 #include "services/database.h"
 #include "services/helpers/opening_vouchers.h"
-#include "services/opening_balances.h"
 #include "utils/money.h"
 
 #include <cmath>
