@@ -18,7 +18,11 @@
 - no string literal and no comment in a file of src/screens/ or src/widgets/ holds SQL (a
   clause, an ordering, a search pattern or a query, in capitals or not, a named parameter,
   a value joined in between quotes): screens and controls ask the services for their data
-  by name; the SQL lives below them.
+  by name; the SQL lives below them. A text is read whole: over its lines, over the
+  literals the compiler or a "+" joins, and around the names and values filled in as the
+  program runs, QString::arg's places ("select %1 from %2 where id = %3") and the
+  expressions a "+" joins in ("delete from " + table, "update " + name + " set ...");
+  interface texts with such places ("Page %1 of %2", "Delete " + name + "?") pass.
 
 Sources and headers are read by every ending C++ uses (.h, .hpp, .cpp, .cc, ...).
 
@@ -166,6 +170,9 @@ SQL = [
                r'(?:\s*$|\s*[,;)]|\s+(?:where|join|inner|left|cross|natural|order|group|limit|as)\b)', re.I),
     re.compile(r'\bwhere\s+[\w.]+\s*(?:=|==|!=|<>|<=|>=|<|>)\s*(?:\?|\'|-?\d|[:@$][A-Za-z_])', re.I),
     re.compile(r'\bwhere\s+[\w.]+\s+(?:not\s+)?(?:like|glob|between|in\s*\(|is\s+(?:not\s+)?null\b)', re.I),
+    # a condition on a value filled in as the program runs: "where id = %1", "where id = " + id
+    # (read as "where id = _1", "where id = _0": see ARG_PLACEHOLDER below)
+    re.compile(r'\bwhere\s+[\w.]+\s*(?:=|==|!=|<>|<=|>=|<|>)\s*_L?\d{1,2}\b', re.I),
     re.compile(r'\binsert\s+(?:or\s+\w+\s+)?into\s+[\w.]+\s*(?:\(|$|(?:values|select|default)\b)', re.I),
     re.compile(r'\bdelete\s+from\s+[\w.]+\s*(?:$|;|where\b)', re.I),
     re.compile(r'\bupdate\s+[\w.]+\s+set\s+[\w.]+\s*=', re.I),
@@ -182,8 +189,9 @@ SQL = [
 def pieces(text):
     """The string literals and comments of C++ `text`: (kind, [(line, text), ...]) each, a
     kind "string" or "comment". Literals that the compiler or a "+" joins ("a" "b",
-    "a" + "b", QStringLiteral("a") + QStringLiteral("b")) come as one; so do the lines of
-    a run of // comments."""
+    "a" + "b", QStringLiteral("a") + QStringLiteral("b")) come as one, and so do those a
+    "+" joins around an expression ("delete from " + table + " where ...", with the
+    expression as a Fill part); so do the lines of a run of // comments."""
     found = []
     line, i, n = 1, 0, len(text)
     last_literal_end = None  # where the last literal ended, while its run may go on
@@ -192,6 +200,8 @@ def pieces(text):
         if kind == 'string' and last_literal_end is not None and found and found[-1][0] == 'string' \
                 and joins.fullmatch(text[last_literal_end:start]):
             found[-1][1].append((start_line, body))
+        elif kind == 'string' and found and found[-1][0] == 'string' and filled[0] and filled[0][1] == start:
+            found[-1][1].extend(filled[0][0] + [(start_line, body)])
         elif kind == 'comment' and found and found[-1][0] == 'line-comment' and body[1] \
                 and found[-1][2] == start_line - 1 and not text[last_comment_end[0]:start].strip():
             found[-1][1].append((start_line, body[0]))
@@ -202,9 +212,13 @@ def pieces(text):
             found.append(['string', [(start_line, body)], start_line])
         if kind == 'string':
             last_literal_end = end
+            filled[0] = fill_after(text, end, start_line + text.count('\n', start, end))
+            if filled[0] and filled[0][1] is None:
+                found[-1][1].extend(filled[0][0])
         else:
             last_comment_end[0] = end
     last_comment_end = [0]
+    filled = [None]  # what a "+" joins after the last literal: fill_after's answer
     while i < n:
         c = text[i]
         if c == '\n':
@@ -247,31 +261,117 @@ def pieces(text):
 joins = re.compile(r'[\s)]*(?:\+\s*)?(?:(?:u8|[uUL])?(?:QStringLiteral|QLatin1String|QLatin1StringView|QString'
                    r'|QByteArray|QStringView|std::string|std::string_view)\s*\(\s*)?')
 
+class Fill(str):
+    """An expression that a "+" joins to a literal ("delete from " + table): its text, a
+    name or a value filled in as the program runs."""
+
+# What may follow a literal before the "+" that joins an expression to it: the closing
+# parentheses of its wrapper and calls on the text (.arg(table), .toUpper()).
+ARGUMENTS = r'[^"\';{}()]*(?:\([^"\';{}()]*\)[^"\';{}()]*)*'
+after_literal = re.compile(r'(?:[\s)]*\.\s*\w+\s*\(' + ARGUMENTS + r'\))*[\s)]*\+')
+
+def fill_after(text, end, line):
+    """What a "+" joins to the literal that ends at `end` (on `line`) of C++ `text`: (the
+    parts it adds, where the next literal of the run starts or None when the run ends
+    there). "..." + table + "..." adds [Fill("table")] and goes on; "..." + table ends
+    with it; "...".arg(x) + "..." adds nothing and goes on. None when no "+" follows or
+    what follows it is no plain expression (a literal inside a call, a comment, ...)."""
+    head = after_literal.match(text, end)
+    if not head:
+        return None
+    i, depth = head.end(), 0
+    while i < len(text):
+        c = text[i]
+        if c in '([':
+            depth += 1
+        elif c in ')]':
+            if depth == 0:
+                break
+            depth -= 1
+        elif c in '"\';{}' or (depth == 0 and c in ',?='):
+            break
+        i += 1
+    written = expression = text[head.end():i]
+    next_literal = None
+    if '//' in expression or '/*' in expression or (i < len(text) and text[i] == "'"):
+        return None
+    if i < len(text) and text[i] == '"':
+        # "..." + expression + QStringLiteral("...": the run goes on at the next literal
+        # (at its R or u8 when it has one).
+        prefix = re.search(r'(?<!\w)(?:u8|[uUL])?R?$', expression).group()
+        expression, i = expression[:len(expression) - len(prefix)], i - ('R' in prefix)
+        plus = expression.rfind('+')
+        if plus < 0 and expression.strip():
+            return None
+        if plus >= 0 and not joins.fullmatch(expression[plus:]):
+            return None
+        expression, next_literal = expression[:max(plus, 0)], i
+    elif depth or re.search(r'[-+*/%&|^!~<.]\s*$', expression):
+        return None
+    expression = ' '.join(expression.split())
+    if not expression and next_literal is None:
+        return None
+    start = head.end() + len(written) - len(written.lstrip())
+    return ([(line + text.count('\n', end, start), Fill(expression))] if expression else []), next_literal
+
+# QString::arg's placeholders (%1, %L2) and the expressions joined in stand for a name or a
+# value: the SQL is read with each as a name (a placeholder as one of its own length, _1,
+# _L2; an expression as _0), so that "select %1 from %2", "delete from " + table and
+# "update " + name + " set ..." take the shapes above, and "Page %1 of %2" or
+# "Delete " + name + "?" stay interface texts.
+ARG_PLACEHOLDER = re.compile(r'%(L?\d{1,2})')
+FILLED = '_0'
+
 def sql_in(parts, separator):
-    """(line, text) of the first piece of SQL in the joined `parts`: the line it begins on and
-    the text from the part it begins in; None when there is none."""
-    joined, starts = '', []
-    for number, part in parts:
-        starts.append((len(joined), number))
-        joined += part + separator
-    for pattern in SQL:
-        match = pattern.search(joined)
-        if match:
-            start, number = [(s, n) for s, n in starts if s <= match.start()][-1]
-            return number, joined[start:]
-    return None
+    """The pieces of SQL in the joined `parts`: (line, first, end) each, the line it begins on
+    and the parts that show it, parts[first:end], from the one it begins in. Each run of
+    literals between the Fill parts is read as one text; when none of them holds SQL, the
+    whole, with its Fill parts, is read as one."""
+    def search(indexed):
+        joined, starts = '', []
+        for index, (number, part) in indexed:
+            starts.append((len(joined), number, index))
+            joined += (FILLED if isinstance(part, Fill) else ARG_PLACEHOLDER.sub(r'_\1', part)) + separator
+        for pattern in SQL:
+            match = pattern.search(joined)
+            if match:
+                number, first = [(number, index) for s, number, index in starts if s <= match.start()][-1]
+                return number, first, indexed[-1][0] + 1
+        return None
+    runs = [[]]
+    for index, (number, part) in enumerate(parts):
+        if isinstance(part, Fill):
+            runs.append([])
+        else:
+            runs[-1].append((index, (number, part)))
+    hits = [hit for hit in map(search, filter(None, runs)) if hit]
+    if hits or len(runs) == 1:
+        return hits
+    whole = search(list(enumerate(parts)))
+    return [whole] if whole else []
+
+def shown(kind, marker, parts):
+    """A string as written (its lines joined by a space; the expressions a "+" joins in
+    between its literals), a comment's words."""
+    if kind != 'string':
+        words = ' '.join(' '.join(part for _, part in parts).split())
+        return f'{marker} {words if len(words) <= 120 else words[:117] + "..."}'
+    pieces_shown, literal = [], None
+    for _, part in parts:
+        if isinstance(part, Fill):
+            pieces_shown += ([f'"{literal}"'] if literal is not None else []) + [part]
+            literal = None
+        else:
+            literal = (literal or '') + re.sub(r'\s*\n\s*', ' ', part)
+    pieces_shown += [f'"{literal}"'] if literal is not None else []
+    what = ' + '.join(pieces_shown)
+    return what if len(what) <= 122 else what[:118] + '...' + ('"' if what.endswith('"') else '')
 
 for path in sorted(p for p in sources if p.split('/')[0] in ('screens', 'widgets')):
     with open(os.path.join(root, path), encoding='utf-8') as text:
         for kind, parts, marker in pieces(text.read()):
-            hit = sql_in(parts, '' if kind == 'string' else ' ')
-            if hit:
-                number, shown = hit
-                # A string as written (its lines joined by a space), a comment's words.
-                shown = re.sub(r'\s*\n\s*', ' ', shown) if kind == 'string' else ' '.join(shown.split())
-                shown = shown if len(shown) <= 120 else shown[:117] + '...'
-                what = f'"{shown}"' if kind == 'string' else f'{marker} {shown}'
-                problems.append(f'src/{path}:{number}: SQL in a {kind}: {what}')
+            for number, first, end in sql_in(parts, '' if kind == 'string' else ' '):
+                problems.append(f'src/{path}:{number}: SQL in a {kind}: {shown(kind, marker, parts[first:end])}')
 # The store's wrapper below the screens: no header that a screen or a control includes
 # takes it there (reported where the include leaves src/screens/ and src/widgets/), and
 # no code of theirs names it. The helpers are given their parts, never the service.

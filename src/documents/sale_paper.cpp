@@ -136,14 +136,17 @@ LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice pri
     const double quantity = std::fabs(line.qty);
     LineFigures f;
     f.qty = line.qty;
-    f.total = Money::rounded(signedAmount(type, line.totalPrice()));
+    // The unit price takes its sign from the line's total before rounding: a returned
+    // line of a fraction of a cent prints its price as the other returned lines do.
+    const double total = signedAmount(type, line.totalPrice());
+    f.total = Money::rounded(total);
     f.tax = Money::rounded(signedAmount(type, line.taxAfterDisc() * quantity));
     if (price == LinePrice::NetWithTax) {
         // As totalPrice works it out: the net price with the tax at the line's rate.
-        f.price = unitAmount((line.price - line.discount) * (1 + rate), line.qty, f.total);
+        f.price = unitAmount((line.price - line.discount) * (1 + rate), line.qty, total);
         return f;
     }
-    f.price = unitAmount(line.price, line.qty, f.total);
+    f.price = unitAmount(line.price, line.qty, total);
     // Each figure rounded on its own could leave a cent between them: the discount, or
     // on a line without one the tax, takes it.
     const double gross = Money::rounded(f.qty * f.price);

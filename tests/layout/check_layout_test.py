@@ -192,6 +192,14 @@ QString j = S::t("Select all from the list, then update the price and set it whe
 QString k = S::t("Insert into the table below; delete from the cart what you do not need", "");
 QString l = S::t("Create table headings from the order, grouped by day", "") + QStringLiteral("Time: %1 = %2");
 QString m = QStringLiteral("Printer = %1 (%2)") + S::t("Where is it? Set where = here", "");
+// Texts with QString::arg's places and with values joined in, in both languages.
+QString n = S::t("Page %1 of %2", "الصفحة %1 من %2").arg(page).arg(pages) + S::t("Delete %1?", "حذف %1؟").arg(name);
+QString o = S::t("Updated %1 items", "تم تحديث %1 صنف").arg(n) + S::t("Select %1 from the list", "اختر %1 من القائمة");
+QString p = S::t("From %1 to %2", "من %1 إلى %2") + S::t("Delete %1 from the cart?", "حذف %1 من السلة؟") + S::t("Where is %1?", "أين %1؟");
+QString q = QStringLiteral("Delete ") + name + "?" + QStringLiteral("Updated ") + QString::number(count) + " items";
+QString r = QStringLiteral("Select ") + item.name() + " from the list, then update " + name + " and set it where " + place;
+QString s = QStringLiteral("Insert into %1 the lines below").arg(tab) + "Delete from " + list + "?" + QStringLiteral("Set %1 = %2");
+QString t = QStringLiteral("حذف ") + name + QStringLiteral("؟") + QStringLiteral("الصفحة %1 من %2").arg(page, pages);
 '''
 
 
@@ -258,6 +266,50 @@ class SqlInScreensTest(unittest.TestCase):
             with self.subTest(code=code):
                 self.assertFailsWith({'screens/b/b_screen.cpp': head + code + '\n'},
                                      f'src/screens/b/b_screen.cpp:{line}: SQL in a string: {shown}')
+
+    def test_sql_with_arg_places_or_split_around_a_value_fails(self):
+        # QString::arg's places (%1, %L2) and the expressions a "+" joins in are read as a
+        # name or a value, so that the statement's shape shows; the line is the one the
+        # SQL begins on, the text as written from there.
+        cases = [
+            ('db.prepare(QStringLiteral("select %1 from %2 where id = %3").arg(columns, table, id));', 2,
+             '"select %1 from %2 where id = %3"'),
+            ('auto q = QString("Select %1 From %2").arg(columns, table);', 2, '"Select %1 From %2"'),
+            ('db.execute(QStringLiteral("delete from %1").arg(table));', 2, '"delete from %1"'),
+            ('db.execute(QStringLiteral("update %1 set %2 = %3").arg(table, column, value));', 2,
+             '"update %1 set %2 = %3"'),
+            ('db.execute(QString("insert into %1 (%2) values (%3)").arg(table, columns, marks));', 2,
+             '"insert into %1 (%2) values (%3)"'),
+            ('auto w = QStringLiteral(" where %1 = %L2").arg(column).arg(id);', 2, '" where %1 = %L2"'),
+            ('auto q = QStringLiteral("select %1 "\n                         "from %2").arg(columns, table);', 2,
+             '"select %1 from %2"'),
+            # split around a variable, a member, a call
+            ('db.execute("delete from " + table);', 2, '"delete from " + table'),
+            ('db.execute(QStringLiteral("update ") + name + " set price = 0");', 2,
+             '"update " + name + " set price = 0"'),
+            ('auto q = "UPDATE " + table + " SET total = 0";', 2, '"UPDATE " + table + " SET total = 0"'),
+            ('auto q = std::string("insert into ") + m_table.name() + " values (1)";', 2,
+             '"insert into " + m_table.name() + " values (1)"'),
+            ('auto q = "select " + columns + " from " + table;', 2, '"select " + columns + " from " + table'),
+            ('auto w = " where id = " + QString::number(id);', 2, '" where id = " + QString::number(id)'),
+            ('query.exec("Delete From " + kTables[i] + ";");', 2, '"Delete From " + kTables[i] + ";"'),
+            # across lines, and a place filled in before a value is joined on
+            ('auto q = QStringLiteral("delete ")\n    + QStringLiteral("from ")\n    + this->table;', 2,
+             '"delete from " + this->table'),
+            ('auto q = QStringLiteral("select id, name")\n    + QStringLiteral(" from ")\n    + tableName(kind);', 2,
+             '"select id, name from " + tableName(kind)'),
+        ]
+        for code, line, shown in cases:
+            with self.subTest(code=code):
+                self.assertFailsWith({'screens/b/b_screen.cpp': '#include "screens/router.h"\n' + code + '\n'},
+                                     f'src/screens/b/b_screen.cpp:{line}: SQL in a string: {shown}')
+        self.assertFailsWith({'widgets/button.cpp': '#include "widgets/button.h"\n'
+                                                    'auto q = QStringLiteral("update %1").arg(table) + " set name = " + value;\n'},
+                             'src/widgets/button.cpp:2: SQL in a string: "update %1 set name = "')
+        # Below the screens the same SQL is the services' own.
+        self.assertEqual(check({'services/helpers/list_filters.cpp': '#include "services/store.h"\n'
+                                'auto q = QStringLiteral("select %1 from %2").arg(c, t) + " where id = " + id;\n'
+                                'auto d = "delete from " + table;\n'}), (0, ['ok']))
 
     def test_sql_in_a_comment_fails(self):
         head = '#include "widgets/button.h"\n'

@@ -91,14 +91,14 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
 {
     setOpeningAnimation(400, QEasingCurve::InOutCubic, 0.8, 400, QEasingCurve::OutElastic);
 
-    m_fullAvailable = m_remains.anythingKept();
+    m_fullAvailable = m_remains.anythingLeft();
     // One tile per sold line: a return names the lines it takes back.
     const std::vector<SaleRemains::Line> &lines = m_remains.lines();
     for (size_t i = 0; i < lines.size(); ++i) {
         Entry entry;
         entry.line = int(i);
-        entry.sold = lines[i].sold;
-        entry.left = lines[i].kept();
+        entry.sold = lines[i].qty;
+        entry.left = lines[i].left();
         // Never more than the refund that remains.
         entry.max = m_remains.returnable(qsizetype(i));
         m_entries.push_back(entry);

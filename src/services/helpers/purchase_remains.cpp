@@ -1,5 +1,7 @@
 #include "services/helpers/purchase_remains.h"
 
+#include "services/helpers/document_support.h"
+#include "services/helpers/leftover_cents.h"
 #include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
@@ -9,7 +11,6 @@
 
 namespace {
 
-constexpr double kLeftTolerance = 1e-9;
 constexpr double kBoughtPriceTolerance = 1e-6;
 
 bool sameBoughtNames(const BuyItem &a, const BuyItem &b)
@@ -17,23 +18,35 @@ bool sameBoughtNames(const BuyItem &a, const BuyItem &b)
     return a.name == b.name && a.nameEn.value_or(QString()) == b.nameEn.value_or(QString());
 }
 
-double boughtCentsApart(double from, double to)
+// The return's lines under its figures, as the store's check reads a purchase document.
+Buy returnOf(const QList<BuyItem> &lines, const PurchaseRemains::Amounts &amounts)
 {
-    return double(Money::cents(to) - Money::cents(from)) / 100.0;
+    Buy document;
+    document.items = lines;
+    document.total = amounts.amount;
+    document.tax = amounts.tax;
+    document.discount = amounts.discount;
+    return document;
+}
+
+// What the lines must come to before the purchase's discount, for the return to come to
+// `amounts` after it: a net amount that the discount brings to the amount less its
+// tax, and a tax whose share after the discount is the tax.
+LeftoverCents::Figures beforeDiscount(const PurchaseRemains::Amounts &amounts)
+{
+    const double net = amounts.amount - amounts.tax + amounts.discount;
+    const bool shared = amounts.discount != 0 && net > 0 && net - amounts.discount > 0;
+    const double tax = shared ? amounts.tax * net / (net - amounts.discount) : amounts.tax;
+    return {net + tax, tax, std::nullopt};
 }
 
 } // namespace
 
-double PurchaseRemains::Line::left() const
-{
-    return std::max(0.0, bought - returned);
-}
-
 PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &earlier) : m_purchase(purchase)
 {
-    m_lines.reserve(size_t(purchase.items.size()));
+    countCharge(purchase.total, purchase.tax, purchase.discount);
     for (const BuyItem &line : purchase.items)
-        m_lines.push_back(Line{line.qty, 0});
+        addLine(line.qty);
 
     // The returns in the order they were stored.
     std::vector<const Buy *> returns;
@@ -45,21 +58,9 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
     std::stable_sort(returns.begin(), returns.end(),
                      [](const Buy *a, const Buy *b) { return a->createdAt < b->createdAt; });
     for (const Buy *document : returns) {
-        m_returnedBefore = true;
-        m_returnedTotal += std::abs(document->total);
-        m_returnedTax += std::abs(document->tax);
-        m_returnedDiscount += std::abs(document->discount);
-        for (const BuyItem &line : document->items) {
-            double left = std::abs(line.qty);
-            for (qsizetype bought : matching(line, false)) {
-                if (!(left > kLeftTolerance))
-                    break;
-                Line &l = m_lines[size_t(bought)];
-                const double taken = std::min(left, l.left());
-                l.returned += taken;
-                left -= taken;
-            }
-        }
+        countReturn(document->total, document->tax, document->discount);
+        for (const BuyItem &line : document->items)
+            giveBack(matching(line, false), line.qty);
     }
 }
 
@@ -77,51 +78,16 @@ QList<qsizetype> PurchaseRemains::matching(const BuyItem &line, bool strict) con
         if (std::abs(bought.price - line.price) <= kBoughtPriceTolerance && std::abs(bought.tax - line.tax) <= kBoughtPriceTolerance)
             exact.append(i);
     }
-    if (strict)
-        return !exact.isEmpty() ? exact : !named.isEmpty() ? named : variation;
-    QList<qsizetype> out = exact;
-    for (const QList<qsizetype> *more : {&named, &variation})
-        for (qsizetype i : *more)
-            if (!out.contains(i))
-                out.append(i);
-    return out;
+    return bestFirst(exact, named, variation, strict);
 }
 
 std::vector<PurchaseRemains::Take> PurchaseRemains::take(const BuyItem &asked, QHash<qsizetype, double> &taking,
                                                          bool &found, double &uncovered) const
 {
-    QList<qsizetype> candidates;
-    if (asked.id) {
-        for (qsizetype i = 0; i < m_purchase.items.size(); ++i)
-            if (m_purchase.items[i].id == asked.id)
-                candidates = {i};
-    }
-    if (candidates.isEmpty())
-        candidates = matching(asked, true);
+    const std::optional<qsizetype> byId = lineWithId(m_purchase.items, asked);
+    const QList<qsizetype> candidates = byId ? QList<qsizetype>{*byId} : matching(asked, true);
     found = !candidates.isEmpty();
-
-    std::vector<Take> out;
-    double left = asked.qty > 0 ? asked.qty : 0.0;
-    for (qsizetype line : candidates) {
-        if (!(left > kLeftTolerance))
-            break;
-        const double taken = std::min(left, m_lines[size_t(line)].left() - taking.value(line));
-        if (!(taken > kLeftTolerance))
-            continue;
-        out.push_back(Take{line, taken});
-        taking[line] += taken;
-        left -= taken;
-    }
-    uncovered = left > kLeftTolerance ? left : 0.0;
-    return out;
-}
-
-bool PurchaseRemains::takesEverything(const QHash<qsizetype, double> &taking) const
-{
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].left() - taking.value(qsizetype(i)) > kLeftTolerance)
-            return false;
-    return true;
+    return takeFrom(candidates, asked.qty, taking, uncovered);
 }
 
 BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
@@ -136,49 +102,54 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
 
 PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
 {
-    const Buy &p = m_purchase;
-    double subtotal = 0, rawTax = 0;
-    for (const BuyItem &line : lines) {
-        subtotal += std::abs(line.qty) * line.price;
-        rawTax += std::abs(line.qty) * line.tax;
-    }
-    // The tax of lines worth `net` before a discount of `discount`, as the purchase
-    // entry works it out: their tax less the discount's share of it.
-    const auto taxAfter = [](double tax, double net, double discount) {
-        return discount != 0 && net > 0 ? tax * (net - discount) / net : tax;
-    };
-
     if (!everything) {
-        double bought = 0;
-        for (const BuyItem &line : p.items)
+        double bought = 0, subtotal = 0;
+        for (const BuyItem &line : m_purchase.items)
             bought += std::abs(line.qty) * line.price;
+        for (const BuyItem &line : lines)
+            subtotal += std::abs(line.qty) * line.price;
         Amounts out;
-        out.discount = bought > 0 ? std::max(0.0, Money::rounded(std::abs(p.discount) * subtotal / bought)) : 0.0;
-        const double tax = taxAfter(rawTax, subtotal, out.discount);
-        out.tax = Money::rounded(tax);
-        out.amount = Money::rounded(subtotal - out.discount + tax);
+        out.discount = bought > 0 ? std::max(0.0, Money::rounded(std::abs(m_purchase.discount) * subtotal / bought)) : 0.0;
+        const Buy document = returnOf(lines, out);
+        out.tax = Money::rounded(DocumentSupport::linesTax(document));
+        out.amount = Money::rounded(DocumentSupport::linesTotal(document));
         return out;
     }
 
-    Amounts out{std::max(0.0, boughtCentsApart(m_returnedTotal, p.total)),
-                std::max(0.0, boughtCentsApart(m_returnedTax, p.tax)),
-                std::max(0.0, boughtCentsApart(m_returnedDiscount, p.discount))};
-    const double tax = taxAfter(rawTax, subtotal, out.discount);
-    if (Money::cents(subtotal - out.discount + tax) == Money::cents(out.amount) && Money::cents(tax) == Money::cents(out.tax))
+    Amounts out{refundLeft(), taxLeft(), discountLeft()};
+    if (DocumentSupport::linesAddUp(returnOf(lines, out)))
         return out; // the lines already come to it
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].qty != 0
-            && (at < 0 || std::abs(lines[i].qty) * lines[i].price >= std::abs(lines[at].qty) * lines[at].price))
-            at = i;
-    // What the lines must come to before the discount, and their tax before it.
-    const double net = out.amount - out.tax + out.discount;
-    if (at < 0 || !(net - out.discount > 0))
-        return out;
-    const double taxBefore = out.discount != 0 ? out.tax * net / (net - out.discount) : out.tax;
-    BuyItem &line = lines[at];
-    const double qty = std::abs(line.qty);
-    line.price = (net - (subtotal - qty * line.price)) / qty;
-    line.tax = (taxBefore - (rawTax - qty * line.tax)) / qty;
+    std::vector<LeftoverCents::Line> units;
+    units.reserve(size_t(lines.size()));
+    for (const BuyItem &line : lines) {
+        LeftoverCents::Line unit;
+        unit.qty = std::abs(line.qty);
+        unit.net = line.price;
+        unit.tax = line.tax;
+        units.push_back(unit);
+    }
+    // The lines move into the cents of the amount and the tax, each to the point nearest
+    // what they come to after the discount.
+    const auto settleTo = [&](bool taxToo) {
+        const Buy now = returnOf(lines, out);
+        const double tax = DocumentSupport::linesTax(now);
+        const Amounts aim{LeftoverCents::nearestWithin(DocumentSupport::linesTotal(now), out.amount),
+                          taxToo ? LeftoverCents::nearestWithin(tax, out.tax) : tax, out.discount};
+        LeftoverCents::settle(units, beforeDiscount(aim), true);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!units[size_t(i)].moved)
+                continue;
+            lines[i].price = units[size_t(i)].net;
+            lines[i].tax = units[size_t(i)].tax;
+        }
+    };
+    settleTo(true);
+    // A tax the lines cannot carry (no taxed line is left): the return carries theirs,
+    // and its amount is still what is left.
+    const double carried = Money::rounded(DocumentSupport::linesTax(returnOf(lines, out)));
+    if (Money::cents(carried) != Money::cents(out.tax)) {
+        out.tax = carried;
+        settleTo(false);
+    }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "services/helpers/sale_remains.h"
 
+#include "models/sell_item_list.h"
+#include "services/helpers/leftover_cents.h"
 #include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
@@ -20,11 +22,6 @@ bool sameNames(const SellItem &line, const SaleRemains::Product &product)
 {
     return SaleRemains::soldName(line.name) == product.name
            && SaleRemains::soldName(line.nameEn.value_or(QString())) == product.nameEn;
-}
-
-double centsApart(double from, double to)
-{
-    return double(Money::cents(to) - Money::cents(from)) / 100.0;
 }
 
 } // namespace
@@ -53,15 +50,9 @@ QString SaleRemains::soldName(const QString &name)
     return name.endsWith(kAdjustmentSuffix) ? name.chopped(kAdjustmentSuffix.size()) : name;
 }
 
-double SaleRemains::Line::kept() const
+SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m_sale(sale)
 {
-    return std::max(0.0, sold - returned);
-}
-
-SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier)
-    : m_sale(sale), m_charged(sale.total), m_taxLeft(sale.tax), m_discountLeft(sale.discount)
-{
-    m_lines.reserve(size_t(sale.items.size()));
+    countCharge(sale.total, sale.tax, sale.discount);
     for (qsizetype i = 0; i < sale.items.size(); ++i) {
         const SellItem &line = sale.items[i];
         size_t product = m_products.size();
@@ -76,7 +67,8 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier)
             m_products.push_back(Product{line.item, line.unit, soldName(line.name),
                                          soldName(line.nameEn.value_or(QString())), {}, 0, 0});
         m_products[product].lines.append(i);
-        m_lines.push_back(Line{product, line.qty, 0});
+        m_productOf.push_back(product);
+        addLine(line.qty);
         m_value += lineValue(line);
     }
 
@@ -84,20 +76,14 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier)
         const bool isReturn = document.type == QLatin1String("Return");
         const bool credit = document.type == QLatin1String("CreditNote");
         const bool debit = document.type == QLatin1String("DebitNote");
-        if (isReturn) {
-            m_returnedBefore = true;
-            m_refunded += std::abs(document.total);
-            m_taxLeft -= std::abs(document.tax);
-            m_discountLeft -= std::abs(document.discount);
-        } else if (credit) {
-            m_refunded += std::abs(document.total);
-            m_taxLeft -= document.tax;
-        } else if (debit) {
-            m_charged += document.total;
-            m_taxLeft += document.tax;
-        } else {
+        if (isReturn)
+            countReturn(document.total, document.tax, document.discount);
+        else if (credit)
+            countCredit(document.total, document.tax);
+        else if (debit)
+            countCharge(document.total, document.tax, 0);
+        else
             continue;
-        }
         for (const SellItem &line : document.items) {
             const double value = lineValue(line);
             m_value += debit ? value : -value;
@@ -107,15 +93,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier)
             }
             // Each returned unit comes off the first sold lines that carried its
             // content, in the sale's order.
-            double left = std::abs(line.qty);
-            for (qsizetype sold : matching(line, false)) {
-                if (!(left > kKeptTolerance))
-                    break;
-                Line &l = m_lines[size_t(sold)];
-                const double taken = std::min(left, l.kept());
-                l.returned += taken;
-                left -= taken;
-            }
+            giveBack(matching(line, false), line.qty);
         }
     }
 }
@@ -141,7 +119,7 @@ double SaleRemains::kept(size_t product) const
 {
     double sum = 0;
     for (qsizetype line : m_products[product].lines)
-        sum += m_lines[size_t(line)].kept();
+        sum += lines()[size_t(line)].left();
     return sum;
 }
 
@@ -168,7 +146,7 @@ QList<qsizetype> SaleRemains::matching(const SellItem &line, bool strict) const
         const SellItem &sold = m_sale.items[i];
         if (sold.item != line.item || sold.unit != line.unit)
             continue;
-        const Product &product = m_products[m_lines[size_t(i)].product];
+        const Product &product = m_products[m_productOf[size_t(i)]];
         variation.append(i);
         if (!sameNames(line, product))
             continue;
@@ -178,83 +156,21 @@ QList<qsizetype> SaleRemains::matching(const SellItem &line, bool strict) const
         if (samePrice && std::abs(sold.discount - line.discount) <= kPriceTolerance)
             exact.append(i);
     }
-    if (strict)
-        return !exact.isEmpty() ? exact : !named.isEmpty() ? named : variation;
-    QList<qsizetype> out = exact;
-    for (const QList<qsizetype> *more : {&named, &variation})
-        for (qsizetype i : *more)
-            if (!out.contains(i))
-                out.append(i);
-    return out;
+    return bestFirst(exact, named, variation, strict);
 }
 
 std::vector<SaleRemains::Take> SaleRemains::take(const SellItem &asked, QHash<qsizetype, double> &taking, bool &found,
                                                  double &uncovered) const
 {
-    QList<qsizetype> candidates;
-    if (asked.id) {
-        for (qsizetype i = 0; i < m_sale.items.size(); ++i)
-            if (m_sale.items[i].id == asked.id)
-                candidates = {i};
-    }
-    if (candidates.isEmpty())
-        candidates = matching(asked, true);
+    const std::optional<qsizetype> byId = lineWithId(m_sale.items, asked);
+    const QList<qsizetype> candidates = byId ? QList<qsizetype>{*byId} : matching(asked, true);
     found = !candidates.isEmpty();
-
-    std::vector<Take> out;
-    double left = asked.qty > 0 ? asked.qty : 0.0;
-    for (qsizetype line : candidates) {
-        if (!(left > kKeptTolerance))
-            break;
-        const double room = m_lines[size_t(line)].kept() - taking.value(line);
-        const double taken = std::min(left, room);
-        if (!(taken > kKeptTolerance))
-            continue;
-        out.push_back(Take{line, taken});
-        taking[line] += taken;
-        left -= taken;
-    }
-    uncovered = left > kKeptTolerance ? left : 0.0;
-    return out;
-}
-
-bool SaleRemains::takesEverything(const QHash<qsizetype, double> &taking) const
-{
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].kept() - taking.value(qsizetype(i)) > kKeptTolerance)
-            return false;
-    return true;
-}
-
-bool SaleRemains::anythingKept() const
-{
-    return std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) { return l.kept() > kKeptTolerance; });
-}
-
-double SaleRemains::refundLeft() const
-{
-    return std::max(0.0, centsApart(m_refunded, m_charged));
-}
-
-double SaleRemains::taxLeft() const
-{
-    return Money::rounded(m_taxLeft);
-}
-
-double SaleRemains::discountLeft() const
-{
-    return Money::rounded(m_discountLeft);
-}
-
-bool SaleRemains::refundFits(double amount) const
-{
-    // The sum is rounded once: a return of everything kept then always fits exactly.
-    return Money::cents(m_refunded + amount) <= Money::cents(m_charged);
+    return takeFrom(candidates, asked.qty, taking, uncovered);
 }
 
 double SaleRemains::returnable(qsizetype soldLine) const
 {
-    double most = m_lines[size_t(soldLine)].kept();
+    double most = lines()[size_t(soldLine)].left();
     const double unitTotal = adjustedLine(soldLine, 1).totalPrice();
     if (unitTotal > 0) {
         const double byRefund = std::floor(refundLeft() / unitTotal * 1000 + 1e-6) / 1000;
@@ -279,69 +195,54 @@ double SaleRemains::chargeOf(double lines) const
     return Money::rounded(lines);
 }
 
-void SaleRemains::settle(QList<SellItem> &lines, double amount, double tax)
+std::optional<double> SaleRemains::taxToSettle() const
 {
-    const auto taxOf = [](const SellItem &line) { return line.taxAfterDisc() * std::abs(line.qty); };
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].qty != 0 && (at < 0 || lineValue(lines[i]) >= lineValue(lines[at])))
-            at = i;
-    if (at < 0)
-        return;
-    double value = 0, taxes = 0;
-    for (const SellItem &line : lines) {
-        value += lineValue(line);
-        taxes += taxOf(line);
-    }
-    // Lines that already come to both keep their prices.
-    if (Money::cents(value) == Money::cents(amount) && Money::cents(taxes) == Money::cents(tax))
-        return;
-    double otherValue = 0, otherTax = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i == at)
-            continue;
-        otherValue += lineValue(lines[i]);
-        otherTax += taxOf(lines[i]);
-    }
-    SellItem &line = lines[at];
-    const double qty = std::abs(line.qty);
-    const double target = amount - otherValue; // what this line must come to
-    const Money::Cents taxCents = Money::cents(tax);
+    if (Money::cents(m_sale.tax) != Money::cents(SellItemList::totalTax(m_sale.items)))
+        return std::nullopt;
+    return taxLeft();
+}
 
-    // The rate in steps of a hundredth of a point, as a line keeps it; an untaxed line
-    // stays untaxed.
-    constexpr int kRateSteps = 100;
-    const int ownSteps = int(std::llround(line.taxPerc() * 100));
-    int steps = ownSteps;
-    if (ownSteps > 0) {
-        for (int away = 0; away <= kRateSteps; ++away) {
-            bool found = false;
-            for (const int candidate : {ownSteps - away, ownSteps + away}) {
-                if (candidate <= 0)
-                    continue;
-                const double rate = candidate / 10000.0;
-                const double net = target / (1 + rate);
-                if (Money::cents(otherTax + net * rate) == taxCents) {
-                    steps = candidate;
-                    found = true;
-                    break;
-                }
-            }
-            if (found)
-                break;
-        }
+std::optional<double> SaleRemains::discountToSettle(bool everything) const
+{
+    if (!everything || Money::cents(m_sale.discount) != Money::cents(SellItemList::totalDiscTaxInclusive(m_sale.items)))
+        return std::nullopt;
+    return discountLeft();
+}
+
+void SaleRemains::settle(QList<SellItem> &lines, double amount, std::optional<double> tax,
+                         std::optional<double> discount)
+{
+    // Each line as the settlement counts it: one unit's net after its discount and its
+    // tax, at the line's rate rounded as taxPerc rounds it, and its discount with tax.
+    std::vector<LeftoverCents::Line> units;
+    units.reserve(size_t(lines.size()));
+    for (const SellItem &line : lines) {
+        LeftoverCents::Line unit;
+        unit.qty = std::abs(line.qty);
+        unit.rateSteps = int(std::llround(line.taxPerc() * 100));
+        unit.net = line.price - line.discount;
+        unit.tax = line.taxAfterDisc();
+        unit.discount = line.discountWithTax();
+        units.push_back(unit);
     }
-    const double rate = steps / 10000.0;
-    // The net price of one unit that brings the line to its target, its discount kept.
-    const double unitNet = target / (1 + rate) / qty;
-    line.price = unitNet + line.discount;
-    line.tax = line.price > 0 ? line.price * rate : 0;
+    LeftoverCents::settle(units, {amount, tax, discount});
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LeftoverCents::Line &unit = units[size_t(i)];
+        if (!unit.moved)
+            continue;
+        SellItem &line = lines[i];
+        const double rate = *unit.rateSteps / 10000.0;
+        line.discount = unit.discount / (1 + rate);
+        line.price = unit.net + line.discount;
+        // The stored tax is on the price before the discount, at the rate.
+        line.tax = *unit.rateSteps > 0 ? line.price * rate : 0.0;
+    }
 }
 
 SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const
 {
     const SellItem &sold = m_sale.items[soldLine];
-    const Product &product = m_products[m_lines[size_t(soldLine)].product];
+    const Product &product = m_products[m_productOf[size_t(soldLine)]];
     SellItem copy = sold;
     copy.id.reset();
     copy.invoiceId.clear();
@@ -360,8 +261,8 @@ SellItem SaleRemains::unitLine(const Product &product) const
 QList<SellItem> SaleRemains::wholeReturnLines() const
 {
     QList<SellItem> out;
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].kept() > kKeptTolerance)
-            out.append(adjustedLine(qsizetype(i), m_lines[i].kept()));
+    for (size_t i = 0; i < lines().size(); ++i)
+        if (lines()[i].left() > kKeptTolerance)
+            out.append(adjustedLine(qsizetype(i), lines()[i].left()));
     return out;
 }

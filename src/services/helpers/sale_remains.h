@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/sell.h"
+#include "services/helpers/document_remains.h"
 
 #include <QHash>
 #include <QList>
@@ -11,8 +12,9 @@
 // What is left of a stored sale after the returns and notes stored against it, taken
 // in the order they were stored: for each sold line, the quantity the customer kept
 // and one unit's price and tax as the notes left them; and what the sale and its
-// notes charged against what was refunded. The sales helper prices returns and bounds
-// notes with it; the return and note dialogs show its figures.
+// notes charged against what was refunded (DocumentRemains, as a purchase's). The sales
+// helper prices returns and bounds notes with it; the return and note dialogs show its
+// figures.
 //
 // A return takes back sold lines: the lines a dialog names by their id, or, without an
 // id, the sold lines with the same content. Stored returns are matched back to sold
@@ -25,7 +27,7 @@
 // units by δ on a product with K units kept moves each kept unit by n × δ / K (δ
 // itself when, as the note dialogs make them, n is K). A note line's own discount
 // lessens its δ, and its tax in the same proportion.
-class SaleRemains
+class SaleRemains : public DocumentRemains
 {
 public:
     // What a note line moves one unit by: its price less its discount, and its tax
@@ -49,27 +51,12 @@ public:
         double priceChange = 0;
         double taxChange = 0;
     };
-    // One per sold line, at the line's index in the sale.
-    struct Line
-    {
-        size_t product = 0;
-        double sold = 0;
-        double returned = 0;
-        double kept() const;
-    };
-    // So many units of a sold line (its index in the sale).
-    struct Take
-    {
-        qsizetype line = 0;
-        double qty = 0;
-    };
-
     SaleRemains(const Sell &sale, const std::vector<Sell> &earlier);
 
     const Sell &sale() const { return m_sale; }
     // In the order of their first sold line.
     const std::vector<Product> &products() const { return m_products; }
-    const std::vector<Line> &lines() const { return m_lines; }
+    // The units of the product the customer kept.
     double kept(size_t product) const;
 
     // The products a note line adjusts: the one it names (item, unit variation and
@@ -87,22 +74,7 @@ public:
     // sold line matched; `uncovered` gets the quantity that no match kept.
     std::vector<Take> take(const SellItem &asked, QHash<qsizetype, double> &taking, bool &found,
                            double &uncovered) const;
-    // The takes leave nothing kept.
-    bool takesEverything(const QHash<qsizetype, double> &taking) const;
 
-    bool returnedBefore() const { return m_returnedBefore; }
-    // Some unit of the sale is still with the customer.
-    bool anythingKept() const;
-    // The sale's total with its debit notes, and what returns and credit notes gave
-    // back of it (positive).
-    double charged() const { return m_charged; }
-    double refunded() const { return m_refunded; }
-    // What a return of everything kept refunds (to the cent), with its tax and discount.
-    double refundLeft() const;
-    double taxLeft() const;
-    double discountLeft() const;
-    // Refunding `amount` more keeps the refunds within what was charged (cents).
-    bool refundFits(double amount) const;
     // How many units of a sold line (its index in the sale) a return may still take: what
     // is kept of it, and never more than the refund that remains buys of its units (their
     // price with tax as the notes left it), cut down to a thousandth of a unit; never
@@ -121,12 +93,20 @@ public:
     double refundOf(double lines) const;
     double chargeOf(double lines) const;
     // Puts into the lines of a document what they miss of its `amount` (tax included,
-    // to the cent), so that they add up to it: the line of largest value (the last of
-    // equals) takes it in its price, its tax rate kept. When a rate within one point of
-    // its own brings the lines' tax to `tax` too (to the cent), the line takes that
-    // rate. Quantities are taken as positive. No line of a positive quantity: nothing
-    // changes.
-    static void settle(QList<SellItem> &lines, double amount, double tax);
+    // to the cent) and, when given, its `tax` and its `discount` (with its tax), as
+    // LeftoverCents places such cents; each line keeps its rate in hundredths of a
+    // percent. Quantities are taken as positive; the lines' signs are kept. The
+    // document then carries what its lines come to (its tax or discount may stay a
+    // cent from the one asked where no line can carry that cent).
+    static void settle(QList<SellItem> &lines, double amount, std::optional<double> tax,
+                       std::optional<double> discount = std::nullopt);
+    // What the document that ends the sale settles its lines to besides the amount: the
+    // tax left and (`everything`: when it takes every unit back) the discount left,
+    // each where the sale stores what its lines carry (as the checkout stores a sale:
+    // its lines' tax, and their discounts with tax). A sale stored with other figures
+    // keeps them for its returns; its lines are not moved to them.
+    std::optional<double> taxToSettle() const;
+    std::optional<double> discountToSettle(bool everything) const;
 
     // A sold line (its index in the sale) with price and tax as the notes left them,
     // with the given quantity, no id and no invoice.
@@ -145,11 +125,6 @@ private:
 
     Sell m_sale;
     std::vector<Product> m_products;
-    std::vector<Line> m_lines;
-    bool m_returnedBefore = false;
-    double m_charged = 0;
-    double m_refunded = 0;
-    double m_taxLeft = 0;
-    double m_discountLeft = 0;
+    std::vector<size_t> m_productOf; // each sold line's product
     double m_value = 0;
 };

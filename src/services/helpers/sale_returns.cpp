@@ -136,18 +136,17 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
     // what is left, so that the sale and everything stored against it end at nothing;
     // its lines take the cents their own rounding and the earlier documents' left over.
     // Any other refunds its lines, to the cent.
-    double value = 0;
-    for (const SellItem &line : plan.lines)
-        value += SaleRemains::lineValue(line);
-    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(value));
+    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(linesValue(plan.lines)));
     if (ends)
-        SaleRemains::settle(plan.lines, remains.refundLeft(), remains.taxLeft());
-    plan.amount = ends ? remains.refundLeft() : remains.refundOf(value);
+        SaleRemains::settle(plan.lines, remains.refundLeft(), remains.taxToSettle(),
+                            remains.discountToSettle(plan.everything));
+    plan.amount = ends ? remains.refundLeft() : remains.refundOf(linesValue(plan.lines));
     plan.tax = Money::rounded(calculateTotalTax(plan.lines));
-    // With its tax, as the sale stores its discount: the returns of a sale then carry
-    // their shares of it, and a return of what is left what remains of it.
-    plan.discount = plan.everything ? remains.discountLeft()
-                                    : Money::rounded(SellItemList::totalDiscTaxInclusive(plan.lines));
+    // With its tax, as the sale stores its discount; a sale stored with another figure
+    // keeps it for the return of every unit.
+    plan.discount = plan.everything && !remains.discountToSettle(true)
+                        ? remains.discountLeft()
+                        : Money::rounded(SellItemList::totalDiscTaxInclusive(plan.lines));
     return plan;
 }
 
@@ -182,7 +181,7 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
     if (wholeDaysSince(original.createdAt) > kReturnDays)
         out << S::t("Return period expired (30 days limit)", "انتهت مدة الإرجاع (الحد 30 يومًا)");
 
-    if (sale && wholeSale && !remains.anythingKept())
+    if (sale && wholeSale && !remains.anythingLeft())
         out << S::t("Items already returned", "تم إرجاع العناصر مسبقًا");
     else if (sale && !remains.refundFits(plan.amount))
         out << refundExceedsText();
@@ -300,7 +299,7 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
         bool above = false;
         for (size_t p : products) {
             for (qsizetype soldLine : remains.products()[p].lines) {
-                if (!(remains.lines()[size_t(soldLine)].kept() > kQuantityTolerance))
+                if (!(remains.lines()[size_t(soldLine)].left() > kQuantityTolerance))
                     continue;
                 const SellItem unit = remains.adjustedLine(soldLine, 1);
                 const double price = DocumentSupport::cents(unit.price - unit.discount);
@@ -415,7 +414,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         // A credit that leaves the customer nothing refunds what is left: its lines
         // take the cents the sale's documents left over.
         if (kind == Adjustment::CreditNote && remains.leavesNothing(linesValue(lines)))
-            SaleRemains::settle(plan.lines, plan.amount, remains.taxLeft());
+            SaleRemains::settle(plan.lines, plan.amount, remains.taxToSettle());
         plan.tax = Money::rounded(calculateTotalTax(plan.lines));
     }
     // Where the refund comes from: what the sale and its documents left on each

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "utils/money.h"
+
+#include <QHash>
+#include <QList>
+#include <optional>
+#include <vector>
+
+// What is left of a stored sale or purchase after the documents stored against it:
+// the quantity of each of its lines not yet given back, and its amount, tax and
+// discount less what the returns (and a sale's notes) took off them, to the cent.
+// SaleRemains and PurchaseRemains read their documents into it, so that what a
+// return may take and what the return of the rest refunds follow one rule for both
+// (LeftoverCents says where the cents of that last return go).
+class DocumentRemains
+{
+public:
+    // One per line of the document, at the line's index.
+    struct Line
+    {
+        double qty = 0;  // as the document has it
+        double back = 0; // given back by the returns
+        double left() const;
+    };
+    // So many units of a line of the document (its index).
+    struct Take
+    {
+        qsizetype line = 0;
+        double qty = 0;
+    };
+
+    const std::vector<Line> &lines() const { return m_lines; }
+    bool returnedBefore() const { return m_returnedBefore; }
+    // Some unit of the document is not back yet.
+    bool anythingLeft() const;
+    // The takes (this return's lines, by line) leave nothing of the document.
+    bool takesEverything(const QHash<qsizetype, double> &taking) const;
+
+    // The document's total with what raised it (a sale's debit notes), and what the
+    // returns (and a sale's credit notes) gave back of it, positive.
+    double charged() const { return double(m_charged) / 100.0; }
+    double refunded() const { return double(m_refunded) / 100.0; }
+    // What a return of everything left refunds, with its tax and discount: what the
+    // earlier documents left of each, never below 0.
+    double refundLeft() const;
+    double taxLeft() const;
+    double discountLeft() const;
+    // Refunding `amount` more keeps the refunds within what was charged (cents).
+    bool refundFits(double amount) const;
+
+protected:
+    void addLine(double qty);
+    // The id's line of the document, else the lines that match by content.
+    template <typename Lines, typename Asked> static std::optional<qsizetype> lineWithId(const Lines &lines, const Asked &asked)
+    {
+        if (asked.id)
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (lines[i].id == asked.id)
+                    return i;
+        return std::nullopt;
+    }
+    // Lines matched by their content: the exact matches, then those of the same names,
+    // then those of the same item and unit; `strict` keeps only the best kind there is.
+    static QList<qsizetype> bestFirst(const QList<qsizetype> &exact, const QList<qsizetype> &named,
+                                      const QList<qsizetype> &variation, bool strict);
+    // An earlier return's line of `qty` units comes off these lines, in this order.
+    void giveBack(const QList<qsizetype> &lines, double qty);
+    // What a return's line of `qty` units takes of these lines, in this order, each
+    // within what `taking` (this return's earlier lines, added to) leaves of it;
+    // `uncovered` gets what none had left.
+    std::vector<Take> takeFrom(const QList<qsizetype> &lines, double qty, QHash<qsizetype, double> &taking,
+                               double &uncovered) const;
+
+    // The figures of the documents stored against this one, as they read.
+    void countCharge(double amount, double tax, double discount);
+    void countReturn(double amount, double tax, double discount);
+    void countCredit(double amount, double tax);
+
+private:
+    std::vector<Line> m_lines;
+    bool m_returnedBefore = false;
+    Money::Cents m_charged = 0;
+    Money::Cents m_refunded = 0;
+    Money::Cents m_tax = 0;
+    Money::Cents m_discount = 0;
+};

@@ -1,0 +1,111 @@
+#include "rest_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace RestChecks {
+
+namespace {
+
+// A cent or two of rounding over a quantity, and what doubles lose on the way.
+constexpr double kWithTaxCents = 0.02;
+constexpr double kNetCents = 0.03;
+constexpr double kNoise = 1e-9;
+
+std::string figures(const UnitFigures &l)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << l.name.toStdString() << " qty " << l.qty << " price " << l.price << " tax " << l.tax << " net " << l.net
+        << " with tax " << l.withTax;
+    return out.str();
+}
+
+} // namespace
+
+void Faults::check(bool holds, const std::string &kind, const std::function<std::string()> &example)
+{
+    if (holds)
+        return;
+    Kind &k = m_kinds[kind];
+    if (k.count++ == 0)
+        k.first = example();
+}
+
+void Faults::expectNone(int documents) const
+{
+    for (const auto &[kind, k] : m_kinds)
+        ADD_FAILURE() << kind << ": " << k.count << " times in " << documents << " documents; the first: " << k.first;
+}
+
+void checkRest(Faults &faults, const std::string &document, const std::vector<UnitFigures> &given,
+               const std::vector<UnitFigures> &returned)
+{
+    double largest = 0, largestTaxed = 0;
+    for (const UnitFigures &l : returned) {
+        largest = std::max(largest, l.qty);
+        if (l.tax != 0)
+            largestTaxed = std::max(largestTaxed, l.qty);
+    }
+    for (const UnitFigures &back : returned) {
+        const auto from = std::find_if(given.begin(), given.end(), [&](const UnitFigures &g) { return g.name == back.name; });
+        faults.check(from != given.end(), "a returned line that the document does not have",
+                     [&] { return document + " " + figures(back); });
+        if (from == given.end())
+            continue;
+        const auto example = [&] { return document + "\n  given    " + figures(*from) + "\n  returned " + figures(back); };
+        faults.check(from->tax != 0 || back.tax == 0, "an untaxed line returned with tax", example);
+        faults.check(back.price >= 0 && back.tax >= 0 && back.net >= 0, "a price or tax below zero", example);
+        faults.check(std::abs(back.withTax - from->withTax) <= kWithTaxCents / largest + kNoise,
+                     "a unit price with tax moved by more than two cents over the largest quantity", example);
+        if (from->tax != 0)
+            faults.check(std::abs(back.net - from->net) <= kNetCents / largestTaxed + kNoise,
+                         "a net unit price moved by more than three cents over the largest taxed quantity", example);
+    }
+}
+
+bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates)
+{
+    double largest = 0;
+    for (const UnitFigures &l : returned)
+        if (l.tax != 0)
+            largest = std::max(largest, l.qty);
+    bool tiny = largest > 0, coarse = largest > 0 && steppedRates;
+    for (const UnitFigures &l : returned) {
+        if (l.tax == 0 || l.qty != largest)
+            continue;
+        tiny = tiny && l.withTax * l.qty < 0.05;
+        coarse = coarse && l.withTax * l.qty > 100;
+    }
+    return tiny || coarse;
+}
+
+double randomQuantity(std::mt19937 &random)
+{
+    if (std::uniform_int_distribution<int>(0, 5)(random) == 0)
+        return std::uniform_int_distribution<int>(1, 5)(random);
+    return std::uniform_int_distribution<int>(1, 333)(random) / 1000.0;
+}
+
+double randomPart(std::mt19937 &random, double qty)
+{
+    const int thousandths = int(std::lround(qty * 1000));
+    if (thousandths <= 1)
+        return qty;
+    // Now and then a thousandth or two stay, as on the scale's last gram.
+    if (thousandths > 2 && std::uniform_int_distribution<int>(0, 2)(random) == 0)
+        return (thousandths - std::uniform_int_distribution<int>(1, 2)(random)) / 1000.0;
+    return std::uniform_int_distribution<int>(1, thousandths - 1)(random) / 1000.0;
+}
+
+double randomPrice(std::mt19937 &random)
+{
+    if (std::uniform_int_distribution<int>(0, 3)(random) == 0)
+        return std::uniform_int_distribution<int>(5, 100)(random) / 100.0;
+    return std::uniform_int_distribution<int>(50, 12000)(random) / 100.0;
+}
+
+} // namespace RestChecks

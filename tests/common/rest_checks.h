@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+// What the random returns of sales and purchases check: a document of a few lines, a
+// return of part of it, then the return of the rest, which refunds exactly what is
+// left and whose lines take the cents that the roundings of the document and of the
+// first return left over.
+namespace RestChecks {
+
+// One line, per unit, as the document carries it and as a return gives it back.
+struct UnitFigures
+{
+    QString name;  // tells the document's lines apart
+    double qty = 0; // positive
+    double price = 0; // as stored: before a line's discount, without tax
+    double tax = 0;   // as stored
+    double net = 0;   // after the line's discount, without tax
+    double withTax = 0; // after the line's discount, with its tax: what the 80 mm paper prints
+};
+
+// Faults counted over many documents, each kind with its first example.
+class Faults
+{
+public:
+    void check(bool holds, const std::string &kind, const std::function<std::string()> &example);
+    // One failure per kind of fault found, naming how many documents showed it.
+    void expectNone(int documents) const;
+
+private:
+    struct Kind
+    {
+        int count = 0;
+        std::string first;
+    };
+    std::map<std::string, Kind> m_kinds;
+};
+
+// The lines of the return of the rest against the document's lines they give back (by
+// name): a line bought or sold untaxed carries no tax; no price or tax is below zero;
+// no unit price with tax moves by more than two cents over the return's largest
+// quantity, nor a net unit price by more than three cents over its largest taxed
+// quantity (one partial return leaves at most a cent or two of rounding in the amount
+// and in the tax, and a cent weighs least on the line of largest quantity).
+void checkRest(Faults &faults, const std::string &document, const std::vector<UnitFigures> &given,
+               const std::vector<UnitFigures> &returned);
+
+// The return of the rest may leave its tax a cent from what was left only when its
+// taxed lines of largest quantity, which take that cent first, are each worth less than
+// 5 cents (too little to carry a cent of tax), or, with `steppedRates` (a sale's line
+// keeps its rate in hundredths of a percent), more than 100 (a step of the rate then
+// moves the tax by more than a cent) and the smaller lines cannot take the rest
+// without moving their prices further.
+bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates);
+
+// A quantity in thousandths as the fields take it: mostly 0.001 to 0.333, now and
+// then 1 to 5 whole units.
+double randomQuantity(std::mt19937 &random);
+// So many thousandths of `qty` (1 to all but one of them, now and then all but one or
+// two of them; all of a single thousandth).
+double randomPart(std::mt19937 &random, double qty);
+// A price with tax in cents: 0.50 to 120.00, or a cheap one, 0.05 to 1.00.
+double randomPrice(std::mt19937 &random);
+
+} // namespace RestChecks
