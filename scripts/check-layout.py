@@ -15,6 +15,9 @@
   `.database()`): screens and controls reach the store through the services;
 - no file of src/services/helpers/ includes services/database_service.h: a helper is given
   the parts it uses, never the service that holds them all;
+- no include of src/services/ leads back to the file it leaves, however many files it passes
+  (a source and its header count as one: item_helper.cpp including stock_movement_helper.h
+  while stock_movement_helper.cpp includes item_helper.h is a circle);
 - no string literal and no comment in a file of src/screens/ or src/widgets/ holds SQL (a
   clause, an ordering, a search pattern or a query, in capitals or not, a named parameter,
   a value joined in between quotes): screens and controls ask the services for their data
@@ -443,6 +446,54 @@ for path in sorted(p for p in sources if p.split('/')[0] in ('screens', 'widgets
         number = code.count('\n', 0, match.start()) + 1
         named = 'Database ' + match.group(0)[-1] if match.group(0).startswith('Database') else '.database()'
         problems.append(f'src/{path}:{number}: names {named} (the store\'s wrapper: {layer(path)} ask the services)')
+
+# No circle of includes among the services: a file and its header are one node, and an
+# include from one node to another never leads back. Each circle is named once, at the
+# include that leaves its first file (in name order) on the shortest way round.
+def service_circles():
+    edges = {}  # node -> {node it includes: (file, header as written)}
+    for path, header, target in sorted(includes):
+        if layer(path) == layer(target) == 'services' and stem(path) != stem(target):
+            edges.setdefault(stem(path), {}).setdefault(stem(target), (path, header))
+    order, low, stack, on_stack, circles = {}, {}, [], set(), []
+    def visit(node):  # Tarjan's strongly connected parts
+        order[node] = low[node] = len(order)
+        stack.append(node)
+        on_stack.add(node)
+        for nxt in sorted(edges.get(node, ())):
+            if nxt not in order:
+                visit(nxt)
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], order[nxt])
+        if low[node] == order[node]:
+            part = set()
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                part.add(member)
+                if member == node:
+                    break
+            if len(part) > 1:
+                circles.append(part)
+    for node in sorted(edges):
+        if node not in order:
+            visit(node)
+    for part in sorted(circles, key=min):
+        start = min(part)
+        ways = {nxt: [start, nxt] for nxt in sorted(edges[start]) if nxt in part}
+        queue = list(ways)
+        while start not in ways:  # the shortest way from `start` back to it, within the part
+            node = queue.pop(0)
+            for nxt in sorted(edges.get(node, ())):
+                if nxt in part and nxt not in ways:
+                    ways[nxt] = ways[node] + [nxt]
+                    queue.append(nxt)
+        way = ways[start]
+        path, header = edges[start][way[1]]
+        yield f'src/{path}: includes {header}, which leads back to it ({" -> ".join(way)})'
+
+problems.extend(service_circles())
 
 print('\n'.join(problems) if problems else 'ok')
 sys.exit(1 if problems else 0)

@@ -422,10 +422,10 @@ class StoreWrapperReachTest(unittest.TestCase):
              'src/widgets/button.h: reaches services/database.h through providers/app_provider.h '
              '(the store\'s wrapper: widgets ask the services)'),
             # headers that include each other
-            ({'services/a.h': '#include "services/b.h"\n', 'services/b.h': '#include "services/a.h"\n'
+            ({'providers/a.h': '#include "providers/b.h"\n', 'providers/b.h': '#include "providers/a.h"\n'
               '#include "services/database.h"\n',
-              'screens/b/b_screen.h': '#include "screens/router.h"\n#include "services/a.h"\n'},
-             'src/screens/b/b_screen.h: reaches services/database.h through services/a.h '
+              'screens/b/b_screen.h': '#include "screens/router.h"\n#include "providers/a.h"\n'},
+             'src/screens/b/b_screen.h: reaches services/database.h through providers/a.h '
              '(the store\'s wrapper: screens ask the services)'),
         ]
         for files, line in cases:
@@ -455,6 +455,47 @@ class StoreWrapperReachTest(unittest.TestCase):
             'class Database;\nDatabaseService &service = app.databaseService(); auto s = service.rows();\n'})),
             (0, ['ok']))
 
+
+
+class ServiceCircleTest(unittest.TestCase):
+    """No include of the services leads back to the file it leaves (a source and its header
+    count as one)."""
+
+    def test_an_include_leading_back_fails(self):
+        helpers = 'services/helpers/'
+        cases = [
+            # a source including a header whose own source includes the source's header
+            ({helpers + 'stock_helper.h': '#include "services/store.h"\n',
+              helpers + 'stock_helper.cpp': '#include "stock_helper.h"\n#include "services/helpers/item_helper.h"\n',
+              helpers + 'item_helper.h': '#include "services/store.h"\n#include "services/helpers/stock_helper.h"\n'},
+             'src/services/helpers/item_helper.h: includes services/helpers/stock_helper.h, which leads back to it '
+             '(services/helpers/item_helper -> services/helpers/stock_helper -> services/helpers/item_helper)'),
+            # round three files, each source including the next one's header
+            ({helpers + 'a.cpp': '#include "a.h"\n#include "b.h"\n', helpers + 'a.h': '',
+              helpers + 'b.cpp': '#include "b.h"\n#include "../c.h"\n', helpers + 'b.h': '',
+              'services/c.h': '#include "services/helpers/a.h"\n'},
+             'src/services/c.h: includes services/helpers/a.h, which leads back to it '
+             '(services/c -> services/helpers/a -> services/helpers/b -> services/c)'),
+            # two headers of the services that include each other
+            ({'services/a.h': '#include "services/b.h"\n', 'services/b.h': '#include "services/a.h"\n'},
+             'src/services/a.h: includes services/b.h, which leads back to it (services/a -> services/b -> services/a)'),
+        ]
+        for files, line in cases:
+            with self.subTest(line=line):
+                self.assertEqual(check(files), (1, [line]))
+
+    def test_includes_that_only_go_down_pass(self):
+        # A source includes its own header, a sibling's header and headers below; the
+        # sibling's source includes only its own header and those below: nothing comes back.
+        helpers = 'services/helpers/'
+        self.assertEqual(check({
+            helpers + 'stock_helper.h': '#include "services/store.h"\n',
+            helpers + 'stock_helper.cpp': '#include "stock_helper.h"\n#include "services/store.h"\n',
+            helpers + 'item_helper.h': '#include "services/store.h"\n#include "services/helpers/stock_helper.h"\n',
+            helpers + 'item_helper.cpp': '#include "item_helper.h"\n#include "stock_helper.h"\n',
+            'services/store.cpp': '#include "services/store.h"\n#include "documents/invoice.h"\n',
+            'services/catalog.cpp': '#include "services/helpers/item_helper.h"\n',
+        }), (0, ['ok']))
 
 if __name__ == '__main__':
     unittest.main()
