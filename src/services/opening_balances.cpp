@@ -136,16 +136,6 @@ Unvouched unvouched(Database &db, const BalanceEngine &engine)
     return out;
 }
 
-bool converted(Database &db, const QString &mark)
-{
-    return db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName = ?", Json::array({ss(mark)})).get<qint64>() > 0;
-}
-
-void markConverted(Database &db, const QString &mark)
-{
-    db.upsert("sync_metadata", Json{{"tableName", ss(mark)}, {"lastSync", ss(DateTimes::toIso(DateTimes::now()))}});
-}
-
 namespace {
 
 // The balances' part of the conversion (see convertStoredParts).

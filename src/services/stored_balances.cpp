@@ -4,7 +4,6 @@
 #include "services/balance_engine.h"
 #include "services/database.h"
 #include "services/helpers/opening_vouchers.h"
-#include "services/opening_balances.h"
 #include "utils/log_categories.h"
 #include "utils/money.h"
 

@@ -173,7 +173,7 @@ ReaderHold::ReaderHold(StoreReader &reader)
 {
     reader.run<bool>(
         &m_context,
-        [released = m_released](Database &) {
+        [released = m_released](const StoreRows &) {
             while (!released->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return true;

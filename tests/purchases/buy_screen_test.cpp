@@ -10,8 +10,10 @@
 #include "screens/purchases/buy_screen.h"
 #include "screens/purchases/expiry_inventory_alert.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/device_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/pos_printer_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/print_runner.h"
 #include "utils/date_time.h"
@@ -382,7 +384,7 @@ TEST_F(BuyScreenTest, PurchaseSavedThroughTheScreen)
 {
     openBuy();
     m_service->database().execute("UPDATE device SET currentBuy = '000000041'");
-    m_service->reloadDeviceRow();
+    m_service->deviceHelper().reloadCachedDevice();
     const double stockBefore = stockOf(QStringLiteral("water"));
 
     scan(QStringLiteral("serial-u-box"));
@@ -934,7 +936,7 @@ TEST_F(BuyScreenTest, StoredPurchaseIsPrintedOnThePrimaryPrinter)
 
     m_service->database().insert("pos_printers", Json{{"id", "p1"}, {"name", "Front"}, {"address", "printer-1"},
                                                      {"type", "80mm"}, {"isPrimary", 1}, {"categories", ""}});
-    m_service->reloadPrinters();
+    m_service->posPrinterHelper().reloadPrinters();
     scan(QStringLiteral("serial-u-can"));
     buy()->updateSupplier(supplier());
     press("depositButton");

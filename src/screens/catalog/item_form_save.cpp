@@ -212,7 +212,7 @@ void ItemForm::save()
         item.qtyReminderEnabled = m_qtyReminder->isChecked();
         item.expiryReminderEnabled = m_expiryReminder->isChecked();
 
-        m_app.databaseService().atomically([&] {
+        m_app.databaseService().atomicWrites()([&] {
             stored = isEditing() ? items.updateItem(item) : items.createItem(item);
             if (!stored) {
                 // An edit is refused while its row stands only for a primary unit that

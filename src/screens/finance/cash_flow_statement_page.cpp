@@ -127,9 +127,9 @@ void CashFlowStatementPage::loadData()
     m_stack->setBusy(true);
     m_app.storeReader().run<CashFlowLoad>(
         this,
-        [chart = std::move(chart), from, to, startText, endText, kind](Database &db) {
+        [chart = std::move(chart), from, to, startText, endText, kind](const StoreRows &rows) {
             CashFlowLoad load;
-            load.sheet = CashFlow::sheet(CashFlow::figures(db, chart, from, to), startText, endText);
+            load.sheet = CashFlow::sheet(rows.cashFlow(chart, from, to), startText, endText);
             load.kind = kind;
             load.bytes = CashFlowDoc::render(load.sheet, kind);
             return load;
@@ -171,7 +171,7 @@ void CashFlowStatementPage::render()
     const CashFlowSheet sheet = m_sheet;
     const Kind kind = m_kind;
     m_app.storeReader().run<QByteArray>(
-        this, [sheet, kind](Database &) { return CashFlowDoc::render(sheet, kind); },
+        this, [sheet, kind](const StoreRows &) { return CashFlowDoc::render(sheet, kind); },
         [this](QByteArray bytes) { m_stack->setDocument(std::move(bytes)); },
         [](const QString &message) { Console::line(QStringLiteral("Error loading cash flow data: ") + message); });
 }

@@ -221,8 +221,8 @@ void CloseFinancialPeriodPage::computeBalances()
     const QDateTime end = m_period->endDate;
     m_app.storeReader().run<Figures>(
         this,
-        [chart = std::move(chart), start, end](Database &db) {
-            return FinancialPeriodHelper::closingFiguresOf(db, chart, start, end);
+        [chart = std::move(chart), start, end](const StoreRows &rows) {
+            return FinancialPeriodHelper::closingFiguresOf(rows.balances(chart), start, end);
         },
         [this](Figures figures) { computed(figures); },
         [this](const QString &message) { computeFailed(message); });

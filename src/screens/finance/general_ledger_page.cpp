@@ -198,15 +198,16 @@ void GeneralLedgerPage::loadData()
     const auto token = std::make_shared<JobToken>();
     m_app.storeReader().run<LedgerLoaded>(
         this,
-        [chart = m_chart, start, end, startText, endText, search, accountClass, movedOnly, kind, token](Database &db) {
+        [chart = m_chart, start, end, startText, endText, search, accountClass, movedOnly, kind,
+         token](const StoreRows &rows) {
             token->begin(JobToken::Stage::Reading);
-            const BalanceEngine engine(db, chart);
+            const BalanceEngine engine = rows.balances(chart);
             LedgerLoaded out;
             out.figures = GeneralLedger::figures(engine, start, end);
             token->check();
             const auto listed = GeneralLedger::listed(engine, out.figures, search, accountClass, movedOnly);
-            out.sheet = GeneralLedger::sheet(db, engine, out.figures, listed, start, end, kind == Kind::Detailed,
-                                             startText, endText);
+            out.sheet = rows.ledgerSheet(engine, out.figures, listed, start, end, kind == Kind::Detailed, startText,
+                                         endText);
             out.bytes = GeneralLedgerDoc::render(out.sheet, kind, token.get());
             return out;
         },
@@ -235,13 +236,13 @@ void GeneralLedgerPage::renderDocument()
     m_app.storeReader().run<LedgerLoaded>(
         this,
         [chart = m_chart, figures = m_figures, start, end, startText, endText, search, accountClass, movedOnly, kind,
-         token](Database &db) {
+         token](const StoreRows &rows) {
             token->begin(JobToken::Stage::Reading);
-            const BalanceEngine engine(db, chart);
+            const BalanceEngine engine = rows.balances(chart);
             LedgerLoaded out;
             const auto listed = GeneralLedger::listed(engine, figures, search, accountClass, movedOnly);
-            out.sheet = GeneralLedger::sheet(db, engine, figures, listed, start, end, kind == Kind::Detailed,
-                                             startText, endText);
+            out.sheet = rows.ledgerSheet(engine, figures, listed, start, end, kind == Kind::Detailed, startText,
+                                         endText);
             out.bytes = GeneralLedgerDoc::render(out.sheet, kind, token.get());
             return out;
         },

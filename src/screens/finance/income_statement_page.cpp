@@ -115,8 +115,8 @@ void IncomeStatementPage::loadData()
     m_stack->setBusy(true);
     m_app.storeReader().run<IncomeStatementLoad>(
         this,
-        [chart = std::move(chart), from, to, startText, endText](Database &db) {
-            const BalanceEngine engine(db, chart);
+        [chart = std::move(chart), from, to, startText, endText](const StoreRows &rows) {
+            const BalanceEngine engine = rows.balances(chart);
             IncomeStatementLoad load;
             load.sheet = IncomeStatement::sheet(IncomeStatement::figures(engine, from, to), startText, endText);
             load.bytes = IncomeStatementDoc::render(load.sheet);

@@ -7,7 +7,6 @@
 #include "screens/reports/report_period_card.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
-#include "services/helpers/item_helper.h"
 #include "services/inventory_report.h"
 #include "services/store_reader.h"
 #include "utils/log_categories.h"
@@ -234,10 +233,9 @@ void InventoryReportScreen::chooseCategory(int index)
     const QString categoryId = m_categories[size_t(index - 1)].id.value_or(QString());
     m_loadingItems = true;
     m_itemStack->setCurrentIndex(1);
-    DatabaseService *service = &m_app.databaseService();
     m_app.storeReader().run<std::vector<Item>>(
         m_itemsContext,
-        [service, categoryId](Database &db) { return ItemHelper(db, *service).getItemsByCategory(categoryId); },
+        [categoryId](const StoreRows &rows) { return rows.items().ofCategory(categoryId); },
         [this](std::vector<Item> items) {
             m_categoryItems = std::move(items);
             m_itemBox->clear();
@@ -393,11 +391,10 @@ bool InventoryReportScreen::create()
     request.format = m_format;
     const Device device = *m_app.device();
     const QString userName = m_app.user()->name;
-    DatabaseService *service = &m_app.databaseService();
     m_job.start(
         m_app, this,
-        [service, request, device, userName](Database &db, const QString &path, JobToken &job) {
-            return InventoryReport::write(db, *service, device, request, userName, path, &job);
+        [request, device, userName](const StoreRows &rows, const QString &path, JobToken &job) {
+            return InventoryReport::write(rows, device, request, userName, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);

@@ -529,14 +529,13 @@ void SessionsScreen::viewSession(int row)
     }
     const Device device = *m_app.device();
     const QByteArray currency = m_app.currency();
-    DatabaseService *service = &m_app.databaseService();
     // The preview before goes now, and its file with it.
     delete m_preview.data();
     auto summary = std::make_shared<SessionUtils>();
     m_job.start(
         m_app, this,
-        [shift, device, currency, service, summary](Database &db, const QString &path, JobToken &job) {
-            return ShiftReport::write(db, *service, currency, device, shift, path, &job, summary.get());
+        [shift, device, currency, summary](const StoreRows &rows, const QString &path, JobToken &job) {
+            return ShiftReport::write(rows, currency, device, shift, path, &job, summary.get());
         },
         [this, summary](const QString &file) {
             m_summary = *summary;

@@ -28,15 +28,6 @@
 #include <cmath>
 #include <stdexcept>
 
-
-namespace {
-using PurchaseRows = DocumentRows<Buy, BuyItem>;
-// Each document's lines in the order its own "invoiceId = ?" query gives.
-const PurchaseRows::Table kPurchaseRows{"purchases",         "purchases_items",           "purchase",
-                                        "purchase line",     " ORDER BY invoiceId, rowid", &RowReaders::buy,
-                                        &RowReaders::buyItem};
-} // namespace
-
 // --- Look-ups -------------------------------------------------------------------------
 
 const Account *PurchaseHelper::getAccountByNo(const QString &accountNo) const
@@ -273,22 +264,22 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
 
 std::vector<Buy> PurchaseHelper::findPurchaseDocuments(const Filter &filter, const ListOptions &options) const
 {
-    return PurchaseRows(m_db, kPurchaseRows).documents(filter, options);
+    return PurchaseRows(m_db).documents(filter, options);
 }
 
 QHash<QString, int> PurchaseHelper::countPurchaseLines(const QStringList &ids) const
 {
-    return PurchaseRows(m_db, kPurchaseRows).lineCounts(ids);
+    return PurchaseRows(m_db).lineCounts(ids);
 }
 
 std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
 {
-    return PurchaseRows(m_db, kPurchaseRows).find(filter, options);
+    return PurchaseRows(m_db).find(filter, options);
 }
 
 int PurchaseHelper::countPurchases(const Filter &filter) const
 {
-    return static_cast<int>(m_db.scalar(Query::count("purchases", filter), filter.args).get<qint64>());
+    return PurchaseRows(m_db).count(filter);
 }
 
 std::vector<BuyItem> PurchaseHelper::findBuyItems(const Filter &filter) const

@@ -36,12 +36,6 @@ using DocumentSupport::PaymentFit;
 using DocumentSupport::paymentFit;
 
 namespace {
-using SaleRows = DocumentRows<Sell, SellItem>;
-const SaleRows::Table kSaleRows{"sales",     "sales_items",     "sale", "sale line", "", &RowReaders::sell,
-                                &RowReaders::sellItem};
-} // namespace
-
-namespace {
 
 // Sums of reals compared with a stored amount: a difference below this is noise.
 constexpr double kQuantityTolerance = 1e-9;
@@ -387,23 +381,23 @@ std::optional<Sell> SalesHelper::findSale(const QString &id) const
 
 std::vector<Sell> SalesHelper::findSaleDocuments(const Filter &filter, const ListOptions &options) const
 {
-    return SaleRows(m_db, kSaleRows).documents(filter, options);
+    return SaleRows(m_db).documents(filter, options);
 }
 
 QHash<QString, int> SalesHelper::countSaleLines(const QStringList &ids) const
 {
-    return SaleRows(m_db, kSaleRows).lineCounts(ids);
+    return SaleRows(m_db).lineCounts(ids);
 }
 
 std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
 {
     // Each document's lines come in the order its own "invoiceId = ?" query would give.
-    return SaleRows(m_db, kSaleRows).find(filter, options);
+    return SaleRows(m_db).find(filter, options);
 }
 
 int SalesHelper::countSales(const Filter &filter) const
 {
-    return static_cast<int>(m_db.scalar(Query::count("sales", filter), filter.args).get<qint64>());
+    return SaleRows(m_db).count(filter);
 }
 
 std::vector<Sell> SalesHelper::getTransactionsByOriginalSale(const QString &saleId) const
