@@ -8,6 +8,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
+#include "services/helpers/device_helper.h"
 #include "services/import_service.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -80,7 +81,7 @@ int main(int argc, char **argv)
     {
         auto source = DatabaseService::open(nullptr, dir.filePath(QStringLiteral("source.db")));
         fill(source->database());
-        source->reloadDeviceRow();
+        source->deviceHelper().reloadCachedDevice();
         const auto start = Bench::Clock::now();
         const std::clock_t cpu = std::clock();
         file = ExportService(*source).exportCatalog(dir.path(), QStringLiteral("catalog"));

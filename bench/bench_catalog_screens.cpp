@@ -16,6 +16,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/device_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "utils/app_paths.h"
@@ -42,7 +43,8 @@ double timePage(ItemHelper &items, Database &db, const QString &search)
 {
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
-        const Filter filter = ProductsScreen::filterFor(search, &db);
+        const StoreRows rows(db);
+        const Filter filter = ProductsScreen::filterFor(search, &rows);
         ListOptions options;
         options.limit = ProductsScreen::kPageSize;
         options.offset = (i % 5) * ProductsScreen::kPageSize;
@@ -154,7 +156,7 @@ int main(int argc, char **argv)
                                  {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""}});
         Bench::insertCatalogItems(db, kItems, 2);
     });
-    service->reloadDeviceRow();
+    service->deviceHelper().reloadCachedDevice();
     User admin;
     admin.id = QStringLiteral("admin1");
     admin.name = QStringLiteral("Admin");

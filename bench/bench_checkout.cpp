@@ -18,8 +18,10 @@
 #include "providers/app_provider.h"
 #include "screens/selling/checkout_flow.h"
 #include "screens/selling/price_preview_list_dialog.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/pos_printer_helper.h"
 #include "services/print_runner.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -111,7 +113,7 @@ int runBenchmark(const QString &path)
     printer.type = QStringLiteral("80mm");
     printer.isPrimary = true;
     svc->database().insert("pos_printers", printer.toMap());
-    svc->reloadPrinters();
+    svc->posPrinterHelper().reloadPrinters();
     InvoiceOptionsDetails options = app.invoiceOptions();
     options.fastSellMode = true;
     app.setInvoiceOptions(options);

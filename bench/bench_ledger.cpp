@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         customers.insert(from);
         const auto start = Bench::Clock::now();
         Bond b;
-        b.serialNo = svc->getCurrentBondNo();
+        b.serialNo = svc->documentCounters().getCurrentBondNo();
         b.fromAccount = from;
         b.fromName = svc->accountById(from)->name;
         b.toAccount = QStringLiteral("acc-12101");

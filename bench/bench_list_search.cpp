@@ -31,6 +31,7 @@
 #include "screens/purchases/purchases_screen.h"
 #include "screens/router.h"
 #include "screens/sales/sales_screen.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/item_helper.h"

@@ -13,6 +13,7 @@
 
 #include "models/buy.h"
 #include "models/user.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"

@@ -79,8 +79,8 @@ void measureSalesReport(DatabaseService &service, const Device &device, const QS
         service.database().scalar(Query::count("sales", filter), filter.args).get<qint64>();
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        DocumentReports::writeSales(service.database(), service, device, filter, kReportFirst, kReportLast, std::nullopt,
-                                 std::nullopt, path);
+        DocumentReports::writeSales(service.rows(), device, filter, kReportFirst, kReportLast, std::nullopt, std::nullopt,
+                                    path);
         runs.push_back(Bench::msSince(start));
     }
     QFile::remove(path);
@@ -291,12 +291,12 @@ void measureAccountStatement(DatabaseService &service, const Device &device, con
     std::vector<double> runs, rowsOnly;
     for (int i = 0; i < 5; ++i) {
         auto start = Bench::Clock::now();
-        const StatementUtils statement = AccountStatementReport::build(db, customer, kReportFirst, kReportLast);
+        const StatementUtils statement = AccountStatementReport::build(StoreRows(db), customer, kReportFirst, kReportLast);
         rowsOnly.push_back(Bench::msSince(start));
         if (statement.segments.size() != inMonth)
             std::fprintf(stderr, "statement rows: %d, expected %d\n", int(statement.segments.size()), inMonth);
         start = Bench::Clock::now();
-        AccountStatementReport::write(db, device, customer, kReportFirst, kReportLast, QStringLiteral("Admin"), path);
+        AccountStatementReport::write(StoreRows(db), device, customer, kReportFirst, kReportLast, QStringLiteral("Admin"), path);
         runs.push_back(Bench::msSince(start));
     }
     db.execute("ROLLBACK TO bench_reports_statement");
@@ -320,7 +320,7 @@ InventoryReportData measureInventoryAnalysis(DatabaseService &service)
     InventoryReportData data;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        data = InventoryReport::analyse(service.database(), service, request);
+        data = InventoryReport::analyse(service.rows(), request);
         runs.push_back(Bench::msSince(start));
     }
     int sales = 0;
@@ -366,7 +366,7 @@ double measurePurchasesReport(DatabaseService &service, const Device &device, co
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        DocumentReports::writePurchases(db, service, device, filter, first, last, std::nullopt, std::nullopt, path);
+        DocumentReports::writePurchases(StoreRows(db), device, filter, first, last, std::nullopt, std::nullopt, path);
         runs.push_back(Bench::msSince(start));
     }
     QFile::remove(path);
@@ -388,7 +388,7 @@ double measureInventoryReport(DatabaseService &service, const Device &device, co
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        const InventoryReportData data = InventoryReport::analyse(service.database(), service, request);
+        const InventoryReportData data = InventoryReport::analyse(service.rows(), request);
         InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), path);
         runs.push_back(Bench::msSince(start));
     }
@@ -451,12 +451,11 @@ void measureCancel(AppProvider &app, DatabaseService &service, const Device &dev
                                           Qt::ISODate);
     const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
                                          Qt::ISODate);
-    DatabaseService *reader = &service;
     const double purchases = longestCancel(
         app,
-        [reader, device, first, last](Database &db, const QString &file, JobToken &job) {
-            return DocumentReports::writePurchases(db, *reader, device, DocumentReports::spanFilter(first, last), first, last,
-                                                std::nullopt, std::nullopt, file, &job);
+        [device, first, last](const StoreRows &rows, const QString &file, JobToken &job) {
+            return DocumentReports::writePurchases(rows, device, DocumentReports::spanFilter(first, last), first, last,
+                                                   std::nullopt, std::nullopt, file, &job);
         },
         purchasesMs, folder);
     InventoryReport::Request request;
@@ -465,8 +464,8 @@ void measureCancel(AppProvider &app, DatabaseService &service, const Device &dev
     request.format = QStringLiteral("A4");
     const double inventory = longestCancel(
         app,
-        [reader, device, request](Database &db, const QString &file, JobToken &job) {
-            const InventoryReportData data = InventoryReport::analyse(db, *reader, request, &job);
+        [device, request](const StoreRows &rows, const QString &file, JobToken &job) {
+            const InventoryReportData data = InventoryReport::analyse(rows, request, &job);
             return InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), file, &job);
         },
         inventoryMs, folder);

@@ -11,6 +11,7 @@
 #include "bench_support.h"
 
 #include "documents/general_ledger_doc.h"
+#include "services/account_chart.h"
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/cash_flow.h"
@@ -157,7 +158,7 @@ int benchIncomeAndCashFlow(Database &db, const QDateTime &first)
         income.push_back(Bench::msSince(t0));
         const auto t1 = Bench::Clock::now();
         {
-            const auto figures = CashFlow::figures(db, DatabaseService::readAccounts(db), start, end);
+            const auto figures = CashFlow::figures(db, AccountChart::readAccounts(db), start, end);
             const auto sheet = CashFlow::sheet(figures, QStringLiteral("from"), QStringLiteral("to"));
             check += figures.ending + CashFlowDoc::render(sheet, CashFlowDoc::Kind::Statement).size();
             if (figures.inflows - figures.outflows != figures.net) {
@@ -182,7 +183,7 @@ int benchIncomeAndCashFlow(Database &db, const QDateTime &first)
 // ledger document of a month for every account.
 void benchGeneralLedger(Database &db, const QDateTime &first)
 {
-    const std::vector<Account> chart = DatabaseService::readAccounts(db);
+    const std::vector<Account> chart = AccountChart::readAccounts(db);
     std::vector<double> one, group, figures;
     qint64 check = 0;
     for (int k = 0; k < 9; ++k) {
@@ -329,7 +330,7 @@ int benchPreviousPeriodsList(Database &db, const QString &path)
 double measureBalancesStall(Database &db, const QDateTime &end)
 {
     StoreReader reader(db);
-    const std::vector<Account> chart = DatabaseService::readAccounts(db);
+    const std::vector<Account> chart = AccountChart::readAccounts(db);
     double longest = 0;
     auto last = Bench::Clock::now();
     QTimer beat;
@@ -347,8 +348,8 @@ double measureBalancesStall(Database &db, const QDateTime &end)
         beat.start();
         reader.run<QByteArray>(
             &context,
-            [chart, end](Database &own) {
-                const BalanceEngine engine(own, chart);
+            [chart, end](const StoreRows &rows) {
+                const BalanceEngine engine = rows.balances(chart);
                 const AccountsBalancesSheet sheet = AccountsBalances::sheet(engine, end, QStringLiteral("2021-01-01"),
                                                                             end.date().toString(Qt::ISODate));
                 return AccountsBalancesDoc::render(sheet, AccountsBalancesDoc::Kind::Trial);

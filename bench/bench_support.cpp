@@ -5,6 +5,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
+#include "services/helpers/device_helper.h"
 #include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "utils/date_time.h"
@@ -377,8 +378,8 @@ void addManualVouchers(DatabaseService &svc)
         std::snprintf(no, sizeof no, "%09d", kPastSales + kManualVouchers);
         db.execute("UPDATE device SET currentBond = ?", Json::array({no}));
     });
-    svc.reloadDeviceRow();
-    svc.reloadAccounts();
+    svc.deviceHelper().reloadCachedDevice();
+    svc.accountChart().reload();
 }
 
 void ensureBigStore(const QString &path)

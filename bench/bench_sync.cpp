@@ -286,8 +286,8 @@ void createStore(const QString &path)
 
 std::unique_ptr<DatabaseService> openWithServer(const QString &path, const QUrl &server)
 {
-    return DatabaseService::open(nullptr, path, [server](Database &db, DatabaseService &service) {
-        auto sync = std::make_unique<SyncService>(db, service, server);
+    return DatabaseService::open(nullptr, path, [server](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), server);
         sync->setPushInterval(3600000); // the bench drives the passes
         return sync;
     });

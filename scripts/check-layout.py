@@ -10,7 +10,14 @@
 - a file of src/widgets/ is used by two modules or more (the program's own shell, src/app/
   and the router, counts as one more user);
 - no file of src/screens/ or src/widgets/ includes services/database.h, the store's wrapper
-  (its connection and statements): screens and controls reach the store through the services;
+  (its connection and statements), reaches it through another header (the headers it
+  includes, followed within src/), or names it in its code (`Database &`, `Database *`,
+  `.database()`): screens and controls reach the store through the services;
+- no file of src/services/helpers/ includes services/database_service.h: a helper is given
+  the parts it uses, never the service that holds them all;
+- no include of src/services/ leads back to the file it leaves, however many files it passes
+  (a source and its header count as one: item_helper.cpp including stock_movement_helper.h
+  while stock_movement_helper.cpp includes item_helper.h is a circle);
 - no string literal and no comment in a file of src/screens/ or src/widgets/ holds SQL (a
   clause, an ordering, a search pattern or a query, in capitals or not, a named parameter,
   a value joined in between quotes): screens and controls ask the services for their data
@@ -368,5 +375,125 @@ for path in sorted(p for p in sources if p.split('/')[0] in ('screens', 'widgets
         for kind, parts, marker in pieces(text.read()):
             for number, first, end in sql_in(parts, '' if kind == 'string' else ' '):
                 problems.append(f'src/{path}:{number}: SQL in a {kind}: {shown(kind, marker, parts[first:end])}')
+# The store's wrapper below the screens: no header that a screen or a control includes
+# takes it there (reported where the include leaves src/screens/ and src/widgets/), and
+# no code of theirs names it. The helpers are given their parts, never the service.
+STORE_SERVICE = 'services/database_service.h'
+
+def wrapper_reach():
+    """For each file of src/ (relative to src), whether it is the store's wrapper or
+    includes it, directly or through the files it includes."""
+    graph = {}
+    for path, _, target in includes:
+        graph.setdefault(path, set()).add(target)
+    memo = {}
+    def reaches(path, trail):
+        if path == STORE_WRAPPER:
+            return True
+        if path in memo:
+            return memo[path]
+        if path in trail:
+            return False
+        found = any(reaches(target, trail | {path}) for target in sorted(graph.get(path, ())))
+        memo[path] = found
+        return found
+    return lambda path: reaches(path, frozenset())
+
+def code_only(text):
+    """`text` with its comments and its string and character literals blanked out (their
+    line breaks kept)."""
+    out, i, n = [], 0, len(text)
+    blank = lambda piece: re.sub(r'[^\n]', ' ', piece)
+    while i < n:
+        if text.startswith('//', i):
+            end = text.find('\n', i)
+            end = n if end < 0 else end
+        elif text.startswith('/*', i):
+            end = text.find('*/', i + 2)
+            end = n if end < 0 else end + 2
+        elif text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
+            open_end = text.find('(', i + 2)
+            close = text.find(')' + text[i + 2:open_end] + '"', open_end)
+            end = n if open_end < 0 or close < 0 else close + len(text[i + 2:open_end]) + 2
+        elif text[i] == '"' or (text[i] == "'" and not (i > 0 and text[i - 1].isalnum())):
+            end = i + 1
+            while end < n and text[end] not in (text[i], '\n'):
+                end += 2 if text[end] == '\\' else 1
+            end = min(n, end + 1)
+        else:
+            out.append(text[i])
+            i += 1
+            continue
+        out.append(blank(text[i:end]))
+        i = end
+    return ''.join(out)
+
+STORE_NAMES = re.compile(r'\bDatabase\s*[&*]|(?:\.|->)\s*database\s*\(\s*\)')
+
+reaches_wrapper = wrapper_reach()
+for path, header, target in sorted(includes):
+    here = layer(path)
+    if path.startswith('services/helpers/') and target == STORE_SERVICE:
+        problems.append(f'src/{path}: includes {header} (the store\'s service: a helper is given the parts it uses)')
+    if here in ('screens', 'widgets') and layer(target) not in ('screens', 'widgets') \
+            and target != STORE_WRAPPER and reaches_wrapper(target):
+        problems.append(f'src/{path}: reaches {STORE_WRAPPER} through {header} '
+                        f'(the store\'s wrapper: {here} ask the services)')
+for path in sorted(p for p in sources if p.split('/')[0] in ('screens', 'widgets')):
+    with open(os.path.join(root, path), encoding='utf-8') as text:
+        code = code_only(text.read())
+    for match in STORE_NAMES.finditer(code):
+        number = code.count('\n', 0, match.start()) + 1
+        named = 'Database ' + match.group(0)[-1] if match.group(0).startswith('Database') else '.database()'
+        problems.append(f'src/{path}:{number}: names {named} (the store\'s wrapper: {layer(path)} ask the services)')
+
+# No circle of includes among the services: a file and its header are one node, and an
+# include from one node to another never leads back. Each circle is named once, at the
+# include that leaves its first file (in name order) on the shortest way round.
+def service_circles():
+    edges = {}  # node -> {node it includes: (file, header as written)}
+    for path, header, target in sorted(includes):
+        if layer(path) == layer(target) == 'services' and stem(path) != stem(target):
+            edges.setdefault(stem(path), {}).setdefault(stem(target), (path, header))
+    order, low, stack, on_stack, circles = {}, {}, [], set(), []
+    def visit(node):  # Tarjan's strongly connected parts
+        order[node] = low[node] = len(order)
+        stack.append(node)
+        on_stack.add(node)
+        for nxt in sorted(edges.get(node, ())):
+            if nxt not in order:
+                visit(nxt)
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], order[nxt])
+        if low[node] == order[node]:
+            part = set()
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                part.add(member)
+                if member == node:
+                    break
+            if len(part) > 1:
+                circles.append(part)
+    for node in sorted(edges):
+        if node not in order:
+            visit(node)
+    for part in sorted(circles, key=min):
+        start = min(part)
+        ways = {nxt: [start, nxt] for nxt in sorted(edges[start]) if nxt in part}
+        queue = list(ways)
+        while start not in ways:  # the shortest way from `start` back to it, within the part
+            node = queue.pop(0)
+            for nxt in sorted(edges.get(node, ())):
+                if nxt in part and nxt not in ways:
+                    ways[nxt] = ways[node] + [nxt]
+                    queue.append(nxt)
+        way = ways[start]
+        path, header = edges[start][way[1]]
+        yield f'src/{path}: includes {header}, which leads back to it ({" -> ".join(way)})'
+
+problems.extend(service_circles())
+
 print('\n'.join(problems) if problems else 'ok')
 sys.exit(1 if problems else 0)

@@ -7,6 +7,7 @@
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
+#include "utils/log_categories.h"
 #include "widgets/theme.h"
 
 #include "l10n/language.h"
@@ -15,12 +16,11 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <csignal>
-#include <cstdio>
 
 namespace {
 int failStartUp(const QString &message)
 {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    qCCritical(lcShell).noquote() << message;
     QMessageBox::critical(nullptr, QStringLiteral("Sarvo Kassor"), message);
     return 1;
 }

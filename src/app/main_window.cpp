@@ -7,9 +7,9 @@
 #include "providers/app_provider.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/router.h"
-#include "services/console.h"
 #include "services/database_service.h"
 #include "services/import_run.h"
+#include "utils/log_categories.h"
 #include "widgets/confirm_alert.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/title_bar.h"
@@ -122,7 +122,8 @@ void MainWindow::askToCloseAfterImport()
         }
         m_closeAfterImport = true;
         connect(run, &ImportRun::finished, this, [this](const ImportResult &result) {
-            console(QStringLiteral("The catalog import ended before the window closed: ") + importSummary(result));
+            qCInfo(lcImport).noquote()
+                << QStringLiteral("The catalog import ended before the window closed: ") + importSummary(result);
             // After the import's screen has taken the result.
             QTimer::singleShot(0, this, [this] {
                 m_closeAfterImport = false;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
+#include <cstdio>
 
 namespace {
 QString &logPath()
@@ -13,10 +14,14 @@ QString &logPath()
     return path;
 }
 
-void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtDebugMsg || type == QtInfoMsg)
+    // Debug and information messages (those their category lets through) stay out of the
+    // log and go where Qt writes them by default.
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
         return;
+    }
     StartUp::appendToErrorLog(message);
 }
 } // namespace

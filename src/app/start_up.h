@@ -17,7 +17,8 @@ QString pendingImportFile(const QStringList &arguments);
 
 // Appends every warning and error Qt reports, and every exception that escapes an
 // event handler, to the log file, one entry a line (errorLogLine). Such reports no
-// longer reach the console.
+// longer reach the console; debug and information messages go to the standard error
+// and never to the log.
 void installErrorLog(const QString &path);
 void appendToErrorLog(const QString &text);
 // The log's line of an entry: its text without the line breaks ending it, those inside it

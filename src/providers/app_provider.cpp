@@ -14,13 +14,13 @@
 #include "documents/document_error.h"
 #include "documents/invoice_80.h"
 #include "documents/printer_paper.h"
+#include "utils/console.h"
 #include "utils/local_shared.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -237,9 +237,8 @@ bool AppProvider::reportNotPrinted(NotPrinted why, bool saved, const QString &de
         reason = S::t("the printer did not print it", "لم تطبعه الطابعة");
         break;
     }
-    std::fprintf(stdout, "Printing failed: %s%s\n", logged,
-                 detail.isEmpty() ? "" : (QStringLiteral(": ") + detail).toLocal8Bit().constData());
-    std::fflush(stdout);
+    Console::line(QStringLiteral("Printing failed: ") + QLatin1String(logged)
+                  + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
     const QString text = (saved ? S::t("Saved, but not printed: ", "تم الحفظ دون طباعة: ")
                                 : S::t("Not printed: ", "لم تتم الطباعة: "))
         + reason;
@@ -325,14 +324,13 @@ void AppProvider::printKitchenTickets(const Sell &sell, qint64 orderNo)
             ticket = Invoice80::createKitchenOrder(sell.customerName, *device(), groups.value(category), orderNo,
                                                    freshDocumentFile());
         } catch (const std::exception &e) {
-            std::fprintf(stdout, "Failed to print kitchen ticket: %s\n", e.what());
+            Console::line("Failed to print kitchen ticket: ", e);
             continue;
         }
         QStringList addresses;
         for (const auto &p : kitchen) {
             if (!PrintRunner::acceptsAddress(p.address))
-                std::fprintf(stdout, "Failed to print to printer %s: invalid printer address\n",
-                             p.name.toUtf8().constData());
+                Console::line(QStringLiteral("Failed to print to printer %1: invalid printer address").arg(p.name));
             addresses.append(p.address);
         }
         // One hand-over for all of the group's printers: the ticket stays until the last has printed.

@@ -1,11 +1,11 @@
 #include "services/account_chart.h"
 
 #include "models/fields.h"
-#include "services/console.h"
 #include "services/database.h"
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -31,14 +31,13 @@ std::optional<Account> readStoredAccount(Json row)
             number = Fields::parseDouble(value.get<std::string>());
         if (number && std::isfinite(*number))
             continue;
-        console(QStringLiteral("Error reading account %1: its %2 is not a number; it reads as 0")
-                    .arg(id, QString::fromLatin1(column)));
+        qCWarning(lcStore, "Error reading account %s: its %s is not a number; it reads as 0", qUtf8Printable(id), column);
         row[column] = 0.0;
     }
     try {
         return Account::fromMap(row);
     } catch (const std::exception &e) {
-        console(QStringLiteral("Error reading account %1: %2").arg(id, QString::fromUtf8(e.what())));
+        qCWarning(lcStore, "Error reading account %s: %s", qUtf8Printable(id), e.what());
         return std::nullopt;
     }
 }

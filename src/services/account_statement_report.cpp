@@ -4,7 +4,7 @@
 #include "models/device.h"
 #include "services/balance_engine.h"
 #include "services/document_reports.h"
-#include "services/helpers/bond_helper.h"
+#include "services/store_rows.h"
 #include "utils/amount_limit.h"
 #include "utils/job_token.h"
 
@@ -12,18 +12,18 @@
 
 namespace AccountStatementReport {
 
-StatementUtils build(Database &db, const Account &account, const QDate &first, const QDate &last)
+StatementUtils build(const StoreRows &rows, const Account &account, const QDate &first, const QDate &last)
 {
     const QString id = account.id.value_or(QString());
     const QDateTime from = DocumentReports::dayStart(first);
     // Made first: it names any voucher beyond the bound in its warning.
-    const BalanceEngine engine(db);
+    const BalanceEngine engine = rows.balances();
     const std::optional<int> index = engine.indexOfId(id);
     // The balance brought forward: the account's own figure as at the first moment.
     const BalanceEngine::Cents opening = index ? engine.normal(*index, engine.ownAsAt(*index, from)) : 0;
 
     // The vouchers from the first day's 00:00 up to, not including, the 00:00 after the last day.
-    const std::vector<Bond> read = BondHelper::accountVouchers(db, id, from, DocumentReports::dayStart(last.addDays(1)));
+    const std::vector<Bond> read = rows.bonds().ofAccount(id, from, DocumentReports::dayStart(last.addDays(1)));
     // Their cents are summed in 64 bits: none beyond the bound reaches the sum (the
     // query leaves them out, and so does this).
     QList<Bond> vouchers;
@@ -37,11 +37,11 @@ StatementUtils build(Database &db, const Account &account, const QDate &first, c
     return statement;
 }
 
-QString write(Database &db, const Device &device, const Account &account, const QDate &first, const QDate &last,
+QString write(const StoreRows &rows, const Device &device, const Account &account, const QDate &first, const QDate &last,
               const QString &userName, const QString &path, JobToken *job)
 {
     Job::begin(job, JobToken::Stage::Reading);
-    const StatementUtils statement = build(db, account, first, last);
+    const StatementUtils statement = build(rows, account, first, last);
     Job::check(job);
     return InvoiceA4::createAccountStatement(device, DocumentReports::dayStart(last), DocumentReports::dayStart(first),
                                              statement, userName, path, job);

@@ -6,13 +6,13 @@
 #include <QDate>
 #include <QString>
 
-class Database;
+class StoreRows;
 class JobToken;
 struct Device;
 
 // The account statement of a span of whole days: the balance brought forward to the
 // first day's 00:00, then the span's vouchers of the account, each under its side, with
-// the running balance on the account's normal side, in whole cents. Reads through `db`
+// the running balance on the account's normal side, in whole cents. Reads through `rows`
 // only, so it runs on a reader's thread.
 //
 // A voucher whose amount is beyond the program's bound (AmountLimit: one only a plain
@@ -21,11 +21,11 @@ struct Device;
 // never overflows.
 namespace AccountStatementReport {
 
-StatementUtils build(Database &db, const Account &account, const QDate &first, const QDate &last);
+StatementUtils build(const StoreRows &rows, const Account &account, const QDate &first, const QDate &last);
 
 // Builds the statement and writes its A4 document into `path`; answers the file written
 // and throws on any failure. With a job: its stages (reading, pages), checked all along.
-QString write(Database &db, const Device &device, const Account &account, const QDate &first, const QDate &last,
+QString write(const StoreRows &rows, const Device &device, const Account &account, const QDate &first, const QDate &last,
               const QString &userName, const QString &path, JobToken *job = nullptr);
 
 } // namespace AccountStatementReport

@@ -4,6 +4,7 @@
 #include "services/database.h"
 #include "services/models/replaced_rows.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <algorithm>
@@ -161,10 +162,10 @@ bool BalanceEngine::ensureMonthSums(Database &db, const std::string &summedIn)
                 db.exec(sql);
         });
         if (timer.elapsed() >= 100)
-            qInfo("The monthly sums of the vouchers were made in %lld ms", qint64(timer.elapsed()));
+            qCInfo(lcStore, "The monthly sums of the vouchers were made in %lld ms", qint64(timer.elapsed()));
         return true;
     } catch (const std::exception &e) {
-        qWarning("The monthly sums of the vouchers cannot be made: %s", e.what());
+        qCWarning(lcStore, "The monthly sums of the vouchers cannot be made: %s", e.what());
         return false;
     }
 }
@@ -185,9 +186,10 @@ void BalanceEngine::warnOfUncounted(Database &db)
     std::lock_guard lock(g_warnedMutex);
     for (const auto &[id, price] : found)
         if (g_warned.insert(id).second)
-            qWarning("Voucher %s holds an amount beyond the program's bound (%s): it is left out of every balance, "
-                     "statement and sum",
-                     id.c_str(), price.c_str());
+            qCWarning(lcStore,
+                      "Voucher %s holds an amount beyond the program's bound (%s): it is left out of every balance, "
+                      "statement and sum",
+                      id.c_str(), price.c_str());
 }
 
 BalanceEngine::BalanceEngine(Database &db) : BalanceEngine(db, AccountChart::readAccounts(db)) {}

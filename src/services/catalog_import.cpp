@@ -3,6 +3,7 @@
 #include "models/item_unit.h"
 #include "services/database.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/item_rows.h"
 #include "services/helpers/text_search.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
@@ -336,7 +337,7 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
     };
     std::vector<StoredUnit> stored;
     for (const Json &unit : m_db.query("SELECT id, serialNo, unitId, qty FROM item_units WHERE item = ? AND "
-                                           + ItemHelper::kOfferedUnit + " ORDER BY rowid",
+                                           + ItemRows::kOfferedUnit + " ORDER BY rowid",
                                        Json::array({storedId})))
         if (unit["id"].is_string())
             stored.push_back({unit["id"].get<std::string>(), unit["serialNo"], unit["unitId"],
@@ -450,7 +451,7 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
     // The file offers variations and the item would be left with none (those it had are
     // gone, the file's refused): the stored item stays as it was (the caller's savepoint).
     if (!units.empty() && !primary.topLevel && !m_itemsWithTopLevel.contains(CatalogRows::fileRowId(row))) {
-        Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE item = ? AND " + ItemHelper::kOfferedUnit
+        Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE item = ? AND " + ItemRows::kOfferedUnit
                                     + " LIMIT 1");
         st.bind(1, std::string_view(storedId));
         if (!st.step())
@@ -484,9 +485,9 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
 void CatalogImport::keepPrimaryAmongOwn(const std::string &itemId, const std::string &preferred)
 {
     static const std::string ownSql =
-        "SELECT 1 FROM item_units WHERE id = ? AND item = ? AND " + ItemHelper::kOfferedUnit;
+        "SELECT 1 FROM item_units WHERE id = ? AND item = ? AND " + ItemRows::kOfferedUnit;
     static const std::string firstSql =
-        "SELECT id FROM item_units WHERE item = ? AND " + ItemHelper::kOfferedUnit + " ORDER BY rowid LIMIT 1";
+        "SELECT id FROM item_units WHERE item = ? AND " + ItemRows::kOfferedUnit + " ORDER BY rowid LIMIT 1";
     const auto own = [&](const std::string &unit) {
         if (unit.empty())
             return false;
@@ -609,7 +610,7 @@ void CatalogImport::dropTakenBarcode(Overrides &overrides, const Json &serial, c
     if (!serial.is_string() || serial.get_ref<const std::string &>().empty())
         return;
     Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE serialNo = ? AND id != ? AND "
-                                + ItemHelper::kOfferedUnit + " LIMIT 1");
+                                + ItemRows::kOfferedUnit + " LIMIT 1");
     st.bind(1, serial).bind(2, std::string_view(ownId));
     if (!st.step())
         return;

@@ -10,6 +10,7 @@
 #include "models/stock_movement.h"
 #include "models/unit.h"
 #include "services/alert_stack.h"
+#include "services/database.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/category_helper.h"
@@ -76,8 +77,9 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
     service->m_db->checkpointInBackground();
     service->m_alerts = std::make_unique<AlertStack>();
     service->initializeHelpers();
-    service->m_sync = syncFactory ? syncFactory(*service->m_db, *service)
-                                  : std::make_unique<SyncService>(*service->m_db, *service);
+    service->m_sync = syncFactory ? syncFactory(*service->m_db, service->syncParts())
+                                  : std::make_unique<SyncService>(*service->m_db, service->syncParts(),
+                                                                  SyncService::serverFromEnvironment());
     service->m_state->setSession(service->m_sessionHelper->openedSessions());
     service->setupListeners();
     service->initDevice();
@@ -86,7 +88,8 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
                                          *service->m_counters, *service->m_state, *service->m_accountHelper,
                                          *service->m_bondHelper, *service->m_stockMovementHelper, *service->m_sync});
     // Refunds of a store made before they carried where their money came from, once.
-    RefundSplits::convertStoredRows(*service);
+    RefundSplits::convertStoredRows(*service->m_db, *service->m_state, *service->m_chart, *service->m_atomically,
+                                    *service->m_sync);
     return service;
 }
 
@@ -115,6 +118,26 @@ void DatabaseService::initializeHelpers()
     m_purchaseHelper = std::make_unique<PurchaseHelper>(db, l, *m_chart, *m_counters, atomic, *m_alerts,
                                                         *m_itemHelper, *m_stockMovementHelper, *m_bondHelper);
     m_pricePreviewHelper = std::make_unique<PricePreviewHelper>(db);
+}
+
+SyncParts DatabaseService::syncParts()
+{
+    return SyncParts{*m_itemHelper,
+                     *m_salesHelper,
+                     *m_purchaseHelper,
+                     *m_accountHelper,
+                     *m_userHelper,
+                     *m_categoryHelper,
+                     *m_unitHelper,
+                     *m_financialPeriodHelper,
+                     *m_sessionHelper,
+                     *m_bondHelper,
+                     *m_stockMovementHelper,
+                     *m_deviceHelper,
+                     *m_state,
+                     *m_chart,
+                     *m_atomically,
+                     [this] { initDevice(); }};
 }
 
 void DatabaseService::setupListeners()
@@ -173,16 +196,11 @@ void DatabaseService::initDevice()
     Q_EMIT m_state->deviceChanged();
 }
 
-void DatabaseService::reloadDeviceRow()
-{
-    m_deviceHelper->reloadCachedDevice();
-}
-
 void DatabaseService::applicationStarted()
 {
-    reloadAccounts();
+    m_chart->reload();
     m_sync->startAutoSync();
-    reloadPrinters();
+    m_posPrinterHelper->reloadPrinters();
 }
 
 void DatabaseService::showAlert(const MessageData &message, bool isError)
@@ -210,16 +228,11 @@ void DatabaseService::setUser(const std::optional<User> &user)
     Q_EMIT m_state->userChanged();
 }
 
-void DatabaseService::reloadPrinters()
-{
-    m_posPrinterHelper->reloadPrinters();
-}
-
 void DatabaseService::reloadCaches()
 {
     m_state->setDevice(m_deviceHelper->getDevice());
     m_state->setSession(m_sessionHelper->openedSessions());
     m_chart->reload();
-    reloadPrinters();
+    m_posPrinterHelper->reloadPrinters();
     Q_EMIT m_state->deviceChanged();
 }

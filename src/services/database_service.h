@@ -7,10 +7,11 @@
 #include "models/user.h"
 #include "services/account_chart.h"
 #include "services/atomically.h"
-#include "services/database.h"
 #include "services/document_counters.h"
 #include "services/listeners/database_listener.h"
 #include "services/shop_state.h"
+#include "services/store_rows.h"
+#include "services/sync/sync_parts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class Database;
 class LocalShared;
 class DatabaseModel;
 class AlertStack;
@@ -52,12 +54,16 @@ public:
     // Opens (creating and migrating) the store at `path` (the application-support
     // folder's "sarvo.db" when empty). Throws DatabaseError naming the file and
     // SQLite's reason when it cannot be opened.
-    using SyncFactory = std::function<std::unique_ptr<SyncService>(Database &, DatabaseService &)>;
+    // The sync client is made by `syncFactory` when one is given (tests give their own
+    // server), with the parts of the store it uses.
+    using SyncFactory = std::function<std::unique_ptr<SyncService>(Database &, SyncParts)>;
     static std::unique_ptr<DatabaseService> open(LocalShared *settings, const QString &path = QString(),
                                                  const SyncFactory &syncFactory = {});
     ~DatabaseService() override;
 
     Database &database() const { return *m_db; }
+    // The reads of the store through the interface thread's connection.
+    StoreRows rows() const { return StoreRows(*m_db); }
     LocalShared *settings() const { return m_settings; }
 
     // Cached state.
@@ -80,32 +86,8 @@ public:
     // Sets the signed-in user (none signs out); opens a shift when none is open.
     void setUser(const std::optional<User> &user);
 
-    // Next document numbers (see DocumentCounters).
-    QString getCurrentSellNo() const { return m_counters->getCurrentSellNo(); }
-    QString getCurrentBuyNo() const { return m_counters->getCurrentBuyNo(); }
-    QString getCurrentBondNo() const { return m_counters->getCurrentBondNo(); }
-    void increaseSell() { m_counters->increaseSell(); }
-    void increaseBuy() { m_counters->increaseBuy(); }
-    void increaseBond() { m_counters->increaseBond(); }
-
-    // Move an amount into (debit) or out of (credit) an account and its ancestors.
-    void balanceTo(const QString &accountId, double amount) { m_chart->balanceTo(accountId, amount); }
-    void balanceFrom(const QString &accountId, double amount) { m_chart->balanceFrom(accountId, amount); }
-
-    // Runs fn as one transaction. On any failure nothing is stored, the in-memory
-    // caches are reloaded from the store and the error is rethrown.
-    void atomically(const std::function<void()> &fn) { (*m_atomically)(fn); }
-
-    // Cache maintenance for the helpers.
-    void reloadAccounts() { m_chart->reload(); }
-    // The chart as the cache holds it, read from `db` (any connection, any thread).
-    static std::vector<Account> readAccounts(Database &db) { return AccountChart::readAccounts(db); }
-    void replaceCachedAccount(const Account &account) { m_chart->replaceCachedAccount(account); }
-    void removeCachedAccount(const QString &id) { m_chart->removeCachedAccount(id); }
-    void reloadPrinters();
-    void reloadDeviceRow();
-
-    // The parts the helpers are built with.
+    // The parts the helpers are built with; those who use the chart, the counters, the
+    // cached state or the transaction use them here.
     ShopState &shopState() const { return *m_state; }
     AccountChart &accountChart() const { return *m_chart; }
     DocumentCounters &documentCounters() const { return *m_counters; }
@@ -141,6 +123,8 @@ Q_SIGNALS:
 private:
     DatabaseService(LocalShared *settings, std::unique_ptr<Database> db);
     void initializeHelpers();
+    // What the sync client uses of the store (SyncService).
+    SyncParts syncParts();
     void setupListeners();
     void reloadCaches();
 

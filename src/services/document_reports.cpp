@@ -4,9 +4,7 @@
 #include "documents/summaries/purchases_utils.h"
 #include "documents/summaries/sales_utils.h"
 #include "models/device.h"
-#include "services/database_service.h"
-#include "services/helpers/purchase_helper.h"
-#include "services/helpers/sales_helper.h"
+#include "services/store_rows.h"
 #include "utils/date_time.h"
 #include "utils/job_token.h"
 #include "utils/json.h"
@@ -48,31 +46,31 @@ Filter spanFilter(const QDate &first, const QDate &last, const QString &userId, 
     return Filter(clause, args);
 }
 
-QString writeSales(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
+QString writeSales(const StoreRows &rows, const Device &device, const Filter &filter, const QDate &first,
                    const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
                    const QString &path, JobToken *job)
 {
     Job::begin(job, JobToken::Stage::Reading);
-    const SalesHelper helper(db, service);
-    const auto documents = helper.findSaleDocuments(filter);
+    const SaleRows sales = rows.sales();
+    const auto documents = sales.documents(filter);
     Job::check(job);
     SalesUtils summary;
     summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
-    summary.data.lineCounts = helper.countSaleLines(documentIds(documents));
+    summary.data.lineCounts = sales.lineCounts(documentIds(documents));
     return InvoiceA4::createSalesReport(device, dayStart(first), dayStart(last), summary, path, job);
 }
 
-QString writePurchases(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+QString writePurchases(const StoreRows &rows, const Device &device, const Filter &filter,
                        const QDate &first, const QDate &last, const std::optional<User> &user,
                        const std::optional<Account> &account, const QString &path, JobToken *job)
 {
     Job::begin(job, JobToken::Stage::Reading);
-    const PurchaseHelper helper(db, service);
-    const auto documents = helper.findPurchaseDocuments(filter);
+    const PurchaseRows purchases = rows.purchases();
+    const auto documents = purchases.documents(filter);
     Job::check(job);
     PurchasesUtils summary;
     summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
-    summary.data.lineCounts = helper.countPurchaseLines(documentIds(documents));
+    summary.data.lineCounts = purchases.lineCounts(documentIds(documents));
     return InvoiceA4::createPurchasesReport(device, dayStart(first), dayStart(last), summary, path, job);
 }
 

@@ -10,8 +10,7 @@
 
 #include <optional>
 
-class Database;
-class DatabaseService;
+class StoreRows;
 class JobToken;
 struct Device;
 
@@ -31,15 +30,14 @@ Filter spanFilter(const QDate &first, const QDate &last, const QString &userId =
                   const QString &accountId = QString(), const char *accountColumn = "customer");
 
 // The report of the span's sale documents of the user and customer when given, written
-// into `path`; answers the file written and throws on any failure. Reads through `db`
-// only (of `service` only the record helpers' reads over `db` are used), so it runs on a
-// reader's thread. With a job: its stages (reading, pages), checked all along.
-QString writeSales(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
+// into `path`; answers the file written and throws on any failure. Reads through `rows`
+// only, so it runs on a reader's thread. With a job: its stages (reading, pages), checked all along.
+QString writeSales(const StoreRows &rows, const Device &device, const Filter &filter, const QDate &first,
                    const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
                    const QString &path, JobToken *job = nullptr);
 
 // The same for the span's purchase documents of the user and supplier when given.
-QString writePurchases(Database &db, DatabaseService &service, const Device &device, const Filter &filter,
+QString writePurchases(const StoreRows &rows, const Device &device, const Filter &filter,
                        const QDate &first, const QDate &last, const std::optional<User> &user,
                        const std::optional<Account> &account, const QString &path, JobToken *job = nullptr);
 

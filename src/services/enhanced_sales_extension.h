@@ -51,8 +51,6 @@ public:
     // Gives true when done.
     static bool initDeviceData(DatabaseService &service);
 
-    // The 60 accounts of the seeded chart, in the order they are created.
-    static std::vector<Account> chartOfAccounts();
     // Holds every permission key; the password is the installation setting
     // SEED_ADMIN_PASSWORD (an environment variable, "790358" when unset or empty),
     // stored hashed like every password.

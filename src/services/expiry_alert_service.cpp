@@ -1,17 +1,16 @@
 #include "services/expiry_alert_service.h"
 
 #include "l10n/s.h"
-#include "services/console.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/notification_service.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 
 #include <QTimer>
 #include <unordered_map>
 
-#include <cstdio>
 #include <exception>
 
 namespace {
@@ -126,7 +125,7 @@ void ExpiryAlertService::scheduleNotifications(const Item &item, const BuyItem &
         else
             m_notifications->showInstantNotification(n.title, n.body, n.id, n.payload);
     } catch (const std::exception &error) {
-        console("Error scheduling expiry notifications: ", error);
+        Console::line("Error scheduling expiry notifications: ", error);
     }
 }
 
@@ -171,7 +170,7 @@ std::vector<ExpiryAlert> ExpiryAlertService::checkExpiringItems()
                 m_alertsHandler(alerts);
         }
     } catch (const std::exception &error) {
-        console("Error checking expiring items: ", error);
+        Console::line("Error checking expiring items: ", error);
     }
     return alerts;
 }

@@ -4,7 +4,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/filter.h"
-#include "services/helpers/item_helper.h"
+#include "services/store_rows.h"
 #include "utils/canonical_json.h"
 #include "utils/date_time.h"
 
@@ -53,18 +53,19 @@ ExportMetadata ExportService::header(const std::optional<Device> &device, qint64
 
 std::string ExportService::catalogText() const
 {
-    return catalogText(m_service.database(), m_service, m_service.device());
+    return catalogText(m_service.rows(), m_service.device());
 }
 
-std::string ExportService::catalogText(Database &db, DatabaseService &service, const std::optional<Device> &device)
+std::string ExportService::catalogText(const StoreRows &rows, const std::optional<Device> &device)
 {
+    Database &db = rows.database();
     Json categories = Json::array();
     for (auto &row : db.query("SELECT * FROM categories ORDER BY name ASC"))
         categories.push_back(std::move(row));
 
     ListOptions byName;
     byName.orderBy = "name ASC";
-    const std::vector<Item> items = ItemHelper(db, service).findItems(Filter(), byName);
+    const std::vector<Item> items = rows.items().find(Filter(), byName);
     qint64 itemUnits = 0;
     for (const Item &item : items)
         itemUnits += static_cast<qint64>(item.units.size());
@@ -107,16 +108,16 @@ QString ExportService::defaultFolder()
 
 QString ExportService::exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const
 {
-    return exportCatalog(m_service.database(), m_service, m_service.device(), targetDirectory, fileName);
+    return exportCatalog(m_service.rows(), m_service.device(), targetDirectory, fileName);
 }
 
-QString ExportService::exportCatalog(Database &db, DatabaseService &service, const std::optional<Device> &device,
+QString ExportService::exportCatalog(const StoreRows &rows, const std::optional<Device> &device,
                                      const std::optional<QString> &targetDirectory, const QString &fileName)
 {
     try {
         if (!isSafeFileName(fileName))
             throw OwnExportFailure("Please enter a valid file name");
-        const std::string text = catalogText(db, service, device);
+        const std::string text = catalogText(rows, device);
         const QString dir = targetDirectory ? *targetDirectory : defaultFolder();
         if (!QDir().mkpath(dir))
             throw std::runtime_error("cannot create the folder " + dir.toStdString());
@@ -140,11 +141,12 @@ QString ExportService::exportCatalog(Database &db, DatabaseService &service, con
 
 ExportMetadata ExportService::getExportPreview() const
 {
-    return getExportPreview(m_service.database(), m_service.device());
+    return getExportPreview(m_service.rows(), m_service.device());
 }
 
-ExportMetadata ExportService::getExportPreview(Database &db, const std::optional<Device> &device)
+ExportMetadata ExportService::getExportPreview(const StoreRows &rows, const std::optional<Device> &device)
 {
+    Database &db = rows.database();
     try {
         auto count = [&](const std::string &table) -> qint64 {
             const auto row = db.queryOne("SELECT COUNT(*) as count FROM " + table);
@@ -156,7 +158,7 @@ ExportMetadata ExportService::getExportPreview(Database &db, const std::optional
         const qint64 categories = count("categories");
         const qint64 items = count("items");
         // Variations kept hidden for the documents that name them are not exported.
-        const qint64 itemUnits = count("item_units WHERE " + ItemHelper::kOfferedUnit);
+        const qint64 itemUnits = count("item_units WHERE " + ItemRows::kOfferedUnit);
         const qint64 units = count("units");
         return header(device, categories, items, itemUnits, units);
     } catch (const OwnExportFailure &e) {

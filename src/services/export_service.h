@@ -8,8 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
-class Database;
 class DatabaseService;
+class StoreRows;
 
 // A failure of the catalog export; its text starts with what failed ("Export failed: ",
 // "Failed to get export preview: ").
@@ -49,24 +49,23 @@ public:
     // existing file of that name is replaced. Gives the file's full path. Throws
     // ExportError, also for a name that is not isSafeFileName.
     QString exportCatalog(const std::optional<QString> &targetDirectory, const QString &fileName) const;
-    // The same through `db`, any connection on any thread (the store reader's, so that
-    // the window answers while a large catalog is written), with the device record the
-    // interface held when the export was asked for. `service` is not used but to read
-    // the items through `db`.
-    static QString exportCatalog(Database &db, DatabaseService &service, const std::optional<Device> &device,
+    // The same through `rows`, of any connection on any thread (the store reader's, so
+    // that the window answers while a large catalog is written), with the device record
+    // the interface held when the export was asked for.
+    static QString exportCatalog(const StoreRows &rows, const std::optional<Device> &device,
                                  const std::optional<QString> &targetDirectory, const QString &fileName);
 
     // The file's text without writing it: "metadata", "tables" and "checksum".
     // Throws what the reads and the encoder throw, or std::runtime_error("Device
     // information not available").
     std::string catalogText() const;
-    static std::string catalogText(Database &db, DatabaseService &service, const std::optional<Device> &device);
+    static std::string catalogText(const StoreRows &rows, const std::optional<Device> &device);
 
     // The row counts of the four catalog tables with the device's header. Throws
     // ExportError.
     ExportMetadata getExportPreview() const;
-    // The same through `db` (any connection on any thread), with that device record.
-    static ExportMetadata getExportPreview(Database &db, const std::optional<Device> &device);
+    // The same through `rows` (of any connection on any thread), with that device record.
+    static ExportMetadata getExportPreview(const StoreRows &rows, const std::optional<Device> &device);
 
     static constexpr const char *kExtension = ".qpos";
     // Where an export goes when no folder is chosen: the user's documents folder.

@@ -3,10 +3,8 @@
 #include "documents/inventory_pdf_generator.h"
 #include "models/device.h"
 #include "services/document_reports.h"
-#include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
-#include "services/helpers/purchase_helper.h"
-#include "services/helpers/sales_helper.h"
+#include "services/store_rows.h"
 #include "utils/job_token.h"
 
 #include <QHash>
@@ -19,7 +17,7 @@ namespace {
 
 // The line units no analysed item holds, with their factors to their own item's primary
 // unit (1 for a primary unit, as the stock writers count it; unknown units are absent).
-EnhancedInventoryUtils::UnitFactors otherUnits(const ItemHelper &items, const std::vector<Item> &analysed,
+EnhancedInventoryUtils::UnitFactors otherUnits(const ItemRows &items, const std::vector<Item> &analysed,
                                                const std::vector<Sell> &sales, const std::vector<Buy> &purchases)
 {
     const auto known = EnhancedInventoryUtils::unitFactors(analysed);
@@ -57,23 +55,22 @@ EnhancedInventoryUtils::UnitFactors otherUnits(const ItemHelper &items, const st
 
 } // namespace
 
-InventoryReportData analyse(Database &db, DatabaseService &service, const Request &request, JobToken *job)
+InventoryReportData analyse(const StoreRows &rows, const Request &request, JobToken *job)
 {
-    // The helpers read through the reader's connection; they touch nothing else here.
     Job::begin(job, JobToken::Stage::Reading);
     const Filter span = DocumentReports::spanFilter(request.first, request.last);
-    const std::vector<Buy> purchases = PurchaseHelper(db, service).findPurchases(span);
+    const std::vector<Buy> purchases = rows.purchases().find(span);
     Job::check(job);
-    const std::vector<Sell> sales = SalesHelper(db, service).findSales(span);
+    const std::vector<Sell> sales = rows.sales().find(span);
     Job::check(job);
-    const ItemHelper itemHelper(db, service);
+    const ItemRows itemRows = rows.items();
     Filter itemFilter;
     if (request.item && request.item->id)
         itemFilter = Filters::itemWithId(*request.item->id);
     else if (request.category && request.category->id)
         itemFilter = Filters::itemsInCategory(*request.category->id);
-    const std::vector<Item> items = itemHelper.findItems(itemFilter);
-    const auto units = otherUnits(itemHelper, items, sales, purchases);
+    const std::vector<Item> items = itemRows.find(itemFilter);
+    const auto units = otherUnits(itemRows, items, sales, purchases);
     Job::begin(job, JobToken::Stage::Analysing);
     // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
     const QDateTime start = DocumentReports::dayStart(request.first);
@@ -82,10 +79,10 @@ InventoryReportData analyse(Database &db, DatabaseService &service, const Reques
                                                                request.item, start, units, job);
 }
 
-QString write(Database &db, DatabaseService &service, const Device &device, const Request &request,
+QString write(const StoreRows &rows, const Device &device, const Request &request,
               const QString &userName, const QString &path, JobToken *job)
 {
-    const InventoryReportData data = analyse(db, service, request, job);
+    const InventoryReportData data = analyse(rows, request, job);
     Job::check(job);
     return InventoryPdfGenerator::generate(device, request.format, data, userName, path, job);
 }

@@ -9,16 +9,14 @@
 
 #include <optional>
 
-class Database;
-class DatabaseService;
+class StoreRows;
 class JobToken;
 struct Device;
 
 // The inventory report of a span of whole days: the span's purchases and sales with
 // their lines, the items analysed (all, a category's or one item), and the units their
 // lines name converted to primary units, analysed into its figures and written as an
-// A4 or 80 mm document. Reads through `db` only (of `service` only the record helpers'
-// reads over `db` are used), so it runs on a reader's thread.
+// A4 or 80 mm document. Reads through `rows` only, so it runs on a reader's thread.
 namespace InventoryReport {
 
 // What a report is made of.
@@ -33,11 +31,11 @@ struct Request
 
 // Reads the span's documents and the items and analyses them. Throws on store errors,
 // and JobCancelled when the job (if any) is cancelled meanwhile.
-InventoryReportData analyse(Database &db, DatabaseService &service, const Request &request, JobToken *job = nullptr);
+InventoryReportData analyse(const StoreRows &rows, const Request &request, JobToken *job = nullptr);
 
 // Analyses and writes the document of the request's format into `path`; answers the file
 // written and throws on any failure.
-QString write(Database &db, DatabaseService &service, const Device &device, const Request &request,
+QString write(const StoreRows &rows, const Device &device, const Request &request,
               const QString &userName, const QString &path, JobToken *job = nullptr);
 
 } // namespace InventoryReport

@@ -1,13 +1,14 @@
 #include "services/notification_service.h"
 
+#include "utils/console.h"
 #include "utils/json.h"
+#include "utils/log_categories.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QTimer>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -72,8 +73,7 @@ void NotificationService::initialize()
     m_initialized = true;
     m_available = m_backend->initialize();
     if (!m_available) {
-        std::fprintf(stderr, "No desktop notification service found: notifications are not shown.\n");
-        std::fflush(stderr);
+        qCWarning(lcNotifications) << "No desktop notification service found: notifications are not shown.";
     }
 }
 
@@ -108,7 +108,7 @@ void NotificationService::scheduleStockReminder(const QString &title, const QStr
         try {
             m_backend->show(id, title, body, payloadText(payload));
         } catch (const std::exception &e) {
-            std::fprintf(stdout, "Error showing notification: %s\n", e.what());
+            Console::line("Error showing notification: ", e);
         }
     });
     m_scheduled.insert(id, timer);
@@ -131,11 +131,10 @@ void NotificationService::onNotificationTapped(const QString &payload)
             try {
                 m_openProducts();
             } catch (const std::exception &e) {
-                std::fprintf(stdout, "Error navigating to screen: %s\n", e.what());
+                Console::line("Error navigating to screen: ", e);
             }
         }
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error handling notification tap: %s\n", e.what());
-        std::fflush(stdout);
+        Console::line("Error handling notification tap: ", e);
     }
 }

@@ -7,7 +7,6 @@
 #include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/balance_engine.h"
-#include "services/console.h"
 #include "services/database.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
@@ -18,13 +17,13 @@
 #include "services/sync/sync_service.h"
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 
 #include <QDebug>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,11 +38,10 @@ namespace {
 constexpr qint64 kConvertedVersion = 2;
 constexpr qint64 kStoreVersion = 1;
 
-// A figure left out of a conversion: on the console and in the program's warnings.
+// A figure left out of a conversion.
 void warn(const QString &line)
 {
-    console(line);
-    qWarning().noquote() << line;
+    qCWarning(lcStore).noquote() << line;
 }
 
 QString figureText(double value)
@@ -138,16 +136,6 @@ Unvouched unvouched(Database &db, const BalanceEngine &engine)
     return out;
 }
 
-bool converted(Database &db, const QString &mark)
-{
-    return db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName = ?", Json::array({ss(mark)})).get<qint64>() > 0;
-}
-
-void markConverted(Database &db, const QString &mark)
-{
-    db.upsert("sync_metadata", Json{{"tableName", ss(mark)}, {"lastSync", ss(DateTimes::toIso(DateTimes::now()))}});
-}
-
 namespace {
 
 // The balances' part of the conversion (see convertStoredParts).
@@ -164,7 +152,7 @@ void convertBalances(const ConversionParts &service, Conversion &outcome)
         const std::vector<BalanceEngine::Cents> &parts = found.parts;
         const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
         if (any && !canPost(service.chart)) {
-            console(QStringLiteral("Opening balances are kept in the accounts: the chart has no capital account 31"));
+            qCWarning(lcStore) << "Opening balances are kept in the accounts: the chart has no capital account 31";
             return;
         }
         const QDateTime at = beforeFirst(db, "bonds");
@@ -175,9 +163,10 @@ void convertBalances(const ConversionParts &service, Conversion &outcome)
             const QString id = account.id.value_or(QString());
             const double balance = engine.normal(int(i), parts[i]) / 100.0;
             if (onCapitalChain(service.chart, account)) {
-                console(QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted against "
-                                       "the capital account")
-                            .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo));
+                qCWarning(lcStore).noquote()
+                    << QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted "
+                                      "against the capital account")
+                           .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo);
                 // Recorded, so that the stored balance keeps it when it is checked against
                 // its vouchers.
                 StoredBalances::keep(db, id, engine.normal(int(i), parts[i]));
@@ -296,14 +285,14 @@ Conversion convertStoredParts(const ConversionParts &service)
         if (!service.state.device() || service.sync.recoveryPending())
             return outcome;
     } catch (const std::exception &e) {
-        console(QStringLiteral("Error reading the store's conversions: ") + QString::fromUtf8(e.what()));
+        qCWarning(lcStore, "Error reading the store's conversions: %s", e.what());
         return Conversion{};
     }
     if (!outcome.done) {
         try {
             convertBalances(service, outcome);
         } catch (const std::exception &e) {
-            console(QStringLiteral("Error turning opening balances into vouchers: ") + QString::fromUtf8(e.what()));
+            qCWarning(lcStore, "Error turning opening balances into vouchers: %s", e.what());
             outcome.done = false;
             outcome.vouchers = outcome.kept = outcome.outOfBounds = 0;
         }
@@ -312,7 +301,7 @@ Conversion convertStoredParts(const ConversionParts &service)
         try {
             convertStock(service, outcome);
         } catch (const std::exception &e) {
-            console(QStringLiteral("Error turning typed stock into movements: ") + QString::fromUtf8(e.what()));
+            qCWarning(lcStore, "Error turning typed stock into movements: %s", e.what());
             outcome.stockDone = false;
             outcome.movements = outcome.stockOutOfBounds = 0;
         }

@@ -22,17 +22,6 @@ class SyncService;
 // balance from the vouchers, gives the account its balance again.
 namespace OpeningBalances {
 
-// canPost and post with the cached chart, counters, state and voucher writer of `service`.
-template <typename Service> bool canPost(const Service &service)
-{
-    return canPost(service.accountChart());
-}
-template <typename Service> void post(Service &service, const QString &accountId, double balance, const QDateTime &at)
-{
-    post(service.accountChart(), service.documentCounters(), service.shopState(), service.bondHelper(), accountId,
-         balance, at);
-}
-
 // What the conversion at start uses of the store's service.
 struct ConversionParts
 {
@@ -67,13 +56,6 @@ struct Unvouched
 };
 Unvouched unvouched(Database &db, const BalanceEngine &engine);
 
-// A conversion of older stores made once is marked by a row of `sync_metadata` whose
-// `tableName` is its mark (the store's PRAGMA user_version stays 1 for ever).
-inline const QString kBalancesMark = QStringLiteral("converted:opening-balances");
-inline const QString kStockMark = QStringLiteral("converted:opening-stock");
-bool converted(Database &db, const QString &mark);
-// Writes the mark (inside the caller's transaction when there is one).
-void markConverted(Database &db, const QString &mark);
 
 struct Conversion
 {

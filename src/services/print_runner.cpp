@@ -1,10 +1,10 @@
 #include "services/print_runner.h"
 
 #include "utils/app_paths.h"
+#include "utils/log_categories.h"
 
 #include <QDir>
 #include <QFile>
-#include <cstdio>
 
 PrintRunner::PrintRunner(QObject *parent)
     : QObject(parent), m_program(QDir(AppPaths::programDir()).filePath(QStringLiteral("pos_printer")))
@@ -32,7 +32,7 @@ QStringList PrintRunner::enqueueEach(const QString &file, const QStringList &pri
             refused.append(address);
     }
     if (!refused.isEmpty())
-        std::fprintf(stderr, "Printing refused: invalid printer address\n");
+        qCWarning(lcPrint) << "Printing refused: invalid printer address";
     if (removeAfter) {
         // Counted before anything runs or is released, so no job finds its file gone.
         if (jobs.isEmpty() && !m_pendingRemovals.contains(file))
@@ -78,7 +78,7 @@ void PrintRunner::finish(int exitCode, const QString &output)
     const Job job = m_current;
     m_process = nullptr;
     if (exitCode != 0)
-        std::fprintf(stderr, "Printing failed: %s\n", output.trimmed().toLocal8Bit().constData());
+        qCWarning(lcPrint).noquote() << "Printing failed:" << output.trimmed();
     release(job);
     Q_EMIT jobFinished(job.file, job.address, exitCode, output);
     startNext();

@@ -2,15 +2,14 @@
 
 #include "services/account_chart.h"
 #include "services/atomically.h"
-#include "services/console.h"
 #include "services/database.h"
 #include "services/shop_state.h"
 #include "services/sync/sync_service.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <QHash>
-#include <cstdio>
 #include <exception>
 
 namespace RefundSplits {
@@ -89,8 +88,8 @@ Conversion convertStoredRows(Database &db, const ShopState &state, const Account
         });
     } catch (const std::exception &e) {
         outcome = Conversion();
-        console(QStringLiteral("The refunds' cash and e-payment parts could not be converted: ")
-                + QString::fromUtf8(e.what()));
+        qCWarning(lcStore).noquote() << QStringLiteral("The refunds' cash and e-payment parts could not be converted: ")
+                + QString::fromUtf8(e.what());
     }
     return outcome;
 }

@@ -30,11 +30,5 @@ struct Conversion
 // A failure writes nothing and is printed.
 Conversion convertStoredRows(Database &db, const ShopState &state, const AccountChart &chart,
                              const Atomically &atomically, SyncService &sync);
-// The same with the store, cached state and chart, transaction and sync client of `service`.
-template <typename Service> Conversion convertStoredRows(Service &service)
-{
-    return convertStoredRows(service.database(), service.shopState(), service.accountChart(), service.atomicWrites(),
-                             service.syncService());
-}
 
 } // namespace RefundSplits

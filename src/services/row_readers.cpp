@@ -1,14 +1,13 @@
 #include "services/row_readers.h"
 
-#include "services/console.h"
 #include "services/database.h"
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 
 #include <QMutex>
 #include <QSet>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -570,7 +569,7 @@ void noteSkipped(const Statement &st, std::string_view what, const char *reason)
         noted.insert(key);
     }
     const QString line = QStringLiteral("Error reading %1 %2: %3; it is left out").arg(noun, id, QString::fromUtf8(reason));
-    console(line);
+    qCWarning(lcStore).noquote() << line;
 }
 
 } // namespace RowReaders

@@ -3,20 +3,19 @@
 #include "documents/invoice_80.h"
 #include "models/device.h"
 #include "models/sell.h"
-#include "services/database_service.h"
 #include "services/helpers/list_filters.h"
-#include "services/helpers/sales_helper.h"
+#include "services/store_rows.h"
 #include "utils/date_time.h"
 #include "utils/job_token.h"
 
 namespace ShiftReport {
 
-QString write(Database &db, DatabaseService &service, const QByteArray &currencySymbol, const Device &device,
+QString write(const StoreRows &rows, const QByteArray &currencySymbol, const Device &device,
               const Session &shift, const QString &path, JobToken *job, SessionUtils *summary)
 {
     const QDateTime end = shift.finished.value_or(DateTimes::now());
     Job::begin(job, JobToken::Stage::Reading);
-    const auto sales = SalesHelper(db, service).findSaleDocuments(Filters::createdBetween(shift.started, end));
+    const auto sales = rows.sales().documents(Filters::createdBetween(shift.started, end));
     Job::check(job);
     SessionUtils figures;
     figures.generateData(QList<Sell>(sales.begin(), sales.end()));

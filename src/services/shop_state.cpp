@@ -1,7 +1,7 @@
 #include "services/shop_state.h"
 
-#include "services/console.h"
 #include "utils/app_paths.h"
+#include "utils/console.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ void ShopState::loadLogo()
     m_logoModified = info.lastModified();
     m_logoSize = info.size();
     auto fail = [this](const QString &why) {
-        console(QStringLiteral("Error loading logo: ") + why);
+        Console::line(QStringLiteral("Error loading logo: ") + why);
         m_logo.reset();
     };
     // Only a picture inside the application-support folder is read: the path comes

@@ -2,6 +2,7 @@
 
 #include "documents/doc_fonts.h"
 #include "services/database.h"
+#include "utils/log_categories.h"
 
 #include <QDebug>
 
@@ -25,7 +26,7 @@ StoreReader::StoreReader(Database &db, Reads reads, QObject *parent)
         try {
             DocFonts::ensureLoaded();
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Document fonts unavailable:" << e.what();
+            qCWarning(lcStore).noquote() << "Document fonts unavailable:" << e.what();
         }
     }
     if (!m_inline)
@@ -194,7 +195,7 @@ void StoreReader::deliver(const std::shared_ptr<Job> &job, const std::optional<Q
         else if (job->failed)
             job->failed(*error);
         else
-            qWarning().noquote() << "Store read failed:" << *error;
+            qCWarning(lcStore).noquote() << "Store read failed:" << *error;
     }
     if (m_pending == 0)
         Q_EMIT idle();

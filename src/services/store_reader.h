@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/store_rows.h"
 #include "utils/job_token.h"
 
 #include <QHash>
@@ -25,8 +26,9 @@ class Database;
 // to share (nor has a store named by a URI): its jobs run on the store's own connection
 // at the next event-loop turn.
 //
-// Jobs run one at a time, in the order given. A job must not touch widgets, the
-// program's caches or the interface thread's connection: it gets what it needs by value.
+// Jobs run one at a time, in the order given. A job reads through the StoreRows it is
+// handed (over the reader's connection) and must not touch widgets, the program's caches
+// or anything of the interface thread's: it gets what it needs by value.
 // A job run with a token stops when the token is cancelled: its queries are interrupted
 // (the reader's connection checks the token as it works), its own loops check the token,
 // and a job not yet started is not run.
@@ -50,17 +52,17 @@ public:
 
     const Database &database() const { return m_db; }
 
-    // Runs job(db) with the reader's connection, then calls done(result) on this
-    // object's thread, or failed(message) when the job threw. Neither is called when
+    // Runs job(rows) with the rows of the reader's connection, then calls done(result) on
+    // this object's thread, or failed(message) when the job threw. Neither is called when
     // `context` was destroyed in the meantime, when a newer run() was started for
     // the same context (the newer load wins), or when the context's run was cancelled.
     template <typename R>
-    void run(QObject *context, std::function<R(Database &)> job, std::function<void(R)> done,
+    void run(QObject *context, std::function<R(const StoreRows &)> job, std::function<void(R)> done,
              std::function<void(const QString &)> failed = {}, JobTokenPtr token = {})
     {
         auto result = std::make_shared<std::optional<R>>();
         submit(
-            context, [job = std::move(job), result](Database &db) { result->emplace(job(db)); },
+            context, [job = std::move(job), result](Database &db) { result->emplace(job(StoreRows(db))); },
             [done = std::move(done), result] {
                 if (done)
                     done(std::move(**result));

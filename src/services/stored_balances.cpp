@@ -2,10 +2,9 @@
 
 #include "models/fields.h"
 #include "services/balance_engine.h"
-#include "services/console.h"
 #include "services/database.h"
 #include "services/helpers/opening_vouchers.h"
-#include "services/opening_balances.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <cmath>
@@ -164,12 +163,12 @@ int mend(Database &db)
             }
         });
         if (adopted > 0)
-            console(QStringLiteral("Typed balances without a voucher kept in %1 accounts of the capital chain").arg(adopted));
+            qCInfo(lcStore, "Typed balances without a voucher kept in %d accounts of the capital chain", adopted);
         if (mended > 0)
-            console(QStringLiteral("Stored balances mended to their vouchers: %1 accounts").arg(mended));
+            qCWarning(lcStore, "Stored balances mended to their vouchers: %d accounts", mended);
         return mended;
     } catch (const std::exception &e) {
-        console("Error checking the stored balances against their vouchers: ", e);
+        qCWarning(lcStore, "Error checking the stored balances against their vouchers: %s", e.what());
         return 0;
     }
 }

@@ -4,6 +4,7 @@
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -73,7 +74,8 @@ int DocumentList::pageCount(int total)
 }
 
 DocumentList::DocumentList(Setup setup, QWidget *parent)
-    : QWidget(parent), m_setup(std::move(setup)), m_reader(m_setup.reader)
+    : QWidget(parent), m_setup(std::move(setup)),
+      m_reader(m_setup.reader ? m_setup.reader : m_setup.ownReader.get())
 {
     setObjectName(m_setup.objectPrefix + QStringLiteral("List"));
     m_searchDelay = new QTimer(this);
@@ -320,15 +322,15 @@ void DocumentList::loadData()
     const ListOrder order = m_order;
     const auto readPage = m_setup.readPage;
     const auto count = m_setup.count;
-    auto job = [=](Database &db) {
+    auto job = [=](const StoreRows &rows) {
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the count and the page read.
-        const Filter filter = Filters::documentsFound(&db, table, search, columns, type, range);
+        const Filter filter = rows.documentsFound(table, search, columns, type, range);
         PageRead read;
         read.currentPage = page;
         // A count that does not reach the page needs no page query (a search that
         // matches nothing reads the table once); the page is still emptied.
-        read.total = count(db, filter);
+        read.total = count(rows, filter);
         ListOptions options;
         options.limit = kPageSize;
         options.offset = (page - 1) * kPageSize;
@@ -339,10 +341,10 @@ void DocumentList::loadData()
         }
         if (read.total <= *options.offset)
             options.limit = 0;
-        read.page = readPage(db, filter, options);
+        read.page = readPage(rows, filter, options);
         return read;
     };
-    StoreReader *reader = this->reader();
+    StoreReader *reader = m_reader;
     if (!reader) {
         showFailure(QStringLiteral("no store to read"));
         return;
@@ -353,14 +355,6 @@ void DocumentList::loadData()
         [this](const QString &error) { showFailure(error); }, std::make_shared<JobToken>());
 }
 
-StoreReader *DocumentList::reader()
-{
-    if (!m_setup.reader && !m_ownReader && m_setup.store) {
-        m_ownReader = std::make_unique<StoreReader>(*m_setup.store, StoreReader::Reads::ShortReads);
-        m_reader = m_ownReader.get();
-    }
-    return m_reader;
-}
 
 void DocumentList::showPage(PageRead read)
 {
@@ -385,7 +379,7 @@ void DocumentList::showPage(PageRead read)
 
 void DocumentList::showFailure(const QString &error)
 {
-    qWarning().noquote() << "Error loading documents:" << error;
+    qCWarning(lcStore).noquote() << "Error loading documents:" << error;
     clearRows();
     m_total = 0;
     m_rowCount = 0;

@@ -15,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-class Database;
 class PageBar;
 class QComboBox;
 class QLabel;
@@ -25,6 +24,7 @@ class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 class StoreReader;
+class StoreRows;
 
 // The paged list of stored documents (sales, purchases, vouchers): a search box, a date
 // range, a document type filter and a sort choice over a table of 12 rows a page with a
@@ -79,8 +79,9 @@ public:
         // load of a list cancels only that list's older one). It must outlive the list,
         // or tell it by going first (a QObject's destruction).
         StoreReader *reader = nullptr;
-        // Without a reader: the store the list reads, through a reader of its own.
-        Database *store = nullptr;
+        // Without a reader: a reader of the list's own, which goes with the list (waiting
+        // for its running job).
+        std::shared_ptr<StoreReader> ownReader;
         // When given, the columns a search text is matched against (those its text can
         // occur in), in place of searchColumns.
         std::function<QStringList(const QString &search)> searchColumnsFor;
@@ -90,11 +91,11 @@ public:
         QPixmap emptySymbol;
         // The message of a failed load; without one the error's own text is shown.
         TextPair failure{};
-        // Read on the reader's thread, from the reader's connection `db` (they touch
-        // nothing else): the documents of a page, and the number of documents a filter
-        // selects.
-        std::function<std::any(Database &db, const Filter &, const ListOptions &)> readPage;
-        std::function<int(Database &db, const Filter &)> count;
+        // Read on the reader's thread, through the rows of the reader's connection (they
+        // touch nothing else): the documents of a page, and the number of documents a
+        // filter selects.
+        std::function<std::any(const StoreRows &rows, const Filter &, const ListOptions &)> readPage;
+        std::function<int(const StoreRows &rows, const Filter &)> count;
         // Keeps the page read (a value readPage gave); answers how many documents it holds.
         std::function<int(std::any page)> keepPage;
         // The row of the document at this index of the page last kept.
@@ -183,11 +184,8 @@ private:
     ListOrder m_order = ListOrder::NewestFirst;
     QString m_typeKey = QStringLiteral("all");
     std::optional<DateRange> m_dateRange;
-    // The reader of the loads: the one given, or one of the list's own made at the first
-    // load.
-    StoreReader *reader();
+    // The reader of the loads: the one given, or the list's own.
     QPointer<StoreReader> m_reader;
-    std::unique_ptr<StoreReader> m_ownReader;
     QTimer *m_searchDelay = nullptr;
 
     QLineEdit *m_search = nullptr;

@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
+#include "utils/log_categories.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 
@@ -31,7 +32,7 @@ ViewInvoice *InvoicePreview::open(AppProvider &app, QWidget *near, const Writer 
 
 void InvoicePreview::failed(QWidget *near, const QString &reason, const QString &path)
 {
-    qWarning().noquote() << "Error generating the preview:" << reason;
+    qCWarning(lcPrint).noquote() << "Error generating the preview:" << reason;
     if (!path.isEmpty())
         QFile::remove(path);
     FloatingMessage::show(near, S::t("Error generating", "خطأ في إنشاء البيانات"), FloatingMessage::Kind::Error);

@@ -2,8 +2,8 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
-#include "services/database_service.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 #include "widgets/delete_alert.h"
 #include "widgets/floating_message.h"
@@ -442,7 +442,7 @@ void ListPage::loadData()
         try {
             m_ready = prepare();
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Error preparing the list:" << error.what();
+            qCWarning(lcStore).noquote() << "Error preparing the list:" << error.what();
             FloatingMessage::show(this, QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
         }
         if (!m_ready) {
@@ -531,14 +531,14 @@ void ListPage::readAside()
     const int page = m_currentPage;
     const Paging paging = this->paging();
     const ListOrder order = m_order;
-    auto job = [reader, page, paging, order](Database &db) {
+    auto job = [reader, page, paging, order](const StoreRows &rows) {
         const Fetch fetchThere = [&](const Filter &current, const ListOptions &options, std::any &records) {
-            return reader.fetch(db, current, options, records);
+            return reader.fetch(rows, current, options, records);
         };
-        const Count countThere = [&](const Filter &current) { return reader.count(db, current); };
+        const Count countThere = [&](const Filter &current) { return reader.count(rows, current); };
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the page and the count read.
-        return read(fetchThere, countThere, reader.filter(db), page, paging, order);
+        return read(fetchThere, countThere, reader.filter(rows), page, paging, order);
     };
     // The lists' shared reader, whose connection stays open between openings.
     m_reader = &m_app.listReader();
@@ -563,7 +563,7 @@ void ListPage::showRead(PageRead done)
 
 void ListPage::showFailure(const QString &error)
 {
-    qWarning().noquote() << "Error loading the list:" << error;
+    qCWarning(lcStore).noquote() << "Error loading the list:" << error;
     if (!m_setup.keepsLastOnFailure) {
         m_total = 0;
         clearRecords();

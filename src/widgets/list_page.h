@@ -17,7 +17,6 @@
 #include <vector>
 
 class AppProvider;
-class Database;
 class DeleteAlert;
 class PageBar;
 class QComboBox;
@@ -29,6 +28,7 @@ class QTimer;
 class QVBoxLayout;
 class Navigator;
 class StoreReader;
+class StoreRows;
 class TitleBar;
 
 // A paged list page: an optional title bar over the page's body, which holds a tool row
@@ -82,14 +82,15 @@ public:
     static constexpr int kSearchDelayMs = 150;
 
     // How a list that reads aside reads, taken on the interface thread at each load; its
-    // functions run on the reader's thread with the reader's connection `db` and touch
-    // nothing else (what they need, the search text included, they hold by value).
+    // functions run on the reader's thread, read through the rows of the reader's
+    // connection and touch nothing else (what they need, the search text included, they
+    // hold by value).
     struct Reader
     {
-        std::function<Filter(Database &db)> filter;
+        std::function<Filter(const StoreRows &rows)> filter;
         // Reads a page into `records` (the list's keep() takes them); gives the number read.
-        std::function<int(Database &db, const Filter &, const ListOptions &, std::any &records)> fetch;
-        std::function<int(Database &db, const Filter &)> count;
+        std::function<int(const StoreRows &rows, const Filter &, const ListOptions &, std::any &records)> fetch;
+        std::function<int(const StoreRows &rows, const Filter &)> count;
     };
 
     struct Texts

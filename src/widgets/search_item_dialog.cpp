@@ -7,7 +7,9 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/text_search.h"
+#include "utils/console.h"
 #include "utils/double_actions.h"
+#include "utils/log_categories.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/floating_message.h"
 #include "widgets/glyphs.h"
@@ -379,8 +381,8 @@ void CatalogSearchDialog::loadOpeningList()
         options.order = m_look.order;
         m_openingItems = m_app.databaseService().itemHelper().findItems(Filters::itemsOfType(m_look.type), options);
     } catch (const std::exception &e) {
-        qWarning().noquote() << (m_look.showsPriceAndStock ? "Failed to load recent items: " : "Failed to load popular services: ")
-                             << e.what();
+        Console::line(m_look.showsPriceAndStock ? "Failed to load recent items: " : "Failed to load popular services: ",
+                      e);
         m_openingItems.clear();
     }
     m_model->setItems(m_openingItems, m_searchQuery);
@@ -395,7 +397,7 @@ void CatalogSearchDialog::loadCategories()
             if (category.id)
                 categories.insert(*category.id, std::move(category));
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Failed to load the categories:" << e.what();
+        qCWarning(lcCatalog).noquote() << "Failed to load the categories:" << e.what();
     }
     m_model->setCategories(std::move(categories));
 }

@@ -1,6 +1,8 @@
 #include "app/start_up.h"
 #include "services/notification_service.h"
 #include "test_support.h"
+#include "utils/console.h"
+#include "utils/log_categories.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 #include <sqlite3.h>
 
 namespace {
@@ -30,6 +33,16 @@ TEST(StartUp, FirstRouteFromTheCommandLine)
         EXPECT_EQ(StartUp::initialRoute(c.args), QString::fromLatin1(c.route)) << c.args.join(' ').toStdString();
         EXPECT_EQ(StartUp::pendingImportFile(c.args), QString::fromLatin1(c.pending));
     }
+}
+
+// The error log's content, or kNoLog where no entry has made it.
+const QByteArray kNoLog = "(no log)";
+QByteArray logText(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return kNoLog;
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
 // The error log holds one entry a line: Qt's warnings and errors and the exceptions an
@@ -71,7 +84,7 @@ TEST(StartUp, ErrorLogKeepsOneEntryALine)
              qDebug("chatter");
              qInfo("made in 120 ms");
          },
-         {}},
+         kNoLog},
     };
     for (const Case &c : cases) {
         TempSupportDir dir;
@@ -85,13 +98,53 @@ TEST(StartUp, ErrorLogKeepsOneEntryALine)
         c.report();
         StartUp::installErrorLog(QString());
         qInstallMessageHandler(nullptr);
-        QFile f(log);
-        if (c.after.isEmpty()) {
-            EXPECT_FALSE(f.exists()) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
-        EXPECT_EQ(f.readAll(), c.after) << c.name;
+        EXPECT_EQ(logText(log), c.after) << c.name;
+    }
+}
+
+// The program's console lines go to the standard output and never to the error log; its
+// diagnostics go by their kind: warnings to the log only, information to the standard
+// error only, debug messages nowhere unless a logging rule turns them on.
+TEST(StartUp, ConsoleLinesAndDiagnosticsLandApart)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> say;
+        std::string out;     // the standard output
+        const char *err;     // a text the standard error holds, or none
+        QByteArray log;      // the error log
+    };
+    const std::vector<Case> cases = {
+        {"a console line",
+         [] { Console::line(QStringLiteral("Validation Error - units[new]: Unit name already exists")); },
+         "Validation Error - units[new]: Unit name already exists\n", nullptr, kNoLog},
+        {"a console line with an error",
+         [] { Console::line("Error finding users: ", std::runtime_error("no such column: x")); },
+         "Error finding users: no such column: x\n", nullptr, kNoLog},
+        {"a warning", [] { qCWarning(lcStore) << "Error reading voucher v1: field \"price\""; }, "", nullptr,
+         "Error reading voucher v1: field \"price\"\n"},
+        {"information", [] { qCInfo(lcStore, "The search index of items was made in %d ms", 3); }, "",
+         "The search index of items was made in 3 ms", kNoLog},
+        {"debug", [] { qCDebug(lcSync) << "request GET"; }, "", nullptr, kNoLog},
+    };
+    for (const Case &c : cases) {
+        TempSupportDir dir;
+        const QString log = dir.file("app_log.txt");
+        StartUp::installErrorLog(log);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        c.say();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        StartUp::installErrorLog(QString());
+        qInstallMessageHandler(nullptr);
+        EXPECT_EQ(out, c.out) << c.name;
+        if (c.err)
+            EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": " << err;
+        else
+            EXPECT_EQ(err, "") << c.name;
+        EXPECT_EQ(logText(log), c.log) << c.name;
     }
 }
 

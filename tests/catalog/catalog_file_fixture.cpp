@@ -1,6 +1,7 @@
 #include "catalog_file_fixture.h"
 
 #include "models/user.h"
+#include "services/helpers/device_helper.h"
 #include "utils/canonical_json.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@ CatalogFileStore::CatalogFileStore(bool withDevice)
         db().insert("device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "شركة"}, {"shopName", "متجر"},
                                    {"currentSell", "000000000"}, {"currentBuy", "000000000"},
                                    {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""}});
-        svc->reloadDeviceRow();
+        svc->deviceHelper().reloadCachedDevice();
     }
     User admin;
     admin.id = QStringLiteral("admin1");

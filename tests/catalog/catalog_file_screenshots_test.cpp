@@ -77,7 +77,7 @@ TEST_F(CatalogFileScreenShots, DISABLED_AllScreens)
             QObject longRead;
             m_app->storeReader().run<int>(
                 &longRead,
-                [letGo](Database &) {
+                [letGo](const StoreRows &) {
                     while (!*letGo)
                         QThread::msleep(1);
                     return 0;

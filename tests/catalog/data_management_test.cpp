@@ -5,6 +5,7 @@
 #include "screens/catalog/show_in_folder.h"
 #include "screens/settings/settings_screen.h"
 #include "services/export_service.h"
+#include "services/helpers/device_helper.h"
 #include "services/import_service.h"
 #include "services/store_reader.h"
 #include "shown_texts.h"
@@ -143,7 +144,7 @@ TEST_F(DataManagement, TheExportRunsOffTheInterfaceThread)
     QObject longRead;
     m_app->storeReader().run<int>(
         &longRead,
-        [letGo](Database &) {
+        [letGo](const StoreRows &) {
             while (!*letGo)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return 0;
@@ -214,7 +215,7 @@ TEST_F(DataManagement, ADeviceGoneBeforeTheExportFailsItAndWritesNoFile)
     DataExportDialog *dialog = openExport(page);
     dialog->findChild<QPushButton *>(QStringLiteral("exportLocation"))->click();
     m_service->database().exec("DELETE FROM device");
-    m_service->reloadDeviceRow();
+    m_service->deviceHelper().reloadCachedDevice();
     dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
     ASSERT_TRUE(eventually([&] { return !dialog->isExporting(); }));
     EXPECT_EQ(dialog->errorText(), QStringLiteral("Exception: Export failed: Exception: Device information not available"));

@@ -356,7 +356,7 @@ TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
     ASSERT_TRUE(s.svc->itemHelper().createItem(item));
     ASSERT_TRUE(s.svc->itemHelper().createItemUnit(variation(QStringLiteral("i1"), QStringLiteral("4999"), 1, QStringLiteral("p1"))));
 
-    ItemHelper fresh(db, *s.svc);
+    ItemHelper fresh(db, s.svc->listener(), s.svc->shopState(), s.svc->stockMovementHelper());
     const auto ids = [&](const QString &text) {
         std::vector<QString> out;
         for (const Item &i : fresh.searchByNameOrCategory(QStringLiteral("item"), text, ListOrder::OldestFirst, 100))

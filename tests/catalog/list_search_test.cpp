@@ -35,20 +35,20 @@ protected:
     {
         Reader reader = ProductsScreen::reader();
         auto *self = this;
-        reader.fetch = [self, fetch = reader.fetch](Database &db, const Filter &filter, const ListOptions &options,
-                                                    std::any &records) {
+        reader.fetch = [self, fetch = reader.fetch](const StoreRows &rows, const Filter &filter,
+                                                    const ListOptions &options, std::any &records) {
             ++self->pages;
             if (filter.args.dump().find("slow") != std::string::npos) {
                 self->slowRunning = true;
                 try {
-                    db.scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000) "
-                              "SELECT count(*) FROM c");
+                    rows.database().scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
+                                           "x < 4000000000) SELECT count(*) FROM c");
                 } catch (const std::exception &) {
                     self->interrupted = true;
                     throw;
                 }
             }
-            return fetch(db, filter, options, records);
+            return fetch(rows, filter, options, records);
         };
         return reader;
     }

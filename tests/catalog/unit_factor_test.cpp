@@ -28,7 +28,7 @@ struct CartonShop : CatalogFileStore
     CartonShop()
     {
         EnhancedSalesExtension::initDeviceData(*svc);
-        svc->reloadAccounts();
+        svc->accountChart().reload();
         const ImportResult r = import(ConflictResolution::skip, file(smallTables(), "first"));
         EXPECT_TRUE(r.isSuccess && r.errors.isEmpty());
         water = idOf("SELECT id FROM items WHERE name = 'Water'");

@@ -48,7 +48,7 @@ void SalesScreensTest::openStore()
     };
     addAccount(QStringLiteral("125001"), QStringLiteral("Layla Stores"), QStringLiteral("125"), QStringLiteral("debtor"));
     addAccount(QStringLiteral("211001"), QStringLiteral("Nour Trading"), QStringLiteral("211"), QStringLiteral("creditor"));
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
 
     const User clerk = addUser(QStringLiteral("Clerk"), QStringLiteral("clerk"), QStringLiteral("secret1"),
                                {QStringLiteral("sales"), QStringLiteral("customers"), QStringLiteral("suppliers")});

@@ -74,13 +74,13 @@ void SeededStore::addAccount(const QString &accountNo, const QString &name, cons
     account.creditLimit = creditLimit;
     account.balance = balance;
     db().insert("accounts", account.toMap());
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
 }
 
 void SeededStore::removeAccount(const QString &accountNo)
 {
     db().execute("DELETE FROM accounts WHERE accountNo = ?", Json::array({ss(accountNo)}));
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
 }
 
 void SeededStore::removeAccountAside(const QString &accountNo)

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QFile>
+#include <QMutex>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -45,6 +46,41 @@ void startInterfaceInEnglish()
     QApplication::setQuitOnLastWindowClosed(false);
     Language::setCurrent(QStringLiteral("en"));
     QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+namespace {
+QMutex s_diagnosticsMutex;
+std::string s_diagnostics;
+QtMessageHandler s_beforeDiagnostics = nullptr;
+
+void keepDiagnostic(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtDebugMsg || !context.category || !QByteArrayView(context.category).startsWith("sarvo.")) {
+        if (s_beforeDiagnostics)
+            s_beforeDiagnostics(type, context, text);
+        return;
+    }
+    QMutexLocker lock(&s_diagnosticsMutex);
+    s_diagnostics += text.toStdString() + '\n';
+}
+} // namespace
+
+DiagnosticsKept::DiagnosticsKept()
+{
+    QMutexLocker lock(&s_diagnosticsMutex);
+    s_diagnostics.clear();
+    s_beforeDiagnostics = qInstallMessageHandler(&keepDiagnostic);
+}
+
+DiagnosticsKept::~DiagnosticsKept()
+{
+    qInstallMessageHandler(s_beforeDiagnostics);
+}
+
+std::string DiagnosticsKept::text() const
+{
+    QMutexLocker lock(&s_diagnosticsMutex);
+    return s_diagnostics;
 }
 
 void flushDeletes()
@@ -137,7 +173,7 @@ ReaderHold::ReaderHold(StoreReader &reader)
 {
     reader.run<bool>(
         &m_context,
-        [released = m_released](Database &) {
+        [released = m_released](const StoreRows &) {
             while (!released->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return true;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <memory>
+#include <string>
 
 class QAbstractButton;
 class StoreReader;
@@ -39,6 +40,37 @@ std::string consoleOf(Fn &&fn)
     ::testing::internal::CaptureStdout();
     fn();
     return ::testing::internal::GetCapturedStdout();
+}
+
+// The program's diagnostics (the messages of its logging categories, debug ones aside)
+// reported while it lives, from any thread, each as its text on a line of its own, as the
+// error log takes them. Qt's own messages go on to the handler before it.
+class DiagnosticsKept
+{
+public:
+    DiagnosticsKept();
+    ~DiagnosticsKept();
+    DiagnosticsKept(const DiagnosticsKept &) = delete;
+    DiagnosticsKept &operator=(const DiagnosticsKept &) = delete;
+    std::string text() const;
+};
+
+// What the program reported as diagnostics while fn ran (DiagnosticsKept).
+template<typename Fn>
+std::string diagnosticsOf(Fn &&fn)
+{
+    DiagnosticsKept kept;
+    fn();
+    return kept.text();
+}
+
+// All the program said while fn ran: its console lines, then its diagnostics.
+template<typename Fn>
+std::string saidOf(Fn &&fn)
+{
+    std::string diagnostics;
+    const std::string console = consoleOf([&] { diagnostics = diagnosticsOf(fn); });
+    return console + diagnostics;
 }
 
 // Runs posted deletions so that deleteLater() has taken effect.

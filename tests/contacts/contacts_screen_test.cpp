@@ -43,7 +43,7 @@ protected:
         account.balance = balance;
         account.creditLimit = 1000;
         m_service->database().insert("accounts", account.toMap());
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
         return account;
     }
     static QStringList names(ContactsScreen *screen)
@@ -275,7 +275,7 @@ TEST_F(ContactsScreenTest, AddThroughTheFormAndNoGroupNoAdd)
     screen->searchField()->clear();
 
     m_service->database().execute("DELETE FROM accounts WHERE accountNo = '125'");
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     screen->loadData();
     EXPECT_EQ(screen->total(), 0);
     EXPECT_FALSE(screen->addButton()->isVisibleTo(screen));

@@ -131,7 +131,7 @@ TEST_F(AccountsTreeTest, LoopsAndStrayParentsDrawEachAccountOnce)
     addAccount(QStringLiteral("94"), QStringLiteral("Stray"), QStringLiteral("999"));
     addAccount(QStringLiteral("95"), QStringLiteral("Twice"), QStringLiteral("12"));
     m_service->database().execute("UPDATE accounts SET isGeneral = 1 WHERE accountNo = '95'");
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
 
     AccountsTreePage *page = openTree();
     EXPECT_EQ(numbers(page->rootRows()), QStringList({"1", "2", "3", "4", "5", "6", "90", "93", "95"}));
@@ -192,7 +192,7 @@ TEST_F(AccountsTreeTest, AddedSubAccountShowsAtTheEndOfItsParent)
 TEST_F(AccountsTreeTest, AnEmptyChartShowsTheNotice)
 {
     m_service->database().execute("DELETE FROM accounts");
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     AccountsTreePage *page = openTree();
     EXPECT_TRUE(page->showsEmptyNotice());
     EXPECT_TRUE(page->rootRows().isEmpty());

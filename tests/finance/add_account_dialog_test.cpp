@@ -184,7 +184,7 @@ TEST_F(AddAccountDialogTest, SavesOneAccountUnderTheParent)
 TEST_F(AddAccountDialogTest, ATypedBalanceNeedsTheCapitalAccount)
 {
     m_service->database().execute("DELETE FROM accounts WHERE accountNo = '31'");
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     const int before = accountCount();
     AddAccountDialog *dialog = openDialog(QStringLiteral("125"));
     dialog->nameField()->setText(QStringLiteral("Salem Stores"));

@@ -142,7 +142,7 @@ TEST(AmountBound, AVoucherBeyondTheBoundCountsNowhereAndEveryStatementAnswers)
     std::optional<Lines> inJob;
     QString failure;
     reader.run<Lines>(
-        &page, [chart, from, to](Database &db) { return statements(db, chart, from, to); },
+        &page, [chart, from, to](const StoreRows &rows) { return statements(rows.database(), chart, from, to); },
         [&](Lines lines) { inJob = std::move(lines); }, [&](const QString &message) { failure = message; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return reader.pending() == 0; }, 30000));
     qInstallMessageHandler(previous);

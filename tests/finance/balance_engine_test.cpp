@@ -23,7 +23,7 @@ Bond engineTestVoucher(DatabaseService &svc, const QString &fromId, const QStrin
                        const QDateTime &createdAt)
 {
     Bond b;
-    b.serialNo = svc.getCurrentBondNo();
+    b.serialNo = svc.documentCounters().getCurrentBondNo();
     b.fromAccount = fromId;
     b.fromName = QStringLiteral("من");
     b.toAccount = toId;
@@ -49,9 +49,9 @@ void engineTestPostDangling(DatabaseService &svc, const QString &fromId, const Q
                             const QDateTime &createdAt)
 {
     svc.database().insert("bonds", engineTestVoucher(svc, fromId, toId, price, createdAt).toMap());
-    svc.balanceFrom(fromId, price);
-    svc.balanceTo(toId, price);
-    svc.increaseBond();
+    svc.accountChart().balanceFrom(fromId, price);
+    svc.accountChart().balanceTo(toId, price);
+    svc.documentCounters().increaseBond();
 }
 
 // The figure of the account with that number, or a marker when it is missing.
@@ -82,10 +82,14 @@ TEST(BalanceEngine, OwnAndRolledFigures)
     l.addAccount(QStringLiteral("125002"), QStringLiteral("125"), QStringLiteral("debtor"));
     l.addAccount(QStringLiteral("71"), QStringLiteral("72"), QStringLiteral("debtor"));
     l.addAccount(QStringLiteral("72"), QStringLiteral("71"), QStringLiteral("debtor"));
-    l.svc().reloadAccounts();
+    l.svc().accountChart().reload();
     DatabaseService &svc = l.svc();
-    OpeningBalances::post(svc, Ledger::idOf("125002"), 50, at(2025, 1, 1)); // typed on a leaf
-    OpeningBalances::post(svc, Ledger::idOf("121"), 30, at(2025, 1, 1));    // typed on a group
+    const auto post = [&](const QString &accountId, double balance) {
+        OpeningBalances::post(svc.accountChart(), svc.documentCounters(), svc.shopState(), svc.bondHelper(), accountId,
+                              balance, at(2025, 1, 1));
+    };
+    post(Ledger::idOf("125002"), 50); // typed on a leaf
+    post(Ledger::idOf("121"), 30);    // typed on a group
     const QDateTime day = at(2025, 2, 10, 10);
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("421"), Ledger::idOf("12101"), 100, day));
     ASSERT_TRUE(engineTestPost(svc, Ledger::idOf("421"), Ledger::idOf("125"), 40, day));     // straight on a group
@@ -95,7 +99,7 @@ TEST(BalanceEngine, OwnAndRolledFigures)
     engineTestPostDangling(svc, Ledger::idOf("12101"), QStringLiteral(""), 7, day);
     // A stored balance that no voucher made counts nowhere.
     l.db().exec("UPDATE accounts SET balance = balance + 1000 WHERE accountNo = '125001'");
-    l.svc().reloadAccounts();
+    l.svc().accountChart().reload();
 
     const BalanceEngine engine(l.db());
     const auto now = engine.asAt(at(2030, 1, 1));

@@ -53,7 +53,7 @@ TEST(Vouchers, NumbersComeFromTheVoucherCounter)
         EXPECT_EQ(stored->serialNo, QString::fromLatin1(c.serial)) << c.counter;
         EXPECT_EQ(l.svc().device()->currentBond, QString::fromLatin1(c.serial)) << c.counter;
         EXPECT_EQ(l.db().scalar("SELECT currentBond FROM device").get<std::string>(), c.serial) << c.counter;
-        EXPECT_EQ(l.svc().getCurrentBondNo(), QString::fromLatin1(c.next)) << c.counter;
+        EXPECT_EQ(l.svc().documentCounters().getCurrentBondNo(), QString::fromLatin1(c.next)) << c.counter;
     }
 }
 
@@ -181,7 +181,7 @@ TEST(Vouchers, FailureMidwayStoresNothing)
                        c.label);
         EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000042")) << c.label;
         EXPECT_EQ(l.db().scalar("SELECT currentBond FROM device").get<std::string>(), "000000042") << c.label;
-        EXPECT_EQ(l.svc().getCurrentBondNo(), QStringLiteral("000000043")) << c.label;
+        EXPECT_EQ(l.svc().documentCounters().getCurrentBondNo(), QStringLiteral("000000043")) << c.label;
         EXPECT_EQ(l.queue(), queued) << c.label;
     }
 }
@@ -200,7 +200,7 @@ TEST(Vouchers, FailedVoucherInsideACallersTransactionLeavesTheRestOfIt)
 {
     Ledger l;
     bool caught = false;
-    l.svc().atomically([&] {
+    l.svc().atomicWrites()([&] {
         ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10)));
         l.svc().listener().onBondCreated = [](const Bond &) { throw std::runtime_error("refused"); };
         try {
@@ -320,13 +320,13 @@ TEST(Vouchers, TwoWritersOnOneStoreKeepEachOthersMoves)
     const Json path = l.db().scalar("SELECT file FROM pragma_database_list WHERE name = 'main'");
     ASSERT_TRUE(path.is_string());
     auto other = DatabaseService::open(nullptr, qs(path.get<std::string>()));
-    other->reloadAccounts();
+    other->accountChart().reload();
 
     ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 100)));
     // The other service still holds the balances from before that voucher.
     ASSERT_EQ(other->accountByNo(QStringLiteral("12101"))->balance, 0);
     Bond second = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 30);
-    second.serialNo = other->getCurrentBondNo();
+    second.serialNo = other->documentCounters().getCurrentBondNo();
     ASSERT_TRUE(other->bondHelper().createBond(second));
     ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("125001"), QStringLiteral("12101"), 5)));
 

@@ -5,6 +5,7 @@
 #include "screens/finance/bond_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
+#include "services/helpers/pos_printer_helper.h"
 #include "services/print_runner.h"
 #include "widgets/floating_message.h"
 
@@ -94,7 +95,7 @@ TEST_F(BondScreenTest, OfferedAccountsAndTheirSearch)
 {
     Account phoned = addAccount(QStringLiteral("125002"), QStringLiteral("Hidden Name"), QStringLiteral("125"));
     m_service->database().execute("UPDATE accounts SET phone = '0555123', taxNo = '3009' WHERE accountNo = '125002'");
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     const std::vector<Account> &chart = m_service->accounts();
     const auto numbers = [](const std::vector<Account> &accounts) {
         QStringList out;
@@ -177,7 +178,7 @@ TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)
 {
     BondScreen *screen = openBond();
     const QString serial = screen->preview()->value(QStringLiteral("serialNo"));
-    EXPECT_EQ(serial, m_service->getCurrentBondNo());
+    EXPECT_EQ(serial, m_service->documentCounters().getCurrentBondNo());
     pickAccount(screen->fromPicker(), QStringLiteral("12101"));
     pickAccount(screen->toPicker(), QStringLiteral("125001"));
     type(screen, QStringLiteral("123456"));
@@ -298,7 +299,7 @@ TEST_F(BondScreenTest, SaveAndPrintSendsTheVoucherToThePrimaryPrinter)
 {
     m_service->database().insert("pos_printers", Json{{"id", "p1"}, {"name", "Office"}, {"address", "office-a4"},
                                                       {"type", "A4"}, {"isPrimary", 1}, {"categories", ""}});
-    m_service->reloadPrinters();
+    m_service->posPrinterHelper().reloadPrinters();
     m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
     QSignalSpy jobs(&m_app->printRunner(), &PrintRunner::jobFinished);
     BondScreen *screen = openBond();

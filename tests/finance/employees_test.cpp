@@ -59,7 +59,7 @@ protected:
     void move(const QString &fromNo, const QString &toNo, double amount)
     {
         Bond b;
-        b.serialNo = m_service->getCurrentBondNo();
+        b.serialNo = m_service->documentCounters().getCurrentBondNo();
         b.fromAccount = *account(fromNo)->id;
         b.fromName = account(fromNo)->name;
         b.toAccount = *account(toNo)->id;

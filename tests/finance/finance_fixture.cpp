@@ -55,7 +55,7 @@ Account FinanceScreensTest::addAccount(const QString &accountNo, const QString &
     if (!parentNo.isEmpty())
         a.parentNo = parentNo;
     m_service->database().insert("accounts", a.toMap());
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     return a;
 }
 
@@ -100,7 +100,7 @@ bool FinanceScreensTest::post(const char *fromNo, const char *toNo, double price
     if (!f || !t)
         return false;
     Bond b;
-    b.serialNo = m_service->getCurrentBondNo();
+    b.serialNo = m_service->documentCounters().getCurrentBondNo();
     b.fromAccount = *f->id;
     b.fromName = f->name;
     b.toAccount = *t->id;

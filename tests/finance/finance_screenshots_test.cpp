@@ -67,7 +67,7 @@ TEST_F(FinanceScreenshotsTest, VoucherEntryAndList)
         const Account *from = account(fromNo);
         const Account *to = account(toNo);
         Bond b;
-        b.serialNo = m_service->getCurrentBondNo();
+        b.serialNo = m_service->documentCounters().getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;
@@ -151,7 +151,7 @@ TEST_F(FinanceScreenshotsTest, EmployeesPageAndForm)
     flushDeletes();
     m_service->database().execute("UPDATE accounts SET balance = -250 WHERE accountNo = '12801002'");
     m_service->database().execute("UPDATE accounts SET balance = 1200 WHERE accountNo = '511001'");
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     page->loadData();
     shoot(QStringLiteral("employees_en"));
     setLanguage(QStringLiteral("ar"));
@@ -191,7 +191,7 @@ TEST_F(FinanceScreenshotsTest, OpeningBalances)
     }
 
     m_service->database().execute("DELETE FROM accounts WHERE accountNo = '31'");
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     FinanceScreen *screen = openFinance();
     ASSERT_TRUE(screen);
     screen->setCurrentIndex(FinanceScreen::AccountsTreeTab);

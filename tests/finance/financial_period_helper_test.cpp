@@ -104,7 +104,7 @@ TEST(FinancialPeriods, FirstPeriodOpensWithTheDefaultBalances)
     Ledger l;
     l.addAccount(QStringLiteral("12201"), QStringLiteral("12"), QStringLiteral("debtor"), 250);
     l.db().exec("UPDATE accounts SET balance = 40 WHERE accountNo IN ('421', '541', '125001')");
-    l.svc().reloadAccounts();
+    l.svc().accountChart().reload();
     l.setNow(at(2025, 5, 17));
     const FinancialPeriod p = l.periods().createDefaultFinancialPeriod();
     const BalanceMap &o = p.openingBalances;

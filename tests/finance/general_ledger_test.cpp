@@ -37,7 +37,7 @@ protected:
     {
         postFebruaryWeek();
         m_service->database().execute("UPDATE accounts SET subType = 'profits_and_losses' WHERE accountNo = '512001'");
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
     }
     template <typename Page> Page *openTab(int tab)
     {

@@ -68,14 +68,14 @@ Ledger::Ledger(const LedgerOptions &options)
         }
     }
     m_svc = DatabaseService::open(nullptr, m_dir.file("sarvo.db"));
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
 }
 
 void Ledger::reopen()
 {
     m_svc.reset();
     m_svc = DatabaseService::open(nullptr, m_dir.file("sarvo.db"));
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
 }
 
 BondHelper &Ledger::bonds()
@@ -91,7 +91,7 @@ FinancialPeriodHelper &Ledger::periods()
 void Ledger::addAccount(const QString &accountNo, const QString &parentNo, const QString &type, double balance)
 {
     db().insert("accounts", accountRow(accountNo, parentNo, type, balance));
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
 }
 
 double Ledger::balance(const QString &accountNo) const
@@ -108,7 +108,7 @@ double Ledger::storedBalance(const QString &accountNo)
 Bond Ledger::voucher(const QString &fromNo, const QString &toNo, double price, const QDateTime &createdAt)
 {
     Bond b;
-    b.serialNo = m_svc->getCurrentBondNo();
+    b.serialNo = m_svc->documentCounters().getCurrentBondNo();
     b.fromAccount = idOf(fromNo);
     b.fromName = QStringLiteral("حساب ") + fromNo;
     b.toAccount = idOf(toNo);

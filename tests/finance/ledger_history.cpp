@@ -180,7 +180,7 @@ void LedgerHistory::operate(int kind)
         if (from == to)
             break;
         Bond b;
-        b.serialNo = m_svc->getCurrentBondNo();
+        b.serialNo = m_svc->documentCounters().getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;

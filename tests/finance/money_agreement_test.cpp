@@ -61,7 +61,7 @@ TEST_P(MoneyAgreement, StatementsBooksAndDocumentsAgreeToTheCent)
         if (from == to)
             continue;
         Bond b;
-        b.serialNo = store.svc().getCurrentBondNo();
+        b.serialNo = store.svc().documentCounters().getCurrentBondNo();
         b.fromAccount = from;
         b.fromName = QStringLiteral("from");
         b.toAccount = to;
@@ -85,7 +85,7 @@ TEST_P(MoneyAgreement, StatementsBooksAndDocumentsAgreeToTheCent)
         for (const auto &[from, to] : spans) {
             SCOPED_TRACE(account.accountNo.toStdString() + " " + from.toString(Qt::ISODate).toStdString());
             const StatementUtils statement =
-                AccountStatementReport::build(store.db(), account, from, to);
+                AccountStatementReport::build(StoreRows(store.db()), account, from, to);
             // Each printed row moves the printed balance by its printed amount.
             qint64 balance = printed(statement.opening);
             for (const Segment &s : statement.segments) {

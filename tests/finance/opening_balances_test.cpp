@@ -81,7 +81,7 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
         before[qs(row["accountNo"].get<std::string>())] = row["balance"].get<double>();
     l.db().exec("DELETE FROM sync_queue");
 
-    const std::string console = consoleOf([&] { l.reopen(); });
+    const std::string console = saidOf([&] { l.reopen(); });
     EXPECT_EQ(console, "The balance 5.00 of account 31 that no voucher carries is kept: it cannot be posted against the capital account\n");
     EXPECT_EQ(version(l), 1);
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
@@ -161,7 +161,7 @@ TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
         Ledger l;
         typeOldBalances(l);
         l.db().exec("DELETE FROM accounts WHERE accountNo = '31'");
-        EXPECT_EQ(consoleOf([&] { l.reopen(); }),
+        EXPECT_EQ(saidOf([&] { l.reopen(); }),
                   "Opening balances are kept in the accounts: the chart has no capital account 31\n");
         unconverted(l);
         // The chart gets its capital account: the next start converts.
@@ -176,7 +176,7 @@ TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
         Ledger l;
         typeOldBalances(l);
         l.db().exec("CREATE TRIGGER no_vouchers BEFORE INSERT ON bonds BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
-        const std::string console = consoleOf([&] { l.reopen(); });
+        const std::string console = saidOf([&] { l.reopen(); });
         EXPECT_EQ(console.rfind("Error turning opening balances into vouchers: ", 0), 0u) << console;
         EXPECT_NE(console.find("disk is full\n"), std::string::npos) << console;
         unconverted(l);
@@ -199,7 +199,7 @@ TEST(OpeningBalances, AConversionThatCannotRunWritesNothing)
         ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 0.1, at(2025, 3, 1))));
         l.db().exec("UPDATE accounts SET balance = 'many' WHERE accountNo = '12101'");
         makeOlder(l);
-        const std::string console = consoleOf([&] { l.reopen(); });
+        const std::string console = saidOf([&] { l.reopen(); });
         EXPECT_EQ(console.find("opening"), std::string::npos) << console;
         EXPECT_EQ(version(l), 1);
         EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
@@ -246,8 +246,8 @@ TEST(OpeningBalances, ANewAccountsBalanceIsItsOpeningVoucher)
 }
 
 // One stored balance beyond the bound of amounts (or not finite) no longer stops the
-// conversion at every start: it is reported on the console and as a warning and left as
-// it is; every other typed balance becomes its voucher, once.
+// conversion at every start: it is reported as a warning and left as it is; every other
+// typed balance becomes its voucher, once.
 TEST(OpeningBalances, ABalanceBeyondTheBoundIsReportedAndTheOthersConverted)
 {
     Ledger l;
@@ -261,7 +261,7 @@ TEST(OpeningBalances, ABalanceBeyondTheBoundIsReportedAndTheOthersConverted)
 
     // The chart's reader says its own word on the infinite balance (it reads it as 0).
     std::string console;
-    for (const QString &line : QString::fromStdString(consoleOf([&] { l.reopen(); })).split(QLatin1Char('\n')))
+    for (const QString &line : QString::fromStdString(saidOf([&] { l.reopen(); })).split(QLatin1Char('\n')))
         if (!line.isEmpty() && !line.startsWith(QLatin1String("Error reading account acc-125003: ")))
             console += line.toStdString() + "\n";
     EXPECT_EQ(console,
@@ -302,7 +302,7 @@ TEST(OpeningBalances, AStoreAtVersionTwoKeepsItsBalancesAndGetsItsStockConverted
     l.db().insert("items", rice.toMap());
     makeOlder(l, 2);
 
-    EXPECT_EQ(consoleOf([&] { l.reopen(); }), "");
+    EXPECT_EQ(saidOf([&] { l.reopen(); }), "");
     EXPECT_EQ(version(l), 1);
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
     EXPECT_TRUE(marked(l, OpeningBalances::kStockMark));
@@ -363,7 +363,7 @@ TEST(OpeningBalances, AnOlderStoresTypedStockBecomesOpeningMovementsOnce)
     makeOlder(l);
     l.clearQueue();
 
-    const std::string console = consoleOf([&] { l.reopen(); });
+    const std::string console = saidOf([&] { l.reopen(); });
     EXPECT_EQ(console, "The stored stock 1.0000000000000001e+300 of item huge is beyond what a quantity may be: it is "
                        "left as it is, without a movement\n");
     EXPECT_TRUE(marked(l, OpeningBalances::kStockMark));
@@ -388,6 +388,6 @@ TEST(OpeningBalances, AnOlderStoresTypedStockBecomesOpeningMovementsOnce)
             << id;
     }
 
-    EXPECT_EQ(consoleOf([&] { l.reopen(); }), "");
+    EXPECT_EQ(saidOf([&] { l.reopen(); }), "");
     EXPECT_EQ(l.count("stock_movements"), 5);
 }

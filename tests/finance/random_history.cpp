@@ -158,7 +158,7 @@ void RandomHistoryStore::build(quint32 seed, const QDateTime &first, const QDate
             if (from == to)
                 continue;
             Bond b;
-            b.serialNo = m_svc->getCurrentBondNo();
+            b.serialNo = m_svc->documentCounters().getCurrentBondNo();
             b.fromAccount = *from->id;
             b.fromName = from->name;
             b.toAccount = *to->id;

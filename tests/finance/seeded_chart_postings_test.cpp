@@ -40,7 +40,7 @@ TEST(SeededChartPostings, BalancesUpToTheRoots)
         const Account *from = svc->accountByNo(fromNo);
         const Account *to = svc->accountByNo(toNo);
         Bond b;
-        b.serialNo = svc->getCurrentBondNo();
+        b.serialNo = svc->documentCounters().getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;

@@ -25,7 +25,7 @@ public:
         const Account *to = m_svc->accountByNo(QString::fromLatin1(toNo));
         ASSERT_TRUE(from && to) << fromNo << " " << toNo;
         Bond b;
-        b.serialNo = m_svc->getCurrentBondNo();
+        b.serialNo = m_svc->documentCounters().getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;
@@ -156,7 +156,7 @@ TEST(CashFlowFigures, CashToCashIsNoItemAndAMissingCounterIsOperating)
                        Json::array({ss(store.accountId(QStringLiteral("12101")))}));
     // Its cash side moved the stored balances as the voucher writer would have.
     store.db().execute("UPDATE accounts SET balance = balance + 5 WHERE accountNo IN ('12101', '121', '12', '1')");
-    store.svc().reloadAccounts();
+    store.svc().accountChart().reload();
     const CashFlow::Figures f = CashFlow::figures(store.db(), store.svc().accounts(),
                                                   QDateTime(QDate(2025, 5, 1), QTime(0, 0)),
                                                   QDateTime(QDate(2025, 6, 1), QTime(0, 0)));

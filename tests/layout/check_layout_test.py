@@ -141,7 +141,7 @@ class CheckLayoutTest(unittest.TestCase):
 
     def test_a_screen_or_control_including_the_store_wrapper_fails(self):
         wrapper = {'services/database.h': '#include "documents/invoice.h"\n',
-                   'services/database_service.h': '#include "services/database.h"\n'}
+                   'services/database_service.h': '#include "documents/invoice.h"\nclass Database;\n'}
         cases = [
             ({'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database.h"\n'},
              'src/screens/a/a_report.cpp: includes services/database.h (the store\'s wrapper: screens ask the services)'),
@@ -157,10 +157,10 @@ class CheckLayoutTest(unittest.TestCase):
             with self.subTest(line=line):
                 self.assertFailsWith(dict(wrapper, **files), line)
         # Below the screens it is the services' own, and a screen may use the services that
-        # wrap it (the wrapper reaches it only through them).
+        # wrap it (whose headers do not include it).
         self.assertEqual(check(dict(wrapper, **{
             'services/helpers/item_helper.cpp': '#include "item_helper.h"\n#include "services/database.h"\n',
-            'providers/app_provider.h': '#include "services/database.h"\n',
+            'providers/app_provider.cpp': '#include "providers/app_provider.h"\n#include "services/database.h"\n',
             'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database_service.h"\n',
             'widgets/button.cpp': '#include "widgets/button.h"\n// not "services/database.h" itself\n',
         })), (0, ['ok']))
@@ -380,6 +380,122 @@ class SqlInScreensTest(unittest.TestCase):
                                              'src/screens/a/a_screen.cpp:3: SQL in a string: "id DESC"',
                                              'src/widgets/button.h:2: SQL in a comment: // sorted by "name ASC"']))
 
+
+class StoreWrapperReachTest(unittest.TestCase):
+    """The store's wrapper stays below the screens however it would be reached, and the
+    helpers are given their parts rather than the service."""
+    WRAPPER = {'services/database.h': '#include "documents/invoice.h"\n',
+               'services/database_service.h': '#include "services/database.h"\n'}
+
+    def assertFailsWith(self, files, line):
+        code, lines = check(dict(self.WRAPPER, **files))
+        self.assertEqual((code, lines), (1, [line]))
+
+    def test_a_helper_including_the_store_service_fails(self):
+        # (A service whose header does not take the wrapper along.)
+        service = {'services/database_service.h': '#include "services/store.h"\nclass Database;\n'}
+        cases = [
+            ({'services/helpers/item_helper.cpp': '#include "item_helper.h"\n#include "services/database_service.h"\n'},
+             'src/services/helpers/item_helper.cpp: includes services/database_service.h '
+             '(the store\'s service: a helper is given the parts it uses)'),
+            ({'services/helpers/item_helper.h': '#include "services/store.h"\n#include "../database_service.h"\n'},
+             'src/services/helpers/item_helper.h: includes ../database_service.h '
+             '(the store\'s service: a helper is given the parts it uses)'),
+        ]
+        for files, line in cases:
+            with self.subTest(line=line):
+                self.assertFailsWith(dict(service, **files), line)
+        # The services above the helpers hold it.
+        self.assertEqual(check(dict(self.WRAPPER, **{
+            'services/store.cpp': '#include "services/store.h"\n#include "services/database_service.h"\n'})), (0, ['ok']))
+
+    def test_a_screen_or_control_reaching_the_wrapper_through_a_header_fails(self):
+        cases = [
+            # through a header of the services
+            ({'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database_service.h"\n'},
+             'src/screens/a/a_report.cpp: reaches services/database.h through services/database_service.h '
+             '(the store\'s wrapper: screens ask the services)'),
+            # two headers down, through a provider: named where the control leaves the interface
+            ({'providers/app_provider.h': '#include "services/helpers/item_helper.h"\n',
+              'services/helpers/item_helper.h': '#include "services/store.h"\n#include "services/rows.h"\n',
+              'services/rows.h': '#include "services/database.h"\n'},
+             'src/widgets/button.h: reaches services/database.h through providers/app_provider.h '
+             '(the store\'s wrapper: widgets ask the services)'),
+            # headers that include each other
+            ({'providers/a.h': '#include "providers/b.h"\n', 'providers/b.h': '#include "providers/a.h"\n'
+              '#include "services/database.h"\n',
+              'screens/b/b_screen.h': '#include "screens/router.h"\n#include "providers/a.h"\n'},
+             'src/screens/b/b_screen.h: reaches services/database.h through providers/a.h '
+             '(the store\'s wrapper: screens ask the services)'),
+        ]
+        for files, line in cases:
+            with self.subTest(line=line):
+                self.assertFailsWith(files, line)
+
+    def test_a_screen_or_control_naming_the_wrapper_fails(self):
+        head = '#include "screens/router.h"\n'
+        cases = [
+            ('auto job = [](Database &db) { return 1; };', 'Database &'),
+            ('Filter filterFor(const QString &search, Database* store);', 'Database *'),
+            ('const Database  &db = rows;', 'Database &'),
+            ('auto f = filterFor(text, &app().databaseService().database());', '.database()'),
+            ('auto f = filterFor(text, &service->database ());', '.database()'),
+        ]
+        for code, named in cases:
+            with self.subTest(code=code):
+                self.assertFailsWith({'screens/b/b_screen.cpp': head + code + '\n'},
+                                     f'src/screens/b/b_screen.cpp:2: names {named} '
+                                     '(the store\'s wrapper: screens ask the services)')
+        self.assertFailsWith({'widgets/button.cpp': '#include "widgets/button.h"\nvoid f(Database *store);\n'},
+                             'src/widgets/button.cpp:2: names Database * (the store\'s wrapper: widgets ask the services)')
+        # Its name in comments and texts, the service's own name and a forward declaration pass.
+        self.assertEqual(check(dict(self.WRAPPER, **{'screens/b/b_screen.cpp': head +
+            '// the job is not given the Database & of the interface, nor its .database()\n'
+            'const char *t = "Database &"; const char c = \'&\'; QString u = R"(x.database() y)";\n'
+            'class Database;\nDatabaseService &service = app.databaseService(); auto s = service.rows();\n'})),
+            (0, ['ok']))
+
+
+
+class ServiceCircleTest(unittest.TestCase):
+    """No include of the services leads back to the file it leaves (a source and its header
+    count as one)."""
+
+    def test_an_include_leading_back_fails(self):
+        helpers = 'services/helpers/'
+        cases = [
+            # a source including a header whose own source includes the source's header
+            ({helpers + 'stock_helper.h': '#include "services/store.h"\n',
+              helpers + 'stock_helper.cpp': '#include "stock_helper.h"\n#include "services/helpers/item_helper.h"\n',
+              helpers + 'item_helper.h': '#include "services/store.h"\n#include "services/helpers/stock_helper.h"\n'},
+             'src/services/helpers/item_helper.h: includes services/helpers/stock_helper.h, which leads back to it '
+             '(services/helpers/item_helper -> services/helpers/stock_helper -> services/helpers/item_helper)'),
+            # round three files, each source including the next one's header
+            ({helpers + 'a.cpp': '#include "a.h"\n#include "b.h"\n', helpers + 'a.h': '',
+              helpers + 'b.cpp': '#include "b.h"\n#include "../c.h"\n', helpers + 'b.h': '',
+              'services/c.h': '#include "services/helpers/a.h"\n'},
+             'src/services/c.h: includes services/helpers/a.h, which leads back to it '
+             '(services/c -> services/helpers/a -> services/helpers/b -> services/c)'),
+            # two headers of the services that include each other
+            ({'services/a.h': '#include "services/b.h"\n', 'services/b.h': '#include "services/a.h"\n'},
+             'src/services/a.h: includes services/b.h, which leads back to it (services/a -> services/b -> services/a)'),
+        ]
+        for files, line in cases:
+            with self.subTest(line=line):
+                self.assertEqual(check(files), (1, [line]))
+
+    def test_includes_that_only_go_down_pass(self):
+        # A source includes its own header, a sibling's header and headers below; the
+        # sibling's source includes only its own header and those below: nothing comes back.
+        helpers = 'services/helpers/'
+        self.assertEqual(check({
+            helpers + 'stock_helper.h': '#include "services/store.h"\n',
+            helpers + 'stock_helper.cpp': '#include "stock_helper.h"\n#include "services/store.h"\n',
+            helpers + 'item_helper.h': '#include "services/store.h"\n#include "services/helpers/stock_helper.h"\n',
+            helpers + 'item_helper.cpp': '#include "item_helper.h"\n#include "stock_helper.h"\n',
+            'services/store.cpp': '#include "services/store.h"\n#include "documents/invoice.h"\n',
+            'services/catalog.cpp': '#include "services/helpers/item_helper.h"\n',
+        }), (0, ['ok']))
 
 if __name__ == '__main__':
     unittest.main()

@@ -7,6 +7,7 @@
 #include "services/database_model.h"
 #include "services/models/table_definitions.h"
 #include "services/row_readers.h"
+#include "test_support.h"
 #include "utils/date_time.h"
 
 #include <gtest/gtest.h>
@@ -222,7 +223,7 @@ TEST(TypedRowReaders, AmountsBeyondTheBoundAreRefused)
 }
 
 // A list reads its rows through readOrSkip(): a row the reader refuses is left out and the
-// others are read; the console names it once, however often the list is read again, and
+// others are read; a warning names it once, however often the list is read again, and
 // names it anew once the row has changed.
 TEST(TypedRowReaders, ARefusedRowIsLeftOutAndNotedOnce)
 {
@@ -248,9 +249,7 @@ TEST(TypedRowReaders, ARefusedRowIsLeftOutAndNotedOnce)
     const std::vector<QString> good = {QStringLiteral("first"), QStringLiteral("last")};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ::testing::internal::CaptureStdout();
-        EXPECT_EQ(readAll(), good);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string printed = diagnosticsOf([&] { EXPECT_EQ(readAll(), good); });
         if (round == 0) {
             EXPECT_NE(printed.find("Error reading voucher huge: field \"price\""), std::string::npos) << printed;
             EXPECT_NE(printed.find("Error reading voucher no-price: "), std::string::npos) << printed;
@@ -260,9 +259,7 @@ TEST(TypedRowReaders, ARefusedRowIsLeftOutAndNotedOnce)
         }
     }
     db->exec("UPDATE bonds SET price = 2e300 WHERE id = 'huge'");
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(readAll(), good);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = diagnosticsOf([&] { EXPECT_EQ(readAll(), good); });
     EXPECT_NE(printed.find("Error reading voucher huge: "), std::string::npos) << printed;
     EXPECT_EQ(printed.find("no-price"), std::string::npos) << printed;
 }

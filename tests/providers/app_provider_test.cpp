@@ -5,6 +5,7 @@
 #include "providers/app_provider.h"
 #include "services/alert_stack.h"
 #include "services/database_service.h"
+#include "services/helpers/pos_printer_helper.h"
 #include "services/print_runner.h"
 #include "test_support.h"
 #include "utils/local_shared.h"
@@ -48,7 +49,7 @@ struct Fixture
     {
         svc->database().insert("pos_printers", Json{{"id", name}, {"name", name}, {"address", address}, {"type", type},
                                                    {"isPrimary", primary ? 1 : 0}, {"categories", categories}});
-        svc->reloadPrinters();
+        svc->posPrinterHelper().reloadPrinters();
     }
 
     QStringList printed()

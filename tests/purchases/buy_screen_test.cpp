@@ -10,8 +10,10 @@
 #include "screens/purchases/buy_screen.h"
 #include "screens/purchases/expiry_inventory_alert.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/device_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/pos_printer_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/print_runner.h"
 #include "utils/date_time.h"
@@ -245,7 +247,7 @@ TEST_F(BuyScreenTest, FindItemFindsEveryShownNameAndBarcodes)
 // Rows a plain SQLite client wrote that the store's readers refuse (an item without its
 // reorderIndex, an item priced beyond the program's bound, a unit whose purchase price is
 // not finite) never hide the good ones: "Find Item" typed key by key lists every other
-// match, says no "Search failed", and the console names each refused row once.
+// match, says no "Search failed", and a warning names each refused row once.
 TEST_F(BuyScreenTest, RowsTheReadersRefuseDoNotHideTheOthersFromTheSearch)
 {
     openBuy();
@@ -264,7 +266,7 @@ TEST_F(BuyScreenTest, RowsTheReadersRefuseDoNotHideTheOthersFromTheSearch)
         SCOPED_TRACE(language.toStdString());
         setLanguage(language);
         std::vector<QString> found;
-        const std::string printed = consoleOf([&] {
+        const std::string printed = diagnosticsOf([&] {
             buy()->searchAndAddItem();
             auto *search = openOverlayDialog<SearchItemDialog>();
             ASSERT_TRUE(search);
@@ -382,7 +384,7 @@ TEST_F(BuyScreenTest, PurchaseSavedThroughTheScreen)
 {
     openBuy();
     m_service->database().execute("UPDATE device SET currentBuy = '000000041'");
-    m_service->reloadDeviceRow();
+    m_service->deviceHelper().reloadCachedDevice();
     const double stockBefore = stockOf(QStringLiteral("water"));
 
     scan(QStringLiteral("serial-u-box"));
@@ -934,7 +936,7 @@ TEST_F(BuyScreenTest, StoredPurchaseIsPrintedOnThePrimaryPrinter)
 
     m_service->database().insert("pos_printers", Json{{"id", "p1"}, {"name", "Front"}, {"address", "printer-1"},
                                                      {"type", "80mm"}, {"isPrimary", 1}, {"categories", ""}});
-    m_service->reloadPrinters();
+    m_service->posPrinterHelper().reloadPrinters();
     scan(QStringLiteral("serial-u-can"));
     buy()->updateSupplier(supplier());
     press("depositButton");

@@ -39,7 +39,7 @@ void PurchaseScreensTest::openStore()
     supplier.subType = QStringLiteral("budget");
     supplier.parentNo = QStringLiteral("211");
     db.insert("accounts", supplier.toMap());
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
 
     const User clerk = addUser(QStringLiteral("Clerk"), QStringLiteral("clerk"), QStringLiteral("secret1"),
                                {QStringLiteral("buy"), QStringLiteral("purchases")});

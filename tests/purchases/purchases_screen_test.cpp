@@ -5,6 +5,7 @@
 #include "screens/purchases/purchase_return_dialog.h"
 #include "screens/purchases/purchase_row.h"
 #include "services/database_service.h"
+#include "services/helpers/device_helper.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/document_list.h"
 #include "widgets/document_type_badge.h"
@@ -239,7 +240,7 @@ TEST_F(PurchaseScreensTest, PreviewWithoutDeviceShowsErrorGenerating)
                                      {line(QStringLiteral("water"), QStringLiteral("u-bottle"), QStringLiteral("Bottle"), 1, 10)});
     openPurchases();
     m_service->database().execute("DELETE FROM device");
-    m_service->reloadDeviceRow();
+    m_service->deviceHelper().reloadCachedDevice();
     EXPECT_EQ(screen()->viewInvoice(bought), nullptr);
     EXPECT_EQ(floatingText(), QStringLiteral("Error generating"));
     EXPECT_TRUE(openOverlayDialogs().isEmpty());

@@ -2,6 +2,7 @@
 #include "models/unit.h"
 #include "records_fixture.h"
 #include "services/enhanced_sales_extension.h"
+#include "services/helpers/seeded_chart.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/user_helper.h"
@@ -85,7 +86,7 @@ TEST(Seed, ChartOfAccounts)
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*s.svc));
 
     const auto stored = s.svc->accountHelper().findAccounts();
-    const auto chart = EnhancedSalesExtension::chartOfAccounts();
+    const auto chart = SeededChart::accounts();
     ASSERT_EQ(stored.size(), chart.size());
     ASSERT_EQ(stored.size(), 60u);
     std::map<QString, const Account *> byNo;

@@ -48,8 +48,8 @@ Json devicePayload()
 
 std::unique_ptr<DatabaseService> openStore(const QString &path, const QUrl &server, int pushIntervalMs = 50)
 {
-    return DatabaseService::open(nullptr, path, [server, pushIntervalMs](Database &db, DatabaseService &service) {
-        auto sync = std::make_unique<SyncService>(db, service, server);
+    return DatabaseService::open(nullptr, path, [server, pushIntervalMs](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), server);
         sync->setPushInterval(pushIntervalMs);
         return sync;
     });

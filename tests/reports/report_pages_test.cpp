@@ -227,13 +227,13 @@ TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
     auto written = std::make_shared<std::atomic_bool>(false);
     DocumentReportKind kind{"Sales", "مبيعات", "customer", "Customers", "العملاء",
                             [](AppProvider &a) { return a.customers(); }, QColor(Qt::darkGreen),
-                            [released, stoppedAt, written](Database &db, DatabaseService &service, const Device &device,
+                            [released, stoppedAt, written](const StoreRows &rows, const Device &device,
                                                            const Filter &filter, const QDate &first, const QDate &last,
                                                            const std::optional<User> &user,
                                                            const std::optional<Account> &account, const QString &path,
                                                            JobToken *job) {
-                                const QString file = DocumentReports::writeSales(db, service, device, filter, first, last,
-                                                                              user, account, path, job);
+                                const QString file = DocumentReports::writeSales(rows, device, filter, first, last,
+                                                                                 user, account, path, job);
                                 written->store(QFile::exists(file));
                                 job->begin(JobToken::Stage::Pages, 4);
                                 try {
@@ -327,7 +327,7 @@ TEST_F(ReportPagesTest, TheSalesReportStopsBetweenItsPagesWhenCancelled)
         }
     });
     const QString path = m_dir->file(QStringLiteral("cancelled.pdf"));
-    EXPECT_THROW(DocumentReports::writeSales(m_service->database(), *m_service, *m_app->device(),
+    EXPECT_THROW(DocumentReports::writeSales(m_service->rows(), *m_app->device(),
                                           DocumentReports::spanFilter(today, today), today, today, std::nullopt,
                                           std::nullopt, path, &job),
                  JobCancelled);

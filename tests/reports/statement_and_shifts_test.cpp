@@ -65,7 +65,7 @@ protected:
         if (!parent.isEmpty())
             a.parentNo = parent;
         m_service->database().insert("accounts", a.toMap());
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
         return a;
     }
     // The account of that number, made a plain account when the store has none.
@@ -81,7 +81,7 @@ protected:
     {
         Bond b;
         b.id = id;
-        b.serialNo = m_service->getCurrentBondNo();
+        b.serialNo = m_service->documentCounters().getCurrentBondNo();
         b.fromAccount = from;
         b.fromName = QStringLiteral("from");
         b.toAccount = to;
@@ -96,7 +96,7 @@ protected:
     // The account as stored now (balances moved by the vouchers).
     Account storedAccount(const QString &no) const
     {
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
         return *m_service->accountByNo(no);
     }
     void addShift(const QString &id, const QString &user, const QDateTime &started, std::optional<QDateTime> finished)
@@ -201,7 +201,7 @@ TEST_F(StatementAndShiftsTest, StatementPutsEachAmountUnderItsSideFromTheBalance
 
     // The last running balance is the account's balance as at the span's end.
     const StatementUtils statement =
-        AccountStatementReport::build(m_service->database(), storedAccount(customer.accountNo), first, last);
+        AccountStatementReport::build(m_service->rows(), storedAccount(customer.accountNo), first, last);
     ASSERT_EQ(statement.segments.size(), 2);
     EXPECT_EQ(statement.segments.last().balance, 1060.0);
     EXPECT_EQ(storedAccount(customer.accountNo).balance, 1065.0);
@@ -250,7 +250,7 @@ TEST_F(StatementAndShiftsTest, StatementLeavesOutVouchersBeyondTheBound)
         if (type == QtWarningMsg)
             warnings.push_back(text.toStdString());
     });
-    // The records' readers note a row they refuse on the standard output.
+    // Nothing the page reads is said on the standard output.
     ::testing::internal::CaptureStdout();
     // The page's document, written on the store reader's connection.
     AccountStatementReportScreen page(*m_app);
@@ -260,7 +260,7 @@ TEST_F(StatementAndShiftsTest, StatementLeavesOutVouchersBeyondTheBound)
     const bool created = page.create();
     const bool shown = created && eventually([&] { return page.preview() != nullptr; });
     const StatementUtils statement =
-        AccountStatementReport::build(m_service->database(), storedAccount(customer.accountNo), first, last);
+        AccountStatementReport::build(m_service->rows(), storedAccount(customer.accountNo), first, last);
     const std::string notes = ::testing::internal::GetCapturedStdout();
     qInstallMessageHandler(previous);
     ASSERT_TRUE(created);

@@ -72,7 +72,7 @@ TEST(FindSales, LongListsGetAllTheirLinesAndSkipUnreadableRows)
         s.db().insert("sales", broken);
     });
     std::vector<Sell> all;
-    const std::string printed = consoleOf([&] { all = s.sales().findSales(); });
+    const std::string printed = diagnosticsOf([&] { all = s.sales().findSales(); });
     EXPECT_EQ(printed.rfind("Error reading sale ", 0), 0u) << printed;
     ASSERT_EQ(all.size(), 700u);
     for (size_t i = 0; i < all.size(); ++i)

@@ -27,6 +27,13 @@ namespace {
 const QString kPartsClerk = QStringLiteral("clerk");
 const QString kPartsClerkName = QStringLiteral("Clerk");
 
+// The refunds' conversion at start, on the store's own parts.
+RefundSplits::Conversion convertStoredRows(DatabaseService &svc)
+{
+    return RefundSplits::convertStoredRows(svc.database(), svc.shopState(), svc.accountChart(), svc.atomicWrites(),
+                                           svc.syncService());
+}
+
 SellItem bottles(double qty, double price)
 {
     return SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), qty, price);
@@ -133,7 +140,7 @@ TEST(RefundParts, StoredRefundsAreConvertedOnceFromTheirVouchers)
     s.db().execute("DELETE FROM sync_queue");
     EXPECT_NE(MoneyChecks::shiftSummary(s.svc()), moved);
 
-    const RefundSplits::Conversion converted = RefundSplits::convertStoredRows(s.svc());
+    const RefundSplits::Conversion converted = convertStoredRows(s.svc());
     EXPECT_TRUE(converted.done);
     EXPECT_EQ(converted.changed, 2); // the credit note and the e-payment sale's return
     EXPECT_EQ(MoneyChecks::shiftSummary(s.svc()), moved);
@@ -146,7 +153,7 @@ TEST(RefundParts, StoredRefundsAreConvertedOnceFromTheirVouchers)
 
     // Once: a later start leaves the rows, even ones changed since.
     s.db().execute("UPDATE sales SET cash = 0 WHERE id = ?", Json::array({ss(*cashBack->id)}));
-    const RefundSplits::Conversion again = RefundSplits::convertStoredRows(s.svc());
+    const RefundSplits::Conversion again = convertStoredRows(s.svc());
     EXPECT_TRUE(again.done);
     EXPECT_EQ(again.changed, 0);
     EXPECT_EQ(s.sales().findSale(*cashBack->id)->cash, 0);

@@ -25,13 +25,13 @@ protected:
         Database &db = m_service->database();
         const Json row = db.query("SELECT * FROM accounts WHERE accountNo = ?", Json::array({ss(accountNo)})).at(0);
         db.execute("DELETE FROM accounts WHERE accountNo = ?", Json::array({ss(accountNo)}));
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
         return row;
     }
     void restoreAccount(const Json &row)
     {
         m_service->database().insert("accounts", row);
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
     }
     static QString messageOf(QWidget *dialog)
     {

@@ -296,7 +296,7 @@ TEST_F(SalesScreensTest, PreviewFollowsThePrimaryPrinter)
     closeOverlayDialogs();
 
     m_service->database().execute("DELETE FROM device");
-    m_service->reloadDeviceRow();
+    m_service->deviceHelper().reloadCachedDevice();
     EXPECT_EQ(salesScreen()->viewInvoice(sale), nullptr);
     EXPECT_EQ(floatingText(), QStringLiteral("Error generating"));
 }

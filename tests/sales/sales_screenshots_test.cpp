@@ -139,7 +139,7 @@ TEST_F(SalesScreenshotsTest, ContactListsAndContactDialogInBothLanguages)
             db.insert("accounts", account.toMap());
         }
     }
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     for (const QString &route : {QStringLiteral("/customers"), QStringLiteral("/suppliers")}) {
         ASSERT_TRUE(m_router->push(route));
         auto *screen = qobject_cast<ContactsScreen *>(m_router->top());

@@ -151,7 +151,7 @@ TEST(StatementFigures, EveryRefundRouteReadsAlikeInEveryStatement)
 
     auto voucher = [&](const char *fromNo, const char *toNo, double price) {
         Bond b;
-        b.serialNo = s.svc().getCurrentBondNo();
+        b.serialNo = s.svc().documentCounters().getCurrentBondNo();
         b.fromAccount = s.accountId(QString::fromLatin1(fromNo));
         b.fromName = QString::fromLatin1(fromNo);
         b.toAccount = s.accountId(QString::fromLatin1(toNo));
@@ -252,7 +252,7 @@ TEST(StatementFigures, EveryRefundRouteReadsAlikeInEveryStatement)
         SCOPED_TRACE(no);
         const Account &account = engine.chart()[size_t(index(no))];
         const StatementUtils statement =
-            AccountStatementReport::build(s.db(), account, start.date(), end.date());
+            AccountStatementReport::build(StoreRows(s.db()), account, start.date(), end.date());
         ASSERT_FALSE(statement.segments.isEmpty());
         EXPECT_EQ(c(statement.segments.back().balance), engine.normal(index(no), now.own[size_t(index(no))]));
     }
@@ -262,7 +262,7 @@ TEST(StatementFigures, EveryRefundRouteReadsAlikeInEveryStatement)
     // The close of a period over the day: its revenue and expenses are the income
     // statement's, its net income too (no stock counted in class 6).
     const FinancialPeriodHelper::ClosingFigures closing = FinancialPeriodHelper::closingFiguresOf(
-        s.db(), s.svc().accounts(), QDateTime(start.date(), QTime(0, 0)), QDateTime(end.date(), QTime(0, 0)));
+        BalanceEngine(s.db(), s.svc().accounts()), QDateTime(start.date(), QTime(0, 0)), QDateTime(end.date(), QTime(0, 0)));
     EXPECT_EQ(c(closing.revenue), income.netSales);
     EXPECT_EQ(c(closing.expenses), income.costOfGoods + income.expensesTotal);
     EXPECT_EQ(c(closing.netIncome), income.netIncome);

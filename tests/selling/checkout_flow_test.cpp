@@ -189,7 +189,7 @@ TEST_F(CheckoutFlowTest, AClosedDialogOrARefusedSaleKeepsTheTab)
     // The sales helper refuses a credit sale over the customer's limit: its own message,
     // the tab unchanged, the buttons usable again.
     db().execute("UPDATE accounts SET creditLimit = 10 WHERE accountNo = '125001'");
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
     m_tab.setCustomer(*m_svc->accountByNo(QStringLiteral("125001")));
     setFastSell(true);
     m_flow->processTransaction(QStringLiteral("Delayed"));

@@ -58,7 +58,7 @@ TEST_P(CreditLimitCheckoutTest, ACreditSaleOverTheLimitIsRefusedBeforeThePrintCh
     db().execute("UPDATE item_units SET price = 11.5");
     // A limit of 10.00: a bottle at 11.50 goes over it.
     addAccount(QStringLiteral("125001"), customer(), QStringLiteral("125"), QStringLiteral("debtor"), 10);
-    svc().reloadAccounts();
+    svc().accountChart().reload();
     startProgram(language(), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
     openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
@@ -84,7 +84,7 @@ TEST_P(CreditLimitCheckoutTest, ACreditSaleOverTheLimitIsRefusedBeforeThePrintCh
 
     // Within the limit, "Delayed" asks how to print and stores the sale.
     db().execute("UPDATE accounts SET creditLimit = 100 WHERE accountNo = '125001'");
-    svc().reloadAccounts();
+    svc().accountChart().reload();
     QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
     SellPrintActionDialog *choice = nullptr;
     ASSERT_TRUE(eventually([&] { return (choice = openOverlayDialog<SellPrintActionDialog>()) != nullptr; }));

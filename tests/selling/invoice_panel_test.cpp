@@ -253,7 +253,7 @@ TEST_F(InvoicePanelTest, CustomerPickerAndAddCustomer)
 {
     addAccount(QStringLiteral("125002"), QStringLiteral("Huda"), QStringLiteral("125"), QStringLiteral("debtor"));
     db().execute("UPDATE accounts SET phone = '0505' WHERE accountNo = '125002'");
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
     const std::vector<Account> customers = MainContentLayout::customerChoices(*m_app);
     ASSERT_EQ(customers.size(), 2u);
     struct Case

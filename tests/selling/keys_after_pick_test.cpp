@@ -58,7 +58,7 @@ protected:
         addAccount(QStringLiteral("125001"), QStringLiteral("Sami"), QStringLiteral("125"), QStringLiteral("debtor"));
         addAccount(QStringLiteral("125002"), QStringLiteral("سامي"), QStringLiteral("125"), QStringLiteral("debtor"));
         db().execute("UPDATE accounts SET phone = '0501112233' WHERE accountNo IN ('125001', '125002')");
-        svc().reloadAccounts();
+        svc().accountChart().reload();
     }
     // The customer's name in the run's language, and what is typed to find it.
     QString customer() const { return language() == QLatin1String("ar") ? QStringLiteral("سامي") : QStringLiteral("Sami"); }

@@ -53,7 +53,7 @@ TEST_F(PlainTextFieldsTest, PastedControlCharactersAreDroppedWhereTheSellingScre
     sami.accountNo = QStringLiteral("125001");
     sami.parentNo = QStringLiteral("125");
     m_service->database().insert("accounts", sami.toMap());
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     scan(QStringLiteral("111"));
     const Item optional = *m_service->itemHelper().findItemById(QStringLiteral("optional"));
 

@@ -170,7 +170,7 @@ TEST_F(ScannerKeysTest, EscapeInAFieldOrAnOpenListLeavesTheTab)
     group.accountNo = QStringLiteral("125");
     group.parentNo = QStringLiteral("12");
     m_service->database().insert("accounts", group.toMap());
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     scan(QStringLiteral("111"));
     m_tabs->updateActiveTabCustomer(*m_service->accountByNo(QStringLiteral("125001")));
     ASSERT_EQ(lines().size(), 1);

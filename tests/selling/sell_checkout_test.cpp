@@ -30,7 +30,7 @@ protected:
         openSell();
         EnhancedSalesExtension::initDeviceData(*m_service);
         m_service->database().execute("UPDATE items SET qty = 100");
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
     }
     QWidget *checkoutBar() const { return screen()->actionButtons(); }
     void press(int key) { QTest::keyClick(checkoutBar(), Qt::Key(key)); }
@@ -128,7 +128,7 @@ TEST_F(SellCheckoutTest, KeyboardAloneCompletesEachPaymentType)
         sami.parentNo = QStringLiteral("125");
         sami.creditLimit = 10000;
         m_service->database().insert("accounts", sami.toMap());
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
         customer = m_service->accountByNo(QStringLiteral("12501"));
     }
 

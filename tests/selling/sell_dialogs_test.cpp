@@ -396,6 +396,34 @@ TEST_F(SellDialogsTest, SearchFindsGoodsByNameOrCategoryAndMarksTheName)
     EXPECT_EQ(lines().front().item, QStringLiteral("juice"));
 }
 
+// An opening list that cannot be read is said on the console, in the words of the goods'
+// dialog or of the services' one, and the dialog opens on an empty list.
+TEST_F(SellDialogsTest, AnOpeningListThatCannotBeReadIsAConsoleLine)
+{
+    openSell();
+    // A view of the same name hides the table from the connection: every read of it fails.
+    m_service->database().exec("CREATE TEMP VIEW items AS SELECT 1 AS unreadable");
+    struct Case
+    {
+        const char *line;
+        std::function<CatalogSearchDialog *()> open;
+    };
+    const Case cases[] = {
+        {"Failed to load recent items: ", [this] { return new SearchItemDialog(*m_app, screen()); }},
+        {"Failed to load popular services: ", [this] { return new SearchServiceDialog(*m_app, screen()); }},
+    };
+    for (const Case &c : cases) {
+        CatalogSearchDialog *dialog = nullptr;
+        const std::string said = consoleOf([&] { dialog = c.open(); });
+        EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+        EXPECT_NE(said.find(": no such column"), std::string::npos) << said; // the store's own words follow
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(dialog->shownItems().empty());
+        delete dialog;
+    }
+    m_service->database().exec("DROP VIEW temp.items");
+}
+
 TEST_F(SellDialogsTest, TheSearchIndexFollowsTheCatalog)
 {
     openSell();

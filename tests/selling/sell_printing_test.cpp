@@ -8,6 +8,7 @@
 #include "seeded_store_fixture.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/pos_printer_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/print_runner.h"
 #include "utils/app_paths.h"
@@ -47,7 +48,7 @@ protected:
         // Typed stock: each item's stock of 100 is a stock movement.
         for (const Item &item : m_service->itemHelper().findItems())
             ASSERT_TRUE(m_service->itemHelper().adjustStock(item.id.value_or(QString()), 100 - item.qty));
-        m_service->reloadAccounts();
+        m_service->accountChart().reload();
         addPrinter(QStringLiteral("front"), QStringLiteral("front-desk"), primaryType, true, QString());
         addPrinter(QStringLiteral("bar"), QStringLiteral("bar-station"), QStringLiteral("80mm"), false,
                    QStringLiteral("drinks"));
@@ -79,7 +80,7 @@ protected:
         m_service->database().upsert("pos_printers", Json{{"id", ss(id)}, {"name", ss(id)}, {"address", ss(address)},
                                                           {"type", ss(type)}, {"isPrimary", primary ? 1 : 0},
                                                           {"categories", ss(categories)}});
-        m_service->reloadPrinters();
+        m_service->posPrinterHelper().reloadPrinters();
     }
 
     void failPrinter(const QString &address)

@@ -289,7 +289,7 @@ TEST_F(SellWindowFitTest, CustomerSuggestionRowsHoldTheirTwoLines)
         customer.balance = 1234.5 * (i + 1);
         m_service->database().insert("accounts", customer.toMap());
     }
-    m_service->reloadAccounts();
+    m_service->accountChart().reload();
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     auto *picker = screen()->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));

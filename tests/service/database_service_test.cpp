@@ -47,8 +47,8 @@ TEST(DatabaseService, WithoutDeviceOpensRecoveryChannelAndCountersFail)
     EXPECT_FALSE(s.svc->device());
     EXPECT_EQ(s.svc->syncService().recoverySocketRequests(), 1);
     EXPECT_EQ(s.svc->syncService().syncSocketRequests(), 0);
-    EXPECT_THROW(s.svc->getCurrentSellNo(), std::runtime_error);
-    EXPECT_THROW(s.svc->increaseBond(), std::runtime_error);
+    EXPECT_THROW(s.svc->documentCounters().getCurrentSellNo(), std::runtime_error);
+    EXPECT_THROW(s.svc->documentCounters().increaseBond(), std::runtime_error);
 }
 
 TEST(DatabaseService, DocumentNumbers)
@@ -58,21 +58,21 @@ TEST(DatabaseService, DocumentNumbers)
                                      {"0", "000000001"}};
     for (const auto &c : cases) {
         Store s(deviceRow(QString::fromLatin1(c.current), QString::fromLatin1(c.current), QString::fromLatin1(c.current)));
-        EXPECT_EQ(s.svc->getCurrentSellNo(), QString::fromLatin1(c.next)) << c.current;
-        EXPECT_EQ(s.svc->getCurrentBuyNo(), QString::fromLatin1(c.next)) << c.current;
-        EXPECT_EQ(s.svc->getCurrentBondNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(s.svc->documentCounters().getCurrentBuyNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(s.svc->documentCounters().getCurrentBondNo(), QString::fromLatin1(c.next)) << c.current;
     }
     Store bad(deviceRow(QStringLiteral("12a"), QStringLiteral("1"), QStringLiteral("1")));
-    EXPECT_THROW(bad.svc->getCurrentSellNo(), std::runtime_error);
+    EXPECT_THROW(bad.svc->documentCounters().getCurrentSellNo(), std::runtime_error);
 }
 
 TEST(DatabaseService, AdvancingACounterRereadsTheDeviceAndQueuesNothing)
 {
     Store s(deviceRow(QStringLiteral("000000041"), QStringLiteral("000000001"), QStringLiteral("000000001")));
-    s.svc->increaseSell();
+    s.svc->documentCounters().increaseSell();
     EXPECT_EQ(s.svc->device()->currentSell, QStringLiteral("000000042"));
     EXPECT_EQ(s.svc->database().scalar("SELECT currentSell FROM device").get<std::string>(), "000000042");
-    EXPECT_EQ(s.svc->getCurrentSellNo(), QStringLiteral("000000043"));
+    EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000043"));
     EXPECT_TRUE(s.queue().empty());
 }
 
@@ -83,9 +83,9 @@ TEST(DatabaseService, StaleCounterMovesPastNumbersAlreadyStored)
     for (const char *no : {"000000004", "000000500", "000000010"})
         s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES (?, ?)", Json::array({no, no}));
     s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('x', 'R-12')");
-    EXPECT_EQ(s.svc->getCurrentSellNo(), QStringLiteral("000000501"));
+    EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000501"));
     // A free candidate is taken as it is.
-    EXPECT_EQ(s.svc->getCurrentBuyNo(), QStringLiteral("000000001"));
+    EXPECT_EQ(s.svc->documentCounters().getCurrentBuyNo(), QStringLiteral("000000001"));
 }
 
 TEST(DatabaseService, SetUserOpensAShiftOnlyWhenNoneIsOpen)
@@ -164,9 +164,9 @@ TEST(DatabaseService, AtomicallyRollsBackAndReloadsCaches)
     cash.type = QStringLiteral("debtor");
     ASSERT_TRUE(s.svc->accountHelper().createAccount(cash));
     const auto queued = s.queue().size();
-    EXPECT_THROW(s.svc->atomically([&] {
-        s.svc->balanceTo(QStringLiteral("a1"), 10.0);
-        s.svc->increaseSell();
+    EXPECT_THROW(s.svc->atomicWrites()([&] {
+        s.svc->accountChart().balanceTo(QStringLiteral("a1"), 10.0);
+        s.svc->documentCounters().increaseSell();
         EXPECT_EQ(s.svc->accountById(QStringLiteral("a1"))->balance, 10.0);
         throw std::runtime_error("midway");
     }), std::runtime_error);
@@ -192,18 +192,18 @@ TEST(DatabaseService, BalanceWalkFollowsTheTypeOfEachAccount)
         ASSERT_TRUE(s.svc->accountHelper().createAccount(acc));
     }
     s.svc->database().exec("DELETE FROM sync_queue");
-    s.svc->balanceFrom(QStringLiteral("s"), 115.0);
-    s.svc->balanceTo(QStringLiteral("c"), 115.0);
+    s.svc->accountChart().balanceFrom(QStringLiteral("s"), 115.0);
+    s.svc->accountChart().balanceTo(QStringLiteral("c"), 115.0);
     for (const char *id : {"s", "g42", "r4", "c", "g121", "g12", "r1"}) {
         EXPECT_EQ(s.svc->accountById(QString::fromLatin1(id))->balance, 115.0) << id;
         EXPECT_EQ(s.svc->database().scalar("SELECT balance FROM accounts WHERE id=?", Json::array({id})).get<double>(), 115.0);
     }
     EXPECT_EQ(s.queue().size(), 7u);
     // A self-parented account moves once and the walk stops.
-    s.svc->balanceTo(QStringLiteral("loop"), 5.0);
+    s.svc->accountChart().balanceTo(QStringLiteral("loop"), 5.0);
     EXPECT_EQ(s.svc->accountById(QStringLiteral("loop"))->balance, 5.0);
     // An unknown account moves nothing.
-    s.svc->balanceTo(QStringLiteral("missing"), 5.0);
+    s.svc->accountChart().balanceTo(QStringLiteral("missing"), 5.0);
     EXPECT_EQ(s.queue().size(), 8u);
 }
 
@@ -237,22 +237,22 @@ TEST(DatabaseService, CounterFollowsTheNumberTheDocumentTook)
 {
     // Normal case: the document takes the next number and the counter follows it.
     Store s(deviceRow(QStringLiteral("000000041"), QStringLiteral("1"), QStringLiteral("1")));
-    const QString no = s.svc->getCurrentSellNo();
+    const QString no = s.svc->documentCounters().getCurrentSellNo();
     s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('a', ?)", Json::array({ss(no)}));
-    s.svc->increaseSell();
+    s.svc->documentCounters().increaseSell();
     EXPECT_EQ(s.svc->device()->currentSell, QStringLiteral("000000042"));
-    EXPECT_EQ(s.svc->getCurrentSellNo(), QStringLiteral("000000043"));
+    EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000043"));
 
     // A stale counter: the document took a later number, the counter moves up to it.
     Store stale(deviceRow(QStringLiteral("000000003"), QStringLiteral("1"), QStringLiteral("1")));
     for (const char *n : {"000000004", "000000500"})
         stale.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES (?, ?)", Json::array({n, n}));
-    const QString taken = stale.svc->getCurrentSellNo();
+    const QString taken = stale.svc->documentCounters().getCurrentSellNo();
     EXPECT_EQ(taken, QStringLiteral("000000501"));
     stale.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('x', ?)", Json::array({ss(taken)}));
-    stale.svc->increaseSell();
+    stale.svc->documentCounters().increaseSell();
     EXPECT_EQ(stale.svc->device()->currentSell, QStringLiteral("000000501"));
-    EXPECT_EQ(stale.svc->getCurrentSellNo(), QStringLiteral("000000502"));
+    EXPECT_EQ(stale.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000502"));
 }
 // A stored balance that cannot be read never stops the start: it reads as 0, with an
 // error line naming the account.
@@ -277,7 +277,7 @@ TEST(DatabaseService, AnUnreadableStoredBalanceReadsAsZero)
             db->exec(std::string("UPDATE accounts SET balance = ") + stored + " WHERE id = 'acc-1102'");
         }
         std::unique_ptr<DatabaseService> svc;
-        const std::string console = consoleOf([&] { svc = DatabaseService::open(nullptr, dir.file("sarvo.db")); });
+        const std::string console = diagnosticsOf([&] { svc = DatabaseService::open(nullptr, dir.file("sarvo.db")); });
         ASSERT_TRUE(svc);
         ASSERT_TRUE(svc->accountByNo(QStringLiteral("1101")) && svc->accountByNo(QStringLiteral("1102")));
         EXPECT_EQ(svc->accountByNo(QStringLiteral("1101"))->balance, 12.5);

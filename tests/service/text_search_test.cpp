@@ -215,7 +215,13 @@ TEST(TextSearch, ShortTextsAreLookedUpOnAReadOnlyConnection)
         {"sales", "sales", documents("sales", sales)},
         {"purchases", "purchases", documents("purchases", purchases)},
         {"vouchers", "bonds", documents("bonds", {})},
-        {"products", "items", [](const QString &text, Database *on) { return ProductsScreen::filterFor(text, on); }},
+        {"products", "items",
+         [](const QString &text, Database *on) {
+             if (!on)
+                 return ProductsScreen::filterFor(text);
+             const StoreRows rows(*on);
+             return ProductsScreen::filterFor(text, &rows);
+         }},
     };
     LogKept log;
     reader->exec("BEGIN");

@@ -154,7 +154,7 @@ TEST_F(ShopInvoicePageTest, SaveTrimsStoresBlanksAsAbsentAndKeepsTheCurrentCount
     setText(QStringLiteral("note"), QStringLiteral("  line one\nline two  "));
     setText(QStringLiteral("tax"), QString());
     // A sale printed while the page was open advanced the counter.
-    m_service->increaseSell();
+    m_service->documentCounters().increaseSell();
     const QString held = m_app->device()->currentSell;
     save();
 

@@ -119,7 +119,7 @@ TEST_F(DeviceInfoPageTest, ShowsHowManyChangesWaitToSync)
     EXPECT_TRUE(waitUntil([&] { return page.valueOf(QStringLiteral("pendingChanges")) == more; }));
 
     // A change rolled back never counts.
-    EXPECT_THROW(m_service->atomically([&] {
+    EXPECT_THROW(m_service->atomicWrites()([&] {
         Category other = category;
         other.id.reset();
         other.name = QStringLiteral("عصائر");

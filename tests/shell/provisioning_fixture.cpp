@@ -34,8 +34,8 @@ Json ProvisioningTest::deviceRow() const
 std::unique_ptr<DatabaseService> ProvisioningTest::openService(const QString &path)
 {
     const QUrl server = m_serverUrl;
-    return DatabaseService::open(m_settings.get(), path, [server](Database &db, DatabaseService &service) {
-        auto sync = std::make_unique<SyncService>(db, service, server);
+    return DatabaseService::open(m_settings.get(), path, [server](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), server);
         sync->setPushInterval(100);
         return sync;
     });

@@ -369,7 +369,7 @@ std::vector<Kind> documentKinds()
         {"voucher", nothing,
          [](Till &t) {
              Bond b;
-             b.serialNo = t.svc().getCurrentBondNo();
+             b.serialNo = t.svc().documentCounters().getCurrentBondNo();
              b.fromAccount = t.accountId(QStringLiteral("12101"));
              b.fromName = QStringLiteral("الصندوق");
              b.toAccount = t.accountId(kSupplier);
@@ -397,7 +397,7 @@ std::vector<Kind> documentKinds()
          [counter](Till &t) {
              const QString tag = QString::number(++*counter);
              bool done = false;
-             t.svc().atomically([&] {
+             t.svc().atomicWrites()([&] {
                  ItemHelper &items = t.svc().itemHelper();
                  Item item;
                  item.name = QStringLiteral("قهوة ") + tag;

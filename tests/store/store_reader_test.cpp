@@ -22,12 +22,12 @@ struct ReadResult
     bool onOtherThread = false;
 };
 
-std::function<ReadResult(Database &)> countRows()
+std::function<ReadResult(const StoreRows &)> countRows()
 {
     const QThread *interfaceThread = QThread::currentThread();
-    return [interfaceThread](Database &db) {
+    return [interfaceThread](const StoreRows &rows) {
         ReadResult r;
-        r.rows = db.scalar("SELECT count(*) FROM t").get<qint64>();
+        r.rows = rows.database().scalar("SELECT count(*) FROM t").get<qint64>();
         r.onOtherThread = QThread::currentThread() != interfaceThread;
         return r;
     };
@@ -88,7 +88,8 @@ TEST_P(StoreReaderTest, ReportsFailuresAndNeverWrites)
     QString failure;
     bool done = false;
     m_reader->run<int>(
-        &page, [](Database &db) { return db.scalar("SELECT v FROM missing").get<int>(); }, [&](int) { done = true; },
+        &page, [](const StoreRows &rows) { return rows.database().scalar("SELECT v FROM missing").get<int>(); },
+        [&](int) { done = true; },
         [&](const QString &message) { failure = message; });
     ASSERT_TRUE(settle());
     EXPECT_FALSE(done);
@@ -98,7 +99,8 @@ TEST_P(StoreReaderTest, ReportsFailuresAndNeverWrites)
         return; // a store in memory has only its own connection
     failure.clear();
     m_reader->run<int>(
-        &page, [](Database &db) { return db.execute("INSERT INTO t VALUES (9)"); }, [&](int) { done = true; },
+        &page, [](const StoreRows &rows) { return rows.database().execute("INSERT INTO t VALUES (9)"); },
+        [&](int) { done = true; },
         [&](const QString &message) { failure = message; });
     ASSERT_TRUE(settle());
     EXPECT_FALSE(done);

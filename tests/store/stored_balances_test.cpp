@@ -1,7 +1,7 @@
 // The balances the accounts store follow vouchers that another SQLite client wrote:
 // a voucher replaced with a new amount or its amount changed moves no stored balance
 // while it is written, and the next opening of the store mends every stored balance to
-// its vouchers, with one console line, while a typed balance that no voucher carries
+// its vouchers, with one warning, while a typed balance that no voucher carries
 // (the capital account's, left by the conversion of an older store) stays.
 #include "models/bond.h"
 #include "seeded_store_fixture.h"
@@ -114,7 +114,7 @@ TEST_F(StoredBalancesTest, AnotherClientsVoucherWritesAreMendedAtTheNextOpening)
     EXPECT_EQ(offNumbers, QString::fromLatin1("1 12 121 12101 122 12201 125 4 42 421").split(QLatin1Char(' ')));
 
     std::unique_ptr<DatabaseService> svc;
-    const std::string printed = consoleOf([&] { svc = openShop(); });
+    const std::string printed = diagnosticsOf([&] { svc = openShop(); });
     EXPECT_NE(printed.find("Stored balances mended to their vouchers: " + std::to_string(off.size()) + " accounts\n"),
               std::string::npos)
         << printed;
@@ -135,7 +135,7 @@ TEST_F(StoredBalancesTest, AnotherClientsVoucherWritesAreMendedAtTheNextOpening)
     expectStoreCheckPasses(path());
 
     // Nothing left to mend: the next opening says nothing.
-    EXPECT_EQ(consoleOf([&] { svc = openShop(); }).find("Stored balances"), std::string::npos);
+    EXPECT_EQ(saidOf([&] { svc = openShop(); }).find("Stored balances"), std::string::npos);
 }
 
 // An older store's typed balance on the capital account and the one above it, which no
@@ -171,13 +171,13 @@ TEST_F(StoredBalancesTest, ATypedBalanceThatNoVoucherCarriesStays)
         writeAside(path(), "UPDATE accounts SET balance = balance + 5000 WHERE accountNo IN ('31', '3');"
                            "DELETE FROM sync_metadata WHERE tableName = 'converted:opening-balances';"
                            "DROP TABLE kept_opening_balances;");
-        consoleOf([&] { openShop(); });
+        saidOf([&] { openShop(); });
         if (!c.recorded)
             writeAside(path(), "DROP TABLE kept_opening_balances;");
         writeAside(path(), c.change);
 
         std::unique_ptr<DatabaseService> svc;
-        const std::string printed = consoleOf([&] { svc = openShop(); });
+        const std::string printed = saidOf([&] { svc = openShop(); });
         EXPECT_EQ(printed, c.printed);
         EXPECT_DOUBLE_EQ(svc->accountByNo(QStringLiteral("31"))->balance, c.capital);
         EXPECT_DOUBLE_EQ(svc->accountByNo(QStringLiteral("3"))->balance, c.capital);

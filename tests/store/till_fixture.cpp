@@ -93,7 +93,7 @@ void Till::addAccount(const QString &no, const QString &name, const QString &par
     a.subType = QStringLiteral("budget");
     a.parentNo = parent;
     db().insert("accounts", a.toMap());
-    m_svc->reloadAccounts();
+    m_svc->accountChart().reload();
 }
 
 void Till::addItem(const QString &id, const QString &name, const std::vector<Variation> &variations)

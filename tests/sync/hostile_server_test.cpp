@@ -144,8 +144,8 @@ struct HostileStore
     HostileStore(const QUrl &server, const SyncLimits &limits = SyncLimits())
     {
         openMigratedStore(dir.file("sarvo.db"))->insert("device", deviceRow());
-        svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [server, limits](Database &db, DatabaseService &s) {
-            auto sync = std::make_unique<SyncService>(db, s, server);
+        svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [server, limits](Database &db, SyncParts parts) {
+            auto sync = std::make_unique<SyncService>(db, std::move(parts), server);
             sync->setPushInterval(3600000);
             sync->setLimits(limits);
             return sync;

@@ -17,8 +17,8 @@ namespace {
 
 std::unique_ptr<DatabaseService> openCatalogShop(const QString &path, const QUrl &server)
 {
-    return DatabaseService::open(nullptr, path, [server](Database &db, DatabaseService &service) {
-        auto sync = std::make_unique<SyncService>(db, service, server);
+    return DatabaseService::open(nullptr, path, [server](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), server);
         sync->setPushInterval(50);
         return sync;
     });

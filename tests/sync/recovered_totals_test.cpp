@@ -183,8 +183,8 @@ TEST_F(RecoveredTotalsTest, ARecoveredShopHasTheBalancesAndStockOfItsDocuments)
     m_server.post(QStringLiteral("/__control/seed"), source.serverTables());
 
     TempSupportDir dir;
-    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
-        auto sync = std::make_unique<SyncService>(db, service, m_server.url());
+    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), m_server.url());
         sync->setPushInterval(3600000);
         return sync;
     });
@@ -233,7 +233,7 @@ public:
         addAccount(QStringLiteral("211001"), QStringLiteral("Nour"), QStringLiteral("211"), QStringLiteral("creditor"));
         addAccount(QStringLiteral("901"), QStringLiteral("Loop A"), QStringLiteral("902"), QStringLiteral("debtor"));
         addAccount(QStringLiteral("902"), QStringLiteral("Loop B"), QStringLiteral("901"), QStringLiteral("creditor"));
-        svc().reloadAccounts();
+        svc().accountChart().reload();
     }
 
     // A voucher row as a download stores it; `from`/`to` are account numbers, or ids
@@ -308,22 +308,23 @@ TEST(RecoveredTotalsWalk, RebuildEqualsPostingEachVoucher)
 
         bool rebuildThrew = false;
         try {
-            rebuilt.svc().atomically([&] { RecoveredTotals::rebuild(rebuilt.svc()); });
+            DatabaseService &svc = rebuilt.svc();
+            svc.atomicWrites()([&] { RecoveredTotals::rebuild(svc.database(), svc.accountChart()); });
         } catch (const std::exception &) {
             rebuildThrew = true;
         }
         bool postingThrew = false;
         try {
-            posted.svc().atomically([&] {
+            posted.svc().atomicWrites()([&] {
                 posted.db().execute("UPDATE accounts SET balance = 0");
-                posted.svc().reloadAccounts();
+                posted.svc().accountChart().reload();
                 for (const Json &row :
                      posted.db().query("SELECT fromAccount, toAccount, price FROM bonds ORDER BY createdAt, serialNo, rowid")) {
                     const double price = Fields::real(row, "price");
                     if (!std::isfinite(price))
                         throw RecordFormatError("not finite");
-                    posted.svc().balanceFrom(Fields::text(row, "fromAccount"), price);
-                    posted.svc().balanceTo(Fields::text(row, "toAccount"), price);
+                    posted.svc().accountChart().balanceFrom(Fields::text(row, "fromAccount"), price);
+                    posted.svc().accountChart().balanceTo(Fields::text(row, "toAccount"), price);
                 }
             });
         } catch (const std::exception &) {
@@ -352,8 +353,8 @@ const char *const kUuid = "uuid-typed-1";
 
 std::unique_ptr<DatabaseService> openShop(const QString &path, const QUrl &server)
 {
-    return DatabaseService::open(nullptr, path, [server](Database &db, DatabaseService &service) {
-        auto sync = std::make_unique<SyncService>(db, service, server);
+    return DatabaseService::open(nullptr, path, [server](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), server);
         sync->setPushInterval(50);
         return sync;
     });

@@ -74,8 +74,8 @@ TEST_F(RecoveryFilesTest, NothingIsLeftInTheTemporaryFolderHoweverARecoveryEnds)
         m_server.post(QStringLiteral("/__control/seed"), tables);
         TempSupportDir dir;
         PrivateTemp temp;
-        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
-            auto sync = std::make_unique<SyncService>(db, service, m_server.url());
+        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, SyncParts parts) {
+            auto sync = std::make_unique<SyncService>(db, std::move(parts), m_server.url());
             sync->setPushInterval(3600000);
             return sync;
         });
@@ -178,8 +178,8 @@ TEST_F(RecoveryFilesTest, AFullTemporaryFolderIsReportedAsAFullDisk)
         SCOPED_TRACE(c.name);
         TempSupportDir dir;
         PrivateTemp temp;
-        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
-            return std::make_unique<SyncService>(db, service, m_server.url());
+        auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, SyncParts parts) {
+            return std::make_unique<SyncService>(db, std::move(parts), m_server.url());
         });
         SyncLimits limits;
         limits.tempFolderFreeBytes = c.freeBytes;

@@ -49,8 +49,8 @@ struct SyncStore
         if (withDevice)
             openMigratedStore(dir.file("sarvo.db"))->insert("device", deviceRow());
         svc = DatabaseService::open(nullptr, dir.file("sarvo.db"),
-                                    [server, pushIntervalMs](Database &db, DatabaseService &service) {
-                                        auto sync = std::make_unique<SyncService>(db, service, server);
+                                    [server, pushIntervalMs](Database &db, SyncParts parts) {
+                                        auto sync = std::make_unique<SyncService>(db, std::move(parts), server);
                                         sync->setPushInterval(pushIntervalMs);
                                         return sync;
                                     });

@@ -229,8 +229,8 @@ TEST(DownloadedTexts, TheDeviceRecordIsKeptWithoutControlCharacters)
 {
     using namespace std::string_literals;
     TempSupportDir dir;
-    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [](Database &db, DatabaseService &service) {
-        return std::make_unique<SyncService>(db, service, QUrl());
+    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [](Database &db, SyncParts parts) {
+        return std::make_unique<SyncService>(db, std::move(parts), QUrl());
     });
     const Json payload{{"_id", "dev9"},
                        {"uuid", "uuid-recovered"},
@@ -350,8 +350,8 @@ TEST_F(DownloadedAmountsTest, RecordsBeyondTheAmountBoundAreLeftOutAndCounted)
     m_server.post(QStringLiteral("/__control/seed"), seed);
 
     TempSupportDir dir;
-    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, DatabaseService &service) {
-        auto sync = std::make_unique<SyncService>(db, service, m_server.url());
+    auto svc = DatabaseService::open(nullptr, dir.file("sarvo.db"), [this](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), m_server.url());
         sync->setPushInterval(3600000);
         return sync;
     });

@@ -49,14 +49,15 @@ protected:
         out.objectPrefix = QStringLiteral("test");
         out.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName")};
         out.searchTable = "sales";
-        out.store = m_store.get();
+        out.ownReader = std::make_shared<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
         out.types = {{"all", {"All Types", "جميع الأنواع"}, nullptr}};
         out.columns = {{{"Invoice No", "رقم الفاتورة"}, 1}};
         out.noun = {"Sales", "مبيعات"};
         auto *counts = &m_counts;
         auto *interrupted = &m_interrupted;
         auto *slowRunning = &m_slowRunning;
-        out.count = [counts, interrupted, slowRunning](Database &db, const Filter &filter) {
+        out.count = [counts, interrupted, slowRunning](const StoreRows &rows, const Filter &filter) {
+            Database &db = rows.database();
             ++*counts;
             if (filter.args.dump().find("slow") != std::string::npos) {
                 *slowRunning = true;
@@ -70,9 +71,9 @@ protected:
             }
             return int(db.scalar(Query::count("sales", filter), filter.args).get<qint64>());
         };
-        out.readPage = [](Database &db, const Filter &filter, const ListOptions &options) {
+        out.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
             QStringList numbers;
-            for (const Json &row : db.query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
+            for (const Json &row : rows.database().query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
                 numbers << QString::fromStdString(row["invoiceNo"].get<std::string>());
             return std::any(numbers);
         };
@@ -97,7 +98,7 @@ protected:
         DocumentList::Setup given = setup();
         if (reader) {
             given.reader = reader;
-            given.store = nullptr;
+            given.ownReader.reset();
         }
         auto *list = new DocumentList(std::move(given), m_screen);
         DocumentListScreen::place(m_screen, new QLabel(QStringLiteral("Title")), list);

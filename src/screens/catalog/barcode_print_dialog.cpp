@@ -9,6 +9,7 @@
 #include "utils/bson_id.h"
 #include "utils/double_actions.h"
 #include "utils/local_shared.h"
+#include "utils/log_categories.h"
 #include "widgets/dialog_header.h"
 #include "widgets/divider.h"
 #include "widgets/floating_message.h"
@@ -577,7 +578,7 @@ void BarcodePrintDialog::print()
         if (!m_app.printBarcodeFile(file, *m_printer))
             throw std::runtime_error("The printer address was refused");
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error printing barcode:" << error.what();
+        qCWarning(lcPrint).noquote() << "Error printing barcode:" << error.what();
         FloatingMessage::show(this, S::t("Error printing barcode", "خطأ في طباعة الباركود") + QStringLiteral(": ")
                                         + QString::fromUtf8(error.what()),
                               FloatingMessage::Kind::Error);

@@ -7,6 +7,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
+#include "utils/log_categories.h"
 #include "widgets/button_text.h"
 #include "widgets/button_spinner.h"
 #include "widgets/catalog_cells.h"
@@ -209,7 +210,7 @@ void CatalogForm::save()
             return;
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error saving:" << error.what();
+        qCWarning(lcCatalog).noquote() << "Error saving:" << error.what();
         FloatingMessage::show(this, failureText(QString::fromUtf8(error.what())), FloatingMessage::Kind::Error);
         setSaving(false);
         return;

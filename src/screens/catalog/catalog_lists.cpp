@@ -47,15 +47,16 @@ CategoryEntriesScreen::CategoryEntriesScreen(AppProvider &app, Router &router, c
 {
 }
 
-Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search, Database *store)
+Filter CategoryEntriesScreen::filterFor(const QString &categoryId, const QString &search, const StoreRows *rows)
 {
-    return Filters::itemsInCategoryMatching(categoryId, search, store);
+    return rows ? rows->itemsInCategoryMatching(categoryId, search)
+                : Filters::itemsInCategoryMatching(categoryId, search, nullptr);
 }
 
 Filter CategoryEntriesScreen::filter() const
 {
-    return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText(),
-                     &app().databaseService().database());
+    const StoreRows rows = app().databaseService().rows();
+    return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText(), &rows);
 }
 
 bool CategoryEntriesScreen::prepare()

@@ -5,7 +5,7 @@
 #include "screens/catalog/item_list_screen.h"
 
 class CatalogForm;
-class Database;
+class StoreRows;
 class QComboBox;
 
 // A list of the entries of one fixed category (the services or the add-ons): the
@@ -17,9 +17,9 @@ class CategoryEntriesScreen : public ItemListScreen
 
 public:
     static constexpr int kPageSize = 12;
-    // The category's entries holding the text; through the store's search index when one
-    // is given (the same rows).
-    static Filter filterFor(const QString &categoryId, const QString &search, Database *store = nullptr);
+    // The category's entries holding the text; through the search index of the store's
+    // rows when they are given (the same rows).
+    static Filter filterFor(const QString &categoryId, const QString &search, const StoreRows *rows = nullptr);
     Filter filter() const override;
 
 public Q_SLOTS:

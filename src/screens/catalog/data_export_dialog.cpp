@@ -239,10 +239,10 @@ void DataExportDialog::loadPreview()
     const std::optional<Device> device = m_app.databaseService().device();
     m_app.storeReader().run<ExportOutcome<ExportMetadata>>(
         this,
-        [device](Database &db) {
+        [device](const StoreRows &rows) {
             ExportOutcome<ExportMetadata> outcome;
             try {
-                outcome.value = ExportService::getExportPreview(db, device);
+                outcome.value = ExportService::getExportPreview(rows, device);
             } catch (const std::exception &e) {
                 outcome.error = shownFailure(e);
             }
@@ -298,8 +298,7 @@ void DataExportDialog::runExport(const QString &name)
     // Read and written by the store reader, on one snapshot of the store: the window
     // answers and the button's spinner turns while a large catalog is exported. A dialog
     // closed meanwhile drops the result; the file is written all the same.
-    DatabaseService &service = m_app.databaseService();
-    const std::optional<Device> device = service.device();
+    const std::optional<Device> device = m_app.databaseService().device();
     const std::optional<QString> folder = m_folder;
     const auto failed = [this](const QString &error) {
         m_error = error;
@@ -308,10 +307,10 @@ void DataExportDialog::runExport(const QString &name)
     };
     m_app.storeReader().run<ExportOutcome<QString>>(
         this,
-        [&service, device, folder, name](Database &db) {
+        [device, folder, name](const StoreRows &rows) {
             ExportOutcome<QString> outcome;
             try {
-                outcome.value = ExportService::exportCatalog(db, service, device, folder, name);
+                outcome.value = ExportService::exportCatalog(rows, device, folder, name);
             } catch (const std::exception &e) {
                 outcome.error = shownFailure(e);
             }

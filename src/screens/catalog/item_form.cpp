@@ -10,6 +10,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/unit_helper.h"
+#include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
 #include "widgets/catalog_cells.h"
 #include "widgets/floating_message.h"
@@ -336,7 +337,7 @@ void ItemForm::loadData()
             m_cards.push_back(card);
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading the item form:" << error.what();
+        qCWarning(lcCatalog).noquote() << "Error loading the item form:" << error.what();
         FloatingMessage::show(this, S::t("Error: ", "خطأ: ") + QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
         if (m_cards.empty())
             m_cards.push_back({UnitVariationData::newVariation(true)});

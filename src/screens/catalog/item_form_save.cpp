@@ -8,6 +8,7 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
+#include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
 #include "widgets/floating_message.h"
 #include "widgets/settings_switch.h"
@@ -149,7 +150,7 @@ void ItemForm::save()
     try {
         readNamedVariations(); // a sale made while the form is open fixes its unit's size too
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error reading the item's documents:" << error.what();
+        qCWarning(lcCatalog).noquote() << "Error reading the item's documents:" << error.what();
     }
     const bool fieldsPass = validate();
     if (!m_category) // the list's own mark is only an outline
@@ -211,7 +212,7 @@ void ItemForm::save()
         item.qtyReminderEnabled = m_qtyReminder->isChecked();
         item.expiryReminderEnabled = m_expiryReminder->isChecked();
 
-        m_app.databaseService().atomically([&] {
+        m_app.databaseService().atomicWrites()([&] {
             stored = isEditing() ? items.updateItem(item) : items.createItem(item);
             if (!stored) {
                 // An edit is refused while its row stands only for a primary unit that
@@ -252,7 +253,7 @@ void ItemForm::save()
             }
         });
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error saving the item:" << error.what();
+        qCWarning(lcCatalog).noquote() << "Error saving the item:" << error.what();
         setSaving(false);
         FloatingMessage::show(this, S::t("Error: ", "خطأ: ") + QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
         return;

@@ -3,6 +3,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
+#include "services/store_rows.h"
 
 int ItemListScreen::fetch(const Filter &filter, const ListOptions &options)
 {
@@ -15,18 +16,17 @@ int ItemListScreen::count(const Filter &filter)
     return app().databaseService().itemHelper().countItems(filter);
 }
 
-ListPage::Reader ItemListScreen::itemReader(std::function<Filter(Database &db)> filterIn) const
+ListPage::Reader ItemListScreen::itemReader(std::function<Filter(const StoreRows &rows)> filterIn) const
 {
-    DatabaseService *service = &app().databaseService();
     Reader reader;
     reader.filter = std::move(filterIn);
-    reader.fetch = [service](Database &db, const Filter &filter, const ListOptions &options, std::any &records) {
-        std::vector<Item> items = ItemHelper(db, *service).findItems(filter, options);
+    reader.fetch = [](const StoreRows &rows, const Filter &filter, const ListOptions &options, std::any &records) {
+        std::vector<Item> items = rows.items().find(filter, options);
         const int read = int(items.size());
         records = std::move(items);
         return read;
     };
-    reader.count = [service](Database &db, const Filter &filter) { return ItemHelper(db, *service).countItems(filter); };
+    reader.count = [](const StoreRows &rows, const Filter &filter) { return rows.items().count(filter); };
     return reader;
 }
 

@@ -27,9 +27,9 @@ protected:
 
     int fetch(const Filter &filter, const ListOptions &options) override;
     int count(const Filter &filter) override;
-    // Reading aside: the items of a page with their units, and the count, read by the
-    // item helper on the reader's connection through the filter `filterIn` builds there.
-    Reader itemReader(std::function<Filter(Database &db)> filterIn) const;
+    // Reading aside: the items of a page with their units, and the count, read through
+    // the rows of the reader's connection with the filter `filterIn` builds there.
+    Reader itemReader(std::function<Filter(const StoreRows &rows)> filterIn) const;
     void keep(std::any records) override;
     // The image, name and English name cells of an item.
     std::vector<QWidget *> nameCells(const Item &item) const;

@@ -86,17 +86,19 @@ ProductsScreen::ProductsScreen(AppProvider &app, Router &router, QWidget *parent
 
 Filter ProductsScreen::filter() const
 {
-    return filterFor(searchText(), &app().databaseService().database());
+    const StoreRows rows = app().databaseService().rows();
+    return filterFor(searchText(), &rows);
 }
 
 ListPage::Reader ProductsScreen::reader() const
 {
-    return itemReader([search = searchText()](Database &db) { return filterFor(search, &db); });
+    return itemReader([search = searchText()](const StoreRows &rows) { return filterFor(search, &rows); });
 }
 
-Filter ProductsScreen::filterFor(const QString &search, Database *store)
+Filter ProductsScreen::filterFor(const QString &search, const StoreRows *rows)
 {
-    return Filters::itemsOfTypeMatching(QStringLiteral("item"), search, store);
+    const QString type = QStringLiteral("item");
+    return rows ? rows->itemsOfTypeMatching(type, search) : Filters::itemsOfTypeMatching(type, search, nullptr);
 }
 
 void ProductsScreen::keep(std::any records)

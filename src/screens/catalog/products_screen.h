@@ -5,7 +5,7 @@
 
 #include <QHash>
 
-class Database;
+class StoreRows;
 
 // The screen of route "/products": the stock items twelve to a page, with a search over
 // their names and category, a sort choice and the total; add and edit through the item
@@ -20,9 +20,9 @@ public:
     ProductsScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
 
     // type = "item", and with a search text its match in either name or the category name.
-    // The products holding the text; through the store's search index when one is given
-    // (the same rows).
-    static Filter filterFor(const QString &search, Database *store = nullptr);
+    // The products holding the text; through the search index of the store's rows when
+    // they are given (the same rows).
+    static Filter filterFor(const QString &search, const StoreRows *rows = nullptr);
     Filter filter() const override;
 
 public Q_SLOTS:

@@ -56,8 +56,8 @@ void AccountsBalancesPage::load()
     const QString endText = period().endText;
     runLoad<AccountsBalancesSheet>(
         m_sheet,
-        [chart = std::move(chart), end, startText, endText](Database &db) {
-            const BalanceEngine engine(db, chart);
+        [chart = std::move(chart), end, startText, endText](const StoreRows &rows) {
+            const BalanceEngine engine = rows.balances(chart);
             return AccountsBalances::sheet(engine, end, startText, endText);
         },
         &balancesDocument);

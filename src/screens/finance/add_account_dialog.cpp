@@ -314,7 +314,7 @@ bool AddAccountDialog::runChecks()
     const bool primary = m_primary->isChecked(); // a primary account has no amounts
     QString openingMessage = primary ? QString() : FormParts::amountError(m_opening->text(), true);
     // A typed balance is posted against the capital account.
-    if (!primary && openingMessage.isEmpty() && !OpeningBalances::canPost(m_app.databaseService())
+    if (!primary && openingMessage.isEmpty() && !OpeningBalances::canPost(m_app.databaseService().accountChart())
         && BalanceEngine::toCents(AmountText::readSigned(m_opening->text()).value_or(0)) != 0)
         openingMessage = OpeningBalances::noCapitalAccount();
     failed |= FormParts::showError(m_openingError, openingMessage);

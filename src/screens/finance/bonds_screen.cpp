@@ -6,7 +6,7 @@
 #include "screens/finance/bond_row.h"
 #include "screens/router.h"
 #include "services/database_service.h"
-#include "services/helpers/bond_helper.h"
+#include "services/store_rows.h"
 #include "widgets/document_list.h"
 #include "widgets/document_list_screen.h"
 #include "widgets/invoice_preview.h"
@@ -86,12 +86,11 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = bondsListSetup();
-    DatabaseService *service = &m_app.databaseService();
     setup.reader = &m_app.listReader();
-    setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
-        return std::any(BondHelper(db, *service).findBonds(filter, options));
+    setup.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
+        return std::any(rows.bonds().find(filter, options));
     };
-    setup.count = [service](Database &db, const Filter &filter) { return BondHelper(db, *service).countBonds(filter); };
+    setup.count = [](const StoreRows &rows, const Filter &filter) { return rows.bonds().count(filter); };
     setup.keepPage = [this](std::any page) {
         m_bonds = std::any_cast<std::vector<Bond>>(std::move(page));
         return int(m_bonds.size());

@@ -7,6 +7,7 @@
 #include "services/cash_flow.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
+#include "utils/console.h"
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
@@ -126,9 +127,9 @@ void CashFlowStatementPage::loadData()
     m_stack->setBusy(true);
     m_app.storeReader().run<CashFlowLoad>(
         this,
-        [chart = std::move(chart), from, to, startText, endText, kind](Database &db) {
+        [chart = std::move(chart), from, to, startText, endText, kind](const StoreRows &rows) {
             CashFlowLoad load;
-            load.sheet = CashFlow::sheet(CashFlow::figures(db, chart, from, to), startText, endText);
+            load.sheet = CashFlow::sheet(rows.cashFlow(chart, from, to), startText, endText);
             load.kind = kind;
             load.bytes = CashFlowDoc::render(load.sheet, kind);
             return load;
@@ -143,7 +144,7 @@ void CashFlowStatementPage::loadData()
                 render();
         },
         [this](const QString &message) {
-            qWarning().noquote() << "Error loading cash flow data: " + message;
+            Console::line(QStringLiteral("Error loading cash flow data: ") + message);
             m_loadPending = false;
             m_stack->setBusy(false);
         });
@@ -170,9 +171,9 @@ void CashFlowStatementPage::render()
     const CashFlowSheet sheet = m_sheet;
     const Kind kind = m_kind;
     m_app.storeReader().run<QByteArray>(
-        this, [sheet, kind](Database &) { return CashFlowDoc::render(sheet, kind); },
+        this, [sheet, kind](const StoreRows &) { return CashFlowDoc::render(sheet, kind); },
         [this](QByteArray bytes) { m_stack->setDocument(std::move(bytes)); },
-        [](const QString &message) { qWarning().noquote() << "Error loading cash flow data: " + message; });
+        [](const QString &message) { Console::line(QStringLiteral("Error loading cash flow data: ") + message); });
 }
 
 DateRangePicker *CashFlowStatementPage::selectDateRange()

@@ -10,6 +10,7 @@
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
@@ -220,8 +221,8 @@ void CloseFinancialPeriodPage::computeBalances()
     const QDateTime end = m_period->endDate;
     m_app.storeReader().run<Figures>(
         this,
-        [chart = std::move(chart), start, end](Database &db) {
-            return FinancialPeriodHelper::closingFiguresOf(db, chart, start, end);
+        [chart = std::move(chart), start, end](const StoreRows &rows) {
+            return FinancialPeriodHelper::closingFiguresOf(rows.balances(chart), start, end);
         },
         [this](Figures figures) { computed(figures); },
         [this](const QString &message) { computeFailed(message); });
@@ -361,7 +362,7 @@ void CloseFinancialPeriodPage::finishClose()
     try {
         m_app.databaseService().financialPeriodHelper().closePeriod(request);
     } catch (const std::exception &e) {
-        qWarning("Error closing period: %s", e.what());
+        qCWarning(lcFinance, "Error closing period: %s", e.what());
         m_closing = false;
         updateButtons();
         FloatingMessage::show(this, S::t("Error closing period", "خطأ في إغلاق الفترة"), FloatingMessage::Kind::Error);

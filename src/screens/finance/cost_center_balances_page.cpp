@@ -54,8 +54,8 @@ void CostCenterBalancesPage::load()
     const QString startText = period().startText(), endText = period().endText;
     runLoad<CostCentersSheet>(
         m_sheet,
-        [chart = std::move(chart), start, end, startText, endText](Database &db) {
-            return CostCenters::sheet(CostCenters::allocate(db, chart, start, end), startText, endText);
+        [chart = std::move(chart), start, end, startText, endText](const StoreRows &rows) {
+            return CostCenters::sheet(rows.costCenters(chart, start, end), startText, endText);
         },
         &centresDocument);
 }

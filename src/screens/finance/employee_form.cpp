@@ -265,7 +265,7 @@ Employee EmployeeForm::store()
 
     Employee employee;
     // All three or none: a second save after a failure never makes a second salary account.
-    service.atomically([&] {
+    service.atomicWrites()([&] {
         employee.account = write("511", name, *salary, std::nullopt,
                                  m_employee ? std::optional<Account>(m_employee->account) : std::nullopt);
         const std::optional<QString> salaryId = employee.account.id;

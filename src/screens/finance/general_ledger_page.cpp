@@ -7,6 +7,7 @@
 #include "services/balance_engine.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
+#include "utils/console.h"
 #include "widgets/job_progress.h"
 #include "widgets/line_icons.h"
 #include "widgets/shell_icons.h"
@@ -197,15 +198,16 @@ void GeneralLedgerPage::loadData()
     const auto token = std::make_shared<JobToken>();
     m_app.storeReader().run<LedgerLoaded>(
         this,
-        [chart = m_chart, start, end, startText, endText, search, accountClass, movedOnly, kind, token](Database &db) {
+        [chart = m_chart, start, end, startText, endText, search, accountClass, movedOnly, kind,
+         token](const StoreRows &rows) {
             token->begin(JobToken::Stage::Reading);
-            const BalanceEngine engine(db, chart);
+            const BalanceEngine engine = rows.balances(chart);
             LedgerLoaded out;
             out.figures = GeneralLedger::figures(engine, start, end);
             token->check();
             const auto listed = GeneralLedger::listed(engine, out.figures, search, accountClass, movedOnly);
-            out.sheet = GeneralLedger::sheet(db, engine, out.figures, listed, start, end, kind == Kind::Detailed,
-                                             startText, endText);
+            out.sheet = rows.ledgerSheet(engine, out.figures, listed, start, end, kind == Kind::Detailed, startText,
+                                         endText);
             out.bytes = GeneralLedgerDoc::render(out.sheet, kind, token.get());
             return out;
         },
@@ -234,13 +236,13 @@ void GeneralLedgerPage::renderDocument()
     m_app.storeReader().run<LedgerLoaded>(
         this,
         [chart = m_chart, figures = m_figures, start, end, startText, endText, search, accountClass, movedOnly, kind,
-         token](Database &db) {
+         token](const StoreRows &rows) {
             token->begin(JobToken::Stage::Reading);
-            const BalanceEngine engine(db, chart);
+            const BalanceEngine engine = rows.balances(chart);
             LedgerLoaded out;
             const auto listed = GeneralLedger::listed(engine, figures, search, accountClass, movedOnly);
-            out.sheet = GeneralLedger::sheet(db, engine, figures, listed, start, end, kind == Kind::Detailed,
-                                             startText, endText);
+            out.sheet = rows.ledgerSheet(engine, figures, listed, start, end, kind == Kind::Detailed, startText,
+                                         endText);
             out.bytes = GeneralLedgerDoc::render(out.sheet, kind, token.get());
             return out;
         },
@@ -294,7 +296,7 @@ void GeneralLedgerPage::showResult(GeneralLedgerSheet sheet, QByteArray bytes)
 
 void GeneralLedgerPage::showFailure(const QString &message)
 {
-    qWarning().noquote() << "Error loading general ledger data: " + message;
+    Console::line(QStringLiteral("Error loading general ledger data: ") + message);
     m_loadProgress->stop();
     m_renderProgress->stop();
     m_stack->setCurrentWidget(m_pages->document().isEmpty() ? m_empty : static_cast<QWidget *>(m_pages));

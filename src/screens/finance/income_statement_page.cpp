@@ -8,6 +8,7 @@
 #include "services/database_service.h"
 #include "services/income_statement.h"
 #include "services/store_reader.h"
+#include "utils/console.h"
 #include "widgets/line_icons.h"
 #include "widgets/theme.h"
 
@@ -114,8 +115,8 @@ void IncomeStatementPage::loadData()
     m_stack->setBusy(true);
     m_app.storeReader().run<IncomeStatementLoad>(
         this,
-        [chart = std::move(chart), from, to, startText, endText](Database &db) {
-            const BalanceEngine engine(db, chart);
+        [chart = std::move(chart), from, to, startText, endText](const StoreRows &rows) {
+            const BalanceEngine engine = rows.balances(chart);
             IncomeStatementLoad load;
             load.sheet = IncomeStatement::sheet(IncomeStatement::figures(engine, from, to), startText, endText);
             load.bytes = IncomeStatementDoc::render(load.sheet);
@@ -127,7 +128,7 @@ void IncomeStatementPage::loadData()
             m_stack->setDocument(std::move(load.bytes));
         },
         [this](const QString &message) {
-            qWarning().noquote() << "Error loading income statement data: " + message;
+            Console::line(QStringLiteral("Error loading income statement data: ") + message);
             m_stack->setBusy(false);
         });
 }

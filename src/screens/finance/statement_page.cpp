@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/finance/statement_page_stack.h"
+#include "utils/console.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -119,6 +120,6 @@ void StatementPage::showDocument(QByteArray bytes)
 
 void StatementPage::showFailure(const QString &message)
 {
-    qWarning().noquote() << QString::fromLatin1(m_shape.failure) + message;
+    Console::line(QString::fromLatin1(m_shape.failure) + message);
     m_body->setBusy(false);
 }

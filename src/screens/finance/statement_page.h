@@ -61,7 +61,7 @@ protected:
         TextPair title;
         QStringList kindNames;
         std::vector<TextPair> kindTexts;
-        const char *failure; // the log's words for a failed load
+        const char *failure; // the console line's words for a failed load
     };
     // A kind of document made of a sheet (by the kind's position among the buttons).
     template <typename Sheet>
@@ -83,7 +83,7 @@ protected:
 
     // Makes the figures (kept in `kept` when they arrive) and the shown kind's document.
     template <typename Sheet>
-    void runLoad(Sheet &kept, std::function<Sheet(Database &)> figures, Render<Sheet> document)
+    void runLoad(Sheet &kept, std::function<Sheet(const StoreRows &)> figures, Render<Sheet> document)
     {
         struct Loaded
         {
@@ -94,9 +94,9 @@ protected:
         setBusy();
         reader().run<Loaded>(
             this,
-            [figures = std::move(figures), document, kind](Database &db) {
+            [figures = std::move(figures), document, kind](const StoreRows &rows) {
                 Loaded out;
-                out.sheet = figures(db);
+                out.sheet = figures(rows);
                 out.bytes = document(out.sheet, kind);
                 return out;
             },
@@ -111,7 +111,7 @@ protected:
     {
         setBusy();
         reader().run<QByteArray>(
-            this, [sheet, document, kind = m_kind](Database &) { return document(sheet, kind); },
+            this, [sheet, document, kind = m_kind](const StoreRows &) { return document(sheet, kind); },
             [this](QByteArray bytes) { showDocument(std::move(bytes)); },
             [this](const QString &message) { showFailure(message); });
     }

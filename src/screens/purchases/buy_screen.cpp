@@ -12,6 +12,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
 #include "widgets/account_form.h"
@@ -46,7 +47,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -57,13 +57,6 @@ namespace {
 const QString kBuyPriceEdit = QStringLiteral("sellEdit");
 constexpr int kBuyExpiryDaysAhead = 1825;
 constexpr int kBuyExpiryDefaultDays = 30;
-
-// What the screen writes to the console (refusals, printing and expiry-check failures).
-void buyConsole(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
 
 // An entry of the supplier picker, on one line to fit the picker's rows: number, name,
 // phone (or tax number) in grey, and the balance at the end.
@@ -291,7 +284,7 @@ void BuyScreen::showError(const QString &message)
 
 void BuyScreen::handleError(const QString &message, const QString &error)
 {
-    buyConsole(message + QStringLiteral(": ") + error);
+    Console::line(message + QStringLiteral(": ") + error);
     showError(message);
 }
 
@@ -560,7 +553,7 @@ void BuyScreen::validateAndSetExpiryDate(const QString &lineKey, const QDateTime
                 setDate();
         });
     } catch (const std::exception &e) {
-        buyConsole(QStringLiteral("Error validating expiry date: ") + QString::fromUtf8(e.what()));
+        Console::line(QStringLiteral("Error validating expiry date: ") + QString::fromUtf8(e.what()));
         setDate();
     }
 }

@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 #include "services/helpers/purchase_helper.h"
 #include "utils/double_actions.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
@@ -63,7 +64,7 @@ std::vector<Buy> earlierDocumentsOf(DatabaseService &service, const Buy &purchas
     try {
         return service.purchaseHelper().getTransactionsByOriginalPurchase(*purchase.id);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error reading earlier returns:" << error.what();
+        qCWarning(lcPurchases).noquote() << "Error reading earlier returns:" << error.what();
         return {};
     }
 }
@@ -544,7 +545,7 @@ std::optional<AdjustmentDialog::Stored> PurchaseReturnDialog::store(QString &err
             }
         }
     } catch (const std::exception &failure) {
-        qWarning().noquote() << "Error processing the return:" << failure.what();
+        qCWarning(lcPurchases).noquote() << "Error processing the return:" << failure.what();
         stored.reset();
     }
     if (!stored) {

@@ -7,7 +7,7 @@
 #include "screens/purchases/purchase_row.h"
 #include "screens/router.h"
 #include "services/database_service.h"
-#include "services/helpers/purchase_helper.h"
+#include "services/store_rows.h"
 #include "widgets/document_list.h"
 #include "widgets/document_list_screen.h"
 #include "widgets/invoice_preview.h"
@@ -57,14 +57,11 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = purchasesListSetup();
-    DatabaseService *service = &m_app.databaseService();
     setup.reader = &m_app.listReader();
-    setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
-        return std::any(PurchaseHelper(db, *service).findPurchases(filter, options));
+    setup.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
+        return std::any(rows.purchases().find(filter, options));
     };
-    setup.count = [service](Database &db, const Filter &filter) {
-        return PurchaseHelper(db, *service).countPurchases(filter);
-    };
+    setup.count = [](const StoreRows &rows, const Filter &filter) { return rows.purchases().count(filter); };
     setup.keepPage = [this](std::any page) {
         m_documents = std::any_cast<std::vector<Buy>>(std::move(page));
         return int(m_documents.size());

@@ -316,8 +316,8 @@ bool AccountStatementReportScreen::create()
     const QDate last = *m_period->end();
     m_job.start(
         m_app, this,
-        [device, account, first, last, userName](Database &db, const QString &path, JobToken &job) {
-            return AccountStatementReport::write(db, device, *account, first, last, userName, path, &job);
+        [device, account, first, last, userName](const StoreRows &rows, const QString &path, JobToken &job) {
+            return AccountStatementReport::write(rows, device, *account, first, last, userName, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);

@@ -10,8 +10,6 @@
 #include "services/helpers/account_helper.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
-#include "services/helpers/purchase_helper.h"
-#include "services/helpers/sales_helper.h"
 #include "services/helpers/user_helper.h"
 #include "utils/date_time.h"
 #include "utils/json.h"
@@ -216,7 +214,6 @@ bool DocumentReportPage::create()
     delete m_preview.data();
 
     const Device device = *m_app.device();
-    DatabaseService *service = &m_app.databaseService();
     const auto write = m_kind.write;
     const QDate first = *m_period->start();
     const QDate last = *m_period->end();
@@ -226,8 +223,8 @@ bool DocumentReportPage::create()
                                      account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
     m_job.start(
         m_app, this,
-        [write, service, device, filter, first, last, user, account](Database &db, const QString &path, JobToken &job) {
-            return write(db, *service, device, filter, first, last, user, account, path, &job);
+        [write, device, filter, first, last, user, account](const StoreRows &rows, const QString &path, JobToken &job) {
+            return write(rows, device, filter, first, last, user, account, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);

@@ -16,13 +16,12 @@
 #include <optional>
 
 class AppProvider;
-class Database;
-class DatabaseService;
 class JobProgress;
 struct Device;
 class QLabel;
 class QPushButton;
 class ReportPeriodCard;
+class StoreRows;
 
 // What tells the sales report from the purchases report: the report's name, the
 // column naming the document's account, the colour of the page and how the document
@@ -36,10 +35,9 @@ struct DocumentReportKind
     // The group account whose direct sub-accounts the picker lists.
     std::function<std::optional<Account>(AppProvider &app)> group;
     QColor colour;
-    // Fetches the span's documents through `db` and writes the A4 report into `path`;
-    // answers the file written and throws on any failure. Runs off the interface thread:
-    // of `service` only the record helpers' reads over `db` are used.
-    std::function<QString(Database &db, DatabaseService &service, const Device &device, const Filter &filter, const QDate &first,
+    // Fetches the span's documents through `rows` and writes the A4 report into `path`;
+    // answers the file written and throws on any failure. Runs off the interface thread.
+    std::function<QString(const StoreRows &rows, const Device &device, const Filter &filter, const QDate &first,
                           const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
                           const QString &path, JobToken *job)>
         write;

@@ -7,9 +7,9 @@
 #include "screens/reports/report_period_card.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
-#include "services/helpers/item_helper.h"
 #include "services/inventory_report.h"
 #include "services/store_reader.h"
+#include "utils/log_categories.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 #include "widgets/invoice_preview.h"
@@ -205,7 +205,7 @@ void InventoryReportScreen::loadCategories()
     try {
         m_categories = m_app.databaseService().categoryHelper().findCategories();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Error loading categories:" << e.what();
+        qCWarning(lcReports).noquote() << "Error loading categories:" << e.what();
         m_categories.clear();
     }
     m_categoryBox->clear();
@@ -233,10 +233,9 @@ void InventoryReportScreen::chooseCategory(int index)
     const QString categoryId = m_categories[size_t(index - 1)].id.value_or(QString());
     m_loadingItems = true;
     m_itemStack->setCurrentIndex(1);
-    DatabaseService *service = &m_app.databaseService();
     m_app.storeReader().run<std::vector<Item>>(
         m_itemsContext,
-        [service, categoryId](Database &db) { return ItemHelper(db, *service).getItemsByCategory(categoryId); },
+        [categoryId](const StoreRows &rows) { return rows.items().ofCategory(categoryId); },
         [this](std::vector<Item> items) {
             m_categoryItems = std::move(items);
             m_itemBox->clear();
@@ -392,11 +391,10 @@ bool InventoryReportScreen::create()
     request.format = m_format;
     const Device device = *m_app.device();
     const QString userName = m_app.user()->name;
-    DatabaseService *service = &m_app.databaseService();
     m_job.start(
         m_app, this,
-        [service, request, device, userName](Database &db, const QString &path, JobToken &job) {
-            return InventoryReport::write(db, *service, device, request, userName, path, &job);
+        [request, device, userName](const StoreRows &rows, const QString &path, JobToken &job) {
+            return InventoryReport::write(rows, device, request, userName, path, &job);
         },
         [this](const QString &file) {
             m_preview = InvoicePreview::present(m_app, this, file);

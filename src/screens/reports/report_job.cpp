@@ -17,10 +17,10 @@ void ReportJob::start(AppProvider &app, QObject *context, Writer writer, std::fu
     m_state = state;
 
     // The job: writes the file, and removes it again when the job was cancelled meanwhile.
-    auto job = [state, writer](Database &db) {
+    auto job = [state, writer](const StoreRows &rows) {
         QString file;
         try {
-            file = writer(db, state->path, *state->token);
+            file = writer(rows, state->path, *state->token);
         } catch (...) {
             QFile::remove(state->path);
             throw;

@@ -9,12 +9,12 @@
 #include <memory>
 
 class AppProvider;
-class Database;
 class QObject;
 class QWidget;
+class StoreRows;
 
 // A report document written off the interface thread: the job reads the store through
-// the connection it is given and writes the document into a fresh file of the
+// the rows it is given and writes the document into a fresh file of the
 // application-support folder; done(file) or failed(reason) is then called on the
 // interface thread, and neither when `context` has gone or the job was cancelled in
 // the meantime. The job checks its token as it reads and writes, and counts its work
@@ -25,7 +25,7 @@ class QWidget;
 class ReportJob
 {
 public:
-    using Writer = std::function<QString(Database &db, const QString &path, JobToken &job)>;
+    using Writer = std::function<QString(const StoreRows &rows, const QString &path, JobToken &job)>;
 
     ReportJob() = default;
     ReportJob(const ReportJob &) = delete;

@@ -10,6 +10,7 @@
 #include "services/helpers/session_helper.h"
 #include "services/shift_report.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/entrance_effect.h"
@@ -331,7 +332,7 @@ void SessionsScreen::loadData()
         m_sessions = std::move(rows);
         m_total = total;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading the shifts:" << error.what();
+        qCWarning(lcReports).noquote() << "Error loading the shifts:" << error.what();
         FloatingMessage::show(this, S::t("Error loading data", "خطأ في تحميل البيانات"), FloatingMessage::Kind::Error);
     }
     m_loading = false;
@@ -528,14 +529,13 @@ void SessionsScreen::viewSession(int row)
     }
     const Device device = *m_app.device();
     const QByteArray currency = m_app.currency();
-    DatabaseService *service = &m_app.databaseService();
     // The preview before goes now, and its file with it.
     delete m_preview.data();
     auto summary = std::make_shared<SessionUtils>();
     m_job.start(
         m_app, this,
-        [shift, device, currency, service, summary](Database &db, const QString &path, JobToken &job) {
-            return ShiftReport::write(db, *service, currency, device, shift, path, &job, summary.get());
+        [shift, device, currency, summary](const StoreRows &rows, const QString &path, JobToken &job) {
+            return ShiftReport::write(rows, currency, device, shift, path, &job, summary.get());
         },
         [this, summary](const QString &file) {
             m_summary = *summary;

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "services/database_service.h"
 #include "services/helpers/sales_helper.h"
+#include "utils/log_categories.h"
 
 #include <QDebug>
 
@@ -15,7 +16,7 @@ std::vector<Sell> earlierDocuments(DatabaseService &service, const Sell &sale)
     try {
         return service.salesHelper().getTransactionsByOriginalSale(*sale.id);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error reading the documents of the sale:" << error.what();
+        qCWarning(lcSelling).noquote() << "Error reading the documents of the sale:" << error.what();
         return {};
     }
 }

@@ -9,7 +9,7 @@
 #include "screens/sales/sale_return_dialog.h"
 #include "screens/sales/sale_row.h"
 #include "services/database_service.h"
-#include "services/helpers/sales_helper.h"
+#include "services/store_rows.h"
 #include "widgets/document_list.h"
 #include "widgets/document_list_screen.h"
 #include "widgets/document_type_badge.h"
@@ -62,12 +62,11 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     DocumentList::Setup setup = salesListSetup();
-    DatabaseService *service = &m_app.databaseService();
     setup.reader = &m_app.listReader();
-    setup.readPage = [service](Database &db, const Filter &filter, const ListOptions &options) {
-        return std::any(SalesHelper(db, *service).findSales(filter, options));
+    setup.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
+        return std::any(rows.sales().find(filter, options));
     };
-    setup.count = [service](Database &db, const Filter &filter) { return SalesHelper(db, *service).countSales(filter); };
+    setup.count = [](const StoreRows &rows, const Filter &filter) { return rows.sales().count(filter); };
     setup.keepPage = [this](std::any page) {
         m_documents = std::any_cast<std::vector<Sell>>(std::move(page));
         return int(m_documents.size());

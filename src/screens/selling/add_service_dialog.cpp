@@ -6,6 +6,7 @@
 #include "services/helpers/document_support.h"
 #include "utils/amount_limit.h"
 #include "utils/double_actions.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
@@ -423,7 +424,7 @@ void AddServiceDialog::addService()
     if (!canAddService() || isClosed())
         return;
     if (!m_service.id || !m_service.category) {
-        qWarning("A service without an id or a category cannot be sold");
+        qCWarning(lcSelling, "A service without an id or a category cannot be sold");
         return;
     }
     SellItem line;

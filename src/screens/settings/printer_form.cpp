@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/pos_printer_helper.h"
 #include "utils/bson_id.h"
+#include "utils/log_categories.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
 #include "widgets/printing_icons.h"
@@ -23,8 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using Theme::Swatch;
 
@@ -334,7 +333,7 @@ void PrinterForm::refreshPrinters()
     try {
         m_systemPrinters = m_lister ? m_lister() : QList<SystemPrinter>();
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error listing printers: %s\n", e.what());
+        qCWarning(lcSettings, "Error listing printers: %s", e.what());
         m_systemPrinters.clear();
     }
     m_choice->clear();
@@ -546,8 +545,7 @@ void PrinterForm::save()
             return;
         }
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error saving printer: %s\n", e.what());
-        std::fflush(stdout);
+        qCWarning(lcSettings, "Error saving printer: %s", e.what());
         if (!isClosed())
             message(S::t("Error saving data", "خطأ في حفظ البيانات"), int(FloatingMessage::Kind::Error));
     }

@@ -9,6 +9,7 @@
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/pos_printer_helper.h"
+#include "utils/log_categories.h"
 #include "widgets/floating_message.h"
 #include "widgets/printing_icons.h"
 #include "widgets/spinner.h"
@@ -22,8 +23,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using Theme::Swatch;
 
@@ -145,8 +144,7 @@ void PrintersPage::loadPrinters()
         try {
             m_categories = service.categoryHelper().findCategories();
         } catch (const std::exception &e) {
-            std::fprintf(stdout, "Error loading categories: %s\n", e.what());
-            std::fflush(stdout);
+            qCWarning(lcSettings, "Error loading categories: %s", e.what());
             m_loading = false;
             refreshBody();
             return;

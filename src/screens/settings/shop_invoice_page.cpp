@@ -9,6 +9,7 @@
 #include "services/helpers/device_helper.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/logo_file.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
@@ -33,7 +34,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <stdexcept>
 
 using Theme::Swatch;
@@ -436,13 +436,12 @@ void ShopInvoicePage::saveChanges()
             QFile::remove(oldLogo);
         FloatingMessage::show(this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error saving device: %s\n", e.what());
-        std::fflush(stdout);
+        qCWarning(lcSettings, "Error saving device: %s", e.what());
         if (replacedBytes) {
             try {
                 writeLogoFile(replacedPath, *replacedBytes);
             } catch (const std::exception &again) {
-                std::fprintf(stdout, "Error restoring the logo: %s\n", again.what());
+                qCWarning(lcSettings, "Error restoring the logo: %s", again.what());
             }
         }
         showError(S::t("Error saving data", "خطأ في حفظ البيانات"));

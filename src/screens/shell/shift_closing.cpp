@@ -12,12 +12,12 @@
 #include "services/print_runner.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
 
 #include <QFile>
 #include <QTimer>
-#include <cstdio>
 #include <stdexcept>
 
 ShiftClosing::ShiftClosing(HomeScreen &home, AppProvider &app) : QObject(&home), m_home(home), m_app(app)
@@ -42,8 +42,7 @@ bool ShiftClosing::start()
         m_summary.generateData(QList<Sell>(sales.begin(), sales.end()));
         file = Invoice80::createSession(m_app.currency(), *m_app.device(), DateTimes::now(), m_summary, start);
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Failed to close the shift: %s\n", e.what());
-        std::fflush(stdout);
+        Console::line("Failed to close the shift: ", e);
         m_home.setBusy(false);
         return false;
     }
@@ -93,8 +92,7 @@ void ShiftClosing::endShift(const QString &file)
         print(file);
         m_app.setSession(next);
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Failed to end the shift: %s\n", e.what());
-        std::fflush(stdout);
+        Console::line("Failed to end the shift: ", e);
         // A closed shift never stays current.
         if (closedStored)
             m_app.setSession(std::nullopt);

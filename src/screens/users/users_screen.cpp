@@ -8,6 +8,7 @@
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/user_helper.h"
+#include "utils/log_categories.h"
 #include "widgets/line_icons.h"
 
 #include <QDebug>
@@ -67,7 +68,7 @@ int UsersScreen::count(const Filter &filter)
     try {
         return app().databaseService().userHelper().countUsers(filter);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error counting users:" << error.what();
+        qCWarning(lcUsers).noquote() << "Error counting users:" << error.what();
         return int(m_users.size());
     }
 }

@@ -3,7 +3,6 @@
 #include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/balance_engine.h"
-#include "services/console.h"
 #include "services/database.h"
 #include "services/document_counters.h"
 #include "services/helpers/document_support.h"
@@ -12,9 +11,9 @@
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/shop_state.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -51,7 +50,7 @@ std::vector<Account> AccountHelper::findAccounts(const Filter &filter, const Lis
         }
         return out;
     } catch (const std::exception &e) {
-        console("Error finding accounts: ", e);
+        Console::line("Error finding accounts: ", e);
         return {};
     }
 }
@@ -192,7 +191,7 @@ std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int off
         }
         return out;
     } catch (const std::exception &e) {
-        console("Error finding employees: ", e);
+        Console::line("Error finding employees: ", e);
         return {};
     }
 }

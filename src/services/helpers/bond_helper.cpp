@@ -6,9 +6,9 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
+#include "services/helpers/bond_rows.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/document_support.h"
-#include "services/helpers/list_filters.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
@@ -29,39 +29,38 @@ std::optional<Bond> BondHelper::findBond(const QString &id) const
 
 std::vector<Bond> BondHelper::findBonds(const Filter &filter, const ListOptions &options) const
 {
-    std::vector<Bond> out;
-    auto st = m_db.prepare(Query::select("bonds", filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        if (std::optional<Bond> bond = RowReaders::readOrSkip(st, "voucher", &RowReaders::bond))
-            out.push_back(std::move(*bond));
-    }
-    return out;
-}
-
-std::vector<Bond> BondHelper::accountVouchers(Database &db, const QString &accountId, const QDateTime &from,
-                                              const QDateTime &to)
-{
-    Filter filter = Filters::vouchersOfAccount(accountId, from, to);
-    // One beyond the program's bound (only a plain SQLite client writes such an amount)
-    // counts in no sum: left out here, as the balance engine leaves it out and names it
-    // in its one warning, rather than refused again by the reader with a note of its own.
-    filter.clause = "(" + filter.clause + ") AND " + amountWithinSql("price");
-    ListOptions options;
-    options.orderBy = "createdAt, rowid";
-    std::vector<Bond> out;
-    auto st = db.prepare(Query::select("bonds", filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        if (std::optional<Bond> bond = RowReaders::readOrSkip(st, "voucher", &RowReaders::bond))
-            out.push_back(std::move(*bond));
-    }
-    return out;
+    return BondRows(m_db).find(filter, options);
 }
 
 int BondHelper::countBonds(const Filter &filter) const
 {
-    return static_cast<int>(m_db.scalar(Query::count("bonds", filter), filter.args).get<qint64>());
+    return BondRows(m_db).count(filter);
+}
+
+void BondHelper::postVoucher(const QString &fromId, const QString &fromName, const QString &toId,
+                             const QString &toName, double amount, const QString &type, const QString &note,
+                             const QDateTime &createdAt, const QString &user, const QString &userName)
+{
+    // Nothing to move: a voucher of less than half a cent would be refused.
+    if (!(DocumentSupport::cents(amount) > 0))
+        return;
+    Bond bond;
+    bond.serialNo = m_counters.getCurrentBondNo();
+    bond.fromAccount = fromId;
+    bond.fromName = fromName;
+    bond.toAccount = toId;
+    bond.toName = toName;
+    bond.price = amount;
+    bond.type = type;
+    bond.note = note;
+    bond.createdAt = createdAt;
+    bond.user = user;
+    bond.userName = userName;
+    // Inside the document's transaction the voucher needs no savepoint of its own.
+    if (m_db.inTransaction())
+        createDocumentBond(bond);
+    else
+        createBond(bond);
 }
 
 QString BondHelper::validate(const Bond &bond) const

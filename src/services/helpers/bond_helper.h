@@ -25,25 +25,10 @@ public:
           m_devices(devices)
     {
     }
-    // The same helper on another connection (a list's reader thread), with the parts
-    // of `service` that it uses.
-    template <typename Service>
-    BondHelper(Database &db, Service &service)
-        : BondHelper(db, service.listener(), service.accountChart(), service.documentCounters(), service.atomicWrites(),
-          service.deviceHelper())
-    {
-    }
 
     std::optional<Bond> findBond(const QString &id) const;
     std::vector<Bond> findBonds(const Filter &filter = {}, const ListOptions &options = {}) const;
     int countBonds(const Filter &filter = {}) const;
-    // The vouchers that credit or debit the account `accountId` from `from` up to, not
-    // including, `to`, read through `db` in the order they were made (their time, then
-    // the order they were stored in). A voucher whose amount is beyond the program's
-    // bound (AmountLimit) is left out.
-    static std::vector<Bond> accountVouchers(Database &db, const QString &accountId, const QDateTime &from,
-                                             const QDateTime &to);
-
     // Stores the voucher, moves the credited account's chain and then the debited
     // account's chain, advances the voucher counter and announces the voucher, all
     // as one transaction (a savepoint inside a caller's transaction). On any failure
@@ -57,6 +42,19 @@ public:
     // The same for a document, inside the document's transaction and without a
     // savepoint of its own: a failure rolls the whole document back.
     Bond createDocumentBond(const Bond &bond);
+    // One voucher of a document, numbered by the voucher counter, dated and signed as the
+    // document: inside the document's transaction (createDocumentBond), or as a voucher
+    // of its own (createBond). An amount that rounds to no cent posts nothing.
+    void postVoucher(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
+                     double amount, const QString &type, const QString &note, const QDateTime &createdAt,
+                     const QString &user, const QString &userName);
+    template <typename Document>
+    void postVoucher(const QString &fromId, const QString &fromName, const QString &toId, const QString &toName,
+                     double amount, const QString &type, const QString &note, const Document &document)
+    {
+        postVoucher(fromId, fromName, toId, toName, amount, type, note, document.createdAt, document.user,
+                    document.userName);
+    }
 
     // Why the voucher cannot be stored, or empty: an amount that is not a finite number,
     // above AmountLimit or not above 0; an account that is not in the chart; the same

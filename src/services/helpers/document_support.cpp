@@ -3,12 +3,9 @@
 #include "l10n/s.h"
 #include "models/account.h"
 #include "models/buy_item_list.h"
-#include "models/bond.h"
 #include "models/message_data.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
-#include "services/document_counters.h"
-#include "services/helpers/bond_helper.h"
 #include "utils/amount_limit.h"
 #include "utils/money.h"
 
@@ -156,32 +153,6 @@ void addMissing(QStringList &missing, const QString &accountNo)
 {
     if (!missing.contains(accountNo))
         missing.append(accountNo);
-}
-
-void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, const QString &fromId,
-                 const QString &fromName, const QString &toId, const QString &toName, double amount,
-                 const QString &type, const QString &note, const QDateTime &createdAt, const QString &user, const QString &userName)
-{
-    // Nothing to move: a voucher of less than half a cent would be refused.
-    if (!(cents(amount) > 0))
-        return;
-    Bond bond;
-    bond.serialNo = counters.getCurrentBondNo();
-    bond.fromAccount = fromId;
-    bond.fromName = fromName;
-    bond.toAccount = toId;
-    bond.toName = toName;
-    bond.price = amount;
-    bond.type = type;
-    bond.note = note;
-    bond.createdAt = createdAt;
-    bond.user = user;
-    bond.userName = userName;
-    // Inside the document's transaction the voucher needs no savepoint of its own.
-    if (db.inTransaction())
-        bonds.createDocumentBond(bond);
-    else
-        bonds.createBond(bond);
 }
 
 void addMissing(std::vector<MissingAccount> &missing, const MissingAccount &account)

@@ -2,7 +2,6 @@
 
 #include "models/buy.h"
 #include "models/sell.h"
-#include "services/console.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -15,12 +14,10 @@
 
 struct Account;
 class AlertStack;
-class BondHelper;
 class Database;
-class DocumentCounters;
 
 // What the sales and purchase helpers share: reading the lines of many documents at
-// once, and posting a document's vouchers.
+// once, the payment rules and the accounts a document's vouchers need.
 namespace DocumentSupport {
 
 // Ids bound in one IN (...) list; lists are padded to a power of two so that a few
@@ -106,21 +103,6 @@ struct Side
 std::optional<Side> sideOf(const Account *account, const QString &name);
 // Notes an account that a voucher needed and did not find (once).
 void addMissing(QStringList &missing, const QString &accountNo);
-
-// Stores one voucher, dated and signed as the document it belongs to; an amount that
-// rounds to no cent posts nothing.
-void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, const QString &fromId,
-                 const QString &fromName, const QString &toId, const QString &toName, double amount,
-                 const QString &type, const QString &note, const QDateTime &createdAt, const QString &user, const QString &userName);
-
-template <typename Document>
-void postVoucher(Database &db, DocumentCounters &counters, BondHelper &bonds, const QString &fromId,
-                 const QString &fromName, const QString &toId, const QString &toName, double amount,
-                 const QString &type, const QString &note, const Document &document)
-{
-    postVoucher(db, counters, bonds, fromId, fromName, toId, toName, amount, type, note, document.createdAt, document.user,
-                document.userName);
-}
 
 // An account a refund's vouchers need and the store does not hold, as it was last
 // known: its number and name (either may be unknown, never its internal id).

@@ -12,10 +12,10 @@
 #include "services/helpers/user_helper.h"
 #include "services/listeners/database_listener.h"
 #include "services/shop_state.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 
 namespace {
@@ -75,8 +75,7 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodS
             return getCurrentFinancialPeriod();
         return createDefaultFinancialPeriod();
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error initializing financial period system: %s\n", e.what());
-        std::fflush(stdout);
+        Console::line("Error initializing financial period system: ", e);
         return std::nullopt;
     }
 }
@@ -279,11 +278,10 @@ FinancialPeriod FinancialPeriodHelper::autoClosePeriodAndCreateNext(const QStrin
     return *closeWith(request, closedBy).next;
 }
 
-FinancialPeriodHelper::ClosingFigures FinancialPeriodHelper::closingFiguresOf(Database &db, std::vector<Account> chart,
+FinancialPeriodHelper::ClosingFigures FinancialPeriodHelper::closingFiguresOf(const BalanceEngine &engine,
                                                                              const QDateTime &startDate,
                                                                              const QDateTime &endDate)
 {
-    const BalanceEngine engine(db, std::move(chart));
     const QDateTime end = dayAfter(endDate);
     const auto figures = engine.asAt(end);
     const auto &accounts = engine.chart();
@@ -343,8 +341,7 @@ FinancialPeriodHelper::ClosingResult FinancialPeriodHelper::closeWith(const Clos
         // Only an open period is closed: a closed, locked or otherwise marked one keeps its figures.
         if (!stored->isOpen())
             throw FinancialPeriodError("Period is not open");
-        const ClosingFigures figures =
-            closingFiguresOf(m_db, AccountChart::readAccounts(m_db), stored->startDate, stored->endDate);
+        const ClosingFigures figures = closingFiguresOf(BalanceEngine(m_db), stored->startDate, stored->endDate);
         const BalanceMap &balances = figures.balances;
         std::optional<QString> notes = stored->notes;
         if (!request.notes.trimmed().isEmpty()) {

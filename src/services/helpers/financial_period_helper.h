@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+class BalanceEngine;
 class Database;
 class AccountChart;
 class Atomically;
@@ -104,7 +105,7 @@ public:
     FinancialPeriod autoClosePeriodAndCreateNext(const QString &closedBy);
 
     // What closing a period stores and its closing page shows, from the balance engine
-    // over `db` and `chart`. The closing balances are every account of the chart under its
+    // (over a connection and a chart). The closing balances are every account of the chart under its
     // number (sorted as text), its rolled figure as at the day after endDate on its normal
     // side; the balance-sheet classes (assets "1", liabilities "2", equity "3") are their
     // roots' closing balances. Revenue ("4") and expenses ("5") are the period's own: the vouchers
@@ -116,7 +117,7 @@ public:
         double assets = 0, liabilities = 0, equity = 0;
         double revenue = 0, expenses = 0, netIncome = 0;
     };
-    static ClosingFigures closingFiguresOf(Database &db, std::vector<Account> chart, const QDateTime &startDate,
+    static ClosingFigures closingFiguresOf(const BalanceEngine &engine, const QDateTime &startDate,
                                            const QDateTime &endDate);
     // The first moment after a period whose last day is `endDate`.
     static QDateTime dayAfter(const QDateTime &endDate);

@@ -29,13 +29,6 @@ public:
         : m_db(db), m_listener(listener), m_state(state), m_movements(movements)
     {
     }
-    // The same helper on another connection (a list's reader thread), with the parts
-    // of `service` that it uses.
-    template <typename Service>
-    ItemHelper(Database &db, Service &service)
-        : ItemHelper(db, service.listener(), service.shopState(), service.stockMovementHelper())
-    {
-    }
 
     // --- Look-ups -----------------------------------------------------------
     // The item with all its units, or none.
@@ -69,8 +62,7 @@ public:
     // empty serial means "no barcode" and is never taken.
     bool serialNoTaken(const QString &serialNo, const QString &exceptUnitId = QString()) const;
     // True when an `items` row has this id (one indexed look-up, no units read).
-    bool itemRowExists(const QString &id) const { return itemRowExists(m_db, id); }
-    static bool itemRowExists(Database &db, const QString &id);
+    bool itemRowExists(const QString &id) const;
 
     // --- Units and stock, for the document writers --------------------------
     // The `unit` column (primary unit variation) of the item's row; none when the
@@ -102,9 +94,8 @@ public:
     // removed from the catalog, it is kept hidden (`syncStatus` kHidden, no barcode),
     // out of every look-up that offers units for new lines, and documents still find
     // its factor.
+    // (ItemRows::kOfferedUnit is the condition of an offered one.)
     static constexpr qint64 kHidden = -1;
-    // The SQL condition of a unit row offered for new lines.
-    static inline const std::string kOfferedUnit = "COALESCE(syncStatus, 0) != -1";
     // True when a line of any sale or purchase document of the item names the variation.
     bool unitNamedByDocuments(const QString &itemId, const QString &itemUnitId) const
     {
@@ -164,8 +155,6 @@ public:
     int deleteItemUnit(const QString &unitId);
 
 private:
-    // findItems over a source of `items` rows (the table, with or without its indexes).
-    std::vector<Item> findItemsFrom(const std::string &source, const Filter &filter, const ListOptions &options) const;
     // The name part of searchByNameOrCategory.
     std::vector<Item> searchNames(const QString &type, const QString &text, ListOrder order, int limit) const;
     std::optional<Item> itemWithUnit(const QString &serialNo) const;

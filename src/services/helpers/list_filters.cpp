@@ -1,6 +1,6 @@
 #include "services/helpers/list_filters.h"
 
-#include "services/helpers/item_helper.h"
+#include "services/helpers/item_rows.h"
 #include "services/helpers/text_search.h"
 #include "utils/date_time.h"
 #include "utils/json.h"
@@ -182,12 +182,12 @@ Filter goodsCategoriesOfferedKeeping(const QString &keptId)
 
 Filter offeredUnits()
 {
-    return Filter(ItemHelper::kOfferedUnit, Json::array());
+    return Filter(ItemRows::kOfferedUnit, Json::array());
 }
 
 Filter offeredUnitsOfItem(const QString &itemId)
 {
-    return Filter("item = ? AND " + ItemHelper::kOfferedUnit, Json::array({ss(itemId)}));
+    return Filter("item = ? AND " + ItemRows::kOfferedUnit, Json::array({ss(itemId)}));
 }
 
 Filter unitsWithSerial(const QString &serialNo)

@@ -4,9 +4,11 @@
 #include "models/bond.h"
 #include "services/account_chart.h"
 #include "services/balance_engine.h"
+#include "services/database.h"
 #include "services/document_counters.h"
 #include "services/helpers/bond_helper.h"
 #include "services/shop_state.h"
+#include "utils/date_time.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -81,6 +83,16 @@ void post(const AccountChart &chart, DocumentCounters &counters, const ShopState
     bond.userName = user ? user->name : QStringLiteral("system");
     if (!bonds.createBond(bond))
         throw std::runtime_error("The opening voucher could not be read back");
+}
+
+bool converted(Database &db, const QString &mark)
+{
+    return db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName = ?", Json::array({ss(mark)})).get<qint64>() > 0;
+}
+
+void markConverted(Database &db, const QString &mark)
+{
+    db.upsert("sync_metadata", Json{{"tableName", ss(mark)}, {"lastSync", ss(DateTimes::toIso(DateTimes::now()))}});
 }
 
 } // namespace OpeningBalances

@@ -6,6 +6,7 @@
 class AccountChart;
 struct Account;
 class BondHelper;
+class Database;
 class DocumentCounters;
 class ShopState;
 
@@ -35,5 +36,13 @@ bool canPost(const AccountChart &chart);
 // (no voucher against "31" can give it a balance of its own).
 void post(const AccountChart &chart, DocumentCounters &counters, const ShopState &state, BondHelper &bonds,
           const QString &accountId, double balance, const QDateTime &at);
+
+// A conversion of older stores made once is marked by a row of `sync_metadata` whose
+// `tableName` is its mark (the store's PRAGMA user_version stays 1 for ever).
+inline const QString kBalancesMark = QStringLiteral("converted:opening-balances");
+inline const QString kStockMark = QStringLiteral("converted:opening-stock");
+bool converted(Database &db, const QString &mark);
+// Writes the mark (inside the caller's transaction when there is one).
+void markConverted(Database &db, const QString &mark);
 
 } // namespace OpeningBalances

@@ -2,8 +2,7 @@
 
 #include "services/database.h"
 #include "services/shop_state.h"
-
-#include <cstdio>
+#include "utils/console.h"
 
 std::vector<PosPrinter> PosPrinterHelper::findPosPrinters(const Filter &filter) const
 {
@@ -13,8 +12,7 @@ std::vector<PosPrinter> PosPrinterHelper::findPosPrinters(const Filter &filter) 
             out.push_back(PosPrinter::fromMap(row));
         return out;
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error finding pos printers: %s\n", e.what());
-        std::fflush(stdout);
+        Console::line("Error finding pos printers: ", e);
         return {};
     }
 }

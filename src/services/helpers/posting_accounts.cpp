@@ -2,7 +2,7 @@
 
 #include "services/account_chart.h"
 #include "services/database.h"
-#include "services/enhanced_sales_extension.h"
+#include "services/helpers/seeded_chart.h"
 
 #include <algorithm>
 
@@ -78,7 +78,7 @@ DocumentSupport::MissingAccount PostingAccounts::missingNo(const QString &accoun
 {
     if (const Account *cached = m_cached.accountByNo(accountNo))
         return {accountNo, cached->name};
-    for (const Account &seeded : EnhancedSalesExtension::chartOfAccounts())
+    for (const Account &seeded : SeededChart::accounts())
         if (seeded.accountNo == accountNo)
             return {accountNo, seeded.name};
     return {accountNo, QString()};

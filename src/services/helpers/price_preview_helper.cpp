@@ -1,13 +1,12 @@
 #include "services/helpers/price_preview_helper.h"
 
-#include "services/console.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 
 #include <QHash>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -116,7 +115,7 @@ QString PricePreviewHelper::refusal(const PricePreview &preview)
 std::optional<PricePreview> PricePreviewHelper::createPreview(const PricePreview &preview)
 {
     if (const QString refused = refusal(preview); !refused.isEmpty()) {
-        console("Error creating preview: ", std::invalid_argument(refused.toStdString()));
+        Console::line("Error creating preview: ", std::invalid_argument(refused.toStdString()));
         return std::nullopt;
     }
     try {
@@ -134,7 +133,7 @@ std::optional<PricePreview> PricePreviewHelper::createPreview(const PricePreview
         });
         return findPreview(qs(id.get<std::string>()));
     } catch (const std::exception &e) {
-        console("Error creating preview: ", e);
+        Console::line("Error creating preview: ", e);
         return std::nullopt;
     }
 }
@@ -205,7 +204,7 @@ bool PricePreviewHelper::deletePreview(const QString &id)
         });
         return true;
     } catch (const std::exception &e) {
-        console("Error deleting preview: ", e);
+        Console::line("Error deleting preview: ", e);
         return false;
     }
 }

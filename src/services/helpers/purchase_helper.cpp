@@ -20,21 +20,13 @@
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-
-
-namespace {
-using PurchaseRows = DocumentRows<Buy, BuyItem>;
-// Each document's lines in the order its own "invoiceId = ?" query gives.
-const PurchaseRows::Table kPurchaseRows{"purchases",         "purchases_items",           "purchase",
-                                        "purchase line",     " ORDER BY invoiceId, rowid", &RowReaders::buy,
-                                        &RowReaders::buyItem};
-} // namespace
 
 // --- Look-ups -------------------------------------------------------------------------
 
@@ -191,8 +183,8 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
                 back.expiryDate = expiryDate;
                 stored->append(std::move(back));
             } else {
-                console(QStringLiteral("Error reading purchase line ") + *line.id + QStringLiteral(": field \"")
-                        + QLatin1String(lastModified ? "expiryDate" : "lastModified") + QStringLiteral("\": not a date"));
+                qCWarning(lcStore, "Error reading purchase line %s: field \"%s\": not a date", qUtf8Printable(*line.id),
+                          lastModified ? "expiryDate" : "lastModified");
             }
         }
         const double base = line.qty * stock[size_t(i)].factor;
@@ -239,8 +231,7 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
         // never reach the server: it is not stored.
         const auto createdAt = RowWriters::storedDate(header.createdAt);
         if (!createdAt) {
-            console(QStringLiteral("Error reading purchase ") + purchaseId
-                    + QStringLiteral(": field \"createdAt\": not a date"));
+            qCWarning(lcStore, "Error reading purchase %s: field \"createdAt\": not a date", qUtf8Printable(purchaseId));
             throw std::runtime_error("The stored purchase " + invoiceNo.toStdString() + " could not be read back");
         }
         RowWriters::insertPurchase(m_db, header);
@@ -273,22 +264,22 @@ std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
 
 std::vector<Buy> PurchaseHelper::findPurchaseDocuments(const Filter &filter, const ListOptions &options) const
 {
-    return PurchaseRows(m_db, kPurchaseRows).documents(filter, options);
+    return PurchaseRows(m_db).documents(filter, options);
 }
 
 QHash<QString, int> PurchaseHelper::countPurchaseLines(const QStringList &ids) const
 {
-    return PurchaseRows(m_db, kPurchaseRows).lineCounts(ids);
+    return PurchaseRows(m_db).lineCounts(ids);
 }
 
 std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
 {
-    return PurchaseRows(m_db, kPurchaseRows).find(filter, options);
+    return PurchaseRows(m_db).find(filter, options);
 }
 
 int PurchaseHelper::countPurchases(const Filter &filter) const
 {
-    return static_cast<int>(m_db.scalar(Query::count("purchases", filter), filter.args).get<qint64>());
+    return PurchaseRows(m_db).count(filter);
 }
 
 std::vector<BuyItem> PurchaseHelper::findBuyItems(const Filter &filter) const

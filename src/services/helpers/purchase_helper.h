@@ -41,15 +41,6 @@ public:
           m_alerts(alerts), m_items(items), m_movements(movements), m_bonds(bonds)
     {
     }
-    // The same helper on another connection (a list's reader thread), with the parts
-    // of `service` that it uses.
-    template <typename Service>
-    PurchaseHelper(Database &db, Service &service)
-        : PurchaseHelper(db, service.listener(), service.accountChart(), service.documentCounters(),
-          service.atomicWrites(), service.alertStack(), service.itemHelper(), service.stockMovementHelper(),
-          service.bondHelper())
-    {
-    }
 
     // --- Purchases ---------------------------------------------------------------
     // Stores the purchase with its lines, raises the stock of each line's item,

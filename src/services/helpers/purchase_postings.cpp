@@ -5,7 +5,7 @@
 #include "services/account_chart.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
-#include "services/document_counters.h"
+#include "services/helpers/bond_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/posting_accounts.h"
 #include "utils/money.h"
@@ -62,8 +62,8 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
     auto pay = [&](const std::optional<Side> &from, const QString &accountNo, double amount, const QString &voucherType,
                    const QString &note) {
         if (from)
-            postVoucher(m_db, m_counters, m_bonds, from->id, from->name, purchasesId, kPurchasesName, amount, voucherType, note,
-                        purchase);
+            m_bonds.postVoucher(from->id, from->name, purchasesId, kPurchasesName, amount, voucherType, note,
+                                purchase);
         else
             addMissing(missing, accountNo);
     };
@@ -75,8 +75,9 @@ void PurchaseHelper::createPurchaseAccountingEntries(const Buy &purchase, QStrin
             number + QStringLiteral(" - E-Payment"));
     } else if (type == QLatin1String("Delayed")) {
         if (const std::optional<Side> supplier = supplierSide(m_chart, purchase, missing))
-            postVoucher(m_db, m_counters, m_bonds, supplier->id, supplier->name, purchasesId, kPurchasesName, purchase.total,
-                    QStringLiteral("purchase_delayed"), number + QStringLiteral(" - Delayed Payment"), purchase);
+            m_bonds.postVoucher(supplier->id, supplier->name, purchasesId, kPurchasesName, purchase.total,
+                                QStringLiteral("purchase_delayed"), number + QStringLiteral(" - Delayed Payment"),
+                                purchase);
     } else if (dual) {
         if (purchase.cash > 0)
             pay(cash, kCash, purchase.cash, QStringLiteral("purchase_dual_cash"),
@@ -176,8 +177,8 @@ void PurchaseHelper::postReturnRefund(const Buy &document, const std::vector<Ref
         return; // no move was planned without it
     const QString note = QStringLiteral("Purchase Return ") + document.invoiceNo;
     for (const RefundMove &m : moves)
-        postVoucher(m_db, m_counters, m_bonds, returns->id.value_or(QString()), kReturnsName, m.accountId, m.name, m.value,
-                    QStringLiteral("purchase_return"), note, document);
+        m_bonds.postVoucher(returns->id.value_or(QString()), kReturnsName, m.accountId, m.name, m.value,
+                            QStringLiteral("purchase_return"), note, document);
 }
 
 void PurchaseHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const

@@ -22,6 +22,7 @@
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <QHash>
@@ -33,12 +34,6 @@
 using DocumentSupport::forEachIdChunk;
 using DocumentSupport::PaymentFit;
 using DocumentSupport::paymentFit;
-
-namespace {
-using SaleRows = DocumentRows<Sell, SellItem>;
-const SaleRows::Table kSaleRows{"sales",     "sales_items",     "sale", "sale line", "", &RowReaders::sell,
-                                &RowReaders::sellItem};
-} // namespace
 
 namespace {
 
@@ -311,8 +306,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
         // never reach the server: it is not stored.
         const auto createdAt = RowWriters::storedDate(header.createdAt);
         if (!createdAt) {
-            console(QStringLiteral("Error reading sale ") + saleId
-                    + QStringLiteral(": field \"createdAt\": not a date"));
+            qCWarning(lcStore, "Error reading sale %s: field \"createdAt\": not a date", qUtf8Printable(saleId));
             throw std::runtime_error("The stored sale " + invoiceNo.toStdString() + " could not be read back");
         }
         RowWriters::insertSale(m_db, header);
@@ -339,8 +333,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &sale)
                 back.lineKey = 0;
                 result.items.append(std::move(back));
             } else {
-                console(QStringLiteral("Error reading sale line ") + *line.id
-                        + QStringLiteral(": field \"lastModified\": not a date"));
+                qCWarning(lcStore, "Error reading sale line %s: field \"lastModified\": not a date", qUtf8Printable(*line.id));
             }
             const LineStock &s = stock[size_t(i)];
             if (!s.hasItem)
@@ -388,23 +381,23 @@ std::optional<Sell> SalesHelper::findSale(const QString &id) const
 
 std::vector<Sell> SalesHelper::findSaleDocuments(const Filter &filter, const ListOptions &options) const
 {
-    return SaleRows(m_db, kSaleRows).documents(filter, options);
+    return SaleRows(m_db).documents(filter, options);
 }
 
 QHash<QString, int> SalesHelper::countSaleLines(const QStringList &ids) const
 {
-    return SaleRows(m_db, kSaleRows).lineCounts(ids);
+    return SaleRows(m_db).lineCounts(ids);
 }
 
 std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
 {
     // Each document's lines come in the order its own "invoiceId = ?" query would give.
-    return SaleRows(m_db, kSaleRows).find(filter, options);
+    return SaleRows(m_db).find(filter, options);
 }
 
 int SalesHelper::countSales(const Filter &filter) const
 {
-    return static_cast<int>(m_db.scalar(Query::count("sales", filter), filter.args).get<qint64>());
+    return SaleRows(m_db).count(filter);
 }
 
 std::vector<Sell> SalesHelper::getTransactionsByOriginalSale(const QString &saleId) const

@@ -42,15 +42,6 @@ public:
           m_alerts(alerts), m_items(items), m_movements(movements), m_bonds(bonds)
     {
     }
-    // The same helper on another connection (a list's reader thread), with the parts
-    // of `service` that it uses.
-    template <typename Service>
-    SalesHelper(Database &db, Service &service)
-        : SalesHelper(db, service.listener(), service.accountChart(), service.documentCounters(), service.atomicWrites(),
-          service.shopState(), service.alertStack(), service.itemHelper(), service.stockMovementHelper(),
-          service.bondHelper())
-    {
-    }
 
     // --- Sales ------------------------------------------------------------------
     // Stores the sale with its lines (its amounts to the cent), lowers the stock of

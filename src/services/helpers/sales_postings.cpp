@@ -5,7 +5,7 @@
 #include "services/account_chart.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
-#include "services/document_counters.h"
+#include "services/helpers/bond_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/posting_accounts.h"
 #include "utils/money.h"
@@ -57,14 +57,14 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
 
     if (type == QLatin1String("Cash")) {
         if (cashId)
-            postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *cashId, kCashName, sale.total, QStringLiteral("sale_cash"),
-                        number + QStringLiteral(" - Cash"), sale);
+            m_bonds.postVoucher(salesId, kSalesName, *cashId, kCashName, sale.total, QStringLiteral("sale_cash"),
+                                number + QStringLiteral(" - Cash"), sale);
         else
             addMissing(missing, kCash);
     } else if (type == QLatin1String("E-Payment")) {
         if (ePaymentId)
-            postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.total,
-                        QStringLiteral("sale_epayment"), number + QStringLiteral(" - E-Payment"), sale);
+            m_bonds.postVoucher(salesId, kSalesName, *ePaymentId, kEPaymentName, sale.total,
+                                QStringLiteral("sale_epayment"), number + QStringLiteral(" - E-Payment"), sale);
         else
             addMissing(missing, kEPayment);
     } else if (delayed) {
@@ -85,21 +85,21 @@ void SalesHelper::createSaleAccountingEntries(const Sell &sale, QStringList &mis
             addMissing(missing, kCustomers);
             return;
         }
-        postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, debtor.id, debtor.name, sale.total,
-                    QStringLiteral("sale_delayed"), number + QStringLiteral(" - Delayed Payment"), sale);
+        m_bonds.postVoucher(salesId, kSalesName, debtor.id, debtor.name, sale.total,
+                            QStringLiteral("sale_delayed"), number + QStringLiteral(" - Delayed Payment"), sale);
     } else if (dual) {
         if (sale.cash > 0) {
             if (cashId)
-                postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *cashId, kCashName, sale.cash,
-                            QStringLiteral("sale_dual_cash"), number + QStringLiteral(" - Cash Portion"), sale);
+                m_bonds.postVoucher(salesId, kSalesName, *cashId, kCashName, sale.cash,
+                                    QStringLiteral("sale_dual_cash"), number + QStringLiteral(" - Cash Portion"), sale);
             else
                 addMissing(missing, kCash);
         }
         if (sale.ePayment > 0) {
             if (ePaymentId)
-                postVoucher(m_db, m_counters, m_bonds, salesId, kSalesName, *ePaymentId, kEPaymentName, sale.ePayment,
-                            QStringLiteral("sale_dual_epayment"), number + QStringLiteral(" - E-Payment Portion"),
-                            sale);
+                m_bonds.postVoucher(salesId, kSalesName, *ePaymentId, kEPaymentName, sale.ePayment,
+                                    QStringLiteral("sale_dual_epayment"),
+                                    number + QStringLiteral(" - E-Payment Portion"), sale);
             else
                 addMissing(missing, kEPayment);
         }
@@ -314,9 +314,9 @@ void SalesHelper::postRefund(const Sell &original, const Sell &document, const s
         else if (original.customer && *original.customer == m.accountId)
             name = original.customerName.value_or(account->name);
         if (m.value > 0)
-            postVoucher(m_db, m_counters, m_bonds, m.accountId, name, returnsId, kReturnsName, m.value, type, note, document);
+            m_bonds.postVoucher(m.accountId, name, returnsId, kReturnsName, m.value, type, note, document);
         else
-            postVoucher(m_db, m_counters, m_bonds, returnsId, kReturnsName, m.accountId, name, -m.value, type, note, document);
+            m_bonds.postVoucher(returnsId, kReturnsName, m.accountId, name, -m.value, type, note, document);
     }
 }
 
@@ -336,8 +336,8 @@ void SalesHelper::createDebitNoteAccountingEntries(const Sell &original, const S
         addMissing(missing, kCustomers);
     if (!sales || !debtor)
         return;
-    postVoucher(m_db, m_counters, m_bonds, sales->id.value_or(QString()), kSalesName, debtor->id, debtor->name, amount,
-                QStringLiteral("debit_note"), QStringLiteral("Debit Note ") + document.invoiceNo, document);
+    m_bonds.postVoucher(sales->id.value_or(QString()), kSalesName, debtor->id, debtor->name, amount,
+                        QStringLiteral("debit_note"), QStringLiteral("Debit Note ") + document.invoiceNo, document);
 }
 
 void SalesHelper::warnMissingAccounts(const QStringList &missing, const QString &documentNo) const

@@ -4,11 +4,10 @@
 #include "models/fields.h"
 #include "models/message_data.h"
 #include "services/alert_stack.h"
-#include "services/console.h"
 #include "services/database.h"
+#include "utils/console.h"
 #include "utils/rounding.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 void printFailure(const QString &itemId, const QString &why)
 {
     const QString line = QStringLiteral("Error checking stock level for item %1: %2").arg(itemId, why);
-    console(line);
+    Console::line(line);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "models/fields.h"
 #include "services/database.h"
-#include "services/helpers/item_helper.h"
+#include "services/helpers/item_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/row_writers.h"
@@ -30,12 +30,12 @@ QStringList StockMovementHelper::refusals(const StockMovement &movement, bool it
 
 QStringList StockMovementHelper::validateStockMovement(const StockMovement &movement) const
 {
-    return refusals(movement, ItemHelper::itemRowExists(m_db, movement.itemUnit));
+    return refusals(movement, ItemRows(m_db).exists(movement.itemUnit));
 }
 
 std::optional<StockMovement> StockMovementHelper::createStockMovement(const StockMovement &movement)
 {
-    return store(movement, ItemHelper::itemRowExists(m_db, movement.itemUnit), true);
+    return store(movement, ItemRows(m_db).exists(movement.itemUnit), true);
 }
 
 std::optional<StockMovement> StockMovementHelper::createDocumentMovement(const StockMovement &movement,

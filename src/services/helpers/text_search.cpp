@@ -3,6 +3,7 @@
 #include "services/balance_engine.h"
 #include "services/database.h"
 #include "services/models/replaced_rows.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 
 #include <QDebug>
@@ -181,7 +182,7 @@ void make(Database &db, const Index &index)
     try {
         db.exec("INSERT INTO " + name + "(" + name + ") VALUES ('optimize')");
     } catch (const std::exception &e) {
-        qWarning("The search index of %s could not be merged: %s", index.table.c_str(), e.what());
+        qCWarning(lcStore, "The search index of %s could not be merged: %s", index.table.c_str(), e.what());
     }
 }
 
@@ -223,10 +224,11 @@ bool ensure(Database &db)
             timer.start();
             make(db, index);
             if (timer.elapsed() >= 100)
-                qInfo("The search index of %s was made in %lld ms", index.table.c_str(), qint64(timer.elapsed()));
+                qCInfo(lcStore, "The search index of %s was made in %lld ms", index.table.c_str(),
+                       qint64(timer.elapsed()));
         }
     } catch (const std::exception &e) {
-        qWarning("The search indexes cannot be made: %s", e.what());
+        qCWarning(lcStore, "The search indexes cannot be made: %s", e.what());
         usable() = false;
     }
     return usable();
@@ -386,10 +388,10 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
         if ((e.code() & 0xff) == SQLITE_INTERRUPT)
             throw;
         // The search's own LIKE gives the same rows, only slower.
-        qWarning("The search index of %s cannot be read: %s", table.c_str(), e.what());
+        qCWarning(lcStore, "The search index of %s cannot be read: %s", table.c_str(), e.what());
         return search;
     } catch (const std::exception &e) {
-        qWarning("The search index of %s cannot be read: %s", table.c_str(), e.what());
+        qCWarning(lcStore, "The search index of %s cannot be read: %s", table.c_str(), e.what());
         return search;
     }
     rowids += ']';
@@ -441,7 +443,7 @@ void BulkWrite::finish()
         try {
             make(m_db, *m_index);
         } catch (const std::exception &e) {
-            qWarning("The search index of %s cannot be made again: %s", m_index->table.c_str(), e.what());
+            qCWarning(lcStore, "The search index of %s cannot be made again: %s", m_index->table.c_str(), e.what());
             usable() = false;
         }
     }
@@ -453,7 +455,7 @@ void BulkWrite::finish()
         try {
             ReplacedRows(m_table).ensure(m_db);
         } catch (const std::exception &e) {
-            qWarning("The copies of the rows replaced in %s cannot be kept: %s", m_table.c_str(), e.what());
+            qCWarning(lcStore, "The copies of the rows replaced in %s cannot be kept: %s", m_table.c_str(), e.what());
         }
     }
     m_index = nullptr;

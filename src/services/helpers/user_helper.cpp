@@ -8,10 +8,9 @@
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/shop_state.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 #include "utils/password_hash.h"
-
-#include <cstdio>
 
 namespace {
 Json storedRow(const User &user)
@@ -87,8 +86,7 @@ std::vector<User> UserHelper::findUsers(const Filter &filter, const ListOptions 
             out.push_back(User::fromMap(row));
         return out;
     } catch (const std::exception &e) {
-        std::fprintf(stdout, "Error finding users: %s\n", e.what());
-        std::fflush(stdout);
+        Console::line("Error finding users: ", e);
         return {};
     }
 }

@@ -1,15 +1,13 @@
 #include "services/listeners/database_listener.h"
 
 #include "models/item.h"
-#include "services/console.h"
-
-#include <cstdio>
+#include "utils/console.h"
 
 void DatabaseListener::notifyValidationError(const QString &tableName, const QString &recordId,
                                              const QString &message)
 {
     const QString line = QStringLiteral("Validation Error - %1[%2]: %3").arg(tableName, recordId, message);
-    console(line);
+    Console::line(line);
 }
 
 void DatabaseListener::notifyStockChanged(const Item &item, double quantity) const

@@ -4,16 +4,14 @@
 #include "services/account_chart.h"
 #include "services/database.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
 #include <vector>
 #include <utility>
-
-Q_LOGGING_CATEGORY(lcRecoveredTotals, "sarvo.sync.recovery", QtInfoMsg)
 
 namespace RecoveredTotals {
 
@@ -136,7 +134,7 @@ int mendStock(Database &db)
     int mended = 0;
     for (const auto &[id, item] : moved) {
         if (!item.readable) {
-            qCWarning(lcRecoveredTotals).noquote()
+            qCWarning(lcSyncRecovery).noquote()
                 << "the stock of item" << QString::fromStdString(id) << "is kept: a movement of it cannot be read";
             continue;
         }

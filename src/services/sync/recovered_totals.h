@@ -22,11 +22,6 @@ struct Outcome
 // the cached chart then reloads. Throws when a voucher cannot be read or the store
 // refuses a write.
 Outcome rebuild(Database &db, AccountChart &chart);
-// The same with the store and the cached chart of `service`.
-template <typename Service> Outcome rebuild(Service &service)
-{
-    return rebuild(service.database(), service.accountChart());
-}
 
 // The same on a connection alone (a writer thread's own): the chart is read from `db`,
 // and no cache is touched. Runs inside the caller's transaction on `db`.

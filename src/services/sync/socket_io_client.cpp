@@ -1,16 +1,13 @@
 #include "services/sync/socket_io_client.h"
 
 #include "services/sync/bounded_json.h"
+#include "utils/log_categories.h"
 
 #include <QAbstractSocket>
-#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QWebSocket>
 #include <algorithm>
 #include <cmath>
-
-// Only the host and the namespace are ever logged: the query carries the device's identity.
-Q_LOGGING_CATEGORY(lcSocketIo, "sarvo.sync.socketio", QtWarningMsg)
 
 namespace {
 

@@ -18,9 +18,9 @@ class StockMovementHelper;
 class UnitHelper;
 class UserHelper;
 
-// What the sync client uses of the local store's service: the record helpers whose
-// rows it pushes, the cached state and chart, the transaction that reloads the caches
-// on a failure, and the (re)load of the device record.
+// What the sync client uses of the local store: the record helpers whose rows it
+// pushes, the cached state and chart, the transaction that reloads the caches on a
+// failure, and the (re)load of the device record. DatabaseService makes them.
 struct SyncParts
 {
     ItemHelper &items;
@@ -40,24 +40,4 @@ struct SyncParts
     const Atomically &atomically;
     // Loads the device record and what depends on it (logo, channels, caches).
     std::function<void()> initDevice;
-
-    template <typename Service> static SyncParts of(Service &service)
-    {
-        return SyncParts{service.itemHelper(),
-                         service.salesHelper(),
-                         service.purchaseHelper(),
-                         service.accountHelper(),
-                         service.userHelper(),
-                         service.categoryHelper(),
-                         service.unitHelper(),
-                         service.financialPeriodHelper(),
-                         service.sessionHelper(),
-                         service.bondHelper(),
-                         service.stockMovementHelper(),
-                         service.deviceHelper(),
-                         service.shopState(),
-                         service.accountChart(),
-                         service.atomicWrites(),
-                         [&service] { service.initDevice(); }};
-    }
 };

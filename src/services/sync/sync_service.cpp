@@ -27,8 +27,6 @@
 #include <QNetworkRequest>
 #include <QThread>
 
-Q_LOGGING_CATEGORY(lcSync, "sarvo.sync", QtInfoMsg)
-
 namespace {
 
 constexpr int kPushIntervalMs = 5000;

@@ -71,20 +71,9 @@ class SyncService : public QObject
 {
     Q_OBJECT
 public:
-    // An explicit server address (empty: offline).
+    // With the parts of the store it uses (DatabaseService makes them) and the server's
+    // address (empty: offline; the program's is serverFromEnvironment()).
     SyncService(Database &db, SyncParts parts, const QUrl &server, QObject *parent = nullptr);
-    // With the parts of the store's `service`; the server address from the environment.
-    template <typename Service>
-    SyncService(Database &db, Service &service, QObject *parent = nullptr)
-        : SyncService(db, SyncParts::of(service), serverFromEnvironment(), parent)
-    {
-    }
-    // With the parts of the store's `service` and an explicit server address.
-    template <typename Service>
-    SyncService(Database &db, Service &service, const QUrl &server, QObject *parent = nullptr)
-        : SyncService(db, SyncParts::of(service), server, parent)
-    {
-    }
     ~SyncService() override;
 
     // SYNC_SERVER_URL checked with checkedServerUrl.

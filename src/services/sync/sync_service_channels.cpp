@@ -4,6 +4,7 @@
 #include "services/helpers/device_helper.h"
 #include "services/sync/socket_io_client.h"
 #include "services/sync/sync_service_parts.h"
+#include "utils/console.h"
 #include "utils/date_time.h"
 #include "utils/plain_text.h"
 
@@ -75,12 +76,12 @@ void SyncService::initializeSyncSocket()
                                       SocketIoOptions(), this);
     m_syncSocket = socket;
     connect(socket, &SocketIoClient::connected, this, [this, socket, uuid] {
-        qCInfo(lcSync) << "Sync socket connected to device namespace successfully";
+        Console::line(QStringLiteral("Sync socket connected to device namespace successfully"));
         socket->emitEvent(QStringLiteral("register"), Json{{"deviceId", ss(uuid)}});
         Q_EMIT syncConnectionChanged(true);
     });
     connect(socket, &SocketIoClient::disconnected, this, [this] {
-        qCInfo(lcSync) << "Sync socket disconnected";
+        Console::line(QStringLiteral("Sync socket disconnected"));
         Q_EMIT syncConnectionChanged(false);
     });
     socket->open();
@@ -94,15 +95,15 @@ void SyncService::initializeRecoverySocket()
     auto *socket = new SocketIoClient(m_server, QStringLiteral("/recover"), {}, SocketIoOptions(), this);
     m_recoverySocket = socket;
     connect(socket, &SocketIoClient::connected, this, [this] {
-        qCInfo(lcSync) << "Recovery socket connected to recover namespace successfully";
+        Console::line(QStringLiteral("Recovery socket connected to recover namespace successfully"));
         Q_EMIT recoveryConnectionChanged(true);
     });
     connect(socket, &SocketIoClient::disconnected, this, [this] {
-        qCInfo(lcSync) << "Recovery socket disconnected";
+        Console::line(QStringLiteral("Recovery socket disconnected"));
         Q_EMIT recoveryConnectionChanged(false);
     });
     connect(socket, &SocketIoClient::connectError, this,
-            [](const QString &error) { qCInfo(lcSync).noquote() << "Error socket " + error; });
+            [](const QString &error) { Console::line(QStringLiteral("Error socket ") + error); });
     socket->open();
 }
 

@@ -2,13 +2,9 @@
 
 // What the files of SyncService's implementation share (sync_service.cpp, the channels'
 // and the recovery's).
-#include <QLoggingCategory>
+#include "utils/log_categories.h"
 
 class QNetworkReply;
-
-// Requests are logged with their method, address and status only: never a header
-// (the Device-ID identifies the shop) and never a body (users carry passwords).
-Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
 namespace SyncServiceParts {
 

@@ -5,6 +5,7 @@
 #include "services/helpers/text_search.h"
 #include "services/sync/download_pipeline.h"
 #include "services/sync/write_statements.h"
+#include "utils/log_categories.h"
 
 #include <optional>
 #include <string>
@@ -132,7 +133,7 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
             rowsCopied = true;
         } catch (const std::exception &e) {
             // Nothing of the copy is kept: the rows are written from the reply instead.
-            qWarning("The %s written aside cannot be copied in: %s", table.c_str(), e.what());
+            qCWarning(lcSync, "The %s written aside cannot be copied in: %s", table.c_str(), e.what());
             derived.reset();
         }
     }
@@ -167,9 +168,10 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     }
     derived->finish();
     for (const std::string &reason : left.reasons)
-        qWarning("A downloaded record of %s is left out: %s", table.c_str(), reason.c_str());
+        qCWarning(lcSync, "A downloaded record of %s is left out: %s", table.c_str(), reason.c_str());
     if (left.count > int(left.reasons.size()))
-        qWarning("%d more downloaded records of %s are left out", left.count - int(left.reasons.size()), table.c_str());
+        qCWarning(lcSync, "%d more downloaded records of %s are left out", left.count - int(left.reasons.size()),
+                  table.c_str());
     if (leftOut)
         *leftOut = std::move(left);
     return stored;

@@ -1,0 +1,166 @@
+#include "services/helpers/item_rows.h"
+
+#include "models/fields.h"
+#include "services/database.h"
+#include "services/row_readers.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Ids per IN (...) list, well below SQLite's limit of bound variables.
+constexpr qsizetype kChunk = 500;
+
+std::string placeholders(qsizetype count)
+{
+    std::string out;
+    out.reserve(static_cast<size_t>(count) * 2);
+    for (qsizetype i = 0; i < count; ++i)
+        out += i ? ",?" : "?";
+    return out;
+}
+
+// Calls fn(sqlPlaceholders, args) for each chunk of distinct, non-empty ids.
+template <typename Fn> void forEachChunk(const QStringList &ids, Fn &&fn)
+{
+    QSet<QString> seen;
+    seen.reserve(ids.size());
+    QStringList distinct;
+    distinct.reserve(ids.size());
+    for (const QString &id : ids)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            distinct.append(id);
+        }
+    for (qsizetype start = 0; start < distinct.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, distinct.size() - start);
+        Json args = Json::array();
+        for (qsizetype i = 0; i < n; ++i)
+            args.push_back(ss(distinct[start + i]));
+        fn(placeholders(n), args);
+    }
+}
+
+QString textOf(const Json &value)
+{
+    return value.is_string() ? qs(value.get<std::string>()) : QString();
+}
+
+} // namespace
+
+std::vector<Item> ItemRows::find(const Filter &filter, const ListOptions &options) const
+{
+    return findIn("items", filter, options);
+}
+
+std::vector<Item> ItemRows::findIn(const std::string &source, const Filter &filter, const ListOptions &options) const
+{
+    const bool everyItem = filter.empty() && !options.limit && !options.offset;
+    std::vector<Item> items;
+    if (everyItem)
+        items.reserve(size_t(std::max<qint64>(0, m_db.scalar("SELECT count(*) FROM " + source).get<qint64>())));
+    else if (options.limit)
+        items.reserve(size_t(std::clamp(*options.limit, 0, 10000)));
+    {
+        auto st = m_db.prepare(Query::select(source, filter, options));
+        st.bindAll(filter.args);
+        // A row the reader refuses (a plain client's) is left out; the others are listed.
+        while (st.step()) {
+            if (std::optional<Item> item = RowReaders::readOrSkip(st, "item", &RowReaders::item))
+                items.push_back(std::move(*item));
+        }
+    }
+    // Each item's units in the order a query of that item alone returns them (by rowid).
+    // Units mostly come grouped by item, in the items' order: the item of the unit
+    // before, or the one after it, is tried before a look-up by id (made on the first
+    // unit that needs it). The id is the table's primary key: no two items share it.
+    QHash<QString, size_t> indexById;
+    size_t last = items.size();
+    auto owner = [&](const QString &itemId) -> size_t {
+        for (size_t candidate : {last, last + 1}) {
+            if (candidate < items.size() && items[candidate].id == itemId)
+                return candidate;
+        }
+        if (indexById.isEmpty()) {
+            indexById.reserve(qsizetype(items.size()));
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (items[i].id)
+                    indexById.insert(*items[i].id, i);
+            }
+        }
+        const auto it = indexById.constFind(itemId);
+        return it != indexById.cend() ? *it : items.size();
+    };
+    auto takeUnits = [&](Statement &units) {
+        while (units.step()) {
+            std::optional<ItemUnit> read = RowReaders::readOrSkip(units, "item unit", &RowReaders::itemUnit);
+            if (!read)
+                continue;
+            ItemUnit unit = std::move(*read);
+            const size_t at = owner(unit.item);
+            if (at == items.size())
+                continue;
+            items[at].units.push_back(std::move(unit));
+            last = at;
+        }
+    };
+    if (everyItem) {
+        // Every item is listed: one pass over the units table in rowid order.
+        auto units = m_db.prepare("SELECT * FROM item_units WHERE " + kOfferedUnit + " ORDER BY rowid");
+        takeUnits(units);
+        return items;
+    }
+    // The units of the page in one query per chunk.
+    QStringList ids;
+    ids.reserve(qsizetype(items.size()));
+    for (const Item &item : items) {
+        if (item.id)
+            ids.append(*item.id);
+    }
+    forEachChunk(ids, [&](const std::string &marks, const Json &args) {
+        const std::string sql =
+            "SELECT * FROM item_units WHERE item IN (" + marks + ") AND " + kOfferedUnit + " ORDER BY item, rowid";
+        auto units = m_db.prepare(sql);
+        units.bindAll(args);
+        takeUnits(units);
+    });
+    return items;
+}
+
+int ItemRows::count(const Filter &filter) const
+{
+    return static_cast<int>(m_db.scalar(Query::count("items", filter), filter.args).get<qint64>());
+}
+
+std::vector<Item> ItemRows::ofCategory(const QString &categoryId) const
+{
+    return find(Filter("category = ?", Json::array({ss(categoryId)})));
+}
+
+bool ItemRows::exists(const QString &id) const
+{
+    auto st = m_db.prepare("SELECT 1 FROM items WHERE id = ? LIMIT 1");
+    st.bind(1, id);
+    return st.step();
+}
+
+QHash<QString, QString> ItemRows::primaryUnitIds(const QStringList &itemIds) const
+{
+    QHash<QString, QString> out;
+    forEachChunk(itemIds, [&](const std::string &marks, const Json &args) {
+        for (const auto &row : m_db.query("SELECT id, unit FROM items WHERE id IN (" + marks + ")", args))
+            out.insert(textOf(row["id"]), textOf(row["unit"]));
+    });
+    return out;
+}
+
+QHash<QString, double> ItemRows::unitConversionFactors(const QStringList &itemUnitIds) const
+{
+    QHash<QString, double> out;
+    forEachChunk(itemUnitIds, [&](const std::string &marks, const Json &args) {
+        for (const auto &row : m_db.query("SELECT id, qty FROM item_units WHERE id IN (" + marks + ")", args))
+            out.insert(textOf(row["id"]), Fields::real(row, "qty"));
+    });
+    return out;
+}

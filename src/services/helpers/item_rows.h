@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/item.h"
+#include "services/helpers/filter.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+class Database;
+
+// The reads of the catalog's items (table `items`, each with its offered unit
+// variations of `item_units`) through one connection, of any thread. ItemHelper reads
+// through it on the interface thread, the lists and reports on the store reader's.
+class ItemRows
+{
+public:
+    explicit ItemRows(Database &db) : m_db(db) {}
+
+    // The SQL condition of a unit row offered for new lines (not one kept hidden for the
+    // documents that name it: ItemHelper::kHidden).
+    static inline const std::string kOfferedUnit = "COALESCE(syncStatus, 0) != -1";
+
+    // The items the filter selects, each with its offered units (the units of the whole
+    // page are read in one query).
+    std::vector<Item> find(const Filter &filter = {}, const ListOptions &options = {}) const;
+    // The same over another source of `items` rows (the table without its indexes).
+    std::vector<Item> findIn(const std::string &source, const Filter &filter, const ListOptions &options) const;
+    int count(const Filter &filter = {}) const;
+    std::vector<Item> ofCategory(const QString &categoryId) const;
+    // True when an `items` row has this id (one indexed look-up, no units read).
+    bool exists(const QString &id) const;
+    // The `unit` column (primary unit variation) of each item's row, and the conversion
+    // factor (`qty`) of each unit row, one query for a whole document; ids without a row
+    // are absent.
+    QHash<QString, QString> primaryUnitIds(const QStringList &itemIds) const;
+    QHash<QString, double> unitConversionFactors(const QStringList &itemUnitIds) const;
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,53 @@
+#include "services/store_rows.h"
+
+#include "services/balance_engine.h"
+#include "services/cash_flow.h"
+#include "services/cost_centers.h"
+#include "services/general_ledger.h"
+#include "services/helpers/list_filters.h"
+
+Filter StoreRows::itemsOfTypeMatching(const QString &type, const QString &text) const
+{
+    return Filters::itemsOfTypeMatching(type, text, &m_db);
+}
+
+Filter StoreRows::itemsInCategoryMatching(const QString &categoryId, const QString &text) const
+{
+    return Filters::itemsInCategoryMatching(categoryId, text, &m_db);
+}
+
+Filter StoreRows::documentsFound(const std::string &table, const QString &text, const QStringList &columns,
+                                 const std::optional<QString> &type, const std::optional<DateRange> &range) const
+{
+    return Filters::documentsFound(&m_db, table, text, columns, type, range);
+}
+
+BalanceEngine StoreRows::balances(std::vector<Account> chart) const
+{
+    return BalanceEngine(m_db, std::move(chart));
+}
+
+BalanceEngine StoreRows::balances() const
+{
+    return BalanceEngine(m_db);
+}
+
+std::vector<CostCenters::CenterFigures> StoreRows::costCenters(const std::vector<Account> &chart,
+                                                               const QDateTime &from, const QDateTime &to) const
+{
+    return CostCenters::allocate(m_db, chart, from, to);
+}
+
+CashFlow::Figures StoreRows::cashFlow(const std::vector<Account> &chart, const QDateTime &from,
+                                      const QDateTime &to) const
+{
+    return CashFlow::figures(m_db, chart, from, to);
+}
+
+GeneralLedgerSheet StoreRows::ledgerSheet(const BalanceEngine &engine,
+                                          const std::vector<GeneralLedger::AccountFigures> &figures,
+                                          const std::vector<int> &listed, const QDateTime &from, const QDateTime &to,
+                                          bool withEntries, const QString &startText, const QString &endText) const
+{
+    return GeneralLedger::sheet(m_db, engine, figures, listed, from, to, withEntries, startText, endText);
+}

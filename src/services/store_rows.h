@@ -1,0 +1,71 @@
+#pragma once
+
+#include "models/account.h"
+#include "services/helpers/bond_rows.h"
+#include "services/helpers/document_rows.h"
+#include "services/helpers/item_rows.h"
+#include "utils/date_range.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+class BalanceEngine;
+class Database;
+struct GeneralLedgerSheet;
+namespace CashFlow {
+struct Figures;
+}
+namespace CostCenters {
+struct CenterFigures;
+}
+namespace GeneralLedger {
+struct AccountFigures;
+}
+
+// The reads of the store through one connection, for those above the services: the
+// records of the lists and reports, the filters that narrow a search through the store's
+// search indexes and the statements' figures. The store reader hands
+// each of its jobs one over its own connection, inside the job's read transaction (one
+// snapshot of the store); DatabaseService::rows() gives one over the interface thread's.
+// Screens and controls read the store through what it offers, never through its
+// connection (scripts/check-layout.py keeps them off database()).
+class StoreRows
+{
+public:
+    explicit StoreRows(Database &db) : m_db(db) {}
+
+    // The connection itself, for the services' own reads.
+    Database &database() const { return m_db; }
+
+    // --- Records -------------------------------------------------------------------
+    ItemRows items() const { return ItemRows(m_db); }
+    SaleRows sales() const { return SaleRows(m_db); }
+    PurchaseRows purchases() const { return PurchaseRows(m_db); }
+    BondRows bonds() const { return BondRows(m_db); }
+
+    // --- Searches, narrowed through this connection's search indexes (Filters) ------
+    Filter itemsOfTypeMatching(const QString &type, const QString &text) const;
+    Filter itemsInCategoryMatching(const QString &categoryId, const QString &text) const;
+    Filter documentsFound(const std::string &table, const QString &text, const QStringList &columns,
+                          const std::optional<QString> &type, const std::optional<DateRange> &range) const;
+
+    // --- Statements ------------------------------------------------------------------
+    // The balance engine over `chart` (a copy the interface thread took of the cached
+    // chart), or over the chart as the store holds it.
+    BalanceEngine balances(std::vector<Account> chart) const;
+    BalanceEngine balances() const;
+    // CostCenters::allocate, CashFlow::figures and GeneralLedger::sheet on this connection.
+    std::vector<CostCenters::CenterFigures> costCenters(const std::vector<Account> &chart, const QDateTime &from,
+                                                        const QDateTime &to) const;
+    CashFlow::Figures cashFlow(const std::vector<Account> &chart, const QDateTime &from, const QDateTime &to) const;
+    GeneralLedgerSheet ledgerSheet(const BalanceEngine &engine, const std::vector<GeneralLedger::AccountFigures> &figures,
+                                   const std::vector<int> &listed, const QDateTime &from, const QDateTime &to,
+                                   bool withEntries, const QString &startText, const QString &endText) const;
+
+private:
+    Database &m_db;
+};
