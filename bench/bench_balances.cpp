@@ -6,14 +6,11 @@
 #include "bench_support.h"
 
 #include "services/database.h"
-#include "services/database_model.h"
-#include "services/models/table_definitions.h"
 #include "services/opening_balances.h"
 #include "services/stored_balances.h"
 #include "utils/date_time.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
@@ -92,13 +89,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.filePath(QStringLiteral("sarvo.db"));
-    if (!QFile::exists(path)) {
-        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
-        model.init(path);
-        const auto start = Bench::Clock::now();
-        fill(*model.database());
-        std::fprintf(stderr, "store filled in %.0f ms\n", Bench::msSince(start));
-    }
+    Bench::fillOnce(path, fill);
     auto db = Database::open(path);
     // Another client's writes moved no stored balance: every account is off.
     db->execute("UPDATE accounts SET balance = balance + 1");
@@ -119,14 +110,6 @@ int main(int argc, char **argv)
                   QStringLiteral("ms"));
     db.reset();
 
-    std::vector<double> opens;
-    for (int i = 0; i < 7; ++i) {
-        const auto at = Bench::Clock::now();
-        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
-        model.init(path);
-        opens.push_back(Bench::msSince(at));
-    }
-    Bench::figure(QStringLiteral("open, migrate and check a store of 50,000 accounts and 400,000 vouchers"),
-                  Bench::median(opens), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("open, migrate and check a store of 50,000 accounts and 400,000 vouchers"), Bench::medianOpenMs(path), QStringLiteral("ms"));
     return 0;
 }

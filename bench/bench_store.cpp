@@ -5,13 +5,10 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
-#include "services/database_model.h"
-#include "services/models/table_definitions.h"
 #include "services/row_readers.h"
 #include "utils/date_time.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -57,23 +54,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.filePath(QStringLiteral("sarvo.db"));
-    if (!QFile::exists(path)) {
-        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
-        model.init(path);
-        const auto start = Bench::Clock::now();
-        fill(*model.database());
-        std::fprintf(stderr, "store filled in %.0f ms\n", Bench::msSince(start));
-    }
+    Bench::fillOnce(path, fill);
 
-    std::vector<double> opens;
-    for (int i = 0; i < 7; ++i) {
-        const auto start = Bench::Clock::now();
-        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
-        model.init(path);
-        opens.push_back(Bench::msSince(start));
-    }
-    Bench::figure(QStringLiteral("open and migrate (50k items, 100k variations, 200k sales, 1M lines)"),
-                  Bench::median(opens), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("open and migrate (50k items, 100k variations, 200k sales, 1M lines)"), Bench::medianOpenMs(path), QStringLiteral("ms"));
 
     auto db = Database::open(path);
     std::vector<double> reads;

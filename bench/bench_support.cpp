@@ -62,6 +62,29 @@ void insertCatalogItems(Database &db, int items, int variations)
     }
 }
 
+void fillOnce(const QString &path, const std::function<void(Database &)> &fill)
+{
+    if (QFileInfo::exists(path))
+        return;
+    DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+    model.init(path);
+    const auto start = Clock::now();
+    fill(*model.database());
+    std::fprintf(stderr, "store filled in %.0f ms\n", msSince(start));
+}
+
+double medianOpenMs(const QString &path)
+{
+    std::vector<double> opens;
+    for (int i = 0; i < 7; ++i) {
+        const auto start = Clock::now();
+        DatabaseModel model(QStringLiteral("sarvo.db"), nullptr, TableDefinitions::getAllTables());
+        model.init(path);
+        opens.push_back(msSince(start));
+    }
+    return median(opens);
+}
+
 } // namespace Bench
 
 namespace BenchStore {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 class Database;
@@ -18,6 +19,12 @@ void figure(const QString &name, double value, const QString &unit);
 // variations each ("item<i>u<v>", barcode 6000000000000 + 10 i + v), inside the
 // caller's transaction.
 void insertCatalogItems(Database &db, int items, int variations);
+// Makes a store at `path` and fills it with `fill` when no file is there, printing how
+// long the filling took on the standard error.
+void fillOnce(const QString &path, const std::function<void(Database &)> &fill);
+// The median of seven openings of the store at `path` as the program opens it (with its
+// migrations and start-up checks), in milliseconds.
+double medianOpenMs(const QString &path);
 } // namespace Bench
 
 // The full-size store the sales and checkout benchmarks share: the seeded chart with
