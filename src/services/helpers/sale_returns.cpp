@@ -136,11 +136,12 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
     // what is left, so that the sale and everything stored against it end at nothing;
     // its lines take the cents their own rounding and the earlier documents' left over.
     // Any other refunds its lines, to the cent.
-    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(linesValue(plan.lines)));
+    const double value = linesValue(plan.lines);
+    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(value));
     if (ends)
         SaleRemains::settle(plan.lines, remains.refundLeft(), remains.taxToSettle(),
                             remains.discountToSettle(plan.everything));
-    plan.amount = ends ? remains.refundLeft() : remains.refundOf(linesValue(plan.lines));
+    plan.amount = ends ? remains.refundLeft() : remains.refundOf(value);
     plan.tax = Money::rounded(calculateTotalTax(plan.lines));
     // With its tax, as the sale stores its discount; a sale stored with another figure
     // keeps it for the return of every unit.
