@@ -2,7 +2,9 @@
 
 #include "utils/money.h"
 
+#include <QList>
 #include <QString>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -95,5 +97,25 @@ double randomQuantity(std::mt19937 &random);
 double randomPart(std::mt19937 &random, double qty);
 // A price with tax in cents: 0.50 to 120.00, or a cheap one, 0.05 to 1.00.
 double randomPrice(std::mt19937 &random);
+
+// A random first return of a document's lines and the rest it leaves: each line, half
+// the time (the last one when none came before), gives a randomPart of its quantity to
+// `part`; what it keeps goes to `rest`. `Line` is SellItem or BuyItem.
+template <typename Line>
+void splitPartAndRest(std::mt19937 &random, const QList<Line> &lines, QList<Line> &part, QList<Line> &rest)
+{
+    for (const Line &line : lines) {
+        const double back = std::uniform_int_distribution<int>(0, 1)(random) || (line == lines.back() && part.isEmpty())
+                                ? randomPart(random, line.qty)
+                                : 0;
+        Line taken = line;
+        taken.qty = back;
+        if (back > 0)
+            part.append(taken);
+        taken.qty = std::round((line.qty - back) * 1000) / 1000;
+        if (taken.qty > 0)
+            rest.append(taken);
+    }
+}
 
 } // namespace RestChecks

@@ -71,18 +71,7 @@ TEST(PurchaseRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
         const std::string name = "purchase " + bought->invoiceNo.toStdString();
 
         QList<BuyItem> part, rest;
-        for (const BuyItem &line : bought->items) {
-            const double back = pick(2) || (line == bought->items.back() && part.isEmpty())
-                                    ? RestChecks::randomPart(random, line.qty)
-                                    : 0;
-            BuyItem taken = line;
-            taken.qty = back;
-            if (back > 0)
-                part.append(taken);
-            taken.qty = std::round((line.qty - back) * 1000) / 1000;
-            if (taken.qty > 0)
-                rest.append(taken);
-        }
+        RestChecks::splitPartAndRest(random, bought->items, part, rest);
         const auto first = returnToSupplier(s, *bought, part);
         ASSERT_TRUE(first);
         if (rest.isEmpty())

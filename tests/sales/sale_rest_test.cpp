@@ -86,18 +86,7 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
         const std::string name = "sale " + sold->invoiceNo.toStdString();
 
         QList<SellItem> part, rest;
-        for (const SellItem &line : sold->items) {
-            const double back = pick(2) || (line == sold->items.back() && part.isEmpty())
-                                    ? RestChecks::randomPart(random, line.qty)
-                                    : 0;
-            SellItem taken = line;
-            taken.qty = back;
-            if (back > 0)
-                part.append(taken);
-            taken.qty = std::round((line.qty - back) * 1000) / 1000;
-            if (taken.qty > 0)
-                rest.append(taken);
-        }
+        RestChecks::splitPartAndRest(random, sold->items, part, rest);
         const auto first = takeBack(s, *sold, false, part);
         ASSERT_TRUE(first);
         if (rest.isEmpty())
