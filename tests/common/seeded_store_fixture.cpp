@@ -280,25 +280,23 @@ QString missingAccountRefusal(const QString &language, const QString &number, co
 
 void SeededStore::insertOneOfEachList(const QDateTime &at)
 {
+    // What the sale and the purchase share: a cash document of 10.00 by "Admin".
+    const auto cashDocument = [&](auto &document, const char *id) {
+        document.id = QString::fromLatin1(id);
+        document.invoiceNo = QStringLiteral("000000001");
+        document.user = QStringLiteral("u1");
+        document.userName = QStringLiteral("Admin");
+        document.type = QStringLiteral("Cash");
+        document.total = document.cash = 10;
+        document.createdAt = at;
+    };
     Sell sale;
-    sale.id = QStringLiteral("sale-1");
-    sale.invoiceNo = QStringLiteral("000000001");
-    sale.user = QStringLiteral("u1");
-    sale.userName = QStringLiteral("Admin");
-    sale.type = QStringLiteral("Cash");
-    sale.total = sale.cash = 10;
-    sale.createdAt = at;
+    cashDocument(sale, "sale-1");
     db().insert("sales", sale.toMap());
     Buy purchase;
-    purchase.id = QStringLiteral("purchase-1");
-    purchase.invoiceNo = QStringLiteral("000000001");
+    cashDocument(purchase, "purchase-1");
     purchase.supplier = QStringLiteral("s1");
     purchase.supplierName = QStringLiteral("Nour");
-    purchase.user = QStringLiteral("u1");
-    purchase.userName = QStringLiteral("Admin");
-    purchase.type = QStringLiteral("Cash");
-    purchase.total = purchase.cash = 10;
-    purchase.createdAt = at;
     db().insert("purchases", purchase.toMap());
     Bond voucher;
     voucher.id = QStringLiteral("bond-1");
