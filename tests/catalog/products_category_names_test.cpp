@@ -6,7 +6,6 @@
 #include "screenshots.h"
 
 #include "app/main_window.h"
-#include "models/category.h"
 #include "screens/catalog/products_screen.h"
 #include "screens/router.h"
 
@@ -23,12 +22,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        Category groceries;
-        groceries.id = QStringLiteral("groceries");
-        groceries.name = QStringLiteral("مواد غذائية");
-        groceries.nameEn = QStringLiteral("Groceries");
-        groceries.type = QStringLiteral("sellAndPurchase");
-        db().insert("categories", groceries.toMap());
+        addCategory(QStringLiteral("groceries"), QStringLiteral("مواد غذائية"), QStringLiteral("Groceries"));
         // Water was saved with its category's Arabic name; juice's category is gone.
         db().execute("UPDATE items SET category = 'groceries', categoryName = 'مواد غذائية' WHERE id = 'water'");
         db().execute("UPDATE items SET category = 'gone', categoryName = 'مشروبات' WHERE id = 'juice'");

@@ -5,7 +5,9 @@
 
 #include "app/custom_snackbar_content.h"
 #include "app/main_window.h"
+#include "providers/sell_tabs_provider.h"
 #include "screens/router.h"
+#include "screens/selling/sell_screen.h"
 #include "screens/shell/action_card.h"
 #include "screens/shell/home_screen.h"
 #include "screens/shell/login_card.h"
@@ -118,6 +120,18 @@ void MainWindowTest::openFromHome(const QString &cardId, const QString &route)
     ASSERT_TRUE(card->isVisible()) << cardId.toStdString();
     card->click();
     ASSERT_TRUE(eventually([&] { return router().currentRoute() == route; })) << route.toStdString();
+}
+
+void MainWindowTest::openSellScreen()
+{
+    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(eventually([this] {
+        const auto *sell = topAs<SellScreen>();
+        return sell && sellTabs().activeTab() && !sell->isLoadingCategories();
+    }));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
 }
 
 MainWindowTest::ShiftPaper MainWindowTest::endShift()

@@ -47,6 +47,10 @@ protected:
     // Clicks the home screen's card (a module card "sales" or an action card "sell") and
     // waits for its route on top.
     void openFromHome(const QString &cardId, const QString &route);
+    // Opens the selling screen from the home screen's "sell" card and waits until it
+    // sells (a tab open, the categories read) in the active window, where the keys typed
+    // and a scanner's codes go. Call it as ASSERT_NO_FATAL_FAILURE(openSellScreen()).
+    void openSellScreen();
     // Closes the open dialogs and clicks the top screen's back button until the home
     // screen is on top.
     void backToHome();

@@ -1,6 +1,7 @@
 #include "seeded_store_fixture.h"
 
 #include "models/account.h"
+#include "models/category.h"
 #include "models/item.h"
 #include "models/item_unit.h"
 #include "models/sell_item_list.h"
@@ -59,6 +60,16 @@ void SeededStore::addItemUnit(const QString &id, const QString &itemId, const QS
     unit.serialNo = QStringLiteral("serial-") + id;
     unit.qty = factor;
     db().insert("item_units", unit.toMap());
+}
+
+void SeededStore::addCategory(const QString &id, const QString &name, const QString &nameEn)
+{
+    Category category;
+    category.id = id;
+    category.name = name;
+    category.nameEn = nameEn;
+    category.type = QStringLiteral("sellAndPurchase");
+    db().insert("categories", category.toMap());
 }
 
 void SeededStore::addAccount(const QString &accountNo, const QString &name, const QString &parentNo,

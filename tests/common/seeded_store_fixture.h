@@ -59,6 +59,8 @@ public:
 
     void addItem(const QString &id, const QString &name, const QString &primaryUnitId, double stock);
     void addItemUnit(const QString &id, const QString &itemId, const QString &name, double factor);
+    // A category of items sold and bought, named in Arabic and in English.
+    void addCategory(const QString &id, const QString &name, const QString &nameEn);
     void addAccount(const QString &accountNo, const QString &name, const QString &parentNo, const QString &type,
                     double creditLimit = 0, double balance = 0);
     void removeAccount(const QString &accountNo);

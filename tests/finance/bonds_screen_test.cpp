@@ -196,11 +196,9 @@ TEST_F(BondsScreenTest, ANewPageFillsTheRowsTheListHolds)
     const QList<QWidget *> held = l->rows();
     ASSERT_EQ(held.size(), 5);
     const auto drawnAsNew = [l] {
-        std::vector<std::unique_ptr<BondRow>> fresh;
-        for (int i = 0; i < l->rows().size(); ++i) {
-            fresh.push_back(std::make_unique<BondRow>(qobject_cast<BondRow *>(l->rows().at(i))->bond(), i, nullptr));
-            EXPECT_TRUE(drawnAlike(l->rows().at(i), fresh.back().get())) << "row " << i;
-        }
+        expectRowsDrawnAsNew(l->rows(), [](QWidget *row, int i) {
+            return std::make_unique<BondRow>(qobject_cast<BondRow *>(row)->bond(), i, nullptr);
+        });
     };
     l->setSortIndex(1);
     ASSERT_TRUE(listSettles(l));

@@ -114,12 +114,9 @@ TEST_F(PurchaseScreensTest, ANewPageFillsTheRowsTheListHolds)
     const QList<QWidget *> held = l->rows();
     ASSERT_EQ(held.size(), 4);
     const auto drawnAsNew = [l] {
-        std::vector<std::unique_ptr<PurchaseRow>> fresh;
-        for (int i = 0; i < l->rows().size(); ++i) {
-            fresh.push_back(std::make_unique<PurchaseRow>(qobject_cast<PurchaseRow *>(l->rows().at(i))->purchase(), i,
-                                                          nullptr, nullptr));
-            EXPECT_TRUE(drawnAlike(l->rows().at(i), fresh.back().get())) << "row " << i;
-        }
+        expectRowsDrawnAsNew(l->rows(), [](QWidget *row, int i) {
+            return std::make_unique<PurchaseRow>(qobject_cast<PurchaseRow *>(row)->purchase(), i, nullptr, nullptr);
+        });
     };
     const QStringList newest = invoiceNumbers(l);
     l->setSortIndex(1);

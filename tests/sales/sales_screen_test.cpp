@@ -219,11 +219,9 @@ TEST_F(SalesScreensTest, ANewPageFillsTheRowsTheListHolds)
     const QList<QWidget *> held = l->rows();
     ASSERT_EQ(held.size(), 5);
     const auto drawnAsNew = [l] {
-        std::vector<std::unique_ptr<SaleRow>> fresh;
-        for (int i = 0; i < l->rows().size(); ++i) {
-            fresh.push_back(std::make_unique<SaleRow>(salesListRow(l, i)->sale(), i, nullptr, nullptr));
-            EXPECT_TRUE(drawnAlike(l->rows().at(i), fresh.back().get())) << "row " << i;
-        }
+        expectRowsDrawnAsNew(l->rows(), [l](QWidget *, int i) {
+            return std::make_unique<SaleRow>(salesListRow(l, i)->sale(), i, nullptr, nullptr);
+        });
     };
     // Oldest first, then by the highest amount, in Arabic: each place shows another type.
     const QStringList newest = salesListNumbers(l);

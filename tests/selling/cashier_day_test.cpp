@@ -3,7 +3,6 @@
 #include "money_checks.h"
 
 #include "app/main_window.h"
-#include "models/category.h"
 #include "models/sell.h"
 #include "models/unit.h"
 #include "providers/sell_tabs_provider.h"
@@ -100,12 +99,7 @@ protected:
     // What the shop set up before the day: a category and a second unit of measure.
     void seedShop()
     {
-        Category groceries;
-        groceries.id = QStringLiteral("groceries");
-        groceries.name = QStringLiteral("مواد غذائية");
-        groceries.nameEn = QStringLiteral("Groceries");
-        groceries.type = QStringLiteral("sellAndPurchase");
-        db().insert("categories", groceries.toMap());
+        addCategory(QStringLiteral("groceries"), QStringLiteral("مواد غذائية"), QStringLiteral("Groceries"));
         Unit box;
         box.id = QStringLiteral("unit-box");
         box.name = QStringLiteral("كرتون");
@@ -415,10 +409,7 @@ void CashierDayTest::day()
     ASSERT_TRUE(m_app->isCategorized());
     backToHome();
 
-    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
-    ASSERT_TRUE(eventually([&] { return sell() && sellTabs().activeTab() && !sell()->isLoadingCategories(); }));
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
     focusCheckoutBar();
     look(QStringLiteral("sell"));
 

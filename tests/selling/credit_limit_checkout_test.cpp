@@ -61,10 +61,7 @@ TEST_P(CreditLimitCheckoutTest, ACreditSaleOverTheLimitIsRefusedBeforeThePrintCh
     svc().accountChart().reload();
     startProgram(language(), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
-    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
-    ASSERT_TRUE(eventually([&] { return sell() && sellTabs().activeTab() && !sell()->isLoadingCategories(); }));
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
 
     typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);

@@ -57,10 +57,7 @@ TEST_P(DiscountMessagePlaceTest, TheReasonShowsWithoutMovingTheScreen)
     startProgram(language(), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
     m_app->setIsCategorized(GetParam().categorized);
-    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
-    ASSERT_TRUE(eventually([&] { return sell() && sellTabs().activeTab() && !sell()->isLoadingCategories(); }));
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
     typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
     typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);

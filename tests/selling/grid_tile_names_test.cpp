@@ -3,7 +3,6 @@
 // real main window, in both languages on both shop screens.
 #include "main_window_fixture.h"
 
-#include "models/category.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/selling/categorized_layout.h"
 #include "screens/selling/sell_screen.h"
@@ -48,12 +47,7 @@ class GridTileNamesTest : public MainWindowTest, public ::testing::WithParamInte
 
 TEST_P(GridTileNamesTest, ATwoLineNameStandsClearOfThePrice)
 {
-    Category drinks;
-    drinks.id = QStringLiteral("drinks");
-    drinks.name = QStringLiteral("مشروبات");
-    drinks.nameEn = QStringLiteral("Drinks");
-    drinks.type = QStringLiteral("sellAndPurchase");
-    db().insert("categories", drinks.toMap());
+    addCategory(QStringLiteral("drinks"), QStringLiteral("مشروبات"), QStringLiteral("Drinks"));
     // Names of one, two and more lines in each language.
     const std::pair<const char *, const char *> names[] = {
         {"مياه", "Water"},

@@ -2,7 +2,6 @@
 #include "keyboard.h"
 #include "pointer.h"
 
-#include "models/category.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/selling/categorized_layout.h"
 #include "screens/selling/main_content_layout.h"
@@ -48,12 +47,7 @@ protected:
     void seedShop()
     {
         db().execute("UPDATE item_units SET price = 11.5");
-        Category drinks;
-        drinks.id = QStringLiteral("drinks");
-        drinks.name = QStringLiteral("مشروبات");
-        drinks.nameEn = QStringLiteral("Drinks");
-        drinks.type = QStringLiteral("sellAndPurchase");
-        db().insert("categories", drinks.toMap());
+        addCategory(QStringLiteral("drinks"), QStringLiteral("مشروبات"), QStringLiteral("Drinks"));
         db().execute("UPDATE items SET category = 'drinks', categoryName = 'مشروبات'");
         addAccount(QStringLiteral("125001"), QStringLiteral("Sami"), QStringLiteral("125"), QStringLiteral("debtor"));
         addAccount(QStringLiteral("125002"), QStringLiteral("سامي"), QStringLiteral("125"), QStringLiteral("debtor"));
@@ -108,11 +102,8 @@ TEST_P(KeysAfterPickTest, CodesAndFunctionKeysReachTheScreenWhateverHadTheFocus)
     startProgram(language(), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
     m_app->setIsCategorized(true);
-    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
-    ASSERT_TRUE(eventually([&] { return sell() && sellTabs().activeTab() && !sell()->isLoadingCategories(); }));
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
     ASSERT_TRUE(eventually([&] { return sell()->categorizedLayout() && sell()->categorizedLayout()->shownItems().size() == 2u; }));
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
 
     struct Way
     {

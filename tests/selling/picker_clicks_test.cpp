@@ -88,11 +88,8 @@ TEST_P(PickerClicksTest, ButtonsBesideOpenSuggestionsAndAClearedPickerTakeTheirC
     signIn(kAdmin, kAdminPassword);
 
     // The selling screen: a line in the tab, then "Add Customer" with the suggestions open.
-    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
     auto *sell = topAs<SellScreen>();
-    ASSERT_TRUE(eventually([&] { return sellTabs().activeTab() && !sell->isLoadingCategories(); }));
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
     auto *customers = sell->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));

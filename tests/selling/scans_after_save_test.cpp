@@ -66,10 +66,7 @@ TEST_P(ScansAfterSaveTest, CodesTypedWhileASaleIsSavedBecomeTheNextSale)
     addAccount(QStringLiteral("125001"), QStringLiteral("Sami"), QStringLiteral("125"), QStringLiteral("debtor"), 1e6);
     startProgram(language(), QSize(GetParam().width, 768));
     signIn(kAdmin, kAdminPassword);
-    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
-    ASSERT_TRUE(eventually([&] { return sell() && sellTabs().activeTab() && !sell()->isLoadingCategories(); }));
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
 
     TypingScanner scanner(window().windowHandle(), &window());
     // The first customer's goods.

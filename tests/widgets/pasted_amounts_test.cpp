@@ -120,11 +120,8 @@ TEST_P(PastedAmountsTest, TheSameDigitsGiveTheSameAmountWhereverTheyComeFrom)
 
     // The payment dialog's cash part of a split payment: the field, the rest it leaves to
     // the card, the stored sale.
-    openFromHome(QStringLiteral("sell"), QStringLiteral("/sell"));
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
     auto *sell = topAs<SellScreen>();
-    ASSERT_TRUE(eventually([&] { return sellTabs().activeTab() && !sell->isLoadingCategories(); }));
-    window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
     const qint64 total = Money::cents(sellTabs().activeTab()->totalPrice());

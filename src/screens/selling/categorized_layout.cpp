@@ -17,6 +17,7 @@
 #include "widgets/theme.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -69,23 +70,37 @@ void CategoryItemsModel::relabel()
 
 namespace {
 
-// The name of a grid tile in its room, centred: as large as it fits on at most two lines,
+// The name of a grid tile laid out in its room: as large as it fits on at most two lines,
 // from `largest` pixels down to 9; a name still too long keeps the lines that fit, the last
 // cut with an ellipsis. Lines are measured as they are drawn, with the faces that draw them
 // (an Arabic name's lines are much taller than a Latin face says: two of them sat on the
 // price).
-void paintTileName(QPainter &painter, const QRectF &room, QFont font, const QString &name, int largest)
+struct TileName
 {
-    constexpr int kSmallest = 9;
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     struct Line
     {
         QString text;
         qreal height;
     };
+    QFont font;
     QList<Line> lines;
+
+    qreal height() const
+    {
+        qreal sum = 0;
+        for (const Line &line : lines)
+            sum += line.height;
+        return sum;
+    }
+};
+
+TileName layOutTileName(const QSizeF &room, QFont font, const QString &name, int largest)
+{
+    constexpr int kSmallest = 9;
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    QList<TileName::Line> lines;
     const auto layOut = [&](int size) {
         font.setPixelSize(size);
         QTextLayout layout(name, font);
@@ -118,11 +133,18 @@ void paintTileName(QPainter &painter, const QRectF &room, QFont font, const QStr
             rest += (rest.isEmpty() ? QString() : QStringLiteral(" ")) + lines[i].text;
         lines[shown - 1].text = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, room.width());
     }
-    painter.setFont(font);
-    qreal y = room.top() + (room.height() - height(shown)) / 2;
-    for (qsizetype i = 0; i < shown; ++i) {
-        painter.drawText(QRectF(room.left(), y, room.width(), lines[i].height), Qt::AlignCenter, lines[i].text);
-        y += lines[i].height;
+    lines.resize(shown);
+    return {font, lines};
+}
+
+// The name centred in its room.
+void paintTileName(QPainter &painter, const QRectF &room, const TileName &name)
+{
+    painter.setFont(name.font);
+    qreal y = room.top() + (room.height() - name.height()) / 2;
+    for (const TileName::Line &line : name.lines) {
+        painter.drawText(QRectF(room.left(), y, room.width(), line.height), Qt::AlignCenter, line.text);
+        y += line.height;
     }
 }
 
@@ -185,7 +207,7 @@ public:
             }
             f.setBold(true);
             const QRectF nameRoom(bottom.left() + 6, bottom.top() + 3, bottom.width() - 12, nameBottom - bottom.top() - 3);
-            paintTileName(*p, nameRoom, f, name, std::max(11, int(cell.width() / 10)));
+            paintTileName(*p, nameRoom, tileName(nameRoom.size(), f, name, std::max(11, int(cell.width() / 10))));
         } else {
             const bool rtl = option.direction == Qt::RightToLeft;
             const QRectF row = QRectF(option.rect).adjusted(6, 3, -6, -3);
@@ -229,7 +251,24 @@ public:
     }
 
 private:
+    // A tile's name is laid out once for its room, not at every paint: the laying out
+    // tries each size down from the largest, and the grid repaints as it scrolls and as
+    // the pointer moves over it.
+    const TileName &tileName(const QSizeF &room, const QFont &font, const QString &name, int largest) const
+    {
+        constexpr qsizetype kKept = 4096;
+        const QString key = name + QLatin1Char('\n') + QString::number(room.width()) + QLatin1Char('x')
+                            + QString::number(room.height()) + QLatin1Char('/') + QString::number(largest)
+                            + QLatin1Char('/') + font.key();
+        if (const auto found = m_names.constFind(key); found != m_names.cend())
+            return *found;
+        if (m_names.size() >= kKept)
+            m_names.clear();
+        return *m_names.insert(key, layOutTileName(room, font, name, largest));
+    }
+
     const CategorizedLayout *m_pane;
+    mutable QHash<QString, TileName> m_names;
 };
 
 // The category details: its id, type and English name.
