@@ -234,7 +234,7 @@ bool importEveryRule(AppProvider &app, Router &router, const QString &file, int 
             },
             900'000);
         const bool expected = result && result->isSuccess
-                              && (rule.resolution == ConflictResolution::skip ? result->duplicatesSkipped >= fileItems
+                              && (rule.resolution == ConflictResolution::skip ? result->duplicatesSkipped >= kItems
                                                                                : result->itemsImported == fileItems);
         if (!expected || stall.tookMs < 0) {
             std::fprintf(stderr, "import failed (%s): %s\n", rule.name,
@@ -243,9 +243,12 @@ bool importEveryRule(AppProvider &app, Router &router, const QString &file, int 
             return false;
         }
         const QString what = QStringLiteral("%1%2").arg(QLatin1String(rule.name), store);
-        Bench::figure(QStringLiteral("import of %1 items, %2, from Start Import to the result shown (%3 rows listed)")
+        Bench::figure(QStringLiteral("import of %1 items, %2, from Start Import to the result shown (%3 imported, %4 "
+                                     "skipped, %5 rows listed)")
                           .arg(fileItems)
                           .arg(what)
+                          .arg(result->itemsImported)
+                          .arg(result->duplicatesSkipped)
                           .arg(listed),
                       resultMs, QStringLiteral("ms"));
         Bench::figure(QStringLiteral("longest interface stall from Start Import to the result left, %1").arg(what),
@@ -363,7 +366,8 @@ int main(int argc, char **argv)
         const QString bigPath = QString::fromLocal8Bit(argv[1]);
         BenchStore::ensureBigStore(bigPath);
         auto big = DatabaseService::open(nullptr, bigPath);
-        big->setUser(BenchStore::cashier(big->database(), false));
+        // The seeded administrator with every right: only an administrator may import.
+        big->setUser(BenchStore::cashier(big->database(), true));
         AppProvider bigApp;
         bigApp.init(*big, *settings);
         Router bigRouter;
