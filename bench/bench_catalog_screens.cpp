@@ -1,18 +1,28 @@
 // The catalog screens on a store of 50,000 items with two unit variations each: a page
 // of the products list with its count (all items, and a search that matches nothing),
-// saving an item with five unit variations through the item form, and the longest stall
-// of the interface thread while the catalog is exported from the export dialog and while
-// that file is imported again ("Replace Existing", then "Keep Both", whose result lists
-// two lines an item) from the import preview screen, up to its result shown.
+// saving an item with five unit variations through the item form, the longest stall of
+// the interface thread while the catalog is exported from the export dialog, and while
+// that file is imported again under each rule of the import preview screen ("Skip
+// Duplicates", "Replace Existing", then "Keep Both", whose result lists two lines an
+// item), from "Start Import" through the result shown, its list scrolled to its end and
+// "Done", up to the home screen shown.
+//
+//   bench_catalog_screens [big store]
+//       with a path, the same file is also imported under each rule into the big store of
+//       the sales and list benchmarks (BenchStore::ensureBigStore: built there when the
+//       file does not exist). The imports change it: give a copy of a shared store.
 #include "bench_support.h"
 #include "models/unit.h"
 #include "models/user.h"
 #include "providers/app_provider.h"
+#include "screens/catalog/catalog_file_screens.h"
 #include "screens/catalog/data_export_dialog.h"
 #include "screens/catalog/import_preview_screen.h"
+#include "screens/catalog/import_result_list.h"
 #include "screens/catalog/item_form.h"
 #include "screens/catalog/products_screen.h"
 #include "screens/router.h"
+#include "screens/shell/shell_screens.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
@@ -22,11 +32,16 @@
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
+#include "widgets/settings_pages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -138,6 +153,112 @@ Stall measureStall(const std::function<void()> &start, const std::function<bool(
     return stall;
 }
 
+struct ImportRule
+{
+    ConflictResolution resolution;
+    const char *button;
+    const char *name;
+};
+
+const ImportRule kImportRules[] = {
+    {ConflictResolution::skip, "resolution_skip", "Skip Duplicates"},
+    {ConflictResolution::replace, "resolution_replace", "Replace Existing"},
+    {ConflictResolution::keepBoth, "resolution_keepBoth", "Keep Both"},
+};
+
+// Imports `file` under each rule from the preview screen the router opens: its rule chosen,
+// "Start Import" clicked, then, its result shown, the list of the rows it names scrolled to
+// its end and "Done" clicked, up to the screen that follows shown and the preview gone.
+// Prints per rule the time to the result, the longest stall of the interface thread over
+// the whole of it and the most processor time it spent in one. False when an import fails.
+bool importEveryRule(AppProvider &app, Router &router, const QString &file, int fileItems, const QString &store)
+{
+    registerShellScreens(router, app);
+    SettingsPages pages;
+    registerCatalogFileScreens(router, app, pages);
+    for (const ImportRule &rule : kImportRules) {
+        app.setPendingImportFile(file);
+        router.clearAndOpen(QStringLiteral("/import-preview"));
+        QPointer<ImportPreviewScreen> preview = qobject_cast<ImportPreviewScreen *>(router.top());
+        if (!preview)
+            return false;
+        waitUntil([&] { return !preview->isLoading(); }, 60'000);
+        preview->findChild<QPushButton *>(QLatin1String(rule.button))->click();
+        if (preview->resolution() != rule.resolution)
+            return false;
+        QElapsedTimer clock;
+        double resultMs = -1;
+        std::optional<ImportResult> result;
+        int listed = 0;
+        qint64 scrolledAt = -1;
+        bool left = false;
+        const Stall stall = measureStall(
+            [&] {
+                clock.start();
+                preview->findChild<QPushButton *>(QStringLiteral("startImportButton"))->click();
+            },
+            [&] {
+                if (left) {
+                    // The program's own loop deletes the screen the router let go; this
+                    // loop turns outside it, which leaves that to the caller.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return !preview && router.currentRoute() == QLatin1String("/home");
+                }
+                if (!preview || !preview->result())
+                    return false;
+                if (resultMs < 0) {
+                    resultMs = double(clock.nsecsElapsed()) / 1e6;
+                    result = preview->result();
+                    return false;
+                }
+                if (scrolledAt < 0) {
+                    // As a user goes down the listed rows: the key that moves to the last.
+                    auto *list = preview->findChild<ImportResultList *>();
+                    listed = list->rowCount();
+                    if (list->isVisible()) {
+                        list->setFocus();
+                        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                        QCoreApplication::sendEvent(list, &end);
+                    }
+                    scrolledAt = clock.elapsed();
+                    return false;
+                }
+                if (clock.elapsed() - scrolledAt < 200)
+                    return false;
+                if (auto *list = preview->findChild<ImportResultList *>();
+                    list->isVisible() && list->verticalScrollBar()->value() != list->verticalScrollBar()->maximum())
+                    return false;
+                preview->findChild<QPushButton *>(QStringLiteral("importDoneButton"))->click();
+                left = true;
+                return false;
+            },
+            900'000);
+        const bool expected = result && result->isSuccess
+                              && (rule.resolution == ConflictResolution::skip ? result->duplicatesSkipped >= kItems
+                                                                               : result->itemsImported == fileItems);
+        if (!expected || stall.tookMs < 0) {
+            std::fprintf(stderr, "import failed (%s): %s\n", rule.name,
+                         result ? qPrintable(result->message.value_or(result->errors.value(0, QStringLiteral("no error"))))
+                                : "no result");
+            return false;
+        }
+        const QString what = QStringLiteral("%1%2").arg(QLatin1String(rule.name), store);
+        Bench::figure(QStringLiteral("import of %1 items, %2, from Start Import to the result shown (%3 imported, %4 "
+                                     "skipped, %5 rows listed)")
+                          .arg(fileItems)
+                          .arg(what)
+                          .arg(result->itemsImported)
+                          .arg(result->duplicatesSkipped)
+                          .arg(listed),
+                      resultMs, QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("longest interface stall from Start Import to the result left, %1").arg(what),
+                      stall.longestMs, QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("most processor time of the interface thread in one stall, %1").arg(what),
+                      stall.busiestMs, QStringLiteral("ms"));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -228,55 +349,34 @@ int main(int argc, char **argv)
     Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is exported"),
                   exportStall.busiestMs, QStringLiteral("ms"));
 
-    // The same file imported again, "Replace Existing", from the preview screen.
+    // The same file imported again under each rule the preview screen offers, through the
+    // router as the program opens the screen: "Skip Duplicates" (every row is already in the
+    // store), "Replace Existing", then "Keep Both" (every unit variation's barcode is already
+    // answered, so each is imported without it and listed, two lines an item).
     Router router;
-    app.setPendingImportFile(file);
-    auto *preview = new ImportPreviewScreen(app, router, &window);
-    preview->resize(window.size());
-    preview->show();
-    waitUntil([&] { return !preview->isLoading(); }, 60'000);
-    preview->setResolution(ConflictResolution::replace);
-    const Stall importStall = measureStall(
-        [&] { preview->findChild<QPushButton *>(QStringLiteral("startImportButton"))->click(); },
-        [&] { return preview->result().has_value(); }, 600'000);
-    if (!preview->result() || !preview->result()->isSuccess || preview->result()->itemsImported != kItems + kRuns) {
-        std::fprintf(stderr, "import failed: %s\n",
-                     preview->result() ? qPrintable(preview->result()->message.value_or(preview->result()->errors.value(0)))
-                                       : "no result");
+    router.host()->resize(window.size());
+    router.host()->show();
+    window.hide();
+    if (!importEveryRule(app, router, file, kItems + kRuns, QString()))
         return 1;
-    }
-    Bench::figure(QStringLiteral("import of %1 items, Replace Existing, from the preview screen").arg(kItems + kRuns),
-                  importStall.tookMs, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("longest interface stall while the catalog is imported"), importStall.longestMs,
-                  QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is imported"),
-                  importStall.busiestMs, QStringLiteral("ms"));
 
-    // The same file once more, "Keep Both": every unit variation's barcode is already
-    // answered, so each is imported without it and listed, two lines an item.
-    app.setPendingImportFile(file);
-    auto *keepBoth = new ImportPreviewScreen(app, router, &window);
-    keepBoth->resize(window.size());
-    keepBoth->show();
-    preview->hide();
-    waitUntil([&] { return !keepBoth->isLoading(); }, 60'000);
-    keepBoth->setResolution(ConflictResolution::keepBoth);
-    const Stall keepBothStall = measureStall(
-        [&] { keepBoth->findChild<QPushButton *>(QStringLiteral("startImportButton"))->click(); },
-        [&] { return keepBoth->result().has_value(); }, 900'000);
-    if (!keepBoth->result() || !keepBoth->result()->isSuccess || keepBoth->result()->itemsImported != kItems + kRuns) {
-        std::fprintf(stderr, "import failed: %s\n",
-                     keepBoth->result() ? qPrintable(keepBoth->result()->message.value_or(keepBoth->result()->errors.value(0)))
-                                        : "no result");
-        return 1;
+    // The same file into the big store of the sales and list benchmarks (a copy of it: the
+    // imports change it), when its path is given.
+    if (argc > 1) {
+        const QString bigPath = QString::fromLocal8Bit(argv[1]);
+        BenchStore::ensureBigStore(bigPath);
+        auto big = DatabaseService::open(nullptr, bigPath);
+        // The seeded administrator with every right: only an administrator may import.
+        big->setUser(BenchStore::cashier(big->database(), true));
+        AppProvider bigApp;
+        bigApp.init(*big, *settings);
+        Router bigRouter;
+        bigRouter.host()->resize(window.size());
+        bigRouter.host()->show();
+        router.host()->hide();
+        if (!importEveryRule(bigApp, bigRouter, file, kItems + kRuns, QStringLiteral(", big store")))
+            return 1;
     }
-    Bench::figure(QStringLiteral("import of %1 items, Keep Both, from the preview screen (%2 lines listed)")
-                      .arg(kItems + kRuns)
-                      .arg(keepBoth->result()->errors.size()),
-                  keepBothStall.tookMs, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("longest interface stall from Start Import to the result shown, Keep Both"),
-                  keepBothStall.longestMs, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("most processor time of the interface thread in one stall, Keep Both"),
-                  keepBothStall.busiestMs, QStringLiteral("ms"));
     return 0;
 }
+
