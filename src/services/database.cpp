@@ -431,10 +431,7 @@ Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)
 
 void Database::checkpointInBackground()
 {
-    if (m_checkpointer || m_path.isEmpty() || m_path == u":memory:" || m_path.startsWith(u"file:"))
-        return;
-    const Json mode = scalar("PRAGMA journal_mode");
-    if (!mode.is_string() || mode.get<std::string>() != "wal")
+    if (m_checkpointer || !m_logged || m_path.isEmpty() || m_path.startsWith(u"file:"))
         return;
     sqlite3 *own = nullptr;
     const QByteArray file = m_path.toUtf8();
@@ -515,6 +512,7 @@ std::unique_ptr<Database> Database::open(const QString &path)
         // keeps instead: such a store is still whole after a power cut, but its readers hold
         // up its writes.
         const Json mode = out->scalar("PRAGMA journal_mode=WAL");
+        out->m_logged = mode == "wal";
         if (mode != "wal" && mode != "memory")
             qCWarning(lcStore, "The store %s keeps no write-ahead log (journal mode %s): its readers hold up its writes",
                       qUtf8Printable(path), mode.dump().c_str());

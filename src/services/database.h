@@ -266,6 +266,8 @@ private:
         bool lent = false;
     };
     std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> m_cache;
+    // The store keeps a write-ahead log (open() set it so).
+    bool m_logged = false;
     int m_depth = 0;
     // The failure that lost the open transaction (code 0: none).
     int m_lostCode = 0;
