@@ -2,6 +2,7 @@
 
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <sqlite3.h>
@@ -25,9 +26,9 @@ void moneyCents(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_int64(context, Money::cents(sqlite3_value_double(args[0])));
 }
 
-void addFunctions(sqlite3 *db)
+int addFunctions(sqlite3 *db)
 {
-    sqlite3_create_function_v2(db, "money_cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+    return sqlite3_create_function_v2(db, "money_cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                &moneyCents, nullptr, nullptr, nullptr);
 }
 } // namespace
@@ -168,7 +169,7 @@ Statement &Statement::bindValues(const Json &values)
 bool Statement::step()
 {
     // A statement prepared before its transaction was lost writes nothing more of it.
-    if (m_owner->m_depth > 0)
+    if (m_owner->m_depth > 0 || m_owner->m_rollbackOwed)
         m_owner->checkTransactionKept();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -430,10 +431,7 @@ Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)
 
 void Database::checkpointInBackground()
 {
-    if (m_checkpointer || m_path.isEmpty() || m_path == u":memory:" || m_path.startsWith(u"file:"))
-        return;
-    const Json mode = scalar("PRAGMA journal_mode");
-    if (!mode.is_string() || mode.get<std::string>() != "wal")
+    if (m_checkpointer || !m_logged || m_path.isEmpty() || m_path.startsWith(u"file:"))
         return;
     sqlite3 *own = nullptr;
     const QByteArray file = m_path.toUtf8();
@@ -466,7 +464,8 @@ namespace {
 // of a store with an older program's search indexes does: SQLite overwrites each freed
 // page, and journals it, when it deletes securely as Debian's build does). SQLite's count of the memory it holds (which nothing here reads)
 // takes a lock around every allocation, a thousand and more in a sale: it is not kept.
-// Possible only before SQLite starts: set before the first open.
+// Possible only before SQLite starts: set before the first open. Both only tune SQLite: where
+// it had started already, its defaults store the same.
 void configureOnce()
 {
     static const bool configured = [] {
@@ -493,8 +492,9 @@ std::unique_ptr<Database> Database::open(const QString &path)
     }
     std::unique_ptr<Database> out(new Database(db, path));
     sqlite3_busy_timeout(db, 5000);
-    addFunctions(db);
     try {
+        if (addFunctions(db) != SQLITE_OK)
+            throw DatabaseError("cannot add the store's functions", sqlite3_extended_errcode(db));
         // Reading the schema fails early on a file that is not a database.
         // A page cache of 8 MiB (SQLite's default is 2 MiB): the interior pages of the large
         // tables' indexes, which every write walks, stay in memory between writes. Not
@@ -508,8 +508,16 @@ std::unique_ptr<Database> Database::open(const QString &path)
         // A log that grew while a long read held back its copy is cut back to 16 MiB
         // when it starts over. Each commit reaches the disk before it returns (FULL): a
         // sale whose receipt came out survives a power cut.
-        out->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
-                  "PRAGMA cache_size=-8192; PRAGMA journal_size_limit=16777216;");
+        // SQLite answers a log it cannot keep (no shared memory for it) with the journal it
+        // keeps instead: such a store is still whole after a power cut, but its readers hold
+        // up its writes.
+        const Json mode = out->scalar("PRAGMA journal_mode=WAL");
+        out->m_logged = mode == "wal";
+        if (mode != "wal" && mode != "memory")
+            qCWarning(lcStore, "The store %s keeps no write-ahead log (journal mode %s): its readers hold up its writes",
+                      qUtf8Printable(path), mode.dump().c_str());
+        out->exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8192; "
+                  "PRAGMA journal_size_limit=16777216;");
         // A row replaced by INSERT OR REPLACE runs the delete triggers too (the search
         // indexes drop the old row's texts).
         out->exec("PRAGMA recursive_triggers=ON;");
@@ -535,8 +543,9 @@ std::unique_ptr<Database> Database::openReadOnly(const QString &path)
     }
     std::unique_ptr<Database> out(new Database(db, path));
     sqlite3_busy_timeout(db, 5000);
-    addFunctions(db);
     try {
+        if (addFunctions(db) != SQLITE_OK)
+            throw DatabaseError("cannot add the store's functions", sqlite3_extended_errcode(db));
         // Its reads are long scans of large indexes (statements, reports): mapped into
         // memory, the pages are read in place instead of copied through read calls.
         out->exec("PRAGMA query_only=ON; PRAGMA cache_size=-32768; PRAGMA mmap_size=4294967296;");
@@ -589,12 +598,25 @@ void Database::noteFailure(int code, const std::string &reason)
         m_roomFailure = true;
     if (m_depth == 0 || m_lostCode != 0 || !losesTransaction(code))
         return;
+    loseTransaction(code, reason);
+}
+
+void Database::loseTransaction(int code, const std::string &reason)
+{
     m_lostCode = code;
     m_lostReason = reason;
     // Rolled back now, not at the end of the body: SQLite may have taken back only the
     // failed statement and kept the transaction (and its write lock) open.
-    if (!sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    rollBack();
+}
+
+void Database::rollBack()
+{
+    if (!sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        m_rollbackCode = sqlite3_extended_errcode(m_db);
+    // SQLite ends the transaction whenever it runs the ROLLBACK; one it could not even
+    // prepare (no memory) leaves it open.
+    m_rollbackOwed = !sqlite3_get_autocommit(m_db);
 }
 
 void Database::checkpointAfterRoomFailure()
@@ -623,8 +645,14 @@ void Database::checkpointAfterRoomFailure()
     }
 }
 
-void Database::checkTransactionKept() const
+void Database::checkTransactionKept()
 {
+    if (m_rollbackOwed) {
+        rollBack();
+        if (m_rollbackOwed)
+            throw DatabaseError("a failed transaction could not be rolled back: nothing more is written until it is",
+                                m_rollbackCode);
+    }
     if (m_depth == 0)
         return;
     if (m_lostCode != 0)
@@ -788,8 +816,7 @@ void Database::transaction(const std::function<void()> &fn)
             --m_depth;
             m_lostCode = 0;
             m_lostReason.clear();
-            if (!sqlite3_get_autocommit(m_db))
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            rollBack();
             checkpointAfterRoomFailure();
             throw;
         }
@@ -805,8 +832,13 @@ void Database::transaction(const std::function<void()> &fn)
     } catch (...) {
         --m_depth;
         // A lost transaction has no savepoint left: the outermost transaction ends it.
-        if (m_lostCode == 0 && !sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        // A savepoint SQLite could not take back (no memory to prepare the statement) would
+        // leave what fn wrote in a transaction that may still be committed: it is lost.
+        if (m_lostCode == 0 && !sqlite3_get_autocommit(m_db)) {
+            const std::string undo = "ROLLBACK TO " + name + "; RELEASE " + name;
+            if (const int rc = sqlite3_exec(m_db, undo.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+                loseTransaction(rc, "statement failed (" + undo + "): " + sqlite3_errmsg(m_db));
+        }
         throw;
     }
 }

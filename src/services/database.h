@@ -188,7 +188,9 @@ public:
     // statement, a bind or a column read in it failed on the disk or the memory or found
     // the file damaged (see transaction()). A body that went on after such a failure, with
     // a statement prepared before it or after it, would otherwise write each later row on
-    // its own, kept whatever the transaction's outcome.
+    // its own, kept whatever the transaction's outcome. A transaction whose ROLLBACK SQLite
+    // could not run (no memory) is rolled back by the next of them, which throws
+    // DatabaseError while that still fails: nothing is written in it.
     Statement prepare(std::string_view sql);
 
     // Executes a write; gives the number of rows changed.
@@ -219,7 +221,8 @@ public:
     // SQLite itself would have taken back only that statement (a full disk met by a
     // statement's own journal, for one). Every later statement of it (one prepared before
     // the failure too) and its COMMIT then throw DatabaseError with the first failure's
-    // code and reason.
+    // code and reason. So does a savepoint whose writes SQLite could not take back when
+    // its fn threw.
     //
     // A write that failed for room (a full disk, SQLITE_FULL; a file grown to the size
     // the system allows it, SQLITE_IOERR_WRITE) is followed, once its transaction has
@@ -263,10 +266,16 @@ private:
         bool lent = false;
     };
     std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> m_cache;
+    // The store keeps a write-ahead log (open() set it so).
+    bool m_logged = false;
     int m_depth = 0;
     // The failure that lost the open transaction (code 0: none).
     int m_lostCode = 0;
     std::string m_lostReason;
+    // A transaction ended by a failure whose ROLLBACK SQLite could not run: it is tried
+    // again before anything else runs on the connection (checkTransactionKept()).
+    bool m_rollbackOwed = false;
+    int m_rollbackCode = 0;
     // A write failed for room since the log was last copied back after one.
     bool m_roomFailure = false;
     // SQLite's own threshold of a copy inside the commit (without checkpointInBackground).
@@ -274,7 +283,12 @@ private:
     friend class Statement;
     // Called with every failure of a statement on this connection.
     void noteFailure(int code, const std::string &reason);
-    void checkTransactionKept() const;
+    // Loses the open transaction for `code`: rolled back now, every later statement of it
+    // refused.
+    void loseTransaction(int code, const std::string &reason);
+    // Rolls back the open transaction, if any.
+    void rollBack();
+    void checkTransactionKept();
     // After a write that failed for room, outside any transaction: the log copied back.
     void checkpointAfterRoomFailure();
     class Checkpointer;

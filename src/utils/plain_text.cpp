@@ -125,10 +125,14 @@ char32_t decodeAt(const std::string &s, size_t i, size_t &length)
     return c;
 }
 
-// Whether the character may be dropped: a control character, or a directional control.
-bool candidate(char16_t c)
+// Whether the text holds a character that may be dropped: a control character, or a
+// directional control that opens or closes (a paragraph's end only closes them).
+bool holdsCandidate(const QString &text)
 {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const Bidi kind = bidiOf(c.unicode(), false);
+        return isControl(c.unicode(), false) || (kind != Bidi::None && kind != Bidi::EndsParagraph);
+    });
 }
 
 } // namespace
@@ -152,7 +156,7 @@ std::vector<bool> droppedAt(const QString &text, bool multiLine)
 bool hasControl(const QString &text, bool multiLine)
 {
     // Most texts hold no candidate at all: they are left without pairing anything.
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return candidate(c.unicode()); }))
+    if (!holdsCandidate(text))
         return false;
     const std::vector<bool> dropped = droppedAt(text, multiLine);
     return std::find(dropped.begin(), dropped.end(), true) != dropped.end();
@@ -160,7 +164,7 @@ bool hasControl(const QString &text, bool multiLine)
 
 QString clean(const QString &text, bool multiLine)
 {
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return candidate(c.unicode()); }))
+    if (!holdsCandidate(text))
         return text;
     const std::vector<bool> dropped = droppedAt(text, multiLine);
     if (std::find(dropped.begin(), dropped.end(), true) == dropped.end())

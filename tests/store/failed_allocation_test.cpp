@@ -19,6 +19,7 @@
 #include "services/sync/sync_service.h"
 #include "utils/money.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -509,6 +510,107 @@ TEST(FailedAllocation, EveryDocumentFailsWholeOrIsStoredWhole)
     }
     std::printf("%d attempts: %d stored, %d failed\n", attempts, stored, failed);
     expectStoreCheckPasses(till.path());
+}
+
+// A store opened while one allocation of the opening fails: refused, or open with every
+// setting and function of the store.
+TEST(FailedAllocation, AStoreOpensWholeOrNotAtAll)
+{
+    ASSERT_TRUE(kAllocatorInstalled || FailingAllocator::install()) << "SQLite's allocator cannot be replaced";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    Database::open(path)->exec("CREATE TABLE t (x REAL)");
+    int opened = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " failed");
+        std::unique_ptr<Database> db;
+        FailingAllocator::arm(n);
+        try {
+            db = Database::open(path);
+        } catch (const DatabaseError &) {
+        }
+        const bool fired = FailingAllocator::disarm();
+        if (db) {
+            ++opened;
+            EXPECT_EQ(db->scalar("PRAGMA journal_mode"), "wal");
+            EXPECT_EQ(db->scalar("PRAGMA synchronous"), 2);
+            EXPECT_EQ(db->scalar("PRAGMA recursive_triggers"), 1);
+            Json cents;
+            EXPECT_NO_THROW(cents = db->scalar("SELECT money_cents(2.5)"));
+            EXPECT_EQ(cents, 250);
+        }
+        if (!fired)
+            break;
+    }
+    EXPECT_GT(opened, 0);
+}
+
+// A transaction whose body throws, or whose inner transaction throws and is caught (as
+// the catalog import does with a row it cannot write), while one allocation fails: the
+// rows the body wrote are stored as they are without a fault or not at all, never with
+// the thrown part's row, and the next transaction is stored.
+TEST(FailedAllocation, WhatAThrowingBodyWroteIsTakenBack)
+{
+    ASSERT_TRUE(kAllocatorInstalled || FailingAllocator::install()) << "SQLite's allocator cannot be replaced";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    const auto db = Database::open(path);
+    db->exec("CREATE TABLE t (x TEXT)");
+    const auto write = [&](const char *x) { db->execute("INSERT INTO t (x) VALUES (?)", Json::array({x})); };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> body;
+        std::vector<std::string> stored; // without a fault; none when the body throws
+    };
+    const std::vector<Case> cases = {
+        {"a body that throws",
+         [&] {
+             write("written");
+             throw std::runtime_error("refused");
+         },
+         {}},
+        {"an inner body that throws, caught",
+         [&] {
+             write("kept");
+             try {
+                 db->transaction([&] {
+                     write("taken back");
+                     throw std::runtime_error("refused");
+                 });
+             } catch (const std::exception &) {
+             }
+         },
+         {"kept"}},
+    };
+    // The rows a second connection reads: what is committed.
+    const auto committed = [&] {
+        std::vector<std::string> rows;
+        for (const Json &row : Database::openReadOnly(path)->query("SELECT x FROM t ORDER BY rowid"))
+            rows.push_back(row["x"].get<std::string>());
+        return rows;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n) + " failed");
+            bool done = false;
+            FailingAllocator::arm(n);
+            try {
+                db->transaction(c.body);
+                done = true;
+            } catch (const std::exception &) {
+            }
+            const bool fired = FailingAllocator::disarm();
+            const std::vector<std::string> none;
+            EXPECT_EQ(committed(), done ? c.stored : none);
+            EXPECT_NO_THROW(db->transaction([&] { write("next"); }));
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM t WHERE x = 'next'"), 1);
+            db->exec("DELETE FROM t");
+            if (!fired)
+                break;
+        }
+    }
 }
 
 } // namespace

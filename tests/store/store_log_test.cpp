@@ -26,6 +26,56 @@ TEST(StoreLog, CommitsReachTheDiskBeforeTheyReturn)
     EXPECT_EQ(db->scalar("PRAGMA synchronous").get<qint64>(), 2); // FULL
 }
 
+// SQLite's own file layer, its files offering no shared memory (as on a file system
+// without it): a store there cannot keep a write-ahead log. The default while it lives.
+class FilesWithoutSharedMemory
+{
+public:
+    FilesWithoutSharedMemory()
+    {
+        s_unix = sqlite3_vfs_find("unix");
+        m_vfs = *s_unix;
+        m_vfs.zName = "unix-without-shared-memory";
+        m_vfs.xOpen = &open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~FilesWithoutSharedMemory()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_unix, 1);
+    }
+
+private:
+    static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+    {
+        const int rc = s_unix->xOpen(s_unix, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && file->pMethods) {
+            static sqlite3_io_methods methods;
+            methods = *file->pMethods;
+            methods.iVersion = 1; // no xShmMap and the rest
+            file->pMethods = &methods;
+        }
+        return rc;
+    }
+
+    sqlite3_vfs m_vfs{};
+    static inline sqlite3_vfs *s_unix = nullptr;
+};
+
+TEST(StoreLog, AStoreThatCannotKeepALogSaysSo)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    EXPECT_EQ(diagnosticsOf([&] { db = Database::open(dir.filePath(QStringLiteral("logged.db"))); }), "");
+    {
+        FilesWithoutSharedMemory files;
+        const std::string said = diagnosticsOf([&] { db = Database::open(dir.filePath(QStringLiteral("store.db"))); });
+        EXPECT_EQ(db->scalar("PRAGMA journal_mode"), "delete");
+        EXPECT_NE(said.find("keeps no write-ahead log"), std::string::npos) << said;
+        db.reset();
+    }
+}
+
 // The store and its log go through SQLite's own file layer and nothing of the program's,
 // for the writing connection and the reading one alike.
 TEST(StoreLog, EveryConnectionWritesThroughSqlitesOwnFileLayer)
