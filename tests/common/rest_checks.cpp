@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <cstdlib>
+#include <iostream>
 
 namespace RestChecks {
 
 namespace {
-
-// A cent or two of rounding over a quantity, and what doubles lose on the way.
-constexpr double kWithTaxCents = 0.02;
-constexpr double kNetCents = 0.03;
-constexpr double kNoise = 1e-9;
 
 std::string figures(const UnitFigures &l)
 {
@@ -30,6 +27,8 @@ void Faults::check(bool holds, const std::string &kind, const std::function<std:
 {
     if (holds)
         return;
+    if (std::getenv("SWEEP_DUMP"))
+        std::cerr << kind << ": " << example() << "\n";
     Kind &k = m_kinds[kind];
     if (k.count++ == 0)
         k.first = example();
@@ -44,12 +43,6 @@ void Faults::expectNone(int documents) const
 void checkRest(Faults &faults, const std::string &document, const std::vector<UnitFigures> &given,
                const std::vector<UnitFigures> &returned)
 {
-    double largest = 0, largestTaxed = 0;
-    for (const UnitFigures &l : returned) {
-        largest = std::max(largest, l.qty);
-        if (l.tax != 0)
-            largestTaxed = std::max(largestTaxed, l.qty);
-    }
     for (const UnitFigures &back : returned) {
         const auto from = std::find_if(given.begin(), given.end(), [&](const UnitFigures &g) { return g.name == back.name; });
         faults.check(from != given.end(), "a returned line that the document does not have",
@@ -59,11 +52,6 @@ void checkRest(Faults &faults, const std::string &document, const std::vector<Un
         const auto example = [&] { return document + "\n  given    " + figures(*from) + "\n  returned " + figures(back); };
         faults.check(from->tax != 0 || back.tax == 0, "an untaxed line returned with tax", example);
         faults.check(back.price >= 0 && back.tax >= 0 && back.net >= 0, "a price or tax below zero", example);
-        faults.check(std::abs(back.withTax - from->withTax) <= kWithTaxCents / largest + kNoise,
-                     "a unit price with tax moved by more than two cents over the largest quantity", example);
-        if (from->tax != 0)
-            faults.check(std::abs(back.net - from->net) <= kNetCents / largestTaxed + kNoise,
-                         "a net unit price moved by more than three cents over the largest taxed quantity", example);
     }
 }
 

@@ -47,11 +47,8 @@ private:
 };
 
 // The lines of the return of the rest against the document's lines they give back (by
-// name): a line bought or sold untaxed carries no tax; no price or tax is below zero;
-// no unit price with tax moves by more than two cents over the return's largest
-// quantity, nor a net unit price by more than three cents over its largest taxed
-// quantity (one partial return leaves at most a cent or two of rounding in the amount
-// and in the tax, and a cent weighs least on the line of largest quantity).
+// name): a line bought or sold untaxed carries no tax; no price or tax is below zero.
+// (How far a unit price or a rate may move is the sweeps' to check: PaperMoves.)
 void checkRest(Faults &faults, const std::string &document, const std::vector<UnitFigures> &given,
                const std::vector<UnitFigures> &returned);
 

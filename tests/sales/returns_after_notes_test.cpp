@@ -190,17 +190,18 @@ TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
     // 15.01 %, so its lines alone come to 5 cents more than is left.
     const SellItem dear = bottlesAt(2, 1000, 150);
     const SellItem creditOne = bottlesAt(2, 1, 0.1);
-    // 20.90 + 3.135 a unit: each unit comes to 24.035 (24.034999... as a double, 24.03),
-    // the two to 48.07.
+    // 20.90 + 3.135 a unit: each unit comes to 24.035 (24.04 by the one rounding, though
+    // the double holds 24.034999...), the two to 48.07: the unit that comes back first
+    // refunds 24.04, what is left is 24.03.
     const SellItem halves = bottlesAt(2, 20.9, 3.135);
     SellItem wholeUnit = bottlesAt(1, 20.9, 3.135);
     const Case cases[] = {
         {"credit at another rate, then everything back", dear, creditOne, {Step::Credit, Step::ReturnRest}, -2297.8},
         {"credit, a unit, then the other", dear, creditOne, {Step::Credit, Step::ReturnOne, Step::ReturnRest}, -1148.85},
         {"debit at another rate, then everything back", dear, creditOne, {Step::Debit, Step::ReturnRest}, -2302.2},
-        {"half cents, a unit at a time", halves, wholeUnit, {Step::ReturnOne, Step::ReturnRest}, -24.04},
+        {"half cents, a unit at a time", halves, wholeUnit, {Step::ReturnOne, Step::ReturnRest}, -24.03},
         {"half cents, a unit, then a credit of the other's price", halves, wholeUnit,
-         {Step::ReturnOne, Step::CreditRest}, 24.04},
+         {Step::ReturnOne, Step::CreditRest}, 24.03},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -114,9 +114,11 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
 }
 
 // The last thousandth of a dear line comes back beside a cheap line of a larger
-// quantity: the cent that the roundings left over goes to the cheap line, where it
-// weighs least, and the 80 mm paper prints the dear line at the price it was sold at
-// (it printed 5.00 for 10.69 when the cent went to the line of largest value).
+// quantity: no line can carry what the roundings left over within a rounding of its
+// price (0.0157 left in lines against 0.01 left of the sale), so a unit price moves
+// further, the one that moves least: the cheap line's, and the 80 mm paper prints the
+// dear line at the price it was sold at (it printed 5.00 for 10.69 when the cent went
+// to the line of largest value).
 TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
 {
     SalesStore s;
@@ -142,7 +144,75 @@ TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
         return SalePaper::priceText(SalePaper::lineFigures(line, last->type, SalePaper::LinePrice::NetWithTax).price);
     };
     EXPECT_EQ(printed(last->items[0]), QStringLiteral("10.69"));
-    // 0.05 less 0.0169 a unit: the 1.69 thousandths of a cent that bring the lines into
-    // the cent of 0.01.
-    EXPECT_EQ(printed(last->items[1]), QStringLiteral("0.0331"));
+    // 0.05 less 0.0069 a unit: the 0.069 of a cent that brings the lines just inside the
+    // cent of 0.01.
+    EXPECT_EQ(printed(last->items[1]), QStringLiteral("0.0431"));
+}
+
+// A note whose value ends on half a cent (0.50 + 0.075, stored 0.58 with 0.08 of tax)
+// leaves what is left of the sale half a cent from what its lines are worth. The
+// return of the rest refunds what is left, and its lines, each rounded and added up as
+// the papers print them, come to its header: the half cent goes into the line that
+// carries it, by less than any paper shows.
+TEST(SaleRest, AHalfCentNoteLeavesTheRestOnItsHeader)
+{
+    struct Case
+    {
+        const char *what;
+        bool delayed;
+        bool credit;
+        double firstQty, firstPrice, firstTax;
+        double secondQty, secondPrice, secondTax;
+        double firstBack; // of the first line, before the note
+        double noteMove;    // a unit of the first line kept, as the note moves it
+        double total, tax;  // the return of the rest, as stored (negative)
+    };
+    const Case cases[] = {
+        // Lines 1 × (2.50 + 0.375) and 3 × (2.00 + 0.30): 9.775 and 1.275 against 9.77 and 1.27.
+        {"e-payment, a can back, a credit note", false, true, 2, 3.00, 0.45, 3, 2.00, 0.30, 1, -0.5, -9.77, -1.27},
+        // Lines 2 × (10.25 + 1.5375) and 3 × (10 + 1.5): 58.075 and 7.575 against 58.08 and 7.58.
+        {"delayed, a debit note, the whole sale back", true, false, 2, 10, 1.5, 3, 10, 1.5, 0, 0.25, -58.08, -7.58},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SalesStore s;
+        s.signIn(true);
+        const QList<SellItem> lines = {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), c.firstQty, c.firstPrice, c.firstTax),
+                                       SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), c.secondQty,
+                                                        c.secondPrice, c.secondTax)};
+        Sell sale = c.delayed ? s.customerSale(lines, QStringLiteral("125001")) : SalesStore::sale(QStringLiteral("E-Payment"), lines);
+        if (!c.delayed) {
+            sale.cash = 0;
+            sale.ePayment = sale.total;
+        }
+        const auto sold = s.sales().createSale(sale);
+        ASSERT_TRUE(sold);
+        if (c.firstBack > 0)
+            ASSERT_TRUE(takeBack(s, *sold, false, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), c.firstBack, c.firstPrice, c.firstTax)}));
+        const QList<SellItem> note = {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 0.50, 0.075)};
+        const auto noted = c.credit ? s.sales().createCreditNote(note, *sold->id, QString(), QStringLiteral("clerk"), QStringLiteral("Clerk"))
+                                    : s.sales().createDebitNote(note, *sold->id, QString(), QStringLiteral("clerk"), QStringLiteral("Clerk"));
+        ASSERT_TRUE(noted);
+        EXPECT_DOUBLE_EQ(noted->total, 0.58);
+        EXPECT_DOUBLE_EQ(noted->tax, 0.08);
+
+        const auto last = takeBack(s, *sold, true, {});
+        ASSERT_TRUE(last);
+        EXPECT_DOUBLE_EQ(last->total, c.total);
+        EXPECT_DOUBLE_EQ(last->tax, c.tax);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*last)) << DocumentSupport::linesTotal(*last) << " / " << DocumentSupport::linesTax(*last);
+        // The papers: the lines' totals and taxes add up to the header, and each unit
+        // price prints as the sale (and the note) left it.
+        double totals = 0, taxes = 0;
+        for (const SellItem &line : last->items) {
+            const SalePaper::LineFigures a4 = SalePaper::lineFigures(line, last->type, SalePaper::LinePrice::BeforeDiscountWithoutTax);
+            totals += a4.total;
+            taxes += a4.tax;
+            const bool juice = line.item == kJuice;
+            const double sold = juice ? c.firstPrice + c.noteMove : c.secondPrice;
+            EXPECT_EQ(SalePaper::priceText(std::abs(a4.price)), SalePaper::priceText(sold)) << line.item.toStdString();
+        }
+        EXPECT_EQ(Money::cents(totals), Money::cents(c.total));
+        EXPECT_EQ(Money::cents(taxes), Money::cents(c.tax));
+    }
 }

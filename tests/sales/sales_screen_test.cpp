@@ -10,6 +10,7 @@
 #include "screens/sales/credit_debit_return_option.h"
 #include "screens/sales/price_adjustment_dialog.h"
 #include "screens/sales/sale_return_dialog.h"
+#include "services/helpers/device_helper.h"
 #include "screens/sales/sale_row.h"
 #include "screens/sales/sales_screen.h"
 #include "services/database_service.h"

@@ -357,10 +357,8 @@ double PriceAdjustmentDialog::calculateTax() const
 double PriceAdjustmentDialog::calculateTotal() const
 {
     // What the note will store: what its lines change of the sale's running sum.
-    double value = 0;
-    for (const SellItem &line : adjustmentLines())
-        value += SaleRemains::lineValue(line);
-    return m_kind == Kind::Credit ? m_remains->refundOf(value) : m_remains->chargeOf(value);
+    const QList<SellItem> lines = adjustmentLines();
+    return m_kind == Kind::Credit ? m_remains->refundOf(lines) : SaleRemains::chargeOf(lines);
 }
 
 void PriceAdjustmentDialog::enterPrice(int index, const QString &text)

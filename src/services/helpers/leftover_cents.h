@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/fine_amount.h"
+
 #include <optional>
 #include <vector>
 
@@ -7,66 +9,85 @@
 // document that ends what is left of a sale or a purchase refunds exactly what is left
 // of its amount, tax and discount, while its lines, taken as the document had them,
 // come to what they come to: the roundings of the document and of the earlier returns
-// leave a cent or two between the two. One rule for sales and purchases alike:
-// - An untaxed line stays untaxed, and no line's price, tax or discount goes below 0.
-// - Each figure moves no further than into its cent: to the point of the cent nearest
-//   what the lines come to (a tenth of a cent inside its edges).
-// - The amount's leftover goes into the value (tax included) of the line of largest
-//   quantity, its rate kept: there a cent moves a unit's price least. Lines with a
-//   value come first; one that would go below nothing gives what it has and the next
-//   line gives the rest.
-// - The tax's leftover is split off the value of the taxed line of largest quantity,
-//   whose value stays (its unit price with tax is as it was; its net unit price moves
-//   by the cent over its quantity); a smaller taxed line takes what that line could not
-//   only as far as it moves its net unit price no more than the larger would have
-//   (the leftover and half a cent over the largest quantity). Where the taxed lines
-//   cannot carry it into the cent, the tax stays as the lines carry it. A purchase's
-//   line carries any tax; a sale's line keeps its rate in hundredths of a percent, and
-//   on a line worth more than about 130 a step of that rate moves its tax by more than
-//   a cent.
-// - The discount's leftover goes to the discounted line of largest quantity, its
-//   price moving with it so that its net amount and tax stay; with no discounted
-//   line it stays as the lines carry it.
-// The lines' model stores a unit's price and tax, not a line's amount, so a leftover
-// can only go into a unit price; the stored forms of documents stay as they are.
+// and notes leave a part of a cent, or a cent or two, between the two. One rule for
+// sales and purchases alike, decided in billionths (FineAmount) and quantities in
+// thousandths, never on a binary sum:
+// - The lines' amount, tax and discount each land inside the cent the document carries,
+//   a few billionths inside its edges, so that every sum of the stored doubles rounds
+//   to it, in any order.
+// - What must move goes where the papers show it least: first a move no paper shows (a
+//   unit figure moving by less than its fourth decimal); then a line's tax within a
+//   rounding of it (half a cent, and its rate by no more than a point) or a unit price
+//   within the rounding a paper prints it to (half a cent, and at most 1 % of it);
+//   among such moves, the one after which the lines' printed totals add up to the
+//   document's, then the smallest. Only where no line can carry it so does a unit price
+//   move further (a single line of a thousandth left): the smallest move then, and the
+//   outcome says so.
+// - An untaxed line stays untaxed, a taxed one taxed; no price, tax or discount goes
+//   below 0. A sale's line keeps its rate in hundredths of a percent (its tax is its net
+//   at that rate); a purchase's line carries any tax.
+// - Where no taxed line can carry the tax asked, the tax stays as the lines carry it
+//   and only the amount is settled; without a discounted line, the discount stays as
+//   the lines carry it.
 namespace LeftoverCents {
 
-// A line as the settlement sees it: one unit's figures and the quantity, positive.
+using FineAmount::Fine;
+
+// A line as the settlement sees it: the line's figures for its whole quantity.
 struct Line
 {
-    double qty = 0;
-    double net = 0; // after the line's discount, without tax
-    double tax = 0; // on the net
-    double discount = 0; // with its tax; 0 where lines have no discount
-    // A sale's line: its tax rate in hundredths of a percent, its tax being its net at
-    // that rate. None: the tax is a figure of its own (a purchase's line).
+    qint64 thousandths = 0; // the quantity, positive
+    Fine net = 0;           // after the line's discount, without tax
+    Fine tax = 0;           // on the net; a sale's line: its net at its rate
+    Fine discount = 0;      // with its tax; 0 where lines have no discount
+    // A sale's line: its tax rate in hundredths of a percent. None: the tax is a figure
+    // of its own (a purchase's line).
     std::optional<int> rateSteps;
     // Set when the settlement changed the line.
     bool moved = false;
 
-    double value() const { return net + tax; }
     bool taxed() const;
+    // A sale's line: its tax at its rate, to the billionth.
+    static Fine taxAt(Fine net, int rateSteps);
 };
 
-// The lines' sums, or what they must come to: the value with tax, the tax and the
-// discount with its tax (a target's none: the lines keep theirs).
-struct Figures
+// What the lines must come to, in cents: the amount with tax, the tax (none: the lines
+// keep theirs) and the lines' discount with tax (none: the lines keep theirs). A
+// purchase's own discount is taken off its lines' net amount, and the tax in proportion
+// (BuyItemList::header); a sale has none.
+struct Target
 {
-    double value = 0;
-    std::optional<double> tax;
-    std::optional<double> discount;
+    Money::Cents value = 0;
+    std::optional<Money::Cents> tax;
+    std::optional<Money::Cents> discount;
+    Fine documentDiscount = 0;
 };
 
-Figures sums(const std::vector<Line> &lines);
+// The document's figures as its lines make them.
+struct Sums
+{
+    Fine value = 0;
+    Fine tax = 0;
+    Fine discount = 0;
+};
+Sums sums(const std::vector<Line> &lines, Fine documentDiscount);
 
-// The figure nearest `current` that rounds to the cent of `target`, a tenth of a cent
-// inside the edges of that cent.
-double nearestWithin(double current, double target);
+// How far the settlement had to go.
+enum class Reach {
+    Untouched,     // the lines came to the figures
+    Unseen,        // moved by less than any paper shows
+    WithinRounding, // within a rounding of a tax or of a printed unit price
+    BeyondRounding, // a unit price or rate moved further: no line could carry it so
+    Unsettled,     // no line could carry it at all (the lines keep what they come to)
+};
+struct Outcome
+{
+    Reach reach = Reach::Untouched;
+    // The tax or the discount asked could not be carried: the lines keep theirs.
+    bool taxKept = false;
+    bool discountKept = false;
+};
 
-// Moves into the lines what they miss of `target`: a figure whose cent the lines
-// already come to is left alone, another moves into its cent (nearestWithin). With
-// `exact`, each figure moves to the target itself: a purchase aims at its figures
-// before its discount, worked out from the points of the cents after it.
-void settle(std::vector<Line> &lines, const Figures &target, bool exact = false);
+Outcome settle(std::vector<Line> &lines, const Target &target);
 
 } // namespace LeftoverCents

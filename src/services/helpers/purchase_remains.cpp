@@ -18,28 +18,6 @@ bool sameBoughtNames(const BuyItem &a, const BuyItem &b)
     return a.name == b.name && a.nameEn.value_or(QString()) == b.nameEn.value_or(QString());
 }
 
-// The return's lines under its figures, as the store's check reads a purchase document.
-Buy returnOf(const QList<BuyItem> &lines, const PurchaseRemains::Amounts &amounts)
-{
-    Buy document;
-    document.items = lines;
-    document.total = amounts.amount;
-    document.tax = amounts.tax;
-    document.discount = amounts.discount;
-    return document;
-}
-
-// What the lines must come to before the purchase's discount, for the return to come to
-// `amounts` after it: a net amount that the discount brings to the amount less its
-// tax, and a tax whose share after the discount is the tax.
-LeftoverCents::Figures beforeDiscount(const PurchaseRemains::Amounts &amounts)
-{
-    const double net = amounts.amount - amounts.tax + amounts.discount;
-    const bool shared = amounts.discount != 0 && net > 0 && net - amounts.discount > 0;
-    const double tax = shared ? amounts.tax * net / (net - amounts.discount) : amounts.tax;
-    return {net + tax, tax, std::nullopt};
-}
-
 } // namespace
 
 PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &earlier) : m_purchase(purchase)
@@ -102,54 +80,55 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
 
 PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
 {
-    if (!everything) {
-        double bought = 0, subtotal = 0;
-        for (const BuyItem &line : m_purchase.items)
-            bought += std::abs(line.qty) * line.price;
-        for (const BuyItem &line : lines)
-            subtotal += std::abs(line.qty) * line.price;
-        Amounts out;
-        out.discount = bought > 0 ? std::max(0.0, Money::rounded(std::abs(m_purchase.discount) * subtotal / bought)) : 0.0;
-        const Buy document = returnOf(lines, out);
-        out.tax = Money::rounded(DocumentSupport::linesTax(document));
-        out.amount = Money::rounded(DocumentSupport::linesTotal(document));
-        return out;
-    }
-
-    Amounts out{refundLeft(), taxLeft(), discountLeft()};
-    if (DocumentSupport::linesAddUp(returnOf(lines, out)))
-        return out; // the lines already come to it
-    std::vector<LeftoverCents::Line> units;
-    units.reserve(size_t(lines.size()));
+    std::vector<LeftoverCents::Line> figures;
+    figures.reserve(size_t(lines.size()));
     for (const BuyItem &line : lines) {
-        LeftoverCents::Line unit;
-        unit.qty = std::abs(line.qty);
-        unit.net = line.price;
-        unit.tax = line.tax;
-        units.push_back(unit);
+        LeftoverCents::Line f;
+        f.thousandths = FineAmount::thousandths(line.qty);
+        f.net = FineAmount::line(f.thousandths, line.price);
+        f.tax = FineAmount::line(f.thousandths, line.tax);
+        figures.push_back(f);
     }
-    // The lines move into the cents of the amount and the tax, each to the point nearest
-    // what they come to after the discount.
-    const auto settleTo = [&](bool taxToo) {
-        const Buy now = returnOf(lines, out);
-        const double tax = DocumentSupport::linesTax(now);
-        const Amounts aim{LeftoverCents::nearestWithin(DocumentSupport::linesTotal(now), out.amount),
-                          taxToo ? LeftoverCents::nearestWithin(tax, out.tax) : tax, out.discount};
-        LeftoverCents::settle(units, beforeDiscount(aim), true);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (!units[size_t(i)].moved)
-                continue;
-            lines[i].price = units[size_t(i)].net;
-            lines[i].tax = units[size_t(i)].tax;
-        }
-    };
-    settleTo(true);
-    // A tax the lines cannot carry (no taxed line is left): the return carries theirs,
-    // and its amount is still what is left.
-    const double carried = Money::rounded(DocumentSupport::linesTax(returnOf(lines, out)));
-    if (Money::cents(carried) != Money::cents(out.tax)) {
-        out.tax = carried;
-        settleTo(false);
+    Amounts out;
+    LeftoverCents::Target target;
+    if (everything) {
+        out = Amounts{refundLeft(), taxLeft(), discountLeft()};
+        target.value = Money::cents(out.amount);
+        target.tax = Money::cents(out.tax);
+        target.documentDiscount = FineAmount::ofCents(Money::cents(out.discount));
+    } else {
+        // The lines' share of the purchase's discount: the part of the bought lines'
+        // quantity × price they are, to the cent.
+        FineAmount::Fine bought = 0, subtotal = 0;
+        for (const BuyItem &line : m_purchase.items)
+            bought += FineAmount::line(FineAmount::thousandths(line.qty), line.price);
+        for (const LeftoverCents::Line &f : figures)
+            subtotal += f.net;
+        const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
+        const Money::Cents share =
+            bought > 0 ? FineAmount::cents(FineAmount::share(discount, subtotal, bought)) : 0;
+        out.discount = double(std::max<Money::Cents>(0, share)) / 100.0;
+        target.documentDiscount = FineAmount::ofCents(Money::cents(out.discount));
+        const LeftoverCents::Sums own = LeftoverCents::sums(figures, target.documentDiscount);
+        target.value = FineAmount::cents(own.value);
+        target.tax = FineAmount::cents(own.tax);
+    }
+    const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LeftoverCents::Line &f = figures[size_t(i)];
+        if (!f.moved)
+            continue;
+        lines[i].price = FineAmount::unitFigure(f.net, f.thousandths);
+        lines[i].tax = FineAmount::unitFigure(f.tax, f.thousandths);
+    }
+    const LeftoverCents::Sums now = LeftoverCents::sums(figures, target.documentDiscount);
+    if (!everything) {
+        out.amount = double(target.value) / 100.0;
+        out.tax = double(*target.tax) / 100.0;
+    } else if (outcome.taxKept) {
+        // A tax the lines cannot carry (no taxed line is left): the return carries
+        // theirs, and its amount is still what is left.
+        out.tax = double(FineAmount::cents(now.tax)) / 100.0;
     }
     return out;
 }

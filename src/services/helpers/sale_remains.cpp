@@ -38,11 +38,19 @@ double SaleRemains::taxMove(const SellItem &noteLine)
     return noteLine.tax * (noteLine.price - noteLine.discount) / noteLine.price;
 }
 
-double SaleRemains::lineValue(const SellItem &line)
+FineAmount::Fine SaleRemains::fineValue(const SellItem &line)
 {
-    SellItem positive = line;
-    positive.qty = std::abs(line.qty);
-    return positive.totalPrice();
+    const qint64 thousandths = FineAmount::thousandths(line.qty);
+    const FineAmount::Fine net = FineAmount::line(thousandths, line.price - line.discount);
+    return net + LeftoverCents::Line::taxAt(net, int(std::llround(line.taxPerc() * 100)));
+}
+
+FineAmount::Fine SaleRemains::fineValue(const QList<SellItem> &lines)
+{
+    FineAmount::Fine sum = 0;
+    for (const SellItem &line : lines)
+        sum += fineValue(line);
+    return sum;
 }
 
 QString SaleRemains::soldName(const QString &name)
@@ -69,7 +77,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
         m_products[product].lines.append(i);
         m_productOf.push_back(product);
         addLine(line.qty);
-        m_value += lineValue(line);
+        m_value += fineValue(line);
     }
 
     for (const Sell &document : earlier) {
@@ -85,7 +93,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
         else
             continue;
         for (const SellItem &line : document.items) {
-            const double value = lineValue(line);
+            const FineAmount::Fine value = fineValue(line);
             m_value += debit ? value : -value;
             if (!isReturn) {
                 applyNote(line, credit ? -1.0 : 1.0);
@@ -179,20 +187,20 @@ double SaleRemains::returnable(qsizetype soldLine) const
     return std::max(0.0, most);
 }
 
-bool SaleRemains::leavesNothing(double lines) const
+bool SaleRemains::leavesNothing(const QList<SellItem> &lines) const
 {
     // A refund above what is held is no refund of what is left: it is refused.
-    return Money::cents(m_value - lines) == 0;
+    return FineAmount::cents(m_value - fineValue(lines)) == 0;
 }
 
-double SaleRemains::refundOf(double lines) const
+double SaleRemains::refundOf(const QList<SellItem> &lines) const
 {
-    return leavesNothing(lines) ? refundLeft() : Money::rounded(lines);
+    return leavesNothing(lines) ? refundLeft() : chargeOf(lines);
 }
 
-double SaleRemains::chargeOf(double lines) const
+double SaleRemains::chargeOf(const QList<SellItem> &lines)
 {
-    return Money::rounded(lines);
+    return double(FineAmount::cents(fineValue(lines))) / 100.0;
 }
 
 std::optional<double> SaleRemains::taxToSettle() const
@@ -209,34 +217,42 @@ std::optional<double> SaleRemains::discountToSettle(bool everything) const
     return discountLeft();
 }
 
-void SaleRemains::settle(QList<SellItem> &lines, double amount, std::optional<double> tax,
-                         std::optional<double> discount)
+LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional<double> amount,
+                                           std::optional<double> tax, std::optional<double> discount)
 {
-    // Each line as the settlement counts it: one unit's net after its discount and its
-    // tax, at the line's rate rounded as taxPerc rounds it, and its discount with tax.
-    std::vector<LeftoverCents::Line> units;
-    units.reserve(size_t(lines.size()));
+    // Each line as the settlement counts it, for its whole quantity: its net after its
+    // discount and its tax at the line's rate rounded as taxPerc rounds it, and its
+    // discount with tax.
+    std::vector<LeftoverCents::Line> figures;
+    figures.reserve(size_t(lines.size()));
     for (const SellItem &line : lines) {
-        LeftoverCents::Line unit;
-        unit.qty = std::abs(line.qty);
-        unit.rateSteps = int(std::llround(line.taxPerc() * 100));
-        unit.net = line.price - line.discount;
-        unit.tax = line.taxAfterDisc();
-        unit.discount = line.discountWithTax();
-        units.push_back(unit);
+        LeftoverCents::Line f;
+        f.thousandths = FineAmount::thousandths(line.qty);
+        f.rateSteps = int(std::llround(line.taxPerc() * 100));
+        f.net = FineAmount::line(f.thousandths, line.price - line.discount);
+        f.tax = LeftoverCents::Line::taxAt(f.net, *f.rateSteps);
+        f.discount = FineAmount::line(f.thousandths, line.discountWithTax());
+        figures.push_back(f);
     }
-    LeftoverCents::settle(units, {amount, tax, discount});
+    const LeftoverCents::Sums own = LeftoverCents::sums(figures, 0);
+    LeftoverCents::Target target;
+    target.value = amount ? Money::cents(std::abs(*amount)) : FineAmount::cents(own.value);
+    if (tax)
+        target.tax = Money::cents(std::abs(*tax));
+    target.discount = discount ? Money::cents(std::abs(*discount)) : FineAmount::cents(own.discount);
+    const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const LeftoverCents::Line &unit = units[size_t(i)];
-        if (!unit.moved)
+        const LeftoverCents::Line &f = figures[size_t(i)];
+        if (!f.moved)
             continue;
         SellItem &line = lines[i];
-        const double rate = *unit.rateSteps / 10000.0;
-        line.discount = unit.discount / (1 + rate);
-        line.price = unit.net + line.discount;
+        const double rate = *f.rateSteps / 10000.0;
+        line.discount = FineAmount::unitFigure(f.discount, f.thousandths) / (1 + rate);
+        line.price = FineAmount::unitFigure(f.net, f.thousandths) + line.discount;
         // The stored tax is on the price before the discount, at the rate.
-        line.tax = *unit.rateSteps > 0 ? line.price * rate : 0.0;
+        line.tax = *f.rateSteps > 0 ? line.price * rate : 0.0;
     }
+    return outcome;
 }
 
 SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const

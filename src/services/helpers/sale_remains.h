@@ -2,6 +2,7 @@
 
 #include "models/sell.h"
 #include "services/helpers/document_remains.h"
+#include "services/helpers/leftover_cents.h"
 
 #include <QHash>
 #include <QList>
@@ -34,8 +35,6 @@ public:
     // on that.
     static double priceMove(const SellItem &noteLine);
     static double taxMove(const SellItem &noteLine);
-    // A line's total with tax after its discount, for its quantity taken positive.
-    static double lineValue(const SellItem &line);
     // A name as the sold line carried it: adjustment lines were once stored with
     // " (Price Adjustment)" after it.
     static QString soldName(const QString &name);
@@ -81,25 +80,32 @@ public:
     // below 0.
     double returnable(qsizetype soldLine) const;
     // The sale's lines' values with its debit notes' lines, less its credit notes' and
-    // returns' lines, not rounded: what the customer still holds.
-    double value() const { return m_value; }
-    // A refund of lines worth `lines` leaves nothing of what the customer holds: less
-    // than half a cent either way.
-    bool leavesNothing(double lines) const;
-    // What a refund of lines worth `lines` gives back: its lines to the cent, or, when
-    // it leaves nothing, exactly what is left of the sale (refundLeft), so that the
-    // refunds of a sale end at what it and its debit notes charged. What a charge adds:
-    // its lines to the cent.
-    double refundOf(double lines) const;
-    double chargeOf(double lines) const;
+    // returns' lines, to the billionth: what the customer still holds.
+    FineAmount::Fine value() const { return m_value; }
+    // A line's total with tax after its discount, for its quantity taken positive, to
+    // the billionth (its net at its rate rounded as taxPerc rounds it).
+    static FineAmount::Fine fineValue(const SellItem &line);
+    static FineAmount::Fine fineValue(const QList<SellItem> &lines);
+    // A refund of these lines leaves nothing of what the customer holds: less than half
+    // a cent either way.
+    bool leavesNothing(const QList<SellItem> &lines) const;
+    // What a refund of these lines gives back: their value to the cent, or, when it
+    // leaves nothing, exactly what is left of the sale (refundLeft), so that the refunds
+    // of a sale end at what it and its debit notes charged. What a charge adds: its
+    // lines to the cent.
+    double refundOf(const QList<SellItem> &lines) const;
+    static double chargeOf(const QList<SellItem> &lines);
     // Puts into the lines of a document what they miss of its `amount` (tax included,
     // to the cent) and, when given, its `tax` and its `discount` (with its tax), as
     // LeftoverCents places such cents; each line keeps its rate in hundredths of a
     // percent. Quantities are taken as positive; the lines' signs are kept. The
     // document then carries what its lines come to (its tax or discount may stay a
-    // cent from the one asked where no line can carry that cent).
-    static void settle(QList<SellItem> &lines, double amount, std::optional<double> tax,
-                       std::optional<double> discount = std::nullopt);
+    // cent from the one asked where no line can carry that cent); the outcome says how
+    // far the lines moved.
+    // A figure not given is the lines' own (to the cent, by the one rounding): they only
+    // move off the edge of its cent, so that every sum of them rounds to it.
+    static LeftoverCents::Outcome settle(QList<SellItem> &lines, std::optional<double> amount,
+                                         std::optional<double> tax, std::optional<double> discount);
     // What the document that ends the sale settles its lines to besides the amount: the
     // tax left and (`everything`: when it takes every unit back) the discount left,
     // each where the sale stores what its lines carry (as the checkout stores a sale:
@@ -126,5 +132,5 @@ private:
     Sell m_sale;
     std::vector<Product> m_products;
     std::vector<size_t> m_productOf; // each sold line's product
-    double m_value = 0;
+    FineAmount::Fine m_value = 0;
 };

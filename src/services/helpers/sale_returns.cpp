@@ -70,22 +70,6 @@ QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<d
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
 
-double linesValue(const QList<SellItem> &lines)
-{
-    double value = 0;
-    for (const SellItem &line : lines)
-        value += SaleRemains::lineValue(line);
-    return value;
-}
-
-// What a note of these lines charges (a debit note) or refunds (a credit note), to
-// the cent.
-double noteAmount(const SaleRemains &remains, const QList<SellItem> &lines, bool credit)
-{
-    const double value = linesValue(lines);
-    return credit ? remains.refundOf(value) : remains.chargeOf(value);
-}
-
 } // namespace
 
 // --- Amounts ----------------------------------------------------------------------------
@@ -136,12 +120,13 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
     // what is left, so that the sale and everything stored against it end at nothing;
     // its lines take the cents their own rounding and the earlier documents' left over.
     // Any other refunds its lines, to the cent.
-    const double value = linesValue(plan.lines);
-    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(value));
+    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(plan.lines));
     if (ends)
         SaleRemains::settle(plan.lines, remains.refundLeft(), remains.taxToSettle(),
                             remains.discountToSettle(plan.everything));
-    plan.amount = ends ? remains.refundLeft() : remains.refundOf(value);
+    else
+        SaleRemains::settle(plan.lines, std::nullopt, std::nullopt, std::nullopt);
+    plan.amount = ends ? remains.refundLeft() : SaleRemains::chargeOf(plan.lines);
     plan.tax = Money::rounded(calculateTotalTax(plan.lines));
     // With its tax, as the sale stores its discount; a sale stored with another figure
     // keeps it for the return of every unit.
@@ -228,7 +213,7 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << S::t("Cannot create credit note for this transaction type", "لا يمكن إنشاء إشعار دائن لهذا النوع من العمليات");
         if (lines.isEmpty())
             out << S::t("Credit note must have price adjustments", "يجب أن يحتوي الإشعار الدائن على تعديلات أسعار");
-        if (!remains.refundFits(noteAmount(remains, lines, true)))
+        if (!remains.refundFits(remains.refundOf(lines)))
             out << refundExceedsText();
     } else {
         if (original.type == kReturn)
@@ -240,7 +225,7 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << S::t("Debit note must have price adjustments", "يجب أن يحتوي الإشعار المدين على تعديلات أسعار");
         // What one sale is owed for stays within the bound of an amount, as each of its
         // documents does.
-        if (!AmountLimit::within(remains.charged() + noteAmount(remains, lines, false))) {
+        if (!AmountLimit::within(remains.charged() + SaleRemains::chargeOf(lines))) {
             const QString bound = QLocale(QLocale::English).toString(qint64(AmountLimit::kMax));
             out << S::t(QStringLiteral("The sale and its debit notes together cannot exceed ") + bound,
                         QStringLiteral("لا يمكن أن يتجاوز البيع مع إشعاراته المدينة معًا ") + QChar(0x2066) + bound
@@ -319,7 +304,7 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     out.removeDuplicates();
     // A refund is stored only with the vouchers that move it.
     if (out.isEmpty() && credit)
-        if (const QString refusal = refundRouteRefusal(original, earlier, noteAmount(remains, lines, true), false);
+        if (const QString refusal = refundRouteRefusal(original, earlier, remains.refundOf(lines), false);
             !refusal.isEmpty())
             out << refusal;
     return out;
@@ -411,11 +396,12 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         plan = planReturn(remains, lines, wholeSale);
     } else {
         plan.lines = lines;
-        plan.amount = noteAmount(remains, lines, kind == Adjustment::CreditNote);
         // A credit that leaves the customer nothing refunds what is left: its lines
-        // take the cents the sale's documents left over.
-        if (kind == Adjustment::CreditNote && remains.leavesNothing(linesValue(lines)))
-            SaleRemains::settle(plan.lines, plan.amount, remains.taxToSettle());
+        // take the cents the sale's documents left over. Any other note charges or
+        // refunds its lines, to the cent.
+        const bool ends = kind == Adjustment::CreditNote && remains.leavesNothing(lines);
+        plan.amount = ends ? remains.refundLeft() : SaleRemains::chargeOf(lines);
+        SaleRemains::settle(plan.lines, plan.amount, ends ? remains.taxToSettle() : std::nullopt, std::nullopt);
         plan.tax = Money::rounded(calculateTotalTax(plan.lines));
     }
     // Where the refund comes from: what the sale and its documents left on each

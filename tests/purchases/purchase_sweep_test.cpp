@@ -1,0 +1,232 @@
+// Random histories of purchases, through the purchase helper on one store: a purchase
+// of one to four lines (every payment type; untaxed lines and lines taxed at 15 %, whose
+// tax ends on parts of a cent; a thousandth or two of a unit, fractions and whole units;
+// a discount on the purchase half the time), up to two partial returns, then the
+// return of the rest. After each history:
+// - every stored document's lines add up to its header, total and tax, by the one
+//   rounding (BuyItemList::header with the document's discount);
+// - the returns give back exactly what the purchase charged, to the cent;
+// - the return of the rest moves no printed unit price or rate further than a rounding
+//   unless no line can carry the leftover cent so.
+// SARVO_SWEEP_HISTORIES sets how many histories run (a few hundred by default).
+#include "purchases_fixture.h"
+
+#include "paper_moves.h"
+#include "rest_checks.h"
+
+#include "models/buy_item_list.h"
+#include "services/helpers/document_support.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/purchase_remains.h"
+#include "utils/money.h"
+#include "utils/tax.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+int sweepSize(int fallback)
+{
+    const char *asked = std::getenv("SARVO_SWEEP_HISTORIES");
+    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : fallback;
+}
+
+PaperMoves::Unit sweptUnit(const BuyItem &line)
+{
+    return {std::abs(line.qty), line.price + line.tax, line.price, line.price, line.tax};
+}
+
+// How far a figure of the lines must move to land in the cent the document carries.
+double sweptNeed(double lines, double header)
+{
+    const double cent = Money::rounded(std::abs(header));
+    return std::clamp(std::abs(lines), cent - 0.005, cent + 0.005) - std::abs(lines);
+}
+
+// Whether no line could carry what the lines miss within a rounding (see the sales'
+// sweep): the tax's need beyond what a rounding of each taxed line's tax carries, or
+// the net's beyond what a rounding of each unit price carries.
+bool sweptBeyondReach(const QList<BuyItem> &lines, double needValue, double needTax)
+{
+    double nets = 0, taxes = 0;
+    for (const BuyItem &line : lines) {
+        const PaperMoves::Unit u = sweptUnit(line);
+        nets += u.qty * std::min(0.005, 0.01 * u.price);
+        if (u.tax > 0)
+            taxes += std::min({0.005, 0.01 * u.net * u.qty, 0.005 * u.qty});
+    }
+    return std::abs(needTax) > taxes || std::abs(needValue - needTax) > nets;
+}
+
+std::string sweptPrecise(double x)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.12g", x);
+    return text;
+}
+
+} // namespace
+
+TEST(PurchaseSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
+{
+    PurchaseStore s;
+    const int histories = sweepSize(300);
+    std::mt19937 random(64003);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
+    const QString clerk = QStringLiteral("clerk"), clerkName = QStringLiteral("Clerk");
+    struct Unit
+    {
+        const QString &item, &unit;
+        const char *name;
+    };
+    const Unit units[] = {{kWater, kBottle, "Bottle"}, {kWater, kBox, "Box"}, {kJuice, kCan, "Can"}, {kJuice, kCan, "Can"}};
+    const char *types[] = {"Cash", "E-Payment", "Dual", "Delayed"};
+
+    RestChecks::Faults faults;
+    PaperMoves::Tally rests, beyondExcused;
+    long nearlyCarried = 0;
+    long documents = 0, refused = 0, partials = 0, taxApart = 0;
+    for (int n = 0; n < histories; ++n) {
+        QList<BuyItem> lines;
+        for (int i = 1 + pick(4); i > 0; --i) {
+            const Unit &u = units[lines.size()];
+            const int kind = pick(5);
+            const double qty = kind == 0 ? (1 + pick(2)) / 1000.0
+                               : kind == 1 ? 1 + pick(5)
+                                           : (3 + pick(1998)) / 1000.0;
+            const auto [price, tax] = splitTaxInclusive(pick(4) ? cents(50, 12000) : cents(5, 100), pick(2) ? 15 : 0);
+            BuyItem line = PurchaseStore::line(u.item, u.unit, QString::fromLatin1(u.name), qty, price, tax);
+            line.name = QStringLiteral("L%1").arg(lines.size());
+            line.nameEn = line.name;
+            lines.append(line);
+        }
+        const QString type = QString::fromLatin1(types[pick(4)]);
+        Buy purchase = s.purchase(type, lines);
+        purchase.discount = pick(2) ? Money::rounded(BuyItemList::totalNet(lines) * (1 + pick(20)) / 100) : 0.0;
+        const BuyItemList::Header header = BuyItemList::header(lines, purchase.discount, purchase.type);
+        purchase.tax = Money::rounded(header.tax);
+        purchase.total = Money::rounded(header.total);
+        purchase.cash = header.cash;
+        purchase.ePayment = header.ePayment;
+        if (purchase.total < 0.01)
+            continue;
+        std::optional<Buy> bought;
+        consoleOf([&] { bought = s.purchases().createPurchase(purchase); });
+        if (!bought) {
+            ++refused;
+            continue;
+        }
+        const std::string history = "purchase " + bought->invoiceNo.toStdString() + " (" + type.toStdString() + ")";
+        std::vector<Buy> stored = {*bought};
+        std::vector<double> kept;
+        for (const BuyItem &line : bought->items)
+            kept.push_back(line.qty);
+
+        for (int step = pick(3); step > 0; --step) {
+            QList<BuyItem> back;
+            for (qsizetype i = 0; i < bought->items.size(); ++i) {
+                const qint64 left = std::llround(kept[size_t(i)] * 1000);
+                if (left < 2 || pick(2))
+                    continue;
+                BuyItem line = bought->items[i];
+                line.id.reset();
+                line.qty = (1 + pick(int(left) - 1)) / 1000.0;
+                back.append(line);
+            }
+            if (back.isEmpty())
+                continue;
+            std::optional<Buy> done;
+            consoleOf([&] { done = s.purchases().processReturn(false, *bought->id, QStringLiteral("part"), back, clerk, clerkName); });
+            if (!done) {
+                ++refused;
+                continue;
+            }
+            ++partials;
+            stored.push_back(*done);
+            for (const BuyItem &line : back)
+                for (qsizetype i = 0; i < bought->items.size(); ++i)
+                    if (bought->items[i].name == line.name)
+                        kept[size_t(i)] = std::round((kept[size_t(i)] - line.qty) * 1000) / 1000;
+        }
+
+        QList<BuyItem> before;
+        for (qsizetype i = 0; i < bought->items.size(); ++i)
+            if (kept[size_t(i)] > 0) {
+                BuyItem line = bought->items[i];
+                line.id.reset();
+                line.qty = kept[size_t(i)];
+                before.append(line);
+            }
+        if (before.isEmpty())
+            continue;
+        const PurchaseRemains remains(*bought, s.purchases().getTransactionsByOriginalPurchase(*bought->id));
+        std::optional<Buy> last;
+        const std::string console = consoleOf(
+            [&] { last = s.purchases().processReturn(false, *bought->id, QStringLiteral("rest"), before, clerk, clerkName); });
+        faults.check(last.has_value(), "a return of the rest refused", [&] { return history + ": " + console; });
+        if (!last)
+            continue;
+        stored.push_back(*last);
+
+        for (const Buy &d : stored) {
+            ++documents;
+            faults.check(DocumentSupport::linesAddUp(d), "a document whose lines do not add up to it", [&] {
+                return history + " " + d.type.toStdString() + " " + d.invoiceNo.toStdString() + ": lines "
+                       + sweptPrecise(DocumentSupport::linesTotal(d)) + " / " + sweptPrecise(DocumentSupport::linesTax(d))
+                       + ", header " + std::to_string(d.total) + " / " + std::to_string(d.tax);
+            });
+        }
+        Money::Cents back = 0, backTax = 0;
+        for (size_t i = 1; i < stored.size(); ++i) {
+            back += Money::cents(std::abs(stored[i].total));
+            backTax += Money::cents(std::abs(stored[i].tax));
+        }
+        faults.check(back == Money::cents(bought->total), "returns that do not give back what the purchase charged", [&] {
+            return history + ": " + std::to_string(bought->total) + " given back as " + std::to_string(back / 100.0);
+        });
+        if (backTax != Money::cents(bought->tax))
+            ++taxApart;
+
+        PaperMoves::Reach reach = PaperMoves::Reach::Untouched;
+        bool far = false;
+        for (const BuyItem &line : last->items)
+            for (const BuyItem &was : before)
+                if (was.name == line.name) {
+                    reach = std::max(reach, PaperMoves::reachOf(sweptUnit(was), sweptUnit(line)));
+                    far = far || PaperMoves::movedFar(sweptUnit(was), sweptUnit(line));
+                }
+        rests.add(reach, far);
+        if (reach == PaperMoves::Reach::BeyondRounding) {
+            Buy asIs = *last;
+            asIs.items = before;
+            // The tax's need before the discount takes its share of it.
+            const BuyItemList::Header h = BuyItemList::header(before, std::abs(last->discount), last->type);
+            const double share = h.net > 0 ? (h.net - h.discount) / h.net : 1;
+            const double needValue = sweptNeed(DocumentSupport::linesTotal(asIs), last->total);
+            const double needTax = share > 0 ? sweptNeed(DocumentSupport::linesTax(asIs), last->tax) / share : 0;
+            const bool excused = sweptBeyondReach(before, needValue, needTax);
+            if (excused)
+                beyondExcused.add(reach);
+            if (!excused)
+                ++nearlyCarried;
+            faults.check(excused || !far, "a rest that moved a unit price by 1 % or a rate by a point where a rounding of its lines could carry it", [&] {
+                std::string text = history + ": total " + std::to_string(last->total) + " tax " + std::to_string(last->tax) + " discount " + std::to_string(last->discount) + ", need " + sweptPrecise(needValue) + " / tax " + sweptPrecise(needTax);
+                for (const BuyItem &line : last->items)
+                    text += "\n  " + line.name.toStdString() + " qty " + sweptPrecise(line.qty) + " price "
+                            + sweptPrecise(line.price) + " tax " + sweptPrecise(line.tax);
+                for (const BuyItem &line : before)
+                    text += "\n  was " + line.name.toStdString() + " qty " + sweptPrecise(line.qty) + " price "
+                            + sweptPrecise(line.price) + " tax " + sweptPrecise(line.tax);
+                return text;
+            });
+        }
+    }
+    std::cout << "purchase histories " << histories << ": documents " << documents << ", partial returns " << partials
+              << ", refused steps " << refused << "; rests " << rests.text() << "; beyond, no line could carry it: "
+              << beyondExcused.documents[3] << ", a rounding of the lines together could: " << nearlyCarried << "; tax given back apart by a cent: " << taxApart << "\n";
+    EXPECT_GT(documents, histories);
+    faults.expectNone(int(documents));
+}
