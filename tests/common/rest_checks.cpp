@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
-#include <cstdlib>
-#include <iostream>
 
 namespace RestChecks {
 
@@ -27,8 +25,6 @@ void Faults::check(bool holds, const std::string &kind, const std::function<std:
 {
     if (holds)
         return;
-    if (std::getenv("SWEEP_DUMP"))
-        std::cerr << kind << ": " << example() << "\n";
     Kind &k = m_kinds[kind];
     if (k.count++ == 0)
         k.first = example();
@@ -69,6 +65,15 @@ bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates
         coarse = coarse && l.withTax * l.qty > 100;
     }
     return tiny || coarse;
+}
+
+bool discountMayStayApart(const std::vector<UnitFigures> &returned)
+{
+    double carried = 0;
+    for (const UnitFigures &l : returned)
+        if (l.price > l.net)
+            carried += l.qty * std::min(0.005, 0.01 * l.price);
+    return carried < 0.01;
 }
 
 double randomQuantity(std::mt19937 &random)

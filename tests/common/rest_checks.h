@@ -59,6 +59,10 @@ void checkRest(Faults &faults, const std::string &document, const std::vector<Un
 // moves the tax by more than a cent) and the smaller lines cannot take the rest
 // without moving their prices further.
 bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates);
+// The discount (which moves no money) may stay a cent from what was left where the
+// discounted lines cannot carry a cent within a rounding of their prices (half a cent
+// and 1 % of each unit price).
+bool discountMayStayApart(const std::vector<UnitFigures> &returned);
 
 // The part returned first and the rest together give back the document's total, tax and
 // discount to the cent (the tax within one where taxMayStayApart allows it), and the
@@ -74,10 +78,14 @@ void checkTheRest(Faults &faults, const std::string &name, const char *what, con
     for (const auto &line : last.items)
         returned.push_back(figuresOf(line));
     const bool taxMayStayApart = RestChecks::taxMayStayApart(returned, steppedRates);
+    const bool discountMayStayApart = RestChecks::discountMayStayApart(returned);
     for (const auto figure : {&Document::total, &Document::tax, &Document::discount}) {
         const Money::Cents apart = Money::cents(-(first.*figure)) + Money::cents(-(last.*figure))
                                    - Money::cents(document.*figure);
-        faults.check(apart == 0 || (figure == &Document::tax && taxMayStayApart && std::abs(apart) <= 1),
+        const bool mayStayApart = figure == &Document::tax        ? taxMayStayApart
+                                  : figure == &Document::discount ? discountMayStayApart
+                                                                  : false;
+        faults.check(apart == 0 || (mayStayApart && std::abs(apart) <= 1),
                      std::string("returns that do not add up to the ") + what, [&] {
                          return name + ": " + std::to_string(document.*figure) + " given back as "
                                 + std::to_string(first.*figure) + " and " + std::to_string(last.*figure);

@@ -8,7 +8,7 @@
 // - the returns give back exactly what the purchase charged, to the cent;
 // - the return of the rest moves no printed unit price or rate further than a rounding
 //   unless no line can carry the leftover cent so.
-// SARVO_SWEEP_HISTORIES sets how many histories run (a few hundred by default).
+// SARVO_SWEEP_HISTORIES sets how many histories run, SARVO_SWEEP_SEED their seed (a few hundred by default).
 #include "purchases_fixture.h"
 
 #include "paper_moves.h"
@@ -26,6 +26,12 @@
 #include <iostream>
 
 namespace {
+
+unsigned sweepSeed(unsigned fallback)
+{
+    const char *asked = std::getenv("SARVO_SWEEP_SEED");
+    return asked && std::atoi(asked) > 0 ? unsigned(std::atoi(asked)) : fallback;
+}
 
 int sweepSize(int fallback)
 {
@@ -73,7 +79,7 @@ TEST(PurchaseSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
 {
     PurchaseStore s;
     const int histories = sweepSize(300);
-    std::mt19937 random(64003);
+    std::mt19937 random(sweepSeed(64003));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
     const QString clerk = QStringLiteral("clerk"), clerkName = QStringLiteral("Clerk");

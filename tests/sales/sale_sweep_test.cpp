@@ -11,7 +11,7 @@
 // - the return of the rest moves no printed unit price or rate further than a rounding
 //   unless no line can carry the leftover cent so (its lines are then worth less than
 //   what a rounding of each could carry).
-// SARVO_SWEEP_HISTORIES sets how many histories run (a few hundred by default; the
+// SARVO_SWEEP_HISTORIES sets how many histories run, SARVO_SWEEP_SEED their seed (a few hundred by default; the
 // long sweep runs a hundred thousand with the store on a memory file system).
 #include "sales_fixture.h"
 
@@ -30,6 +30,12 @@
 #include <iostream>
 
 namespace {
+
+unsigned sweepSeed(unsigned fallback)
+{
+    const char *asked = std::getenv("SARVO_SWEEP_SEED");
+    return asked && std::atoi(asked) > 0 ? unsigned(std::atoi(asked)) : fallback;
+}
 
 int sweepSize(int fallback)
 {
@@ -99,7 +105,7 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
     SalesStore s;
     s.signIn(true);
     const int histories = sweepSize(300);
-    std::mt19937 random(64001);
+    std::mt19937 random(sweepSeed(64001));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
     const QString clerk = QStringLiteral("clerk"), clerkName = QStringLiteral("Clerk");

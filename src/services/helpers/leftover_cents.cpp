@@ -124,12 +124,13 @@ public:
         }
     }
 
-    // The lines' discounts into the cent asked (a discounted line's price before its
-    // discount moving with it, its net and tax staying). Whether they landed; where they
-    // did not (no discounted line), they are as they were.
+    // The lines' discounts into the cent asked, a discounted line's price before its
+    // discount moving with it (its net and tax stay) within a rounding of that price: a
+    // discount moves no money, so it is never worth printing a price further off.
+    // Whether they landed; where they did not, they are as they were.
     bool settleDiscount(const Span &span)
     {
-        for (int tier = Unseen; tier <= Beyond && span.gap(m_raw.discount) > 0; ++tier) {
+        for (int tier = Unseen; tier <= Within && span.gap(m_raw.discount) > 0; ++tier) {
             undoDiscount();
             for (size_t round = 0; round < 4 * m_lines.size() + 8 && span.gap(m_raw.discount) > 0; ++round)
                 if (!moveDiscount(span, tier))

@@ -27,8 +27,9 @@
 //   below 0. A sale's line keeps its rate in hundredths of a percent (its tax is its net
 //   at that rate); a purchase's line carries any tax.
 // - Where no taxed line can carry the tax asked, the tax stays as the lines carry it
-//   and only the amount is settled; without a discounted line, the discount stays as
-//   the lines carry it.
+//   and only the amount is settled. The discount (which moves no money) moves a price
+//   only within a rounding of it; where that cannot carry it, it stays as the lines
+//   carry it.
 namespace LeftoverCents {
 
 using FineAmount::Fine;
