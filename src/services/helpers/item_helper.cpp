@@ -455,10 +455,10 @@ std::optional<Item> ItemHelper::setStock(const QString &itemId, double typed, do
 
 std::optional<Item> ItemHelper::writeTypedStock(const Item &before, double after, double moved)
 {
-    // A stock noise typed away (1.2600000000093132 typed as 1.26) is written without a
-    // movement: in whole thousandths the movements give 1.26 already.
     if (after == before.qty && moved == 0)
         return before;
+    // Noise typed away (1.2600000000093132 typed as 1.26) is written without a movement:
+    // in whole thousandths the movements give 1.26 already.
     const QString itemId = before.id.value_or(QString());
     m_db.execute("UPDATE items SET qty = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
                  Json::array({after, nowText(), ss(itemId)}));
