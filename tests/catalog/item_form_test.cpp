@@ -492,6 +492,43 @@ TEST_F(ItemFormTest, ATypedStockMovesByTheDifferenceTypedWhileASaleStays)
     EXPECT_EQ(last, (Json{{"type", "IN"}, {"quantity", 8.0}, {"reference", "Stock adjustment"}}));
 }
 
+// A stock typed over an item's is stored as typed, edit after edit, also over a stock
+// of 999,980 (where working the difference in binary stored 1.2600000000093132), and
+// each movement carries the difference in whole thousandths.
+TEST_F(ItemFormTest, ATypedStockIsStoredAsTyped)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    const Item item = addItem(QStringLiteral("Rice"), {QStringLiteral("1")}, 0, 15, m_category);
+    ASSERT_TRUE(m_service->itemHelper().adjustStock(*item.id, 999980));
+    struct Edit
+    {
+        const char *typed;
+        double stored;
+        const char *movement;
+    };
+    const Edit edits[] = {
+        {"1.26", 1.26, "OUT 999978.74"},        {"100.1", 100.1, "IN 98.84"},        {"0.3", 0.3, "OUT 99.8"},
+        {"999980.76", 999980.76, "IN 999980.46"}, {"1.26", 1.26, "OUT 999979.5"},   {"12.34", 12.34, "IN 11.08"},
+        {"999980", 999980, "IN 999967.66"},     {"0.3", 0.3, "OUT 999979.7"},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.typed);
+        auto *form = openForm(*m_service->itemHelper().findItemById(*item.id));
+        type(field(form, QStringLiteral("stockField")), QString::fromLatin1(edit.typed));
+        form->save();
+        ASSERT_TRUE(form->isClosed());
+        EXPECT_EQ(m_service->itemHelper().findItemById(*item.id)->qty, edit.stored);
+        const Json last = *m_service->database().queryOne(
+            "SELECT type, quantity FROM stock_movements WHERE itemUnit = ? ORDER BY rowid DESC LIMIT 1",
+            Json::array({ss(*item.id)}));
+        EXPECT_EQ(last["type"].get<std::string>() + " "
+                      + QString::number(last["quantity"].get<double>(), 'g', QLocale::FloatingPointShortest).toStdString(),
+                  edit.movement);
+        flushDeletes();
+    }
+}
+
 // The size of a variation a stored document names stays: the save is refused with the
 // reason beside the field and in a message, in the interface's language, and a button
 // adds a variation of the same unit and prices with the new size, the old one keeping

@@ -1,5 +1,6 @@
 #include "catalog_fixture.h"
 #include "l10n/language.h"
+#include "models/quantity.h"
 #include "models/user.h"
 #include "services/database.h"
 #include "services/helpers/filter.h"
@@ -519,6 +520,145 @@ TEST(ItemHelper, TypedStockIsAStockMovementOfTheDifference)
     sugar.qty = 3;
     EXPECT_ANY_THROW(items.createItem(sugar));
     EXPECT_FALSE(items.findItemById(QStringLiteral("g1")));
+}
+
+namespace {
+
+// The movements of an item as "type quantity", each quantity in its shortest decimal
+// form, oldest first.
+std::vector<std::string> figuresOf(CatalogStore &s, const QString &itemId)
+{
+    std::vector<std::string> out;
+    for (const Json &m : s.db().query("SELECT type, quantity FROM stock_movements WHERE itemUnit = ? ORDER BY rowid",
+                                      Json::array({ss(itemId)})))
+        out.push_back(m["type"].get<std::string>() + " "
+                      + QString::number(m["quantity"].get<double>(), 'g', QLocale::FloatingPointShortest).toStdString());
+    return out;
+}
+
+} // namespace
+
+// A stock typed over the one shown is stored as typed, exactly, whatever stood before
+// (binary left 1.2600000000093132 over 999,980); the movement is the difference in whole
+// thousandths, so the movements still add up to the stock. A sale made since the stock
+// was shown stays; noise an earlier edit left is typed away; a part of a thousandth that
+// a unit factor left goes out with the movement.
+TEST(ItemHelper, ATypedStockIsStoredAsTyped)
+{
+    struct Case
+    {
+        const char *name;
+        double stock;    // what the item holds when the form shows it
+        double sold;     // what a sale takes while the form is open
+        double typed;
+        double stored;   // the stock after the save
+        std::vector<std::string> movements; // of the save
+    };
+    const Case cases[] = {
+        {"999,980 to 1.26", 999980, 0, 1.26, 1.26, {"OUT 999978.74"}},
+        {"999,980 to 100.1", 999980, 0, 100.1, 100.1, {"OUT 999879.9"}},
+        {"999,980 to 0.3", 999980, 0, 0.3, 0.3, {"OUT 999979.7"}},
+        {"999,980.76 to 1.26", 999980.76, 0, 1.26, 1.26, {"OUT 999979.5"}},
+        {"0.3 to 999,980", 0.3, 0, 999980, 999980, {"IN 999979.7"}},
+        {"a sale of 0.5 meanwhile", 999980, 0.5, 1.26, 0.76, {"OUT 999978.74"}},
+        {"below zero", 2.5, 0, -4.75, -4.75, {"OUT 7.25"}},
+        {"noise an earlier edit left", 1.2600000000093132, 0, 100.1, 100.1, {"IN 98.84"}},
+        {"noise typed away", 1.2600000000093132, 0, 1.26, 1.26, {}},
+        {"a part of a thousandth", 0.00025, 0, 2, 2, {"IN 1.99975"}},
+        {"unchanged", 5, 0, 5, 5, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogStore s;
+        ItemHelper &items = s.svc->itemHelper();
+        ASSERT_TRUE(items.createItem(goods(QStringLiteral("Rice"), QStringLiteral("r1"))));
+        s.db().execute("UPDATE items SET qty = ? WHERE id = 'r1'", Json::array({c.stock}));
+        if (c.sold)
+            items.addToStock(QStringLiteral("r1"), -c.sold);
+        const auto stored = items.setStock(QStringLiteral("r1"), c.typed, c.stock);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->qty, c.stored);
+        EXPECT_EQ(items.findItemById(QStringLiteral("r1"))->qty, c.stored);
+        EXPECT_EQ(figuresOf(s, QStringLiteral("r1")), c.movements);
+    }
+}
+
+// Edit after edit from 999,980, the stock is each typed figure exactly, and the sum of
+// the movements in whole thousandths, which a recovery rebuilds the stock from, gives it
+// too.
+TEST(ItemHelper, ManyTypedStocksInARowStayExact)
+{
+    CatalogStore s;
+    ItemHelper &items = s.svc->itemHelper();
+    Item rice = goods(QStringLiteral("Rice"), QStringLiteral("r1"));
+    rice.qty = 999980;
+    ASSERT_TRUE(items.createItem(rice));
+    const double typed[] = {1.26, 100.1, 0.3, 999980.76, 1.26, 12.34, 0.3, 7.005, 999980};
+    for (int round = 0; round < 5; ++round) {
+        for (const double figure : typed) {
+            SCOPED_TRACE(figure);
+            const double shown = items.findItemById(QStringLiteral("r1"))->qty;
+            ASSERT_TRUE(items.setStock(QStringLiteral("r1"), figure, shown));
+            EXPECT_EQ(items.findItemById(QStringLiteral("r1"))->qty, figure);
+            Quantity::Sum moved;
+            for (const Json &m : s.db().query("SELECT type, quantity FROM stock_movements WHERE itemUnit = 'r1'"))
+                moved.add(m["type"] == "IN" ? m["quantity"].get<double>() : -m["quantity"].get<double>());
+            EXPECT_EQ(moved.value(), figure);
+        }
+    }
+    EXPECT_EQ(s.rows("stock_movements"), 1 + 5 * 9);
+}
+
+// A typed change of stock takes three decimals at most, as a document's line does, with
+// the same message: a fourth decimal, or a part of a thousandth that rounds to nothing, is
+// refused with a validation line and moves nothing. So is such an opening stock.
+TEST(ItemHelper, TypedStockHasAtMostThreeDecimals)
+{
+    Stocked s;
+    ASSERT_TRUE(s.items.adjustStock(QStringLiteral("i1"), 10));
+    const auto refusal = [](const char *shown) {
+        return std::string("Validation Error - items[i1]: The quantity of سكر (") + shown + ") can have at most 3 decimals\n";
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<bool(ItemHelper &)> write;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"a change of 1.0005", [](ItemHelper &i) { return i.adjustStock(QStringLiteral("i1"), 1.0005).has_value(); },
+         "1.0005"},
+        {"a change of 1e-9", [](ItemHelper &i) { return i.adjustStock(QStringLiteral("i1"), 1e-9).has_value(); },
+         "0.000000001"},
+        {"a change of -5e-13", [](ItemHelper &i) { return i.adjustStock(QStringLiteral("i1"), -5e-13).has_value(); },
+         "-0.0000000000005"},
+        {"a change of 0.0004", [](ItemHelper &i) { return i.adjustStock(QStringLiteral("i1"), 0.0004).has_value(); },
+         "0.0004"},
+        {"a stock typed as 10.0005",
+         [](ItemHelper &i) { return i.setStock(QStringLiteral("i1"), 10.0005, 10).has_value(); }, "10.0005"},
+        {"a stock typed as 1e-12", [](ItemHelper &i) { return i.setStock(QStringLiteral("i1"), 1e-12, 10).has_value(); },
+         "0.000000000001"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stored = true;
+        EXPECT_EQ(consoleOf([&] { stored = c.write(s.items); }), refusal(c.shown));
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(s.items.findItemById(QStringLiteral("i1"))->qty, 10);
+    }
+    Item opening = goods(QStringLiteral("Salt"), QStringLiteral("s1"));
+    opening.qty = 0.0001;
+    std::optional<Item> created;
+    EXPECT_EQ(consoleOf([&] { created = s.items.createItem(opening); }),
+              "Validation Error - items[s1]: The quantity of Salt (0.0001) can have at most 3 decimals\n");
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(s.items.findItemById(QStringLiteral("s1")));
+    EXPECT_EQ(s.rows("stock_movements"), 1);
+
+    // Three decimals, and a last-bit error of a binary sum, pass.
+    ASSERT_TRUE(s.items.adjustStock(QStringLiteral("i1"), 0.001));
+    ASSERT_TRUE(s.items.adjustStock(QStringLiteral("i1"), 0.1 + 0.2));
+    EXPECT_EQ(s.items.findItemById(QStringLiteral("i1"))->qty, 10.301);
 }
 
 // A conversion factor that is not a finite number above 0 is refused on create and on

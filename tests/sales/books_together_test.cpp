@@ -87,8 +87,9 @@ TEST(Books, SalesAndPurchasesTogether)
 
 // Every document takes a quantity as the fields do, with at most three decimals: a
 // fourth (0.0001 of a bottle, which sold for 0.00 and still moved stock) is refused with
-// its reason and stores nothing. A quantity that adding three-decimal ones in binary
-// leaves a hair off (0.1 + 0.2 = 0.30000000000000004) is taken.
+// its reason and stores nothing, and so is a part of a thousandth however small (1e-12).
+// A quantity that adding three-decimal ones in binary leaves a hair off
+// (0.1 + 0.2 = 0.30000000000000004) is taken.
 TEST(Books, QuantitiesHaveAtMostThreeDecimals)
 {
     enum Kind { Sale, SaleReturn, CreditNote, DebitNote, Purchase, PurchaseReturn };
@@ -98,6 +99,7 @@ TEST(Books, QuantitiesHaveAtMostThreeDecimals)
         Kind kind;
         double qty;
         bool stored;
+        const char *shown = nullptr; // the quantity in the refusal, when not to four decimals
     };
     const double noisy = 0.1 + 0.2;
     ASSERT_NE(noisy, 0.3);
@@ -115,6 +117,13 @@ TEST(Books, QuantitiesHaveAtMostThreeDecimals)
         {"a purchase of 0.1 + 0.2", Purchase, noisy, true},
         {"a purchase return of 0.0001", PurchaseReturn, 0.0001, false},
         {"a purchase return of 0.001", PurchaseReturn, 0.001, true},
+        {"a sale of 1e-12", Sale, 1e-12, false, "0.000000000001"},
+        {"a sale of 5e-13", Sale, 5e-13, false, "0.0000000000005"},
+        {"a return of 1e-12", SaleReturn, 1e-12, false, "0.000000000001"},
+        {"a credit note on 5e-13", CreditNote, 5e-13, false, "0.0000000000005"},
+        {"a debit note on 1e-12", DebitNote, 1e-12, false, "0.000000000001"},
+        {"a purchase of 1e-12", Purchase, 1e-12, false, "0.000000000001"},
+        {"a purchase return of 5e-13", PurchaseReturn, 5e-13, false, "0.0000000000005"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +185,8 @@ TEST(Books, QuantitiesHaveAtMostThreeDecimals)
         EXPECT_EQ(stored, c.stored);
         if (c.stored)
             continue;
-        const QString reason = QStringLiteral("(%1) can have at most 3 decimals").arg(c.qty, 0, 'f', 4);
+        const QString reason = QStringLiteral("(%1) can have at most 3 decimals")
+                                   .arg(c.shown ? QString::fromLatin1(c.shown) : QString::number(c.qty, 'f', 4));
         EXPECT_TRUE(QString::fromStdString(printed).contains(reason) || s.alertTexts().join(QLatin1Char('\n')).contains(reason))
             << printed << s.alertTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(s.count("sales"), sales_);

@@ -341,6 +341,31 @@ TEST(RecoveredTotalsWalk, RebuildEqualsPostingEachVoucher)
     }
 }
 
+// A stock typed again and again from 999,980 is the typed figure exactly, and a recovery
+// makes that figure again from the movements (summed in whole thousandths, where a
+// binary sum gives 1.2600000000093132), the server's copy of the item holding no stock.
+TEST(RecoveredTotalsStock, ATypedStockIsRebuiltAsTyped)
+{
+    struct Shop : SeededStore
+    {
+        Shop() : SeededStore(0) { db().execute("UPDATE items SET qty = 0"); }
+    } shop;
+    ItemHelper &items = shop.svc().itemHelper();
+    ASSERT_TRUE(items.adjustStock(kWater, 999980));
+    const std::pair<double, double> changes[] = {{-999978.74, 1.26}, {98.84, 100.1},     {-99.8, 0.3},
+                                                 {999980.46, 999980.76}, {-999979.5, 1.26}, {999978.74, 999980}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &[difference, stock] : changes) {
+            SCOPED_TRACE(std::to_string(round) + ": " + std::to_string(stock));
+            ASSERT_TRUE(items.adjustStock(kWater, difference));
+            EXPECT_EQ(shop.stock(kWater), stock);
+            shop.db().execute("UPDATE items SET qty = 0 WHERE id = ?", Json::array({ss(kWater)}));
+            RecoveredTotals::rebuild(shop.db());
+            EXPECT_EQ(shop.stock(kWater), stock);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- typed figures
 
 // A shop whose accounts got typed opening balances and whose items got typed stock is

@@ -2,6 +2,7 @@
 #include "screens/catalog/item_form.h"
 
 #include "l10n/s.h"
+#include "models/quantity.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/item_form_parts.h"
 #include "services/database_service.h"
@@ -196,8 +197,8 @@ void ItemForm::save()
                                                  m_item ? std::optional<double>(m_item->taxPerc) : std::nullopt,
                                                  ItemFormRules::readNumber, 0);
         // A stock left as shown keeps whatever the store holds (sales may have moved it
-        // since the form opened); a stock typed over an item's moves it by what the user
-        // added or took away: the typed figure less the one shown.
+        // since the form opened); a stock typed over an item's becomes the typed figure,
+        // a sale made since it was shown staying (ItemHelper::setStock).
         const bool stockTyped = !m_item || m_stock->text() != m_shownStock;
         const double typedStock = ItemFormRules::readNumber(m_stock->text()).value_or(0);
         item.qty = m_item ? m_item->qty : typedStock;
@@ -223,9 +224,11 @@ void ItemForm::save()
             }
             const QString itemId = stored->id.value_or(QString());
             if (isEditing() && stockTyped) {
-                stored = items.adjustStock(itemId, typedStock - m_item->qty);
+                stored = items.setStock(itemId, typedStock, m_item->qty);
                 if (!stored)
-                    throw std::runtime_error(DocumentSupport::amountLimitText().toStdString());
+                    throw std::runtime_error((Quantity::fits(typedStock) ? DocumentSupport::amountLimitText()
+                                                                         : Quantity::refusal(name, typedStock))
+                                                 .toStdString());
             }
             // Removed rows go first, so that a serial they held can pass to another row.
             for (const QString &id : m_removedIds)

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/fields.h"
+#include "models/quantity.h"
 #include "models/stock_movement.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
@@ -312,8 +313,7 @@ void ItemHelper::reportStockChange(const QString &itemId, double quantity) const
 
 void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool opening)
 {
-    // Float noise of a typed figure moves nothing.
-    if (!std::isfinite(difference) || std::abs(difference) < kStockNoise)
+    if (!std::isfinite(difference) || difference == 0)
         return;
     StockMovement movement;
     movement.itemUnit = itemId;
@@ -337,9 +337,18 @@ bool ItemHelper::refusesAmounts(const char *table, const std::optional<QString> 
     return true;
 }
 
+bool ItemHelper::refusesDecimals(const Item &item, double figure)
+{
+    if (Quantity::fits(figure))
+        return false;
+    DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")),
+                                            Quantity::refusal(item.displayName(), figure));
+    return true;
+}
+
 std::optional<Item> ItemHelper::createItem(const Item &item)
 {
-    if (refusesAmounts("items", item.id, {item.price.value_or(0), item.qty}))
+    if (refusesAmounts("items", item.id, {item.price.value_or(0), item.qty}) || refusesDecimals(item, item.qty))
         return std::nullopt;
     if (itemExists(item.name)) {
         DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")),
@@ -411,20 +420,53 @@ std::optional<Item> ItemHelper::adjustStock(const QString &itemId, double differ
         const auto before = findItemById(itemId);
         if (!before)
             return;
-        if (refusesAmounts("items", itemId, {difference, before->qty + difference}))
+        if (refusesAmounts("items", itemId, {difference}) || refusesDecimals(*before, difference))
             return;
-        if (std::abs(difference) < kStockNoise) {
+        if (difference == 0) {
             stored = before;
             return;
         }
-        addToStock(itemId, difference);
-        m_db.execute("UPDATE items SET syncStatus = 0, lastModified = ? WHERE id = ?", Json::array({nowText(), ss(itemId)}));
-        stored = findItemById(itemId);
-        if (!stored)
+        const double after = Quantity::add(before->qty, difference);
+        if (refusesAmounts("items", itemId, {after}))
             return;
-        DatabaseListener::fire(m_listener.onItemUpdated, *stored);
-        recordTypedStock(itemId, difference, false);
+        stored = writeTypedStock(*before, after, difference);
     });
+    return stored;
+}
+
+std::optional<Item> ItemHelper::setStock(const QString &itemId, double typed, double shown)
+{
+    std::optional<Item> stored;
+    m_db.transaction([&] {
+        const auto before = findItemById(itemId);
+        if (!before)
+            return;
+        if (refusesAmounts("items", itemId, {typed}) || refusesDecimals(*before, typed))
+            return;
+        const double moved = Quantity::add(typed, -shown);
+        // Read and written in one transaction: no document comes between.
+        const double after = before->qty == shown ? typed : Quantity::add(before->qty, moved);
+        if (refusesAmounts("items", itemId, {moved, after}))
+            return;
+        stored = writeTypedStock(*before, after, moved);
+    });
+    return stored;
+}
+
+std::optional<Item> ItemHelper::writeTypedStock(const Item &before, double after, double moved)
+{
+    if (after == before.qty && moved == 0)
+        return before;
+    // Noise typed away (1.2600000000093132 typed as 1.26) is written without a movement:
+    // in whole thousandths the movements give 1.26 already.
+    const QString itemId = before.id.value_or(QString());
+    m_db.execute("UPDATE items SET qty = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
+                 Json::array({after, nowText(), ss(itemId)}));
+    auto stored = findItemById(itemId);
+    if (!stored)
+        return std::nullopt;
+    DatabaseListener::fire(m_listener.onItemUpdated, *stored);
+    recordTypedStock(itemId, moved, false);
     return stored;
 }
 

@@ -120,8 +120,9 @@ public:
     static inline const QString kStockAdjustmentReference = QStringLiteral("Stock adjustment");
 
     // Refused with a validation line and none: a name taken ("Item name already
-    // exists"), a price or stock that is not finite or above AmountLimit. A stock
-    // (`qty`) other than 0 is recorded, in the same transaction, as an "IN" (or "OUT")
+    // exists"), a price or stock that is not finite or above AmountLimit, a stock with
+    // more than three decimals (Quantity::refusal). A stock (`qty`) other than 0 is
+    // stored as it stands and recorded, in the same transaction, as an "IN" (or "OUT")
     // movement "Opening stock" of the signed-in user ("system" with nobody signed in).
     std::optional<Item> createItem(const Item &item);
     // Writes the record as it stands but its stock: the stored `qty` stays, whatever the
@@ -129,11 +130,23 @@ public:
     // and none: a price that is not finite or above AmountLimit, another primary unit
     // that changes the factor of a variation documents name.
     std::optional<Item> updateItem(const Item &item);
-    // A stock change typed by the user: `difference` is added to the stored stock and
-    // recorded, in the same transaction, as an "IN" or "OUT" movement "Stock adjustment".
-    // Refused with a validation line and none: no such item, a difference or a stock
-    // after it that is not finite or above AmountLimit. Float noise moves nothing.
+    // A stock change typed by the user: `difference` is added to the stored stock, in
+    // whole thousandths (Quantity::add), and recorded, in the same transaction, as an
+    // "IN" or "OUT" movement "Stock adjustment". A difference of 0 moves nothing.
+    // Refused with a validation line and none: no such item, a difference with more
+    // than three decimals (Quantity::refusal, as the documents' lines), a difference or
+    // a stock after it that is not finite or above AmountLimit.
     std::optional<Item> adjustStock(const QString &itemId, double difference);
+    // A stock typed over the one the user was shown (`shown`, the stock the item held
+    // then): the stock becomes the typed figure exactly (the double its text reads
+    // as), also where binary would leave noise (999,980 to 1.26). A document that moved
+    // the stock since it was shown stays: the stock then becomes the stored one plus the
+    // typed figure less the shown one, in whole thousandths. The movement "Stock
+    // adjustment" is that difference worked in whole thousandths, so the movements add
+    // up to the typed figure (Quantity::Sum); where the shown stock holds a part of a
+    // thousandth (a unit factor with decimals), the movement takes that part out too.
+    // Refused as adjustStock is, for the typed figure, the movement and the stock after.
+    std::optional<Item> setStock(const QString &itemId, double typed, double shown);
     // Deletes the item with its units in one transaction; gives the number of
     // item rows deleted.
     int deleteItem(const Item &item);
@@ -166,7 +179,11 @@ private:
     static bool refusesAmounts(const char *table, const std::optional<QString> &id, const std::vector<double> &values);
     // Stores the movement of a typed stock change; throws when it is refused.
     void recordTypedStock(const QString &itemId, double difference, bool opening);
-    static constexpr double kStockNoise = 1e-9;
+    // Prints the refusal of a typed stock figure with more than three decimals; true then.
+    static bool refusesDecimals(const Item &item, double figure);
+    // Writes the stock `after` over the item's (`before`) and records `moved`, in the
+    // open transaction; the item read back.
+    std::optional<Item> writeTypedStock(const Item &before, double after, double moved);
 
     Database &m_db;
     DatabaseListener &m_listener;

@@ -1,6 +1,7 @@
 #include "services/sync/recovered_totals.h"
 
 #include "models/fields.h"
+#include "models/quantity.h"
 #include "services/account_chart.h"
 #include "services/database.h"
 #include "utils/date_time.h"
@@ -109,9 +110,12 @@ int postVouchers(Database &db)
 
 int mendStock(Database &db)
 {
+    // Summed in whole thousandths (Quantity::Sum): a typed stock is stored as typed,
+    // and its movements give it exactly, where a binary sum of 999,980 and -999,978.74
+    // would leave 1.2600000000093132.
     struct Moved
     {
-        double quantity = 0;
+        Quantity::Sum quantity;
         bool readable = true;
     };
     std::map<std::string, Moved> moved;
@@ -128,7 +132,7 @@ int mendStock(Database &db)
             item.readable = false; // a movement of another kind: the item's stock cannot be judged
             continue;
         }
-        item.quantity += in ? quantity.get<double>() : -quantity.get<double>();
+        item.quantity.add(in ? quantity.get<double>() : -quantity.get<double>());
     }
 
     int mended = 0;
@@ -142,11 +146,12 @@ int mendStock(Database &db)
         if (!stored.bind(1, std::string_view(id)).step())
             continue; // a movement of an item that is gone
         const Json qty = stored.value(0);
+        const double total = item.quantity.value();
         const bool current = qty.is_number() && std::isfinite(qty.get<double>())
-                             && std::abs(qty.get<double>() - item.quantity) <= 1e-9 * std::max(1.0, std::abs(item.quantity));
+                             && std::abs(qty.get<double>() - total) <= 1e-9 * std::max(1.0, std::abs(total));
         if (current)
             continue;
-        db.execute("UPDATE items SET qty = ? WHERE id = ?", Json::array({item.quantity, id}));
+        db.execute("UPDATE items SET qty = ? WHERE id = ?", Json::array({total, id}));
         ++mended;
     }
     return mended;
