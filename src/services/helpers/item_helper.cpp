@@ -12,6 +12,7 @@
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/shop_state.h"
+#include "services/store_texts.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
@@ -337,8 +338,9 @@ bool ItemHelper::refusesAmounts(const char *table, const std::optional<QString> 
     return true;
 }
 
-std::optional<Item> ItemHelper::createItem(const Item &item)
+std::optional<Item> ItemHelper::createItem(const Item &given)
 {
+    const Item item = StoreTexts::cleaned(given);
     if (refusesAmounts("items", item.id, {item.price.value_or(0), item.qty}))
         return std::nullopt;
     if (itemExists(item.name)) {
@@ -360,8 +362,9 @@ std::optional<Item> ItemHelper::createItem(const Item &item)
     return stored;
 }
 
-std::optional<Item> ItemHelper::updateItem(const Item &item)
+std::optional<Item> ItemHelper::updateItem(const Item &given)
 {
+    const Item item = StoreTexts::cleaned(given);
     if (refusesAmounts("items", item.id, {item.price.value_or(0)}))
         return std::nullopt;
     const QString id = item.id.value_or(QString());
@@ -472,8 +475,9 @@ bool ItemHelper::refusesFactor(const ItemUnit &unit)
     return refusesAmounts("item_units", unit.id, {unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
 }
 
-std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
+std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)
 {
+    const ItemUnit unit = StoreTexts::cleaned(given);
     if (refusesFactor(unit))
         return std::nullopt;
     if (serialNoTaken(unit.serialNo)) {
@@ -492,8 +496,9 @@ std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
     return stored;
 }
 
-std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &unit)
+std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &given)
 {
+    const ItemUnit unit = StoreTexts::cleaned(given);
     if (refusesFactor(unit))
         return std::nullopt;
     std::optional<ItemUnit> stored;
