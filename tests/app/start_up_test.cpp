@@ -309,9 +309,10 @@ TEST(StartUp, WhatTheStoresOpeningSaysIsInTheErrorLog)
         running.start(kProgram, {});
         ASSERT_TRUE(running.waitForStarted());
         const QString log = dataFile(home, "app_log.txt");
-        QTRY_VERIFY_WITH_TIMEOUT(logText(log).contains(c.logged), 60000);
+        const bool logged = eventually([&] { return logText(log).contains(c.logged); }, 60000);
         running.kill();
         running.waitForFinished();
+        EXPECT_TRUE(logged) << logText(log).toStdString();
     }
 }
 

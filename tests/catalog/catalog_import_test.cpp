@@ -747,6 +747,9 @@ TEST(CatalogImport, AWriteDuringAnImportIsRefusedAtOnceSayingWhy)
         const QString store = s.db().path();
         std::atomic<bool> holding{false};
         std::atomic<bool> release{false};
+        // Let go on every way out: closing the store waits for the import.
+        const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool> *)> letGo(&release,
+                                                                                   [](std::atomic<bool> *r) { *r = true; });
         bool delivered = false;
         QObject context;
         // An import's work as far as the store sees it: one transaction of its own
@@ -782,10 +785,10 @@ TEST(CatalogImport, AWriteDuringAnImportIsRefusedAtOnceSayingWhy)
         const QString why = Language::isArabic()
                                 ? QStringLiteral("استيراد الكتالوج يكتب في قاعدة البيانات الآن: أعد المحاولة بعد انتهائه")
                                 : QStringLiteral("A catalog import is writing to the store: try again once it has finished");
-        EXPECT_EQ(QString::fromStdString(refusal), why);
+        EXPECT_EQ(refusal, why.toStdString());
         const QStringList shown = s.svc->alertStack().ids();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(s.svc->alertStack().message(shown[0]).message, why);
+        EXPECT_EQ(s.svc->alertStack().message(shown[0]).message.toStdString(), why.toStdString());
         EXPECT_TRUE(s.svc->alertStack().isError(shown[0]));
 
         release = true;

@@ -536,7 +536,7 @@ TEST(FailedAllocation, ARollbackThatCouldNotRunIsRunAgainFromTheEventLoop)
     ASSERT_TRUE(FailingAllocator::disarm());
     ASSERT_EQ(sqlite3_get_autocommit(db->handle()), 0) << "the ROLLBACK ran although it had no memory";
 
-    QTRY_VERIFY_WITH_TIMEOUT(sqlite3_get_autocommit(db->handle()) != 0, 10000);
+    ASSERT_TRUE(eventually([&] { return sqlite3_get_autocommit(db->handle()) != 0; }, 10000));
     const auto other = Database::open(path);
     EXPECT_NO_THROW(other->execute("INSERT INTO t (x) VALUES ('written beside it')"));
     std::vector<std::string> rows;
