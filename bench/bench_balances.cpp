@@ -77,7 +77,7 @@ void fill(Database &db)
             voucher.run();
         }
         OpeningBalances::markConverted(db, OpeningBalances::kBalancesMark);
-        StoredBalances::ensureKeptTable(db);
+        OpeningBalances::markConverted(db, OpeningBalances::kCapitalMark);
     });
 }
 

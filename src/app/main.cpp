@@ -54,21 +54,23 @@ int main(int argc, char *argv[])
     AppProvider app;
     try {
         settings = LocalShared::getInstance();
+        // What the start says, it says in the shop's language.
+        Language::setCurrent(AppProvider::languageFor(settings->getString(QStringLiteral("locale"))));
         // One instance per data folder: a second one would write the same store.
         instanceLock = StartUp::lockDataFolder(AppPaths::supportDir());
-        if (!instanceLock) {
-            Language::setCurrent(AppProvider::languageFor(settings->getString(QStringLiteral("locale"))));
+        if (!instanceLock)
             return failStartUp(S::t("The program is already running", "البرنامج يعمل بالفعل"));
-        }
+        // Before the store opens: every warning of its opening (conversions, mended
+        // balances) is in the log, and so is a store that cannot be opened.
+        StartUp::installErrorLog(AppPaths::supportFile(QStringLiteral("app_log.txt")));
         database = DatabaseService::open(settings.get());
         app.init(*database, *settings);
     } catch (const std::exception &e) {
-        return failStartUp(QStringLiteral("Sarvo Kassor cannot start: %1").arg(QString::fromUtf8(e.what())));
+        return failStartUp(S::t("Sarvo Kassor cannot start: %1", "لا يمكن تشغيل Sarvo Kassor: %1")
+                               .arg(QString::fromUtf8(e.what())));
     }
     if (const QString file = StartUp::pendingImportFile(arguments); !file.isEmpty())
         app.setPendingImportFile(file);
-
-    StartUp::installErrorLog(AppPaths::supportFile(QStringLiteral("app_log.txt")));
 
     Theme::apply(application);
     Program program(app, &notifications);

@@ -1,16 +1,21 @@
 #include "services/database.h"
 
+#include "l10n/s.h"
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
 #include "utils/log_categories.h"
 #include "utils/money.h"
 
+#include <QAbstractEventDispatcher>
+#include <QObject>
+#include <QTimer>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -185,7 +190,7 @@ bool Statement::step()
     sqlite3_reset(m_stmt);
     m_owner->noteFailure(code, message);
     m_owner->checkpointAfterRoomFailure();
-    throw DatabaseError(message, code);
+    throw DatabaseError(m_owner->failureText(code, message), code);
 }
 
 void Statement::run()
@@ -490,8 +495,23 @@ std::unique_ptr<Database> Database::open(const QString &path)
         sqlite3_close(db);
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + reason, rc);
     }
+    // SQLite opens a file it may not write (its permissions, an immutable file, a
+    // read-only file system) for reading instead, without a word.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        const QString isolated = QChar(0x2066) + path + QChar(0x2069);
+        throw DatabaseError(S::t(QStringLiteral("The store file \"") + path
+                                     + QStringLiteral("\" cannot be written (it is read-only or protected from "
+                                                      "changes): nothing could be saved in it. Allow the program to "
+                                                      "write it and start again."),
+                                 QStringLiteral("لا يمكن الكتابة في ملف البيانات \"") + isolated
+                                     + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل): لن يُحفظ فيه شيء. اسمح "
+                                                      "للبرنامج بالكتابة فيه ثم أعد التشغيل."))
+                                .toStdString(),
+                            SQLITE_READONLY);
+    }
     std::unique_ptr<Database> out(new Database(db, path));
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kBusyMs);
     try {
         if (addFunctions(db) != SQLITE_OK)
             throw DatabaseError("cannot add the store's functions", sqlite3_extended_errcode(db));
@@ -542,7 +562,7 @@ std::unique_ptr<Database> Database::openReadOnly(const QString &path)
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + reason, rc);
     }
     std::unique_ptr<Database> out(new Database(db, path));
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, kBusyMs);
     try {
         if (addFunctions(db) != SQLITE_OK)
             throw DatabaseError("cannot add the store's functions", sqlite3_extended_errcode(db));
@@ -617,6 +637,53 @@ void Database::rollBack()
     // SQLite ends the transaction whenever it runs the ROLLBACK; one it could not even
     // prepare (no memory) leaves it open.
     m_rollbackOwed = !sqlite3_get_autocommit(m_db);
+    if (!m_rollbackOwed)
+        m_rollbackRetries = 0;
+    else
+        retryRollBack();
+}
+
+void Database::retryRollBack()
+{
+    // A thread without an event loop (an import's own connection) tries again at its next
+    // statement only.
+    if (m_rollbackRetrying || !QAbstractEventDispatcher::instance())
+        return;
+    if (!m_timers)
+        m_timers = std::make_unique<QObject>();
+    m_rollbackRetrying = true;
+    // At once; then, while it still fails (no memory), a little later each time.
+    static constexpr int kDelaysMs[] = {0, 10, 100, 1000};
+    const int delay = kDelaysMs[std::min<size_t>(size_t(m_rollbackRetries), std::size(kDelaysMs) - 1)];
+    ++m_rollbackRetries;
+    QTimer::singleShot(delay, m_timers.get(), [this] {
+        m_rollbackRetrying = false;
+        if (!m_rollbackOwed)
+            return;
+        // A body still runs (an event loop inside it): its own end rolls back.
+        if (m_depth > 0) {
+            retryRollBack();
+            return;
+        }
+        rollBack();
+    });
+}
+
+void Database::holdElsewhere(TextPair why, std::function<void(const QString &)> refused)
+{
+    m_heldElsewhere = why;
+    m_heldRefused = why.given() ? std::move(refused) : nullptr;
+    sqlite3_busy_timeout(m_db, why.given() ? 0 : kBusyMs);
+}
+
+std::string Database::failureText(int code, std::string message)
+{
+    if ((code & 0xff) != SQLITE_BUSY || !m_heldElsewhere.given())
+        return message;
+    const QString why = m_heldElsewhere.shown();
+    if (m_heldRefused)
+        m_heldRefused(why);
+    return why.toStdString();
 }
 
 void Database::checkpointAfterRoomFailure()
@@ -672,7 +739,7 @@ void Database::exec(const std::string &sql)
         const int code = sqlite3_extended_errcode(m_db);
         noteFailure(code, "statement failed (" + sql + "): " + message);
         checkpointAfterRoomFailure();
-        throw DatabaseError("statement failed (" + sql + "): " + message, code);
+        throw DatabaseError(failureText(code, "statement failed (" + sql + "): " + message), code);
     }
 }
 

@@ -2,6 +2,7 @@
 
 // The one wrapper around the SQLite file: cached prepared statements, typed
 // binding from JSON values, rows as ordered JSON maps, and transactions.
+#include "l10n/text_pair.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -163,11 +164,15 @@ private:
     mutable std::vector<LastDate> m_lastDates;
 };
 
+class QObject;
+
 class Database
 {
 public:
     // Opens (creating when missing) the file; throws DatabaseError naming the file
-    // and SQLite's reason. ":memory:" opens a private in-memory store.
+    // and SQLite's reason. ":memory:" opens a private in-memory store. A file this
+    // process cannot write (read-only, or protected from changes) is refused with a
+    // message saying so in the interface language: every write would fail on it.
     static std::unique_ptr<Database> open(const QString &path);
     // A connection that only reads an existing store file (never creates or changes it);
     // throws DatabaseError naming the file and SQLite's reason.
@@ -249,6 +254,15 @@ public:
     int changes() const;
     sqlite3 *handle() const { return m_db; }
 
+    // While another connection holds the store for a write that runs long (a catalog
+    // import on a thread of its own), a statement here that finds the store locked is
+    // refused at once, its DatabaseError saying `why` in the interface language, and
+    // `refused` (when given) is handed that text; otherwise such a statement waits up to
+    // kBusyMs for the lock. An empty pair ends it. For the thread that uses this
+    // connection.
+    static constexpr int kBusyMs = 5000;
+    void holdElsewhere(TextPair why, std::function<void(const QString &)> refused = {});
+
 private:
     Database(sqlite3 *db, QString path);
     qint64 insertWith(const char *verb, const std::string &table, const Json &row);
@@ -273,9 +287,17 @@ private:
     int m_lostCode = 0;
     std::string m_lostReason;
     // A transaction ended by a failure whose ROLLBACK SQLite could not run: it is tried
-    // again before anything else runs on the connection (checkTransactionKept()).
+    // again before anything else runs on the connection (checkTransactionKept()), and
+    // from the event loop of the connection's thread at once, so the store's write lock
+    // is not kept until the next statement (retryRollBack()).
     bool m_rollbackOwed = false;
     int m_rollbackCode = 0;
+    bool m_rollbackRetrying = false;
+    int m_rollbackRetries = 0;
+    // Lives on the thread that opened the connection: the retries' timers.
+    std::unique_ptr<QObject> m_timers;
+    TextPair m_heldElsewhere;
+    std::function<void(const QString &)> m_heldRefused;
     // A write failed for room since the log was last copied back after one.
     bool m_roomFailure = false;
     // SQLite's own threshold of a copy inside the commit (without checkpointInBackground).
@@ -288,6 +310,10 @@ private:
     void loseTransaction(int code, const std::string &reason);
     // Rolls back the open transaction, if any.
     void rollBack();
+    void retryRollBack();
+    // The message of a failure: the holder's, for a lock that another connection of this
+    // program holds (holdElsewhere()).
+    std::string failureText(int code, std::string message);
     void checkTransactionKept();
     // After a write that failed for room, outside any transaction: the log copied back.
     void checkpointAfterRoomFailure();

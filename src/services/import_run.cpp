@@ -1,5 +1,9 @@
 #include "services/import_run.h"
 
+#include "l10n/s.h"
+#include "models/message_data.h"
+#include "services/alert_stack.h"
+#include "services/database.h"
 #include "services/database_service.h"
 #include "services/sync/sync_service.h"
 
@@ -21,9 +25,15 @@ ImportRun::ImportRun(DatabaseService &service, Work work, Where where, QObject *
         return;
     }
     // The import's transaction holds the store until it ends: the sync service's own
-    // writes would wait for it on the interface thread.
+    // writes would wait for it on the interface thread, and any other write there is
+    // refused at once, saying why, rather than after a wait of seconds.
     m_service.syncService().holdWrites();
     m_heldSync = true;
+    AlertStack &alerts = m_service.alertStack();
+    m_service.database().holdElsewhere(
+        {"A catalog import is writing to the store: try again once it has finished",
+         "استيراد الكتالوج يكتب في قاعدة البيانات الآن: أعد المحاولة بعد انتهائه"},
+        [&alerts](const QString &why) { alerts.showAlert({S::t("Import", "استيراد"), why}, true); });
     m_thread = std::thread([this] {
         m_result = m_work(m_counts);
         // Posted: delivered here once the thread is done; dropped when this object is
@@ -65,6 +75,7 @@ void ImportRun::deliver()
     m_ticker.stop();
     m_work = nullptr; // what the work holds is let go
     if (m_heldSync) {
+        m_service.database().holdElsewhere({});
         SyncService &sync = m_service.syncService();
         sync.releaseWrites();
         // The rows the import queued through its own connection are counted again.

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -49,10 +50,22 @@ QString figureText(double value)
     return QString::number(value, 'g', 17);
 }
 
-// Just before the first row of the table; now when it has none.
+// A stored balance no voucher can carry, handled one way from the conversion on: it is
+// no typed part, and the store's opening sets it to its vouchers (StoredBalances::mend).
+QString beyondText(double stored, const QString &accountNo)
+{
+    return QStringLiteral("The stored balance %1 of account %2 is beyond what an amount may be: it is no typed opening, "
+                          "and the opening of the store sets it to what its vouchers give")
+        .arg(figureText(stored), accountNo);
+}
+
+// Just before the first row of the table (the first voucher that is no opening voucher:
+// every opening a conversion posts is dated alike); now when it has none.
 QDateTime beforeFirst(Database &db, const char *table)
 {
-    const Json first = db.scalar(std::string("SELECT MIN(createdAt) FROM ") + table);
+    const bool vouchers = std::string_view(table) == "bonds";
+    const Json first = db.scalar(std::string("SELECT MIN(createdAt) FROM ") + table
+                                 + (vouchers ? " WHERE type IS NOT 'opening_balance'" : ""));
     if (first.is_string())
         if (const auto at = DateTimes::parse(std::string_view(first.get_ref<const std::string &>())))
             return at->addMSecs(-1);
@@ -145,10 +158,10 @@ void convertBalances(const ConversionParts &service, Conversion &outcome)
     service.atomically([&] {
         const BalanceEngine engine(db, service.chart.accounts());
         const Unvouched found = unvouched(db, engine);
+        // The capital chain's are told in the next step.
         for (const Unvouched::Beyond &beyond : found.outOfBounds)
-            warn(QStringLiteral("The stored balance %1 of account %2 is beyond what an amount may be: it is left as it "
-                                "is, without a voucher")
-                     .arg(figureText(beyond.stored), engine.chart()[beyond.index].accountNo));
+            if (!onCapitalChain(service.chart, engine.chart()[beyond.index]))
+                warn(beyondText(beyond.stored, engine.chart()[beyond.index].accountNo));
         const std::vector<BalanceEngine::Cents> &parts = found.parts;
         const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
         if (any && !canPost(service.chart)) {
@@ -162,17 +175,9 @@ void convertBalances(const ConversionParts &service, Conversion &outcome)
             const Account &account = engine.chart()[i];
             const QString id = account.id.value_or(QString());
             const double balance = engine.normal(int(i), parts[i]) / 100.0;
-            if (onCapitalChain(service.chart, account)) {
-                qCWarning(lcStore).noquote()
-                    << QStringLiteral("The balance %1 of account %2 that no voucher carries is kept: it cannot be posted "
-                                      "against the capital account")
-                           .arg(BalanceEngine::format(engine.normal(int(i), parts[i])), account.accountNo);
-                // Recorded, so that the stored balance keeps it when it is checked against
-                // its vouchers.
-                StoredBalances::keep(db, id, engine.normal(int(i), parts[i]));
-                ++outcome.kept;
+            // No voucher against "31" gives these a figure of their own: the next step.
+            if (onCapitalChain(service.chart, account))
                 continue;
-            }
             // The stored balance holds the part already: it is taken out, and the
             // voucher puts it back while it moves the accounts above and "31".
             db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(id)}));
@@ -181,11 +186,65 @@ void convertBalances(const ConversionParts &service, Conversion &outcome)
             post(service.chart, service.counters, service.state, service.bonds, id, balance, at);
             ++outcome.vouchers;
         }
-        StoredBalances::ensureKeptTable(db);
         markConverted(db, kBalancesMark);
         outcome.outOfBounds = int(found.outOfBounds.size());
         outcome.done = true;
     });
+}
+
+// The capital chain's part of the conversion (see convertStoredParts).
+void convertCapital(const ConversionParts &service, Conversion &outcome)
+{
+    Database &db = service.db;
+    QStringList said; // written once the step is stored
+    int posted = 0;
+    service.atomically([&] {
+        said.clear();
+        posted = 0;
+        const QDateTime at = beforeFirst(db, "bonds");
+        for (const StoredBalances::ChainAccount &a : StoredBalances::capitalChain(db)) {
+            if (!a.readable) {
+                // One that reads as no number is no typed part either, as in the step before.
+                if (a.stored)
+                    said << beyondText(*a.stored, a.accountNo);
+                continue;
+            }
+            // A part no voucher can carry (beyond the bound of an amount) is told below
+            // as no typed part.
+            const qint64 typed = AmountLimit::within(double(a.typed) / 100.0) ? a.typed : 0;
+            if (typed != 0) {
+                // The stored balance holds the part already: it is taken out, and the
+                // voucher puts it back while it leaves the account above where it was.
+                const double balance = double(typed) / 100.0;
+                db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(a.accountId)}));
+                if (const auto stored = service.accounts.findAccount(a.accountId))
+                    service.chart.replaceCachedAccount(*stored);
+                postAgainstAbove(service.chart, service.counters, service.state, service.bonds, a.accountId, a.aboveId,
+                                 balance, at);
+                ++posted;
+                said << QStringLiteral("Account %1: %2 of its stored balance, which no voucher gave it and account %3 "
+                                       "above it does not hold, is its typed opening balance: posted as an opening "
+                                       "voucher against account %3")
+                            .arg(a.accountNo, BalanceEngine::format(typed), a.aboveNo);
+            }
+            if (const qint64 rest = a.difference - typed; rest != 0)
+                said << QStringLiteral("Account %1: %2 between its stored balance and its vouchers is no typed opening "
+                                       "balance (%3): the stored balance is set to its vouchers")
+                            .arg(a.accountNo, BalanceEngine::format(rest),
+                                 a.aboveId.isEmpty()
+                                     ? QStringLiteral("no account above it can tell one")
+                                     : QStringLiteral("account %1 above it holds it too, as it holds what a voucher moves")
+                                           .arg(a.aboveNo));
+        }
+        // Kept by an earlier version on this device only: the vouchers carry it now.
+        db.exec("DROP TABLE IF EXISTS kept_opening_balances");
+        markConverted(db, kCapitalMark);
+    });
+    for (const QString &line : said)
+        warn(line);
+    outcome.capitalVouchers = posted;
+    outcome.capitalDone = true;
+    outcome.capitalNow = true;
 }
 
 // The stock's part of the conversion (see convertStoredParts).
@@ -277,8 +336,9 @@ Conversion convertStoredParts(const ConversionParts &service)
                 db.exec("PRAGMA user_version = " + std::to_string(kStoreVersion));
             });
         outcome.done = converted(db, kBalancesMark);
+        outcome.capitalDone = converted(db, kCapitalMark);
         outcome.stockDone = converted(db, kStockMark);
-        if (outcome.done && outcome.stockDone)
+        if (outcome.done && outcome.capitalDone && outcome.stockDone)
             return outcome;
         // No voucher numbers yet, or balances and stock that the recovery has still to
         // make from the vouchers and movements: a later start converts.
@@ -294,7 +354,16 @@ Conversion convertStoredParts(const ConversionParts &service)
         } catch (const std::exception &e) {
             qCWarning(lcStore, "Error turning opening balances into vouchers: %s", e.what());
             outcome.done = false;
-            outcome.vouchers = outcome.kept = outcome.outOfBounds = 0;
+            outcome.vouchers = outcome.outOfBounds = 0;
+        }
+    }
+    if (outcome.done && !outcome.capitalDone) {
+        try {
+            convertCapital(service, outcome);
+        } catch (const std::exception &e) {
+            qCWarning(lcStore, "Error turning the capital's typed openings into vouchers: %s", e.what());
+            outcome.capitalDone = outcome.capitalNow = false;
+            outcome.capitalVouchers = 0;
         }
     }
     if (!outcome.stockDone) {

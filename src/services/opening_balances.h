@@ -60,9 +60,11 @@ Unvouched unvouched(Database &db, const BalanceEngine &engine);
 struct Conversion
 {
     bool done = false;      // the balances are marked converted (now or before)
-    int vouchers = 0;       // opening vouchers posted now
-    int kept = 0;           // unvouched balances that no voucher against "31" can carry, left as they are
-    int outOfBounds = 0;    // stored balances beyond AmountLimit or not finite, reported and left as they are
+    int vouchers = 0;       // opening vouchers posted now against "31"
+    int outOfBounds = 0;    // stored balances beyond AmountLimit or not finite, reported, no typed part
+    bool capitalDone = false; // the capital chain's typed openings are marked converted (now or before)
+    bool capitalNow = false;  // ... at this opening
+    int capitalVouchers = 0;  // opening vouchers posted now on the capital chain
     bool stockDone = false; // the typed stock is marked converted (now or before)
     int movements = 0;      // opening stock movements stored now
     int stockOutOfBounds = 0; // stored stock figures beyond AmountLimit or not finite, reported and left
@@ -73,11 +75,21 @@ struct Conversion
 // once per store and each in one transaction of its own:
 // - balances: each account's unvouched balance, its stored balance on the debit side
 //   less the stored amounts of every voucher of it and of the accounts below it (all
-//   time, to the cent), becomes an opening voucher dated just before the store's first
-//   voucher (now in a store without vouchers), so the figures of every period stay
-//   what they were. The account keeps its stored balance; the accounts above it now
-//   hold its part. A stored balance beyond AmountLimit (or not finite) is reported on
-//   the console and as a warning, and left; the others are converted.
+//   time, to the cent), becomes an opening voucher against "31" dated just before the
+//   store's first voucher (now in a store without vouchers), so the figures of every
+//   period stay what they were. The account keeps its stored balance; the accounts above
+//   it now hold its part. The capital account and the accounts above it are left to the
+//   next step. A stored balance beyond AmountLimit (or not finite) is no typed part: a
+//   warning names it, and the opening's mend sets it to what its vouchers give.
+// - the capital chain ("31" and the accounts above it), in a store whose balances are
+//   converted (now, or by an earlier version, which left the chain's typed parts in the
+//   stored balances alone): the part of each one's stored balance that is a typed opening
+//   (StoredBalances::ChainAccount says how it is told from another client's vouchers)
+//   becomes an opening voucher between it and the account above it, dated alike; a
+//   warning names each such figure, and each difference that is no typed opening, which
+//   the opening's mend then sets to the vouchers. The record of kept parts an earlier
+//   version of the program wrote (`kept_opening_balances`, a table of this device only)
+//   is dropped. From then on every stored balance is its vouchers (StoredBalances::mend).
 // - stock: each item's stock that its movements do not give becomes one "Opening
 //   stock" movement of the difference, dated just before the store's first movement
 //   (now without any), by "system"; the stock figure stays. A figure beyond
@@ -86,7 +98,7 @@ struct Conversion
 // balances converted: it is marked so and its version goes back to 1.
 // Left for a later start (nothing written): a store without its device record, one
 // whose recovery is not finished, or (balances) one with unvouched balances and no
-// "31" in its chart. A failure writes nothing of its conversion and is printed.
+// "31" in its chart. A failure writes nothing of its step and is written as a warning.
 Conversion convertStoredParts(const ConversionParts &parts);
 
 } // namespace OpeningBalances

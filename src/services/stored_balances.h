@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -15,18 +16,15 @@ class Database;
 //
 // What an account's vouchers give is the balance engine's figure: the cents of every
 // voucher of it and of the accounts below it, on the account's normal side, over the
-// monthly sums in one grouped query. To it is added the account's kept part: a typed
-// opening balance that the conversion of an older store could not turn into a voucher
-// (one on the capital account "31" or an account above it, OpeningBalances) stays in
-// the stored balance alone, and is kept in the table `kept_opening_balances` (account
-// id, cents on the account's normal side) so that no mend takes it away.
+// monthly sums in one grouped query. Every typed balance is a voucher by then (the
+// conversions of OpeningBalances), so nothing else is kept in a stored balance.
 //
 // The stored balance is a figure of this device only: the server keeps none (an
 // account's server forms carry no balance, and a recovery makes them again from the
 // vouchers), so a mend queues nothing for the server.
 namespace StoredBalances {
 
-// An account whose stored balance is not what its vouchers and kept part give.
+// An account whose stored balance is not what its vouchers give.
 struct Off
 {
     QString accountId;
@@ -35,23 +33,42 @@ struct Off
     qint64 expected = 0;  // cents, on the account's normal side
 };
 
-// The accounts whose stored balance differs from their vouchers' figure and kept part
-// by a cent or more, or is not a finite number; read through `db`.
+// The accounts whose stored balance differs from their vouchers' figure by a cent or
+// more, or is not a finite number; read through `db`.
 std::vector<Off> offTheirVouchers(Database &db);
 
-// Sets every stored balance that differs to its vouchers' figure and kept part, in
-// one transaction, and prints one console line naming how many; gives that number.
-// Only in a store whose typed balances are vouchers already: until the conversion
-// (OpeningBalances) a stored balance holds typed parts that no voucher carries yet,
-// and nothing is done. A store converted by an earlier version, which kept no record
-// of the parts it left, has them taken from the capital chain's stored balances at
-// the first mend. A failure is printed and leaves the stored balances as they were.
+// Sets every stored balance that differs to its vouchers' figure, in one transaction,
+// and writes one warning naming how many; gives that number. Only in a store whose
+// typed balances are all vouchers (OpeningBalances::kCapitalMark): until then a stored
+// balance holds typed parts that no voucher carries yet, and nothing is done. A failure
+// is written as a warning and leaves the stored balances as they were.
 int mend(Database &db);
 
-// Records the part of a typed balance that no voucher carries, for the account
-// (inside the caller's transaction); the table is made when missing.
-void keep(Database &db, const QString &accountId, qint64 cents);
-// Makes the table of kept parts when missing (a store whose parts are all recorded).
-void ensureKeptTable(Database &db);
+// One account of the capital chain ("31" and each account above it) as an older store
+// left it: what its stored balance holds beyond its vouchers, and the part of that which
+// is a typed opening.
+//
+// A typed opening was written into the one account's stored balance and moved no account
+// above it, while a voucher moves the account and every account above it alike. So a
+// difference the account above holds as well (beyond the differences of its other
+// sub-accounts and its own typed part) was left by vouchers that moved no stored balance
+// (another client's), and only the rest is the account's typed opening. The top of the
+// chain has no account above it to tell the two apart: none of its difference is taken
+// as typed; neither is any below an account whose stored balance cannot be read.
+struct ChainAccount
+{
+    QString accountId;
+    QString accountNo;
+    QString name;
+    QString aboveId;        // the account above it on the chain; empty at the top
+    QString aboveNo;
+    bool readable = true;   // the stored balance is a finite number within AmountLimit
+    std::optional<double> stored; // as stored; none when it does not read as a number
+    qint64 difference = 0;  // the stored balance less its vouchers, cents on its normal side
+    qint64 typed = 0;       // the typed opening in it, cents on its normal side
+};
+// From "31" up; empty when the chart has no "31". Read through `db` (inside the
+// caller's transaction when there is one).
+std::vector<ChainAccount> capitalChain(Database &db);
 
 } // namespace StoredBalances

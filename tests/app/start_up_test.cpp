@@ -1,9 +1,13 @@
 #include "app/start_up.h"
+#include "services/database.h"
+#include "services/database_service.h"
+#include "services/enhanced_sales_extension.h"
 #include "services/notification_service.h"
 #include "test_support.h"
 #include "utils/console.h"
 #include "utils/log_categories.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -14,6 +18,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <sqlite3.h>
 
@@ -257,6 +262,58 @@ TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
     second.waitForFinished();
     first.kill();
     first.waitForFinished();
+}
+
+// The error log is open before the store: what the store's opening says is in it (a
+// stored balance mended to its vouchers), and so is a store the program cannot open (one
+// it cannot write), which the program refuses in so many words.
+TEST(StartUp, WhatTheStoresOpeningSaysIsInTheErrorLog)
+{
+    ASSERT_TRUE(QFile::exists(kProgram));
+    struct Case
+    {
+        const char *what;
+        bool unwritable;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"a stored balance another client changed", false, "Stored balances mended to their vouchers: 1 accounts"},
+        {"a store the program cannot write", true, "cannot be written (it is read-only or protected from changes)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString store = dataFile(home, "sarvo.db");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(store).path()));
+        {
+            // A provisioned shop with its chart, closed.
+            openMigratedStore(store)->insert(
+                "device", Json{{"id", "dev1"}, {"uuid", "uuid-1"}, {"companyName", "Co"}, {"shopName", "Shop"},
+                               {"currentSell", "000000000"}, {"currentBuy", "000000000"},
+                               {"currentBond", "000000000"}, {"taxPerc", 15.0}, {"contacts", ""}, {"syncStatus", 1},
+                               {"lastModified", "2024-01-01T00:00:00.000"}});
+            auto svc = DatabaseService::open(nullptr, store);
+            EnhancedSalesExtension::initDeviceData(*svc);
+        }
+        // Another client's write that moved a stored balance alone.
+        Database::open(store)->exec("UPDATE accounts SET balance = balance + 12.5 WHERE accountNo = '12101'");
+        std::optional<UnwritableFile> unwritable;
+        if (c.unwritable) {
+            unwritable.emplace(store);
+            if (unwritable->writable())
+                GTEST_SKIP() << "this process may write any file, and the file system keeps no immutable flag";
+        }
+
+        QProcess running;
+        running.setProcessEnvironment(programEnvironment(home));
+        running.start(kProgram, {});
+        ASSERT_TRUE(running.waitForStarted());
+        const QString log = dataFile(home, "app_log.txt");
+        const bool logged = eventually([&] { return logText(log).contains(c.logged); }, 60000);
+        running.kill();
+        running.waitForFinished();
+        EXPECT_TRUE(logged) << logText(log).toStdString();
+    }
 }
 
 // A termination request closes the program as leaving it does: the store's log is

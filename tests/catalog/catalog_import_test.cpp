@@ -1,5 +1,9 @@
 #include "catalog_file_fixture.h"
 #include "l10n/language.h"
+#include "models/category.h"
+#include "services/alert_stack.h"
+#include "services/database.h"
+#include "services/helpers/category_helper.h"
 #include "services/import_run.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
@@ -7,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <algorithm>
 #include <functional>
@@ -721,6 +729,75 @@ TEST(CatalogImport, AnImportOnItsOwnThreadWritesWhatOneHereWrites)
         EXPECT_EQ(shares.back(), std::make_pair(ImportStep::importing, 1.0));
         EXPECT_TRUE(eventually([&] { return queueSignals > 0; }));
     }
+}
+
+// While an import on its own thread holds the store, a write of the interface's
+// connection is refused at once, saying that an import is running (its error and an
+// alert, in the interface language), rather than after seconds of waiting with "database
+// is locked"; once the import has delivered, the same write is stored.
+TEST(CatalogImport, AWriteDuringAnImportIsRefusedAtOnceSayingWhy)
+{
+    const QString saved = Language::current();
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setCurrent(QString::fromLatin1(language));
+        CatalogFileStore s;
+        QObject overlay;
+        s.svc->alertStack().setOverlay(&overlay);
+        const QString store = s.db().path();
+        std::atomic<bool> holding{false};
+        std::atomic<bool> release{false};
+        // Let go on every way out: closing the store waits for the import.
+        const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool> *)> letGo(&release,
+                                                                                   [](std::atomic<bool> *r) { *r = true; });
+        bool delivered = false;
+        QObject context;
+        // An import's work as far as the store sees it: one transaction of its own
+        // connection, held until the test lets it go.
+        new ImportRun(
+            *s.svc,
+            [&](ImportProgress &) {
+                try {
+                    const auto own = Database::open(store);
+                    own->transaction([&] {
+                        own->exec("CREATE TABLE held_by_import (x INTEGER)");
+                        holding = true;
+                        while (!release)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    });
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << e.what();
+                    holding = true;
+                }
+                return ImportResult();
+            },
+            ImportRun::OnItsOwnThread, &context, [&](const ImportResult &) { delivered = true; }, {});
+        ASSERT_TRUE(eventually([&] { return holding.load(); }, 20000));
+
+        Category category;
+        category.name = QStringLiteral("Snacks");
+        std::string refusal;
+        try {
+            s.svc->categoryHelper().createCategory(category);
+        } catch (const DatabaseError &e) {
+            refusal = e.what();
+        }
+        const QString why = Language::isArabic()
+                                ? QStringLiteral("استيراد الكتالوج يكتب في قاعدة البيانات الآن: أعد المحاولة بعد انتهائه")
+                                : QStringLiteral("A catalog import is writing to the store: try again once it has finished");
+        EXPECT_EQ(refusal, why.toStdString());
+        const QStringList shown = s.svc->alertStack().ids();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(s.svc->alertStack().message(shown[0]).message.toStdString(), why.toStdString());
+        EXPECT_TRUE(s.svc->alertStack().isError(shown[0]));
+
+        release = true;
+        ASSERT_TRUE(eventually([&] { return delivered; }, 20000));
+        EXPECT_TRUE(s.svc->categoryHelper().createCategory(category));
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'held_by_import'"), 1);
+        s.svc->alertStack().setOverlay(nullptr);
+    }
+    Language::setCurrent(saved);
 }
 
 // Closing the store waits for an import that runs: it is stored whole, never in part.

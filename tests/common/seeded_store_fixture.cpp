@@ -274,19 +274,21 @@ Buy paidPurchase(const QString &type, const QList<BuyItem> &lines, const QString
     return p;
 }
 
-QString missingAccountRefusal(const QString &language, const QString &number, const QString &name)
+QString missingAccountRefusal(const QString &language, const QString &number, const QString &name, bool debitNote)
 {
     const QString isolatedName = QChar(0x2068) + name + QChar(0x2069);
     if (language == QLatin1String("ar")) {
         QString account = number.isEmpty() ? isolatedName : QChar(0x2066) + number + QChar(0x2069);
         if (!number.isEmpty() && !name.isEmpty())
             account += QStringLiteral(" (") + isolatedName + QStringLiteral(")");
-        return QStringLiteral("الحساب ") + account + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد");
+        return QStringLiteral("الحساب ") + account + QStringLiteral(" غير موجود في دليل الحسابات: ")
+               + (debitNote ? QStringLiteral("لا يمكن تسجيل الإشعار المدين") : QStringLiteral("لا يمكن تسجيل المبلغ المسترد"));
     }
     QString account = number.isEmpty() ? isolatedName : number;
     if (!number.isEmpty() && !name.isEmpty())
         account += QStringLiteral(" (") + isolatedName + QStringLiteral(")");
-    return QStringLiteral("Account ") + account + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted");
+    return QStringLiteral("Account ") + account + QStringLiteral(" was not found in the chart of accounts: ")
+           + (debitNote ? QStringLiteral("the debit note cannot be posted") : QStringLiteral("the refund cannot be posted"));
 }
 
 void SeededStore::insertOneOfEachList(const QDateTime &at)

@@ -133,6 +133,8 @@ protected:
     QStringList m_alerts;
 };
 
-// The refusal of a refund that needs an account the store lacks, named by its number and
-// name (either may be empty), in the interface language ("en" or "ar").
-QString missingAccountRefusal(const QString &language, const QString &number, const QString &name);
+// The refusal of a refund (or, with `debitNote`, a debit note) that needs an account the
+// store lacks, named by its number and name (either may be empty), in the interface
+// language ("en" or "ar").
+QString missingAccountRefusal(const QString &language, const QString &number, const QString &name,
+                              bool debitNote = false);

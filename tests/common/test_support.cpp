@@ -23,6 +23,12 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString shownText(const QAbstractButton *button)
 {
     QString shown;
@@ -112,6 +118,43 @@ bool writeProgram(const QString &path, const QByteArray &text)
         return false;
     file.close();
     return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+UnwritableFile::UnwritableFile(const QString &path) : m_path(path.toLocal8Bit())
+{
+    ::chmod(m_path.constData(), 0444);
+    if (writable() && setImmutable(true))
+        m_immutable = true;
+}
+
+UnwritableFile::~UnwritableFile()
+{
+    if (m_immutable)
+        setImmutable(false);
+    ::chmod(m_path.constData(), 0644);
+}
+
+bool UnwritableFile::writable() const
+{
+    const int fd = ::open(m_path.constData(), O_RDWR);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+bool UnwritableFile::setImmutable(bool on) const
+{
+    const int fd = ::open(m_path.constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 std::unique_ptr<Database> openMigratedStore(const QString &path)

@@ -97,6 +97,24 @@ QStringList supportPdfs();
 // program) that only its owner may read, write and run. False when it cannot be written.
 bool writeProgram(const QString &path, const QByteArray &text);
 
+// Takes this process's right to write the file away while it lives: its permissions,
+// and where they do not bind this process (it runs as root) the file's immutable flag.
+// writable() tells whether either held.
+class UnwritableFile
+{
+public:
+    explicit UnwritableFile(const QString &path);
+    ~UnwritableFile();
+    UnwritableFile(const UnwritableFile &) = delete;
+    UnwritableFile &operator=(const UnwritableFile &) = delete;
+    bool writable() const;
+
+private:
+    bool setImmutable(bool on) const;
+    QByteArray m_path;
+    bool m_immutable = false;
+};
+
 // A fresh store with every declared table, in a temporary folder.
 std::unique_ptr<Database> openMigratedStore(const QString &path);
 

@@ -82,21 +82,25 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
     l.db().exec("DELETE FROM sync_queue");
 
     const std::string console = saidOf([&] { l.reopen(); });
-    EXPECT_EQ(console, "The balance 5.00 of account 31 that no voucher carries is kept: it cannot be posted against the capital account\n");
+    EXPECT_EQ(console, "Account 31: 5.00 of its stored balance, which no voucher gave it and account 3 above it does "
+                       "not hold, is its typed opening balance: posted as an opening voucher against account 3\n");
     EXPECT_EQ(version(l), 1);
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
+    EXPECT_TRUE(marked(l, OpeningBalances::kCapitalMark));
 
     // One voucher per typed part, on the side that gives the account its balance,
-    // dated just before the store's first voucher.
+    // dated just before the store's first voucher: against the capital, and the
+    // capital's own against the account above it.
     struct Want
     {
         const char *from;
         const char *to;
         double price;
     };
-    const Want wanted[] = {{"31", "121", 30}, {"31", "125001", 50}, {"125002", "31", 20}, {"211002", "31", 70}};
+    const Want wanted[] = {
+        {"31", "121", 30}, {"31", "125001", 50}, {"125002", "31", 20}, {"211002", "31", 70}, {"31", "3", 5}};
     auto made = openingVouchers(l);
-    ASSERT_EQ(made.size(), 4u);
+    ASSERT_EQ(made.size(), 5u);
     std::sort(made.begin(), made.end(), [](const Bond &a, const Bond &b) {
         return std::pair(a.fromAccount, a.toAccount) < std::pair(b.fromAccount, b.toAccount);
     });
@@ -117,10 +121,10 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
     // Each is queued for the server like any voucher.
     EXPECT_EQ(l.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'bonds' AND operation = 'CREATE'")
                   .get<qint64>(),
-              4);
+              5);
 
-    // The typed accounts keep their balances; the groups above them now hold them too;
-    // every balance but the capital's own part is its vouchers.
+    // The typed accounts keep their balances; the groups above them now hold them too
+    // (but the capital's, which "3" never held); every balance is its vouchers.
     for (const char *no : {"125001", "211002", "121", "125002"})
         EXPECT_NEAR(l.storedBalance(QString::fromLatin1(no)), before.at(QString::fromLatin1(no)), 1e-9) << no;
     EXPECT_NEAR(l.storedBalance(QStringLiteral("125")), before.at(QStringLiteral("125")) + 50 - 20, 1e-9);
@@ -129,7 +133,8 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
     const BalanceEngine engine(l.db());
     const auto parts = OpeningBalances::unvouchedBalances(l.db(), engine);
     for (size_t i = 0; i < parts.size(); ++i)
-        EXPECT_EQ(parts[i], engine.chart()[i].accountNo == u"31" ? -500 : 0) << engine.chart()[i].accountNo.toStdString();
+        EXPECT_EQ(parts[i], 0) << engine.chart()[i].accountNo.toStdString();
+    EXPECT_NEAR(l.storedBalance(QStringLiteral("3")), before.at(QStringLiteral("3")) + 30 + 50 - 20 - 70, 1e-9);
 
     // The figures of the periods are the typed parts and the vouchers, as before.
     const QDateTime afterAll = at(2026, 1, 1);
@@ -141,7 +146,7 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
 
     // The next start converts nothing more.
     l.reopen();
-    EXPECT_EQ(openingVouchers(l).size(), 4u);
+    EXPECT_EQ(openingVouchers(l).size(), 5u);
 }
 
 // Left for a later start, with nothing written: a chart without "31", a failure (the
@@ -246,8 +251,9 @@ TEST(OpeningBalances, ANewAccountsBalanceIsItsOpeningVoucher)
 }
 
 // One stored balance beyond the bound of amounts (or not finite) no longer stops the
-// conversion at every start: it is reported as a warning and left as it is; every other
-// typed balance becomes its voucher, once.
+// conversion at every start: it is no typed part, and is handled one way from then on:
+// a warning says the opening sets it to its vouchers, and the opening does so (nothing
+// is said of it again); every other typed balance becomes its voucher, once.
 TEST(OpeningBalances, ABalanceBeyondTheBoundIsReportedAndTheOthersConverted)
 {
     Ledger l;
@@ -265,29 +271,36 @@ TEST(OpeningBalances, ABalanceBeyondTheBoundIsReportedAndTheOthersConverted)
         if (!line.isEmpty() && !line.startsWith(QLatin1String("Error reading account acc-125003: ")))
             console += line.toStdString() + "\n";
     EXPECT_EQ(console,
-              "The stored balance 10000000000070 of account 211002 is beyond what an amount may be: it is left as it is, "
-              "without a voucher\n"
-              "The stored balance inf of account 125003 is beyond what an amount may be: it is left as it is, without a "
-              "voucher\n"
-              "The balance 5.00 of account 31 that no voucher carries is kept: it cannot be posted against the capital "
-              "account\n");
+              "The stored balance 10000000000070 of account 211002 is beyond what an amount may be: it is no typed "
+              "opening, and the opening of the store sets it to what its vouchers give\n"
+              "The stored balance inf of account 125003 is beyond what an amount may be: it is no typed opening, and "
+              "the opening of the store sets it to what its vouchers give\n"
+              "Account 31: 5.00 of its stored balance, which no voucher gave it and account 3 above it does not hold, "
+              "is its typed opening balance: posted as an opening voucher against account 3\n"
+              "Stored balances mended to their vouchers: 2 accounts\n");
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
     std::vector<std::pair<QString, double>> made;
     for (const Bond &b : openingVouchers(l))
         made.emplace_back(b.fromAccount == Ledger::idOf(QStringLiteral("31")) ? b.toAccount : b.fromAccount, b.price);
     std::sort(made.begin(), made.end());
-    EXPECT_EQ(made, (std::vector<std::pair<QString, double>>{{Ledger::idOf(QStringLiteral("121")), 30},
-                                                              {Ledger::idOf(QStringLiteral("125001")), 50},
-                                                              {Ledger::idOf(QStringLiteral("125002")), 20}}));
-    EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("211002")), 1e13 + 70);
+    std::vector<std::pair<QString, double>> wanted{{Ledger::idOf(QStringLiteral("121")), 30},
+                                                   {Ledger::idOf(QStringLiteral("125001")), 50},
+                                                   {Ledger::idOf(QStringLiteral("125002")), 20},
+                                                   {Ledger::idOf(QStringLiteral("3")), 5}};
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(made, wanted);
+    EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("211002")), 0);
+    EXPECT_DOUBLE_EQ(l.storedBalance(QStringLiteral("125003")), 0);
 
-    l.reopen();
-    EXPECT_EQ(openingVouchers(l).size(), 3u);
+    EXPECT_EQ(saidOf([&] { l.reopen(); }), "");
+    EXPECT_EQ(openingVouchers(l).size(), 4u);
 }
 
 // A store an earlier build converted marked itself with version 2: it counts as having
-// its balances converted (nothing more is posted) and goes back to version 1, once. Its
-// typed stock, which that build left without movements, is converted.
+// its balances converted (nothing more is posted against "31") and goes back to version
+// 1, once. The capital's typed part that build left in "31" alone becomes its voucher,
+// and the stored balances are its vouchers from then on. Its typed stock, which that
+// build left without movements, is converted.
 TEST(OpeningBalances, AStoreAtVersionTwoKeepsItsBalancesAndGetsItsStockConverted)
 {
     Ledger l;
@@ -302,11 +315,15 @@ TEST(OpeningBalances, AStoreAtVersionTwoKeepsItsBalancesAndGetsItsStockConverted
     l.db().insert("items", rice.toMap());
     makeOlder(l, 2);
 
-    EXPECT_EQ(saidOf([&] { l.reopen(); }), "");
+    EXPECT_EQ(saidOf([&] { l.reopen(); }),
+              "Account 31: 5.00 of its stored balance, which no voucher gave it and account 3 above it does not hold, "
+              "is its typed opening balance: posted as an opening voucher against account 3\n"
+              "Stored balances mended to their vouchers: 4 accounts\n");
     EXPECT_EQ(version(l), 1);
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
     EXPECT_TRUE(marked(l, OpeningBalances::kStockMark));
-    EXPECT_TRUE(openingVouchers(l).empty());
+    ASSERT_EQ(openingVouchers(l).size(), 1u);
+    EXPECT_EQ(openingVouchers(l)[0].toAccount, Ledger::idOf(QStringLiteral("3")));
     EXPECT_EQ(l.db().scalar("SELECT COUNT(*) FROM stock_movements WHERE itemUnit = 'rice' AND type = 'IN' AND "
                             "quantity = 7 AND reference = 'Opening stock'").get<qint64>(),
               1);

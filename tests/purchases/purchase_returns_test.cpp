@@ -366,9 +366,10 @@ TEST(PurchaseReturns, WhatARefundCarriesIsWhatItsVouchersMoved)
 
 // The accounts a return posts to are read from the store as it is made: one another
 // client deleted while the program's chart still holds it refuses the return, naming it
-// by number and name in the interface language, with nothing stored; one the return does
+// by number and name in the interface language, with nothing stored; the supplier of a
+// credit purchase is never swapped for the suppliers' group account. One the return does
 // not post to (the purchases account, the e-payment account of a split purchase whose
-// cash covers the refund, the supplier's own when the suppliers' account is there)
+// cash covers the refund, the suppliers' account when the purchase names its supplier)
 // refuses nothing.
 TEST(PurchaseReturns, AnAccountAnotherClientDeletedIsSeen)
 {
@@ -387,11 +388,12 @@ TEST(PurchaseReturns, AnAccountAnotherClientDeletedIsSeen)
         {"Cash", "12101", false, "12101", "الخزينة الرئيسية"},
         {"E-Payment", "12102", false, "12102", "الدفع الإلكتروني"},
         {"Cash", "542", false, "542", "مردودات المشتريات"},
-        {"Delayed", "211001 211", false, "211", "الدائنون"},
+        {"Delayed", "211001", false, "211001", "Nour Trading"},
+        {"Delayed", "211001 211", false, "211001", "Nour Trading"},
         {"Cash", "542", true, nullptr, nullptr, "521", "12101"},
         {"Cash", "541", false, nullptr, nullptr, "542", "12101"},
         {"Dual", "12102", false, nullptr, nullptr, "542", "12101"},
-        {"Delayed", "211001", false, nullptr, nullptr, "542", "211"},
+        {"Delayed", "211", false, nullptr, nullptr, "542", "211001"},
     };
     for (const char *language : {"en", "ar"}) {
         for (const Case &c : cases) {

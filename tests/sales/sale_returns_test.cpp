@@ -384,34 +384,75 @@ TEST(SaleRefund, AnAccountAnotherClientMadeAgainTakesTheRefund)
     }
 }
 
-// A debit note whose sales account, or the customers' account a sale without a customer
-// owes it to, another client deleted is stored without its voucher, and says so as a sale
-// does: a warning for each account, in the interface language.
-TEST(DebitNote, AMissingAccountIsSaid)
+// A debit note is stored only with its voucher, as a refund is: when its sales account,
+// the customer the sale names, or (for a sale that names none) the customers' account
+// has left the chart as the store holds it, the note is refused, naming the account by
+// its number and name in the interface language, and nothing is stored. A customer the
+// sale names is never swapped for the customers' account, and a missing customers'
+// account refuses nothing when the note posts to the customer's own.
+TEST(DebitNote, AMissingAccountOnItsWayRefusesTheNote)
 {
     const QString saved = Language::current();
+    struct Case
+    {
+        const char *what;
+        bool customer;        // the sale names "125001" (Sami)
+        const char *removed;  // the account taken out of the chart after the sale
+        bool aside;           // by another client: the program's chart still holds it
+        const char *number;   // as the refusal names the account; nullptr: the note is stored
+        const char *name;
+    };
+    const Case cases[] = {
+        {"without the sales account", false, "421", true, "421", "المبيعات"},
+        {"without the sales account, the chart read again", true, "421", false, "421", "المبيعات"},
+        {"a sale without a customer, without the customers' account", false, "125", true, "125", "المدينون"},
+        {"without the sale's customer", true, "125001", true, "125001", "Sami"},
+        // Its number is known no more: the name the sale carries.
+        {"without the sale's customer, the chart read again", true, "125001", false, "", "Sami"},
+        {"a sale's customer, without the customers' account", true, "125", true, nullptr, nullptr},
+    };
     for (const char *language : {"en", "ar"}) {
-        for (const char *removed : {"421", "125"}) {
-            SCOPED_TRACE(std::string(language) + " without " + removed);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.what);
             Language::setCurrent(QString::fromLatin1(language));
             SalesStore s;
-            const Sell sale = storeSale(s, SalesStore::sale(QStringLiteral("Cash"),
-                                                            {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3)}));
-            s.removeAccountAside(QString::fromLatin1(removed));
+            Sell sale = SalesStore::sale(QStringLiteral("Cash"), {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3)});
+            if (c.customer) {
+                sale.customer = s.accountId(QStringLiteral("125001"));
+                sale.customerName = QStringLiteral("Sami");
+            }
+            const Sell stored = storeSale(s, sale);
+            if (c.aside)
+                s.removeAccountAside(QString::fromLatin1(c.removed));
+            else
+                s.removeAccount(QString::fromLatin1(c.removed));
             const int bonds = int(s.bonds().size());
-            const auto note = s.sales().createDebitNote({SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 0.5)},
-                                                        *sale.id, QString(), kClerk, kClerkName);
-            ASSERT_TRUE(note);
+            const QList<SellItem> charge = {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 0.5)};
+
+            // What the dialog shows before it stores, and what storing prints.
+            const QStringList shown = s.sales().validateDebitNote(stored, charge, {});
+            std::optional<Sell> note;
+            const std::string printed = consoleOf(
+                [&] { note = s.sales().createDebitNote(charge, *stored.id, QString(), kClerk, kClerkName); });
+            if (!c.number) {
+                EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+                ASSERT_TRUE(note) << printed;
+                EXPECT_EQ(s.bonds().back().fromAccount, s.accountId(QStringLiteral("421")));
+                EXPECT_EQ(s.bonds().back().toAccount, QStringLiteral("acc-125001"));
+                EXPECT_DOUBLE_EQ(s.balance(QStringLiteral("125001")), 1);
+                EXPECT_TRUE(s.alerts().empty());
+                continue;
+            }
+            const QString refusalText = missingAccountRefusal(QString::fromLatin1(language), QString::fromUtf8(c.number),
+                                                              QString::fromUtf8(c.name), true);
+            EXPECT_EQ(shown, QStringList{refusalText});
+            EXPECT_FALSE(note);
+            EXPECT_EQ(printed, refusal(refusalText.toUtf8().constData()));
+            EXPECT_EQ(s.count("sales"), 1);
+            EXPECT_EQ(s.count("sales_items"), 1);
             EXPECT_EQ(int(s.bonds().size()), bonds);
-            const auto shown = s.alerts();
-            ASSERT_EQ(shown.size(), 1u);
-            EXPECT_FALSE(shown[0].isError);
-            EXPECT_EQ(shown[0].text,
-                      QString::fromLatin1(language) == QLatin1String("ar")
-                          ? QStringLiteral("الحساب ") + QString::fromLatin1(removed)
-                                + QStringLiteral(" غير موجود: لم يُسجَّل أحد سندات المستند 000000002.")
-                          : QStringLiteral("Account ") + QString::fromLatin1(removed)
-                                + QStringLiteral(" was not found: a voucher of document 000000002 was not posted."));
+            EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000001"));
+            EXPECT_TRUE(s.alerts().empty());
         }
     }
     Language::setCurrent(saved);

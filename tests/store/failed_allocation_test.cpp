@@ -512,6 +512,41 @@ TEST(FailedAllocation, EveryDocumentFailsWholeOrIsStoredWhole)
     expectStoreCheckPasses(till.path());
 }
 
+// A transaction whose ROLLBACK SQLite could not run (no memory for it) keeps the store's
+// write lock only until the event loop turns: it is rolled back then, with no statement
+// of the program's, so another connection (an import's own, say) writes at once.
+TEST(FailedAllocation, ARollbackThatCouldNotRunIsRunAgainFromTheEventLoop)
+{
+    ASSERT_TRUE(kAllocatorInstalled || FailingAllocator::install()) << "SQLite's allocator cannot be replaced";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.db"));
+    const auto db = Database::open(path);
+    db->exec("CREATE TABLE t (x TEXT)");
+    try {
+        db->transaction([&] {
+            db->execute("INSERT INTO t (x) VALUES ('taken back')");
+            // The next allocation is the ROLLBACK's own.
+            FailingAllocator::arm(1);
+            throw std::runtime_error("refused");
+        });
+        ADD_FAILURE() << "the body's failure was not thrown";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "refused");
+    }
+    ASSERT_TRUE(FailingAllocator::disarm());
+    ASSERT_EQ(sqlite3_get_autocommit(db->handle()), 0) << "the ROLLBACK ran although it had no memory";
+
+    ASSERT_TRUE(eventually([&] { return sqlite3_get_autocommit(db->handle()) != 0; }, 10000));
+    const auto other = Database::open(path);
+    EXPECT_NO_THROW(other->execute("INSERT INTO t (x) VALUES ('written beside it')"));
+    std::vector<std::string> rows;
+    for (const Json &row : Database::openReadOnly(path)->query("SELECT x FROM t ORDER BY rowid"))
+        rows.push_back(row["x"].get<std::string>());
+    EXPECT_EQ(rows, std::vector<std::string>{"written beside it"});
+    // The connection that failed writes on as well.
+    EXPECT_NO_THROW(db->execute("INSERT INTO t (x) VALUES ('after')"));
+}
+
 // A store opened while one allocation of the opening fails: refused, or open with every
 // setting and function of the store.
 TEST(FailedAllocation, AStoreOpensWholeOrNotAtAll)

@@ -155,10 +155,11 @@ TEST(Store, TheVersionStaysOneAcrossStarts)
         const auto service = DatabaseService::open(nullptr, dir.file("sarvo.db"));
         Database &db = service->database();
         EXPECT_EQ(db.scalar("PRAGMA user_version").get<qint64>(), 1);
-        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName IN (?, ?)",
-                            Json::array({ss(OpeningBalances::kBalancesMark), ss(OpeningBalances::kStockMark)}))
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sync_metadata WHERE tableName IN (?, ?, ?)",
+                            Json::array({ss(OpeningBalances::kBalancesMark), ss(OpeningBalances::kCapitalMark),
+                                         ss(OpeningBalances::kStockMark)}))
                       .get<qint64>(),
-                  2);
+                  3);
     }
 }
 

@@ -1,13 +1,15 @@
 // The balances the accounts store follow vouchers that another SQLite client wrote:
 // a voucher replaced with a new amount or its amount changed moves no stored balance
 // while it is written, and the next opening of the store mends every stored balance to
-// its vouchers, with one warning, while a typed balance that no voucher carries
-// (the capital account's, left by the conversion of an older store) stays.
+// its vouchers, with one warning. A typed balance on the capital chain that an earlier
+// version left in a stored balance alone becomes a voucher first, and only the part
+// that can be told from another client's vouchers.
 #include "models/bond.h"
 #include "seeded_store_fixture.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/bond_helper.h"
 #include "services/stored_balances.h"
+#include "services/sync/recovered_totals.h"
 #include "services/sync/sync_service.h"
 #include "test_support.h"
 
@@ -138,26 +140,43 @@ TEST_F(StoredBalancesTest, AnotherClientsVoucherWritesAreMendedAtTheNextOpening)
     EXPECT_EQ(saidOf([&] { svc = openShop(); }).find("Stored balances"), std::string::npos);
 }
 
-// An older store's typed balance on the capital account and the one above it, which no
-// voucher against the capital can carry, stays in their stored balances through every
-// mend: recorded when the conversion keeps it, or taken from those stored balances at
-// the first mend of a store an earlier version converted without a record.
-TEST_F(StoredBalancesTest, ATypedBalanceThatNoVoucherCarriesStays)
+// A store an earlier version converted kept the capital's typed opening in the stored
+// balances of "31" alone (a typed balance moved no account above it). Its first opening
+// now takes as typed only what "3" above does not hold as well: a voucher another client
+// wrote on "31" before the upgrade (700) is in "3"'s difference too, so it is no typed
+// opening, and both are mended to their vouchers. The typed part becomes an opening
+// voucher between "31" and "3", queued for the server, so a recovery, which makes every
+// balance from the vouchers, keeps it; the record an earlier build of this version kept
+// of it on this device is dropped. Each figure is named in a warning.
+TEST_F(StoredBalancesTest, AnEarlierConversionsTypedCapitalBecomesAVoucherAndOnlyIt)
 {
     struct Case
     {
         const char *what;
-        bool recorded;      // by this version's conversion
-        const char *change; // a plain client's write afterwards
-        double capital;     // what "31" and "3" then hold
+        double typed;        // on "31" alone, left by the earlier conversion
+        bool recorded;       // in kept_opening_balances, by an earlier build of this version
+        bool otherVoucher;   // 700 from "31" to the cash box, by another client, before the upgrade
+        double capital;      // "31" afterwards
         const char *printed;
     };
     const Case cases[] = {
-        {"recorded, the capital's voucher changed", true, "UPDATE bonds SET price = 1500 WHERE id = 'v1'", 6500,
+        {"another client's voucher on the capital, nothing typed", 0, false, true, 1700,
+         "Account 31: -700.00 between its stored balance and its vouchers is no typed opening balance (account 3 "
+         "above it holds it too, as it holds what a voucher moves): the stored balance is set to its vouchers\n"
+         "Account 3: -700.00 between its stored balance and its vouchers is no typed opening balance (no account "
+         "above it can tell one): the stored balance is set to its vouchers\n"
          "Stored balances mended to their vouchers: 6 accounts\n"},
-        {"converted without a record", false, "UPDATE bonds SET price = 250 WHERE id = 'v2'", 6000,
-         "Typed balances without a voucher kept in 2 accounts of the capital chain\n"
-         "Stored balances mended to their vouchers: 7 accounts\n"},
+        {"a typed capital and another client's voucher", 5000, false, true, 6700,
+         "Account 31: 5000.00 of its stored balance, which no voucher gave it and account 3 above it does not "
+         "hold, is its typed opening balance: posted as an opening voucher against account 3\n"
+         "Account 31: -700.00 between its stored balance and its vouchers is no typed opening balance (account 3 "
+         "above it holds it too, as it holds what a voucher moves): the stored balance is set to its vouchers\n"
+         "Account 3: -700.00 between its stored balance and its vouchers is no typed opening balance (no account "
+         "above it can tell one): the stored balance is set to its vouchers\n"
+         "Stored balances mended to their vouchers: 6 accounts\n"},
+        {"a typed capital recorded on this device", 5000, true, false, 6000,
+         "Account 31: 5000.00 of its stored balance, which no voucher gave it and account 3 above it does not "
+         "hold, is its typed opening balance: posted as an opening voucher against account 3\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,20 +186,47 @@ TEST_F(StoredBalancesTest, ATypedBalanceThatNoVoucherCarriesStays)
             voucher(*svc, "v1", "31", "12101", 1000);
             voucher(*svc, "v2", "421", "12101", 200);
         }
-        // As an older version left it: 5000 typed on the capital, not yet converted.
-        writeAside(path(), "UPDATE accounts SET balance = balance + 5000 WHERE accountNo IN ('31', '3');"
-                           "DELETE FROM sync_metadata WHERE tableName = 'converted:opening-balances';"
-                           "DROP TABLE kept_opening_balances;");
-        saidOf([&] { openShop(); });
-        if (!c.recorded)
-            writeAside(path(), "DROP TABLE kept_opening_balances;");
-        writeAside(path(), c.change);
+        // As the earlier version left it: converted, the capital's typed part in "31" alone.
+        writeAside(path(), "DELETE FROM sync_metadata WHERE tableName = 'converted:capital-openings';"
+                           "DELETE FROM sync_queue;");
+        writeAside(path(), ("UPDATE accounts SET balance = balance + " + std::to_string(c.typed)
+                            + " WHERE accountNo = '31';")
+                               .c_str());
+        if (c.recorded)
+            writeAside(path(), ("CREATE TABLE kept_opening_balances (account TEXT PRIMARY KEY, cents INTEGER NOT NULL) "
+                                "WITHOUT ROWID; INSERT INTO kept_opening_balances SELECT id, "
+                                + std::to_string(qint64(c.typed * 100)) + " FROM accounts WHERE accountNo = '31';")
+                                   .c_str());
+        if (c.otherVoucher)
+            writeAside(path(), "INSERT INTO bonds (id, serialNo, fromAccount, fromName, toAccount, toName, user, "
+                               "userName, type, price, createdAt) SELECT 'v9', '000000009', fromAccount, fromName, "
+                               "toAccount, toName, user, userName, 'transfer', 700, createdAt FROM bonds WHERE id = 'v1';");
 
         std::unique_ptr<DatabaseService> svc;
         const std::string printed = saidOf([&] { svc = openShop(); });
         EXPECT_EQ(printed, c.printed);
         EXPECT_DOUBLE_EQ(svc->accountByNo(QStringLiteral("31"))->balance, c.capital);
-        EXPECT_DOUBLE_EQ(svc->accountByNo(QStringLiteral("3"))->balance, c.capital);
+        // "3" holds the vouchers of the accounts below it, the typed part's netted out.
+        EXPECT_DOUBLE_EQ(svc->accountByNo(QStringLiteral("3"))->balance, c.otherVoucher ? 1700 : 1000);
         EXPECT_TRUE(StoredBalances::offTheirVouchers(svc->database()).empty());
+        const Json openings = svc->database().query(
+            "SELECT b.price, f.accountNo AS fromNo, t.accountNo AS toNo, q.operation FROM bonds AS b JOIN accounts AS f "
+            "ON f.id = b.fromAccount JOIN accounts AS t ON t.id = b.toAccount LEFT JOIN sync_queue AS q ON "
+            "q.tableName = 'bonds' AND q.recordId = b.id WHERE b.type = 'opening_balance'");
+        if (c.typed > 0)
+            EXPECT_EQ(openings, Json::parse(R"([{"price": 5000.0, "fromNo": "31", "toNo": "3", "operation": "CREATE"}])"));
+        else
+            EXPECT_EQ(openings, Json::array());
+        EXPECT_EQ(svc->database().scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'kept_opening_balances'"), 0);
+
+        // A recovery makes every balance again from the vouchers: the typed part stays.
+        svc.reset();
+        {
+            auto db = Database::open(path());
+            RecoveredTotals::rebuild(*db);
+            EXPECT_DOUBLE_EQ(db->scalar("SELECT balance FROM accounts WHERE accountNo = '31'").get<double>(), c.capital);
+        }
+        // Nothing left to say at the next opening.
+        EXPECT_EQ(saidOf([&] { svc = openShop(); }), "");
     }
 }

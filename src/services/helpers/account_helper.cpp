@@ -11,6 +11,7 @@
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/shop_state.h"
+#include "services/store_texts.h"
 #include "utils/console.h"
 #include "utils/date_time.h"
 
@@ -62,8 +63,9 @@ int AccountHelper::countAccounts(const Filter &filter) const
 
 // Each write and its queue row are one transaction; on a failure the service reloads
 // the cached chart, so it never keeps what was rolled back.
-std::optional<Account> AccountHelper::createAccount(const Account &account)
+std::optional<Account> AccountHelper::createAccount(const Account &given)
 {
+    const Account account = StoreTexts::cleaned(given);
     checkAmounts({account.balance, account.creditLimit});
     const bool typed = BalanceEngine::toCents(account.balance) != 0;
     if (typed && !OpeningBalances::canPost(m_chart))
@@ -89,8 +91,9 @@ std::optional<Account> AccountHelper::createAccount(const Account &account)
     return stored;
 }
 
-std::optional<Account> AccountHelper::updateAccount(const Account &account)
+std::optional<Account> AccountHelper::updateAccount(const Account &given)
 {
+    const Account account = StoreTexts::cleaned(given);
     // The stored balance stays as it is: only the limit is written.
     checkAmounts({account.creditLimit});
     std::optional<Account> stored;

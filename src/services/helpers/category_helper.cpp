@@ -4,6 +4,7 @@
 #include "services/database.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
+#include "services/store_texts.h"
 #include "utils/date_time.h"
 
 std::vector<Category> CategoryHelper::findCategories(const Filter &filter, const ListOptions &options) const
@@ -31,8 +32,9 @@ bool CategoryHelper::categoryExists(const QString &name) const
     return m_db.queryOne("SELECT 1 FROM categories WHERE name = ? LIMIT 1", Json::array({ss(name)})).has_value();
 }
 
-std::optional<Category> CategoryHelper::createCategory(const Category &category)
+std::optional<Category> CategoryHelper::createCategory(const Category &given)
 {
+    const Category category = StoreTexts::cleaned(given);
     if (categoryExists(category.name)) {
         DatabaseListener::notifyValidationError(QStringLiteral("categories"), category.id.value_or(QStringLiteral("new")),
                                                 QStringLiteral("Category name already exists"));
@@ -46,8 +48,9 @@ std::optional<Category> CategoryHelper::createCategory(const Category &category)
     return stored;
 }
 
-std::optional<Category> CategoryHelper::updateCategory(const Category &category)
+std::optional<Category> CategoryHelper::updateCategory(const Category &given)
 {
+    const Category category = StoreTexts::cleaned(given);
     const Json row = stampedRow(category.toMap());
     m_db.update("categories", row, "id = ?", Json::array({row["id"]}));
     auto stored = findCategory(qs(row["id"].get<std::string>()));

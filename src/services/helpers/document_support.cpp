@@ -161,7 +161,7 @@ void addMissing(std::vector<MissingAccount> &missing, const MissingAccount &acco
         missing.push_back(account);
 }
 
-QString missingRouteText(const std::vector<MissingAccount> &missing)
+QString missingRouteText(const std::vector<MissingAccount> &missing, Posting posting)
 {
     if (missing.empty())
         return QString();
@@ -179,10 +179,13 @@ QString missingRouteText(const std::vector<MissingAccount> &missing)
         english << named(a, false);
         arabic << named(a, true);
     }
+    const bool note = posting == Posting::DebitNote;
     return S::t(QStringLiteral("Account ") + english.join(QStringLiteral(", "))
-                    + QStringLiteral(" was not found in the chart of accounts: the refund cannot be posted"),
+                    + QStringLiteral(" was not found in the chart of accounts: ")
+                    + (note ? QStringLiteral("the debit note cannot be posted") : QStringLiteral("the refund cannot be posted")),
                 QStringLiteral("الحساب ") + arabic.join(QStringLiteral("، "))
-                    + QStringLiteral(" غير موجود في دليل الحسابات: لا يمكن تسجيل المبلغ المسترد"));
+                    + QStringLiteral(" غير موجود في دليل الحسابات: ")
+                    + (note ? QStringLiteral("لا يمكن تسجيل الإشعار المدين") : QStringLiteral("لا يمكن تسجيل المبلغ المسترد")));
 }
 
 void warnMissingAccounts(AlertStack &alerts, const char *titleEnglish, const char *titleArabic,

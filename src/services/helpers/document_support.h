@@ -115,10 +115,12 @@ struct MissingAccount
 // Notes the account (once).
 void addMissing(std::vector<MissingAccount> &missing, const MissingAccount &account);
 
-// The refusal of a refund whose vouchers need accounts that are not in the chart,
-// naming each by its number and name, in the interface language; empty when none is
-// missing.
-QString missingRouteText(const std::vector<MissingAccount> &missing);
+// What a refusal for missing accounts says cannot be posted.
+enum class Posting { Refund, DebitNote };
+// The refusal of a refund (or a debit note) whose vouchers need accounts that are not in
+// the chart, naming each by its number and name, in the interface language; empty when
+// none is missing.
+QString missingRouteText(const std::vector<MissingAccount> &missing, Posting posting = Posting::Refund);
 
 // A warning alert, titled in the interface language, for each missing account.
 void warnMissingAccounts(AlertStack &alerts, const char *titleEnglish, const char *titleArabic,

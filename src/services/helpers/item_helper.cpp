@@ -13,6 +13,7 @@
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/shop_state.h"
+#include "services/store_texts.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
@@ -346,8 +347,9 @@ bool ItemHelper::refusesDecimals(const Item &item, double figure)
     return true;
 }
 
-std::optional<Item> ItemHelper::createItem(const Item &item)
+std::optional<Item> ItemHelper::createItem(const Item &given)
 {
+    const Item item = StoreTexts::cleaned(given);
     if (refusesAmounts("items", item.id, {item.price.value_or(0), item.qty}) || refusesDecimals(item, item.qty))
         return std::nullopt;
     if (itemExists(item.name)) {
@@ -369,8 +371,9 @@ std::optional<Item> ItemHelper::createItem(const Item &item)
     return stored;
 }
 
-std::optional<Item> ItemHelper::updateItem(const Item &item)
+std::optional<Item> ItemHelper::updateItem(const Item &given)
 {
+    const Item item = StoreTexts::cleaned(given);
     if (refusesAmounts("items", item.id, {item.price.value_or(0)}))
         return std::nullopt;
     const QString id = item.id.value_or(QString());
@@ -514,8 +517,9 @@ bool ItemHelper::refusesFactor(const ItemUnit &unit)
     return refusesAmounts("item_units", unit.id, {unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
 }
 
-std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
+std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)
 {
+    const ItemUnit unit = StoreTexts::cleaned(given);
     if (refusesFactor(unit))
         return std::nullopt;
     if (serialNoTaken(unit.serialNo)) {
@@ -534,8 +538,9 @@ std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &unit)
     return stored;
 }
 
-std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &unit)
+std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &given)
 {
+    const ItemUnit unit = StoreTexts::cleaned(given);
     if (refusesFactor(unit))
         return std::nullopt;
     std::optional<ItemUnit> stored;

@@ -46,6 +46,36 @@ bool canPost(const AccountChart &chart)
     return chart.accountByNo(kCapitalNo) != nullptr;
 }
 
+namespace {
+
+// One opening voucher giving `account` `cents` on its normal side, against `counter`.
+void postBetween(DocumentCounters &counters, const ShopState &state, BondHelper &bonds, const Account &account,
+                 const Account &counter, BalanceEngine::Cents cents, const QDateTime &at)
+{
+    // Debit-positive: a "debtor" account gets its balance as a debit, any other as a credit.
+    const BalanceEngine::Cents debit = account.type == QLatin1String("debtor") ? cents : -cents;
+    Bond bond;
+    bond.serialNo = counters.getCurrentBondNo();
+    const bool intoAccount = debit > 0;
+    const Account &from = intoAccount ? counter : account;
+    const Account &to = intoAccount ? account : counter;
+    bond.fromAccount = from.id.value_or(QString());
+    bond.fromName = from.name;
+    bond.toAccount = to.id.value_or(QString());
+    bond.toName = to.name;
+    bond.price = double(debit > 0 ? debit : -debit) / 100.0;
+    bond.type = kVoucherType;
+    bond.note = note();
+    bond.createdAt = at;
+    const auto &user = state.user();
+    bond.user = user && user->id ? *user->id : QStringLiteral("system");
+    bond.userName = user ? user->name : QStringLiteral("system");
+    if (!bonds.createBond(bond))
+        throw std::runtime_error("The opening voucher could not be read back");
+}
+
+} // namespace
+
 void post(const AccountChart &chart, DocumentCounters &counters, const ShopState &state, BondHelper &bonds,
           const QString &accountId, double balance, const QDateTime &at)
 {
@@ -63,26 +93,21 @@ void post(const AccountChart &chart, DocumentCounters &counters, const ShopState
     if (onCapitalChain(chart, *account))
         throw std::invalid_argument("An opening balance of the capital account or of an account above it cannot be "
                                     "posted against the capital account");
-    // Debit-positive: a "debtor" account gets its balance as a debit, any other as a credit.
-    const BalanceEngine::Cents debit = account->type == QLatin1String("debtor") ? cents : -cents;
-    Bond bond;
-    bond.serialNo = counters.getCurrentBondNo();
-    const bool intoAccount = debit > 0;
-    const Account &from = intoAccount ? *capital : *account;
-    const Account &to = intoAccount ? *account : *capital;
-    bond.fromAccount = from.id.value_or(QString());
-    bond.fromName = from.name;
-    bond.toAccount = to.id.value_or(QString());
-    bond.toName = to.name;
-    bond.price = double(debit > 0 ? debit : -debit) / 100.0;
-    bond.type = kVoucherType;
-    bond.note = note();
-    bond.createdAt = at;
-    const auto &user = state.user();
-    bond.user = user && user->id ? *user->id : QStringLiteral("system");
-    bond.userName = user ? user->name : QStringLiteral("system");
-    if (!bonds.createBond(bond))
-        throw std::runtime_error("The opening voucher could not be read back");
+    postBetween(counters, state, bonds, *account, *capital, cents, at);
+}
+
+void postAgainstAbove(const AccountChart &chart, DocumentCounters &counters, const ShopState &state,
+                      BondHelper &bonds, const QString &accountId, const QString &aboveId, double balance,
+                      const QDateTime &at)
+{
+    if (!std::isfinite(balance))
+        throw std::invalid_argument("An opening balance must be a finite number");
+    const Account *account = chart.accountById(accountId);
+    const Account *above = chart.accountById(aboveId);
+    if (!account || !above || accountId == aboveId)
+        throw std::invalid_argument("The accounts of an opening balance are not in the chart");
+    if (const BalanceEngine::Cents cents = BalanceEngine::toCents(balance); cents != 0)
+        postBetween(counters, state, bonds, *account, *above, cents, at);
 }
 
 bool converted(Database &db, const QString &mark)

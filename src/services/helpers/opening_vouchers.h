@@ -36,11 +36,22 @@ bool canPost(const AccountChart &chart);
 // (no voucher against "31" can give it a balance of its own).
 void post(const AccountChart &chart, DocumentCounters &counters, const ShopState &state, BondHelper &bonds,
           const QString &accountId, double balance, const QDateTime &at);
+// Posts `balance` for the cached account with id `accountId`, one of the capital chain,
+// as one opening voucher between it and the account above it (`aboveId`): the account
+// gets the balance, and the account above, which holds the account's figure too, is left
+// where it was. So a typed balance that moved no account above it is carried by a
+// voucher, as every other typed balance is. Throws std::invalid_argument when either
+// account is not in the cached chart or they are the same.
+void postAgainstAbove(const AccountChart &chart, DocumentCounters &counters, const ShopState &state,
+                      BondHelper &bonds, const QString &accountId, const QString &aboveId, double balance,
+                      const QDateTime &at);
 
 // A conversion of older stores made once is marked by a row of `sync_metadata` whose
 // `tableName` is its mark (the store's PRAGMA user_version stays 1 for ever).
 inline const QString kBalancesMark = QStringLiteral("converted:opening-balances");
 inline const QString kStockMark = QStringLiteral("converted:opening-stock");
+// The typed openings of the capital chain are vouchers too (OpeningBalances::convertStoredParts).
+inline const QString kCapitalMark = QStringLiteral("converted:capital-openings");
 bool converted(Database &db, const QString &mark);
 // Writes the mark (inside the caller's transaction when there is one).
 void markConverted(Database &db, const QString &mark);

@@ -17,6 +17,7 @@
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
 #include "services/row_writers.h"
+#include "services/store_texts.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -204,8 +205,9 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
     }
 }
 
-std::optional<Buy> PurchaseHelper::createPurchase(const Buy &purchase)
+std::optional<Buy> PurchaseHelper::createPurchase(const Buy &given)
 {
+    const Buy purchase = StoreTexts::cleaned(given);
     const QStringList refusals = validatePurchase(purchase);
     if (!refusals.isEmpty()) {
         DatabaseListener::notifyValidationError(QStringLiteral("purchases"),

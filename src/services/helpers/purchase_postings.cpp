@@ -132,12 +132,16 @@ std::vector<PurchaseHelper::RefundMove> PurchaseHelper::planReturnRefund(const B
     };
     const Money::Cents cents = Money::cents(amount);
     if (delayed) {
-        // The supplier's own account, or the suppliers' group account when the
-        // purchase's supplier is not in the chart.
-        if (const Account *supplier = accounts.byId(original.supplier))
-            refund(Side{supplier->id.value_or(QString()), original.supplierName}, kSuppliers, cents);
-        else
+        // The supplier's own account; the suppliers' group account only for a purchase
+        // that names no supplier. A supplier the store no longer holds is named in the
+        // refusal, as a sale's customer is, not swapped for the group account.
+        if (original.supplier.isEmpty()) {
             refund(sideOf(accounts.byNo(kSuppliers), kSuppliersName), kSuppliers, cents);
+        } else if (const Account *supplier = accounts.byId(original.supplier)) {
+            refund(Side{supplier->id.value_or(QString()), original.supplierName}, kSuppliers, cents);
+        } else if (cents > 0) {
+            addMissing(missing, accounts.missingId(original.supplier, original.supplierName));
+        }
         return out;
     }
     const std::optional<Side> cash = sideOf(accounts.byNo(kCash), kCashName);

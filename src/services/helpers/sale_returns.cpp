@@ -302,11 +302,16 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
                         QStringLiteral("تعديل سعر ") + line.name + QStringLiteral(" أعلى من سعره الحالي"));
     }
     out.removeDuplicates();
-    // A refund is stored only with the vouchers that move it.
-    if (out.isEmpty() && credit)
+    // A refund is stored only with the vouchers that move it, and so is a charge.
+    if (out.isEmpty() && credit) {
         if (const QString refusal = refundRouteRefusal(original, earlier, remains.refundOf(lines), false);
             !refusal.isEmpty())
             out << refusal;
+    } else if (out.isEmpty()) {
+        std::vector<DocumentSupport::MissingAccount> missing;
+        if (!debitNoteSides(original, noteAccounts(original), missing))
+            out << DocumentSupport::missingRouteText(missing, DocumentSupport::Posting::DebitNote);
+    }
     return out;
 }
 
@@ -353,10 +358,8 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
                             : kind == Adjustment::CreditNote ? QStringLiteral("Error creating credit note: ")
                                                              : QStringLiteral("Error creating debit note: ");
     std::optional<Sell> stored;
-    QStringList missing;
     try {
-        m_atomically(
-            [&] { stored = writeAdjustment(kind, wholeSale, saleId, reason, lines, userId, userName, missing); });
+        m_atomically([&] { stored = writeAdjustment(kind, wholeSale, saleId, reason, lines, userId, userName); });
     } catch (const std::exception &e) {
         report(failure + QString::fromUtf8(e.what()));
         return std::nullopt;
@@ -364,15 +367,12 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
         report(failure + QStringLiteral("unknown error"));
         return std::nullopt;
     }
-    if (stored)
-        warnMissingAccounts(missing, stored->invoiceNo);
     return stored;
 }
 
 std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale, const QString &saleId,
                                                  const QString &reason, const QList<SellItem> &lines,
-                                                 const QString &userId, const QString &userName,
-                                                 QStringList &missing)
+                                                 const QString &userId, const QString &userName)
 {
     const std::optional<Sell> original = findSale(saleId);
     if (!original) {
@@ -506,7 +506,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
                    QStringLiteral("Credit Note ") + document.invoiceNo, *accounts);
         break;
     case Adjustment::DebitNote:
-        createDebitNoteAccountingEntries(*original, document, plan.amount, missing, *accounts);
+        createDebitNoteAccountingEntries(*original, document, plan.amount, *accounts);
         break;
     }
 

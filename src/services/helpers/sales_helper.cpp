@@ -19,6 +19,7 @@
 #include "services/row_readers.h"
 #include "services/row_writers.h"
 #include "services/shop_state.h"
+#include "services/store_texts.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -258,8 +259,9 @@ std::optional<MessageData> SalesHelper::creditLimitRefusal(const QString &custom
 
 // --- Creating a sale --------------------------------------------------------------------
 
-std::optional<Sell> SalesHelper::createSale(const Sell &sale)
+std::optional<Sell> SalesHelper::createSale(const Sell &given)
 {
+    const Sell sale = StoreTexts::cleaned(given);
     const QList<MessageData> refusals = validateSale(sale);
     if (!refusals.isEmpty()) {
         for (const MessageData &message : refusals)

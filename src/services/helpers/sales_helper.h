@@ -171,13 +171,23 @@ private:
     RefundRoute refundRoute(const Sell &original, const std::vector<Sell> &earlier) const;
     // The accounts a debit note of the sale posts to, as the store holds them now.
     PostingAccounts noteAccounts(const Sell &original) const;
+    // The two sides of a debit note's voucher among `accounts`: sales, and the customer
+    // the sale names (the customers' account for a sale that names none). None when an
+    // account is missing; each missing one is added to `missing`.
+    struct NoteSides
+    {
+        DocumentSupport::Side sales;
+        DocumentSupport::Side debtor;
+    };
+    std::optional<NoteSides> debitNoteSides(const Sell &original, const PostingAccounts &accounts,
+                                            std::vector<DocumentSupport::MissingAccount> &missing) const;
 
     std::optional<Sell> adjustSale(Adjustment kind, bool wholeSale, const QString &saleId, const QString &reason,
                                    const QList<SellItem> &lines, const QString &userId, const QString &userName);
     // Validates, then writes the document; none when refused (reported).
     std::optional<Sell> writeAdjustment(Adjustment kind, bool wholeSale, const QString &saleId,
                                         const QString &reason, const QList<SellItem> &lines,
-                                        const QString &userId, const QString &userName, QStringList &missing);
+                                        const QString &userId, const QString &userName);
 
     // What a refund takes out of one account the sale left money on (above zero), or
     // puts back into it (below zero), in whole cents.
@@ -206,10 +216,11 @@ private:
     void postRefund(const Sell &original, const Sell &document, const std::vector<RefundMove> &moves,
                     const QString &type, const QString &note, const PostingAccounts &accounts);
 
-    // Postings. Each adds the number of an account it needed and did not find to `missing`.
+    // Adds the number of an account it needed and did not find to `missing`.
     void createSaleAccountingEntries(const Sell &sale, QStringList &missing);
+    // Throws when an account of the voucher is missing (validation refused the note).
     void createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                          QStringList &missing, const PostingAccounts &accounts);
+                                          const PostingAccounts &accounts);
     // A warning alert for each posting account that was missing.
     void warnMissingAccounts(const QStringList &missing, const QString &documentNo) const;
 

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 using namespace DocumentSupport;
 
@@ -320,23 +321,41 @@ void SalesHelper::postRefund(const Sell &original, const Sell &document, const s
     }
 }
 
-// A debit note is owed by the customer whatever the sale's payment type.
-void SalesHelper::createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
-                                                   QStringList &missing, const PostingAccounts &accounts)
+// A debit note is owed by the customer whatever the sale's payment type; one the sale
+// names and the store no longer holds is not swapped for the customers' account.
+std::optional<SalesHelper::NoteSides> SalesHelper::debitNoteSides(const Sell &original, const PostingAccounts &accounts,
+                                                                  std::vector<MissingAccount> &missing) const
 {
     const Account *sales = accounts.byNo(kSales);
     if (!sales)
-        addMissing(missing, kSales);
+        addMissing(missing, accounts.missingNo(kSales));
     std::optional<Side> debtor;
-    if (const Account *customer = original.customer ? accounts.byId(*original.customer) : nullptr)
-        debtor = Side{customer->id.value_or(QString()), original.customerName.value_or(customer->name)};
-    else if (const Account *group = accounts.byNo(kCustomers))
+    const QString customerId = original.customer.value_or(QString());
+    if (!customerId.isEmpty()) {
+        if (const Account *customer = accounts.byId(customerId))
+            debtor = Side{customerId, original.customerName.value_or(customer->name)};
+        else
+            addMissing(missing, accounts.missingId(customerId, original.customerName.value_or(QString())));
+    } else if (const Account *group = accounts.byNo(kCustomers)) {
         debtor = Side{group->id.value_or(QString()), kCustomersName};
-    else
-        addMissing(missing, kCustomers);
+    } else {
+        addMissing(missing, accounts.missingNo(kCustomers));
+    }
     if (!sales || !debtor)
-        return;
-    m_bonds.postVoucher(sales->id.value_or(QString()), kSalesName, debtor->id, debtor->name, amount,
+        return std::nullopt;
+    return NoteSides{{sales->id.value_or(QString()), kSalesName}, *debtor};
+}
+
+void SalesHelper::createDebitNoteAccountingEntries(const Sell &original, const Sell &document, double amount,
+                                                   const PostingAccounts &accounts)
+{
+    std::vector<MissingAccount> missing;
+    const std::optional<NoteSides> sides = debitNoteSides(original, accounts, missing);
+    // Validation refused a note its voucher cannot move; the store cannot have changed
+    // since inside this transaction.
+    if (!sides)
+        throw std::runtime_error(missingRouteText(missing, Posting::DebitNote).toStdString());
+    m_bonds.postVoucher(sides->sales.id, sides->sales.name, sides->debtor.id, sides->debtor.name, amount,
                         QStringLiteral("debit_note"), QStringLiteral("Debit Note ") + document.invoiceNo, document);
 }
 

@@ -3,6 +3,7 @@
 #include "services/database.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
+#include "services/store_texts.h"
 #include "utils/date_time.h"
 
 std::vector<Unit> UnitHelper::findUnits(const Filter &filter, const ListOptions &options) const
@@ -43,8 +44,9 @@ std::optional<Unit> UnitHelper::findUnitByName(const QString &text) const
     return std::nullopt;
 }
 
-std::optional<Unit> UnitHelper::createUnit(const Unit &unit)
+std::optional<Unit> UnitHelper::createUnit(const Unit &given)
 {
+    const Unit unit = StoreTexts::cleaned(given);
     const QString recordId = unit.id.value_or(QStringLiteral("new"));
     if (unitExists(unit.name)) {
         DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
@@ -64,8 +66,9 @@ std::optional<Unit> UnitHelper::createUnit(const Unit &unit)
     return stored;
 }
 
-std::optional<Unit> UnitHelper::updateUnit(const Unit &unit)
+std::optional<Unit> UnitHelper::updateUnit(const Unit &given)
 {
+    const Unit unit = StoreTexts::cleaned(given);
     const QString recordId = unit.id.value_or(QStringLiteral("unknown"));
     if (auto same = findUnitByName(unit.name); same && same->id != unit.id) {
         DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,

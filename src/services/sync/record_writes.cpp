@@ -12,11 +12,11 @@
 #include "models/stock_movement.h"
 #include "models/unit.h"
 #include "models/user.h"
+#include "services/store_texts.h"
 #include "services/sync/bounded_json.h"
 #include "utils/amount_limit.h"
 #include "utils/canonical_json.h"
 #include "utils/password_hash.h"
-#include "utils/plain_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,79 +115,13 @@ void requireFiniteNumbers(const Writes &writes)
     }
 }
 
-// The columns of a downloaded row that hold names, notes and searched texts: kept
-// without control characters, as every text that enters is (notes and addresses, of
-// several lines, keep their tabs and line ends). Ids and the references to them are
-// left as they came; so is a password.
-struct TextColumns
-{
-    const char *table;
-    std::vector<const char *> oneLine;
-    std::vector<const char *> severalLines;
-};
-
-const std::vector<TextColumns> &textColumns()
-{
-    static const std::vector<TextColumns> columns{
-        {"users", {"name", "username"}, {}},
-        {"items", {"name", "nameEn", "categoryName"}, {}},
-        {"item_units", {"name", "nameEn", "serialNo"}, {}},
-        {"categories", {"name", "nameEn"}, {}},
-        {"units", {"name", "nameEn"}, {}},
-        // An account's number is its parent's "parentNo": both are cleaned alike.
-        {"accounts", {"name", "accountNo", "parentNo", "phone", "taxNo"}, {"address"}},
-        {"financial_periods", {"periodName", "closedBy"}, {"notes"}},
-        {"sessions", {"userName"}, {}},
-        {"sales", {"invoiceNo", "customerName", "customerTaxNo", "userName"}, {"address"}},
-        {"sales_items", {"name", "nameEn", "unitName", "unitNameEn"}, {}},
-        {"purchases", {"invoiceNo", "supplierName", "supplierTaxNo", "userName"}, {}},
-        {"purchases_items", {"name", "nameEn", "unitName", "unitNameEn"}, {}},
-        {"bonds", {"serialNo", "fromName", "toName", "userName"}, {"note"}},
-        {"stock_movements", {"reference"}, {"notes"}},
-    };
-    return columns;
-}
-
-const TextColumns *textColumnsOf(const char *table)
-{
-    for (const TextColumns &t : textColumns())
-        if (std::strcmp(t.table, table) == 0)
-            return &t;
-    return nullptr;
-}
-
-// Whether the UTF-8 text may hold a control character (a byte below 0x20, DEL, the lead
-// byte of U+0080-U+009F, or that of U+2000-U+2FFF, where the directional controls are):
-// most texts hold none and are left untouched.
-bool mayHoldControl(const std::string &text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2;
-    });
-}
-
+// A downloaded row's names, notes and searched texts are kept as every text that
+// enters is (StoreTexts).
 void cleanTexts(Writes &writes)
 {
-    for (Write &w : writes) {
-        if (w.deleteBy)
-            continue;
-        const TextColumns *columns = textColumnsOf(w.table);
-        if (!columns)
-            continue;
-        const auto clean = [&](const char *column, bool multiLine) {
-            const auto value = w.row.find(column);
-            if (value == w.row.end() || !value->is_string())
-                return;
-            std::string &text = value->get_ref<std::string &>();
-            if (mayHoldControl(text))
-                text = PlainText::clean(text, multiLine);
-        };
-        for (const char *column : columns->oneLine)
-            clean(column, false);
-        for (const char *column : columns->severalLines)
-            clean(column, true);
-    }
+    for (Write &w : writes)
+        if (!w.deleteBy)
+            StoreTexts::clean(w.table, w.row);
 }
 
 // The first number in `value` beyond the amount bound, if any.
