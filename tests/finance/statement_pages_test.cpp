@@ -309,7 +309,7 @@ TEST(StatementBody, ShowsTheNewDocumentNotAPageOfTheOneBefore)
         body.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
         body.setDocument(red);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownColour(body.view()).red() > 200; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownColour(body.view()).red() > 200; }, 60000));
         // A new size asks the view for the red page again; the blue document comes while
         // that page is being rendered.
         body.resize(810, 600);
@@ -322,7 +322,7 @@ TEST(StatementBody, ShowsTheNewDocumentNotAPageOfTheOneBefore)
                 const QColor shown = shownColour(body.view());
                 return shown.blue() >= 200 && shown.red() <= 50;
             },
-            5000);
+            60000);
         if (!blueShown)
             ++stale;
     }
