@@ -14,17 +14,9 @@ AlertOverlay::AlertOverlay(AlertStack &stack, QWidget *host)
     : QObject(host)
     , m_stack(stack)
     , m_host(host)
-    , m_watch(new AlertPlaces::Watch(host))
 {
     setObjectName(QStringLiteral("alertOverlay"));
     m_stack.setOverlay(this);
-    m_watch->setIgnored([this](const QObject *object) { return isToast(object); });
-    // What lies under the toasts changed (a dialog opened, a list loaded its rows, a
-    // button was enabled): the toasts take their places again, above everything.
-    connect(m_watch, &AlertPlaces::Watch::changed, this, [this] {
-        if (!m_toasts.isEmpty())
-            placeToasts();
-    });
     connect(&m_stack, &AlertStack::alertShown, this, &AlertOverlay::addToast);
     connect(&m_stack, &AlertStack::alertRemoved, this, &AlertOverlay::removeToast);
     connect(&m_stack, &AlertStack::positionsChanged, this, &AlertOverlay::placeToasts);
@@ -62,6 +54,26 @@ void AlertOverlay::removeToast(const QString &id)
         toast->hide();
         toast->deleteLater();
     }
+    // Nothing to keep clear of until the next toast.
+    if (m_toasts.isEmpty() && m_watch) {
+        m_watch->deleteLater();
+        m_watch = nullptr;
+    }
+}
+
+AlertPlaces::Watch *AlertOverlay::watch()
+{
+    if (!m_watch) {
+        m_watch = new AlertPlaces::Watch(m_host, this);
+        m_watch->setIgnored([this](const QObject *object) { return isToast(object); });
+        // What lies under the toasts changed (a dialog opened, a list loaded its rows, a
+        // button was enabled): the toasts take their places again, above everything.
+        connect(m_watch, &AlertPlaces::Watch::changed, this, [this] {
+            if (!m_toasts.isEmpty())
+                placeToasts();
+        });
+    }
+    return m_watch;
 }
 
 void AlertOverlay::placeToasts()
@@ -69,7 +81,7 @@ void AlertOverlay::placeToasts()
     if (!m_host)
         return;
     AlertPlaces::Areas areas = AlertPlaces::areasOf(
-        m_host, AlertStack::kRightMargin, [this](QWidget *widget) { m_watch->follow(widget); },
+        m_host, AlertStack::kRightMargin, [watch = watch()](QWidget *widget) { watch->follow(widget); },
         [this](const QWidget *widget) { return isToast(widget); });
     // What a toast covers is its drawn card, without the clear strip below it; the
     // bottom margin is kept under the strip.
@@ -104,8 +116,29 @@ void AlertOverlay::placeToasts()
         raiseToasts();
         return;
     }
-    // No room for the stack whole: each toast at the place nearest to its own, over the one
-    // below it wherever that one had to stand.
+    // No room for the stack whole: the oldest at the nearest free place, the others over
+    // it as far as the room free of controls above it goes, closed up (each showing its
+    // top at least) when they are too many for their full steps.
+    const auto &[oldest, oldestSize] = toasts.first();
+    const QPoint first = AlertPlaces::placeFor(areas, oldestSize, AlertPlaces::trailingCorner(areas.room, oldestSize, areas.rightToLeft));
+    const int lowest = first.y() + oldestSize.height();
+    const int highest = AlertPlaces::clearAbove(QRect(first, QSize(width, oldestSize.height())), areas.controls, areas.room.top());
+    int tallest = 0;
+    for (const auto &[toast, drawn] : toasts)
+        tallest = qMax(tallest, drawn.height());
+    const int steps = int(toasts.size()) - 1;
+    const int step = steps > 0 ? qMin(int(AlertStack::kSpacing), (lowest - highest - tallest) / steps) : 0;
+    if (steps == 0 || step >= kLeastStep) {
+        for (qsizetype i = 0; i < toasts.size(); ++i) {
+            const auto &[toast, drawn] = toasts[i];
+            const int x = areas.rightToLeft ? first.x() : first.x() + oldestSize.width() - drawn.width();
+            toast->setPlace(QPoint(x, lowest - int(i) * step - drawn.height()));
+        }
+        raiseToasts();
+        return;
+    }
+    // Not even closed up: each toast at the place nearest to its own, over the one below it
+    // wherever that one had to stand.
     QList<QRect> taken;
     std::optional<QPoint> below; // the bottom left corner of the toast placed last
     for (const auto &[toast, drawn] : toasts) {

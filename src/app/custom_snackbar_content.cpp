@@ -185,6 +185,8 @@ void CustomSnackbarContent::placeClose()
 void CustomSnackbarContent::setPlace(const QPoint &place)
 {
     m_place = place;
+    // Where it comes to rest, for the messages placed while it slides in.
+    setProperty("restingPlace", QRect(place, size()));
     applyProgress(m_progress);
 }
 

@@ -154,6 +154,17 @@ QPoint leastCovering(const QSize &size, const QRect &room, const QList<QRect> &c
 
 } // namespace
 
+int clearAbove(const QRect &place, const QList<QRect> &blocked, int top, int gap)
+{
+    int highest = top;
+    for (const QRect &r : blocked) {
+        const QRect kept = r.adjusted(-gap, -gap, gap, gap);
+        if (kept.left() <= place.right() && kept.right() >= place.left() && kept.top() < place.top())
+            highest = qMax(highest, kept.bottom() + 1);
+    }
+    return highest;
+}
+
 bool meetsAny(const QRect &place, const QList<QRect> &rects)
 {
     return std::any_of(rects.cbegin(), rects.cend(), [&](const QRect &r) { return place.intersects(r); });
@@ -211,8 +222,12 @@ Areas areasOf(const QWidget *host, int margin, const std::function<void(QWidget 
     Walk walk{host, areas, looked};
     lookThrough(layer, layerPlace, walk);
     for (const QWidget *widget : host->window()->findChildren<QWidget *>()) {
-        if (isAlert(widget) && widget->isVisible() && !(skip && skip(widget)))
-            areas.alerts.append(placeIn(widget, host));
+        if (!isAlert(widget) || !widget->isVisible() || (skip && skip(widget)))
+            continue;
+        // A toast sliding in is kept clear of where it comes to rest.
+        const QRect resting = widget->property("restingPlace").toRect();
+        const QRect shown = placeIn(widget, host);
+        areas.alerts.append(resting.isValid() ? resting.translated(shown.topLeft() - widget->pos()) : shown);
     }
     return areas;
 }
@@ -309,19 +324,28 @@ void Watch::follow(QWidget *widget)
 bool Watch::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::LayoutDirectionChange:
+        // The host itself: its corners moved now, and what it holds moves once laid out.
+        if (watched == m_host.data()) {
+            Q_EMIT changed();
+            schedule();
+            break;
+        }
+        if (!(m_ignored && m_ignored(watched)))
+            schedule();
+        break;
     case QEvent::ChildAdded:
         // A screen, a dialog or a control added to the host later.
         if (watched == m_host.data())
             schedule();
         break;
     case QEvent::Move:
-    case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::EnabledChange:
     case QEvent::LayoutRequest:
     case QEvent::ZOrderChange:
-    case QEvent::LayoutDirectionChange:
         if (!(m_ignored && m_ignored(watched)))
             schedule();
         break;

@@ -22,8 +22,9 @@ class QWidget;
 // over a shown widget with the property keepAlertsBelow (the title bar), which takes no
 // clicks while a dialog is open. A screen or dialog may name the place its toasts take first: a shown
 // widget with the property alertPlace, in which they stand at the bottom trailing corner
-// when it holds the room. Toasts mark themselves with the property alertLayer; they
-// keep clear of one another and are never counted among the controls.
+// when it holds the room. Toasts mark themselves with the property alertLayer (and
+// restingPlace, where one comes to rest in its parent while it slides in); they keep
+// clear of one another and are never counted among the controls.
 namespace AlertPlaces {
 
 struct Areas
@@ -66,6 +67,10 @@ int ceiling(const QWidget *host);
 // place.
 std::optional<QPoint> freePlace(const QSize &size, const QRect &room, const QList<QRect> &blocked, const QPoint &wanted,
                                 int gap = 8);
+
+// The highest top the columns of `place` are free up to, above it, of every rectangle of
+// `blocked` (each kept at `gap`), and no higher than `top`.
+int clearAbove(const QRect &place, const QList<QRect> &blocked, int top, int gap = 8);
 
 // Whether the rectangle meets one of `rects`.
 bool meetsAny(const QRect &place, const QList<QRect> &rects);

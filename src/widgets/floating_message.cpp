@@ -51,7 +51,10 @@ FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, 
     setAttribute(Qt::WA_StyledBackground);
     // It may lie over a dialog's buttons for seconds: clicks go through to them.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(QStringLiteral("#floatingMessage { background: %1; border-radius: 8px; }").arg(Theme::cssColor(fill(kind))));
+    // A light rim sets it off a band of its own colour (a dialog's heading).
+    setStyleSheet(QStringLiteral("#floatingMessage { background: %1; border-radius: 8px;"
+                                 " border: 1px solid rgba(255, 255, 255, 170); }")
+                      .arg(Theme::cssColor(fill(kind))));
     const PrintingIcon symbol = kind == Kind::Success ? PrintingIcon::Check
                                 : kind == Kind::Error ? PrintingIcon::Error
                                                       : PrintingIcon::Warning;
