@@ -83,19 +83,17 @@ void AlertOverlay::placeToasts()
     AlertPlaces::Areas areas = AlertPlaces::areasOf(
         m_host, AlertStack::kRightMargin, [watch = watch()](QWidget *widget) { watch->follow(widget); },
         [this](const QWidget *widget) { return isToast(widget); });
-    // What a toast covers is its drawn card, without the clear strip below it; the
-    // bottom margin is kept under the strip.
-    areas.room.adjust(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
     // The toasts up, oldest first, and the top of each in their stack, from the stack's
-    // bottom: one step above the other, and never over the one below it.
+    // bottom: one step above the other, and never over the one below it. A toast is placed
+    // whole, with the clear strip below its card.
     QList<std::pair<CustomSnackbarContent *, QSize>> toasts;
     QList<int> tops;
     int bottom = 0, top = 0, width = 0;
     for (const QString &id : m_stack.ids()) {
         if (CustomSnackbarContent *toast = m_toasts.value(id)) {
-            const QSize drawn(toast->width(), toast->height() - CustomSnackbarContent::kSpaceBelow);
+            const QSize drawn = toast->size();
             if (!toasts.isEmpty())
-                bottom = qMin(bottom - AlertStack::kSpacing, top - CustomSnackbarContent::kSpaceBelow);
+                bottom = qMin(bottom - AlertStack::kSpacing, top);
             top = bottom - drawn.height();
             toasts.append({toast, drawn});
             tops.append(top);

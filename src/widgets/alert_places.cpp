@@ -22,7 +22,7 @@ namespace AlertPlaces {
 
 namespace {
 
-// The least room kept between the title bar and an alert.
+// The least room kept between the title bar (or the window's top edge) and an alert.
 constexpr int kUnderCeiling = 8;
 
 bool isAlert(const QWidget *widget)
@@ -202,8 +202,7 @@ Areas areasOf(const QWidget *host, int margin, const std::function<void(QWidget 
     areas.rightToLeft = host->layoutDirection() == Qt::RightToLeft;
     const QWidget *layer = layerOf(host);
     // Behind an open dialog's barrier the title bar takes no clicks.
-    const int under = qobject_cast<const OverlayDialog *>(layer) ? 0 : ceiling(host);
-    const int top = under > 0 ? under + kUnderCeiling : margin;
+    const int top = (qobject_cast<const OverlayDialog *>(layer) ? 0 : ceiling(host)) + kUnderCeiling;
     areas.room = QRect(margin, top, host->width() - 2 * margin, host->height() - margin - top);
     // A dialog opening over the page is followed too.
     if (looked) {

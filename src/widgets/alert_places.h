@@ -48,7 +48,7 @@ struct Areas
 };
 
 // The areas of `host` (a window or an overlay dialog), in its coordinates, with `margin`
-// kept to its edges (the bottom one below the places as well). Every widget looked
+// kept to its side and bottom edges (8 under the title bar or the top edge). Every widget looked
 // through is handed to `looked`, so that a caller can follow the changes of what lies
 // under its toasts; `skip` (a toast of the caller's) is left out of the alerts.
 Areas areasOf(const QWidget *host, int margin, const std::function<void(QWidget *)> &looked = {},

@@ -290,7 +290,7 @@ TEST_F(AlertStackTest, AToastStandsWhereItCoversNoControlOfThePage)
             const bool rightToLeft = QLatin1String(language) == QLatin1String("ar");
             if (named) {
                 const QRect place(named->mapTo(m_host, QPoint(0, 0)), named->size());
-                EXPECT_EQ(toast.adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow).bottom(), place.bottom()) << where;
+                EXPECT_EQ(toast.bottom(), place.bottom()) << where;
                 EXPECT_EQ(rightToLeft ? toast.left() : toast.right(), rightToLeft ? place.left() : place.right()) << where;
             } else {
                 // At the trailing edge, risen no higher than it must.

@@ -62,6 +62,11 @@ struct WalkRun
     int width;
 };
 
+void PrintTo(const WalkRun &run, std::ostream *out)
+{
+    *out << run.language << " " << run.width;
+}
+
 QRect inWindow(const QWidget *widget)
 {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
