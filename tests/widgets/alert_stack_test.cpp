@@ -273,6 +273,9 @@ TEST_F(AlertStackTest, AToastStandsWhereItCoversNoControlOfThePage)
             page->show();
             QTest::qWait(20);
             const QString id = show("Sales");
+            // However long the machine takes, the toast stays up until taken away.
+            for (QTimer *timer : m_stack->findChildren<QTimer *>(QStringLiteral("alertTimer")))
+                timer->stop();
             // The toast comes to rest where it covers no control.
             ASSERT_TRUE(eventually([&] {
                 const QRect toast = toastRect(id).adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
@@ -364,7 +367,9 @@ TEST_F(FloatingMessageTest, ClicksPassThroughAMessageAndItMovesOffAButtonShownUn
     QListWidget *list = buildPage();
     FloatingMessage *message = FloatingMessage::show(m_window.get(), QStringLiteral("Saved successfully"),
                                                      FloatingMessage::Kind::Success);
-    message->findChild<QTimer *>(QStringLiteral("floatingMessageTimer"))->stop();
+    // However long the machine takes, the message stays up.
+    if (auto *lifetime = message->findChild<QTimer *>(QStringLiteral("floatingMessageTimer")))
+        lifetime->stop();
     const QPoint middle = message->geometry().center();
     QListWidgetItem *under = list->itemAt(list->viewport()->mapFrom(m_window.get(), middle));
     ASSERT_TRUE(under);

@@ -277,6 +277,19 @@ protected:
                                       .arg(QString::fromLatin1(place)), 100);
     }
 
+    // A return dialog's message stands in its heading, the place it names, over none of
+    // what the return comes to ("Total Return Amount").
+    void expectInHeading(OverlayDialog *dialog)
+    {
+        const FloatingMessage *message = FloatingMessage::current(dialog);
+        ASSERT_TRUE(message) << where("return");
+        const auto *heading = dialog->findChild<QWidget *>(QStringLiteral("returnHeader"));
+        const auto *summary = dialog->findChild<QWidget *>(QStringLiteral("returnSummary"));
+        ASSERT_TRUE(heading && summary);
+        EXPECT_TRUE(shownPart(heading).contains(inWindow(message))) << where("return") << ": not in the heading";
+        EXPECT_FALSE(shownPart(summary).intersects(inWindow(message))) << where("return") << ": over the summary";
+    }
+
     void leave()
     {
         clearAlerts();
@@ -399,19 +412,27 @@ TEST_P(ToastWalkTest, PurchaseScreen)
     leave();
 }
 
-// The voucher screen: "Bond created successfully" once a voucher is saved.
+// The voucher screen: "Bond created successfully" once a voucher is saved, also while the
+// next voucher is typed and its Save buttons come on under the message.
 TEST_P(ToastWalkTest, VoucherScreen)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/bond")));
     auto *screen = topAs<BondScreen>();
     ASSERT_TRUE(screen);
-    ScreenSteps::pickAccount(screen->fromPicker(), QStringLiteral("12101"));
-    ScreenSteps::pickAccount(screen->toPicker(), QStringLiteral("125001"));
-    screen->amountField()->selectAll();
-    QTest::keyClicks(screen->amountField(), QStringLiteral("500"));
+    const auto typeVoucher = [&] {
+        ScreenSteps::pickAccount(screen->fromPicker(), QStringLiteral("12101"));
+        ScreenSteps::pickAccount(screen->toPicker(), QStringLiteral("125001"));
+        screen->amountField()->selectAll();
+        QTest::keyClicks(screen->amountField(), QStringLiteral("500"));
+    };
+    typeVoucher();
     ASSERT_TRUE(screen->saveButton()->isEnabled());
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([this] { return FloatingMessage::current(top()) != nullptr; }));
     expectNothingCovered("voucher_saved");
+    typeVoucher();
+    ASSERT_TRUE(screen->saveButton()->isEnabled() && screen->printButton()->isEnabled());
+    expectNothingCovered("voucher_next");
     clearAlerts();
     raiseAlert();
     expectNothingCovered("voucher_alert");
@@ -468,6 +489,7 @@ TEST_P(ToastWalkTest, ReturnAndNoteDialogs)
     QTest::qWait(400);
     QTest::keyClicks(back->quantityField(0), QStringLiteral("20"));
     expectNothingCovered("sale_return_left");
+    expectInHeading(back);
     clearAlerts();
     raiseAlert();
     expectNothingCovered("sale_return_alert");
@@ -502,6 +524,7 @@ TEST_P(ToastWalkTest, ReturnAndNoteDialogs)
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("20"));
     expectNothingCovered("purchase_return_left");
+    expectInHeading(purchaseBack);
     leave();
 }
 
