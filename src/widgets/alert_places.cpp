@@ -271,10 +271,13 @@ QPoint placeFor(const Areas &areas, const QSize &size, const QPoint &wanted, con
 {
     const QList<QRect> alerts = areas.alerts + taken;
     for (const QRect &named : areas.named) {
-        const QRect room = named & areas.room;
-        if (auto place = freePlace(size, room, areas.controls + alerts + areas.disabled,
-                                   trailingCorner(room, size, areas.rightToLeft)))
-            return *place;
+        // Inset from the place's edges where it holds the alert so, else up to them.
+        for (const int inset : {kNamedInset, 0}) {
+            const QRect room = named.adjusted(inset, inset, -inset, -inset) & areas.room;
+            if (auto place = freePlace(size, room, areas.controls + alerts + areas.disabled,
+                                       trailingCorner(room, size, areas.rightToLeft)))
+                return *place;
+        }
     }
     const QList<QRect> tiers[] = {areas.controls + alerts + areas.disabled + areas.bars + areas.cards,
                                   areas.controls + alerts + areas.disabled + areas.bars,

@@ -27,6 +27,9 @@ class QWidget;
 // clear of one another and are never counted among the controls.
 namespace AlertPlaces {
 
+// How far inside a named place an alert stands from its edges, where the place holds it.
+constexpr int kNamedInset = 8;
+
 struct Areas
 {
     // Where toasts may stand at all: inside the margins, under the title bar.
@@ -77,9 +80,10 @@ bool meetsAny(const QRect &place, const QList<QRect> &rects);
 
 // Where an alert of `size` stands, wanted at `wanted` (its bottom trailing corner place)
 // over `areas`, clear of `taken` (alerts placed before it): in the first named place that
-// holds it, else at the free place nearest to `wanted` clear of the controls and of as
-// much as the room allows of what alerts keep clear of (over the other alerts at worst),
-// else where it covers the least of the controls.
+// holds it (kNamedInset inside its edges where there is room), else at the free place
+// nearest to `wanted` clear of the controls and of as much as the room allows of what
+// alerts keep clear of (over the other alerts at worst), else where it covers the least
+// of the controls.
 QPoint placeFor(const Areas &areas, const QSize &size, const QPoint &wanted, const QList<QRect> &taken = {});
 
 // The bottom trailing corner of `room` for an alert of `size`: the bottom right, the

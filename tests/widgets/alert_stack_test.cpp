@@ -4,6 +4,7 @@
 #include "app/alert_overlay.h"
 #include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
+#include "widgets/alert_places.h"
 #include "widgets/card_effect.h"
 #include "widgets/floating_message.h"
 
@@ -292,7 +293,9 @@ TEST_F(AlertStackTest, AToastStandsWhereItCoversNoControlOfThePage)
             const QRect toast = toastRect(id);
             const bool rightToLeft = QLatin1String(language) == QLatin1String("ar");
             if (named) {
-                const QRect place(named->mapTo(m_host, QPoint(0, 0)), named->size());
+                const QRect place = QRect(named->mapTo(m_host, QPoint(0, 0)), named->size())
+                                        .adjusted(AlertPlaces::kNamedInset, AlertPlaces::kNamedInset,
+                                                  -AlertPlaces::kNamedInset, -AlertPlaces::kNamedInset);
                 EXPECT_EQ(toast.bottom(), place.bottom()) << where;
                 EXPECT_EQ(rightToLeft ? toast.left() : toast.right(), rightToLeft ? place.left() : place.right()) << where;
             } else {
