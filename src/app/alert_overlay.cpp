@@ -3,11 +3,10 @@
 #include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
 #include "widgets/alert_places.h"
-#include "widgets/overlay_dialog.h"
 
-#include <QEvent>
-#include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 #include <utility>
 
@@ -18,11 +17,6 @@ AlertOverlay::AlertOverlay(AlertStack &stack, QWidget *host)
 {
     setObjectName(QStringLiteral("alertOverlay"));
     m_stack.setOverlay(this);
-    host->installEventFilter(this);
-    for (QObject *child : host->children()) {
-        if (child->isWidgetType())
-            child->installEventFilter(this);
-    }
     connect(&m_stack, &AlertStack::alertShown, this, &AlertOverlay::addToast);
     connect(&m_stack, &AlertStack::alertRemoved, this, &AlertOverlay::removeToast);
     connect(&m_stack, &AlertStack::positionsChanged, this, &AlertOverlay::placeToasts);
@@ -50,7 +44,7 @@ void AlertOverlay::addToast(const QString &id)
     toast->resize(toast->width(), height > 0 ? height : toast->sizeHint().height());
     placeToasts();
     toast->show();
-    toast->raise();
+    raiseToasts();
 }
 
 void AlertOverlay::removeToast(const QString &id)
@@ -60,78 +54,100 @@ void AlertOverlay::removeToast(const QString &id)
         toast->hide();
         toast->deleteLater();
     }
+    // Nothing to keep clear of until the next toast.
+    if (m_toasts.isEmpty() && m_watch) {
+        m_watch->deleteLater();
+        m_watch = nullptr;
+    }
+}
+
+AlertPlaces::Watch *AlertOverlay::watch()
+{
+    if (!m_watch) {
+        m_watch = new AlertPlaces::Watch(m_host, this);
+        m_watch->setIgnored([this](const QObject *object) { return isToast(object); });
+        // What lies under the toasts changed (a dialog opened, a list loaded its rows, a
+        // button was enabled): the toasts take their places again, above everything.
+        connect(m_watch, &AlertPlaces::Watch::changed, this, [this] {
+            if (!m_toasts.isEmpty())
+                placeToasts();
+        });
+    }
+    return m_watch;
 }
 
 void AlertOverlay::placeToasts()
 {
     if (!m_host)
         return;
-    // The bottom trailing corner: the toasts stand over the same part of a page in both
-    // languages, as the page mirrors.
-    const bool rightToLeft = m_host->layoutDirection() == Qt::RightToLeft;
-    QList<std::pair<CustomSnackbarContent *, QRect>> places;
-    for (auto it = m_toasts.cbegin(); it != m_toasts.cend(); ++it) {
-        CustomSnackbarContent *toast = it.value();
-        const int bottom = m_stack.bottomOffsetOf(it.key());
-        if (bottom < 0)
-            continue;
-        const int x = rightToLeft ? AlertStack::kRightMargin : m_host->width() - AlertStack::kRightMargin - toast->width();
-        const int y = m_host->height() - bottom - toast->height();
-        places.append({toast, QRect(QPoint(x, y), toast->size())});
-    }
-    if (places.isEmpty())
-        return;
-    // What a toast covers is its drawn card, without the clear strip below it.
-    auto drawn = [](const QRect &place) { return place.adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow); };
-    int stackTop = m_host->height(), stackBottom = 0, left = m_host->width(), right = 0;
-    for (const auto &[toast, place] : places) {
-        stackTop = qMin(stackTop, place.top());
-        stackBottom = qMax(stackBottom, place.top() + place.height());
-        left = qMin(left, place.left());
-        right = qMax(right, place.left() + place.width());
-    }
-    const int top = AlertPlaces::ceiling(m_host) + kTopMargin;
-    // The stack rises to the lowest place where it covers none of the page's controls
-    // and bars; the widgets looked through are followed, so that the toasts move when the
-    // page changes under them (a page bar shown once its list has loaded).
-    const AlertPlaces::Areas areas = AlertPlaces::keptClear(m_host, [this](QWidget *widget) { widget->installEventFilter(this); });
-    int lift = AlertPlaces::liftFor(areas, left, right, stackTop, stackBottom, top);
-    // And above an open dialog's card that one of its toasts would cover.
-    const int drawnBottom = stackBottom - CustomSnackbarContent::kSpaceBelow;
-    int cardLift = 0;
-    for (const QRect &card : dialogCards()) {
-        for (const auto &[toast, place] : places) {
-            if (drawn(place).translated(0, -lift).intersects(card))
-                cardLift = qMax(cardLift, drawnBottom - lift - (card.top() - kCardGap));
+    AlertPlaces::Areas areas = AlertPlaces::areasOf(
+        m_host, AlertStack::kRightMargin, [watch = watch()](QWidget *widget) { watch->follow(widget); },
+        [this](const QWidget *widget) { return isToast(widget); });
+    // The toasts up, oldest first, and the top of each in their stack, from the stack's
+    // bottom: one step above the other, and never over the one below it. A toast is placed
+    // whole, with the clear strip below its card.
+    QList<std::pair<CustomSnackbarContent *, QSize>> toasts;
+    QList<int> tops;
+    int bottom = 0, top = 0, width = 0;
+    for (const QString &id : m_stack.ids()) {
+        if (CustomSnackbarContent *toast = m_toasts.value(id)) {
+            const QSize drawn = toast->size();
+            if (!toasts.isEmpty())
+                bottom = qMin(bottom - AlertStack::kSpacing, top);
+            top = bottom - drawn.height();
+            toasts.append({toast, drawn});
+            tops.append(top);
+            width = qMax(width, drawn.width());
         }
     }
-    // A card too tall for that: the stack goes as high as the window lets it under the
-    // title bar, over the card's heading rather than its buttons.
-    lift += qMin(cardLift, qMax(0, stackTop - lift - top));
-    // A stack taller than the room under the title bar closes up: the lowest toast keeps
-    // its place, the others come nearer to it, the newest just under the bar.
-    int highest = m_host->height(), lowest = top;
-    for (const auto &[toast, place] : places) {
-        highest = qMin(highest, place.top() - lift);
-        lowest = qMax(lowest, place.top() - lift);
+    if (toasts.isEmpty())
+        return;
+    // The stack stands whole at the bottom trailing corner, or at the nearest place where
+    // it covers no control.
+    const QSize stack(width, -top);
+    const QPoint corner = AlertPlaces::placeFor(areas, stack, AlertPlaces::trailingCorner(areas.room, stack, areas.rightToLeft));
+    if (!AlertPlaces::meetsAny(QRect(corner, stack), areas.controls)) {
+        for (qsizetype i = 0; i < toasts.size(); ++i) {
+            const auto &[toast, drawn] = toasts[i];
+            toast->setPlace(corner + QPoint(areas.rightToLeft ? 0 : width - drawn.width(), stack.height() + tops[i]));
+        }
+        raiseToasts();
+        return;
     }
-    for (const auto &[toast, place] : places) {
-        int y = place.top() - lift;
-        if (highest < top)
-            y = lowest > highest ? lowest - (lowest - y) * qMax(0, lowest - top) / (lowest - highest) : top;
-        toast->setPlace(QPoint(place.left(), qMax(top, y)));
+    // No room for the stack whole: the oldest at the nearest free place, the others over
+    // it as far as the room free of controls above it goes, closed up (each showing its
+    // top at least) when they are too many for their full steps.
+    const auto &[oldest, oldestSize] = toasts.first();
+    const QPoint first = AlertPlaces::placeFor(areas, oldestSize, AlertPlaces::trailingCorner(areas.room, oldestSize, areas.rightToLeft));
+    const int lowest = first.y() + oldestSize.height();
+    const int highest = AlertPlaces::clearAbove(QRect(first, QSize(width, oldestSize.height())), areas.controls, areas.room.top());
+    int tallest = 0;
+    for (const auto &[toast, drawn] : toasts)
+        tallest = qMax(tallest, drawn.height());
+    const int steps = int(toasts.size()) - 1;
+    const int step = steps > 0 ? qMin(int(AlertStack::kSpacing), (lowest - highest - tallest) / steps) : 0;
+    if (steps == 0 || step >= kLeastStep) {
+        for (qsizetype i = 0; i < toasts.size(); ++i) {
+            const auto &[toast, drawn] = toasts[i];
+            const int x = areas.rightToLeft ? first.x() : first.x() + oldestSize.width() - drawn.width();
+            toast->setPlace(QPoint(x, lowest - int(i) * step - drawn.height()));
+        }
+        raiseToasts();
+        return;
+    }
+    // Not even closed up: each toast at the place nearest to its own, over the one below it
+    // wherever that one had to stand.
+    QList<QRect> taken;
+    std::optional<QPoint> below; // the bottom left corner of the toast placed last
+    for (const auto &[toast, drawn] : toasts) {
+        const QPoint wanted = below ? *below - QPoint(0, AlertStack::kSpacing + drawn.height())
+                                    : AlertPlaces::trailingCorner(areas.room, drawn, areas.rightToLeft);
+        const QPoint place = AlertPlaces::placeFor(areas, drawn, wanted, taken);
+        taken.append(QRect(place, toast->size()));
+        below = place + QPoint(0, drawn.height());
+        toast->setPlace(place);
     }
     raiseToasts();
-}
-
-QList<QRect> AlertOverlay::dialogCards() const
-{
-    QList<QRect> cards;
-    for (const OverlayDialog *dialog : m_host->findChildren<OverlayDialog *>(Qt::FindDirectChildrenOnly)) {
-        if (dialog->isVisible() && !dialog->isClosed())
-            cards.append(QRect(dialog->card()->mapTo(m_host, QPoint(0, 0)), dialog->card()->size()));
-    }
-    return cards;
 }
 
 void AlertOverlay::raiseToasts()
@@ -142,51 +158,13 @@ void AlertOverlay::raiseToasts()
     }
 }
 
-bool AlertOverlay::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_host) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) {
-            placeToasts();
-        } else if (event->type() == QEvent::ChildAdded) {
-            // A screen, dialog or control added to the host later must not cover the
-            // toasts, nor may one raised or shown later (an overlay dialog opening).
-            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
-                child->installEventFilter(this);
-            scheduleRaise();
-        }
-    } else if ((event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show
-                || (event->type() == QEvent::Hide && qobject_cast<OverlayDialog *>(watched)))
-               && watched->parent() == m_host && !isToast(watched)) {
-        // A dialog opening or closing moves the toasts too, and so does its card growing.
-        if (auto *dialog = qobject_cast<OverlayDialog *>(watched); dialog && event->type() == QEvent::Show)
-            dialog->card()->installEventFilter(this);
-        scheduleRaise();
-    } else if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show
-               || event->type() == QEvent::Hide || event->type() == QEvent::LayoutRequest) {
-        // A dialog's card, or a part of the page looked through: the page changed under
-        // the toasts.
-        if (!isToast(watched))
-            scheduleRaise();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 bool AlertOverlay::isToast(const QObject *object) const
 {
+    if (!object)
+        return false;
     for (const CustomSnackbarContent *toast : m_toasts) {
-        if (toast == object)
+        if (toast == object || toast->closeButton() == object)
             return true;
     }
     return false;
-}
-
-void AlertOverlay::scheduleRaise()
-{
-    if (m_raisePending || m_toasts.isEmpty())
-        return;
-    m_raisePending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_raisePending = false;
-        placeToasts();
-    });
 }

@@ -4,6 +4,7 @@
 #include "widgets/glyphs.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -23,12 +24,18 @@ CustomSnackbarContent::CustomSnackbarContent(const QString &title, const QString
     , m_symbol(new QLabel)
     , m_title(new QLabel(title))
     , m_message(new QLabel(message))
-    , m_close(new QPushButton)
+    , m_closeRoom(new QWidget)
+    // Beside the toast, over its room: the toast lets clicks through, its children too.
+    , m_close(new QPushButton(parent ? parent : this))
+    , m_closeFade(new CardEffect(m_close))
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("toast"));
     // Alerts are not among what alerts keep clear of.
     setProperty("alertLayer", true);
+    // What lies under the toast takes the clicks; the close mark stands above it.
+    if (parent)
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_StyledBackground, false);
     setFixedWidth(kWidth);
     const Theme::Swatch swatch = swatchFor(isError);
@@ -49,7 +56,11 @@ CustomSnackbarContent::CustomSnackbarContent(const QString &title, const QString
     m_message->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;")
                                  .arg(Theme::cssColor(Theme::shade(swatch, 700))));
     m_close->setObjectName(QStringLiteral("toastClose"));
+    m_close->setProperty("alertLayer", true);
+    m_close->setGraphicsEffect(m_closeFade);
     m_close->setFixedSize(26, 26);
+    m_closeRoom->setFixedSize(m_close->size());
+    m_closeRoom->installEventFilter(this);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setIconSize(QSize(18, 18));
@@ -67,7 +78,7 @@ CustomSnackbarContent::CustomSnackbarContent(const QString &title, const QString
     row->setSpacing(12);
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
-    row->addWidget(m_close, 0, Qt::AlignTop);
+    row->addWidget(m_closeRoom, 0, Qt::AlignTop);
 
     auto *effect = new CardEffect(this);
     setGraphicsEffect(effect);
@@ -82,6 +93,14 @@ CustomSnackbarContent::CustomSnackbarContent(const QString &title, const QString
     connect(m_close, &QPushButton::clicked, this, &CustomSnackbarContent::dismiss);
     applyProgress(0.0);
     retranslate();
+    if (parent)
+        m_close->hide();
+}
+
+CustomSnackbarContent::~CustomSnackbarContent()
+{
+    if (m_close && m_close->parent() != this)
+        delete m_close;
 }
 
 void CustomSnackbarContent::retranslate()
@@ -90,7 +109,8 @@ void CustomSnackbarContent::retranslate()
     const Theme::Swatch swatch = swatchFor(m_isError);
     m_symbol->setPixmap(Glyphs::pixmap(m_isError ? Glyph::Error : Glyph::Warning, Theme::shade(swatch, 700), 24,
                                        devicePixelRatio()));
-    m_close->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(swatch, 600), 18));
+    if (m_close)
+        m_close->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(swatch, 600), 18));
 }
 
 void CustomSnackbarContent::dismiss()
@@ -107,15 +127,66 @@ void CustomSnackbarContent::dismiss()
 void CustomSnackbarContent::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    placeClose();
     if (m_started || m_dismissing)
         return;
     m_started = true;
     m_animation->start();
 }
 
+void CustomSnackbarContent::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_close && m_close->parent() != this)
+        m_close->hide();
+}
+
+bool CustomSnackbarContent::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+        placeClose();
+        break;
+    case QEvent::ZOrderChange:
+        if (m_close && m_close->parent() != this)
+            m_close->raise();
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+bool CustomSnackbarContent::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_closeRoom && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeClose();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CustomSnackbarContent::placeClose()
+{
+    if (!m_close)
+        return;
+    if (m_close->parent() == this) {
+        m_close->move(m_closeRoom->pos());
+        return;
+    }
+    m_close->move(pos() + m_closeRoom->pos());
+    if (isVisible() && m_close->isHidden()) {
+        m_close->show();
+        m_close->raise();
+    }
+}
+
 void CustomSnackbarContent::setPlace(const QPoint &place)
 {
     m_place = place;
+    // Where it comes to rest, for the messages placed while it slides in.
+    setProperty("restingPlace", QRect(place, size()));
     applyProgress(m_progress);
 }
 
@@ -128,6 +199,8 @@ void CustomSnackbarContent::applyProgress(qreal t)
     const int away = isRightToLeft() ? -width() : width();
     move(m_place + QPoint(qRound((1.0 - slide.valueForProgress(t)) * away), 0));
     static_cast<CardEffect *>(graphicsEffect())->setOpacity(fade.valueForProgress(t));
+    if (m_close)
+        m_closeFade->setOpacity(fade.valueForProgress(t));
 }
 
 void CustomSnackbarContent::paintEvent(QPaintEvent *)

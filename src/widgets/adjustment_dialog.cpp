@@ -198,6 +198,8 @@ Summary::Summary(const QString &objectName, const SummaryLook &look)
     : m_box(new QFrame), m_title(text(look.titleCss)), m_layout(new QVBoxLayout(m_box))
 {
     m_box->setObjectName(objectName);
+    // What the document carries stays in sight while a message shows.
+    m_box->setProperty("keepClearOfAlerts", true);
     m_box->setStyleSheet(look.css);
     m_layout->setContentsMargins(look.margins);
     m_layout->setSpacing(6);

@@ -51,7 +51,10 @@ FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, 
     setAttribute(Qt::WA_StyledBackground);
     // It may lie over a dialog's buttons for seconds: clicks go through to them.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(QStringLiteral("#floatingMessage { background: %1; border-radius: 8px; }").arg(Theme::cssColor(fill(kind))));
+    // A light rim sets it off a band of its own colour (a dialog's heading).
+    setStyleSheet(QStringLiteral("#floatingMessage { background: %1; border-radius: 8px;"
+                                 " border: 1px solid rgba(255, 255, 255, 170); }")
+                      .arg(Theme::cssColor(fill(kind))));
     const PrintingIcon symbol = kind == Kind::Success ? PrintingIcon::Check
                                 : kind == Kind::Error ? PrintingIcon::Error
                                                       : PrintingIcon::Warning;
@@ -66,8 +69,15 @@ FloatingMessage::FloatingMessage(QWidget *host, const QString &text, Kind kind, 
     layout->setSpacing(10);
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
-    host->installEventFilter(this);
-    QTimer::singleShot(lifetimeMs, this, &QObject::deleteLater);
+    // What lies under the message changed (the screen was cleared, a list loaded): it
+    // takes its place again.
+    m_watch = new AlertPlaces::Watch(host, this);
+    connect(m_watch, &AlertPlaces::Watch::changed, this, &FloatingMessage::place);
+    auto *lifetime = new QTimer(this);
+    lifetime->setObjectName(QStringLiteral("floatingMessageTimer"));
+    lifetime->setSingleShot(true);
+    connect(lifetime, &QTimer::timeout, this, &QObject::deleteLater);
+    lifetime->start(lifetimeMs);
 }
 
 FloatingMessage *FloatingMessage::show(QWidget *near, const QString &text, Kind kind, int lifetimeMs)
@@ -98,21 +108,22 @@ QString FloatingMessage::text() const
 void FloatingMessage::place()
 {
     QWidget *host = parentWidget();
-    const int width = qMin(560, qMax(240, host->width() - 48));
+    if (!host)
+        return;
+    // As wide as its text asks, within bounds: a long text wraps.
+    m_text->ensurePolished();
+    const int room = qMax(kMinWidth, host->width() - 2 * kMargin);
+    const int natural = m_text->fontMetrics().horizontalAdvance(m_text->text()) + 72;
+    const int width = qBound(kMinWidth, natural, qMin(kMaxWidth, room));
     m_text->setMaximumWidth(width - 64);
     setFixedWidth(width);
-    adjustSize();
-    // Above the bottom edge, and above the page's controls and bars it would cover.
-    const QRect place((host->width() - width) / 2, host->height() - height() - 24, width, height());
-    const int top = AlertPlaces::ceiling(host) + 8;
-    const int lift = AlertPlaces::liftFor(AlertPlaces::keptClear(host), place.left(), place.left() + place.width(),
-                                          place.top(), place.top() + place.height(), top);
-    move(place.x(), qMax(top, place.y() - lift));
-}
-
-bool FloatingMessage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    return QFrame::eventFilter(watched, event);
+    // The wrapped text's height at that width (a size hint guesses a narrower text).
+    resize(width, heightForWidth(width));
+    // At the bottom trailing corner, or the nearest place that covers no control.
+    const AlertPlaces::Areas areas = AlertPlaces::areasOf(
+        host, kMargin, [this](QWidget *widget) { m_watch->follow(widget); },
+        [this](const QWidget *widget) { return widget == this; });
+    move(AlertPlaces::placeFor(areas, size(), AlertPlaces::trailingCorner(areas.room, size(), areas.rightToLeft)));
+    // Above a dialog opened over the window since.
+    raise();
 }

@@ -4,12 +4,16 @@
 
 class QLabel;
 
-// A short message floating over the bottom of a window for a few seconds: green with
-// a check for a success, red with an error mark for a failure, orange for a warning.
-// A new message on the same window replaces the one shown. Clicks pass through it to
-// the controls beneath. Inside an overlay dialog, the dialog counts as the window.
-// It stands clear of a page's fixed controls and bars and under its title bar, as
-// AlertPlaces says.
+namespace AlertPlaces {
+class Watch;
+}
+
+// A short message floating over a window for a few seconds: green with a check for a
+// success, red with an error mark for a failure, orange for a warning. A new message on
+// the same window replaces the one shown. Inside an overlay dialog, the dialog counts as
+// the window. It stands at the bottom trailing corner (the bottom left in Arabic), or
+// where the screen or dialog names, or at the nearest place that covers no control, as
+// AlertPlaces says, and moves when what lies under it changes; clicks pass through it.
 class FloatingMessage : public QFrame
 {
     Q_OBJECT
@@ -26,14 +30,16 @@ public:
     Kind kind() const { return m_kind; }
     QString text() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     FloatingMessage(QWidget *host, const QString &text, Kind kind, int lifetimeMs);
     void place();
 
+    static constexpr int kMargin = 20;
+    static constexpr int kMinWidth = 240;
+    static constexpr int kMaxWidth = 400;
+
     Kind m_kind;
+    AlertPlaces::Watch *m_watch = nullptr;
     QLabel *m_icon;
     QLabel *m_text;
 };

@@ -218,6 +218,30 @@ bool LinesTable::paintCell(QPainter *, const QRect &, const QModelIndex &, const
     return false;
 }
 
+bool LinesTable::isButtonColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns[column].kind == Column::Delete;
+}
+
+QList<QRect> LinesTable::rowButtons() const
+{
+    QList<QRect> out;
+    const int lines = m_model->lineCount();
+    if (lines == 0)
+        return out;
+    const int first = qMax(0, rowAt(0));
+    const int lastShown = rowAt(viewport()->height() - 1);
+    const int last = lastShown < 0 ? lines - 1 : qMin(lastShown, lines - 1);
+    if (first > last)
+        return out;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        if (isColumnHidden(column) || !isButtonColumn(column))
+            continue;
+        out.append(visualRect(m_model->index(first, column)).united(visualRect(m_model->index(last, column))));
+    }
+    return out;
+}
+
 void LinesTable::paintAmount(QPainter *painter, const QRect &r, const QString &text, const QColor &color, int size)
 {
     QFont font = painter->font();

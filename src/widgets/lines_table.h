@@ -103,6 +103,10 @@ public:
     // another cell of a line whatever lineCellActivated says.
     void activateCell(int row, int column);
 
+    // Where the buttons of the lines' rows shown lie in the viewport (the delete button
+    // and any other button column), one rectangle a column.
+    QList<QRect> rowButtons() const;
+
     // The row being dragged aside (-1: none) and how far, in pixels towards the start.
     int swipeRow() const { return m_swipeRow; }
     int swipeDistance() const { return m_swipeDistance; }
@@ -121,6 +125,9 @@ protected:
 
     LinesModel *baseModel() const { return m_model; }
 
+    // Whether a line's cell in the column is a button (the delete button's column; a
+    // table may name others).
+    virtual bool isButtonColumn(int column) const;
     // A tap on a cell of line `row` that is neither the delete button nor on a blank row.
     virtual void lineCellActivated(int row, int column) = 0;
     // Paints a line's cell itself and returns true, or returns false to leave it to the

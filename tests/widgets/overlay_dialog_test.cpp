@@ -166,8 +166,8 @@ TEST_F(OverlayDialogTest, ToastsStayAboveDialogsOpenedAfterThem)
 
 // A toast moves above the card of an open dialog where it would cover it (the card's
 // buttons are what is pressed next), also when the card grows under it, and back down
-// when the dialog closes. Over a card that leaves no room above it, the toast goes as high
-// as the window lets it, over the card's heading.
+// when the dialog closes. Over a card that leaves no room beside or above it, the toast
+// stands over a part of the card that holds no control, never over its button.
 TEST_F(OverlayDialogTest, ToastsMoveAboveTheCardOfADialogTheyWouldCover)
 {
     m_window->resize(1024, 768);
@@ -218,7 +218,13 @@ TEST_F(OverlayDialogTest, ToastsMoveAboveTheCardOfADialogTheyWouldCover)
     dialog = open(tall);
     ASSERT_TRUE(eventually([&] { return cardOf(dialog).intersects(before) && cardOf(dialog).bottom() > 700; }));
     ASSERT_LT(cardOf(dialog).top(), before.height() - below + 12);
-    EXPECT_TRUE(eventually([&] { return placed() == before.translated(0, 8 - before.top()); }));
+    QPushButton *save = dialog->card()->findChild<QPushButton *>();
+    ASSERT_TRUE(save);
+    const QRect button(save->mapTo(m_window.get(), QPoint(0, 0)), save->size());
+    EXPECT_TRUE(eventually([&] {
+        return toast->pos() == toast->place() && placed() != before
+            && !placed().adjusted(0, 0, 0, -below).intersects(button) && m_window->rect().contains(placed());
+    }));
     dialog->close();
     delete overlay;
 }

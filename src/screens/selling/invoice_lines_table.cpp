@@ -192,6 +192,11 @@ void InvoiceLinesTable::setAdditiveItems(const std::vector<Item> &items)
     applyColumnWidths();
 }
 
+bool InvoiceLinesTable::isButtonColumn(int column) const
+{
+    return column == InvoiceLinesModel::Additives || LinesTable::isButtonColumn(column);
+}
+
 void InvoiceLinesTable::lineCellActivated(int row, int column)
 {
     const quint64 key = m_model->lines()[row].lineKey;

@@ -67,6 +67,8 @@ Q_SIGNALS:
     void additivesRequested(quint64 key);
 
 protected:
+    // The add-ons button is a line's button too.
+    bool isButtonColumn(int column) const override;
     void lineCellActivated(int row, int column) override;
     bool paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index, const QFont &font) const override;
 
