@@ -21,8 +21,9 @@
 // of a short text (--short, else "051" for the documents and "499" for the products) are
 // typed over it key by key, or pasted over it at once. Figure: the time from the last key
 // (the paste) to the short text's rows shown, median of the runs, and the frames (window
-// repaints) in which the list was painted after its loading box went, until it settled: a
-// result that comes in at once is painted in one.
+// repaints) in which the list was painted from the last key until it settled (its search
+// field aside): a list that waits without turning a spinner and shows its result at once
+// paints one.
 //
 // Also per list: the first page after opening, from the screen's making to its first page
 // shown (its total, its rows and a repaint): the list's first opening in the process, the
@@ -60,6 +61,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
@@ -94,11 +96,12 @@ struct ListUnderTest
     int expectedTotal = 0;
 };
 
-// The rows a list shows of a search with `total` rows: as many, or, when a list lists only
-// the newest of a frequent text's rows, the most it lists.
-bool totalShown(int shown, int total)
+// Whether a list's total is that of a search with `total` rows: as many, or, for a text
+// found in more rows than the search index serves, which a list may count only up to its
+// first page, that page.
+bool totalShown(int shown, int total, int pageSize)
 {
-    return shown == total || (total > TextSearch::kMostCandidates && shown == TextSearch::kMostCandidates);
+    return shown == total || (total > TextSearch::kMostCandidates && shown == pageSize);
 }
 
 // Counts the window's repaints (frames) in which a widget of the list was painted: those
@@ -129,7 +132,7 @@ protected:
         } else if (event->type() == QEvent::Paint && m_newFrame && watched->isWidgetType()) {
             QWidget *body = m_list.body();
             const auto *widget = static_cast<QWidget *>(watched);
-            if (body && (widget == body || body->isAncestorOf(widget))) {
+            if (body && (widget == body || body->isAncestorOf(widget)) && !withinField(widget, event)) {
                 m_newFrame = false;
                 ++(m_list.loading() ? m_waiting : m_result);
             }
@@ -138,6 +141,17 @@ protected:
     }
 
 private:
+    // The search field's own repaints (its cursor blinking) are not the list's.
+    bool withinField(const QWidget *widget, QEvent *event) const
+    {
+        const QLineEdit *field = m_list.field();
+        if (widget == field || field->isAncestorOf(widget))
+            return true;
+        const QRect area = static_cast<QPaintEvent *>(event)->rect();
+        const QRect inField(field->mapFromGlobal(widget->mapToGlobal(area.topLeft())), area.size());
+        return field->rect().contains(inField);
+    }
+
     QWidget *m_window;
     const ListUnderTest &m_list;
     bool m_newFrame = false;
@@ -298,7 +312,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
     ProductsScreen *products = nullptr;
     const auto documentField = [&] { return documents->searchField(); };
     const auto documentShows = [&](int total) {
-        return !documents->isLoading() && totalShown(documents->total(), total)
+        return !documents->isLoading() && totalShown(documents->total(), total, DocumentList::kPageSize)
                && documents->rows().size() == std::min(documents->total(), DocumentList::kPageSize);
     };
     const auto documentBody = [&]() -> QWidget * { return documents; };
@@ -355,7 +369,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          },
          [&] { return products->searchField(); },
          [&](int total) {
-             return !products->isLoading() && totalShown(products->total(), total)
+             return !products->isLoading() && totalShown(products->total(), total, ProductsScreen::kPageSize)
                     && products->rows().size() == std::min(products->total(), ProductsScreen::kPageSize);
          },
          [&](const QString &text) { return svc->itemHelper().countItems(ProductsScreen::filterFor(text)); },
@@ -451,11 +465,11 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                 std::vector<double> waitingFrames;
                 for (int run = 0; run < runs; ++run) {
                     shown.push_back(overLongText(&window, list, text, total, typed, gapMs, frames));
-                    resultFrames.push_back(frames.result());
+                    resultFrames.push_back(frames.result() + frames.waiting());
                     waitingFrames.push_back(frames.waiting());
                 }
                 const char *how = typed ? "typed" : "pasted";
-                std::fprintf(stderr, "  \"%s\" (%d rows) %s over \"%s\": %s ms; frames of the result %s, while loading %s\n",
+                std::fprintf(stderr, "  \"%s\" (%d rows) %s over \"%s\": %s ms; frames painted %s, of them while loading %s\n",
                              text.toUtf8().constData(), total, how, list.text.toUtf8().constData(), joined(shown).constData(),
                              joined(resultFrames).constData(), joined(waitingFrames).constData());
                 const QString what = QStringLiteral("%1 list search of \"%2\" %3 over \"%4\"")
@@ -464,7 +478,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                               QStringLiteral("ms"));
                 Bench::figure(what + QStringLiteral(", shown after the last key, slowest"),
                               *std::max_element(shown.begin(), shown.end()), QStringLiteral("ms"));
-                Bench::figure(what + QStringLiteral(", frames painted after the loading box, most"),
+                Bench::figure(what + QStringLiteral(", frames the list painted from the last key until it settled, most"),
                               *std::max_element(resultFrames.begin(), resultFrames.end()), QStringLiteral("frames"));
             }
         }

@@ -4,14 +4,17 @@
 // shop, are read off the interface thread: the list opens on its own body, searches the
 // last text once the typing pauses, and a newer text stops the search running.
 #include "catalog_screens_fixture.h"
+#include "painted_frames.h"
 
 #include "screens/catalog/products_screen.h"
 #include "services/database.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/text_search.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <atomic>
@@ -232,4 +235,79 @@ TEST_F(ListSearchTest, ProductsSearchTheLastTextAndStopTheOlderSearch)
     EXPECT_EQ(screen->rows().size(), 4);
     EXPECT_EQ(FloatingMessage::current(screen), nullptr);
     delete screen;
+}
+
+// A text of one or two characters typed over a long one in the products list: the long
+// text's rows stay until the short text's rows replace them, in one repaint, and they are
+// the newest products holding it; a text found in more items than the search index serves
+// is counted only up to the page shown and one more ("Total: 12+").
+TEST_F(ListSearchTest, AShortTextTypedOverALongOneShowsItsProductsInOneRepaint)
+{
+    constexpr int kItems = TextSearch::kMostCandidates + 100;
+    Database &db = m_service->database();
+    db.transaction([&] {
+        for (int i = 1; i <= kItems; ++i)
+            db.insert("items", Json{{"id", QStringLiteral("item%1").arg(i, 5, 10, QLatin1Char('0')).toStdString()},
+                                    {"name", QStringLiteral("Item %1").arg(i).toStdString()}, {"type", "item"},
+                                    {"unit", "u1"}, {"taxPerc", 15.0}, {"qty", 1.0}, {"lowStockThreshold", 5},
+                                    {"qtyReminderEnabled", 0}, {"expiryReminderEnabled", 0}, {"reorderIndex", 0},
+                                    {"syncStatus", 0}, {"lastModified", "2025-01-01T10:00:00.000"}});
+    });
+    auto *screen = openList<ProductsScreen>(QStringLiteral("/products"));
+    ASSERT_NE(screen, nullptr);
+    QLineEdit *field = screen->searchField();
+    QWidget *body = screen->findChild<QWidget *>(QStringLiteral("catalogBody"));
+    ASSERT_NE(body, nullptr);
+    struct Case
+    {
+        const char *text;
+        bool counted; // found in few enough items to count them all
+    };
+    for (const Case &c : {Case{"It", false}, Case{"t", false}, Case{"43", true}, Case{"9", true}}) {
+        const QString text = QString::fromLatin1(c.text);
+        SCOPED_TRACE(c.text);
+        field->setText(QStringLiteral("Item 4321"));
+        ASSERT_TRUE(eventually([&] { return !screen->isLoading() && screen->rows().size() == 1; }, 20000));
+        QTest::qWait(50);
+
+        PaintedFrames frames(m_window.get(), body, field);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        ASSERT_TRUE(eventually([&] { return !screen->isLoading(); }, 20000));
+        // Any repaint still to come.
+        QTest::qWait(300);
+
+        const Filter plain = ProductsScreen::filterFor(text);
+        const int found = m_service->itemHelper().countItems(plain);
+        ListOptions options;
+        options.limit = ProductsScreen::kPageSize;
+        options.order = ListOrder::NewestFirst;
+        QStringList expected;
+        for (const Item &item : m_service->itemHelper().findItems(plain, options))
+            expected << item.name;
+        ASSERT_EQ(expected.size(), ProductsScreen::kPageSize);
+        EXPECT_EQ(found > TextSearch::kMostCandidates, !c.counted);
+        QStringList shown;
+        for (const Item &item : screen->items())
+            shown << item.name;
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(screen->moreFollow(), !c.counted);
+        EXPECT_EQ(screen->total(), c.counted ? found : ProductsScreen::kPageSize);
+        const QString total = QStringLiteral("Total: ") + (c.counted ? QString::number(found) : QStringLiteral("12+"));
+        EXPECT_EQ(screen->totalLabel()->text(), total);
+        ASSERT_EQ(frames.count(), 1);
+        // Painted: each row in sight, once, with the text's product.
+        QStringList inSight;
+        for (QWidget *row : screen->rows())
+            if (!row->visibleRegion().isEmpty())
+                inSight << row->findChild<QLabel *>(QStringLiteral("nameCell"))->text();
+        EXPECT_GE(inSight.size(), 6);
+        EXPECT_EQ(inSight, expected.mid(0, inSight.size()));
+        QStringList painted;
+        for (const QString &label : frames.labels(0))
+            if (label.startsWith(QLatin1String("Item ")))
+                painted << label;
+        EXPECT_EQ(painted, inSight);
+        EXPECT_TRUE(frames.labels(0).contains(total));
+    }
 }
