@@ -373,7 +373,8 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                     && products->rows().size() == std::min(products->total(), ProductsScreen::kPageSize);
          },
          [&](const QString &text) { return svc->itemHelper().countItems(ProductsScreen::filterFor(text)); },
-         [&]() -> QWidget * { return products; }, [&] { return products->isLoading(); }},
+         [&]() -> QWidget * { return products->findChild<QWidget *>(QStringLiteral("catalogBody")); },
+         [&] { return products->isLoading(); }},
     };
     for (ListUnderTest &list : lists)
         list.expectedTotal = list.count(list.text);
