@@ -67,6 +67,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -456,7 +457,8 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                           .arg(gapMs),
                       Bench::median(times), QStringLiteral("ms"));
 
-        FrameCounter frames(&window, list);
+        // The counter goes before the screen it watches.
+        auto frames = std::make_unique<FrameCounter>(&window, list);
         for (int keys = 1; keys <= std::min<int>(3, int(list.shortText.size())); ++keys) {
             const QString text = list.shortText.left(keys);
             const int total = list.count(text);
@@ -465,9 +467,9 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                 std::vector<double> resultFrames;
                 std::vector<double> waitingFrames;
                 for (int run = 0; run < runs; ++run) {
-                    shown.push_back(overLongText(&window, list, text, total, typed, gapMs, frames));
-                    resultFrames.push_back(frames.result() + frames.waiting());
-                    waitingFrames.push_back(frames.waiting());
+                    shown.push_back(overLongText(&window, list, text, total, typed, gapMs, *frames));
+                    resultFrames.push_back(frames->result() + frames->waiting());
+                    waitingFrames.push_back(frames->waiting());
                 }
                 const char *how = typed ? "typed" : "pasted";
                 std::fprintf(stderr, "  \"%s\" (%d rows) %s over \"%s\": %s ms; frames painted %s, of them while loading %s\n",
@@ -483,6 +485,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                               *std::max_element(resultFrames.begin(), resultFrames.end()), QStringLiteral("frames"));
             }
         }
+        frames.reset();
         close();
     }
     printLoad("at the end");
