@@ -345,11 +345,16 @@ bool ListPage::showsEmptyNotice() const
     return m_placeholder && !m_placeholder->isHidden();
 }
 
+QWidget *ListPage::rowsHolder() const
+{
+    return m_rowsLayout->parentWidget();
+}
+
 QList<QWidget *> ListPage::rows() const
 {
     QList<QWidget *> out;
     for (int i = 0; i < m_rowsLayout->count(); ++i)
-        if (QWidget *w = m_rowsLayout->itemAt(i)->widget())
+        if (QWidget *w = m_rowsLayout->itemAt(i)->widget(); w && !w->isHidden())
             out.append(w);
     return out;
 }
@@ -615,17 +620,28 @@ void ListPage::showFailure(const QString &error)
 
 void ListPage::showRows(int count)
 {
-    while (m_rowsLayout->count() > 1) {
-        QLayoutItem *item = m_rowsLayout->takeAt(0);
+    // The rows held (the layout ends with its stretch): filled again when the list keeps
+    // them, else made anew.
+    const int held = keepsRows() ? m_rowsLayout->count() - 1 : 0;
+    while (m_rowsLayout->count() - 1 > held) {
+        QLayoutItem *item = m_rowsLayout->takeAt(held);
         delete item->widget();
         delete item;
     }
     for (int i = 0; i < count; ++i) {
+        if (i < held) {
+            QWidget *kept = m_rowsLayout->itemAt(i)->widget();
+            refill(kept, i);
+            kept->show();
+            continue;
+        }
         QWidget *made = row(i);
         m_rowsLayout->insertWidget(i, made);
         // Shown now rather than at the next turn of the event loop (as a layout shows it).
         made->show();
     }
+    for (int i = count; i < held; ++i)
+        m_rowsLayout->itemAt(i)->widget()->hide();
     const bool any = count > 0;
     // Without a placeholder an empty list shows its empty table.
     m_scroll->setVisible(any || !m_placeholder);

@@ -188,6 +188,7 @@ public:
     QPushButton *addButton() const { return m_add; }
     QPushButton *emptyAddButton() const { return m_emptyAdd; }
     PageBar *pageBar() const { return m_pageBar; }
+    // The rows shown, top first.
     QList<QWidget *> rows() const;
     // The condition and arguments of the next load.
     virtual Filter filter() const = 0;
@@ -235,6 +236,15 @@ protected:
     virtual void keep(std::any records) { Q_UNUSED(records); }
     // The row of the record at this position of the page.
     virtual QWidget *row(int index) = 0;
+    // A list whose rows can show another record (refill) keeps the rows it made: the next
+    // page or search fills them in place and makes only those it lacks, and rows a shorter
+    // page leaves over are hidden until a longer one needs them.
+    virtual bool keepsRows() const { return false; }
+    // Shows the record at this position of the page in `row`, a row that row() made.
+    virtual void refill(QWidget *row, int index) { Q_UNUSED(row); Q_UNUSED(index); }
+    // The widget that holds the rows: a row made as its child from the start is styled
+    // once, where one made without a parent is styled again, all its parts, when placed.
+    QWidget *rowsHolder() const;
 
     void showEvent(QShowEvent *event) override;
 

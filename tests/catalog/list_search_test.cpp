@@ -10,6 +10,7 @@
 #include "services/database.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/text_search.h"
+#include "widgets/catalog_cells.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
@@ -310,4 +311,69 @@ TEST_F(ListSearchTest, AShortTextTypedOverALongOneShowsItsProductsInOneRepaint)
         EXPECT_EQ(painted, inSight);
         EXPECT_TRUE(frames.labels(0).contains(total));
     }
+}
+
+// The products list fills the rows it holds with the next search's products: a row that
+// showed one product shows the next one whole (its stock and its colour, tax, category,
+// units: a barcode, their number or "NONE"), its buttons act on the product it now
+// shows, and rows a shorter result leaves over are not shown.
+TEST_F(ListSearchTest, ProductRowsFilledAgainShowTheirNewProductWhole)
+{
+    const Category drinks = addCategory(QStringLiteral("Drinks"));
+    addItem(QStringLiteral("bare"), {}, 0.5, 0);
+    addItem(QStringLiteral("three"), {QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("333")}, 0, 15, drinks);
+    addItem(QStringLiteral("solo"), {QStringLiteral("444")}, -2, 12.5);
+    auto *screen = openList<ProductsScreen>(QStringLiteral("/products"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->rows().size(), 3);
+    QWidget *first = screen->rows().first();
+    struct Shown
+    {
+        const char *name;
+        const char *stock;
+        bool green;
+        const char *tax;
+        const char *category;
+        const char *barcode; // the first unit's, or "" for none
+        const char *count;   // the number of units over it when several, else ""
+    };
+    const Shown cases[] = {{"three", "0.0", false, "15.0%", "Drinks", "111", "3"},
+                           {"bare", "0.5", true, "0.0%", "-", "", ""},
+                           {"solo", "-2.0", false, "12.5%", "-", "444", ""},
+                           {"three", "0.0", false, "15.0%", "Drinks", "111", "3"}};
+    for (const Shown &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->searchField()->setText(QString::fromLatin1(c.name));
+        ASSERT_TRUE(listSettles(screen));
+        ASSERT_EQ(screen->rows().size(), 1);
+        QWidget *row = screen->rows().first();
+        EXPECT_EQ(row, first);
+        const auto label = [row](const char *name) { return row->findChild<QLabel *>(QString::fromLatin1(name)); };
+        EXPECT_EQ(label("nameCell")->text(), QString::fromLatin1(c.name));
+        EXPECT_EQ(label("stockCell")->text(), QString::fromLatin1(c.stock));
+        const QColor fill = c.green ? Theme::shade(Theme::Swatch::Green, 50) : Theme::shade(Theme::Swatch::Red, 50);
+        EXPECT_TRUE(label("stockCell")->styleSheet().contains(fill.name(QColor::HexArgb)));
+        EXPECT_EQ(label("taxCell")->text(), QString::fromLatin1(c.tax));
+        EXPECT_EQ(label("categoryCell")->text(), QString::fromLatin1(c.category));
+        auto *code = row->findChild<BarcodeView *>(QStringLiteral("barcodeView"));
+        EXPECT_EQ(code ? code->serial() : QString(), QString::fromLatin1(c.barcode));
+        EXPECT_EQ(label("noUnits") != nullptr, *c.barcode == '\0');
+        EXPECT_EQ(label("unitCount") ? label("unitCount")->text() : QString(), QString::fromLatin1(c.count));
+        // The units cell asks for the labels of the product shown: one without units says
+        // it has none.
+        FloatingMessage *before = FloatingMessage::current(screen);
+        QTest::mouseClick(row->findChild<QWidget *>(QStringLiteral("unitsCell")), Qt::LeftButton);
+        if (*c.barcode == '\0') {
+            auto *message = FloatingMessage::current(screen);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->text(), QStringLiteral("No units available for this item"));
+        } else {
+            EXPECT_EQ(FloatingMessage::current(screen), before);
+            closeOverlayDialogs();
+        }
+    }
+    screen->searchField()->clear();
+    ASSERT_TRUE(listSettles(screen));
+    EXPECT_EQ(screen->rows().size(), 3);
+    EXPECT_EQ(screen->rows().first(), first);
 }
