@@ -20,10 +20,10 @@
 // the long text and shows its rows; its whole text is selected and the first characters
 // of a short text (--short, else "051" for the documents and "499" for the products) are
 // typed over it key by key, or pasted over it at once. Figure: the time from the last key
-// (the paste) to the short text's rows shown, median of the runs, and the frames (window
-// repaints) in which the list was painted from the last key until it settled (its search
-// field aside): a list that waits without turning a spinner and shows its result at once
-// paints one.
+// (the paste) to the short text's rows shown and painted in a repaint of the window,
+// median of the runs, and the frames (window repaints) in which the list was painted from
+// the last key until it settled (its search field aside): a list that waits without
+// turning a spinner and shows its result at once paints one.
 //
 // Also per list: the first page after opening, from the screen's making to its first page
 // shown (its total, its rows and a repaint): the list's first opening in the process, the
@@ -236,8 +236,8 @@ double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal, i
 
 // One run of a short text over the long one: the field holds the long text and shows its
 // rows; its whole text is selected, and the short text typed over it key by key (or
-// pasted at once). The time from the last key to the short text's rows shown; the
-// frames counted from the last key until the list settles.
+// pasted at once). The time from the last key to the short text's rows shown and
+// painted; the frames counted from the last key until the list settles.
 double overLongText(QWidget *window, const ListUnderTest &list, const QString &text, int total, bool typed, int gapMs,
                     FrameCounter &frames)
 {
@@ -263,7 +263,8 @@ double overLongText(QWidget *window, const ListUnderTest &list, const QString &t
                 field->insert(text);
             ++next;
         }
-        if (next == keys && list.shows(total) && field->text() == text)
+        // Shown: the rows are the short text's, and the window has painted them.
+        if (next == keys && list.shows(total) && field->text() == text && frames.result() > 0)
             break;
         if (clock.elapsed() > kGiveUpMs)
             throw std::runtime_error(std::string(list.name) + ": a short search never showed its rows");
