@@ -1,6 +1,7 @@
 // Typing into the search of the big lists, through the real screens (offscreen).
 //
-//   bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products] [store]
+//   bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products]
+//                     [--short TEXT] [store]
 //       builds the big store first when the file does not exist (BenchStore::ensureBigStore:
 //       200,000 sales, 200,000 purchases, 400,000 vouchers, 50,000 items); without a path,
 //       in a temporary folder. The store is written to (its search indexes are made when it
@@ -14,6 +15,15 @@
 // shows the whole text's rows (its total, its page and a repaint), median of the runs;
 // stderr also gives each run and the slowest, and with --prefixes the time each beginning of
 // the text takes when pasted whole.
+//
+// Also per list: texts of one, two and three characters after a long one. The field holds
+// the long text and shows its rows; its whole text is selected and the first characters
+// of a short text (--short, else "051" for the documents and "499" for the products) are
+// typed over it key by key, or pasted over it at once. Figure: the time from the last key
+// (the paste) to the short text's rows shown and painted in a repaint of the window,
+// median of the runs, and the frames (window repaints) in which the list was painted from
+// the last key until it settled (its search field aside): a list that waits without
+// turning a spinner and shows its result at once paints one.
 //
 // Also per list: the first page after opening, from the screen's making to its first page
 // shown (its total, its rows and a repaint): the list's first opening in the process, the
@@ -38,6 +48,7 @@
 #include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "services/helpers/text_search.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
@@ -50,16 +61,20 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
 constexpr int kQuickKeyGapMs = 70;
 constexpr qint64 kGiveUpMs = 60000;
+// How long a list is watched after its rows show, for frames still to come.
+constexpr int kSettleMs = 300;
 
 struct ListUnderTest
 {
@@ -68,12 +83,81 @@ struct ListUnderTest
 
     const char *name;   // as the figure names it
     QString text;       // typed key by key
+    QString shortText;  // its beginnings typed or pasted over `text`
     std::function<QWidget *(QWidget *parent)> open;
-    // The list's search field, and whether it shows the rows of a search with this total.
+    // The list's search field, and whether it shows the rows of a search with this total
+    // (all of them, or, for a text found in more rows than a list counts, as many as it
+    // lists).
     std::function<QLineEdit *()> field;
     std::function<bool(int total)> shows;
     Count count;
+    // The list's own widget and whether it waits for a load.
+    std::function<QWidget *()> body;
+    std::function<bool()> loading;
     int expectedTotal = 0;
+};
+
+// Whether a list's total is that of a search with `total` rows: as many, or, for a text
+// found in more rows than the search index serves, which a list may count only up to its
+// first page, that page.
+bool totalShown(int shown, int total, int pageSize)
+{
+    return shown == total || (total > TextSearch::kMostCandidates && shown == pageSize);
+}
+
+// Counts the window's repaints (frames) in which a widget of the list was painted: those
+// while the list waits for its load, and those after.
+class FrameCounter : public QObject
+{
+public:
+    FrameCounter(QWidget *window, const ListUnderTest &list) : m_window(window), m_list(list)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FrameCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void reset()
+    {
+        m_waiting = 0;
+        m_result = 0;
+        m_newFrame = false;
+    }
+    int waiting() const { return m_waiting; }
+    int result() const { return m_result; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched == m_window) {
+            m_newFrame = true;
+        } else if (event->type() == QEvent::Paint && m_newFrame && watched->isWidgetType()) {
+            QWidget *body = m_list.body();
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (body && (widget == body || body->isAncestorOf(widget)) && !withinField(widget, event)) {
+                m_newFrame = false;
+                ++(m_list.loading() ? m_waiting : m_result);
+            }
+        }
+        return false;
+    }
+
+private:
+    // The search field's own repaints (its cursor blinking) are not the list's.
+    bool withinField(const QWidget *widget, QEvent *event) const
+    {
+        const QLineEdit *field = m_list.field();
+        if (widget == field || field->isAncestorOf(widget))
+            return true;
+        const QRect area = static_cast<QPaintEvent *>(event)->rect();
+        const QRect inField(field->mapFromGlobal(widget->mapToGlobal(area.topLeft())), area.size());
+        return field->rect().contains(inField);
+    }
+
+    QWidget *m_window;
+    const ListUnderTest &m_list;
+    bool m_newFrame = false;
+    int m_waiting = 0;
+    int m_result = 0;
 };
 
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -150,7 +234,54 @@ double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal, i
     return clock.nsecsElapsed() / 1e6 - lastKeyAt;
 }
 
-int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, bool prefixes)
+// One run of a short text over the long one: the field holds the long text and shows its
+// rows; its whole text is selected, and the short text typed over it key by key (or
+// pasted at once). The time from the last key to the short text's rows shown and
+// painted; the frames counted from the last key until the list settles.
+double overLongText(QWidget *window, const ListUnderTest &list, const QString &text, int total, bool typed, int gapMs,
+                    FrameCounter &frames)
+{
+    QLineEdit *field = list.field();
+    field->setText(list.text);
+    if (!turnUntil([&] { return list.shows(list.expectedTotal); }))
+        throw std::runtime_error(std::string(list.name) + ": the long search never showed its rows");
+    window->repaint();
+    field->setFocus();
+    field->selectAll();
+    QElapsedTimer clock;
+    clock.start();
+    const int keys = typed ? int(text.size()) : 1;
+    const double lastKeyAt = double(keys - 1) * gapMs;
+    int next = 0;
+    for (;;) {
+        while (next < keys && clock.nsecsElapsed() / 1e6 >= double(next) * gapMs) {
+            if (next == keys - 1)
+                frames.reset();
+            if (typed)
+                sendKey(field, text.at(next));
+            else
+                field->insert(text);
+            ++next;
+        }
+        // Shown: the rows are the short text's, and the window has painted them.
+        if (next == keys && list.shows(total) && field->text() == text && frames.result() > 0)
+            break;
+        if (clock.elapsed() > kGiveUpMs)
+            throw std::runtime_error(std::string(list.name) + ": a short search never showed its rows");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QThread::usleep(200);
+    }
+    const double shown = clock.nsecsElapsed() / 1e6 - lastKeyAt;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < kSettleMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return shown;
+}
+
+int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, bool prefixes, const QString &shortText)
 {
     BenchStore::ensureBigStore(path);
     auto svc = DatabaseService::open(nullptr, path);
@@ -183,12 +314,16 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
     ProductsScreen *products = nullptr;
     const auto documentField = [&] { return documents->searchField(); };
     const auto documentShows = [&](int total) {
-        return !documents->isLoading() && documents->total() == total
-               && documents->rows().size() == std::min(total, DocumentList::kPageSize);
+        return !documents->isLoading() && totalShown(documents->total(), total, DocumentList::kPageSize)
+               && documents->rows().size() == std::min(documents->total(), DocumentList::kPageSize);
     };
+    const auto documentBody = [&]() -> QWidget * { return documents; };
+    const auto documentLoading = [&] { return documents->isLoading(); };
+    const QString documentShort = shortText.isEmpty() ? QStringLiteral("051") : shortText;
     std::vector<ListUnderTest> lists = {
         {"purchases",
          number,
+         documentShort,
          [&](QWidget *parent) {
              auto *screen = new PurchasesScreen(app, router, parent);
              documents = screen->list();
@@ -198,9 +333,11 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          [&](const QString &text) {
              return svc->purchaseHelper().countPurchases(
                  Filters::documentsMatching(text, purchaseColumns, std::nullopt, std::nullopt));
-         }},
+         },
+         documentBody, documentLoading},
         {"sales",
          number,
+         documentShort,
          [&](QWidget *parent) {
              auto *screen = new SalesScreen(app, router, parent);
              documents = screen->list();
@@ -209,9 +346,11 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          documentField, documentShows,
          [&](const QString &text) {
              return svc->salesHelper().countSales(Filters::documentsMatching(text, salesColumns, std::nullopt, std::nullopt));
-         }},
+         },
+         documentBody, documentLoading},
         {"vouchers",
          number,
+         documentShort,
          [&](QWidget *parent) {
              auto *screen = new BondsScreen(app, router, parent);
              documents = screen->list();
@@ -221,19 +360,23 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          [&](const QString &text) {
              return svc->bondHelper().countBonds(
                  Filters::documentsMatching(text, BondsScreen::searchColumnsFor(text), std::nullopt, std::nullopt));
-         }},
+         },
+         documentBody, documentLoading},
         {"products",
          QStringLiteral("Item 49999"),
+         shortText.isEmpty() ? QStringLiteral("499") : shortText,
          [&](QWidget *parent) {
              products = new ProductsScreen(app, router, parent);
              return products;
          },
          [&] { return products->searchField(); },
          [&](int total) {
-             return !products->isLoading() && products->total() == total
-                    && products->rows().size() == std::min(total, ProductsScreen::kPageSize);
+             return !products->isLoading() && totalShown(products->total(), total, ProductsScreen::kPageSize)
+                    && products->rows().size() == std::min(products->total(), ProductsScreen::kPageSize);
          },
-         [&](const QString &text) { return svc->itemHelper().countItems(ProductsScreen::filterFor(text)); }},
+         [&](const QString &text) { return svc->itemHelper().countItems(ProductsScreen::filterFor(text)); },
+         [&]() -> QWidget * { return products->findChild<QWidget *>(QStringLiteral("catalogBody")); },
+         [&] { return products->isLoading(); }},
     };
     for (ListUnderTest &list : lists)
         list.expectedTotal = list.count(list.text);
@@ -314,6 +457,36 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                           .arg(QString::fromLatin1(list.name), list.text)
                           .arg(gapMs),
                       Bench::median(times), QStringLiteral("ms"));
+
+        // The counter goes before the screen it watches.
+        auto frames = std::make_unique<FrameCounter>(&window, list);
+        for (int keys = 1; keys <= std::min<int>(3, int(list.shortText.size())); ++keys) {
+            const QString text = list.shortText.left(keys);
+            const int total = list.count(text);
+            for (const bool typed : {true, false}) {
+                std::vector<double> shown;
+                std::vector<double> resultFrames;
+                std::vector<double> waitingFrames;
+                for (int run = 0; run < runs; ++run) {
+                    shown.push_back(overLongText(&window, list, text, total, typed, gapMs, *frames));
+                    resultFrames.push_back(frames->result() + frames->waiting());
+                    waitingFrames.push_back(frames->waiting());
+                }
+                const char *how = typed ? "typed" : "pasted";
+                std::fprintf(stderr, "  \"%s\" (%d rows) %s over \"%s\": %s ms; frames painted %s, of them while loading %s\n",
+                             text.toUtf8().constData(), total, how, list.text.toUtf8().constData(), joined(shown).constData(),
+                             joined(resultFrames).constData(), joined(waitingFrames).constData());
+                const QString what = QStringLiteral("%1 list search of \"%2\" %3 over \"%4\"")
+                                         .arg(QString::fromLatin1(list.name), text, QString::fromLatin1(how), list.text);
+                Bench::figure(what + QStringLiteral(", shown after the last key, median"), Bench::median(shown),
+                              QStringLiteral("ms"));
+                Bench::figure(what + QStringLiteral(", shown after the last key, slowest"),
+                              *std::max_element(shown.begin(), shown.end()), QStringLiteral("ms"));
+                Bench::figure(what + QStringLiteral(", frames the list painted from the last key until it settled, most"),
+                              *std::max_element(resultFrames.begin(), resultFrames.end()), QStringLiteral("frames"));
+            }
+        }
+        frames.reset();
         close();
     }
     printLoad("at the end");
@@ -337,6 +510,7 @@ int main(int argc, char **argv)
         int gapMs = kQuickKeyGapMs;
         QString only;
         QString store;
+        QString shortText;
         bool prefixes = false;
         const QStringList args = application.arguments().mid(1);
         for (int i = 0; i < args.size(); ++i) {
@@ -348,17 +522,19 @@ int main(int argc, char **argv)
                 prefixes = true;
             else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
                 only = args[++i];
+            else if (args[i] == QLatin1String("--short") && i + 1 < args.size())
+                shortText = args[++i];
             else if (!args[i].startsWith(QLatin1Char('-')) && store.isEmpty())
                 store = args[i];
             else {
-                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products] [store]\n");
+                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products] [--short TEXT] [store]\n");
                 return 2;
             }
         }
         QTemporaryDir tmp;
         const QString path = !store.isEmpty() ? QFileInfo(store).absoluteFilePath() : tmp.filePath(QStringLiteral("sarvo.db"));
         AppPaths::setSupportDir(QFileInfo(path).absolutePath());
-        return runBenchmark(path, runs, gapMs, only, prefixes);
+        return runBenchmark(path, runs, gapMs, only, prefixes, shortText);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_list_search: %s\n", e.what());
         return 1;

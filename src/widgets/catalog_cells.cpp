@@ -117,15 +117,24 @@ QLabel *picture(const std::optional<QString> &file, CatalogIcon fallback, int si
     label->setObjectName(QStringLiteral("pictureCell"));
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
-    QPixmap shown = roundedPicture(file, size, 8);
-    label->setProperty("hasPicture", !shown.isNull());
-    if (shown.isNull()) {
-        shown = icon(fallback, Theme::shade(Swatch::Grey, 500), size * 3 / 5);
-        label->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
-                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
-    }
-    label->setPixmap(shown);
+    showPicture(label, file, fallback, size);
     return label;
+}
+
+void showPicture(QLabel *label, const std::optional<QString> &file, CatalogIcon fallback, int size)
+{
+    QPixmap shown = roundedPicture(file, size, 8);
+    const QVariant had = label->property("hasPicture");
+    const bool has = !shown.isNull();
+    label->setProperty("hasPicture", has);
+    if (!has)
+        shown = icon(fallback, Theme::shade(Swatch::Grey, 500), size * 3 / 5);
+    // A label made with a picture has no style sheet of its own.
+    if (had.isValid() ? had.toBool() != has : !has)
+        label->setStyleSheet(has ? QString()
+                                 : QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
+                                       .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    label->setPixmap(shown);
 }
 
 QLabel *text(const QString &name, const QString &shown, Qt::Alignment alignment, bool bold)
@@ -149,10 +158,17 @@ QLabel *chip(const QString &name, const QString &shown, const QColor &fill, cons
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 10px;"
-                                        " font-size: 12px; font-weight: 700; }")
-                             .arg(fill.name(QColor::HexArgb), Theme::cssColor(color)));
+    colourChip(label, fill, color);
     return label;
+}
+
+void colourChip(QLabel *chip, const QColor &fill, const QColor &color)
+{
+    const QString css = QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 3px 10px;"
+                                       " font-size: 12px; font-weight: 700; }")
+                            .arg(fill.name(QColor::HexArgb), Theme::cssColor(color));
+    if (chip->styleSheet() != css)
+        chip->setStyleSheet(css);
 }
 
 QWidget *actions(const QString &editTip, const std::function<void()> &onEdit, const QString &deleteTip,
@@ -210,6 +226,14 @@ BarcodeView::BarcodeView(const QString &serial, QWidget *parent) : QWidget(paren
     setMinimumSize(60, 36);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(44);
+}
+
+void BarcodeView::setSerial(const QString &serial)
+{
+    if (serial == m_serial)
+        return;
+    m_serial = serial;
+    update();
 }
 
 void BarcodeView::paintEvent(QPaintEvent *)

@@ -22,6 +22,9 @@ QPixmap icon(CatalogIcon icon, const QColor &color, int size);
 // the symbol instead when there is no file, it cannot be read or it lies outside the
 // application-support folder.
 QLabel *picture(const std::optional<QString> &file, CatalogIcon fallback, int size = 40);
+// Shows that picture (or symbol) in a label picture() made, restyled only when it turns
+// from one to the other.
+void showPicture(QLabel *label, const std::optional<QString> &file, CatalogIcon fallback, int size = 40);
 // The same picture as a pixmap, or a null one.
 QPixmap roundedPicture(const std::optional<QString> &file, int size, int radius);
 
@@ -29,6 +32,8 @@ QPixmap roundedPicture(const std::optional<QString> &file, int size, int radius)
 QLabel *text(const QString &name, const QString &text, Qt::Alignment alignment, bool bold = false);
 // A rounded coloured label.
 QLabel *chip(const QString &name, const QString &text, const QColor &fill, const QColor &color);
+// Colours a label chip() made (restyled only for other colours).
+void colourChip(QLabel *chip, const QColor &fill, const QColor &color);
 // The edit button and, when a delete action is given, the delete button.
 QWidget *actions(const QString &editTip, const std::function<void()> &onEdit, const QString &deleteTip,
                  const std::function<void()> &onDelete);
@@ -59,6 +64,7 @@ class BarcodeView : public QWidget
 public:
     explicit BarcodeView(const QString &serial, QWidget *parent = nullptr);
     QString serial() const { return m_serial; }
+    void setSerial(const QString &serial);
     QSize sizeHint() const override { return {130, 44}; }
 
 protected:

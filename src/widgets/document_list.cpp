@@ -8,6 +8,7 @@
 #include "utils/plain_text.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/page_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -44,6 +45,7 @@ struct DocumentList::PageRead
 {
     std::any page;
     int total = 0;
+    bool more = false;
     int currentPage = 1;
 };
 
@@ -82,6 +84,13 @@ DocumentList::DocumentList(Setup setup, QWidget *parent)
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(kSearchDelayMs);
     connect(m_searchDelay, &QTimer::timeout, this, &DocumentList::loadData);
+    m_loadingBoxDelay = new QTimer(this);
+    m_loadingBoxDelay->setSingleShot(true);
+    m_loadingBoxDelay->setInterval(kLoadingBoxAfterMs);
+    connect(m_loadingBoxDelay, &QTimer::timeout, this, [this] {
+        m_loadingLong = true;
+        showState();
+    });
 
     auto *table = new QFrame;
     table->setObjectName(QStringLiteral("documentTable"));
@@ -310,6 +319,9 @@ void DocumentList::loadData()
 {
     m_searchDelay->stop();
     m_loading = true;
+    // The page shown stays until this load's rows replace it, unless the load takes long.
+    if (m_delivered && !m_loadingLong)
+        m_loadingBoxDelay->start();
     showState();
 
     // What the load reads, taken by value: the job runs on the reader's thread.
@@ -325,16 +337,24 @@ void DocumentList::loadData()
     auto job = [=](const StoreRows &rows) {
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the count and the page read.
-        const Filter filter = rows.documentsFound(table, search, columns, type, range);
+        Filter filter = rows.documentsFound(table, search, columns, type, range);
         PageRead read;
         read.currentPage = page;
-        // A count that does not reach the page needs no page query (a search that
-        // matches nothing reads the table once); the page is still emptied.
-        read.total = count(rows, filter);
         ListOptions options;
         options.limit = kPageSize;
         options.offset = (page - 1) * kPageSize;
         options.order = order;
+        // A text found in too many documents to count at each key: those up to this page
+        // and one more, to tell whether more follow.
+        if (filter.tooManyToCount)
+            filter.countUpTo = *options.offset + kPageSize + 1;
+        // A count that does not reach the page needs no page query (a search that
+        // matches nothing reads the table once); the page is still emptied.
+        read.total = count(rows, filter);
+        if (filter.countUpTo && read.total >= *filter.countUpTo) {
+            read.more = true;
+            read.total = *options.offset + kPageSize;
+        }
         if (read.total > 0 && read.total <= *options.offset) {
             read.currentPage = pageCount(read.total);
             options.offset = (read.currentPage - 1) * kPageSize;
@@ -356,9 +376,18 @@ void DocumentList::loadData()
 }
 
 
+void DocumentList::loadingDone()
+{
+    m_loading = false;
+    m_loadingLong = false;
+    m_loadingBoxDelay->stop();
+    m_delivered = true;
+}
+
 void DocumentList::showPage(PageRead read)
 {
     m_total = read.total;
+    m_more = read.more;
     m_currentPage = read.currentPage;
     m_rowCount = m_setup.keepPage(std::move(read.page));
     const int kept = m_setup.refill ? std::min(m_rowCount, int(rows().size())) : 0;
@@ -369,11 +398,14 @@ void DocumentList::showPage(PageRead read)
         QWidget *row = m_setup.row(i);
         row->setProperty("shaded", i % 2 == 0);
         m_rowsLayout->insertWidget(i, row);
+        // Shown now rather than at the next turn of the event loop (as a layout shows it).
+        row->show();
     }
     // A page, or a page read again after a new document, is shown from its first row.
     m_scroll->verticalScrollBar()->setValue(0);
-    m_loading = false;
+    loadingDone();
     showState();
+    ListRowParts::layOutNow(m_scroll);
     Q_EMIT loaded();
 }
 
@@ -382,10 +414,11 @@ void DocumentList::showFailure(const QString &error)
     qCWarning(lcStore).noquote() << "Error loading documents:" << error;
     clearRows();
     m_total = 0;
+    m_more = false;
     m_rowCount = 0;
     const QString text = m_setup.failure.given() ? m_setup.failure.shown() : error;
     FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
-    m_loading = false;
+    loadingDone();
     showState();
     Q_EMIT loaded();
 }
@@ -406,17 +439,24 @@ void DocumentList::showEmptyText()
                                  : QStringLiteral("لم يتم العثور على ") + QString::fromUtf8(m_setup.noun.arabic));
 }
 
+bool DocumentList::showsLoadingBox() const
+{
+    return m_loading && (!m_delivered || m_loadingLong);
+}
+
 void DocumentList::showState()
 {
-    m_loadingBox->setVisible(m_loading);
+    // While a load runs, what the last one showed stays as it is (its texts and page bar
+    // too), unless the loading box takes its place.
+    const bool box = showsLoadingBox();
     if (!m_loading && m_rowCount == 0)
         showEmptyText();
-    m_scroll->setVisible(!m_loading && m_rowCount > 0);
-    m_empty->setVisible(!m_loading && m_rowCount == 0);
-    const bool showBar = !m_loading && m_rowCount > 0;
-    if (showBar)
-        m_pageBar->setPages(m_currentPage, pageCount(m_total), m_total);
-    m_pageBar->setVisible(showBar);
+    if (!m_loading && m_rowCount > 0)
+        m_pageBar->setPages(m_currentPage, m_more ? m_currentPage + 1 : pageCount(m_total), m_total, m_more);
+    m_loadingBox->setVisible(box);
+    m_scroll->setVisible(!box && m_rowCount > 0);
+    m_empty->setVisible(!box && m_delivered && m_rowCount == 0);
+    m_pageBar->setVisible(!box && m_rowCount > 0);
 }
 
 void DocumentList::setPage(int page)

@@ -35,8 +35,13 @@ class StoreRows;
 // the lists of the store share, whose connection stays open between openings; without
 // one, a reader of the list's own), one snapshot of the store a load: the count of matching documents first, then the page
 // when the count reaches it (a page beyond the last, left by fewer documents, steps back
-// to the last). Meanwhile the list shows its loading box, and its tools stay usable: a
-// newer load cancels the one running, whose result is never shown. A search starts once
+// to the last). A search text found in more documents than its index serves
+// (Filter::tooManyToCount) is counted only up to the page shown and one document more:
+// the total reads "<documents up to the page>+" and the page bar offers the next page.
+// Meanwhile the list's tools stay usable: a newer load cancels the one running, whose
+// result is never shown. The list's first load shows the loading box; a later one leaves
+// the page shown in place until its own rows replace it, all in one repaint, and shows
+// the loading box only when it takes longer than kLoadingBoxAfterMs. A search starts once
 // the typing pauses (kSearchDelayMs after the last change; Enter starts it at once), so
 // the texts typed on the way to the last are not searched. A failing query ends the load
 // with a red message and an empty page. The rows of a load are shown from the top. A list
@@ -50,6 +55,8 @@ public:
     static constexpr int kPageSize = 12;
     // The pause in typing after which the search starts.
     static constexpr int kSearchDelayMs = 150;
+    // How long a load that replaces a shown page may take before the loading box shows.
+    static constexpr int kLoadingBoxAfterMs = 1000;
 
     // An entry of the type filter: its key, label and the stored type it selects
     // (none for "all").
@@ -128,11 +135,17 @@ public:
     std::optional<QString> typeCondition(const QString &key) const;
 
     int currentPage() const { return m_currentPage; }
+    // The number of matching documents; when more follow, those up to the page shown.
     int total() const { return m_total; }
+    // The documents were counted only up to the page shown and more follow it (a search
+    // text found in too many documents to count at each key).
+    bool moreFollow() const { return m_more; }
     int rowCount() const { return m_rowCount; }
     // A load is asked for (a search waiting for the typing to pause included) and has not
     // delivered yet.
     bool isLoading() const { return m_loading; }
+    // The loading box shows in place of the rows.
+    bool showsLoadingBox() const;
     ListOrder order() const { return m_order; }
     QString typeKey() const { return m_typeKey; }
     const std::optional<DateRange> &dateRange() const { return m_dateRange; }
@@ -173,6 +186,8 @@ private:
     void clearRows(int from = 0);
     // The search text changed: the load waits for the typing to pause.
     void searchLater();
+    // A load delivered: the loading ends.
+    void loadingDone();
     void showPage(PageRead read);
     void showFailure(const QString &error);
 
@@ -180,13 +195,17 @@ private:
     int m_currentPage = 1;
     int m_total = 0;
     int m_rowCount = 0;
+    bool m_more = false;
     bool m_loading = false;
+    bool m_delivered = false;   // a load has shown its rows (or its failure)
+    bool m_loadingLong = false; // the load running took longer than kLoadingBoxAfterMs
     ListOrder m_order = ListOrder::NewestFirst;
     QString m_typeKey = QStringLiteral("all");
     std::optional<DateRange> m_dateRange;
     // The reader of the loads: the one given, or the list's own.
     QPointer<StoreReader> m_reader;
     QTimer *m_searchDelay = nullptr;
+    QTimer *m_loadingBoxDelay = nullptr;
 
     QLineEdit *m_search = nullptr;
     QPushButton *m_dateButton = nullptr;

@@ -8,6 +8,7 @@
 #include "widgets/delete_alert.h"
 #include "widgets/floating_message.h"
 #include "widgets/line_icons.h"
+#include "widgets/list_row_parts.h"
 #include "widgets/page_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/title_bar.h"
@@ -50,6 +51,7 @@ struct ListPage::PageRead
     std::any records;
     int shown = 0;
     int total = 0;
+    bool more = false;
     int page = 1;
     bool fetched = false;
 };
@@ -87,6 +89,13 @@ ListPage::ListPage(AppProvider &app, Navigator *router, Setup setup, QWidget *pa
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(kSearchDelayMs);
     connect(m_searchDelay, &QTimer::timeout, this, &ListPage::loadData);
+    m_loadingBoxDelay = new QTimer(this);
+    m_loadingBoxDelay->setSingleShot(true);
+    m_loadingBoxDelay->setInterval(kLoadingBoxAfterMs);
+    connect(m_loadingBoxDelay, &QTimer::timeout, this, [this] {
+        m_loadingLong = true;
+        setLoading(true);
+    });
     if (router) {
         m_titleBar = new TitleBar(QString(), true, false, true, this);
         TitleBarLinks::attach(*m_titleBar, app, *router);
@@ -336,11 +345,16 @@ bool ListPage::showsEmptyNotice() const
     return m_placeholder && !m_placeholder->isHidden();
 }
 
+QWidget *ListPage::rowsHolder() const
+{
+    return m_rowsLayout->parentWidget();
+}
+
 QList<QWidget *> ListPage::rows() const
 {
     QList<QWidget *> out;
     for (int i = 0; i < m_rowsLayout->count(); ++i)
-        if (QWidget *w = m_rowsLayout->itemAt(i)->widget())
+        if (QWidget *w = m_rowsLayout->itemAt(i)->widget(); w && !w->isHidden())
             out.append(w);
     return out;
 }
@@ -389,7 +403,7 @@ void ListPage::showPlaceholderTexts()
 
 void ListPage::showTotal()
 {
-    m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(": ") + QString::number(m_total));
+    m_totalLabel->setText(S::t("Total", "الإجمالي") + QStringLiteral(": ") + PageBar::countText(m_total, m_more));
 }
 
 ListPage::~ListPage()
@@ -424,11 +438,23 @@ void ListPage::searchChanged()
     setLoading(true);
 }
 
+bool ListPage::showsLoadingBox() const
+{
+    return m_loading && (!m_delivered || m_loadingLong);
+}
+
 void ListPage::setLoading(bool loading)
 {
     m_loading = loading;
-    m_loadingBox->setVisible(loading);
-    if (loading) {
+    if (!loading) {
+        m_delivered = true;
+        m_loadingLong = false;
+        m_loadingBoxDelay->stop();
+    }
+    // The rows, placeholder and page bar come back with the rows shown (showRows).
+    const bool box = showsLoadingBox();
+    m_loadingBox->setVisible(box);
+    if (box) {
         m_scroll->hide();
         if (m_placeholder)
             m_placeholder->hide();
@@ -462,8 +488,8 @@ void ListPage::loadData()
         m_sort->setEnabled(false);
         m_searchDelay->stop();
         setLoading(false);
-        showRows(0);
         showTotal();
+        showRows(0);
         return;
     }
     const bool adds = mayAdd();
@@ -472,6 +498,9 @@ void ListPage::loadData()
         m_emptyAdd->setVisible(adds);
 
     m_searchDelay->stop();
+    // The rows shown stay until this load's rows replace them, unless the load takes long.
+    if (m_delivered && !m_loadingLong)
+        m_loadingBoxDelay->start();
     setLoading(true);
     if (m_setup.readsAside) {
         readAside();
@@ -503,8 +532,19 @@ ListPage::PageRead ListPage::read(const Fetch &fetch, const Count &count, const 
         out.page = pageCount(total, size);
         options.offset = (out.page - 1) * size;
     };
+    // A text found in too many records to count at each key: those up to this page and
+    // one more, to tell whether more follow.
+    const auto counted = [&] {
+        if (!filter.tooManyToCount)
+            return count(filter);
+        Filter upTo = filter;
+        upTo.countUpTo = *options.offset + size + 1;
+        const int found = count(upTo);
+        out.more = found >= *upTo.countUpTo;
+        return out.more ? *options.offset + size : found;
+    };
     if (paging.reading == Reading::CountFirst) {
-        out.total = count(filter);
+        out.total = counted();
         // A deletion can empty the last page: step back to the page that now is the last.
         if (paging.stepsBack && out.total > 0 && out.total <= *options.offset)
             stepBackTo(out.total);
@@ -516,7 +556,7 @@ ListPage::PageRead ListPage::read(const Fetch &fetch, const Count &count, const 
         out.shown = fetch(filter, options, out.records);
         out.fetched = true;
         const int known = totalFromPage(*options.offset, out.shown, size);
-        out.total = known >= 0 ? known : count(filter);
+        out.total = known >= 0 ? known : counted();
         if (paging.stepsBack && out.shown == 0 && page > 1 && out.total > 0) {
             stepBackTo(out.total);
             out.shown = fetch(filter, options, out.records);
@@ -552,13 +592,15 @@ void ListPage::showRead(PageRead done)
 {
     m_currentPage = done.page;
     m_total = done.total;
+    m_more = done.more;
     if (!done.fetched)
         clearRecords();
     else if (m_setup.readsAside)
         keep(std::move(done.records));
     setLoading(false);
-    showRows(done.shown);
+    // The total first: the rows shown lay out the page, the total's badge included.
     showTotal();
+    showRows(done.shown);
 }
 
 void ListPage::showFailure(const QString &error)
@@ -566,24 +608,40 @@ void ListPage::showFailure(const QString &error)
     qCWarning(lcStore).noquote() << "Error loading the list:" << error;
     if (!m_setup.keepsLastOnFailure) {
         m_total = 0;
+        m_more = false;
         clearRecords();
     }
     const TextPair &failure = m_setup.texts.failure;
     FloatingMessage::show(this, failure.given() ? failure.shown() : error, FloatingMessage::Kind::Error);
     setLoading(false);
-    showRows(0);
     showTotal();
+    showRows(0);
 }
 
 void ListPage::showRows(int count)
 {
-    while (m_rowsLayout->count() > 1) {
-        QLayoutItem *item = m_rowsLayout->takeAt(0);
+    // The rows held (the layout ends with its stretch): filled again when the list keeps
+    // them, else made anew.
+    const int held = keepsRows() ? m_rowsLayout->count() - 1 : 0;
+    while (m_rowsLayout->count() - 1 > held) {
+        QLayoutItem *item = m_rowsLayout->takeAt(held);
         delete item->widget();
         delete item;
     }
-    for (int i = 0; i < count; ++i)
-        m_rowsLayout->insertWidget(i, row(i));
+    for (int i = 0; i < count; ++i) {
+        if (i < held) {
+            QWidget *kept = m_rowsLayout->itemAt(i)->widget();
+            refill(kept, i);
+            kept->show();
+            continue;
+        }
+        QWidget *made = row(i);
+        m_rowsLayout->insertWidget(i, made);
+        // Shown now rather than at the next turn of the event loop (as a layout shows it).
+        made->show();
+    }
+    for (int i = count; i < held; ++i)
+        m_rowsLayout->itemAt(i)->widget()->hide();
     const bool any = count > 0;
     // Without a placeholder an empty list shows its empty table.
     m_scroll->setVisible(any || !m_placeholder);
@@ -593,8 +651,11 @@ void ListPage::showRows(int count)
         m_placeholder->setVisible(!any);
     }
     if (any)
-        m_pageBar->setPages(m_currentPage, pageCount(m_total, m_setup.pageSize), m_total);
+        m_pageBar->setPages(m_currentPage, m_more ? m_currentPage + 1 : pageCount(m_total, m_setup.pageSize), m_total,
+                            m_more);
     m_pageBar->setVisible(any);
+    if (auto *scroll = qobject_cast<QScrollArea *>(m_scroll))
+        ListRowParts::layOutNow(scroll);
 }
 
 void ListPage::setPage(int page)

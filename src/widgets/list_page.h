@@ -44,10 +44,15 @@ class TitleBar;
 //
 // A list reads on the interface thread, or, when it reads aside (Setup::readsAside: the
 // large ones), on the lists' shared store reader (AppProvider::listReader, whose
-// connection stays open between openings; one snapshot a load) while it shows its
-// loading box: a newer load cancels the one running, whose result is never shown, and a
-// search starts once the typing pauses (kSearchDelayMs after the last change; Enter
-// starts it at once), so the texts typed on the way to the last are not searched.
+// connection stays open between openings; one snapshot a load): a newer load cancels the
+// one running, whose result is never shown, and a search starts once the typing pauses
+// (kSearchDelayMs after the last change; Enter starts it at once), so the texts typed on
+// the way to the last are not searched. Its first load shows the loading box; a later
+// one leaves the rows shown in place until its own replace them, in one repaint, and
+// shows the loading box only when it takes longer than kLoadingBoxAfterMs. A search text
+// found in more records than its index serves (Filter::tooManyToCount) is counted only
+// up to the page shown and one record more: the total reads "<records up to the page>+"
+// and the page bar offers the next page.
 class ListPage : public QWidget
 {
     Q_OBJECT
@@ -80,6 +85,8 @@ public:
 
     // The pause in typing after which the search of a list that reads aside starts.
     static constexpr int kSearchDelayMs = 150;
+    // How long a load that replaces shown rows may take before the loading box shows.
+    static constexpr int kLoadingBoxAfterMs = 1000;
 
     // How a list that reads aside reads, taken on the interface thread at each load; its
     // functions run on the reader's thread, read through the rows of the reader's
@@ -162,13 +169,18 @@ public:
 
     int pageSize() const { return m_setup.pageSize; }
     int currentPage() const { return m_currentPage; }
+    // The number of records; when more follow, those up to the page shown.
     int total() const { return m_total; }
+    // The records were counted only up to the page shown and more follow it.
+    bool moreFollow() const { return m_more; }
     ListOrder order() const { return m_order; }
     // The search field's text without control characters (PlainText::clean).
     QString searchText() const;
     // A load is asked for (a search waiting for the typing to pause included) and has not
     // shown its rows yet.
     bool isLoading() const { return m_loading; }
+    // The loading box shows in place of the rows.
+    bool showsLoadingBox() const;
     bool showsEmptyNotice() const;
     QLineEdit *searchField() const { return m_search; }
     QComboBox *sortChoice() const { return m_sort; }
@@ -176,6 +188,7 @@ public:
     QPushButton *addButton() const { return m_add; }
     QPushButton *emptyAddButton() const { return m_emptyAdd; }
     PageBar *pageBar() const { return m_pageBar; }
+    // The rows shown, top first.
     QList<QWidget *> rows() const;
     // The condition and arguments of the next load.
     virtual Filter filter() const = 0;
@@ -223,6 +236,15 @@ protected:
     virtual void keep(std::any records) { Q_UNUSED(records); }
     // The row of the record at this position of the page.
     virtual QWidget *row(int index) = 0;
+    // A list whose rows can show another record (refill) keeps the rows it made: the next
+    // page or search fills them in place and makes only those it lacks, and rows a shorter
+    // page leaves over are hidden until a longer one needs them.
+    virtual bool keepsRows() const { return false; }
+    // Shows the record at this position of the page in `row`, a row that row() made.
+    virtual void refill(QWidget *row, int index) { Q_UNUSED(row); Q_UNUSED(index); }
+    // The widget that holds the rows: a row made as its child from the start is styled
+    // once, where one made without a parent is styled again, all its parts, when placed.
+    QWidget *rowsHolder() const;
 
     void showEvent(QShowEvent *event) override;
 
@@ -248,6 +270,7 @@ private:
     QWidget *buildPlaceholder();
     QPushButton *buildAddButton(const QString &objectName, const QIcon &icon);
     void showRows(int count);
+    // A load starts or ends; the loading box shows or goes as the class comment says.
     void setLoading(bool loading);
     void showTotal();
     // The placeholder's texts: "No results" for a search that finds nothing, else "No
@@ -263,12 +286,16 @@ private:
     Setup m_setup;
     int m_currentPage = 1;
     int m_total = 0;
+    bool m_more = false;
     bool m_loading = false;
+    bool m_delivered = false;   // a load has shown its rows (or its failure)
+    bool m_loadingLong = false; // the load running took longer than kLoadingBoxAfterMs
     bool m_shownOnce = false;
     bool m_ready = false;
     ListOrder m_order = ListOrder::NewestFirst;
     QPointer<StoreReader> m_reader; // the reader of the last load, of a list that reads aside
     QTimer *m_searchDelay = nullptr;
+    QTimer *m_loadingBoxDelay = nullptr;
 
     TitleBar *m_titleBar = nullptr;
     QWidget *m_content = nullptr;

@@ -4,10 +4,12 @@
 #include "widgets/currency_symbol.h"
 #include "widgets/theme.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTime>
 
 namespace ListRowParts {
@@ -64,6 +66,15 @@ QString dateTimeText(const QDateTime &at, EnglishClock english, const QString &g
     const QString date = QLocale::c().toString(at.date(), QStringLiteral("yyyy-MM-dd"));
     const bool twentyFour = english == EnglishClock::TwentyFourHour && S::of().isEnglish();
     return date + gap + (twentyFour ? QLocale::c().toString(at.time(), QStringLiteral("HH:mm")) : clockText(at.time()));
+}
+
+void layOutNow(QScrollArea *scroll)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(scroll, QEvent::MetaCall);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 } // namespace ListRowParts

@@ -7,6 +7,7 @@ class QDateTime;
 class QIcon;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTime;
 
 // The small parts the rows of the document and contact lists are made of.
@@ -29,5 +30,10 @@ enum class EnglishClock { TwelveHour, TwentyFourHour };
 QString dateTimeText(const QDateTime &at, EnglishClock english, const QString &gap = QStringLiteral(" "));
 // A 36 px square action button: the icon on a light tint of its colour.
 QPushButton *actionButton(const QString &objectName, const QIcon &icon, const QColor &colour);
+// Lays out now the rows just placed in `scroll` (and the scroll bar a longer page brings,
+// which the scroll area shows in a call it queues and which narrows the rows once more),
+// and asks now for the repaints of the widgets just shown: done after the window's next
+// repaint, they would take another, a new page painted twice.
+void layOutNow(QScrollArea *scroll);
 
 } // namespace ListRowParts

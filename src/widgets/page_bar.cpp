@@ -92,12 +92,18 @@ PageBar::PageBar(QWidget *parent)
     rebuild();
 }
 
-void PageBar::setPages(int currentPage, int totalPages, int totalCount)
+void PageBar::setPages(int currentPage, int totalPages, int totalCount, bool moreFollow)
 {
     m_currentPage = currentPage;
     m_totalPages = totalPages;
     m_totalCount = totalCount;
+    m_moreFollow = moreFollow;
     rebuild();
+}
+
+QString PageBar::countText(int totalCount, bool moreFollow)
+{
+    return QString::number(totalCount) + (moreFollow ? QStringLiteral("+") : QString());
 }
 
 void PageBar::retranslate()
@@ -138,8 +144,12 @@ void PageBar::rebuild()
         styleButton(button, page == m_currentPage, page == m_currentPage);
         connect(button, &QPushButton::clicked, this, [this, page] { request(page); });
         m_pageLayout->addWidget(button);
+        // Shown now with the bar rather than at the next turn of the event loop (as a
+        // layout shows it), so that the bar is laid out before it is painted again.
+        if (m_pageRow->isVisible())
+            button->show();
     }
     styleButton(m_previous, m_currentPage < 2, false);
     styleButton(m_next, m_currentPage >= m_totalPages, false);
-    m_count->setText(QString::number(m_totalCount));
+    m_count->setText(countText(m_totalCount, m_moreFollow));
 }

@@ -4,14 +4,18 @@
 // shop, are read off the interface thread: the list opens on its own body, searches the
 // last text once the typing pauses, and a newer text stops the search running.
 #include "catalog_screens_fixture.h"
+#include "painted_frames.h"
 
 #include "screens/catalog/products_screen.h"
 #include "services/database.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/text_search.h"
+#include "widgets/catalog_cells.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <atomic>
@@ -232,4 +236,144 @@ TEST_F(ListSearchTest, ProductsSearchTheLastTextAndStopTheOlderSearch)
     EXPECT_EQ(screen->rows().size(), 4);
     EXPECT_EQ(FloatingMessage::current(screen), nullptr);
     delete screen;
+}
+
+// A text of one or two characters typed over a long one in the products list: the long
+// text's rows stay until the short text's rows replace them, in one repaint, and they are
+// the newest products holding it; a text found in more items than the search index serves
+// is counted only up to the page shown and one more ("Total: 12+").
+TEST_F(ListSearchTest, AShortTextTypedOverALongOneShowsItsProductsInOneRepaint)
+{
+    constexpr int kItems = TextSearch::kMostCandidates + 100;
+    Database &db = m_service->database();
+    db.transaction([&] {
+        for (int i = 1; i <= kItems; ++i)
+            db.insert("items", Json{{"id", QStringLiteral("item%1").arg(i, 5, 10, QLatin1Char('0')).toStdString()},
+                                    {"name", QStringLiteral("Item %1").arg(i).toStdString()}, {"type", "item"},
+                                    {"unit", "u1"}, {"taxPerc", 15.0}, {"qty", 1.0}, {"lowStockThreshold", 5},
+                                    {"qtyReminderEnabled", 0}, {"expiryReminderEnabled", 0}, {"reorderIndex", 0},
+                                    {"syncStatus", 0}, {"lastModified", "2025-01-01T10:00:00.000"}});
+    });
+    auto *screen = openList<ProductsScreen>(QStringLiteral("/products"));
+    ASSERT_NE(screen, nullptr);
+    QLineEdit *field = screen->searchField();
+    QWidget *body = screen->findChild<QWidget *>(QStringLiteral("catalogBody"));
+    ASSERT_NE(body, nullptr);
+    struct Case
+    {
+        const char *text;
+        bool counted; // found in few enough items to count them all
+    };
+    for (const Case &c : {Case{"It", false}, Case{"t", false}, Case{"43", true}, Case{"9", true}}) {
+        const QString text = QString::fromLatin1(c.text);
+        SCOPED_TRACE(c.text);
+        field->setText(QStringLiteral("Item 4321"));
+        ASSERT_TRUE(eventually([&] { return !screen->isLoading() && screen->rows().size() == 1; }, 20000));
+        QTest::qWait(50);
+
+        PaintedFrames frames(m_window.get(), body, field);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        ASSERT_TRUE(eventually([&] { return !screen->isLoading(); }, 20000));
+        // Any repaint still to come.
+        QTest::qWait(300);
+
+        const Filter plain = ProductsScreen::filterFor(text);
+        const int found = m_service->itemHelper().countItems(plain);
+        ListOptions options;
+        options.limit = ProductsScreen::kPageSize;
+        options.order = ListOrder::NewestFirst;
+        QStringList expected;
+        for (const Item &item : m_service->itemHelper().findItems(plain, options))
+            expected << item.name;
+        ASSERT_EQ(expected.size(), ProductsScreen::kPageSize);
+        EXPECT_EQ(found > TextSearch::kMostCandidates, !c.counted);
+        QStringList shown;
+        for (const Item &item : screen->items())
+            shown << item.name;
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(screen->moreFollow(), !c.counted);
+        EXPECT_EQ(screen->total(), c.counted ? found : ProductsScreen::kPageSize);
+        const QString total = QStringLiteral("Total: ") + (c.counted ? QString::number(found) : QStringLiteral("12+"));
+        EXPECT_EQ(screen->totalLabel()->text(), total);
+        ASSERT_EQ(frames.count(), 1);
+        // Painted: each row in sight, once, with the text's product.
+        QStringList inSight;
+        for (QWidget *row : screen->rows())
+            if (!row->visibleRegion().isEmpty())
+                inSight << row->findChild<QLabel *>(QStringLiteral("nameCell"))->text();
+        EXPECT_GE(inSight.size(), 6);
+        EXPECT_EQ(inSight, expected.mid(0, inSight.size()));
+        QStringList painted;
+        for (const QString &label : frames.labels(0))
+            if (label.startsWith(QLatin1String("Item ")))
+                painted << label;
+        EXPECT_EQ(painted, inSight);
+        EXPECT_TRUE(frames.labels(0).contains(total));
+    }
+}
+
+// The products list fills the rows it holds with the next search's products: a row that
+// showed one product shows the next one whole (its stock and its colour, tax, category,
+// units: a barcode, their number or "NONE"), its buttons act on the product it now
+// shows, and rows a shorter result leaves over are not shown.
+TEST_F(ListSearchTest, ProductRowsFilledAgainShowTheirNewProductWhole)
+{
+    const Category drinks = addCategory(QStringLiteral("Drinks"));
+    addItem(QStringLiteral("bare"), {}, 0.5, 0);
+    addItem(QStringLiteral("three"), {QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("333")}, 0, 15, drinks);
+    addItem(QStringLiteral("solo"), {QStringLiteral("444")}, -2, 12.5);
+    auto *screen = openList<ProductsScreen>(QStringLiteral("/products"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->rows().size(), 3);
+    QWidget *first = screen->rows().first();
+    struct Shown
+    {
+        const char *name;
+        const char *stock;
+        bool green;
+        const char *tax;
+        const char *category;
+        const char *barcode; // the first unit's, or "" for none
+        const char *count;   // the number of units over it when several, else ""
+    };
+    const Shown cases[] = {{"three", "0.0", false, "15.0%", "Drinks", "111", "3"},
+                           {"bare", "0.5", true, "0.0%", "-", "", ""},
+                           {"solo", "-2.0", false, "12.5%", "-", "444", ""},
+                           {"three", "0.0", false, "15.0%", "Drinks", "111", "3"}};
+    for (const Shown &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->searchField()->setText(QString::fromLatin1(c.name));
+        ASSERT_TRUE(listSettles(screen));
+        ASSERT_EQ(screen->rows().size(), 1);
+        QWidget *row = screen->rows().first();
+        EXPECT_EQ(row, first);
+        const auto label = [row](const char *name) { return row->findChild<QLabel *>(QString::fromLatin1(name)); };
+        EXPECT_EQ(label("nameCell")->text(), QString::fromLatin1(c.name));
+        EXPECT_EQ(label("stockCell")->text(), QString::fromLatin1(c.stock));
+        const QColor fill = c.green ? Theme::shade(Theme::Swatch::Green, 50) : Theme::shade(Theme::Swatch::Red, 50);
+        EXPECT_TRUE(label("stockCell")->styleSheet().contains(fill.name(QColor::HexArgb)));
+        EXPECT_EQ(label("taxCell")->text(), QString::fromLatin1(c.tax));
+        EXPECT_EQ(label("categoryCell")->text(), QString::fromLatin1(c.category));
+        auto *code = row->findChild<BarcodeView *>(QStringLiteral("barcodeView"));
+        EXPECT_EQ(code ? code->serial() : QString(), QString::fromLatin1(c.barcode));
+        EXPECT_EQ(label("noUnits") != nullptr, *c.barcode == '\0');
+        EXPECT_EQ(label("unitCount") ? label("unitCount")->text() : QString(), QString::fromLatin1(c.count));
+        // The units cell asks for the labels of the product shown: one without units says
+        // it has none.
+        FloatingMessage *before = FloatingMessage::current(screen);
+        QTest::mouseClick(row->findChild<QWidget *>(QStringLiteral("unitsCell")), Qt::LeftButton);
+        if (*c.barcode == '\0') {
+            auto *message = FloatingMessage::current(screen);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->text(), QStringLiteral("No units available for this item"));
+        } else {
+            EXPECT_EQ(FloatingMessage::current(screen), before);
+            closeOverlayDialogs();
+        }
+    }
+    screen->searchField()->clear();
+    ASSERT_TRUE(listSettles(screen));
+    EXPECT_EQ(screen->rows().size(), 3);
+    EXPECT_EQ(screen->rows().first(), first);
 }

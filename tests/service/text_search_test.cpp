@@ -246,7 +246,9 @@ TEST(TextSearch, ShortTextsAreLookedUpOnAReadOnlyConnection)
     EXPECT_THROW(reader->exec("CREATE TEMP TABLE scratch (n)"), DatabaseError);
 }
 
-// A text in more rows than the index serves well is searched by reading every row.
+// A text in more rows than the index serves well is searched by reading every row, and
+// marked as too many to count at every key: counted up to a limit, the count stops
+// there.
 TEST(TextSearch, FrequentTextReadsEveryRow)
 {
     TextSearchStore store;
@@ -257,17 +259,30 @@ TEST(TextSearch, FrequentTextReadsEveryRow)
                                     {"userName", "Admin"}, {"createdAt", "2025-01-01T00:00:00.000"}});
     });
     const QStringList columns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName"), QStringLiteral("userName")};
+    const auto count = [&](const Filter &filter) {
+        return db.scalar(Query::count("sales", filter), filter.args).get<qint64>();
+    };
     const Filter frequent = Filters::documentsFound(&db, "sales", QStringLiteral("walk"), columns, std::nullopt, std::nullopt);
     EXPECT_EQ(frequent.clause, Filters::documentsMatching(QStringLiteral("walk"), columns, std::nullopt, std::nullopt).clause);
+    EXPECT_TRUE(frequent.tooManyToCount);
     EXPECT_EQ(store.ids("sales", frequent).size(), size_t(TextSearch::kMostCandidates + 1));
+    EXPECT_EQ(count(frequent), TextSearch::kMostCandidates + 1);
+    for (const int upTo : {0, 1, 13, TextSearch::kMostCandidates + 1, TextSearch::kMostCandidates + 50}) {
+        Filter counted = frequent;
+        counted.countUpTo = upTo;
+        EXPECT_EQ(count(counted), std::min(upTo, TextSearch::kMostCandidates + 1)) << upTo;
+    }
     const Filter rare = Filters::documentsFound(&db, "sales", QStringLiteral("4999"), columns, std::nullopt, std::nullopt);
     EXPECT_NE(rare.clause.find(kByCandidates), std::string::npos);
+    EXPECT_FALSE(rare.tooManyToCount);
     EXPECT_EQ(store.ids("sales", rare).size(), 1u);
     // So too a text of one or two characters, looked up among the trigrams it begins.
     const Filter shortFrequent = Filters::documentsFound(&db, "sales", QStringLiteral("wa"), columns, std::nullopt, std::nullopt);
     EXPECT_EQ(shortFrequent.clause, Filters::documentsMatching(QStringLiteral("wa"), columns, std::nullopt, std::nullopt).clause);
+    EXPECT_TRUE(shortFrequent.tooManyToCount);
     const Filter shortRare = Filters::documentsFound(&db, "sales", QStringLiteral("49"), columns, std::nullopt, std::nullopt);
     EXPECT_NE(shortRare.clause.find(kByCandidates), std::string::npos);
+    EXPECT_FALSE(shortRare.tooManyToCount);
     EXPECT_EQ(store.ids("sales", shortRare),
               store.ids("sales", Filters::documentsMatching(QStringLiteral("49"), columns, std::nullopt, std::nullopt)));
 }

@@ -1,18 +1,25 @@
 // The document list reads off the interface thread: it shows its own body and loading box
 // at once when opened, searches the last text once the typing pauses, and a newer text
-// stops the search still running.
+// stops the search still running. A search keeps the rows shown until its own replace them
+// in one repaint (the loading box shows only for a long one), and a text found in too many
+// documents to count at each key is counted up to the page shown.
+#include "painted_frames.h"
 #include "ui_fixture.h"
 
 #include "services/database.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/list_filters.h"
+#include "services/helpers/text_search.h"
 #include "services/store_reader.h"
 #include "widgets/document_list.h"
 #include "widgets/document_list_screen.h"
+#include "widgets/page_bar.h"
 #include "widgets/theme.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -54,11 +61,13 @@ protected:
         out.columns = {{{"Invoice No", "رقم الفاتورة"}, 1}};
         out.noun = {"Sales", "مبيعات"};
         auto *counts = &m_counts;
+        auto *countedUpTo = &m_countedUpTo;
         auto *interrupted = &m_interrupted;
         auto *slowRunning = &m_slowRunning;
-        out.count = [counts, interrupted, slowRunning](const StoreRows &rows, const Filter &filter) {
+        out.count = [counts, countedUpTo, interrupted, slowRunning](const StoreRows &rows, const Filter &filter) {
             Database &db = rows.database();
             ++*counts;
+            *countedUpTo = filter.countUpTo.value_or(-1);
             if (filter.args.dump().find("slow") != std::string::npos) {
                 *slowRunning = true;
                 try {
@@ -114,9 +123,52 @@ protected:
     QWidget *m_screen = nullptr;
     QStringList m_numbers;
     std::atomic<int> m_counts{0};
+    std::atomic<int> m_countedUpTo{-1}; // the last count's limit (-1: none)
     std::atomic<bool> m_interrupted{false};
     std::atomic<bool> m_slowRunning{false};
 };
+
+// The fixture's store holding `count` sales instead, "sale00001" ... (newest last),
+// numbered 000000001 ..., all of them for a walk-in customer.
+void fillSales(Database &store, int count)
+{
+    store.transaction([&] {
+        store.exec("DELETE FROM sales");
+        for (int i = 1; i <= count; ++i)
+            store.insert("sales", Json{{"id", QStringLiteral("sale%1").arg(i, 5, 10, QLatin1Char('0')).toStdString()},
+                                      {"invoiceNo", QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')).toStdString()},
+                                      {"customerName", "Walk-in"}, {"userName", "Admin"}, {"type", "Cash"},
+                                      {"total", 10.0}, {"createdAt", "2025-01-01T10:00:00.000"}});
+    });
+}
+
+// The numbers of the documents a search of `text` (by its LIKE alone) lists on a page,
+// newest first, and how many it finds.
+QStringList pageOf(Database &store, const QString &text, int page, int *found = nullptr)
+{
+    const Filter filter = Filters::documentsMatching(text, {QStringLiteral("invoiceNo"), QStringLiteral("customerName")},
+                                                     std::nullopt, std::nullopt);
+    ListOptions options;
+    options.limit = DocumentList::kPageSize;
+    options.offset = (page - 1) * DocumentList::kPageSize;
+    options.order = ListOrder::NewestFirst;
+    QStringList numbers;
+    for (const Json &row : store.query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
+        numbers << QString::fromStdString(row["invoiceNo"].get<std::string>());
+    if (found)
+        *found = int(store.scalar(Query::count("sales", filter), filter.args).get<qint64>());
+    return numbers;
+}
+
+// The shown numbers of invoices (nine digits) among painted texts, in order.
+QStringList invoiceNumbers(const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &text : texts)
+        if (text.size() == 9 && text.toULongLong() > 0)
+            out << text;
+    return out;
+}
 
 } // namespace
 
@@ -162,7 +214,9 @@ TEST_F(DocumentListTest, SearchesTheLastTextOnceTheTypingPauses)
     m_counts = 0;
     QTest::keyClicks(list->searchField(), QStringLiteral("00000000"));
     EXPECT_TRUE(list->isLoading());
-    EXPECT_FALSE(list->rows().first()->isVisible());
+    // The rows shown stay until the search's own replace them.
+    EXPECT_TRUE(list->rows().first()->isVisible());
+    EXPECT_FALSE(list->showsLoadingBox());
     ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(m_counts, 1);
     EXPECT_EQ(list->total(), 9); // 000000001 ... 000000009
@@ -261,4 +315,124 @@ TEST_F(DocumentListTest, OnTheSharedReaderANewerTextOrClosingStopsTheSearch)
     ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(list->total(), 40);
     EXPECT_EQ(list->rows().size(), DocumentList::kPageSize);
+}
+
+// A text of one or two characters typed over a long one: the rows of the long text stay
+// until the short text's rows replace them, all in one repaint of the list (no loading box
+// turning meanwhile), and they are the newest of the documents holding it. A text found in
+// more documents than the search index serves is counted only up to the page shown and one
+// more ("12+"); the others are counted whole.
+TEST_F(DocumentListTest, AShortTextTypedOverALongOneShowsItsRowsInOneRepaint)
+{
+    constexpr int kSales = TextSearch::kMostCandidates + 100;
+    fillSales(*m_store, kSales);
+    DocumentList *list = open();
+    ASSERT_TRUE(listSettles(list));
+    QLineEdit *field = list->searchField();
+    auto *count = list->pageBar()->findChild<QLabel *>(QStringLiteral("totalCount"));
+    ASSERT_NE(count, nullptr);
+    struct Case
+    {
+        const char *text;
+        bool counted; // found in few enough documents to count them all
+    };
+    const Case cases[] = {{"0", false}, {"wa", false}, {"9", true}, {"05", true}, {"51", true}};
+    for (const Case &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        SCOPED_TRACE(c.text);
+        field->setText(QStringLiteral("000004321"));
+        ASSERT_TRUE(eventually([&] { return !list->isLoading() && list->rows().size() == 1; }, 20000));
+        QTest::qWait(50);
+
+        PaintedFrames frames(m_window.get(), list, field);
+        m_countedUpTo = -1;
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        ASSERT_TRUE(eventually([&] { return !list->isLoading(); }, 20000));
+        // Any repaint still to come.
+        QTest::qWait(300);
+
+        int found = 0;
+        const QStringList expected = pageOf(*m_store, text, 1, &found);
+        ASSERT_EQ(expected.size(), DocumentList::kPageSize);
+        EXPECT_EQ(found > TextSearch::kMostCandidates, !c.counted);
+        EXPECT_EQ(m_numbers, expected);
+        EXPECT_EQ(list->moreFollow(), !c.counted);
+        EXPECT_EQ(list->total(), c.counted ? found : DocumentList::kPageSize);
+        EXPECT_EQ(m_countedUpTo, c.counted ? -1 : DocumentList::kPageSize + 1);
+        EXPECT_EQ(count->text(), c.counted ? QString::number(found) : QStringLiteral("12+"));
+        ASSERT_EQ(frames.count(), 1);
+        // Painted: each row in sight, once, with the text's document.
+        QStringList inSight;
+        for (QWidget *row : list->rows())
+            if (!row->visibleRegion().isEmpty())
+                inSight << static_cast<QLabel *>(row)->text();
+        EXPECT_GE(inSight.size(), 6);
+        EXPECT_EQ(inSight, expected.mid(0, inSight.size()));
+        EXPECT_EQ(invoiceNumbers(frames.labels(0)), inSight);
+        EXPECT_TRUE(frames.labels(0).contains(count->text()));
+    }
+}
+
+// A text found in more documents than are counted at each key pages on as far as its
+// documents go: each page offers the next while more follow it, and the last page counts
+// them all; a page past them steps back to the last.
+TEST_F(DocumentListTest, AFrequentTextIsCountedUpToThePageShown)
+{
+    constexpr int kSales = TextSearch::kMostCandidates + 100;
+    fillSales(*m_store, kSales);
+    DocumentList *list = open();
+    ASSERT_TRUE(listSettles(list));
+    list->searchField()->setText(QStringLiteral("0"));
+    ASSERT_TRUE(listSettles(list));
+    PageBar *bar = list->pageBar();
+    EXPECT_TRUE(list->moreFollow());
+    EXPECT_EQ(bar->totalPages(), 2);
+    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("totalCount"))->text(), QStringLiteral("12+"));
+
+    QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("nextPage")), Qt::LeftButton);
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(list->currentPage(), 2);
+    EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("0"), 2));
+    EXPECT_EQ(m_countedUpTo, 2 * DocumentList::kPageSize + 1);
+    EXPECT_EQ(list->total(), 2 * DocumentList::kPageSize);
+    EXPECT_EQ(bar->totalPages(), 3);
+    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("totalCount"))->text(), QStringLiteral("24+"));
+
+    const int last = DocumentList::pageCount(kSales);
+    list->setPage(last);
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_FALSE(list->moreFollow());
+    EXPECT_EQ(list->total(), kSales);
+    EXPECT_EQ(bar->totalPages(), last);
+    EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("0"), last));
+    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("totalCount"))->text(), QString::number(kSales));
+
+    list->setPage(last + 3);
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(list->currentPage(), last);
+    EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("0"), last));
+}
+
+// A search that takes long leaves the rows shown in place at first, then shows the
+// loading box in their place until its rows come.
+TEST_F(DocumentListTest, ASlowSearchShowsTheLoadingBoxAfterAWhile)
+{
+    DocumentList *list = open();
+    ASSERT_TRUE(listSettles(list));
+    auto *loading = list->findChild<QWidget *>(QStringLiteral("loadingIndicator"));
+    list->searchField()->setText(QStringLiteral("slow"));
+    EXPECT_TRUE(list->rows().first()->isVisible());
+    EXPECT_FALSE(loading->isVisible());
+    ASSERT_TRUE(eventually([&] { return m_slowRunning.load(); }));
+    ASSERT_TRUE(eventually([&] { return loading->isVisible(); }, 20000));
+    EXPECT_TRUE(list->showsLoadingBox());
+    EXPECT_FALSE(list->rows().first()->isVisible());
+    EXPECT_FALSE(list->pageBar()->isVisible());
+
+    list->searchField()->setText(QStringLiteral("00000003"));
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("00000003"), 1));
+    EXPECT_TRUE(list->rows().first()->isVisible());
 }

@@ -42,5 +42,5 @@ CatalogListScreen::CatalogListScreen(AppProvider &app, Router &router, const QSt
 
 QWidget *CatalogListScreen::row(int index)
 {
-    return new CatalogRow(index, cells(index), m_weights, rowHeight());
+    return new CatalogRow(index, cells(index), m_weights, rowHeight(), rowsHolder());
 }

@@ -32,10 +32,13 @@ protected:
     CatalogListScreen(AppProvider &app, Router &router, const QString &name, int pageSize, Texts texts,
                       std::vector<Column> columns, QWidget *parent, bool readsAside = false);
 
-    // The cells of the record at this position of the page, one per column.
-    virtual std::vector<QWidget *> cells(int index) = 0;
+    // The cells of the record at this position of the page, one per column (a list that
+    // makes its rows itself, overriding row(), has none here).
+    virtual std::vector<QWidget *> cells(int /*index*/) { return {}; }
     virtual int rowHeight() const { return 60; }
     QWidget *row(int index) override;
+    // The columns' weights.
+    const std::vector<int> &weights() const { return m_weights; }
 
 private:
     std::vector<int> m_weights;

@@ -1,73 +1,17 @@
 #include "screens/catalog/products_screen.h"
 
-#include "documents/doc_format.h"
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/barcode_print_dialog.h"
 #include "screens/catalog/item_form.h"
+#include "screens/catalog/product_row.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
 #include "widgets/floating_message.h"
-#include "widgets/theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-
-using Theme::Swatch;
-
-namespace {
-
-// The units cell: the first unit's barcode with the number of units over it when there
-// are several, or "NONE"; a click anywhere asks for the labels.
-class ProductUnitsCell : public QWidget
-{
-public:
-    ProductUnitsCell(const Item &item, std::function<void()> onClick) : m_onClick(std::move(onClick))
-    {
-        setObjectName(QStringLiteral("unitsCell"));
-        setCursor(Qt::PointingHandCursor);
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(4, 0, 4, 0);
-        layout->setSpacing(4);
-        if (item.units.empty()) {
-            auto *none = new QLabel(QStringLiteral("NONE"));
-            none->setObjectName(QStringLiteral("noUnits"));
-            none->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px; background: transparent;")
-                                    .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
-            layout->addWidget(none, 0, Qt::AlignCenter);
-            return;
-        }
-        auto *code = new BarcodeView(item.units.front().serialNo);
-        code->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(code, 1);
-        if (item.units.size() >= 2) {
-            auto *badge = new QLabel(QString::number(item.units.size()));
-            badge->setObjectName(QStringLiteral("unitCount"));
-            badge->setAlignment(Qt::AlignCenter);
-            badge->setFixedSize(22, 22);
-            badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-            badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 11px;"
-                                                " font-size: 11px; font-weight: 700; }")
-                                     .arg(Theme::cssColor(Theme::primary)));
-            layout->addWidget(badge, 0, Qt::AlignTop);
-        }
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
-} // namespace
 
 ProductsScreen::ProductsScreen(AppProvider &app, Router &router, QWidget *parent)
     : ItemListScreen(app, router, QStringLiteral("products"), kPageSize,
@@ -132,29 +76,21 @@ void ProductsScreen::retranslate()
     }
 }
 
-std::vector<QWidget *> ProductsScreen::cells(int index)
+QWidget *ProductsScreen::row(int index)
 {
-    const Item item = m_items[size_t(index)];
-    std::vector<QWidget *> out = nameCells(item);
-    QLabel *category = CatalogCells::text(QStringLiteral("categoryCell"), categoryText(item), Qt::AlignHCenter);
-    category->setProperty("itemIndex", index);
-    out.push_back(CatalogCells::aligned(category, Qt::AlignVCenter));
-    out.push_back(new ProductUnitsCell(item, [this, item] { showBarcodePrintDialog(item); }));
-    const bool inStock = item.qty > 0;
-    out.push_back(CatalogCells::aligned(
-        CatalogCells::chip(QStringLiteral("stockCell"), DocFormat::shortest(item.qty),
-                           inStock ? Theme::shade(Swatch::Green, 50) : Theme::shade(Swatch::Red, 50),
-                           inStock ? Theme::shade(Swatch::Green, 800) : Theme::shade(Swatch::Red, 700)),
-        Qt::AlignCenter));
-    out.push_back(CatalogCells::aligned(
-        CatalogCells::text(QStringLiteral("taxCell"), DocFormat::shortest(item.taxPerc) + QStringLiteral("%"),
-                           Qt::AlignHCenter),
-        Qt::AlignVCenter));
-    out.push_back(CatalogCells::aligned(CatalogCells::actions(S::t("Edit Product", "تعديل المنتج"), [this, item] { openForm(item); },
-                                                              S::t("Delete Product", "حذف المنتج"),
-                                                              [this, item] { confirmDelete(item); }),
-                                        Qt::AlignCenter));
-    return out;
+    ProductRow::Actions actions;
+    actions.edit = [this](const Item &item) { openForm(item); };
+    actions.remove = [this](const Item &item) { confirmDelete(item); };
+    actions.labels = [this](const Item &item) { showBarcodePrintDialog(item); };
+    auto *made = new ProductRow(index, weights(), rowHeight(), std::move(actions), rowsHolder());
+    refill(made, index);
+    return made;
+}
+
+void ProductsScreen::refill(QWidget *row, int index)
+{
+    const Item &item = m_items[size_t(index)];
+    static_cast<ProductRow *>(row)->setItem(item, categoryText(item), index);
 }
 
 void ProductsScreen::openForm(const std::optional<Item> &item)

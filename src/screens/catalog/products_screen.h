@@ -33,7 +33,10 @@ public Q_SLOTS:
     void retranslate() override;
 
 protected:
-    std::vector<QWidget *> cells(int index) override;
+    // A ProductRow, which shows another product in place.
+    QWidget *row(int index) override;
+    bool keepsRows() const override { return true; }
+    void refill(QWidget *row, int index) override;
     // The products are many: the list reads aside.
     Reader reader() const override;
     void keep(std::any records) override;

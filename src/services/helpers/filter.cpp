@@ -1,5 +1,7 @@
 #include "services/helpers/filter.h"
 
+#include <algorithm>
+
 std::string orderClause(ListOrder order)
 {
     switch (order) {
@@ -54,10 +56,12 @@ std::string select(const std::string &table, const Filter &filter, const ListOpt
 
 std::string count(const std::string &table, const Filter &filter)
 {
-    std::string sql = "SELECT COUNT(*) FROM " + table;
+    std::string rows = table;
     if (!filter.empty())
-        sql += " WHERE " + filter.clause;
-    return sql;
+        rows += " WHERE " + filter.clause;
+    if (filter.countUpTo)
+        return "SELECT COUNT(*) FROM (SELECT 1 FROM " + rows + " LIMIT " + std::to_string(std::max(0, *filter.countUpTo)) + ")";
+    return "SELECT COUNT(*) FROM " + rows;
 }
 
 std::string like(const std::string &column)

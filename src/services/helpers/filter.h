@@ -14,6 +14,12 @@ struct Filter
 {
     std::string clause;
     Json args = Json::array();
+    // The search of a text found in more rows than its index serves (TextSearch): counting
+    // them all would read the whole table at every key, so a list counts them only up to
+    // the page it shows and one row more (countUpTo), and says that more follow.
+    bool tooManyToCount = false;
+    // Rows are counted no further than this many (Query::count); none: all of them.
+    std::optional<int> countUpTo;
 
     Filter() = default;
     Filter(std::string where, Json arguments = Json::array()) : clause(std::move(where)), args(std::move(arguments)) {}
@@ -58,7 +64,9 @@ namespace Query {
 // "SELECT <columns> FROM <table> [WHERE ...] [ORDER BY ...] [LIMIT ...] [OFFSET ...]"
 std::string select(const std::string &table, const Filter &filter, const ListOptions &options = {},
                    const std::string &columns = "*");
-// "SELECT COUNT(*) FROM <table> [WHERE ...]"
+// "SELECT COUNT(*) FROM <table> [WHERE ...]"; with the filter's countUpTo, the count of
+// no more rows than that ("SELECT COUNT(*) FROM (SELECT 1 FROM <table> [WHERE ...] LIMIT n)"),
+// which stops reading once it has them.
 std::string count(const std::string &table, const Filter &filter);
 
 // Searches by LIKE take the typed text literally: its "%", "_" and "\" match only

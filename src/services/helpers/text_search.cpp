@@ -376,8 +376,11 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
         read.bindAll(args).bind(int(args.size()) + 1, qint64(mostCandidates + 1));
         int count = 0;
         while (read.step()) {
-            if (++count > mostCandidates)
-                return search;
+            if (++count > mostCandidates) {
+                Filter frequent = search;
+                frequent.tooManyToCount = true;
+                return frequent;
+            }
             if (count > 1)
                 rowids += ',';
             rowids += std::to_string(read.integer(0));

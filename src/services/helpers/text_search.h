@@ -62,7 +62,8 @@ std::string indexedText(const std::string &text);
 bool holdsTrigram(const QString &text);
 
 // Candidates above this many read every row instead: a text found in most rows is
-// counted and paged sooner by walking the table in the list's order.
+// paged sooner by walking the table in the list's order, and is not counted whole (see
+// Filter::tooManyToCount).
 constexpr int kMostCandidates = 5000;
 
 // `search` (a filter whose rows hold the text in one of `columns`, by LIKE, and maybe
@@ -76,7 +77,9 @@ constexpr int kMostCandidates = 5000;
 // itself when the text is empty or holds a control character, the indexes are not
 // available, no store is given, or the store's index holds the text in more than
 // `mostCandidates` rows, or its index cannot be read (the search then reads every row,
-// as without the index). `columns` must be columns of the table's index.
+// as without the index). `columns` must be columns of the table's index. In the case of
+// more than `mostCandidates` rows, `search` comes back marked tooManyToCount: a count of
+// its rows would read the whole table.
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
                 const QString &text, const Filter &search, int mostCandidates = kMostCandidates);
 
