@@ -169,7 +169,8 @@ TEST(CatalogImport, AFailedRowIsReportedAndTakesBackOnlyItsOwnWrites)
     EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Unit كرتون: "))) << r.errors[0].toStdString();
     EXPECT_TRUE(r.errors[1].startsWith(QStringLiteral("Item Water: "))) << r.errors[1].toStdString();
     EXPECT_TRUE(r.errors[1].contains(QStringLiteral("bogus")));
-    EXPECT_TRUE(r.errors[2].startsWith(QStringLiteral("ItemUnit in Tea (Piece, barcode 113): "))) << r.errors[2].toStdString();
+    EXPECT_TRUE(r.errors[2].startsWith(QStringLiteral("ItemUnit in Tea (Piece, barcode 113): ")))
+        << r.errors[2].toStdString();
     // Tea's one unit is its primary: the stored Tea stays as it was.
     EXPECT_EQ(r.errors[3], QStringLiteral("Item Tea: its primary unit could not be written: the stored item was left "
                                           "as it was"));
@@ -333,10 +334,10 @@ TEST(CatalogImport, RowsTheReadersRefuseAreListedAndNotWritten)
          ImportResult::success(1, 2, 2, 2, 0, {})},
         {"factor 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = 0; }, "ItemUnit in Water (Piece, barcode 112): ",
          "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
-        {"factor below 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = -12; }, "ItemUnit in Water (Piece, barcode 112): ",
-         "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
-        {"factor not finite", [](Json &t) { t["items"][0]["units"][1]["qty"] = "Infinity"; }, "ItemUnit in Water (Piece, barcode 112): ",
-         "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"factor below 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = -12; },
+         "ItemUnit in Water (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"factor not finite", [](Json &t) { t["items"][0]["units"][1]["qty"] = "Infinity"; },
+         "ItemUnit in Water (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
         {"factor as words", [](Json &t) { t["items"][0]["units"][1]["qty"] = "twelve"; },
          "ItemUnit in Water (Piece, barcode 112): ", "qty",
          ImportResult::success(1, 3, 2, 2, 0, {})},
@@ -574,6 +575,7 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
     const QString tax = QStringLiteral("Tax rate must be between 0 and 100");
     const QString price = QStringLiteral("Prices cannot be below 0");
     const QString limit = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
+    const QString carton = QStringLiteral("ItemUnit in Water (Piece, barcode 112): "); // Water's second unit
     struct Case
     {
         const char *name;
@@ -587,15 +589,15 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
         {"tax 100.5", [](Json &t) { t["items"][1]["taxPerc"] = 100.5; }, "Item Tea: " + tax, {2, 2}},
         {"tax 0 and 100", [](Json &t) { t["items"][0]["taxPerc"] = 0.0; t["items"][1]["taxPerc"] = 100.0; }, {}, {3, 3}},
         {"item price -1", [](Json &t) { t["items"][2]["price"] = -1.0; }, "Item Delivery: " + price, {2, 3}},
-        {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, "ItemUnit in Water (Piece, barcode 112): " + price, {3, 2}},
+        {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, carton + price, {3, 2}},
         {"least price -0.01", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = -0.01; },
-         "ItemUnit in Water (Piece, barcode 112): " + price, {3, 2}},
+         carton + price, {3, 2}},
         // (Tea's only unit refused would refuse Tea whole: see AnItemWhoseEveryUnitIsRefusedIsRefusedWhole.)
-        {"cost -1", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = -1.0; }, "ItemUnit in Water (Piece, barcode 112): " + price,
+        {"cost -1", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = -1.0; }, carton + price,
          {3, 2}},
         {"price 0", [](Json &t) { t["items"][0]["units"][1]["price"] = 0.0; }, {}, {3, 3}},
-        {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, "ItemUnit in Water (Piece, barcode 112): " + limit, {3, 2}},
-        {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, "ItemUnit in Water (Piece, barcode 112): " + limit, {3, 2}},
+        {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, carton + limit, {3, 2}},
+        {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, carton + limit, {3, 2}},
         {"item price 1e13", [](Json &t) { t["items"][2]["price"] = 1e13; }, "Item Delivery: " + limit, {2, 3}},
     };
     for (const Case &c : cases) {
@@ -793,7 +795,8 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
          {"ItemUnit in Water (Piece, barcode 111): ", "ItemUnit in Water (Piece, barcode 112): ", "Item Water: "},
          {price, QString(), notImported}, 2, {2, 1}},
         {"Tea's only unit refused", ConflictResolution::skip, false,
-         [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; }, {"ItemUnit in Tea (Piece, barcode 113): ", "Item Tea: "},
+         [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; },
+         {"ItemUnit in Tea (Piece, barcode 113): ", "Item Tea: "},
          {price, notImported}, 2, {2, 2}},
         {"Water keeps its piece", ConflictResolution::skip, false, [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; },
          {"ItemUnit in Water (Piece, barcode 112): "}, {price}, 3, {3, 2}},
