@@ -310,7 +310,9 @@ bool importEveryRule(AppProvider &app, Router &router, const QString &file, int 
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (an X server shows what the window paints).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     DateTimes::cacheLocalTimeZone();
     QApplication application(argc, argv);
     QTemporaryDir dir;
