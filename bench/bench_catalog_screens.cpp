@@ -1,7 +1,8 @@
 // The catalog screens on a store of 50,000 items with two unit variations each: a page
 // of the products list with its count (all items, and a search that matches nothing),
 // saving an item with five unit variations through the item form, the longest stall of
-// the interface thread while the catalog is exported from the export dialog, and while
+// the interface thread and the longest time the window went unpainted while the catalog is
+// exported from the export dialog (over all of it and over its last second), and while
 // that file is imported again under each rule of the import preview screen ("Skip
 // Duplicates", "Replace Existing", then "Keep Both", whose result lists two lines an
 // item), from "Start Import" through the result shown, its list scrolled to its end and
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -46,6 +48,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -152,6 +155,50 @@ Stall measureStall(const std::function<void()> &start, const std::function<bool(
     stall.busiestMs = double(busiest) / 1e6;
     return stall;
 }
+
+// A small part of the window that asks to be painted every frame, as a hovered button's
+// change does: the times between its paints tell how long the window showed nothing new.
+class FramePainter : public QWidget
+{
+public:
+    explicit FramePainter(QWidget *parent) : QWidget(parent)
+    {
+        setGeometry(0, 0, 24, 24);
+        m_frames.setInterval(16);
+        QObject::connect(&m_frames, &QTimer::timeout, this, [this] { update(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_paints.clear();
+        m_frames.start();
+    }
+    void stop() { m_frames.stop(); }
+    // The longest time between two paints, in ms, among those that ended at most `withinMs`
+    // before `endNs` (all of them when `withinMs` is negative).
+    double longestGapMs(qint64 endNs, qint64 withinMs = -1) const
+    {
+        qint64 longest = 0;
+        for (size_t i = 1; i < m_paints.size(); ++i)
+            if (m_paints[i] <= endNs && (withinMs < 0 || endNs - m_paints[i] <= withinMs * 1'000'000))
+                longest = std::max(longest, m_paints[i] - m_paints[i - 1]);
+        return double(longest) / 1e6;
+    }
+    qint64 nowNs() const { return m_clock.nsecsElapsed(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromHsv(int(m_paints.size() * 7 % 360), 160, 220));
+        m_paints.push_back(m_clock.nsecsElapsed());
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_frames;
+    std::vector<qint64> m_paints;
+};
 
 struct ImportRule
 {
@@ -263,7 +310,9 @@ bool importEveryRule(AppProvider &app, Router &router, const QString &file, int 
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (an X server shows what the window paints).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     DateTimes::cacheLocalTimeZone();
     QApplication application(argc, argv);
     QTemporaryDir dir;
@@ -335,9 +384,18 @@ int main(int argc, char **argv)
     waitUntil([&] { return !dialog->isLoading(); }, 60'000);
     dialog->chooseFolder();
     dialog->findChild<QLineEdit *>(QStringLiteral("exportFileName"))->setText(QStringLiteral("catalog"));
+    auto *frames = new FramePainter(dialog);
+    frames->show();
+    frames->raise();
+    qint64 exportedNs = -1;
+    QObject::connect(dialog, &DataExportDialog::exported, &window, [&] { exportedNs = frames->nowNs(); });
     const Stall exportStall = measureStall(
-        [&] { dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click(); },
+        [&] {
+            frames->start();
+            dialog->findChild<QPushButton *>(QStringLiteral("exportButton"))->click();
+        },
         [&] { return !file.isEmpty(); }, 120'000);
+    frames->stop();
     if (file.isEmpty()) {
         std::fprintf(stderr, "export failed: %s\n",
                      dialog->isClosed() ? "closed" : qPrintable(dialog->errorText().value_or(QStringLiteral("no error"))));
@@ -348,6 +406,10 @@ int main(int argc, char **argv)
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("most processor time of the interface thread in one stall while the catalog is exported"),
                   exportStall.busiestMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest time the window went unpainted while the catalog is exported"),
+                  frames->longestGapMs(exportedNs), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("longest time the window went unpainted in the export's last second"),
+                  frames->longestGapMs(exportedNs, 1000), QStringLiteral("ms"));
 
     // The same file imported again under each rule the preview screen offers, through the
     // router as the program opens the screen: "Skip Duplicates" (every row is already in the

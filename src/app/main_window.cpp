@@ -8,6 +8,7 @@
 #include "providers/sell_tabs_provider.h"
 #include "screens/router.h"
 #include "services/database_service.h"
+#include "services/import_parts.h"
 #include "services/import_run.h"
 #include "utils/log_categories.h"
 #include "widgets/confirm_alert.h"
@@ -98,20 +99,50 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_quitQuestion->open();
 }
 
+QString MainWindow::importQuestionText() const
+{
+    ImportRun *run = ImportRun::running(m_app.databaseService());
+    const ImportStep step = run ? run->step() : ImportStep::importing;
+    const double rows = run ? run->rowsShare() : 1.0;
+    // The share the import's screen shows, kept left to right inside Arabic text.
+    const QString share = QString::number(int(ImportShare::shown(step, rows) * 100)) + QLatin1Char('%');
+    const QString en = QStringLiteral(" (%1). Close the program when it has ended?").arg(share);
+    const QString ar = QStringLiteral(" (%1). هل تريد إغلاق البرنامج عند انتهائه؟").arg(QChar(0x2066) + share + QChar(0x2069));
+    switch (step) {
+    case ImportStep::reading:
+        return S::t(QStringLiteral("The catalog import is reading its file") + en,
+                    QStringLiteral("استيراد الكتالوج يقرأ ملفه") + ar);
+    case ImportStep::validating:
+        return S::t(QStringLiteral("The catalog import is checking its file") + en,
+                    QStringLiteral("استيراد الكتالوج يتحقق من ملفه") + ar);
+    case ImportStep::importing: break;
+    }
+    if (rows < 1)
+        return S::t(QStringLiteral("The catalog import is writing its records") + en,
+                    QStringLiteral("استيراد الكتالوج يكتب سجلاته") + ar);
+    return S::t(QStringLiteral("The catalog import is finishing") + en,
+                QStringLiteral("استيراد الكتالوج على وشك الانتهاء") + ar);
+}
+
 void MainWindow::askToCloseAfterImport()
 {
     if (m_closeAfterImport || m_importQuestion)
         return;
+    ImportRun *run = ImportRun::running(m_app.databaseService());
+    if (!run)
+        return;
     m_importQuestion = new ConfirmAlert(
         {.name = QStringLiteral("importRunning"),
          .title = [] { return S::t("Import in progress", "الاستيراد جارٍ"); },
-         .question =
-             [] {
-                 return S::t("The catalog import is finishing. Close the program when it has ended?",
-                             "استيراد الكتالوج على وشك الانتهاء. هل تريد إغلاق البرنامج عند انتهائه؟");
-             },
+         .question = [this] { return importQuestionText(); },
          .glyph = Glyph::Logout},
         this);
+    // The question says what the import is doing, and goes once it has ended unanswered.
+    connect(run, &ImportRun::progressed, m_importQuestion, &ConfirmAlert::retranslate);
+    connect(run, &ImportRun::finished, m_importQuestion, [question = m_importQuestion] {
+        if (!question->isClosed())
+            question->done(OverlayDialog::NoValue);
+    });
     connect(m_importQuestion, &OverlayDialog::closedWith, this, [this](std::optional<bool> value) {
         if (!value.value_or(false))
             return;

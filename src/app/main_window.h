@@ -20,8 +20,10 @@ class Router;
 //
 // Closing it (the title bar's close button on a main screen, the window manager's close,
 // Alt+F4) while a catalog import runs asks at once, in an overlay, whether to close once
-// the import has ended: "Yes" closes it right after the import's result is stored and
-// handed to its screen (and written on the console), anything else keeps it open. Closing
+// the import has ended; the question says what the import is doing as it goes on, and
+// goes away when the import ends unanswered. "Yes" closes the window right after the
+// import's result is stored and handed to its screen (and written on the console),
+// anything else keeps it open. Closing
 // it while sale tabs hold lines asks first ("N sales in progress will be lost. Quit
 // anyway?"): "Yes" closes it, anything else keeps everything. A termination signal leaves
 // the event loop without closing it (QuitOnSignal): it never asks, and the store waits
@@ -56,6 +58,8 @@ protected:
 private:
     // Asks whether to close once the running import has ended.
     void askToCloseAfterImport();
+    // The question, with what the running import is doing and its share done.
+    QString importQuestionText() const;
     void applyLanguage(const QString &code);
     // The information row of a route's placeholder page follows the signed-in user,
     // and its language switch and logout act like those of every screen.

@@ -14,3 +14,12 @@ ImportResult ImportResult::failure(const std::optional<QString> &message)
     r.message = message;
     return r;
 }
+
+ImportResult::Outcome ImportResult::outcome() const
+{
+    if (!isSuccess || (itemsImported == 0 && !errors.isEmpty()))
+        return Outcome::failed;
+    if (categoriesImported + itemsImported + itemUnitsImported + unitsImported == 0)
+        return Outcome::nothingImported;
+    return Outcome::imported;
+}

@@ -21,5 +21,12 @@ struct ImportResult
                                 qint64 duplicatesSkipped, const QStringList &errors);
     static ImportResult failure(const std::optional<QString> &message);
 
+    // What the import came to, as its result page tells it: it failed (the file was
+    // refused, or no item was written while rows were refused: a catalog without its
+    // goods is no import), nothing was new (no row written, none refused), or rows were
+    // imported.
+    enum class Outcome { imported, nothingImported, failed };
+    Outcome outcome() const;
+
     bool operator==(const ImportResult &) const = default;
 };

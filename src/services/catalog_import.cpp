@@ -23,16 +23,35 @@ std::string importTime()
     return DateTimes::toIsoUtf8(DateTimes::now());
 }
 
-// An item that offers unit variations none of which could be written: no one could sell
-// or scan it, so it is refused whole. It carries the variations' own refusals.
-struct NoUnitWritten : std::runtime_error
+// An item refused whole for what became of its unit variations: none could be written (no
+// one could sell or scan it), or its primary one was refused (its stock would be counted
+// in another unit). It carries the variations' own refusals.
+struct ItemRefused : std::runtime_error
 {
-    NoUnitWritten(bool replacing, QStringList refusals)
-        : std::runtime_error(CatalogRows::noUnitWrittenText(replacing).toStdString()), units(std::move(refusals))
+    ItemRefused(const QString &reason, QStringList refusals)
+        : std::runtime_error(reason.toStdString()), units(std::move(refusals))
     {
     }
     QStringList units;
 };
+
+// The objects of an item row's "units", in file order.
+std::vector<const Json *> fileVariationsOf(const Json &row)
+{
+    std::vector<const Json *> offered;
+    const auto nested = row.find("units");
+    if (nested != row.end() && nested->is_array())
+        for (const Json &unit : *nested)
+            if (unit.is_object())
+                offered.push_back(&unit);
+    return offered;
+}
+
+bool variationHasId(const Json &unit, const std::string &id)
+{
+    const auto it = unit.find("id");
+    return it != unit.end() && it->is_string() && it->get_ref<const std::string &>() == id;
+}
 
 } // namespace
 
@@ -71,6 +90,7 @@ ImportResult CatalogImport::run(const Json &tables)
             if (item != row.end() && item->is_string())
             {
                 m_topLevelOwner[CatalogRows::fileRowId(row)] = item->get<std::string>();
+                m_topLevelRows[CatalogRows::fileRowId(row)] = &row;
                 m_itemsWithTopLevel.insert(item->get<std::string>());
             }
         }
@@ -139,7 +159,7 @@ void CatalogImport::remap(Overrides &overrides, const Json &row, const char *key
 
 void CatalogImport::importNamedRow(const Json &row, const CleanTexts &texts, const char *table,
                                const char *condition, const Json &args, IdMap &map, qint64 &imported,
-                               const char *label)
+                               QString (*rowName)(const std::string &))
 {
     const std::string &fileId = CatalogRows::fileRowId(row);
     const std::string fresh = map[fileId];
@@ -179,7 +199,7 @@ void CatalogImport::importNamedRow(const Json &row, const CleanTexts &texts, con
         });
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
-        m_errors.append(CatalogRows::listed(std::string(label) + " " + CatalogRows::shownText(texts.value("name")), e.what()));
+        m_errors.append(CatalogRows::listed(rowName(CatalogRows::shownText(texts.value("name"))), e.what()));
         return;
     }
     if (inserted)
@@ -190,7 +210,7 @@ void CatalogImport::importUnit(const Json &row)
 {
     const CleanTexts texts(row);
     const Json args = Json::array({texts.value("name"), texts.value("nameEn")});
-    importNamedRow(row, texts, "units", "name = ? OR nameEn = ?", args, m_unitMap, m_units, "Unit");
+    importNamedRow(row, texts, "units", "name = ? OR nameEn = ?", args, m_unitMap, m_units, &CatalogRows::unitRowName);
 }
 
 void CatalogImport::importCategory(const Json &row)
@@ -198,7 +218,7 @@ void CatalogImport::importCategory(const Json &row)
     const CleanTexts texts(row);
     const Json args = Json::array({texts.value("name"), row.value("type", Json())});
     importNamedRow(row, texts, "categories", "name = ? AND type = ?", args, m_categoryMap, m_categories,
-                   "Category");
+                   &CatalogRows::categoryRowName);
 }
 
 void CatalogImport::importItem(const Json &row)
@@ -227,13 +247,13 @@ void CatalogImport::importItem(const Json &row)
         }
     } catch (const ImportBroken &) {
         throw;
-    } catch (const NoUnitWritten &e) {
+    } catch (const ItemRefused &e) {
         m_errors.append(e.units);
-        m_errors.append(CatalogRows::listed("Item " + name, e.what()));
+        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(name), e.what()));
         return;
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
-        m_errors.append(CatalogRows::listed("Item " + name, e.what()));
+        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(name), e.what()));
         return;
     }
     if (written.empty())
@@ -265,41 +285,45 @@ void CatalogImport::insertItem(const Json &row, const CleanTexts &texts, const s
     try {
         CatalogRows::checkStored(m_db, "items", fresh);
         if (primary.listed)
-            nestedErrors.append(CatalogRows::listed("Item " + name, CatalogRows::notOwnPrimaryText(primary.hasOwn)));
+            nestedErrors.append(
+                CatalogRows::listed(CatalogRows::itemRowName(name), CatalogRows::notOwnPrimaryText(primary.hasOwn)));
         const std::string stored = CatalogRows::writtenText(overrides, row, "unit");
-        bool storedWritten = false;
+        const std::string namedPrimary = CatalogRows::writtenText({}, row, "unit");
+        // A primary among the file's separate variations is written with the item's own.
+        std::vector<const Json *> units = fileVariationsOf(row);
+        if (primary.topLevel)
+            units.push_back(m_topLevelRows.at(namedPrimary));
+        bool primaryWritten = false;
+        bool firstRefused = false;
         std::string first; // the first variation written
         qint64 offered = 0;
         QStringList refused;
-        const auto nested = row.find("units");
-        if (nested != row.end() && nested->is_array())
-            for (const Json &unit : *nested) {
-                if (!unit.is_object())
-                    continue;
-                ++offered;
-                try {
-                    const std::string written = insertItemUnit(unit, fresh, "ItemUnit in " + name, nestedErrors);
-                    ++nestedImported;
-                    if (first.empty())
-                        first = written;
-                    storedWritten = storedWritten || written == stored;
-                } catch (const ImportBroken &) {
-                    throw;
-                } catch (const std::exception &e) {
-                    m_writer.stopIfTransactionEnded(e);
-                    refused.append(CatalogRows::listed("ItemUnit in " + name, e.what()));
-                    nestedErrors.append(refused.constLast());
-                }
+        for (const Json *unit : units) {
+            ++offered;
+            const QString label = CatalogRows::itemUnitRowName(name, *unit, int(offered));
+            try {
+                const std::string written = insertItemUnit(*unit, fresh, label, nestedErrors);
+                ++nestedImported;
+                if (first.empty())
+                    first = written;
+                primaryWritten = primaryWritten || written == stored;
+            } catch (const ImportBroken &) {
+                throw;
+            } catch (const std::exception &e) {
+                m_writer.stopIfTransactionEnded(e);
+                refused.append(CatalogRows::listed(label, e.what()));
+                nestedErrors.append(refused.constLast());
+                firstRefused = firstRefused || offered == 1;
             }
-        // The file's top-level variations of the item come later: they may still give it one.
-        if (offered > 0 && nestedImported == 0 && !primary.topLevel
-            && !m_itemsWithTopLevel.contains(CatalogRows::fileRowId(row)))
-            throw NoUnitWritten(false, refused);
-        // The primary is one of the item's own variations: the one the file names when it
-        // was written, else the first written (a variation that failed is listed already).
-        if (primary.topLevel)
-            m_primaryAfterTopLevel.insert(fresh);
-        else if (!storedWritten && first != stored)
+        }
+        // The file's other top-level variations of the item come later: they may still give it one.
+        if (offered > 0 && nestedImported == 0 && !m_itemsWithTopLevel.contains(CatalogRows::fileRowId(row)))
+            throw ItemRefused(CatalogRows::noUnitWrittenText(false), refused);
+        // The primary is the variation the file names, else the first it offers: another
+        // in its place would count the item's stock in its own size.
+        if (primary.own ? !primaryWritten : firstRefused)
+            throw ItemRefused(CatalogRows::primaryRefusedText(false), refused);
+        if (!primaryWritten && first != stored)
             m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({first, fresh}));
         queue("items", fresh, "CREATE");
     } catch (const std::exception &e) {
@@ -342,12 +366,12 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
         if (unit["id"].is_string())
             stored.push_back({unit["id"].get<std::string>(), unit["serialNo"], unit["unitId"],
                               unit["qty"].is_number() ? unit["qty"].get<double>() : 1.0});
-    std::vector<const Json *> units;
-    const auto nested = row.find("units");
-    if (nested != row.end() && nested->is_array())
-        for (const Json &unit : *nested)
-            if (unit.is_object())
-                units.push_back(&unit);
+    const CatalogRows::PrimaryOfFile primary = CatalogRows::primaryOfFile(row, m_topLevelOwner, m_itemsWithTopLevel);
+    const std::string namedPrimary = CatalogRows::writtenText({}, row, "unit");
+    // A primary among the file's separate variations is written with the item's own.
+    std::vector<const Json *> units = fileVariationsOf(row);
+    if (primary.topLevel)
+        units.push_back(m_topLevelRows.at(namedPrimary));
 
     // Matched first by barcode, then the rest by unit of measure.
     std::vector<std::string> matched(units.size());
@@ -385,7 +409,6 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
     }
 
     const std::string primaryBefore = m_writer.textOfColumn("items", "unit", storedId);
-    const CatalogRows::PrimaryOfFile primary = CatalogRows::primaryOfFile(row, m_topLevelOwner, m_itemsWithTopLevel);
     Overrides overrides;
     overrides.emplace_back("syncStatus", 0);
     overrides.emplace_back("lastModified", importTime());
@@ -402,7 +425,8 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
     }
     CatalogRows::checkStored(m_db, "items", storedId);
     if (primary.listed)
-        nestedErrors.append(CatalogRows::listed("Item " + name, CatalogRows::notOwnPrimaryText(primary.hasOwn)));
+        nestedErrors.append(
+            CatalogRows::listed(CatalogRows::itemRowName(name), CatalogRows::notOwnPrimaryText(primary.hasOwn)));
 
     // The stored variations the file lacks go first: their barcodes are then free.
     for (const StoredUnit &unit : stored)
@@ -411,11 +435,13 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
 
     const QSet<QString> named = ItemHelper::unitsNamedByDocuments(m_db, QString::fromStdString(storedId));
     QStringList refused;
+    bool primaryRefused = false;
     for (size_t u = 0; u < units.size(); ++u) {
+        const QString label = CatalogRows::itemUnitRowName(name, *units[u], int(u + 1));
         try {
             m_writer.inSavepoint(2, [&] {
                 if (matched[u].empty()) {
-                    insertItemUnit(*units[u], storedId, "ItemUnit in " + name, nestedErrors);
+                    insertItemUnit(*units[u], storedId, label, nestedErrors);
                     return;
                 }
                 Overrides unitOverrides;
@@ -427,8 +453,8 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
                 unitTexts.addTo(unitOverrides);
                 QStringList notes;
                 // The stored variation keeps its own barcode: the scanner still finds it.
-                dropTakenBarcode(unitOverrides, unitTexts.value("serialNo"), matched[u], "ItemUnit in " + name,
-                                 notes, matchedSerial[u]);
+                dropTakenBarcode(unitOverrides, unitTexts.value("serialNo"), matched[u], label, notes,
+                                 matchedSerial[u]);
                 m_writer.updateRow("item_units", *units[u], unitOverrides, matched[u], {});
                 CatalogRows::checkStored(m_db, "item_units", matched[u]);
                 if (named.contains(QString::fromStdString(matched[u]))) {
@@ -444,24 +470,26 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
             ++nestedImported;
         } catch (const std::exception &e) {
             m_writer.stopIfTransactionEnded(e);
-            refused.append(CatalogRows::listed("ItemUnit in " + name, e.what()));
+            refused.append(CatalogRows::listed(label, e.what()));
             nestedErrors.append(refused.constLast());
+            // The primary is the variation the file names, else the first it offers.
+            primaryRefused = primaryRefused || (primary.own ? variationHasId(*units[u], namedPrimary) : u == 0);
         }
     }
     // The file offers variations and the item would be left with none (those it had are
-    // gone, the file's refused): the stored item stays as it was (the caller's savepoint).
-    if (!units.empty() && !primary.topLevel && !m_itemsWithTopLevel.contains(CatalogRows::fileRowId(row))) {
+    // gone, the file's refused), or without the primary it names: the stored item stays
+    // as it was (the caller's savepoint).
+    if (!units.empty() && !m_itemsWithTopLevel.contains(CatalogRows::fileRowId(row))) {
         Statement st = m_db.prepare("SELECT 1 FROM item_units WHERE item = ? AND " + ItemRows::kOfferedUnit
                                     + " LIMIT 1");
         st.bind(1, std::string_view(storedId));
         if (!st.step())
-            throw NoUnitWritten(true, refused);
+            throw ItemRefused(CatalogRows::noUnitWrittenText(true), refused);
     }
+    if (primaryRefused)
+        throw ItemRefused(CatalogRows::primaryRefusedText(true), refused);
 
-    if (primary.topLevel)
-        m_primaryAfterTopLevel.insert(storedId);
-    else
-        keepPrimaryAmongOwn(storedId, primaryBefore);
+    keepPrimaryAmongOwn(storedId, primaryBefore);
 
     // The primary unit counts 1 whatever its row holds: another primary may not change
     // the factor of a variation that documents name.
@@ -476,7 +504,7 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
         }
         if (changesNamed) {
             m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({primaryBefore, storedId}));
-            nestedErrors.append(CatalogRows::listed("Item " + name, ItemHelper::fixedPrimaryText()));
+            nestedErrors.append(CatalogRows::listed(CatalogRows::itemRowName(name), ItemHelper::fixedPrimaryText()));
         }
     }
     queue("items", storedId, "UPDATE");
@@ -511,7 +539,7 @@ void CatalogImport::keepPrimaryAmongOwn(const std::string &itemId, const std::st
         m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({chosen, itemId}));
 }
 
-std::string CatalogImport::insertItemUnit(const Json &unit, const std::string &itemId, const std::string &label,
+std::string CatalogImport::insertItemUnit(const Json &unit, const std::string &itemId, const QString &label,
                                       QStringList &notes)
 {
     const auto id = unit.find("id");
@@ -568,7 +596,7 @@ void CatalogImport::importTopLevelItemUnit(const Json &row)
     bool inserted = false;
     QStringList notes;
     const CleanTexts texts(row);
-    const std::string label = "ItemUnit " + CatalogRows::shownText(texts.value("serialNo"));
+    const QString label = CatalogRows::looseItemUnitRowName(row);
     try {
         m_writer.inSavepoint(1, [&] {
             const Json args = Json::array({texts.value("serialNo")});
@@ -605,7 +633,7 @@ void CatalogImport::importTopLevelItemUnit(const Json &row)
 }
 
 void CatalogImport::dropTakenBarcode(Overrides &overrides, const Json &serial, const std::string &ownId,
-                                 const std::string &label, QStringList &notes, const Json &kept)
+                                 const QString &label, QStringList &notes, const Json &kept)
 {
     if (!serial.is_string() || serial.get_ref<const std::string &>().empty())
         return;

@@ -50,7 +50,7 @@ private:
     // A unit or a category: a duplicate is reused (skip), takes the file's members in
     // place (replace) or is kept beside the new row (keepBoth).
     void importNamedRow(const Json &row, const CleanTexts &texts, const char *table, const char *condition,
-                        const Json &args, IdMap &map, qint64 &imported, const char *label);
+                        const Json &args, IdMap &map, qint64 &imported, QString (*rowName)(const std::string &));
     void importUnit(const Json &row);
     void importCategory(const Json &row);
     void importItem(const Json &row);
@@ -60,15 +60,14 @@ private:
                      qint64 &nestedImported, QStringList &nestedErrors);
     // A barcode another variation answers is dropped and listed under `label`. Gives
     // the id written.
-    std::string insertItemUnit(const Json &unit, const std::string &itemId, const std::string &label,
-                               QStringList &notes);
+    std::string insertItemUnit(const Json &unit, const std::string &itemId, const QString &label, QStringList &notes);
     void importTopLevelItemUnit(const Json &row);
 
     // A barcode answers one unit variation: a variation about to take one that another
     // offered variation holds is written without it (a stored variation keeps the barcode
     // it had, `kept`), and the row is listed with its reason. `label` names the row in the
-    // list ("ItemUnit in <item>").
-    void dropTakenBarcode(Overrides &overrides, const Json &serial, const std::string &ownId, const std::string &label,
+    // list (CatalogRows::itemUnitRowName).
+    void dropTakenBarcode(Overrides &overrides, const Json &serial, const std::string &ownId, const QString &label,
                           QStringList &notes, const Json &kept = Json(""));
     // Removes a stored variation from the catalog: deleted, or kept hidden (no barcode)
     // when a document names it, so that its factor stays for them.
@@ -87,6 +86,8 @@ private:
     std::unordered_set<std::string> m_importedItems;
     // Top-level "item_units" by their id in the file: the item they name in the file.
     std::unordered_map<std::string, std::string> m_topLevelOwner;
+    // ... and the rows themselves (an item's primary among them is written with the item).
+    std::unordered_map<std::string, const Json *> m_topLevelRows;
     std::unordered_set<std::string> m_itemsWithTopLevel;
     // Items whose primary unit is checked once the top-level "item_units" are in.
     std::set<std::string> m_primaryAfterTopLevel;

@@ -68,15 +68,86 @@ std::string shownText(const Json &value)
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-QString listed(const std::string &row, const QString &reason)
+QString listed(const QString &row, const QString &reason)
 {
-    const QString name = QString::fromStdString(row);
-    return S::t(name, QChar(0x200F) + (QChar(0x2066) + name + QChar(0x2069))) + QStringLiteral(": ") + reason;
+    return S::t(row, QChar(0x200F) + row) + QStringLiteral(": ") + reason;
 }
 
-QString listed(const std::string &row, const char *reason)
+QString listed(const QString &row, const char *reason)
 {
     return listed(row, QString::fromUtf8(reason));
+}
+
+namespace {
+
+// A name inside Arabic text takes its own direction; a barcode reads left to right.
+QString isolatedRowName(const QString &name)
+{
+    return S::t(name, QChar(0x2068) + name + QChar(0x2069));
+}
+
+QString isolatedRowCode(const QString &code)
+{
+    return S::t(code, QChar(0x2066) + code + QChar(0x2069));
+}
+
+QString listedMember(const Json &row, const char *key)
+{
+    const auto it = row.find(key);
+    return it != row.end() && it->is_string() ? QString::fromStdString(PlainText::clean(it->get<std::string>())).trimmed()
+                                              : QString();
+}
+
+// The variation's own name in the interface's language, and its barcode.
+QString variationShown(const Json &unit, bool withCode)
+{
+    const QString name = listedMember(unit, "name");
+    const QString nameEn = listedMember(unit, "nameEn");
+    const QString shown = S::t(nameEn.isEmpty() ? name : nameEn, name.isEmpty() ? nameEn : name);
+    const QString code = listedMember(unit, "serialNo");
+    QStringList parts;
+    if (!shown.isEmpty())
+        parts.append(isolatedRowName(shown));
+    if (withCode && !code.isEmpty())
+        parts.append(S::t(QStringLiteral("barcode "), QStringLiteral("الباركود ")) + isolatedRowCode(code));
+    return parts.join(S::t(QStringLiteral(", "), QStringLiteral("، ")));
+}
+
+} // namespace
+
+QString unitRowName(const std::string &name)
+{
+    return S::t(QStringLiteral("Unit "), QStringLiteral("الوحدة ")) + isolatedRowName(QString::fromStdString(name));
+}
+
+QString categoryRowName(const std::string &name)
+{
+    return S::t(QStringLiteral("Category "), QStringLiteral("التصنيف ")) + isolatedRowName(QString::fromStdString(name));
+}
+
+QString itemRowName(const std::string &name)
+{
+    return S::t(QStringLiteral("Item "), QStringLiteral("المنتج ")) + isolatedRowName(QString::fromStdString(name));
+}
+
+QString itemUnitRowName(const std::string &item, const Json &unit, int position)
+{
+    QString shown = variationShown(unit, true);
+    if (shown.isEmpty())
+        shown = S::t(QStringLiteral("unit "), QStringLiteral("الوحدة ")) + QString::number(position);
+    return S::t(QStringLiteral("ItemUnit in "), QStringLiteral("وحدة المنتج ")) + isolatedRowName(QString::fromStdString(item))
+           + QStringLiteral(" (") + shown + QLatin1Char(')');
+}
+
+QString looseItemUnitRowName(const Json &unit)
+{
+    const auto serial = unit.find("serialNo");
+    const QString code = serial != unit.end() && serial->is_string()
+                             ? QString::fromStdString(PlainText::clean(serial->get<std::string>()))
+                             : QString::fromStdString(shownText(unit.value("serialNo", Json())));
+    const QString shown = variationShown(unit, false);
+    return S::t(QStringLiteral("ItemUnit "), QStringLiteral("وحدة المنتج ")) + isolatedRowCode(code)
+           + (shown.isEmpty() ? QString() : QStringLiteral(" (") + shown + QLatin1Char(')'));
 }
 
 void setOverride(Overrides &overrides, std::string_view key, Json value)
@@ -227,6 +298,15 @@ QString noUnitWrittenText(bool replacing)
                      : S::t("none of its unit variations could be written, and an item without one can be neither "
                             "sold nor scanned: it was not imported",
                             "تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا يُمسح: لم يُستورد");
+}
+
+QString primaryRefusedText(bool replacing)
+{
+    return replacing ? S::t("its primary unit could not be written: the stored item was left as it was",
+                            "تعذر حفظ وحدته الأساسية: بقي المنتج المحفوظ كما كان")
+                     : S::t("its primary unit could not be written, and its stock would be counted in another unit: "
+                            "it was not imported",
+                            "تعذر حفظ وحدته الأساسية، وكان مخزونه سيُحسب بوحدة أخرى: لم يُستورد");
 }
 
 QString droppedBarcodeText(const QString &code)

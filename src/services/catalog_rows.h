@@ -28,11 +28,22 @@ const std::string &fileRowId(const Json &row);
 // A member as a listed row names it: a text as it stands, anything else as JSON.
 std::string shownText(const Json &value);
 
-// A row of the result's list: the row's name and why. In Arabic the line opens right to
-// left (a right-to-left mark) and the name, English words and the row's own name, is
-// isolated, so that the Arabic reasons read in order.
-QString listed(const std::string &row, const QString &reason);
-QString listed(const std::string &row, const char *reason);
+// A row of the result's list: the row's name (one of the names below) and why. In Arabic
+// the line opens right to left (a right-to-left mark).
+QString listed(const QString &row, const QString &reason);
+QString listed(const QString &row, const char *reason);
+
+// How a line of the result names the row it lists, in the interface's language (names and
+// barcodes are isolated inside Arabic text): "Unit <name>", "Category <name>",
+// "Item <name>".
+QString unitRowName(const std::string &name);
+QString categoryRowName(const std::string &name);
+QString itemRowName(const std::string &name);
+// A unit variation of an item: "ItemUnit in <item> (<its name>, barcode <its barcode>)";
+// `position` (1 on, among the item's variations) stands for a variation with neither.
+QString itemUnitRowName(const std::string &item, const Json &unit, int position);
+// A variation of the file's separate list: "ItemUnit <barcode> (<its name>)".
+QString looseItemUnitRowName(const Json &unit);
 
 // Values that take the place of a row's members, or join them when it lacks them.
 using Overrides = std::vector<std::pair<std::string_view, Json>>;
@@ -89,6 +100,9 @@ QString notOwnPrimaryText(bool hasOwn);
 // Why an item whose every unit variation was refused is not written (`replacing`: the
 // stored item it would replace stays as it was).
 QString noUnitWrittenText(bool replacing);
+// Why an item whose primary unit variation was refused is not written (its stock would be
+// counted in another unit), or the stored item it would replace stays as it was.
+QString primaryRefusedText(bool replacing);
 // Why a variation was imported without the barcode `code`.
 QString droppedBarcodeText(const QString &code);
 

@@ -8,11 +8,16 @@
 #include "utils/canonical_json.h"
 #include "utils/date_time.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <stdexcept>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -24,6 +29,20 @@ class OwnExportFailure : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Starts writing the bytes to the disk without waiting for it: what a chunk leaves in
+// memory does not pile up for the file's last flush (nor for any other file's).
+void startWriteBack(int fd, qint64 offset, qint64 size)
+{
+#ifdef Q_OS_LINUX
+    if (fd >= 0)
+        ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(offset);
+    Q_UNUSED(size);
+#endif
+}
 
 } // namespace
 
@@ -58,6 +77,14 @@ std::string ExportService::catalogText() const
 
 std::string ExportService::catalogText(const StoreRows &rows, const std::optional<Device> &device)
 {
+    std::string text;
+    writeCatalog(rows, device, [&text](std::string_view chunk) { text += chunk; });
+    return text;
+}
+
+void ExportService::writeCatalog(const StoreRows &rows, const std::optional<Device> &device,
+                                 const std::function<void(std::string_view)> &put)
+{
     Database &db = rows.database();
     Json categories = Json::array();
     for (auto &row : db.query("SELECT * FROM categories ORDER BY name ASC"))
@@ -65,7 +92,7 @@ std::string ExportService::catalogText(const StoreRows &rows, const std::optiona
 
     ListOptions byName;
     byName.orderBy = "name ASC";
-    const std::vector<Item> items = rows.items().find(Filter(), byName);
+    std::vector<Item> items = rows.items().find(Filter(), byName);
     qint64 itemUnits = 0;
     for (const Item &item : items)
         itemUnits += static_cast<qint64>(item.units.size());
@@ -76,29 +103,38 @@ std::string ExportService::catalogText(const StoreRows &rows, const std::optiona
 
     const ExportMetadata meta = header(device, static_cast<qint64>(categories.size()), static_cast<qint64>(items.size()),
                                        itemUnits, static_cast<qint64>(units.size()));
-    // The text of {"metadata":..,"tables":{"categories":..,"items":..,"units":..}}, each
-    // entry encoded as it is made rather than held as one large tree.
-    std::string text = "{\"metadata\":";
-    CanonicalJson::encodeTo(text, meta.toMap());
-    text += ",\"tables\":{\"categories\":";
-    CanonicalJson::encodeTo(text, categories);
-    text += ",\"items\":[";
+    // The text of {"metadata":..,"tables":{"categories":..,"items":..,"units":..}} handed on
+    // in chunks as it is made, each entry encoded (and let go) in turn: neither the text nor
+    // its end comes at once. The checksum is of that whole text; the file ends instead with
+    // it as the object's last member.
+    QCryptographicHash checksum(QCryptographicHash::Sha256);
+    std::string chunk;
+    const auto handOn = [&](bool last) {
+        if (!last && chunk.size() < kChunkBytes)
+            return;
+        checksum.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+        put(chunk);
+        chunk.clear();
+    };
+    chunk.reserve(kChunkBytes + kChunkBytes / 4);
+    chunk += "{\"metadata\":";
+    CanonicalJson::encodeTo(chunk, meta.toMap());
+    chunk += ",\"tables\":{\"categories\":";
+    CanonicalJson::encodeTo(chunk, categories);
+    chunk += ",\"items\":[";
     for (size_t i = 0; i < items.size(); ++i) {
         if (i)
-            text += ',';
-        CanonicalJson::encodeTo(text, items[i].toExport());
+            chunk += ',';
+        CanonicalJson::encodeTo(chunk, items[i].toExport());
+        items[i] = Item();
+        handOn(false);
     }
-    text += "],\"units\":";
-    CanonicalJson::encodeTo(text, units);
-    text += "}}";
-
-    const std::string checksum = CanonicalJson::sha256Hex(text);
-    // The same text as encoding the object with "checksum" appended as its last member.
-    text.pop_back();
-    text += ",\"checksum\":\"";
-    text += checksum;
-    text += "\"}";
-    return text;
+    chunk += "],\"units\":";
+    CanonicalJson::encodeTo(chunk, units);
+    chunk += '}';
+    handOn(true);
+    checksum.addData(QByteArrayView("}"));
+    put(",\"checksum\":\"" + checksum.result().toHex().toStdString() + "\"}");
 }
 
 QString ExportService::defaultFolder()
@@ -117,7 +153,6 @@ QString ExportService::exportCatalog(const StoreRows &rows, const std::optional<
     try {
         if (!isSafeFileName(fileName))
             throw OwnExportFailure("Please enter a valid file name");
-        const std::string text = catalogText(rows, device);
         const QString dir = targetDirectory ? *targetDirectory : defaultFolder();
         if (!QDir().mkpath(dir))
             throw std::runtime_error("cannot create the folder " + dir.toStdString());
@@ -128,8 +163,17 @@ QString ExportService::exportCatalog(const StoreRows &rows, const std::optional<
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error(file.errorString().toStdString());
-        if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-            || !file.commit())
+        // Written chunk by chunk as the text is made, each chunk sent on to the disk at
+        // once: the export never ends with the whole catalog to write and to flush.
+        qint64 written = 0;
+        writeCatalog(rows, device, [&](std::string_view chunk) {
+            const auto size = static_cast<qint64>(chunk.size());
+            if (file.write(chunk.data(), size) != size || !file.flush())
+                throw std::runtime_error(file.errorString().toStdString());
+            startWriteBack(file.handle(), written, size);
+            written += size;
+        });
+        if (!file.commit())
             throw std::runtime_error(file.errorString().toStdString());
         return QDir::toNativeSeparators(path);
     } catch (const OwnExportFailure &e) {

@@ -5,7 +5,9 @@
 #include "utils/json.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <stdexcept>
 
 class DatabaseService;
@@ -60,6 +62,11 @@ public:
     // information not available").
     std::string catalogText() const;
     static std::string catalogText(const StoreRows &rows, const std::optional<Device> &device);
+    // The same text handed to `put` in chunks of about kChunkBytes, in order, as it is
+    // made; throws as catalogText, and what `put` throws.
+    static void writeCatalog(const StoreRows &rows, const std::optional<Device> &device,
+                             const std::function<void(std::string_view)> &put);
+    static constexpr size_t kChunkBytes = 1 << 20;
 
     // The row counts of the four catalog tables with the device's header. Throws
     // ExportError.

@@ -22,5 +22,26 @@ struct ImportProgress
     std::atomic<qint64> total{0};
 };
 
+// The share of a running import shown to the user, from 0 to 1: a fixed point while the
+// file is read, another while it is checked; while the rows are written it follows their
+// share, from kRowsFrom up to kRowsFrom and kRowsShare of the rest (the search index and
+// the commit follow the last row).
+namespace ImportShare {
+inline constexpr double kReadingAt = 0.1;
+inline constexpr double kValidatingAt = 0.2;
+inline constexpr double kRowsFrom = 0.25;
+inline constexpr double kRowsShare = 0.96;
+
+constexpr double shown(ImportStep step, double rows)
+{
+    switch (step) {
+    case ImportStep::reading: return kReadingAt;
+    case ImportStep::validating: return kValidatingAt;
+    case ImportStep::importing: break;
+    }
+    return kRowsFrom + (1 - kRowsFrom) * rows * kRowsShare;
+}
+} // namespace ImportShare
+
 // How the import queues a change of a row for the sync server.
 using ImportQueue = std::function<void(const char *table, const std::string &id, const char *operation)>;

@@ -12,11 +12,10 @@ ImportRun::ImportRun(DatabaseService &service, Work work, Where where, QObject *
     : QObject(&service), m_service(service), m_work(std::move(work)), m_context(context), m_done(std::move(done)),
       m_progress(std::move(progress))
 {
-    if (m_progress) {
-        m_ticker.setInterval(kProgressMs);
-        connect(&m_ticker, &QTimer::timeout, this, &ImportRun::reportProgress);
-        m_ticker.start();
-    }
+    // Ticks also without a report of the caller's: the window's close question follows it.
+    m_ticker.setInterval(kProgressMs);
+    connect(&m_ticker, &QTimer::timeout, this, &ImportRun::reportProgress);
+    m_ticker.start();
     if (where == Here) {
         QTimer::singleShot(0, this, [this] {
             m_result = m_work(m_counts);
@@ -56,16 +55,19 @@ ImportRun *ImportRun::running(DatabaseService &service)
     return nullptr;
 }
 
+double ImportRun::rowsShare() const
+{
+    const qint64 total = m_counts.total.load(std::memory_order_relaxed);
+    return m_counts.step.load() == ImportStep::importing && total > 0
+               ? double(m_counts.done.load(std::memory_order_relaxed)) / double(total)
+               : 0.0;
+}
+
 void ImportRun::reportProgress()
 {
-    if (!m_context || !m_progress)
-        return;
-    const ImportStep step = m_counts.step.load();
-    const qint64 total = m_counts.total.load(std::memory_order_relaxed);
-    const double rows = step == ImportStep::importing && total > 0
-                            ? double(m_counts.done.load(std::memory_order_relaxed)) / double(total)
-                            : 0.0;
-    m_progress(step, rows);
+    if (m_context && m_progress)
+        m_progress(step(), rowsShare());
+    Q_EMIT progressed();
 }
 
 void ImportRun::deliver()

@@ -39,7 +39,15 @@ public:
     // The import of the service that has not yet delivered its result, or none.
     static ImportRun *running(DatabaseService &service);
 
+    // What the import is doing now.
+    ImportStep step() const { return m_counts.step.load(); }
+    // The share of the file's rows handled, from 0 to 1 (0 before its rows are written).
+    double rowsShare() const;
+
 Q_SIGNALS:
+    // Every kProgressMs while it runs: step() and rowsShare() may have moved.
+    void progressed();
+
     // The result was handed to the caller (whether or not its context was still there):
     // the import's transaction has ended, what it wrote is stored.
     void finished(const ImportResult &result);

@@ -408,8 +408,11 @@ TEST_F(MainWindowTest, WithoutSalesInProgressTheWindowClosesAtOnce)
 
 // Closing the window while a catalog import runs (its file still being read here) asks at
 // once whether to close once the import has ended; the import goes on meanwhile and is
-// never cut short. "No" keeps the window, which then shows the result. "Yes" keeps it
-// until the import has ended, its rows stored and its result shown, then closes it; a
+// never cut short. The question says what the import is doing, with the share the
+// import's screen shows, and follows it (here the store is held by another writer while
+// the rows wait to be written). Left unanswered, it goes away when the import ends and the
+// window shows the result. "No" keeps the window, which then shows the result. "Yes" keeps
+// it until the import has ended, its rows stored and its result shown, then closes it; a
 // further close meanwhile asks nothing more. In both languages, at both sizes.
 TEST_F(MainWindowTest, ClosingDuringAnImportClosesOnceItHasEnded)
 {
@@ -418,9 +421,19 @@ TEST_F(MainWindowTest, ClosingDuringAnImportClosesOnceItHasEnded)
     const QByteArray bytes = QByteArray::fromStdString(ExportService(*m_service).catalogText());
     const qint64 itemsBefore = m_service->database().scalar("SELECT COUNT(*) FROM items").get<qint64>();
     ASSERT_GT(itemsBefore, 0);
-    for (const bool yes : {false, true}) {
-        SCOPED_TRACE(yes ? "yes" : "no");
-        const QString path = m_dir->file(QStringLiteral("shop_%1.qpos").arg(yes));
+    const auto questionText = [this] {
+        ConfirmAlert *question = window().importQuestion();
+        return question ? question->findChild<QLabel *>(QStringLiteral("importRunningQuestion"))->text() : QString();
+    };
+    const QString reading = QStringLiteral("The catalog import is reading its file (10%). Close the program when it "
+                                           "has ended?");
+    const QString writing = QStringLiteral("The catalog import is writing its records (25%). Close the program when "
+                                           "it has ended?");
+    enum Answer { none, no, yes };
+    int imports = 1;
+    for (const Answer answer : {none, no, yes}) {
+        SCOPED_TRACE(answer == none ? "unanswered" : answer == no ? "no" : "yes");
+        const QString path = m_dir->file(QStringLiteral("shop_%1.qpos").arg(int(answer)));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -445,9 +458,8 @@ TEST_F(MainWindowTest, ClosingDuringAnImportClosesOnceItHasEnded)
         EXPECT_TRUE(preview->isImporting());
         EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("importRunningTitle"))->text(),
                   QStringLiteral("Import in progress"));
-        EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("importRunningQuestion"))->text(),
-                  QStringLiteral("The catalog import is finishing. Close the program when it has ended?"));
-        if (!yes) {
+        EXPECT_EQ(questionText(), reading);
+        if (answer == none) {
             for (const QRect &screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 768)})
                 for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
                     setLanguage(language);
@@ -455,35 +467,61 @@ TEST_F(MainWindowTest, ClosingDuringAnImportClosesOnceItHasEnded)
                     EXPECT_THAT(primaryButtonsOutsideWindow(&window()), ::testing::IsEmpty());
                     saveScreenshot(&window(), QStringLiteral("window_import_close_%1_%2").arg(language).arg(screen.width()));
                 }
-            EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("importRunningQuestion"))->text(),
-                      QStringLiteral("استيراد الكتالوج على وشك الانتهاء. هل تريد إغلاق البرنامج عند انتهائه؟"));
+            EXPECT_EQ(questionText(), QStringLiteral("استيراد الكتالوج يقرأ ملفه (\u206610%\u2069). هل تريد إغلاق "
+                                                     "البرنامج عند انتهائه؟"));
             setLanguage(QStringLiteral("en"));
             fitAndShow(QRect(0, 0, 1366, 768));
-        }
-        question->findChild<QAbstractButton *>(yes ? QStringLiteral("yesButton") : QStringLiteral("noButton"))->click();
-        ASSERT_TRUE(eventually([this] { return window().importQuestion() == nullptr; }));
-        EXPECT_TRUE(window().isVisible());
-        EXPECT_EQ(window().closesAfterImport(), yes);
-        if (yes) {
-            clickClose(preview); // asks nothing more: the window closes with the import
-            EXPECT_EQ(window().importQuestion(), nullptr);
-            EXPECT_TRUE(window().isVisible());
-        }
-        EXPECT_TRUE(preview->isImporting());
 
-        ASSERT_TRUE(held.release(bytes));
-        ASSERT_TRUE(eventually([&] { return preview && preview->result().has_value(); }, 20000));
+            // The rows wait for the store: the question says so, in both languages.
+            std::unique_ptr<Database> other = Database::open(m_service->database().path());
+            other->exec("BEGIN IMMEDIATE");
+            ASSERT_TRUE(held.release(bytes));
+            ASSERT_TRUE(eventually([&] { return questionText() == writing; })) << questionText().toStdString();
+            setLanguage(QStringLiteral("ar"));
+            EXPECT_EQ(questionText(), QStringLiteral("استيراد الكتالوج يكتب سجلاته (\u206625%\u2069). هل تريد إغلاق "
+                                                     "البرنامج عند انتهائه؟"));
+            saveScreenshot(&window(), QStringLiteral("window_import_close_writing_ar"), 450, screenshotFolder(),
+                           kScreenSizes);
+            setLanguage(QStringLiteral("en"));
+            saveScreenshot(&window(), QStringLiteral("window_import_close_writing_en"), 450, screenshotFolder(),
+                           kScreenSizes);
+            EXPECT_TRUE(preview->isImporting());
+            other->exec("COMMIT");
+            other.reset();
+            // Unanswered, the question goes with the import's end; the window stays.
+            ASSERT_TRUE(eventually([&] { return preview && preview->result().has_value(); }, 20000));
+            ASSERT_TRUE(eventually([this] { return window().importQuestion() == nullptr; }));
+            EXPECT_TRUE(window().isVisible());
+            EXPECT_FALSE(window().closesAfterImport());
+        } else {
+            question->findChild<QAbstractButton *>(answer == yes ? QStringLiteral("yesButton") : QStringLiteral("noButton"))
+                ->click();
+            ASSERT_TRUE(eventually([this] { return window().importQuestion() == nullptr; }));
+            EXPECT_TRUE(window().isVisible());
+            EXPECT_EQ(window().closesAfterImport(), answer == yes);
+            if (answer == yes) {
+                clickClose(preview); // asks nothing more: the window closes with the import
+                EXPECT_EQ(window().importQuestion(), nullptr);
+                EXPECT_TRUE(window().isVisible());
+            }
+            EXPECT_TRUE(preview->isImporting());
+            ASSERT_TRUE(held.release(bytes));
+            ASSERT_TRUE(eventually([&] { return preview && preview->result().has_value(); }, 20000));
+        }
+        ++imports;
         EXPECT_TRUE(preview->result()->isSuccess);
         EXPECT_EQ(preview->result()->itemsImported, itemsBefore);
         EXPECT_FALSE(m_app->pendingImportFile().has_value());
-        EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM items").get<qint64>(),
-                  itemsBefore * (yes ? 3 : 2));
-        if (yes) {
+        EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM items").get<qint64>(), itemsBefore * imports);
+        if (answer == yes) {
             ASSERT_TRUE(eventually([this] { return !window().isVisible(); }));
         } else {
             QApplication::processEvents();
             EXPECT_TRUE(window().isVisible());
             EXPECT_EQ(m_program->router().top(), preview.data());
+            if (answer == none)
+                saveScreenshot(&window(), QStringLiteral("window_import_close_ended_en"), 450, screenshotFolder(),
+                               kScreenSizes);
             preview->findChild<QPushButton *>(QStringLiteral("importDoneButton"))->click();
             EXPECT_EQ(m_program->router().currentRoute(), QStringLiteral("/home"));
         }

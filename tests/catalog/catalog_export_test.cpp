@@ -2,6 +2,7 @@
 #include "models/category.h"
 #include "models/unit.h"
 #include "services/export_service.h"
+#include "services/store_rows.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
@@ -117,6 +118,51 @@ TEST(CatalogExport, ExportedCatalogImportsIntoAnEmptyStoreAsItWas)
     const auto idsA = a.column("item_units", "id"), idsB = b.column("item_units", "id");
     for (const Json &id : idsB)
         EXPECT_EQ(std::count(idsA.begin(), idsA.end(), id), 0);
+}
+
+// A large catalog is handed on (and written) in chunks as it is made, none much above
+// ExportService::kChunkBytes: the export never ends with the whole catalog to write at
+// once. The chunks make exactly the text of the file, which verifies, with every item.
+TEST(CatalogExport, ALargeCatalogIsHandedOnInChunksAsItIsMade)
+{
+    CatalogFileStore s;
+    constexpr int kItems = 6000;
+    s.db().transaction([&] {
+        for (int i = 0; i < kItems; ++i) {
+            Item item = goods(QStringLiteral("صنف %1").arg(i));
+            item.id = QStringLiteral("item%1").arg(i);
+            item.unit = item.id.value() + QStringLiteral("u0");
+            s.db().insert("items", item.toMap());
+            for (int v = 0; v < 2; ++v)
+                s.db().insert("item_units", Json{{"id", item.id->toStdString() + "u" + std::to_string(v)},
+                                                 {"item", item.id->toStdString()},
+                                                 {"unitId", "un1"},
+                                                 {"name", "حبة"},
+                                                 {"nameEn", "Piece"},
+                                                 {"serialNo", std::to_string(6000000000000LL + i * 10 + v)},
+                                                 {"qty", v == 0 ? 1.0 : 12.0},
+                                                 {"price", 11.5},
+                                                 {"minSellPrice", 0.0},
+                                                 {"purchasePrice", 8.25},
+                                                 {"syncStatus", 0},
+                                                 {"lastModified", "2025-01-01T10:00:00.000"}});
+        }
+    });
+    std::vector<std::string> chunks;
+    const StoreRows rows(s.db());
+    ExportService::writeCatalog(rows, s.svc->device(), [&](std::string_view chunk) { chunks.emplace_back(chunk); });
+    ASSERT_GE(chunks.size(), 3u);
+    std::string text;
+    for (const std::string &chunk : chunks) {
+        EXPECT_LT(chunk.size(), ExportService::kChunkBytes + 4096);
+        text += chunk;
+    }
+    const Json file = ImportService::verifyText(text);
+    EXPECT_EQ(file["tables"]["items"].size(), size_t(kItems));
+
+    const QString path = ExportService(*s.svc).exportCatalog(s.dir.path(), QStringLiteral("large"));
+    EXPECT_EQ(ImportService(*s.svc).getMetadata(path).itemsCount, kItems);
+    EXPECT_EQ(ImportService(*s.svc).getMetadata(path).itemUnitsCount, 2 * kItems);
 }
 
 TEST(CatalogExport, FileNameGetsTheExtensionUnlessItEndsWithIt)

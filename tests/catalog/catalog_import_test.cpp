@@ -113,7 +113,8 @@ TEST(CatalogImport, SecondImportFollowsTheChosenRule)
 {
     // Keep Both keeps every row twice, but never a barcode: the copies come without theirs.
     const auto withoutBarcode = [](const char *item, const char *code) {
-        return QStringLiteral("ItemUnit in %1: imported without its barcode %2, which another unit already answers")
+        return QStringLiteral("ItemUnit in %1 (Piece, barcode %2): imported without its barcode %2, which another "
+                              "unit already answers")
             .arg(QString::fromLatin1(item), QString::fromLatin1(code));
     };
     const SecondImport cases[] = {
@@ -172,21 +173,25 @@ TEST(CatalogImport, AFailedRowIsReportedAndTakesBackOnlyItsOwnWrites)
     tables["units"][1]["bogusUnit"] = nullptr;          // the carton unit cannot be written
     const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("bad.qpos")));
     ASSERT_TRUE(r.isSuccess);
-    ASSERT_EQ(r.errors.size(), 3);
+    ASSERT_EQ(r.errors.size(), 4);
     EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Unit كرتون: "))) << r.errors[0].toStdString();
     EXPECT_TRUE(r.errors[1].startsWith(QStringLiteral("Item Water: "))) << r.errors[1].toStdString();
     EXPECT_TRUE(r.errors[1].contains(QStringLiteral("bogus")));
-    EXPECT_TRUE(r.errors[2].startsWith(QStringLiteral("ItemUnit in Tea: "))) << r.errors[2].toStdString();
+    EXPECT_TRUE(r.errors[2].startsWith(QStringLiteral("ItemUnit in Tea (Piece, barcode 113): ")))
+        << r.errors[2].toStdString();
+    // Tea's one unit is its primary: the stored Tea stays as it was.
+    EXPECT_EQ(r.errors[3], QStringLiteral("Item Tea: its primary unit could not be written: the stored item was left "
+                                          "as it was"));
     EXPECT_EQ(r.unitsImported, 1);
     EXPECT_EQ(r.categoriesImported, 1);
-    EXPECT_EQ(r.itemsImported, 2); // Tea without its unit, and Delivery
+    EXPECT_EQ(r.itemsImported, 1); // Delivery
     EXPECT_EQ(r.itemUnitsImported, 0);
 
     // The replaced Water is still there with its units; the carton unit is still live.
     EXPECT_TRUE(s.db().queryOne("SELECT 1 FROM items WHERE id = ?", Json::array({oldWater})));
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE item = ?", Json::array({oldWater})), 2);
     EXPECT_EQ(liveOne(s, "SELECT syncStatus FROM units WHERE nameEn = 'Carton'")["syncStatus"], 0);
-    EXPECT_EQ(queueKinds(s), repeated({{"units UPDATE", 1}, {"categories UPDATE", 1}, {"items UPDATE", 2}}));
+    EXPECT_EQ(queueKinds(s), repeated({{"units UPDATE", 1}, {"categories UPDATE", 1}, {"items UPDATE", 1}}));
 }
 
 TEST(CatalogImport, FailuresOfTheWholeFileWriteNothing)
@@ -335,13 +340,14 @@ TEST(CatalogImport, RowsTheReadersRefuseAreListedAndNotWritten)
          "lowStockThreshold", ImportResult::success(1, 2, 1, 2, 0, {})},
         {"tax not finite", [](Json &t) { t["items"][1]["taxPerc"] = "NaN"; }, "Item Tea: ", "taxPerc",
          ImportResult::success(1, 2, 2, 2, 0, {})},
-        {"factor 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = 0; }, "ItemUnit in Water: ",
+        {"factor 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = 0; }, "ItemUnit in Water (Piece, barcode 112): ",
          "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
-        {"factor below 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = -12; }, "ItemUnit in Water: ",
-         "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
-        {"factor not finite", [](Json &t) { t["items"][0]["units"][1]["qty"] = "Infinity"; }, "ItemUnit in Water: ",
-         "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
-        {"factor as words", [](Json &t) { t["items"][0]["units"][1]["qty"] = "twelve"; }, "ItemUnit in Water: ", "qty",
+        {"factor below 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = -12; },
+         "ItemUnit in Water (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"factor not finite", [](Json &t) { t["items"][0]["units"][1]["qty"] = "Infinity"; },
+         "ItemUnit in Water (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+        {"factor as words", [](Json &t) { t["items"][0]["units"][1]["qty"] = "twelve"; },
+         "ItemUnit in Water (Piece, barcode 112): ", "qty",
          ImportResult::success(1, 3, 2, 2, 0, {})},
         {"unit without a name", [](Json &t) { t["units"][1].erase("name"); }, "Unit null: ", "name",
          ImportResult::success(1, 3, 3, 1, 0, {})},
@@ -502,8 +508,10 @@ TEST(CatalogImport, ReplaceWithARefusedBarcodeKeepsTheStoredVariationsOwn)
     const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("r.qpos")));
     ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
     EXPECT_EQ(r.errors, (QStringList{
-                            QStringLiteral("ItemUnit in Tea: imported without its barcode 111, which another unit already answers"),
-                            QStringLiteral("ItemUnit in Tea: imported without its barcode 112, which another unit already answers"),
+                            QStringLiteral("ItemUnit in Tea (Piece, barcode 111): imported without its barcode 111, "
+                                           "which another unit already answers"),
+                            QStringLiteral("ItemUnit in Tea (Piece, barcode 112): imported without its barcode 112, "
+                                           "which another unit already answers"),
                         }));
 
     const Json piece = liveOne(s, "SELECT * FROM item_units WHERE id = ?", Json::array({teaPiece}));
@@ -575,6 +583,7 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
     const QString tax = QStringLiteral("Tax rate must be between 0 and 100");
     const QString price = QStringLiteral("Prices cannot be below 0");
     const QString limit = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
+    const QString carton = QStringLiteral("ItemUnit in Water (Piece, barcode 112): "); // Water's second unit
     struct Case
     {
         const char *name;
@@ -588,15 +597,15 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
         {"tax 100.5", [](Json &t) { t["items"][1]["taxPerc"] = 100.5; }, "Item Tea: " + tax, {2, 2}},
         {"tax 0 and 100", [](Json &t) { t["items"][0]["taxPerc"] = 0.0; t["items"][1]["taxPerc"] = 100.0; }, {}, {3, 3}},
         {"item price -1", [](Json &t) { t["items"][2]["price"] = -1.0; }, "Item Delivery: " + price, {2, 3}},
-        {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, "ItemUnit in Water: " + price, {3, 2}},
+        {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, carton + price, {3, 2}},
         {"least price -0.01", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = -0.01; },
-         "ItemUnit in Water: " + price, {3, 2}},
+         carton + price, {3, 2}},
         // (Tea's only unit refused would refuse Tea whole: see AnItemWhoseEveryUnitIsRefusedIsRefusedWhole.)
-        {"cost -1", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = -1.0; }, "ItemUnit in Water: " + price,
+        {"cost -1", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = -1.0; }, carton + price,
          {3, 2}},
         {"price 0", [](Json &t) { t["items"][0]["units"][1]["price"] = 0.0; }, {}, {3, 3}},
-        {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
-        {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, "ItemUnit in Water: " + limit, {3, 2}},
+        {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, carton + limit, {3, 2}},
+        {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, carton + limit, {3, 2}},
         {"item price 1e13", [](Json &t) { t["items"][2]["price"] = 1e13; }, "Item Delivery: " + limit, {2, 3}},
     };
     for (const Case &c : cases) {
@@ -653,8 +662,9 @@ TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
          "111", "113"},
         {"empty", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = ""; }, {"Item Water: " + notOwn}, "111",
          "113"},
-        {"own but refused", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][0]["bogus"] = 1; },
-         {"ItemUnit in Water: table item_units has no column named bogus"}, "112", "113"},
+        // (An item whose primary is refused is refused whole: see AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole.)
+        {"own second refused", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][1]["bogus"] = 1; },
+         {"ItemUnit in Water (Piece, barcode 112): table item_units has no column named bogus"}, "111", "113"},
         {"none of its own", ConflictResolution::skip,
          [](Json &t) {
              t["items"][1]["units"] = Json::array();
@@ -859,15 +869,18 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
     };
     const Case cases[] = {
         {"Water's two units refused", ConflictResolution::skip, false, waterRefused,
-         {"ItemUnit in Water: ", "ItemUnit in Water: ", "Item Water: "}, {price, QString(), notImported}, 2, {2, 1}},
+         {"ItemUnit in Water (Piece, barcode 111): ", "ItemUnit in Water (Piece, barcode 112): ", "Item Water: "},
+         {price, QString(), notImported}, 2, {2, 1}},
         {"Tea's only unit refused", ConflictResolution::skip, false,
-         [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; }, {"ItemUnit in Tea: ", "Item Tea: "},
+         [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; },
+         {"ItemUnit in Tea (Piece, barcode 113): ", "Item Tea: "},
          {price, notImported}, 2, {2, 2}},
-        {"Water keeps its carton", ConflictResolution::skip, false, [](Json &t) { t["items"][0]["units"][0]["price"] = -5.0; },
-         {"ItemUnit in Water: "}, {price}, 3, {3, 2}},
+        {"Water keeps its piece", ConflictResolution::skip, false, [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; },
+         {"ItemUnit in Water (Piece, barcode 112): "}, {price}, 3, {3, 2}},
         // (Tea's copy is imported without the barcode the stored Tea answers.)
         {"Keep Both beside a stored Water", ConflictResolution::keepBoth, true, waterRefused,
-         {"ItemUnit in Water: ", "ItemUnit in Water: ", "Item Water: ", "ItemUnit in Tea: "},
+         {"ItemUnit in Water (Piece, barcode 111): ", "ItemUnit in Water (Piece, barcode 112): ", "Item Water: ",
+          "ItemUnit in Tea (Piece, barcode 113): "},
          {price, QString(), notImported, QStringLiteral("which another unit already answers")}, 2, {5, 4}},
         // New barcodes and units of measure: the stored variations would go, the file's are refused.
         {"Replace Existing leaves Water as it was", ConflictResolution::replace, true,
@@ -879,7 +892,8 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
              }
              t["items"][0]["price"] = 99.0;
          },
-         {"ItemUnit in Water: ", "ItemUnit in Water: ", "Item Water: "}, {price, price, leftAsItWas}, 2, {3, 3}},
+         {"ItemUnit in Water (Piece, barcode new111): ", "ItemUnit in Water (Piece, barcode new112): ", "Item Water: "},
+         {price, price, leftAsItWas}, 2, {3, 3}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -925,6 +939,165 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
     ASSERT_EQ(r.errors.size(), 3);
     EXPECT_TRUE(r.errors[2].endsWith(QStringLiteral(": تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا يُمسح: لم يُستورد")))
         << r.errors[2].toStdString();
+}
+
+// An item's stock is counted in its primary unit: an item whose primary unit variation is
+// refused would have its stock counted in another (its carton of 12), so it is refused
+// whole, the variation's reason listed and then its own; the other items are imported.
+// The primary is the variation the file names (among the item's own or the file's
+// separate list), else the first the item offers. Under "Replace Existing" the stored
+// item stays as it was. No stored item is left with a primary of another size than 1.
+TEST(CatalogImport, AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole)
+{
+    const QString price = QStringLiteral(": Prices cannot be below 0");
+    const QString notImported = QStringLiteral("Item Water: its primary unit could not be written, and its stock "
+                                               "would be counted in another unit: it was not imported");
+    const QString leftAsItWas = QStringLiteral("Item Water: its primary unit could not be written: the stored item "
+                                               "was left as it was");
+    struct Case
+    {
+        const char *name;
+        ConflictResolution rule; // a replace imports the small catalog first
+        std::function<void(Json &)> spoil;
+        QStringList errors;
+        qint64 items; // items imported
+    };
+    const Case cases[] = {
+        {"the primary named", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][0]["price"] = -5.0; },
+         {"ItemUnit in Water (Piece, barcode 111)" + price, notImported}, 2},
+        {"the second named primary", ConflictResolution::skip,
+         [](Json &t) {
+             t["items"][0]["unit"] = "iu2";
+             t["items"][0]["units"][1]["qty"] = 1.0;
+             t["items"][0]["units"][1]["price"] = -5.0;
+         },
+         {"ItemUnit in Water (Piece, barcode 112)" + price, notImported}, 2},
+        {"none named, the first refused", ConflictResolution::skip,
+         [](Json &t) {
+             t["items"][0]["unit"] = "";
+             t["items"][0]["units"][0]["price"] = -5.0;
+         },
+         {"ItemUnit in Water (Piece, barcode 111)" + price, notImported}, 2},
+        {"the primary in the separate list", ConflictResolution::skip,
+         [](Json &t) {
+             Json primary = t["items"][0]["units"][0];
+             primary["price"] = -5.0;
+             t["items"][0]["units"].erase(0);
+             t["item_units"] = Json::array({primary});
+         },
+         {"ItemUnit in Water (Piece, barcode 111)" + price, notImported}, 2},
+        {"replace, the stored primary refused", ConflictResolution::replace,
+         [](Json &t) { t["items"][0]["units"][0]["price"] = -5.0; },
+         {"ItemUnit in Water (Piece, barcode 111)" + price, leftAsItWas}, 2},
+        // A new primary in place of the stored one, which the file no longer holds.
+        {"replace, a new primary refused", ConflictResolution::replace,
+         [](Json &t) {
+             Json &primary = t["items"][0]["units"][0];
+             primary["serialNo"] = "211";
+             primary["unitId"] = "m9";
+             primary["price"] = -5.0;
+         },
+         {"ItemUnit in Water (Piece, barcode 211)" + price, leftAsItWas}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogFileStore s;
+        if (c.rule == ConflictResolution::replace) {
+            ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos"))).isSuccess);
+            s.clearQueue();
+        }
+        const Json waterBefore = s.db().query("SELECT * FROM items WHERE name = 'Water'");
+        const Json waterUnitsBefore = s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items "
+                                                   "WHERE name = 'Water') ORDER BY id");
+        Json tables = smallTables();
+        c.spoil(tables);
+        const ImportResult r = s.import(c.rule, fileOf(s, tables));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        EXPECT_EQ(r.errors, c.errors) << r.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(r.itemsImported, c.items);
+        // The stored Water is as it was (none, or the one imported before).
+        EXPECT_EQ(s.db().query("SELECT * FROM items WHERE name = 'Water'"), waterBefore);
+        EXPECT_EQ(s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items WHERE name = 'Water') "
+                               "ORDER BY id"),
+                  waterUnitsBefore);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE item NOT IN (SELECT id FROM items)"), 0);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items i JOIN item_units u ON u.id = i.unit WHERE u.qty != 1"), 0);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), c.items);
+    }
+
+    // In Arabic the lines read Arabic.
+    Language::setCurrent(QStringLiteral("ar"));
+    CatalogFileStore s;
+    Json tables = smallTables();
+    tables["items"][0]["units"][0]["price"] = -5.0;
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+    Language::setCurrent(QStringLiteral("en"));
+    EXPECT_EQ(r.errors, (QStringList{QStringLiteral("\u200Fوحدة المنتج \u2068Water\u2069 (\u2068حبة\u2069، الباركود "
+                                                    "\u2066111\u2069): لا يمكن أن تقل الأسعار عن 0"),
+                                     QStringLiteral("\u200Fالمنتج \u2068Water\u2069: تعذر حفظ وحدته الأساسية، وكان "
+                                                    "مخزونه سيُحسب بوحدة أخرى: لم يُستورد")}));
+}
+
+// Every line of the result names the row it lists; a unit variation's line names the
+// item and the variation itself, by its name in the interface's language and its
+// barcode (by its place among the item's variations when it has neither), so that three
+// variations refused for the same reason read as three different lines. In both
+// languages, for each kind of row.
+TEST(CatalogImport, EveryListedLineNamesItsRow)
+{
+    Json tables = smallTables();
+    Json &bulk = tables["items"][0];
+    bulk["name"] = "Bulk 000000";
+    bulk["units"][1]["name"] = "كرتون";
+    bulk["units"][1]["nameEn"] = "Carton";
+    Json third = bulk["units"][1];
+    third["id"] = "iu9";
+    third["name"] = "";
+    third["nameEn"] = nullptr;
+    third["serialNo"] = "";
+    bulk["units"].push_back(third);
+    for (Json &unit : bulk["units"])
+        unit["price"] = -5.0;
+    tables["units"][1]["bogus"] = 1;
+    tables["categories"][0]["bogus"] = 1;
+    Json loose = tables["items"][1]["units"][0]; // a second variation of Tea, in the separate list
+    loose["id"] = "x1";
+    loose["serialNo"] = "900";
+    loose["bogus"] = 1;
+    tables["item_units"] = Json::array({loose});
+
+    const QString noColumn = QStringLiteral(": table %1 has no column named bogus");
+    const QString en = QStringLiteral(": Prices cannot be below 0");
+    const QString ar = QStringLiteral(": لا يمكن أن تقل الأسعار عن 0");
+    const std::pair<const char *, QStringList> languages[] = {
+        {"en",
+         {QStringLiteral("Unit كرتون") + noColumn.arg(QStringLiteral("units")),
+          QStringLiteral("Category مشروبات") + noColumn.arg(QStringLiteral("categories")),
+          QStringLiteral("ItemUnit in Bulk 000000 (Piece, barcode 111)") + en,
+          QStringLiteral("ItemUnit in Bulk 000000 (Carton, barcode 112)") + en,
+          QStringLiteral("ItemUnit in Bulk 000000 (unit 3)") + en,
+          QStringLiteral("Item Bulk 000000: none of its unit variations could be written, and an item without one can "
+                         "be neither sold nor scanned: it was not imported"),
+          QStringLiteral("ItemUnit 900 (Piece)") + noColumn.arg(QStringLiteral("item_units"))}},
+        {"ar",
+         {QStringLiteral("\u200Fالوحدة \u2068كرتون\u2069") + noColumn.arg(QStringLiteral("units")),
+          QStringLiteral("\u200Fالتصنيف \u2068مشروبات\u2069") + noColumn.arg(QStringLiteral("categories")),
+          QStringLiteral("\u200Fوحدة المنتج \u2068Bulk 000000\u2069 (\u2068حبة\u2069، الباركود \u2066111\u2069)") + ar,
+          QStringLiteral("\u200Fوحدة المنتج \u2068Bulk 000000\u2069 (\u2068كرتون\u2069، الباركود \u2066112\u2069)") + ar,
+          QStringLiteral("\u200Fوحدة المنتج \u2068Bulk 000000\u2069 (الوحدة 3)") + ar,
+          QStringLiteral("\u200Fالمنتج \u2068Bulk 000000\u2069: تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا "
+                         "يُمسح: لم يُستورد"),
+          QStringLiteral("\u200Fوحدة المنتج \u2066900\u2069 (\u2068حبة\u2069)") + noColumn.arg(QStringLiteral("item_units"))}},
+    };
+    for (const auto &[language, lines] : languages) {
+        SCOPED_TRACE(language);
+        Language::setCurrent(QString::fromLatin1(language));
+        CatalogFileStore s;
+        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+        Language::setCurrent(QStringLiteral("en"));
+        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+        EXPECT_EQ(r.errors, lines) << r.errors.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The import's callbacks may be left out: without the progress (or without either) the

@@ -403,19 +403,102 @@ TEST_F(ImportScreens, TheResultListsARefusedSizeAndADroppedBarcodeWithTheirReaso
         EXPECT_EQ(label("resultErrorCount")->text(), arabic ? QStringLiteral("الأخطاء: 2") : QStringLiteral("Errors: 2"));
         const QStringList listed = listedRows();
         ASSERT_EQ(listed.size(), 2);
-        EXPECT_EQ(listed[0], arabic ? QStringLiteral("\u200F\u2066ItemUnit in Water\u2069: يبقى حجم \u2068حبة\u2069 \u206612\u2069: تمت به "
+        // Each line names its unit variation: the item, the variation's name and its barcode.
+        EXPECT_EQ(listed[0], arabic ? QStringLiteral("\u200Fوحدة المنتج \u2068Water\u2069 (\u2068حبة\u2069، الباركود \u2066112\u2069): "
+                                                     "يبقى حجم \u2068حبة\u2069 \u206612\u2069: تمت به "
                                                      "مبيعات أو مشتريات وتُرد به. أضف تنوعاً جديداً بالحجم \u20666\u2069.")
-                                    : QStringLiteral("ItemUnit in Water: The size of Piece stays 12: sales or purchases were "
-                                                     "made in it and are returned by it. Add a new variation for the size 6."));
-        EXPECT_EQ(listed[1], arabic ? QStringLiteral("\u200F\u2066ItemUnit in Tea\u2069: استورد دون الباركود \u2066111\u2069 لأن وحدة أخرى تحمله")
-                                    : QStringLiteral("ItemUnit in Tea: imported without its barcode 111, which another "
-                                                     "unit already answers"));
+                                    : QStringLiteral("ItemUnit in Water (Piece, barcode 112): The size of Piece stays 12: sales "
+                                                     "or purchases were made in it and are returned by it. Add a new variation "
+                                                     "for the size 6."));
+        EXPECT_EQ(listed[1], arabic ? QStringLiteral("\u200Fوحدة المنتج \u2068Tea\u2069 (\u2068حبة\u2069، الباركود \u2066111\u2069): "
+                                                     "استورد دون الباركود \u2066111\u2069 لأن وحدة أخرى تحمله")
+                                    : QStringLiteral("ItemUnit in Tea (Piece, barcode 111): imported without its barcode 111, "
+                                                     "which another unit already answers"));
         shootAtScreenSizes(QStringLiteral("import_result_listed_%1").arg(language), 900);
     }
     setLanguage(QStringLiteral("en"));
     EXPECT_EQ(db.scalar("SELECT qty FROM item_units WHERE id = ?", Json::array({carton["id"]})), 12.0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '111'"), 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '113'"), 1); // Tea keeps its own
+}
+
+// The result's title says what the import came to. A file whose every item was refused
+// imported no item, whatever else it wrote: "Import Failed", with its counts, why, and the
+// refused rows listed. A file already stored whole imported nothing: "Nothing Imported",
+// with the duplicates it skipped. Any item imported: "Import Successful". In both
+// languages, at both sizes.
+TEST_F(ImportScreens, TheResultSaysWhetherAnyItemWasImported)
+{
+    open(true);
+    m_app->setUser(addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys()));
+    ASSERT_TRUE(ImportService(*m_service).importCatalog(ConflictResolution::skip, writeCatalog(QStringLiteral("first.qpos"))).isSuccess);
+    struct Case
+    {
+        const char *name; // also the screenshots' name
+        std::function<void(Json &)> change; // the stored catalog again, changed
+        const char *title[2];
+        const char *message[2]; // none when the import imported rows
+        std::vector<std::pair<const char *, const char *>> counts;
+        int listed;
+    };
+    const Case cases[] = {
+        {"every_item_refused",
+         [](Json &tables) {
+             tables["units"][1]["name"] = "علبة";
+             tables["units"][1]["nameEn"] = "Box";
+             for (Json &item : tables["items"]) {
+                 item["name"] = "New " + item["name"].get<std::string>();
+                 item["taxPerc"] = 150.0;
+             }
+         },
+         {"Import Failed", "فشل الاستيراد"},
+         {"No item was imported. The refused rows are listed below with their reasons.",
+          "لم يُستورد أي منتج. السجلات المرفوضة مدرجة أدناه مع أسبابها."},
+         {{"resultItemsValue", "0"}, {"resultUnitsValue", "1"}, {"resultDuplicatesValue", "2"}},
+         2},
+        {"all_stored_already", [](Json &) {},
+         {"Nothing Imported", "لم يُستورد شيء"},
+         {"Everything in the file is already stored: nothing was changed.", "كل ما في الملف محفوظ من قبل: لم يتغير شيء."},
+         {{"resultItemsValue", "0"}, {"resultUnitsValue", "0"}, {"resultDuplicatesValue", "5"}},
+         0},
+        {"one_item_new",
+         [](Json &tables) {
+             tables["items"][1]["name"] = "Green Tea";
+             tables["items"][1]["units"][0]["serialNo"] = "114";
+         },
+         {"Import Successful", "تم الاستيراد بنجاح"},
+         {nullptr, nullptr},
+         {{"resultItemsValue", "1"}, {"resultItemUnitsValue", "1"}, {"resultDuplicatesValue", "4"}},
+         0},
+    };
+    for (const Case &c : cases)
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+            SCOPED_TRACE(c.name + (" " + language.toStdString()));
+            const int ar = language == QLatin1String("ar") ? 1 : 0;
+            setLanguage(language);
+            m_router->clearAndOpen(QStringLiteral("/"));
+            m_app->setPendingImportFile(writeCatalog(QStringLiteral("again.qpos"), false, c.change));
+            m_router->push(QStringLiteral("/import-preview"));
+            ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }));
+            button("startImportButton")->click();
+            ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }));
+            EXPECT_TRUE(preview()->result()->isSuccess);
+            EXPECT_EQ(label("importResultTitle")->text(), QString::fromUtf8(c.title[ar]));
+            QLabel *message = label("importResultMessageText");
+            EXPECT_EQ(message->isVisible(), c.message[ar] != nullptr);
+            if (c.message[ar])
+                EXPECT_EQ(message->text(), QString::fromUtf8(c.message[ar]));
+            for (const auto &[name, value] : c.counts)
+                EXPECT_EQ(inTop<QLabel>(QLatin1String(name))->text(), QLatin1String(value)) << name;
+            EXPECT_EQ(listedRows().size(), c.listed);
+            EXPECT_EQ(listedView()->isVisible(), c.listed > 0);
+            EXPECT_TRUE(button("importDoneButton")->isVisible());
+            shootAtScreenSizes(QStringLiteral("import_result_%1_%2").arg(QLatin1String(c.name), language), 300);
+            // What a run imported goes again: each run meets the same store.
+            m_service->database().exec("DELETE FROM item_units WHERE item IN (SELECT id FROM items WHERE name = 'Green Tea');"
+                                       "DELETE FROM items WHERE name = 'Green Tea'; DELETE FROM units WHERE nameEn = 'Box'");
+        }
+    setLanguage(QStringLiteral("en"));
 }
 
 // A result that lists ten thousand rows shows their count on top and the rows in a list
@@ -453,8 +536,9 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
         ASSERT_TRUE(eventually([&] { return view->isVisible(); }));
         ASSERT_EQ(view->model()->rowCount(), kRows);
         const auto rowText = [&](int i) {
-            const QString row = QStringLiteral("Unit Unit %1").arg(i);
-            return (arabic ? QStringLiteral("\u200F\u2066") + row + QStringLiteral("\u2069") : row)
+            const QString name = QStringLiteral("Unit %1").arg(i);
+            return (arabic ? QStringLiteral("\u200Fالوحدة \u2068") + name + QStringLiteral("\u2069")
+                           : QStringLiteral("Unit ") + name)
                    + QStringLiteral(": table units has no column named bogus");
         };
         // The count stands above the list.

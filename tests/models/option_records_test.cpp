@@ -351,4 +351,23 @@ TEST(ImportOutcome, SuccessAndFailure)
     EXPECT_FALSE(ImportResult::failure(std::nullopt).message.has_value());
 }
 
+// What the result page calls an import: it failed when the file was refused or when no
+// item was written while rows were refused (whatever units or categories it wrote),
+// imported nothing when it wrote no row and refused none, else it imported.
+TEST(ImportOutcome, AnImportThatWroteNoItemWhileRowsWereRefusedFailed)
+{
+    using Outcome = ImportResult::Outcome;
+    const std::pair<ImportResult, Outcome> cases[] = {
+        {ImportResult::failure(QStringLiteral("File is damaged")), Outcome::failed},
+        {ImportResult::success(0, 0, 0, 0, 0, {"Item Water: refused"}), Outcome::failed},
+        {ImportResult::success(1, 0, 0, 2, 3, {"Item Water: refused"}), Outcome::failed},
+        {ImportResult::success(0, 0, 0, 0, 6, {}), Outcome::nothingImported},
+        {ImportResult::success(0, 0, 0, 0, 0, {}), Outcome::nothingImported},
+        {ImportResult::success(0, 0, 0, 2, 4, {}), Outcome::imported},
+        {ImportResult::success(0, 1, 1, 0, 4, {"Item Tea: refused"}), Outcome::imported},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].first.outcome(), cases[i].second) << "case " << i;
+}
+
 } // namespace

@@ -324,6 +324,7 @@ QWidget *ImportPreviewScreen::buildResult()
     m_resultRowsLayout->setSpacing(8);
     const CatalogFileParts::ErrorBox message = CatalogFileParts::ErrorBox::build(QStringLiteral("importResultMessage"));
     m_resultMessage = message.frame;
+    m_resultMessageIcon = message.icon;
     m_resultMessageText = message.text;
     // Under their count ("Errors: N", the last of the rows above).
     m_resultErrors = new ImportResultList;
@@ -335,8 +336,8 @@ QWidget *ImportPreviewScreen::buildResult()
     layout->setSpacing(12);
     layout->addWidget(m_resultSymbol);
     layout->addWidget(m_resultTitle);
-    layout->addWidget(m_resultRows);
     layout->addWidget(m_resultMessage);
+    layout->addWidget(m_resultRows);
     layout->addWidget(m_resultErrors);
     layout->addWidget(m_done);
     m_resultView = previewColumn(card, 600);
@@ -424,19 +425,12 @@ void ImportPreviewScreen::startImport()
 
 void ImportPreviewScreen::showProgress(ImportStep step, double rows)
 {
+    // The ring stands where the close question says it does (ImportShare).
+    m_progress = ImportShare::shown(step, rows);
     switch (step) {
-    case ImportStep::reading:
-        m_progress = kReadingAt;
-        m_status = QStringLiteral("Reading file...");
-        break;
-    case ImportStep::validating:
-        m_progress = kValidatingAt;
-        m_status = QStringLiteral("Validating data...");
-        break;
-    case ImportStep::importing:
-        m_progress = kRowsFrom + (1 - kRowsFrom) * rows * kRowsShare;
-        m_status = QStringLiteral("Importing records...");
-        break;
+    case ImportStep::reading: m_status = QStringLiteral("Reading file..."); break;
+    case ImportStep::validating: m_status = QStringLiteral("Validating data..."); break;
+    case ImportStep::importing: m_status = QStringLiteral("Importing records..."); break;
     }
     // Only what moves: the ring and its text.
     m_ring->setValue(m_progress, int(m_progress * 100));
@@ -506,15 +500,18 @@ void ImportPreviewScreen::refreshResult()
     if (!m_result)
         return;
     const ImportResult &r = *m_result;
-    // Rows failed and none was imported: the import failed, whatever the run says.
-    const qint64 imported = r.categoriesImported + r.itemsImported + r.itemUnitsImported + r.unitsImported;
-    const bool failed = !r.isSuccess || (imported == 0 && !r.errors.isEmpty());
+    const ImportResult::Outcome outcome = r.outcome();
+    const bool failed = outcome == ImportResult::Outcome::failed;
+    const bool nothing = outcome == ImportResult::Outcome::nothingImported;
     const qreal dpr = devicePixelRatioF();
-    m_resultSymbol->setPixmap(failed ? Glyphs::pixmap(Glyph::Error, Theme::shade(Swatch::Red, 600), 64, dpr)
-                                     : Glyphs::pixmap(Glyph::CheckCircle, Theme::shade(Swatch::Green, 600), 64, dpr));
-    m_resultTitle->setText(failed ? S::t("Import Failed", "فشل الاستيراد") : S::t("Import Successful", "تم الاستيراد بنجاح"));
+    const Swatch tint = failed ? Swatch::Red : nothing ? Swatch::Orange : Swatch::Green;
+    m_resultSymbol->setPixmap(Glyphs::pixmap(failed ? Glyph::Error : nothing ? Glyph::Warning : Glyph::CheckCircle,
+                                             Theme::shade(tint, 600), 64, dpr));
+    m_resultTitle->setText(failed    ? S::t("Import Failed", "فشل الاستيراد")
+                           : nothing ? S::t("Nothing Imported", "لم يُستورد شيء")
+                                     : S::t("Import Successful", "تم الاستيراد بنجاح"));
     m_resultTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 700; background: transparent; border: none;")
-                                     .arg(Theme::cssColor(failed ? Theme::shade(Swatch::Red, 700) : Theme::shade(Swatch::Green, 700))));
+                                     .arg(Theme::cssColor(Theme::shade(tint, 700))));
     const auto addRow = [this](const QString &name, const QString &label, qint64 value) {
         auto *row = new QWidget;
         row->setObjectName(name);
@@ -549,8 +546,24 @@ void ImportPreviewScreen::refreshResult()
         }
     }
     m_resultRows->setVisible(r.isSuccess);
-    m_resultMessage->setVisible(!r.isSuccess);
-    m_resultMessageText->setText(r.message.value_or(S::t("Unknown error", "خطأ غير معروف")));
+    // Under the title, what a result other than an import says of itself.
+    QString message;
+    if (!r.isSuccess)
+        message = r.message.value_or(S::t("Unknown error", "خطأ غير معروف"));
+    else if (failed)
+        message = S::t("No item was imported. The refused rows are listed below with their reasons.",
+                       "لم يُستورد أي منتج. السجلات المرفوضة مدرجة أدناه مع أسبابها.");
+    else if (nothing)
+        message = r.duplicatesSkipped > 0 ? S::t("Everything in the file is already stored: nothing was changed.",
+                                                 "كل ما في الملف محفوظ من قبل: لم يتغير شيء.")
+                                          : S::t("The file holds nothing to import.", "لا يحوي الملف شيئاً للاستيراد.");
+    m_resultMessage->setVisible(!message.isEmpty());
+    m_resultMessageText->setText(message);
+    m_resultMessage->setStyleSheet(QStringLiteral("#importResultMessage { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                                       .arg(Theme::cssColor(Theme::shade(tint, 50)), Theme::cssColor(Theme::shade(tint, 200))));
+    m_resultMessageText->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1; font-size: 13px;")
+                                           .arg(Theme::cssColor(Theme::shade(tint, 900))));
+    m_resultMessageIcon->setPixmap(Glyphs::pixmap(nothing ? Glyph::Warning : Glyph::Error, Theme::shade(tint, 700), 22, dpr));
     // The rows that failed are listed with their reasons, not only counted.
     m_resultErrors->setVisible(r.isSuccess && !r.errors.isEmpty());
 }

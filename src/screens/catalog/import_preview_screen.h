@@ -31,14 +31,6 @@ class ImportPreviewScreen : public QWidget
     Q_OBJECT
 
 public:
-    // Where the ring stands while the file is read, then while it is checked. While the
-    // rows are written it follows their share: from kRowsFrom up to kRowsFrom and
-    // kRowsShare of the rest (the search index and the commit follow the last row).
-    static constexpr double kReadingAt = 0.1;
-    static constexpr double kValidatingAt = 0.2;
-    static constexpr double kRowsFrom = 0.25;
-    static constexpr double kRowsShare = 0.96;
-
     ImportPreviewScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
@@ -107,6 +99,7 @@ private:
     QWidget *m_resultRows;
     QVBoxLayout *m_resultRowsLayout;
     QFrame *m_resultMessage;
+    QLabel *m_resultMessageIcon;
     QLabel *m_resultMessageText;
     ImportResultList *m_resultErrors;
     QPushButton *m_done;
