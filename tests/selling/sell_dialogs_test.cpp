@@ -8,11 +8,14 @@
 #include "services/helpers/item_helper.h"
 #include "screenshots.h"
 #include "test_support.h"
+#include "widgets/floating_message.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -72,16 +75,21 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     dialog->applyQuick(20.0); // 2.30 is above the maximum
     EXPECT_NEAR(dialog->currentDiscount(), 1.5, 1e-12);
 
+    // A refused discount keeps "Apply" disabled, and it does nothing.
+    auto *apply = dialog->findChild<QPushButton *>(QStringLiteral("applyButton"));
     dialog->amountField()->setText(QStringLiteral("2"));
     EXPECT_EQ(dialog->errorMessage(), QStringLiteral("Discount Exceeds Maximum"));
+    EXPECT_FALSE(apply->isEnabled());
     dialog->apply();
     EXPECT_FALSE(dialog->isClosed());
     dialog->amountField()->setText(QStringLiteral("-1"));
     EXPECT_EQ(dialog->errorMessage(), QStringLiteral("Invalid Discount Amount"));
+    EXPECT_FALSE(apply->isEnabled());
     dialog->apply();
     EXPECT_EQ(applied.count(), 0);
 
     dialog->amountField()->setText(QStringLiteral("1"));
+    EXPECT_TRUE(apply->isEnabled());
     dialog->apply();
     ASSERT_EQ(applied.count(), 1);
     EXPECT_EQ(applied.front().front().toDouble(), 1.0);
@@ -197,8 +205,71 @@ TEST_F(SellDialogsTest, ServiceEntryBuildsTheLineAndRefusesWithoutAPrice)
     EXPECT_EQ(lines()[0].item, lines()[1].item);
     EXPECT_EQ(lines()[0].price, lines()[1].price);
     EXPECT_NE(lines()[0].lineKey, lines()[1].lineKey);
-    EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("12.345")), QStringLiteral("12.34"));
-    EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("a12")), QString());
+}
+
+// The line discount's and the service's fields take a paste as every amount field does:
+// a line end, a tab, a leading space or a thousands separator read as nothing; what they
+// cannot take (a third decimal, a letter) keeps the field as it was and says why.
+TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
+{
+    openSell();
+    const Item wash = *m_service->itemHelper().findItemById(QStringLiteral("wash"));
+    const struct
+    {
+        const char *pasted;
+        const char *shown; // "" when refused: the field keeps what it had
+        const char *reason;
+        const char *arabicReason;
+    } cases[] = {
+        {"1.5\n", "1.5", "", ""},
+        {" 1.25", "1.25", "", ""},
+        {"\t2\t", "2", "", ""},
+        {"1,000", "1000", "", ""},
+        {"١٫٥", "1.5", "", ""},
+        {"12.345", "", "At most 2 decimals can be entered", "يمكن إدخال منزلتين عشريتين على الأكثر"},
+        {"a12", "", "Only digits and one decimal point can be entered", "يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط"},
+    };
+    const auto pasteInto = [](QLineEdit *field, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        field->setFocus();
+        field->selectAll();
+        QTest::keySequence(field, QKeySequence::Paste);
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        // Each field of each dialog, the dialog over which it says why.
+        const auto check = [&](OverlayDialog *dialog, QLineEdit *field) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(language.toStdString() + " " + c.pasted + " into " + field->objectName().toStdString());
+                field->setText(QStringLiteral("7"));
+                pasteInto(field, QString::fromUtf8(c.pasted));
+                EXPECT_EQ(field->text(), *c.shown ? QString::fromLatin1(c.shown) : QStringLiteral("7"));
+                if (*c.reason) {
+                    QTRY_VERIFY_WITH_TIMEOUT(FloatingMessage::current(dialog) != nullptr, 5000);
+                    EXPECT_EQ(FloatingMessage::current(dialog)->text(),
+                              QString::fromUtf8(language == QLatin1String("en") ? c.reason : c.arabicReason));
+                }
+            }
+        };
+        auto *discount = new ItemDiscountDialog(discountLine(10, 1.5, 0, 2), minimumUnit(10), m_window.get());
+        discount->open();
+        check(discount, discount->amountField());
+        saveScreenshot(m_window.get(), QStringLiteral("discount_paste_refused_") + language, 300, screenshotFolder(), kScreenSizes);
+        discount->setPercentageMode(true);
+        check(discount, discount->percentField());
+        closeOverlayDialogs();
+        flushDeletes();
+
+        screen()->addService(wash);
+        auto *service = openOverlayDialog<AddServiceDialog>();
+        ASSERT_NE(service, nullptr);
+        check(service, service->priceField());
+        check(service, service->quantityField());
+        EXPECT_EQ(service->quantity(), 1.5); // the last quantity taken
+        saveScreenshot(m_window.get(), QStringLiteral("service_paste_refused_") + language, 300, screenshotFolder(), kScreenSizes);
+        closeOverlayDialogs();
+        flushDeletes();
+    }
 }
 
 // The service's price is bounded where it is typed: a digit that would take it, or the

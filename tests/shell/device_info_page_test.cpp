@@ -29,6 +29,8 @@ TEST_F(DeviceInfoPageTest, WithoutADeviceOnlyTheEmptyStateShows)
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("noDeviceInfoText"))->text(),
               QStringLiteral("No device information available"));
     EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("deviceCard")), nullptr);
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("noDeviceInfoText"))->text(), QStringLiteral("لا توجد معلومات عن الجهاز"));
 }
 
 TEST_F(DeviceInfoPageTest, ShowsTheRecordAndHidesEmptyRows)
@@ -72,11 +74,13 @@ TEST_F(DeviceInfoPageTest, ShowsTheRecordAndHidesEmptyRows)
     EXPECT_EQ(page.valueOf(QStringLiteral("tax")), QStringLiteral("12.5%"));
     EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("No contacts available"));
 
+    // The Arabic page reads Arabic, its notes for what the record lacks too.
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(page.valueOf(QStringLiteral("syncStatus")), QStringLiteral("غير متصل"));
     EXPECT_EQ(page.valueOf(QStringLiteral("closeEvery")), QStringLiteral("12 اشهر"));
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("deviceCardTitle"))->text(), QStringLiteral("معلومات الجهاز"));
-    EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("No contacts available"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("address")), QStringLiteral("غير محدد"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("لا توجد جهات اتصال"));
 }
 
 TEST_F(DeviceInfoPageTest, CopyPutsTheWholeValueOnTheClipboard)
@@ -99,6 +103,12 @@ TEST_F(DeviceInfoPageTest, CopyPutsTheWholeValueOnTheClipboard)
 
     EXPECT_EQ(DeviceInfoSettings::copiedText(QStringLiteral("+966 50 000 0000")),
               QStringLiteral("Copied to clipboard: +966 50 000 0000"));
+    // In Arabic: the button, the confirmation, the value kept in its own order.
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(page.findChild<QToolButton *>(QStringLiteral("taxNoCopy"))->toolTip(), QStringLiteral("نسخ"));
+    EXPECT_EQ(DeviceInfoSettings::copiedText(QStringLiteral("+966 50 000 0000")),
+              QStringLiteral("تم النسخ إلى الحافظة: \u2066+966 50 000 0000\u2069"));
+    setLanguage(QStringLiteral("en"));
     for (const auto &[rate, text] : std::vector<std::pair<double, const char *>>{{15, "15.0"}, {0, "0.0"}, {12.75, "12.75"}})
         EXPECT_EQ(DeviceInfoSettings::rateText(rate), QString::fromLatin1(text));
 }

@@ -183,6 +183,47 @@ TEST_P(PastedAmountsTest, TheSameDigitsGiveTheSameAmountWhereverTheyComeFrom)
     EXPECT_EQ(Money::cents(purchases.front().discount), centsOf(QString::fromLatin1(pastes().back().shown)));
 }
 
+// An amount the field cannot take (seventeen digits, a minus sign, a word) leaves the
+// voucher's amount as it was, and says why over the screen instead of dropping the paste
+// without a word; the preview and Save go on with the amount kept.
+TEST_P(PastedAmountsTest, ARefusedPasteSaysWhyAndKeepsTheAmount)
+{
+    start();
+    openFromHome(QStringLiteral("bond"), QStringLiteral("/bond"));
+    auto *bond = topAs<BondScreen>();
+    ASSERT_TRUE(bond);
+    ScreenSteps::pickAccount(bond->fromPicker(), QStringLiteral("12101"));
+    ScreenSteps::pickAccount(bond->toPicker(), QStringLiteral("125001"));
+    paste(bond->amountField(), QStringLiteral("12500"));
+    ASSERT_EQ(bond->amountField()->text(), QStringLiteral("125.00"));
+    const bool english = language() == QLatin1String("en");
+    const struct
+    {
+        const char *what;
+        QString text;
+        QString reason;
+    } refused[] = {
+        {"seventeen digits", QStringLiteral("12345678901234567"),
+         english ? QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000")
+                 : QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000")},
+        {"a minus sign", QStringLiteral("-50.00\n"),
+         english ? QStringLiteral("A negative number cannot be entered") : QStringLiteral("لا يمكن إدخال رقم سالب")},
+        {"a word", QStringLiteral("INV 0012"),
+         english ? QStringLiteral("Only digits and one decimal point can be entered")
+                 : QStringLiteral("يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط")},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        paste(bond->amountField(), r.text);
+        EXPECT_EQ(bond->amountField()->text(), QStringLiteral("125.00"));
+        QTRY_COMPARE_WITH_TIMEOUT(floatingText(), r.reason, 5000);
+        EXPECT_EQ(bond->preview()->value(QStringLiteral("amount")), QStringLiteral("125.00"));
+        EXPECT_TRUE(bond->saveButton()->isEnabled());
+        if (r.text.size() == 17)
+            shoot(shot(QStringLiteral("voucher-refused")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PastedAmountsTest,
                          ::testing::Values(PasteRun{"en", 1366}, PasteRun{"ar", 1366}, PasteRun{"en", 1024}, PasteRun{"ar", 1024}),
                          [](const ::testing::TestParamInfo<PasteRun> &info) {

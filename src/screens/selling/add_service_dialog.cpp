@@ -13,6 +13,8 @@
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/glyphs.h"
 #include "widgets/sell_dialog_parts.h"
+#include "widgets/entry_refusal.h"
+#include "widgets/number_entry.h"
 #include "widgets/theme.h"
 
 #include <QEvent>
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,13 +69,6 @@ bool AddServiceDialog::withinLimit(double price, double quantity)
 bool AddServiceDialog::isOptionalService(const Item &service)
 {
     return service.name == QStringLiteral("إختياري") && service.nameEn == QStringLiteral("Optional");
-}
-
-QString AddServiceDialog::filtered(const QString &text)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\d+(\\.\\d{0,2})?"));
-    const auto match = leading.match(text);
-    return match.hasMatch() ? match.captured(0) : QString();
 }
 
 AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const std::optional<Category> &category)
@@ -152,6 +146,9 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_qty->setText(QStringLiteral("1"));
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Two decimals each, typed or pasted as every figure field takes them.
+    m_priceEntry = NumberEntry::install(m_price, 2);
+    NumberEntry::install(m_qty, 2);
     if (!m_isOptionalService)
         m_name->setText(service.name);
 
@@ -297,13 +294,7 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     layout->addWidget(m_entryScroll, 1);
     layout->addLayout(controls);
 
-    // Typing is filtered; every change, typed or written by the keypad, is bounded.
-    connect(m_price, &QLineEdit::textEdited, this, [this] {
-        const QString text = m_price->text();
-        const QString f = filtered(text);
-        if (f != text)
-            m_price->setText(f);
-    });
+    // Every change, typed or written by the keypad, is bounded.
     connect(m_price, &QLineEdit::textChanged, this, &AddServiceDialog::onPriceChanged);
     connect(m_price, &QLineEdit::returnPressed, this, [this] {
         m_price->clearFocus();
@@ -312,7 +303,7 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     connect(m_name, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_price->setFocus(); });
     connect(m_qty, &QLineEdit::textEdited, this, [this](const QString &text) {
-        QString f = filtered(text);
+        QString f = text;
         const auto v = serviceNumber(f);
         const bool refused = v && *v > 0 && !withinLimit(readPrice().value_or(0.0), *v);
         if (refused)
@@ -467,7 +458,12 @@ void AddServiceDialog::decreaseQuantity()
 
 void AddServiceDialog::onKeypadNumber(const QString &digit)
 {
-    m_price->setText(m_price->text() + digit);
+    // As the field takes a key typed: a decimal too many is not taken, and says so.
+    const QString text = m_price->text() + digit;
+    if (const QString why = m_priceEntry->refusal(text); !why.isEmpty())
+        EntryRefusal::tell(m_price, why);
+    else
+        m_price->setText(text);
     m_price->setFocus();
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/overlay_dialog.h"
 
 class ModernKeypad;
+class NumberEntry;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +18,9 @@ class QWidget;
 // the price field) reports the line through added() and closes; it is refused while
 // there is no price above 0 or, for the open service, no name.
 //
-// The price, the quantity and the line's amount stay within the largest amount the
+// The price and the quantity take digits with at most two decimals, typed or pasted as
+// every figure field takes them (NumberEntry): what they do not take is told over the
+// dialog. The price, the quantity and the line's amount stay within the largest amount the
 // program takes (AmountLimit): a key or a keypad press that would go beyond it is not
 // taken, and the field says why. Once something is typed a click outside the card no
 // longer closes the dialog (Cancel, the close mark and Escape still do). The service's
@@ -30,9 +33,6 @@ public:
     AddServiceDialog(const Item &service, QWidget *parent, const std::optional<Category> &category = std::nullopt);
 
     static bool isOptionalService(const Item &service);
-    // The typing filter of the price and quantity fields: the leading digits, an
-    // optional point and at most two further digits.
-    static QString filtered(const QString &text);
 
     bool isOptional() const { return m_isOptionalService; }
     double quantity() const { return m_quantity; }
@@ -90,6 +90,7 @@ private:
     QLineEdit *m_name;
     QLabel *m_priceLabel;
     QLineEdit *m_price;
+    NumberEntry *m_priceEntry = nullptr;
     QLabel *m_qtyLabel;
     QLineEdit *m_qty;
     QLabel *m_limitNote;

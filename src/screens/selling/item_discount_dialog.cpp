@@ -5,6 +5,7 @@
 #include "utils/double_actions.h"
 #include "widgets/line_icons.h"
 #include "widgets/sell_dialog_parts.h"
+#include "widgets/number_entry.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <cmath>
 #include <QVBoxLayout>
 
@@ -72,9 +72,9 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
     modes->addWidget(m_amountMode, 1);
     modes->addWidget(m_percentMode, 1);
 
-    const auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*\\.?\\d{0,2}$")), this);
     for (QLineEdit *field : {m_amountField, m_percentField}) {
-        field->setValidator(validator);
+        // Two decimals, typed or pasted as every figure field takes them.
+        NumberEntry::install(field, 2);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setMinimumHeight(44);
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 10px;"
@@ -239,7 +239,8 @@ void ItemDiscountDialog::refresh()
     const bool allowed = m_maxDiscount > 0;
     m_editor->setVisible(allowed);
     m_notice->setVisible(!allowed);
-    m_apply->setEnabled(allowed);
+    // A refused discount keeps "Apply" disabled until it is mended.
+    m_apply->setEnabled(allowed && m_errorMessage.isEmpty());
     m_amountField->setVisible(!m_isPercentage);
     m_percentField->setVisible(m_isPercentage);
     const QString active = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; border-radius: 8px;"

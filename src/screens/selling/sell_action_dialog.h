@@ -15,7 +15,9 @@ class QVBoxLayout;
 // The payment dialog of a "Cash" or "Dual" checkout: the amount handed over (Cash) or
 // its cash part (Dual) is typed on the keyboard, the keypad or a quick amount. "Save"
 // and Enter report the result without printing, "Print" with printing; the close mark,
-// Escape and a tap outside close it without a result. It stores nothing itself.
+// Escape and a tap outside close it without a result. An amount that cannot be used
+// keeps "Save" and "Print" disabled and, once typed, says why. The row under the field
+// shows the change in green and a rest still to pay in red. It stores nothing itself.
 class SellActionDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ private:
     // The refusal of an amount above the program's bound; empty when it fits.
     QString boundMessage() const;
     QString validationMessage() const;
+    // The refusal, the buttons and the row, from the field.
+    void refreshState();
     void refreshRow();
     void rebuildQuicks();
 
@@ -53,6 +57,7 @@ private:
     QString m_type;
     double m_total; // to the cent, as the sale stores it
     bool m_submitted = false;
+    bool m_edited = false; // the field changed since the dialog opened
     QStringList m_quicksShown;
 
     QLabel *m_title;
