@@ -211,24 +211,28 @@ void CurrencyInputFormatter::onEdited(const QString &text)
 {
     QString why;
     const std::optional<QString> shown = formatted(m_last, text, m_sign, m_entry, &why);
-    if (!shown)
-        Q_EMIT refused(why);
     const QString result = shown.value_or(m_last);
     if (result != text)
         m_field->setText(result);
     m_field->setCursorPosition(int(result.size()));
     m_last = result;
+    // Told once the field holds its text again.
+    if (!shown)
+        Q_EMIT refused(why);
 }
 
-void CurrencyInputFormatter::pressDigit(QLineEdit *field, int digit)
+QString CurrencyInputFormatter::pressDigit(QLineEdit *field, int digit)
 {
     QString text = field->text();
     text.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
-    const std::optional<QString> formatted = format(QString(), text + QString::number(digit));
-    if (!formatted)
-        return;
-    field->setText(*formatted);
-    field->setCursorPosition(int(formatted->size()));
+    QString why;
+    const std::optional<QString> shown = formatted(QString(), text + QString::number(digit), Sign::Refused,
+                                                   Entry::Hundredths, &why);
+    if (!shown)
+        return why;
+    field->setText(*shown);
+    field->setCursorPosition(int(shown->size()));
+    return QString();
 }
 
 void CurrencyInputFormatter::pressPoint(QLineEdit *field)

@@ -64,8 +64,9 @@ public:
     static QString fromDigits(const QString &digits);
 
     // Keypad keys: a digit enters from the right, the point goes only into a field
-    // without one, "C" empties the field.
-    static void pressDigit(QLineEdit *field, int digit);
+    // without one, "C" empties the field. A digit the field cannot take (one too many)
+    // changes nothing and gives why; empty when it is taken.
+    static QString pressDigit(QLineEdit *field, int digit);
     static void pressPoint(QLineEdit *field);
     static void pressClear(QLineEdit *field);
 
@@ -74,7 +75,8 @@ public:
     void setTellsRefusals(bool tells) { m_tellsRefusals = tells; }
 
 Q_SIGNALS:
-    // An edit was not taken, and why.
+    // An edit was not taken, and why: sent once the field holds its text again, before
+    // the field's later listeners of textEdited hear of the edit.
     void refused(const QString &reason);
 
 private:

@@ -44,3 +44,25 @@ void tell(QLineEdit *field, const QString &reason)
 }
 
 } // namespace EntryRefusal
+
+RefusalNote::RefusalNote(QLineEdit *field)
+    : QObject(field)
+    , m_field(field)
+{
+    setObjectName(QStringLiteral("refusalNote"));
+    // A field's textChanged may come late with the text of an edit already put back (see
+    // CurrencyInputFormatter): what counts is the text the field shows now.
+    connect(field, &QLineEdit::textChanged, this, [this] {
+        if (!m_reason.isEmpty() && m_field->text() != m_heldAt) {
+            m_reason.clear();
+            Q_EMIT changed();
+        }
+    });
+}
+
+void RefusalNote::hold(const QString &reason)
+{
+    m_reason = reason;
+    m_heldAt = m_field->text();
+    Q_EMIT changed();
+}

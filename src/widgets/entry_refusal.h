@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QLineEdit;
@@ -24,3 +25,29 @@ QString limit();
 void tell(QLineEdit *field, const QString &reason);
 
 } // namespace EntryRefusal
+
+// What a field did not take, held for an owner that shows it in a place of its own (under
+// the field, on its caption line) until the field's text changes: the refusal is then no
+// longer about what the field shows.
+class RefusalNote : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Made as the field's child.
+    explicit RefusalNote(QLineEdit *field);
+
+    QString reason() const { return m_reason; }
+
+public Q_SLOTS:
+    void hold(const QString &reason);
+    void clear() { hold(QString()); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QLineEdit *m_field;
+    QString m_reason;
+    QString m_heldAt; // the field's text when the reason was held
+};

@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 
 #include <optional>
+#include <tuple>
 
 class ChangeQuantityTest : public UiTest
 {
@@ -419,13 +420,20 @@ TEST_F(ChangeQuantityTest, PastesAreTakenCleanedOrRefusedWithTheirReason)
         EXPECT_EQ(m_submitted, QList<double>{QString::fromUtf8(c.shown).toDouble()});
     }
 
-    // In Arabic, the reason in Arabic.
-    setLanguage(QStringLiteral("ar"));
-    open(QStringLiteral("كمية"), 3, false);
-    paste(QStringLiteral("2.5555"));
-    QTRY_VERIFY_WITH_TIMEOUT(errorLabel()->isVisible(), 5000);
-    EXPECT_EQ(errorLabel()->text(), QStringLiteral("يمكن إدخال 3 منازل عشرية على الأكثر"));
-    EXPECT_EQ(field()->text(), QStringLiteral("3.0"));
+    // In each language, the reason in it.
+    for (const auto &[language, title, reason] :
+         {std::tuple{"en", "Quantity", "At most 3 decimals can be entered"},
+          std::tuple{"ar", "كمية", "يمكن إدخال 3 منازل عشرية على الأكثر"}}) {
+        setLanguage(QString::fromLatin1(language));
+        open(QString::fromUtf8(title), 3, false);
+        paste(QStringLiteral("2.5555"));
+        QTRY_VERIFY_WITH_TIMEOUT(errorLabel()->isVisible(), 5000);
+        EXPECT_EQ(errorLabel()->text(), QString::fromUtf8(reason));
+        EXPECT_EQ(field()->text(), QStringLiteral("3.0"));
+        saveScreenshot(m_window.get(), QStringLiteral("change_quantity_paste_refused_") + QString::fromLatin1(language), 700,
+                       screenshotFolder(), kScreenSizes);
+        m_dialog->done(OverlayDialog::NoValue);
+    }
 }
 
 TEST_F(ChangeQuantityTest, ClearButtonEmptiesTheFieldAndShowsOnlyWithText)

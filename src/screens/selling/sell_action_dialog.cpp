@@ -9,6 +9,7 @@
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
 #include "widgets/dialog_header.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
 #include "widgets/printing_icons.h"
@@ -110,7 +111,12 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     m_field->setPlaceholderText(QStringLiteral("0.00"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; font-size: 24px; font-weight: 700; background: transparent; }"));
     m_field->setText(DoubleActions::formatCurrency(total));
-    CurrencyInputFormatter::attach(m_field);
+    // What the field does not take is told on the field's caption line.
+    auto *formatter = CurrencyInputFormatter::attach(m_field);
+    formatter->setTellsRefusals(false);
+    m_refusal = new RefusalNote(m_field);
+    connect(formatter, &CurrencyInputFormatter::refused, m_refusal, &RefusalNote::hold);
+    connect(m_refusal, &RefusalNote::changed, this, &SellActionDialog::refreshState);
     auto *fieldLayout = new QHBoxLayout(fieldFrame);
     fieldLayout->setContentsMargins(14, 6, 14, 6);
     fieldLayout->addWidget(moneyIcon);
@@ -206,7 +212,10 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     layout->addWidget(header);
     layout->addLayout(body, 1);
 
-    connect(m_keyPad, &KeyPad::numberPressed, this, [this](int digit) { CurrencyInputFormatter::pressDigit(m_field, digit); });
+    connect(m_keyPad, &KeyPad::numberPressed, this, [this](int digit) {
+        if (const QString why = CurrencyInputFormatter::pressDigit(m_field, digit); !why.isEmpty())
+            m_refusal->hold(why);
+    });
     connect(m_keyPad, &KeyPad::decimalPressed, this, [this] { CurrencyInputFormatter::pressPoint(m_field); });
     connect(m_keyPad, &KeyPad::clearPressed, this, [this] { CurrencyInputFormatter::pressClear(m_field); });
     // An amount that cannot be used (above the program's bound, a cash part that leaves
@@ -230,10 +239,11 @@ void SellActionDialog::refreshState()
 {
     const QString message = validationMessage();
     // Told once the cashier has typed: a Dual dialog opens with the whole total as its
-    // cash part, which its row already shows leaves nothing to the card.
-    const bool told = m_edited && !message.isEmpty();
-    m_error->setText(told ? message : QString());
-    m_error->setVisible(told);
+    // cash part, which its row already shows leaves nothing to the card. What the field
+    // just did not take comes first.
+    const QString told = !m_refusal->reason().isEmpty() ? m_refusal->reason() : m_edited ? message : QString();
+    m_error->setText(told);
+    m_error->setVisible(!told.isEmpty());
     m_save->setEnabled(message.isEmpty());
     m_print->setEnabled(message.isEmpty());
     refreshRow();

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class RefusalNote;
 
 // The payment dialog of a "Cash" or "Dual" checkout: the amount handed over (Cash) or
 // its cash part (Dual) is typed on the keyboard, the keypad or a quick amount. "Save"
@@ -58,6 +59,8 @@ private:
     double m_total; // to the cent, as the sale stores it
     bool m_submitted = false;
     bool m_edited = false; // the field changed since the dialog opened
+    // Why the field did not take the last edit or key, until the field changes.
+    RefusalNote *m_refusal = nullptr;
     QStringList m_quicksShown;
 
     QLabel *m_title;
