@@ -76,10 +76,11 @@ TEST_F(PurchaseReturnDialogTest, PartialReturnShowsAndStoresTheProratedAmounts)
     EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("7.50"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("discountValue")), QStringLiteral("0.00"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("57.50"));
-    for (const char *amount : {"subtotalValue", "taxValue", "discountValue", "totalValue", "totalPriceValue", "unitPriceValue_0"})
+    for (const char *amount : {"subtotalValue", "taxValue", "discountValue", "totalValue", "totalPriceValue"})
         EXPECT_NE(dialog->findChild<QLabel *>(QString::fromLatin1(amount) + QStringLiteral("Symbol")), nullptr) << amount;
     EXPECT_EQ(textOf(dialog, QStringLiteral("totalPriceValue")), QStringLiteral("115.00"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("unitPriceValue_0")), QStringLiteral("50.00"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("unitPriceText_0")), QStringLiteral("\u200eBottle • 50.00"));
+    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("unitPriceSymbol_0")), nullptr);
 
     // Full mode shows the purchase's own amounts and keeps the quantity for later.
     dialog->setFullReturn(true);

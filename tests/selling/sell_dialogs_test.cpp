@@ -8,7 +8,6 @@
 #include "services/helpers/item_helper.h"
 #include "screenshots.h"
 #include "test_support.h"
-#include "widgets/floating_message.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
@@ -21,6 +20,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -65,7 +66,10 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("1.50"));
     EXPECT_EQ(dialog->percentField()->text(), QStringLiteral("13.04"));
     EXPECT_TRUE(dialog->errorMessage().isEmpty());
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QStringLiteral("20.00 Currency"));
+    // The figures with the program's currency symbol, not a word for it.
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QStringLiteral("20.00"));
+    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("finalTotalSymbol")), nullptr);
+    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("totalDiscountSymbol")), nullptr);
     // Percentage mode after Max: still no message.
     dialog->setPercentageMode(true);
     dialog->applyQuick(std::nullopt);
@@ -237,34 +241,39 @@ TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
     };
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         setLanguage(language);
-        // Each field of each dialog, the dialog over which it says why.
-        const auto check = [&](OverlayDialog *dialog, QLineEdit *field) {
+        // Each field of each dialog, and where the dialog says why.
+        const auto check = [&](QLineEdit *field, const std::function<QString()> &told) {
             for (const auto &c : cases) {
                 SCOPED_TRACE(language.toStdString() + " " + c.pasted + " into " + field->objectName().toStdString());
                 field->setText(QStringLiteral("7"));
                 pasteInto(field, QString::fromUtf8(c.pasted));
                 EXPECT_EQ(field->text(), *c.shown ? QString::fromLatin1(c.shown) : QStringLiteral("7"));
-                if (*c.reason) {
-                    QTRY_VERIFY_WITH_TIMEOUT(FloatingMessage::current(dialog) != nullptr, 5000);
-                    EXPECT_EQ(FloatingMessage::current(dialog)->text(),
-                              QString::fromUtf8(language == QLatin1String("en") ? c.reason : c.arabicReason));
-                }
+                if (*c.reason)
+                    QTRY_COMPARE_WITH_TIMEOUT(told(), QString::fromUtf8(language == QLatin1String("en") ? c.reason : c.arabicReason), 5000);
             }
         };
         auto *discount = new ItemDiscountDialog(discountLine(10, 1.5, 0, 2), minimumUnit(10), m_window.get());
         discount->open();
-        check(discount, discount->amountField());
+        // On the caption line, over the refusal of the discount ("7" is above its maximum).
+        const auto caption = [discount] {
+            auto *line = discount->findChild<QLabel *>(QStringLiteral("discountError"));
+            return line->isVisible() ? line->text() : QString();
+        };
+        check(discount->amountField(), caption);
         saveScreenshot(m_window.get(), QStringLiteral("discount_paste_refused_") + language, 300, screenshotFolder(), kScreenSizes);
         discount->setPercentageMode(true);
-        check(discount, discount->percentField());
+        check(discount->percentField(), caption);
         closeOverlayDialogs();
         flushDeletes();
 
+        // The service's fields say why on the summary's title line, and "Add" stays as it was.
         screen()->addService(wash);
         auto *service = openOverlayDialog<AddServiceDialog>();
         ASSERT_NE(service, nullptr);
-        check(service, service->priceField());
-        check(service, service->quantityField());
+        check(service->priceField(), [service] { return service->entryMessage(); });
+        EXPECT_TRUE(service->canAddService());
+        check(service->quantityField(), [service] { return service->entryMessage(); });
+        EXPECT_TRUE(service->canAddService());
         EXPECT_EQ(service->quantity(), 1.5); // the last quantity taken
         saveScreenshot(m_window.get(), QStringLiteral("service_paste_refused_") + language, 300, screenshotFolder(), kScreenSizes);
         closeOverlayDialogs();

@@ -1,6 +1,7 @@
 // The device information tab: the record's rows, the rows hidden when empty, the
 // channel state and copying.
 #include "provisioning_fixture.h"
+#include "screenshots.h"
 
 #include "models/category.h"
 #include "screens/shell/device_info_page.h"
@@ -73,6 +74,8 @@ TEST_F(DeviceInfoPageTest, ShowsTheRecordAndHidesEmptyRows)
     EXPECT_EQ(page.valueOf(QStringLiteral("address")), QStringLiteral("Not specified"));
     EXPECT_EQ(page.valueOf(QStringLiteral("tax")), QStringLiteral("12.5%"));
     EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("No contacts available"));
+    page.show();
+    saveScreenshot(&page, QStringLiteral("device_info_lacking_en"), 900, screenshotFolder(), kScreenSizes);
 
     // The Arabic page reads Arabic, its notes for what the record lacks too.
     setLanguage(QStringLiteral("ar"));
@@ -81,6 +84,7 @@ TEST_F(DeviceInfoPageTest, ShowsTheRecordAndHidesEmptyRows)
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("deviceCardTitle"))->text(), QStringLiteral("معلومات الجهاز"));
     EXPECT_EQ(page.valueOf(QStringLiteral("address")), QStringLiteral("غير محدد"));
     EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("لا توجد جهات اتصال"));
+    saveScreenshot(&page, QStringLiteral("device_info_lacking_ar"), 900, screenshotFolder(), kScreenSizes);
 }
 
 TEST_F(DeviceInfoPageTest, CopyPutsTheWholeValueOnTheClipboard)

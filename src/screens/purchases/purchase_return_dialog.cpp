@@ -7,6 +7,7 @@
 #include "utils/log_categories.h"
 #include "utils/money.h"
 #include "widgets/button_spinner.h"
+#include "widgets/currency_symbol.h"
 #include "widgets/dialog_header.h"
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/document_type_badge.h"
@@ -248,16 +249,18 @@ QWidget *PurchaseReturnDialog::buildList()
         entry.name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; background: transparent;"));
         entry.unitPrice = new QLabel;
         entry.unitPrice->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
-        // The unit, then its price with the currency symbol.
-        QWidget *price = AdjustmentParts::amountRow(entry.priceValue, QStringLiteral("unitPriceValue_%1").arg(i),
-                                                   Theme::shade(Swatch::Grey, 700), 12, false);
-        entry.priceValue->setText(DoubleActions::formatCurrency(m_purchase.items[i].price));
+        // The unit and its price, then the currency symbol.
+        entry.unitPrice->setObjectName(QStringLiteral("unitPriceText_%1").arg(i));
+        auto *symbol = new QLabel;
+        symbol->setObjectName(QStringLiteral("unitPriceSymbol_%1").arg(i));
+        symbol->setPixmap(CurrencySymbol::pixmap(12, Theme::shade(Swatch::Grey, 700)));
+        symbol->setStyleSheet(QStringLiteral("background: transparent;"));
         entry.limit = new QLabel;
         entry.limit->setObjectName(QStringLiteral("availableLabel_%1").arg(i));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(entry.name);
-        texts->addLayout(AdjustmentParts::leadingRow({entry.unitPrice, price}, 0));
+        texts->addLayout(AdjustmentParts::leadingRow({entry.unitPrice, symbol}, 4));
         texts->addWidget(entry.limit);
 
         entry.minus = new QPushButton(QStringLiteral("−"));
@@ -380,7 +383,10 @@ void PurchaseReturnDialog::retranslate()
         const BuyItem &line = m_purchase.items[entry.line];
         entry.retranslate(line.displayName(), QString());
         entry.retranslateLimit(S::t("Available", "متاح"));
-        entry.unitPrice->setText(line.unitDisplayName() + QStringLiteral(" • "));
+        // In the interface's direction whatever script the unit is named in, so that the
+        // price ends the line next to its symbol.
+        const QChar mark = S::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
+        entry.unitPrice->setText(mark + line.unitDisplayName() + QStringLiteral(" • ") + DoubleActions::formatCurrency(line.price));
         for (QLabel *label : {entry.name, entry.limit})
             alignReturnDialogLabel(label);
     }

@@ -82,8 +82,7 @@ private:
     struct Entry : QuantityTile
     {
         QLabel *position = nullptr;
-        QLabel *unitPrice = nullptr; // the unit's name, before its price
-        QLabel *priceValue = nullptr;
+        QLabel *unitPrice = nullptr; // the unit's name and its price
         QPushButton *minus = nullptr;
         QPushButton *plus = nullptr;
     };

@@ -146,9 +146,17 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_qty->setText(QStringLiteral("1"));
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Two decimals each, typed or pasted as every figure field takes them.
+    // Two decimals each, typed or pasted as every figure field takes them; what they do
+    // not take is told on the summary's title line.
     m_priceEntry = NumberEntry::install(m_price, 2);
-    NumberEntry::install(m_qty, 2);
+    NumberEntry *qtyEntry = NumberEntry::install(m_qty, 2);
+    m_priceRefusal = new RefusalNote(m_price);
+    m_qtyRefusal = new RefusalNote(m_qty);
+    for (auto [entry, note] : {std::pair{m_priceEntry, m_priceRefusal}, std::pair{qtyEntry, m_qtyRefusal}}) {
+        entry->setTellsRefusals(false);
+        connect(entry, &NumberEntry::refused, note, &RefusalNote::hold);
+        connect(note, &RefusalNote::changed, this, &AddServiceDialog::showNotes);
+    }
     if (!m_isOptionalService)
         m_name->setText(service.name);
 
@@ -214,6 +222,11 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     m_limitNote->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1; background: transparent;")
                                    .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     m_limitNote->hide();
+    // What a field did not take, told in the same place while no refusal of the limit is.
+    m_entryNote = new QLabel;
+    m_entryNote->setObjectName(QStringLiteral("entryNote"));
+    m_entryNote->setStyleSheet(m_limitNote->styleSheet());
+    m_entryNote->hide();
 
     // Summary.
     auto *summary = new QFrame;
@@ -241,6 +254,7 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     // reads right under the fields and takes no room from the figures.
     grid->addWidget(m_summaryTitle, 0, 0, 1, 5);
     grid->addWidget(m_limitNote, 0, 0, 1, 5);
+    grid->addWidget(m_entryNote, 0, 0, 1, 5);
     const QList<QPair<QLabel *, QLabel *>> pairs = {{m_unitPriceLabel, m_unitPrice}, {m_summaryQtyLabel, m_summaryQty},
                                                     {m_subtotalLabel, m_subtotal}, {m_taxLabel, m_tax}};
     for (int i = 0; i < pairs.size(); ++i) {
@@ -358,8 +372,23 @@ void AddServiceDialog::setLimitShown(bool shown)
 {
     m_limitNote->setText(shown ? DocumentSupport::amountLimitText() : QString());
     m_limitNote->setVisible(shown);
-    m_summaryTitle->setVisible(!shown);
+    showNotes();
     m_add->setEnabled(canAddService());
+}
+
+void AddServiceDialog::showNotes()
+{
+    // One line: the refusal of the limit, else what a field did not take, else the title.
+    const bool limit = !m_limitNote->isHidden();
+    const QString entry = !m_priceRefusal->reason().isEmpty() ? m_priceRefusal->reason() : m_qtyRefusal->reason();
+    m_entryNote->setText(entry);
+    m_entryNote->setVisible(!limit && !entry.isEmpty());
+    m_summaryTitle->setVisible(!limit && entry.isEmpty());
+}
+
+QString AddServiceDialog::entryMessage() const
+{
+    return m_entryNote->isHidden() ? QString() : m_entryNote->text();
 }
 
 QString AddServiceDialog::limitMessage() const
@@ -461,7 +490,7 @@ void AddServiceDialog::onKeypadNumber(const QString &digit)
     // As the field takes a key typed: a decimal too many is not taken, and says so.
     const QString text = m_price->text() + digit;
     if (const QString why = m_priceEntry->refusal(text); !why.isEmpty())
-        EntryRefusal::tell(m_price, why);
+        m_priceRefusal->hold(why);
     else
         m_price->setText(text);
     m_price->setFocus();
