@@ -4,7 +4,6 @@
 
 #include "models/device.h"
 #include "utils/app_paths.h"
-#include "documents/doc_format.h"
 #include "documents/invoice_80_parts.h"
 #include "utils/double_actions.h"
 #include "documents/summaries/session_utils.h"

@@ -11,10 +11,10 @@
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
-#include "widgets/glyphs.h"
-#include "widgets/sell_dialog_parts.h"
 #include "widgets/entry_refusal.h"
+#include "widgets/glyphs.h"
 #include "widgets/number_entry.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QEvent>

@@ -6,8 +6,8 @@
 #include "widgets/currency_symbol.h"
 #include "widgets/entry_refusal.h"
 #include "widgets/line_icons.h"
-#include "widgets/sell_dialog_parts.h"
 #include "widgets/number_entry.h"
+#include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
 #include <QGridLayout>
