@@ -245,7 +245,10 @@ TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
         const auto check = [&](QLineEdit *field, const std::function<QString()> &told) {
             for (const auto &c : cases) {
                 SCOPED_TRACE(language.toStdString() + " " + c.pasted + " into " + field->objectName().toStdString());
-                field->setText(QStringLiteral("7"));
+                // Typed, so that the dialog takes it as the clerk's.
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("7"));
                 pasteInto(field, QString::fromUtf8(c.pasted));
                 EXPECT_EQ(field->text(), *c.shown ? QString::fromLatin1(c.shown) : QStringLiteral("7"));
                 if (*c.reason)
@@ -274,7 +277,7 @@ TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
         EXPECT_TRUE(service->canAddService());
         check(service->quantityField(), [service] { return service->entryMessage(); });
         EXPECT_TRUE(service->canAddService());
-        EXPECT_EQ(service->quantity(), 1.5); // the last quantity taken
+        EXPECT_EQ(service->quantity(), 7); // the quantity the field kept
         saveScreenshot(m_window.get(), QStringLiteral("service_paste_refused_") + language, 300, screenshotFolder(), kScreenSizes);
         closeOverlayDialogs();
         flushDeletes();
