@@ -1,4 +1,5 @@
 #include "reports_fixture.h"
+#include "screenshots.h"
 
 #include "models/device.h"
 #include "models/sell.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -84,6 +87,13 @@ TEST(ShiftSummary, StartAndFinishTimesStandOnOneLine)
         const QString path = Invoice80::createSession(kCurrency, device, QDateTime(QDate(2025, 12, 28), QTime(23, 55)), summary,
                                                       QDateTime(QDate(2025, 12, 27), QTime(8, 0)),
                                                       dir.file(QStringLiteral("session.pdf")));
+        // Kept for looking at when a folder for pictures is given.
+        if (const QString folder = screenshotFolder(); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            const QString name = QStringLiteral("shift_paper_%1.pdf").arg(shop[0] == 'C' ? "latin_name" : "arabic_name");
+            QFile::remove(QDir(folder).filePath(name));
+            QFile::copy(path, QDir(folder).filePath(name));
+        }
         const struct
         {
             const char *date;
