@@ -1,5 +1,6 @@
 #include "documents/invoice_80_parts.h"
 
+#include "documents/doc_format.h"
 #include "documents/doc_image.h"
 #include "documents/invoice_80.h"
 #include "documents/pdf_document.h"
@@ -11,6 +12,17 @@ using namespace Doc;
 DocNodePtr labelRow(const QString &key, const QString &value)
 {
     return box(Invoice80::buildDualTextSideBySide(key, value, 12), {.margin = {0, 1, 0, 0}, .width = W});
+}
+
+DocNodePtr timeRow(const QString &key, const QDateTime &value)
+{
+    // Beside both labels a date and time fits 80 mm only shrunk past reading: the labels
+    // stand on their line, the date and time whole on the next.
+    DocNodePtr when = text(DocFormat::isolate(DocFormat::dateTime(value)),
+                           {.size = 12, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl, .minScale = 0.8,
+                            .keepWhole = true});
+    return box(column({Invoice80::buildDualTextSideBySide(key, QString(), 12), when}),
+               {.margin = {0, 1, 0, 0}, .width = W});
 }
 
 DocNodePtr rule(double height, double thickness, const QColor &color, double width)

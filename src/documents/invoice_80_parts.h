@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -16,6 +17,9 @@ inline const QColor grey = QColor(0x8c, 0x8c, 0x8c);
 
 // A side-by-side label row of size 12 in a box of width W with 1 point above.
 DocNodePtr labelRow(const QString &key, const QString &value);
+// The same for a date and time: the labels on their line, the date and time whole on one
+// line under them.
+DocNodePtr timeRow(const QString &key, const QDateTime &value);
 // Horizontal rule: band height, thickness, colour, width.
 DocNodePtr rule(double height, double thickness, const QColor &color, double width);
 // The Arabic label of the document type as the receipts print it.

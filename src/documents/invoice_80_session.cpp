@@ -4,7 +4,6 @@
 
 #include "models/device.h"
 #include "utils/app_paths.h"
-#include "documents/doc_format.h"
 #include "documents/invoice_80_parts.h"
 #include "utils/double_actions.h"
 #include "documents/summaries/session_utils.h"
@@ -58,8 +57,8 @@ QString Invoice80::createSession(const QByteArray &currencySymbol, const Device 
     e.push_back(text(device.shopName, {.size = 16, .bold = true, .align = Qt::AlignHCenter, .dir = Dir::Rtl}));
     e.push_back(buildDualTextRow(QStringLiteral("closeSession"), Qt::black, 12));
     e.push_back(rule(9, 0.5, grey, 0.95 * W));
-    e.push_back(labelRow(QStringLiteral("startTime"), DocFormat::dateTime(start)));
-    e.push_back(labelRow(QStringLiteral("finishTime"), DocFormat::dateTime(finish)));
+    e.push_back(timeRow(QStringLiteral("startTime"), start));
+    e.push_back(timeRow(QStringLiteral("finishTime"), finish));
     e.push_back(rule(4, 0.3, grey, W));
     e.push_back(usersTable(summary));
     auto totals = totalsTable({{QStringLiteral("ePayment"), summary.ePayment},

@@ -8,6 +8,26 @@
 
 namespace AmountText {
 
+QString plainFigure(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0660 && u <= 0x0669)
+            out.append(QChar(u'0' + (u - 0x0660)));
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            out.append(QChar(u'0' + (u - 0x06F0)));
+        else if (u == 0x066B)
+            out.append(QLatin1Char('.'));
+        else if (u == 0x066C)
+            out.append(QLatin1Char(','));
+        else if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            out.append(c);
+    }
+    return out;
+}
+
 std::optional<double> read(const QString &text)
 {
     const QString reduced = StringActions::unFormatCurrency(text);

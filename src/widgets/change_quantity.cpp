@@ -96,7 +96,10 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
         m_startText = NumberEntry::text(value, maxDecimals());
     m_field->setText(m_startText);
     m_field->setLayoutDirection(Qt::LeftToRight);
-    NumberEntry::install(m_field, maxDecimals());
+    m_entry = NumberEntry::install(m_field, maxDecimals());
+    // What the field does not take is told on the error line, under the field.
+    m_entry->setTellsRefusals(false);
+    connect(m_entry, &NumberEntry::refused, this, &ChangeQuantity::showEntryRefusal);
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_clear->setFixedSize(32, 32);
     m_clear->setFocusPolicy(Qt::NoFocus);
@@ -153,10 +156,13 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 200)),
                                      Theme::cssColor(Theme::shade(Swatch::Grey, 800)),
                                      Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    // Disabled (a number refused) it is grey: it does nothing and looks it.
     m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
                                             " font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                                            "QPushButton:hover { background: %2; }")
-                                 .arg(Theme::cssColor(accentColor()), Theme::cssColor(accentColor().darker(115))));
+                                            "QPushButton:hover { background: %2; }"
+                                            "QPushButton:disabled { background: %3; }")
+                                 .arg(Theme::cssColor(accentColor()), Theme::cssColor(accentColor().darker(115)),
+                                      Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
     QHBoxLayout *footer = FormParts::footerRow(m_cancel, m_confirm, {});
 
     auto *body = new QVBoxLayout;
@@ -199,12 +205,15 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
         // A number that cannot be taken is refused as soon as it is typed, and stays
         // refused in sight until it is changed.
         m_refused.reset();
+        m_entryRefusal.clear();
         if (const std::optional<double> number = NumberEntry::read(text); number && !refusalOf(*number).isEmpty())
             m_refused = number;
         m_error->setText(errorText());
         m_shake->stop();
         cardEffect()->setOffsetX(0);
         setHasError(m_refused.has_value());
+        // A refused number cannot be confirmed, and Confirm says so by its look.
+        m_confirm->setEnabled(!m_refused);
     });
     connect(m_field, &QLineEdit::returnPressed, this, &ChangeQuantity::validateAndSubmit);
     connect(m_confirm, &QPushButton::clicked, this, &ChangeQuantity::validateAndSubmit);
@@ -237,7 +246,7 @@ QColor ChangeQuantity::accentColor() const
 void ChangeQuantity::retranslate()
 {
     m_title->setText(m_titleText);
-    m_subtitle->setText(m_isPrice ? QStringLiteral("Enter price amount") : QStringLiteral("Enter quantity value"));
+    m_subtitle->setText(m_isPrice ? S::t("Enter price amount", "أدخل السعر") : S::t("Enter quantity value", "أدخل الكمية"));
     m_error->setText(errorText());
     m_current->setText(S::t("Current", "حالي") + QStringLiteral(": ") + initialText(m_value));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
@@ -263,23 +272,43 @@ void ChangeQuantity::onDigit(int digit)
 {
     m_field->setFocus();
     // At the end of the text, as the mode's rule takes it: a decimal too many is not
-    // taken, and nothing typed is rewritten.
-    const QString text = m_field->text() + QString::number(digit);
-    if (NumberEntry(maxDecimals()).accepts(text))
-        m_field->setText(text);
+    // taken, and says so, and nothing typed is rewritten.
+    takeKey(m_field->text() + QString::number(digit));
 }
 
 void ChangeQuantity::onDecimal()
 {
     m_field->setFocus();
-    const QString text = m_field->text() + QLatin1Char('.');
-    if (NumberEntry(maxDecimals()).accepts(text))
+    // A second point changes nothing.
+    if (!m_field->text().contains(QLatin1Char('.')))
+        takeKey(m_field->text() + QLatin1Char('.'));
+}
+
+void ChangeQuantity::takeKey(const QString &text)
+{
+    const QString why = m_entry->refusal(text);
+    if (why.isEmpty())
         m_field->setText(text);
+    else
+        showEntryRefusal(why);
+}
+
+void ChangeQuantity::showEntryRefusal(const QString &reason)
+{
+    if (reason.isEmpty() || isClosed())
+        return;
+    // The field keeps its text, and its look: the line says why until the field changes.
+    m_entryRefusal = reason;
+    m_error->setText(errorText());
+    m_error->show();
+    m_shake->stop();
+    m_shake->start();
 }
 
 void ChangeQuantity::onClear()
 {
     m_field->setFocus();
+    m_entryRefusal.clear();
     m_field->clear();
     setHasError(false);
 }
@@ -288,6 +317,9 @@ void ChangeQuantity::validateAndSubmit()
 {
     if (m_submitted || isClosed())
         return;
+    // What is told now is about the number in the field.
+    m_entryRefusal.clear();
+    m_error->setText(errorText());
     const QString text = m_field->text();
     if (text.isEmpty()) {
         showError();
@@ -301,6 +333,7 @@ void ChangeQuantity::validateAndSubmit()
     const double number = *read;
     if (!refusalOf(number).isEmpty()) {
         m_refused = number;
+        m_confirm->setEnabled(false);
         m_error->setText(errorText());
         showError();
         return;
@@ -320,9 +353,13 @@ QString ChangeQuantity::refusalOf(double number) const
 
 QString ChangeQuantity::errorText() const
 {
+    // The latest first: what was just not taken, then the number the field holds.
+    if (!m_entryRefusal.isEmpty())
+        return m_entryRefusal;
     if (m_refused)
         return refusalOf(*m_refused);
-    return QStringLiteral("Please enter a valid ") + (m_isPrice ? QStringLiteral("price") : QStringLiteral("quantity"));
+    return m_isPrice ? S::t("Please enter a valid price", "يرجى إدخال سعر صحيح")
+                     : S::t("Please enter a valid quantity", "يرجى إدخال كمية صحيحة");
 }
 
 void ChangeQuantity::showError()
@@ -334,18 +371,16 @@ void ChangeQuantity::showError()
 
 void ChangeQuantity::setHasError(bool hasError)
 {
+    // What the field did not take stays told after the shake.
+    m_error->setVisible(hasError || !m_entryRefusal.isEmpty());
     if (m_hasError == hasError)
         return;
     m_hasError = hasError;
-    m_error->setVisible(hasError);
     refreshLook();
 }
 
 void ChangeQuantity::refreshLook()
 {
-    // The English-only subtitle keeps to the leading side in Arabic too.
-    m_subtitle->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
-                             (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     const qreal dpr = devicePixelRatio();
     const QColor accent = accentColor();
     const QColor red = Theme::shade(Swatch::Red, 600);

@@ -6,22 +6,24 @@
 #include <optional>
 
 class KeyPad;
+class NumberEntry;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVariantAnimation;
 
 // The dialog in which one number, a quantity or a price, is typed on the keyboard or
-// the keypad and confirmed. The field takes digits and one point, with at most three
-// decimals for a quantity and nine for a price (NumberEntry): a key it does not take
-// (a letter, a decimal too many, from the keypad as from the keyboard) changes nothing,
-// and nothing typed is rewritten. A confirmed number (never empty, unreadable or
-// negative) is reported once through submitted() and the dialog closes; "Cancel", the
-// close mark, Escape and a tap outside close it without a number. A number above the
-// largest amount the program takes (AmountLimit), or one the caller's check refuses, is
-// refused as it is typed: it stays in the field with the refusal under it, and cannot be
-// confirmed, until it is changed. The refusal has its place kept under the field, so that
-// the keypad and the buttons never move.
+// the keypad, or pasted, and confirmed. The field takes digits and one point, with at
+// most three decimals for a quantity and nine for a price, and a paste cleaned as every
+// figure field cleans it (NumberEntry): what it does not take (a letter, a decimal too
+// many, from the keypad as from the keyboard or a paste) changes nothing and the error
+// line says why until the field changes; nothing typed is rewritten. A confirmed number
+// (never empty, unreadable or negative) is reported once through submitted() and the
+// dialog closes; "Cancel", the close mark, Escape and a tap outside close it without a
+// number. A number above the largest amount the program takes (AmountLimit), or one the
+// caller's check refuses, is refused as it is typed: it stays in the field with the
+// refusal under it, and Confirm is disabled, until it is changed. The refusal has its
+// place kept under the field, so that the keypad and the buttons never move.
 class ChangeQuantity : public OverlayDialog
 {
     Q_OBJECT
@@ -57,6 +59,10 @@ private:
     void onDigit(int digit);
     void onDecimal();
     void onClear();
+    // A key of the keypad that makes `text`: taken when the field's rule takes it.
+    void takeKey(const QString &text);
+    // What the field did not take, and why: told on the error line.
+    void showEntryRefusal(const QString &reason);
     void showError();
     void setHasError(bool hasError);
     // The refusal of the number, empty when it is taken.
@@ -73,6 +79,8 @@ private:
     Check m_check;
     // The number refused, while the field still holds it.
     std::optional<double> m_refused;
+    // Why the field did not take the last text typed or pasted, until it changes.
+    QString m_entryRefusal;
 
     QLabel *m_headerIcon;
     QLabel *m_title;
@@ -81,6 +89,7 @@ private:
     QWidget *m_fieldFrame;
     QLabel *m_fieldIcon;
     QLineEdit *m_field;
+    NumberEntry *m_entry = nullptr;
     QPushButton *m_clear;
     QLabel *m_error;
     QWidget *m_currentRow;

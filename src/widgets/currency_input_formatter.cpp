@@ -2,51 +2,31 @@
 
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
+#include "widgets/entry_refusal.h"
 
 #include <QLineEdit>
 
 namespace {
 bool isPlainDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
-// An Arabic-Indic or Eastern Arabic-Indic digit as its ASCII digit; any other character
-// as it is.
-QChar asciiDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= 0x0660 && u <= 0x0669)
-        return QChar(u'0' + (u - 0x0660));
-    if (u >= 0x06F0 && u <= 0x06F9)
-        return QChar(u'0' + (u - 0x06F0));
-    return c;
-}
-
 QString digitsOf(const QString &text)
 {
     QString digits;
     for (const QChar c : text) {
-        if (const QChar d = asciiDigit(c); isPlainDigit(d))
-            digits.append(d);
+        if (isPlainDigit(c))
+            digits.append(c);
     }
     return digits;
 }
 
-// What a pasted or typed amount may carry besides its figures and that reads as nothing:
-// spaces of every width (a spreadsheet's thousands), line ends, tabs and the other control
-// and format characters (direction marks).
-bool isBlank(QChar c)
+// Whether a figure holds only what an amount is written with: digits, grouping commas and
+// a point.
+bool holdsOnlyFigures(const QString &text)
 {
-    const QChar::Category category = c.category();
-    return c.isSpace() || category == QChar::Other_Control || category == QChar::Other_Format;
-}
-
-QString withoutBlanks(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
     for (const QChar c : text)
-        if (!isBlank(c))
-            out.append(c);
-    return out;
+        if (!isPlainDigit(c) && c != QLatin1Char(',') && c != QLatin1Char('.'))
+            return false;
+    return true;
 }
 
 QString grouped(const QString &whole)
@@ -62,6 +42,12 @@ QString grouped(const QString &whole)
 
 // The text a new field starts with: typing after it replaces it.
 const QString kStartingText = QStringLiteral("0.00");
+
+void setReason(QString *why, const QString &reason)
+{
+    if (why)
+        *why = reason;
+}
 } // namespace
 
 CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field, Sign sign, Entry entry)
@@ -73,6 +59,10 @@ CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field, Sign sign, Entr
 {
     setObjectName(QStringLiteral("currencyInputFormatter"));
     connect(field, &QLineEdit::textEdited, this, &CurrencyInputFormatter::onEdited);
+    connect(this, &CurrencyInputFormatter::refused, field, [this](const QString &reason) {
+        if (m_tellsRefusals)
+            EntryRefusal::tell(m_field, reason);
+    });
     if (entry == Entry::AsTyped) {
         connect(field, &QLineEdit::editingFinished, this, [this] {
             const QString shown = settled(m_field->text());
@@ -107,7 +97,7 @@ QString CurrencyInputFormatter::settled(const QString &text)
     return DoubleActions::formatCurrency(*value);
 }
 
-std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before, const QString &after)
+std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before, const QString &after, QString *why)
 {
     QString typed = after;
     // What is typed at the end of the starting "0.00" replaces it.
@@ -115,15 +105,17 @@ std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before
         typed = after.mid(before.size());
     QString whole, decimals;
     bool point = false;
-    for (const QChar raw : typed) {
-        const QChar c = asciiDigit(raw);
+    for (const QChar c : typed) {
         if (isPlainDigit(c))
             (point ? decimals : whole).append(c);
-        else if (c == QLatin1Char('.') || c == QChar(0x066B)) {
-            if (point)
+        else if (c == QLatin1Char('.')) {
+            if (point) {
+                setReason(why, EntryRefusal::characters());
                 return std::nullopt;
+            }
             point = true;
-        } else if (c != QLatin1Char(',') && c != QChar(0x066C)) {
+        } else if (c != QLatin1Char(',')) {
+            setReason(why, EntryRefusal::characters());
             return std::nullopt;
         }
     }
@@ -135,15 +127,19 @@ std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before
         if (before[at] == QLatin1Char(',') && after.mid(at) == before.mid(at + 1) && at > 0) {
             QString shorter = after;
             shorter.remove(at - 1, 1);
-            return formatTyped(QString(), shorter);
+            return formatTyped(QString(), shorter, why);
         }
     }
-    if (decimals.size() > 2)
+    if (decimals.size() > 2) {
+        setReason(why, EntryRefusal::decimals(2));
         return std::nullopt;
+    }
     while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
         whole.remove(0, 1);
-    if (whole.size() > kMaxDigits - 2)
+    if (whole.size() > kMaxDigits - 2) {
+        setReason(why, EntryRefusal::limit());
         return std::nullopt;
+    }
     if (!point)
         return whole.isEmpty() ? QString() : grouped(whole);
     if (whole.isEmpty())
@@ -151,14 +147,28 @@ std::optional<QString> CurrencyInputFormatter::formatTyped(const QString &before
     return grouped(whole) + QLatin1Char('.') + decimals;
 }
 
-std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &rawAfter, Sign sign,
+std::optional<QString> CurrencyInputFormatter::format(const QString &before, const QString &after, Sign sign,
                                                       Entry entry)
 {
+    return formatted(before, after, sign, entry, nullptr);
+}
+
+QString CurrencyInputFormatter::refusal(const QString &before, const QString &after, Sign sign, Entry entry)
+{
+    QString why;
+    return formatted(before, after, sign, entry, &why) ? QString() : why;
+}
+
+std::optional<QString> CurrencyInputFormatter::formatted(const QString &before, const QString &rawAfter, Sign sign,
+                                                         Entry entry, QString *why)
+{
     // The same digits give the same amount, typed or pasted with blanks between them.
-    const QString after = withoutBlanks(rawAfter);
+    const QString after = AmountText::plainFigure(rawAfter);
     const qsizetype minuses = after.count(QLatin1Char('-'));
-    if (minuses > 0 && sign == Sign::Refused)
+    if (minuses > 0 && sign == Sign::Refused) {
+        setReason(why, EntryRefusal::negative());
         return std::nullopt;
+    }
     // One "-" makes the amount negative; a second one typed into a negative amount
     // takes the sign away again.
     if (minuses > 0) {
@@ -166,13 +176,19 @@ std::optional<QString> CurrencyInputFormatter::format(const QString &before, con
         unsignedAfter.remove(QLatin1Char('-'));
         QString unsignedBefore = before;
         unsignedBefore.remove(QLatin1Char('-'));
-        const std::optional<QString> magnitude = format(unsignedBefore, unsignedAfter, Sign::Refused, entry);
+        const std::optional<QString> magnitude = formatted(unsignedBefore, unsignedAfter, Sign::Refused, entry, why);
         if (!magnitude)
             return std::nullopt;
         return minuses % 2 == 1 ? QStringLiteral("-") + *magnitude : *magnitude;
     }
     if (entry == Entry::AsTyped)
-        return formatTyped(before, after);
+        return formatTyped(before, after, why);
+    // Digits, grouping and a point; a letter is no part of an amount (a pasted "12abc"
+    // is not 0.12).
+    if (!holdsOnlyFigures(after)) {
+        setReason(why, EntryRefusal::characters());
+        return std::nullopt;
+    }
     QString digits = digitsOf(after);
     // A separator deleted at the end takes the digit before it along, or nothing would change.
     const bool deletedLastChar = after.size() + 1 == before.size() && before.startsWith(after);
@@ -183,31 +199,40 @@ std::optional<QString> CurrencyInputFormatter::format(const QString &before, con
         qsizetype zeros = 0;
         while (zeros < digits.size() && digits[zeros] == QLatin1Char('0'))
             ++zeros;
-        if (digits.size() - zeros > kMaxDigits)
+        if (digits.size() - zeros > kMaxDigits) {
+            setReason(why, EntryRefusal::limit());
             return std::nullopt;
+        }
     }
     return fromDigits(digits);
 }
 
 void CurrencyInputFormatter::onEdited(const QString &text)
 {
-    const std::optional<QString> formatted = format(m_last, text, m_sign, m_entry);
-    const QString result = formatted.value_or(m_last);
+    QString why;
+    const std::optional<QString> shown = formatted(m_last, text, m_sign, m_entry, &why);
+    const QString result = shown.value_or(m_last);
     if (result != text)
         m_field->setText(result);
     m_field->setCursorPosition(int(result.size()));
     m_last = result;
+    // Told once the field holds its text again.
+    if (!shown)
+        Q_EMIT refused(why);
 }
 
-void CurrencyInputFormatter::pressDigit(QLineEdit *field, int digit)
+QString CurrencyInputFormatter::pressDigit(QLineEdit *field, int digit)
 {
     QString text = field->text();
     text.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
-    const std::optional<QString> formatted = format(QString(), text + QString::number(digit));
-    if (!formatted)
-        return;
-    field->setText(*formatted);
-    field->setCursorPosition(int(formatted->size()));
+    QString why;
+    const std::optional<QString> shown = formatted(QString(), text + QString::number(digit), Sign::Refused,
+                                                   Entry::Hundredths, &why);
+    if (!shown)
+        return why;
+    field->setText(*shown);
+    field->setCursorPosition(int(shown->size()));
+    return QString();
 }
 
 void CurrencyInputFormatter::pressPoint(QLineEdit *field)

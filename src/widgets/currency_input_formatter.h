@@ -16,16 +16,17 @@ class QLineEdit;
 // is the number typed, "100000" is 100,000, with at most one point and two decimals;
 // the whole part is grouped with "," as it is typed ("1000.5" shows 1,000.5) and the
 // field shows two decimals once it loses the focus. A field still showing its starting
-// "0.00" takes what is typed at its end in place of it. Any other character (a letter,
-// "1e5") refuses the edit.
+// "0.00" takes what is typed at its end in place of it.
 //
-// Both take Arabic-Indic digits as the digits they are (and the Arabic decimal point as
-// "."), so the field always holds ASCII digits. Blanks read as nothing: spaces of any
-// width, tabs, line ends and other control or format characters, typed or pasted (a
-// spreadsheet's cell "12 345\t" gives what "12345" gives). A text holding a "-" is
-// refused (the field keeps its text), so an amount typed here is never negative;
-// deleting every digit empties the field. What it leaves reads back through
-// StringActions::unFormatCurrency.
+// Both read what is typed or pasted as every figure field does (AmountText::plainFigure):
+// Arabic-Indic digits as the digits they are (and the Arabic separators as "." and ","),
+// so the field always holds ASCII digits, and blanks as nothing: spaces of any width,
+// tabs, line ends and other control or format characters (a spreadsheet's cell
+// "12 345\t" gives what "12345" gives). Any other character (a letter, "1e5"), more digits
+// than kMaxDigits and a text holding a "-" are refused: the field keeps its text, so an
+// amount typed here is never negative, and refused() says why (told over the field's
+// window unless setTellsRefusals(false)). Deleting every digit empties the field. What
+// it leaves reads back through StringActions::unFormatCurrency.
 //
 // A field that may hold a negative amount (Sign::Allowed: an opening balance) takes a
 // "-" too: typing one makes the amount negative, typing a second one or deleting it
@@ -53,6 +54,9 @@ public:
     // The text of an edit from `before` to `after`; none when the edit is refused.
     static std::optional<QString> format(const QString &before, const QString &after, Sign sign = Sign::Refused,
                                          Entry entry = Entry::Hundredths);
+    // Why format() refuses the edit, in the interface's language; empty when it takes it.
+    static QString refusal(const QString &before, const QString &after, Sign sign = Sign::Refused,
+                           Entry entry = Entry::Hundredths);
     // An as-typed amount's text as the field shows it without the focus: two decimals
     // ("1,000.5" shows 1,000.50); a text that does not read stays as it is.
     static QString settled(const QString &text);
@@ -60,17 +64,30 @@ public:
     static QString fromDigits(const QString &digits);
 
     // Keypad keys: a digit enters from the right, the point goes only into a field
-    // without one, "C" empties the field.
-    static void pressDigit(QLineEdit *field, int digit);
+    // without one, "C" empties the field. A digit the field cannot take (one too many)
+    // changes nothing and gives why; empty when it is taken.
+    static QString pressDigit(QLineEdit *field, int digit);
     static void pressPoint(QLineEdit *field);
     static void pressClear(QLineEdit *field);
 
+    // An owner that shows the refusals in a place of its own turns the telling off and
+    // listens to refused().
+    void setTellsRefusals(bool tells) { m_tellsRefusals = tells; }
+
+Q_SIGNALS:
+    // An edit was not taken, and why: sent once the field holds its text again, before
+    // the field's later listeners of textEdited hear of the edit.
+    void refused(const QString &reason);
+
 private:
     void onEdited(const QString &text);
-    static std::optional<QString> formatTyped(const QString &before, const QString &after);
+    static std::optional<QString> formatted(const QString &before, const QString &after, Sign sign, Entry entry,
+                                            QString *why);
+    static std::optional<QString> formatTyped(const QString &before, const QString &after, QString *why);
 
     QLineEdit *m_field;
     Sign m_sign;
     Entry m_entry;
     QString m_last;
+    bool m_tellsRefusals = true;
 };

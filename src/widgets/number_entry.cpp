@@ -1,5 +1,8 @@
 #include "widgets/number_entry.h"
 
+#include "utils/amount_text.h"
+#include "widgets/entry_refusal.h"
+
 #include <QLineEdit>
 #include <QLocale>
 
@@ -7,18 +10,11 @@
 
 namespace {
 
-// An Arabic-Indic or Eastern Arabic-Indic digit as its ASCII digit, the Arabic decimal
-// separator as a point; any other character as it is.
-QChar plainCharacter(QChar c)
+// What the field takes of a text: the figure as every figure field reads it, without
+// thousands separators.
+QString plain(const QString &text)
 {
-    const char16_t u = c.unicode();
-    if (u >= 0x0660 && u <= 0x0669)
-        return QChar(u'0' + (u - 0x0660));
-    if (u >= 0x06F0 && u <= 0x06F9)
-        return QChar(u'0' + (u - 0x06F0));
-    if (u == 0x066B)
-        return QLatin1Char('.');
-    return c;
+    return AmountText::plainFigure(text).remove(QLatin1Char(','));
 }
 
 } // namespace
@@ -34,6 +30,10 @@ NumberEntry *NumberEntry::install(QLineEdit *field, int decimals)
     auto *entry = new NumberEntry(decimals, field);
     entry->setObjectName(QStringLiteral("numberEntry"));
     field->setValidator(entry);
+    connect(entry, &NumberEntry::refused, field, [entry, field](const QString &reason) {
+        if (entry->tellsRefusals())
+            EntryRefusal::tell(field, reason);
+    });
     return entry;
 }
 
@@ -56,14 +56,39 @@ bool NumberEntry::accepts(const QString &text) const
     return true;
 }
 
-QValidator::State NumberEntry::validate(QString &input, int &) const
+QString NumberEntry::refusal(const QString &text) const
 {
-    // The same number of characters: the cursor stays where it is.
-    for (QChar &c : input)
-        c = plainCharacter(c);
+    if (accepts(text))
+        return QString();
+    if (text.contains(QLatin1Char('-')))
+        return EntryRefusal::negative();
+    bool point = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            if (point)
+                return EntryRefusal::characters();
+            point = true;
+        } else if (c.unicode() < u'0' || c.unicode() > u'9') {
+            return EntryRefusal::characters();
+        }
+    }
+    return EntryRefusal::decimals(m_decimals);
+}
+
+QValidator::State NumberEntry::validate(QString &input, int &pos) const
+{
+    const QString kept = plain(input);
+    const QString why = refusal(kept);
+    if (!why.isEmpty()) {
+        Q_EMIT refused(why);
+        return Invalid;
+    }
+    // The cursor stays after the characters it stood after.
+    pos = int(plain(input.left(pos)).size());
+    input = kept;
     // Every text the rule lets through counts as finished, the empty one and a lone point
     // included (they read as nothing), so that the field reports the end of editing.
-    return accepts(input) ? Acceptable : Invalid;
+    return Acceptable;
 }
 
 std::optional<double> NumberEntry::read(const QString &text)

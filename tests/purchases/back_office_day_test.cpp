@@ -430,7 +430,7 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     returning = waitForDialog<PurchaseReturnDialog>();
     ASSERT_TRUE(returning);
     returning->setFullReturn(true);
-    EXPECT_EQ(returning->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("1380.00 SAR"));
+    EXPECT_EQ(returning->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("1,380.00"));
     EXPECT_TRUE(returning->findChild<QPushButton *>(QStringLiteral("processButton"))->isEnabled());
     check(QStringLiteral("purchase_return_rest"));
     returning->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();

@@ -28,6 +28,8 @@
 #include "widgets/unit_selection_dialog.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -510,6 +512,59 @@ TEST_F(BuyScreenTest, SwipingALineAwayRemovesIt)
     setLanguage(QStringLiteral("ar"));
     drag(-int(viewport->width() * 0.6));
     EXPECT_EQ(lines().size(), 1);
+}
+
+// The line's quantity dialog takes a quantity pasted as the amount fields take one
+// (a spreadsheet's line end, a leading space, a tab, a thousands separator), or says why
+// it does not; a quantity too large keeps Confirm disabled. In both languages.
+TEST_F(BuyScreenTest, TheQuantityDialogTakesPastesAndRefusesATooLargeQuantity)
+{
+    openBuy();
+    scan(QStringLiteral("serial-u-can"));
+    ASSERT_EQ(lines().size(), 1);
+    const auto openQuantity = [this] {
+        buy()->linesTable()->activateCell(0, BuyLinesModel::Quantity);
+        ChangeQuantity *dialog = nullptr;
+        EXPECT_TRUE(eventually([&dialog] { return (dialog = openOverlayDialog<ChangeQuantity>()) != nullptr; }));
+        return dialog;
+    };
+    const struct
+    {
+        const char *pasted;
+        double qty;
+    } pastes[] = {{"2.5\n", 2.5}, {" 3.5", 3.5}, {"4\t", 4}, {"1,500", 1500}, {"\t1,250.5\r\n", 1250.5}};
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const auto &p : pastes) {
+            SCOPED_TRACE(language.toStdString() + " " + p.pasted);
+            ChangeQuantity *dialog = openQuantity();
+            ASSERT_NE(dialog, nullptr);
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(p.pasted));
+            field->selectAll();
+            QTest::keySequence(field, QKeySequence::Paste);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(lines()[0].qty, p.qty, 5000);
+            flushDeletes();
+        }
+        // A quantity the program cannot take: refused as typed, Confirm disabled.
+        ChangeQuantity *dialog = openQuantity();
+        ASSERT_NE(dialog, nullptr);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
+        auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("confirmButton"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("10000000000000"));
+        EXPECT_FALSE(confirm->isEnabled());
+        EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("errorLabel"))->isVisible());
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(lines()[0].qty, 1250.5);
+        saveScreenshot(m_window.get(), QStringLiteral("buy_quantity_refused_") + language, 300, screenshotFolder(), kScreenSizes);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_TRUE(confirm->isEnabled());
+        dialog->done(OverlayDialog::NoValue);
+        flushDeletes();
+    }
 }
 
 // Bad input stores nothing and keeps the purchase being entered.

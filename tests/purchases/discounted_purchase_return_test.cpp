@@ -188,7 +188,11 @@ TEST_P(DiscountedPurchaseReturnTest, TwoReturnsGiveBackTheDiscountedPurchaseToTh
     ASSERT_TRUE(eventually([dialog, juiceItem] { return dialog->quantity(juiceItem) == 0.5; }))
         << dialog->quantity(juiceItem) << " " << juiceField->text().toStdString();
     EXPECT_DOUBLE_EQ(dialog->quantity(waterItem), 0);
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("taxValue"))->text(), PurchaseReturnDialog::sar(0));
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("taxValue"))->text(), DoubleActions::formatCurrency(0));
+    // The share of the discount the return gives back, with its minus sign.
+    EXPECT_GT(Money::cents(dialog->calculateReturnDiscount()), 0);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("discountValue"))->text(),
+              QStringLiteral("-") + DoubleActions::formatCurrency(dialog->calculateReturnDiscount()));
     const QString firstShownTotal = dialog->findChild<QLabel *>(QStringLiteral("totalValue"))->text();
     shoot(shotName(QStringLiteral("return_part")));
     auto *process = dialog->findChild<QPushButton *>(QStringLiteral("processButton"));
@@ -200,7 +204,7 @@ TEST_P(DiscountedPurchaseReturnTest, TwoReturnsGiveBackTheDiscountedPurchaseToTh
     ASSERT_TRUE(eventually([] { return openOverlayDialog<PurchaseReturnDialog>() == nullptr; }));
     flushDeletes();
     const Buy first = svc().purchaseHelper().getTransactionsByOriginalPurchase(*bought.id).front();
-    EXPECT_EQ(PurchaseReturnDialog::sar(-first.total), firstShownTotal);
+    EXPECT_EQ(DoubleActions::formatCurrency(-first.total), firstShownTotal);
     ASSERT_EQ(first.items.size(), 1);
     EXPECT_EQ(first.items[0].item, kJuice);
     EXPECT_DOUBLE_EQ(first.items[0].qty, 0.5);
@@ -226,7 +230,7 @@ TEST_P(DiscountedPurchaseReturnTest, TwoReturnsGiveBackTheDiscountedPurchaseToTh
     const std::vector<Buy> returns = svc().purchaseHelper().getTransactionsByOriginalPurchase(*bought.id);
     ASSERT_EQ(returns.size(), 2u);
     const Buy &rest = returns[0].id == first.id ? returns[1] : returns[0];
-    EXPECT_EQ(PurchaseReturnDialog::sar(-rest.total), restShownTotal);
+    EXPECT_EQ(DoubleActions::formatCurrency(-rest.total), restShownTotal);
     double juiceBack = first.items[0].qty, waterBack = 0;
     for (const BuyItem &line : rest.items)
         (line.item == kJuice ? juiceBack : waterBack) += line.qty;

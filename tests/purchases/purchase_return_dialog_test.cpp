@@ -71,15 +71,21 @@ TEST_F(PurchaseReturnDialogTest, PartialReturnShowsAndStoresTheProratedAmounts)
 
     button(dialog, QStringLiteral("plusButton_0"))->click();
     EXPECT_EQ(field(dialog, 0)->text(), QStringLiteral("1"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("50.00 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("7.50 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("discountValue")), QStringLiteral("-0.00 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("57.50 SAR"));
+    // The program's amounts with its currency symbol; no discount reads 0.00, never -0.00.
+    EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("50.00"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("7.50"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("discountValue")), QStringLiteral("0.00"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("57.50"));
+    for (const char *amount : {"subtotalValue", "taxValue", "discountValue", "totalValue", "totalPriceValue"})
+        EXPECT_NE(dialog->findChild<QLabel *>(QString::fromLatin1(amount) + QStringLiteral("Symbol")), nullptr) << amount;
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalPriceValue")), QStringLiteral("115.00"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("unitPriceText_0")), QStringLiteral("\u200eBottle • 50.00"));
+    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("unitPriceSymbol_0")), nullptr);
 
     // Full mode shows the purchase's own amounts and keeps the quantity for later.
     dialog->setFullReturn(true);
-    EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("100.00 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("115.00 SAR"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("100.00"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("115.00"));
     dialog->setFullReturn(false);
     EXPECT_DOUBLE_EQ(dialog->quantity(0), 1);
 
@@ -345,9 +351,9 @@ TEST_F(PurchaseReturnDialogTest, FullReturnOffersWhatIsLeft)
     // The bottle took back 10.00 and its own tax, 1.50; the untaxed cans keep none.
     auto *dialog = openDialog(bought);
     dialog->setFullReturn(true);
-    EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("22.00 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("1.50 SAR"));
-    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("23.50 SAR"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("subtotalValue")), QStringLiteral("22.00"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("taxValue")), QStringLiteral("1.50"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("23.50"));
     ASSERT_TRUE(button(dialog, QStringLiteral("processButton"))->isEnabled());
     button(dialog, QStringLiteral("processButton"))->click();
     EXPECT_TRUE(dialog->isClosed());
@@ -365,7 +371,7 @@ TEST_F(PurchaseReturnDialogTest, FullReturnOffersWhatIsLeft)
     EXPECT_EQ(textOf(dialog, QStringLiteral("availableLabel_0")), QStringLiteral("Available: 0.0"));
     EXPECT_EQ(textOf(dialog, QStringLiteral("availableLabel_1")), QStringLiteral("Available: 0.0"));
     dialog->setFullReturn(true);
-    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("0.00 SAR"));
+    EXPECT_EQ(textOf(dialog, QStringLiteral("totalValue")), QStringLiteral("0.00"));
     EXPECT_FALSE(button(dialog, QStringLiteral("processButton"))->isEnabled());
     dialog->processReturn();
     EXPECT_FALSE(dialog->isClosed());

@@ -1,4 +1,5 @@
 #include "reports_fixture.h"
+#include "screenshots.h"
 
 #include "models/device.h"
 #include "models/sell.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -53,7 +56,6 @@ TEST(ShiftSummary, OneRowPerUserInOrderOfFirstSaleAndTheTotals)
     EXPECT_NEAR(pdf.sizes[0].width(), 226.77, 0.5);
     EXPECT_TRUE(page.contains(QStringLiteral("Corner Shop")));
     EXPECT_TRUE(page.contains(QStringLiteral("Session Close")));
-    // The times may wrap before AM / PM.
     EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("08:00"))) << page.toStdString();
     EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("10:05")));
     EXPECT_TRUE(page.contains(QStringLiteral("AM")));
@@ -67,8 +69,50 @@ TEST(ShiftSummary, OneRowPerUserInOrderOfFirstSaleAndTheTotals)
     // Totals: e-payment, cash, credit (the Delayed sale's total only), tax, total.
     for (const char *figure : {"E-Payment 1,500.00", "Cash 80.00", "Credit 46.00", "Tax 212.05", "Total 1,626.00"})
         EXPECT_TRUE(page.contains(QString::fromLatin1(figure))) << figure;
-    for (const char *label : {"E-Payment", "Cash", "Credit", "Tax", "Total", "Start Time", "Finish Time"})
+    // The reader may give the words of a line of labels in their visual order.
+    for (const char *label : {"E-Payment", "Cash", "Credit", "Tax", "Total", "Start", "Finish", "Time"})
         EXPECT_TRUE(page.contains(QString::fromLatin1(label))) << label;
+}
+
+// The shift's start and finish each stand on one line, the date, the time and AM / PM
+// together, between the English and the Arabic label, whatever the shop's name.
+TEST(ShiftSummary, StartAndFinishTimesStandOnOneLine)
+{
+    OutputDir dir;
+    for (const char *shop : {"Corner Shop", "متجر الزاوية للمواد الغذائية والخضار والفواكه"}) {
+        SessionUtils summary;
+        summary.generateData({});
+        Device device;
+        device.shopName = QString::fromUtf8(shop);
+        const QString path = Invoice80::createSession(kCurrency, device, QDateTime(QDate(2025, 12, 28), QTime(23, 55)), summary,
+                                                      QDateTime(QDate(2025, 12, 27), QTime(8, 0)),
+                                                      dir.file(QStringLiteral("session.pdf")));
+        // Kept for looking at when a folder for pictures is given.
+        if (const QString folder = screenshotFolder(); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            const QString name = QStringLiteral("shift_paper_%1.pdf").arg(shop[0] == 'C' ? "latin_name" : "arabic_name");
+            QFile::remove(QDir(folder).filePath(name));
+            QFile::copy(path, QDir(folder).filePath(name));
+        }
+        const struct
+        {
+            const char *date;
+            const char *time;
+            const char *noon;
+        } rows[] = {{"2025/12/27", "08:00", "AM"}, {"2025/12/28", "11:55", "PM"}};
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(shop) + " " + row.date);
+            const QRectF date = textBounds(path, 0, QString::fromLatin1(row.date));
+            const QRectF time = textBounds(path, 0, QString::fromLatin1(row.time));
+            const QRectF noon = textBounds(path, 0, QString::fromLatin1(row.noon));
+            ASSERT_FALSE(date.isEmpty());
+            ASSERT_FALSE(time.isEmpty());
+            ASSERT_FALSE(noon.isEmpty());
+            // One line: the three share their middle height, within a third of a line.
+            EXPECT_NEAR(time.center().y(), date.center().y(), date.height() / 3);
+            EXPECT_NEAR(noon.center().y(), date.center().y(), date.height() / 3);
+        }
+    }
 }
 
 // A credit note of 30 on a cash sale of 100: the drawer holds 70, and so do the totals.

@@ -1,4 +1,5 @@
 #include "keyboard.h"
+#include "screenshots.h"
 #include "sales_screens_fixture.h"
 
 #include "screens/sales/price_adjustment_dialog.h"
@@ -63,10 +64,10 @@ TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
         PriceAdjustmentDialog *dialog = c.credit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
                                                  : openNote<DebitNoteDialog>(sale);
         EXPECT_EQ(labelOf(dialog, QStringLiteral("originalPrice_0")), c.price);
-        const QString untouched = c.credit ? QStringLiteral("Must be less than original") : QStringLiteral("Must be more than original");
         EXPECT_EQ(labelOf(dialog, QStringLiteral("titleText")), c.credit ? QStringLiteral("Create Credit Note") : QStringLiteral("Create Debit Note"));
-        EXPECT_EQ(dialog->fieldError(0), untouched);
-        EXPECT_EQ(dialog->fieldError(1), untouched);
+        // Untouched cards have nothing wrong with them.
+        EXPECT_EQ(dialog->fieldError(0), QString());
+        EXPECT_EQ(dialog->fieldError(1), QString());
         EXPECT_FALSE(dialog->createButton()->isEnabled());
         QTest::keyClicks(dialog->priceField(0), c.typed);
         EXPECT_EQ(dialog->fieldError(0), QString());
@@ -97,6 +98,53 @@ TEST_F(PriceAdjustmentDialogTest, NoteLinesArePerUnitAndStoredAsShown)
                   QStringList{c.credit ? QStringLiteral("Customer requested refund") : QStringLiteral("Price adjustment")});
         EXPECT_EQ(floatingText(), c.credit ? QStringLiteral("Credit note created successfully. Total: 23.00")
                                            : QStringLiteral("Debit note created successfully. Additional amount: 23.00"));
+    }
+}
+
+// The first line of the sale's box names the sale's number as what it is, and a card
+// says a price is wrong only once one is entered: nothing is red before anything is
+// typed. Both notes, both languages, both window sizes.
+TEST_F(PriceAdjustmentDialogTest, OpensWithTheSaleNumberAndNoErrorBeforeAPrice)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 3, 4)});
+    const struct
+    {
+        bool credit;
+        const char *language;
+        const char *caption;
+        const char *wrong; // the unit price itself entered
+    } cases[] = {
+        {true, "en", "Invoice No: ", "Must be less than original"},
+        {false, "en", "Invoice No: ", "Must be more than original"},
+        {true, "ar", "رقم الفاتورة: ", "يجب أن يكون أقل من السعر الأصلي"},
+        {false, "ar", "رقم الفاتورة: ", "يجب أن يكون أعلى من السعر الأصلي"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.credit ? "credit " : "debit ") + c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        PriceAdjustmentDialog *dialog = c.credit ? static_cast<PriceAdjustmentDialog *>(openNote<CreditNoteDialog>(sale))
+                                                 : openNote<DebitNoteDialog>(sale);
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("invoiceNoLabel")), QString::fromUtf8(c.caption));
+        EXPECT_EQ(labelOf(dialog, QStringLiteral("invoiceNoValue")), sale.invoiceNo);
+        for (int i = 0; i < dialog->entryCount(); ++i) {
+            EXPECT_EQ(dialog->fieldError(i), QString()) << i;
+            EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("priceError_%1").arg(i))->isHidden()) << i;
+        }
+        saveScreenshot(m_window.get(), QStringLiteral("note_%1_opened_%2").arg(c.credit ? "credit" : "debit", c.language), 300,
+                       screenshotFolder(), kScreenSizes);
+        QTest::keyClicks(dialog->priceField(0), QStringLiteral("50"));
+        EXPECT_EQ(dialog->fieldError(0), QString::fromUtf8(c.wrong));
+        EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("priceError_0"))->isHidden());
+        EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("priceError_1"))->isHidden());
+        EXPECT_FALSE(dialog->createButton()->isEnabled());
+        // Emptied again: back to nothing entered.
+        QTest::keyClick(dialog->priceField(0), Qt::Key_Backspace);
+        QTest::keyClick(dialog->priceField(0), Qt::Key_Backspace);
+        EXPECT_EQ(dialog->fieldError(0), QString());
+        closeOverlayDialogs();
+        flushDeletes();
     }
 }
 
@@ -153,7 +201,7 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrCannotBeTaken)
     const std::vector<Step> steps = {{"50", "50", 50, "Must be less than original", "11.50"},
                                      {"55", "55", 55, "Must be less than original", "11.50"},
                                      {"45.5", "45.5", 45.5, "", "21.85"},
-                                     {"abc", "", 50, "Must be less than original", "11.50"},
+                                     {"abc", "", 50, "", "11.50"}, // nothing entered
                                      {"-5", "5", 5, "", "115.00"},
                                      {"1000000000001", "1000000000001", 1000000000001.0, limit, "11.50"},
                                      {"1000000000000", "1000000000000", 1e12, "Must be less than original", "11.50"}};
@@ -406,8 +454,9 @@ TEST_F(PriceAdjustmentDialogTest, AnArabicScreenReadsArabicThroughout)
     const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
 
     auto *credit = openNote<CreditNoteDialog>(sale);
-    EXPECT_EQ(credit->fieldError(0), QStringLiteral("يجب أن يكون أقل من السعر الأصلي"));
     EXPECT_EQ(ShownTexts::latin(credit, names), QStringList());
+    credit->enterPrice(0, QStringLiteral("50"));
+    EXPECT_EQ(credit->fieldError(0), QStringLiteral("يجب أن يكون أقل من السعر الأصلي"));
     credit->enterPrice(0, QStringLiteral("5000000000000"));
     EXPECT_EQ(credit->fieldError(0), QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
     credit->process();
@@ -426,7 +475,9 @@ TEST_F(PriceAdjustmentDialogTest, AnArabicScreenReadsArabicThroughout)
     flushDeletes();
 
     auto *debit = openNote<DebitNoteDialog>(sale);
+    debit->enterPrice(0, QStringLiteral("30"));
     EXPECT_EQ(debit->fieldError(0), QStringLiteral("يجب أن يكون أعلى من السعر الأصلي"));
+    debit->enterPrice(0, QString());
     debit->process();
     EXPECT_EQ(messageOf(debit), QStringLiteral("يرجى تعديل أسعار العناصر لإنشاء إشعار مدين"));
     debit->enterPrice(0, QStringLiteral("45"));

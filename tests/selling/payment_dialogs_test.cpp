@@ -98,9 +98,13 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
         pressKeys(dialog, QString::fromLatin1(c.keys));
         EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("remainingValue"))->text(), QString::fromLatin1(c.row));
-        click(dialog, "saveButton");
+        // An amount that cannot be used keeps both buttons disabled; Enter says why.
+        EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->isEnabled(), !*c.message);
+        EXPECT_EQ(dialog->findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled(), !*c.message);
         auto *error = dialog->findChild<QLabel *>(QStringLiteral("amountError"));
         if (*c.message) {
+            click(dialog, "saveButton");
+            QTest::keyClick(field, Qt::Key_Return);
             EXPECT_EQ(outcome.closes, 0);
             EXPECT_TRUE(error->isVisible());
             EXPECT_EQ(error->text(), QString::fromLatin1(c.message));
@@ -108,6 +112,7 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
             EXPECT_FALSE(outcome.result.has_value());
             continue;
         }
+        click(dialog, "saveButton");
         ASSERT_TRUE(outcome.result.has_value());
         EXPECT_EQ(outcome.closes, 1);
         EXPECT_EQ(outcome.result->paidAmount, Money::rounded(c.total));
@@ -162,6 +167,85 @@ TEST_F(CheckoutTest, PaymentDialogRefusesAnAmountAboveTheBoundAtTheField)
         EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("remainingValue"))->text(), QStringLiteral("99,999,999,800.00"));
         pressKeys(dialog, QStringLiteral("C5"));
         EXPECT_FALSE(error->isVisible());
+        dialog->done(OverlayDialog::NoValue);
+    }
+}
+
+// A cash part that leaves nothing to pay by card (1 and thirteen zeros typed, shown as
+// the largest the field holds) keeps "Save" and "Print" of a Dual payment disabled and
+// says why as it is typed, not only when a button is pressed; a cash part below the total
+// takes them back. In both languages, at both sizes.
+TEST_F(CheckoutTest, DualPaymentKeepsSaveDisabledWhileTheCashPartIsRefused)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        SCOPED_TRACE(language.toStdString());
+        Outcome outcome;
+        auto *dialog = watch(new SellActionDialog(QStringLiteral("Dual"), 33, *m_app, m_window.get()), outcome);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("amountField"));
+        auto *save = dialog->findChild<QPushButton *>(QStringLiteral("saveButton"));
+        auto *print = dialog->findChild<QPushButton *>(QStringLiteral("printButton"));
+        auto *error = dialog->findChild<QLabel *>(QStringLiteral("amountError"));
+        auto *rest = dialog->findChild<QLabel *>(QStringLiteral("remainingValue"));
+        ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+        // Opened with the whole total as the cash part: nothing left to the card.
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_FALSE(print->isEnabled());
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("1") + QString(13, QLatin1Char('0')));
+        EXPECT_EQ(field->text(), QStringLiteral("100,000,000,000.00"));
+        EXPECT_EQ(rest->text(), QStringLiteral("-99,999,999,967.00"));
+        EXPECT_FALSE(save->isEnabled());
+        EXPECT_FALSE(print->isEnabled());
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text(), language == QLatin1String("en") ? QStringLiteral("Incorrect Amount") : QStringLiteral("مبلغ غير صحيح"));
+        saveScreenshot(m_window.get(), QStringLiteral("payment_dual_refused_") + language, 300, screenshotFolder(), kScreenSizes);
+        click(dialog, "printButton");
+        EXPECT_FALSE(outcome.result.has_value());
+
+        pressKeys(dialog, QStringLiteral("C1000"));
+        EXPECT_EQ(rest->text(), QStringLiteral("23.00"));
+        EXPECT_TRUE(save->isEnabled());
+        EXPECT_TRUE(print->isEnabled());
+        EXPECT_FALSE(error->isVisible());
+        click(dialog, "printButton");
+        ASSERT_TRUE(outcome.result.has_value());
+        EXPECT_EQ(outcome.result->cashAmount, 10);
+        EXPECT_TRUE(outcome.result->shouldPrint);
+    }
+}
+
+// The row under a Cash payment's field: the change in green, a rest still to pay (less
+// handed over than the total) never in the green of change.
+TEST_F(CheckoutTest, CashPaymentShowsAnUnpaidRestApartFromChange)
+{
+    const QColor green = Theme::main(Theme::Swatch::Green);
+    const QColor red = Theme::shade(Theme::Swatch::Red, 700);
+    const struct
+    {
+        const char *keys;
+        const char *row;
+        QColor colour;
+    } cases[] = {
+        {"C15000", "50.00", green},
+        {"C10000", "0.00", green},
+        {"C8000", "-20.00", red},
+        {"C9999", "-0.01", red},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        Outcome outcome;
+        auto *dialog = watch(new SellActionDialog(QStringLiteral("Cash"), 100, *m_app, m_window.get()), outcome);
+        auto *rest = dialog->findChild<QLabel *>(QStringLiteral("remainingValue"));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(language.toStdString() + " " + c.keys);
+            pressKeys(dialog, QString::fromLatin1(c.keys));
+            EXPECT_EQ(rest->text(), QString::fromLatin1(c.row));
+            EXPECT_EQ(rest->property("valueColour").value<QColor>(), c.colour);
+            // Paying less than the total is still allowed.
+            EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->isEnabled());
+        }
+        saveScreenshot(m_window.get(), QStringLiteral("payment_cash_rest_") + language, 300, screenshotFolder(), kScreenSizes);
         dialog->done(OverlayDialog::NoValue);
     }
 }

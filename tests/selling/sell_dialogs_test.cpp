@@ -13,11 +13,15 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -62,7 +66,10 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("1.50"));
     EXPECT_EQ(dialog->percentField()->text(), QStringLiteral("13.04"));
     EXPECT_TRUE(dialog->errorMessage().isEmpty());
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QStringLiteral("20.00 Currency"));
+    // The figures with the program's currency symbol, not a word for it.
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QStringLiteral("20.00"));
+    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("finalTotalSymbol")), nullptr);
+    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("totalDiscountSymbol")), nullptr);
     // Percentage mode after Max: still no message.
     dialog->setPercentageMode(true);
     dialog->applyQuick(std::nullopt);
@@ -72,16 +79,21 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     dialog->applyQuick(20.0); // 2.30 is above the maximum
     EXPECT_NEAR(dialog->currentDiscount(), 1.5, 1e-12);
 
+    // A refused discount keeps "Apply" disabled, and it does nothing.
+    auto *apply = dialog->findChild<QPushButton *>(QStringLiteral("applyButton"));
     dialog->amountField()->setText(QStringLiteral("2"));
     EXPECT_EQ(dialog->errorMessage(), QStringLiteral("Discount Exceeds Maximum"));
+    EXPECT_FALSE(apply->isEnabled());
     dialog->apply();
     EXPECT_FALSE(dialog->isClosed());
     dialog->amountField()->setText(QStringLiteral("-1"));
     EXPECT_EQ(dialog->errorMessage(), QStringLiteral("Invalid Discount Amount"));
+    EXPECT_FALSE(apply->isEnabled());
     dialog->apply();
     EXPECT_EQ(applied.count(), 0);
 
     dialog->amountField()->setText(QStringLiteral("1"));
+    EXPECT_TRUE(apply->isEnabled());
     dialog->apply();
     ASSERT_EQ(applied.count(), 1);
     EXPECT_EQ(applied.front().front().toDouble(), 1.0);
@@ -197,8 +209,79 @@ TEST_F(SellDialogsTest, ServiceEntryBuildsTheLineAndRefusesWithoutAPrice)
     EXPECT_EQ(lines()[0].item, lines()[1].item);
     EXPECT_EQ(lines()[0].price, lines()[1].price);
     EXPECT_NE(lines()[0].lineKey, lines()[1].lineKey);
-    EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("12.345")), QStringLiteral("12.34"));
-    EXPECT_EQ(AddServiceDialog::filtered(QStringLiteral("a12")), QString());
+}
+
+// The line discount's and the service's fields take a paste as every amount field does:
+// a line end, a tab, a leading space or a thousands separator read as nothing; what they
+// cannot take (a third decimal, a letter) keeps the field as it was and says why.
+TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
+{
+    openSell();
+    const Item wash = *m_service->itemHelper().findItemById(QStringLiteral("wash"));
+    const struct
+    {
+        const char *pasted;
+        const char *shown; // "" when refused: the field keeps what it had
+        const char *reason;
+        const char *arabicReason;
+    } cases[] = {
+        {"1.5\n", "1.5", "", ""},
+        {" 1.25", "1.25", "", ""},
+        {"\t2\t", "2", "", ""},
+        {"1,000", "1000", "", ""},
+        {"١٫٥", "1.5", "", ""},
+        {"12.345", "", "At most 2 decimals can be entered", "يمكن إدخال منزلتين عشريتين على الأكثر"},
+        {"a12", "", "Only digits and one decimal point can be entered", "يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط"},
+    };
+    const auto pasteInto = [](QLineEdit *field, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        field->setFocus();
+        field->selectAll();
+        QTest::keySequence(field, QKeySequence::Paste);
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        // Each field of each dialog, and where the dialog says why.
+        const auto check = [&](QLineEdit *field, const std::function<QString()> &told) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(language.toStdString() + " " + c.pasted + " into " + field->objectName().toStdString());
+                // Typed, so that the dialog takes it as the clerk's.
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("7"));
+                pasteInto(field, QString::fromUtf8(c.pasted));
+                EXPECT_EQ(field->text(), *c.shown ? QString::fromLatin1(c.shown) : QStringLiteral("7"));
+                if (*c.reason)
+                    QTRY_COMPARE_WITH_TIMEOUT(told(), QString::fromUtf8(language == QLatin1String("en") ? c.reason : c.arabicReason), 5000);
+            }
+        };
+        auto *discount = new ItemDiscountDialog(discountLine(10, 1.5, 0, 2), minimumUnit(10), m_window.get());
+        discount->open();
+        // On the caption line, over the refusal of the discount ("7" is above its maximum).
+        const auto caption = [discount] {
+            auto *line = discount->findChild<QLabel *>(QStringLiteral("discountError"));
+            return line->isVisible() ? line->text() : QString();
+        };
+        check(discount->amountField(), caption);
+        saveScreenshot(m_window.get(), QStringLiteral("discount_paste_refused_") + language, 300, screenshotFolder(), kScreenSizes);
+        discount->setPercentageMode(true);
+        check(discount->percentField(), caption);
+        closeOverlayDialogs();
+        flushDeletes();
+
+        // The service's fields say why on the summary's title line, and "Add" stays as it was.
+        screen()->addService(wash);
+        auto *service = openOverlayDialog<AddServiceDialog>();
+        ASSERT_NE(service, nullptr);
+        check(service->priceField(), [service] { return service->entryMessage(); });
+        EXPECT_TRUE(service->canAddService());
+        check(service->quantityField(), [service] { return service->entryMessage(); });
+        EXPECT_TRUE(service->canAddService());
+        EXPECT_EQ(service->quantity(), 7); // the quantity the field kept
+        saveScreenshot(m_window.get(), QStringLiteral("service_paste_refused_") + language, 300, screenshotFolder(), kScreenSizes);
+        closeOverlayDialogs();
+        flushDeletes();
+    }
 }
 
 // The service's price is bounded where it is typed: a digit that would take it, or the

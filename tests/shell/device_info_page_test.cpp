@@ -1,6 +1,7 @@
 // The device information tab: the record's rows, the rows hidden when empty, the
 // channel state and copying.
 #include "provisioning_fixture.h"
+#include "screenshots.h"
 
 #include "models/category.h"
 #include "screens/shell/device_info_page.h"
@@ -29,6 +30,8 @@ TEST_F(DeviceInfoPageTest, WithoutADeviceOnlyTheEmptyStateShows)
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("noDeviceInfoText"))->text(),
               QStringLiteral("No device information available"));
     EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("deviceCard")), nullptr);
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("noDeviceInfoText"))->text(), QStringLiteral("لا توجد معلومات عن الجهاز"));
 }
 
 TEST_F(DeviceInfoPageTest, ShowsTheRecordAndHidesEmptyRows)
@@ -71,12 +74,17 @@ TEST_F(DeviceInfoPageTest, ShowsTheRecordAndHidesEmptyRows)
     EXPECT_EQ(page.valueOf(QStringLiteral("address")), QStringLiteral("Not specified"));
     EXPECT_EQ(page.valueOf(QStringLiteral("tax")), QStringLiteral("12.5%"));
     EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("No contacts available"));
+    page.show();
+    saveScreenshot(&page, QStringLiteral("device_info_lacking_en"), 900, screenshotFolder(), kScreenSizes);
 
+    // The Arabic page reads Arabic, its notes for what the record lacks too.
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(page.valueOf(QStringLiteral("syncStatus")), QStringLiteral("غير متصل"));
     EXPECT_EQ(page.valueOf(QStringLiteral("closeEvery")), QStringLiteral("12 اشهر"));
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("deviceCardTitle"))->text(), QStringLiteral("معلومات الجهاز"));
-    EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("No contacts available"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("address")), QStringLiteral("غير محدد"));
+    EXPECT_EQ(page.valueOf(QStringLiteral("noContacts")), QStringLiteral("لا توجد جهات اتصال"));
+    saveScreenshot(&page, QStringLiteral("device_info_lacking_ar"), 900, screenshotFolder(), kScreenSizes);
 }
 
 TEST_F(DeviceInfoPageTest, CopyPutsTheWholeValueOnTheClipboard)
@@ -99,6 +107,12 @@ TEST_F(DeviceInfoPageTest, CopyPutsTheWholeValueOnTheClipboard)
 
     EXPECT_EQ(DeviceInfoSettings::copiedText(QStringLiteral("+966 50 000 0000")),
               QStringLiteral("Copied to clipboard: +966 50 000 0000"));
+    // In Arabic: the button, the confirmation, the value kept in its own order.
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(page.findChild<QToolButton *>(QStringLiteral("taxNoCopy"))->toolTip(), QStringLiteral("نسخ"));
+    EXPECT_EQ(DeviceInfoSettings::copiedText(QStringLiteral("+966 50 000 0000")),
+              QStringLiteral("تم النسخ إلى الحافظة: \u2066+966 50 000 0000\u2069"));
+    setLanguage(QStringLiteral("en"));
     for (const auto &[rate, text] : std::vector<std::pair<double, const char *>>{{15, "15.0"}, {0, "0.0"}, {12.75, "12.75"}})
         EXPECT_EQ(DeviceInfoSettings::rateText(rate), QString::fromLatin1(text));
 }

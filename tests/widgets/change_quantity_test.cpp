@@ -5,12 +5,15 @@
 
 #include "widgets/change_quantity.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVariantAnimation>
 
 #include <optional>
+#include <tuple>
 
 class ChangeQuantityTest : public UiTest
 {
@@ -49,6 +52,14 @@ protected:
     }
 
     void typeOnKeyboard(const QString &text) { QTest::keyClicks(field(), text); }
+
+    // Pastes as Ctrl+V does, over everything the field holds.
+    void paste(const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        field()->selectAll();
+        QTest::keySequence(field(), QKeySequence::Paste);
+    }
 
     QPointer<ChangeQuantity> m_dialog;
     QList<double> m_submitted;
@@ -250,10 +261,13 @@ TEST_F(ChangeQuantityTest, NumbersAboveTheLargestAmountAreRefusedWhereTheyAreTyp
         open(QStringLiteral("Quantity"), 2, isPrice);
         field()->selectAll();
         typeOnKeyboard(QStringLiteral("10000000000000"));
-        // Refused as soon as it is typed, before any Confirm.
+        // Refused as soon as it is typed, before any Confirm, which is disabled.
         EXPECT_TRUE(m_dialog->hasError());
         EXPECT_TRUE(errorLabel()->isVisible());
         EXPECT_EQ(errorLabel()->text(), refusal);
+        EXPECT_FALSE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
+        QTest::keyClick(field(), Qt::Key_Return);
+        EXPECT_TRUE(m_submitted.isEmpty()) << isPrice;
         press("confirmButton");
         EXPECT_TRUE(m_submitted.isEmpty()) << isPrice;
         EXPECT_TRUE(m_dialog->isVisible());
@@ -267,6 +281,7 @@ TEST_F(ChangeQuantityTest, NumbersAboveTheLargestAmountAreRefusedWhereTheyAreTyp
         QTest::keyClick(field(), Qt::Key_Backspace);
         EXPECT_FALSE(m_dialog->hasError());
         EXPECT_FALSE(errorLabel()->isVisible());
+        EXPECT_TRUE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
         press("confirmButton");
         EXPECT_EQ(m_submitted, QList<double>({1e12}));
     }
@@ -279,6 +294,7 @@ TEST_F(ChangeQuantityTest, NumbersAboveTheLargestAmountAreRefusedWhereTheyAreTyp
     typeOnKeyboard(QStringLiteral("200000000000"));
     EXPECT_EQ(errorLabel()->text(), QStringLiteral("too large"));
     EXPECT_TRUE(errorLabel()->isVisible());
+    EXPECT_FALSE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
     press("confirmButton");
     EXPECT_TRUE(m_submitted.isEmpty());
     EXPECT_EQ(errorLabel()->text(), QStringLiteral("too large"));
@@ -328,8 +344,96 @@ TEST_F(ChangeQuantityTest, CurrentRowShowsOnlyForAValueAboveZero)
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(child<QLabel>(m_dialog, "currentLabel")->text(), QStringLiteral("حالي: 3.0"));
     EXPECT_EQ(child<QPushButton>(m_dialog, "confirmButton")->text(), QStringLiteral("تأكيد"));
-    // Subtitles stay English in both languages.
-    EXPECT_EQ(child<QLabel>(m_dialog, "dialogSubtitle")->text(), QStringLiteral("Enter quantity value"));
+}
+
+// Every text of the dialog is in the interface's language: its subtitle and the error
+// line too, under an Arabic title.
+TEST_F(ChangeQuantityTest, SubtitleAndErrorLineFollowTheLanguage)
+{
+    const struct
+    {
+        bool isPrice;
+        const char *language;
+        const char *subtitle;
+        const char *error;
+    } cases[] = {
+        {false, "en", "Enter quantity value", "Please enter a valid quantity"},
+        {true, "en", "Enter price amount", "Please enter a valid price"},
+        {false, "ar", "أدخل الكمية", "يرجى إدخال كمية صحيحة"},
+        {true, "ar", "أدخل السعر", "يرجى إدخال سعر صحيح"},
+    };
+    for (const auto &c : cases) {
+        setLanguage(QString::fromLatin1(c.language));
+        open(c.isPrice ? QStringLiteral("السعر") : QStringLiteral("كمية"), 2, c.isPrice);
+        EXPECT_EQ(child<QLabel>(m_dialog, "dialogSubtitle")->text(), QString::fromUtf8(c.subtitle));
+        pressKeys(QStringLiteral("C"));
+        press("confirmButton");
+        EXPECT_EQ(errorLabel()->text(), QString::fromUtf8(c.error));
+        m_dialog->done(OverlayDialog::NoValue);
+    }
+}
+
+// A paste is taken as the amount fields take one: blanks, line ends and thousands
+// separators read as nothing, and then it is read as typed. What the field cannot take
+// keeps the field as it was, and the error line says why until the field changes.
+TEST_F(ChangeQuantityTest, PastesAreTakenCleanedOrRefusedWithTheirReason)
+{
+    const struct
+    {
+        const char *pasted;
+        const char *shown;   // the field after the paste
+        const char *reason;  // the error line, "" when taken
+    } cases[] = {
+        {"2.5\n", "2.5", ""},
+        {" 2.5", "2.5", ""},
+        {"\t2.5\t", "2.5", ""},
+        {"1,500", "1500", ""},
+        {"1 500\r\n", "1500", ""},
+        {"1\u00a0500.25", "1500.25", ""},
+        {"١٬٥٠٠٫٥", "1500.5", ""},
+        {"2.5555", "3.0", "At most 3 decimals can be entered"},
+        {"-2", "3.0", "A negative number cannot be entered"},
+        {"1e5", "3.0", "Only digits and one decimal point can be entered"},
+        {"12 kg", "3.0", "Only digits and one decimal point can be entered"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        m_submitted.clear();
+        open(QStringLiteral("Quantity"), 3, false);
+        paste(QString::fromUtf8(c.pasted));
+        EXPECT_EQ(field()->text(), QString::fromUtf8(c.shown));
+        if (*c.reason) {
+            QTRY_VERIFY_WITH_TIMEOUT(errorLabel()->isVisible(), 5000);
+            EXPECT_EQ(errorLabel()->text(), QString::fromUtf8(c.reason));
+            // Told past the shake, until the field changes.
+            QTest::qWait(700);
+            EXPECT_TRUE(errorLabel()->isVisible());
+            EXPECT_TRUE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
+            pressKeys(QStringLiteral("5"));
+            EXPECT_FALSE(errorLabel()->isVisible());
+            m_dialog->done(OverlayDialog::NoValue);
+            continue;
+        }
+        QTest::qWait(50);
+        EXPECT_FALSE(errorLabel()->isVisible());
+        press("confirmButton");
+        EXPECT_EQ(m_submitted, QList<double>{QString::fromUtf8(c.shown).toDouble()});
+    }
+
+    // In each language, the reason in it.
+    for (const auto &[language, title, reason] :
+         {std::tuple{"en", "Quantity", "At most 3 decimals can be entered"},
+          std::tuple{"ar", "كمية", "يمكن إدخال 3 منازل عشرية على الأكثر"}}) {
+        setLanguage(QString::fromLatin1(language));
+        open(QString::fromUtf8(title), 3, false);
+        paste(QStringLiteral("2.5555"));
+        QTRY_VERIFY_WITH_TIMEOUT(errorLabel()->isVisible(), 5000);
+        EXPECT_EQ(errorLabel()->text(), QString::fromUtf8(reason));
+        EXPECT_EQ(field()->text(), QStringLiteral("3.0"));
+        saveScreenshot(m_window.get(), QStringLiteral("change_quantity_paste_refused_") + QString::fromLatin1(language), 700,
+                       screenshotFolder(), kScreenSizes);
+        m_dialog->done(OverlayDialog::NoValue);
+    }
 }
 
 TEST_F(ChangeQuantityTest, ClearButtonEmptiesTheFieldAndShowsOnlyWithText)

@@ -32,8 +32,8 @@ TEST(CurrencyInputFormatter, Edits)
         {"12.", "12", "0.01"},                 // a point deleted at the end takes a digit along
         {"", "5", "0.05"},
         {"", "0", "0.00"},                     // a single 0: an amount of 0.00
-        {"", "abc", ""},
-        {"", "1a2", "0.12"},
+        {"", "abc", std::nullopt},             // a letter is no part of an amount
+        {"0.12", "0.12abc", std::nullopt},
         {"", "-", std::nullopt},               // never a minus
         {"0.05", "-0.05", std::nullopt},
         {"1.00", "1.00 ", "1.00"},             // a space reads as nothing
@@ -41,6 +41,7 @@ TEST(CurrencyInputFormatter, Edits)
         {"", "\u00a012\u202f345", "123.45"},      // nor spaces of other widths
         {"", "1234567890123456", std::nullopt}, // more than 15 digits
         {"", "000000000000000012", "0.12"},     // leading zeros do not count
+        {"", "١٢٣٤٥\u200f", "123.45"},           // Arabic-Indic digits and a direction mark
     };
     for (const Case &c : cases) {
         const auto result = CurrencyInputFormatter::format(QString::fromUtf8(c.before), QString::fromUtf8(c.after));
@@ -53,6 +54,37 @@ TEST(CurrencyInputFormatter, Edits)
         // What it leaves reads back as the amount shown.
         if (!result->isEmpty())
             EXPECT_TRUE(StringActions::isDouble(StringActions::unFormatCurrency(*result))) << *c.shown;
+    }
+}
+
+// An edit the field does not take says why, in the interface's language.
+TEST(CurrencyInputFormatter, SaysWhyAnEditIsNotTaken)
+{
+    using E = CurrencyInputFormatter::Entry;
+    using Sign = CurrencyInputFormatter::Sign;
+    const QString limit = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
+    const struct
+    {
+        E entry;
+        const char *after;
+        QString reason;
+    } cases[] = {
+        {E::Hundredths, "12345678901234567", limit}, // seventeen digits
+        {E::Hundredths, "12,345,678,901,234,567.00", limit},
+        {E::Hundredths, "-5", QStringLiteral("A negative number cannot be entered")},
+        {E::Hundredths, "12abc", QStringLiteral("Only digits and one decimal point can be entered")},
+        {E::AsTyped, "1e5", QStringLiteral("Only digits and one decimal point can be entered")},
+        {E::AsTyped, "1.2.3", QStringLiteral("Only digits and one decimal point can be entered")},
+        {E::AsTyped, "1.234", QStringLiteral("At most 2 decimals can be entered")},
+        {E::AsTyped, "10000000000000", limit},
+        {E::Hundredths, "1,234.56\n", QString()},
+        {E::AsTyped, "\t1,000.50", QString()},
+    };
+    for (const auto &c : cases) {
+        const QString after = QString::fromUtf8(c.after);
+        EXPECT_EQ(CurrencyInputFormatter::refusal(QString(), after, Sign::Refused, c.entry), c.reason) << c.after;
+        EXPECT_EQ(CurrencyInputFormatter::format(QString(), after, Sign::Refused, c.entry).has_value(), c.reason.isEmpty())
+            << c.after;
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 struct PasteRun
@@ -181,6 +183,109 @@ TEST_P(PastedAmountsTest, TheSameDigitsGiveTheSameAmountWhereverTheyComeFrom)
     const auto purchases = svc().purchaseHelper().findPurchases();
     ASSERT_EQ(purchases.size(), 1u);
     EXPECT_EQ(Money::cents(purchases.front().discount), centsOf(QString::fromLatin1(pastes().back().shown)));
+}
+
+// An amount the field cannot take (seventeen digits, a minus sign, a word) leaves the
+// field as it was and says why under it (on the payment dialog's caption line), until the
+// field changes, instead of dropping the paste without a word; what the amount stands
+// for (the voucher's preview and Save, the rest left to the card, the purchase's total)
+// goes on with the amount kept. The voucher's amount, the payment dialog's cash part and
+// the purchase's discount.
+TEST_P(PastedAmountsTest, ARefusedPasteSaysWhyAndKeepsTheAmount)
+{
+    start();
+    const bool english = language() == QLatin1String("en");
+    const struct
+    {
+        const char *what;
+        QString text;
+        QString reason;
+    } refused[] = {
+        {"seventeen digits", QStringLiteral("12345678901234567"),
+         english ? QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000")
+                 : QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000")},
+        {"a minus sign", QStringLiteral("-50.00\n"),
+         english ? QStringLiteral("A negative number cannot be entered") : QStringLiteral("لا يمكن إدخال رقم سالب")},
+        {"a word", QStringLiteral("INV 0012"),
+         english ? QStringLiteral("Only digits and one decimal point can be entered")
+                 : QStringLiteral("يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط")},
+    };
+    // Each refused paste into `field`, which held `kept`; `told` gives what the field's
+    // place for messages shows, `same` checks what the amount stands for is unchanged.
+    const auto refuse = [&](QLineEdit *field, const QString &kept, const std::function<QString()> &told,
+                            const std::function<void()> &same, const QString &name) {
+        for (const auto &r : refused) {
+            SCOPED_TRACE(r.what);
+            paste(field, r.text);
+            EXPECT_EQ(field->text(), kept);
+            QTRY_COMPARE_WITH_TIMEOUT(told(), r.reason, 5000);
+            same();
+            if (r.text.size() == 17)
+                shoot(shot(name));
+        }
+        // Told until the field changes.
+        paste(field, QStringLiteral("100"));
+        QTRY_COMPARE_WITH_TIMEOUT(told(), QString(), 5000);
+    };
+
+    // The voucher.
+    openFromHome(QStringLiteral("bond"), QStringLiteral("/bond"));
+    auto *bond = topAs<BondScreen>();
+    ASSERT_TRUE(bond);
+    ScreenSteps::pickAccount(bond->fromPicker(), QStringLiteral("12101"));
+    ScreenSteps::pickAccount(bond->toPicker(), QStringLiteral("125001"));
+    paste(bond->amountField(), QStringLiteral("12500"));
+    ASSERT_EQ(bond->amountField()->text(), QStringLiteral("125.00"));
+    refuse(
+        bond->amountField(), QStringLiteral("125.00"), [bond] { return bond->amountError(); },
+        [bond] {
+            EXPECT_EQ(bond->preview()->value(QStringLiteral("amount")), QStringLiteral("125.00"));
+            EXPECT_TRUE(bond->saveButton()->isEnabled());
+        },
+        QStringLiteral("voucher-refused"));
+    backToHome();
+
+    // The payment dialog's cash part.
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+    ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F9);
+    SellActionDialog *payment = nullptr;
+    ASSERT_TRUE(eventually([&] { return (payment = openOverlayDialog<SellActionDialog>()) != nullptr; }));
+    auto *cash = payment->findChild<QLineEdit *>(QStringLiteral("amountField"));
+    auto *caption = payment->findChild<QLabel *>(QStringLiteral("amountError"));
+    auto *rest = payment->findChild<QLabel *>(QStringLiteral("remainingValue"));
+    paste(cash, QStringLiteral("2000"));
+    ASSERT_EQ(cash->text(), QStringLiteral("20.00"));
+    const QString restShown = rest->text();
+    refuse(
+        cash, QStringLiteral("20.00"), [caption] { return caption->isVisible() ? caption->text() : QString(); },
+        [&] {
+            EXPECT_EQ(rest->text(), restShown);
+            EXPECT_TRUE(payment->findChild<QPushButton *>(QStringLiteral("saveButton"))->isEnabled());
+        },
+        QStringLiteral("payment-refused"));
+    payment->done(OverlayDialog::NoValue);
+    backToHome();
+
+    // The purchase's discount.
+    openFromHome(QStringLiteral("buy"), QStringLiteral("/buy"));
+    auto *buy = topAs<BuyScreen>();
+    buy->actionBar()->setFocus();
+    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+    ASSERT_EQ(buy->entry().lines().size(), 1);
+    auto *note = buy->discountNote();
+    auto *summaryTotal = buy->findChild<QLabel *>(QStringLiteral("totalValue"));
+    paste(buy->discountField(), QStringLiteral("1000"));
+    ASSERT_EQ(buy->discountField()->text(), QStringLiteral("10.00"));
+    const QString totalShown = summaryTotal->text();
+    refuse(
+        buy->discountField(), QStringLiteral("10.00"), [note] { return note->isVisible() ? note->text() : QString(); },
+        [&] {
+            EXPECT_EQ(summaryTotal->text(), totalShown);
+            EXPECT_EQ(Money::cents(buy->entry().discountAmount()), 1000);
+        },
+        QStringLiteral("purchase-refused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PastedAmountsTest,

@@ -11,6 +11,7 @@
 #include "utils/amount_text.h"
 #include "utils/date_time.h"
 #include "widgets/currency_input_formatter.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/currency_label.h"
 #include "widgets/floating_message.h"
 #include "widgets/form_parts.h"
@@ -183,7 +184,12 @@ QWidget *BondScreen::buildForm()
     m_amount->setStyleSheet(QStringLiteral("QLineEdit { %1 min-height: 36px; font-size: 18px; font-weight: 600; }")
                                 .arg(FormParts::outlinedEditorCss()));
     // A voucher's amount is never negative: the minus sign is refused as it is typed.
-    CurrencyInputFormatter::attach(m_amount);
+    // What the field does not take is told under it, where its other messages stand.
+    auto *formatter = CurrencyInputFormatter::attach(m_amount);
+    formatter->setTellsRefusals(false);
+    m_amountRefusal = new RefusalNote(m_amount);
+    connect(formatter, &CurrencyInputFormatter::refused, m_amountRefusal, &RefusalNote::hold);
+    connect(m_amountRefusal, &RefusalNote::changed, this, [this] { refresh(); });
     m_amountSymbol = CurrencyLabel::make(m_app.currency(), Theme::shade(Swatch::Grey, 700), 22);
     auto *amountBox = new QWidget;
     auto *amountRow = new QHBoxLayout;
@@ -327,8 +333,9 @@ QString BondScreen::amountError() const
 void BondScreen::refresh()
 {
     const QString message = m_amountTouched ? amountMessage() : QString();
-    m_amountError->setText(message);
-    m_amountError->setVisible(!message.isEmpty());
+    const QString refusal = m_amountRefusal ? m_amountRefusal->reason() : QString();
+    m_amountError->setText(refusal.isEmpty() ? message : refusal);
+    m_amountError->setVisible(!m_amountError->text().isEmpty());
 
     BondPreviewCard::Content content;
     content.caption = bondTypeTranslation(bondType());

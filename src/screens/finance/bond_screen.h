@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class RefusalNote;
 class Router;
 class Spinner;
 class TitleBar;
@@ -94,6 +95,7 @@ private:
     QLineEdit *m_amount;
     QLabel *m_amountSymbol;
     QLabel *m_amountError;
+    RefusalNote *m_amountRefusal = nullptr; // what the amount field did not take
     QPlainTextEdit *m_note;
     QPushButton *m_save;
     QPushButton *m_print;

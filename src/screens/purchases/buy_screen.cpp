@@ -19,6 +19,7 @@
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
 #include "widgets/currency_input_formatter.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/currency_label.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/dialog_open_over.h"
@@ -155,7 +156,12 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     m_discountField->setLayoutDirection(Qt::LeftToRight);
     m_discountField->setText(m_entry.discountText());
     m_discountField->installEventFilter(this);
-    CurrencyInputFormatter::attach(m_discountField);
+    // What the field does not take is told under it, with the discount's other notes.
+    auto *formatter = CurrencyInputFormatter::attach(m_discountField);
+    formatter->setTellsRefusals(false);
+    m_discountRefusal = new RefusalNote(m_discountField);
+    connect(formatter, &CurrencyInputFormatter::refused, m_discountRefusal, &RefusalNote::hold);
+    connect(m_discountRefusal, &RefusalNote::changed, this, [this] { showDiscountState(); });
     m_discountLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; background: transparent; border: none;"));
     auto *discountRow = new QHBoxLayout;
     discountRow->setSpacing(6);
@@ -352,8 +358,8 @@ void BuyScreen::showDiscountState()
     // A discount the purchase no longer covers (a line removed since) says so as long as
     // it stands; a refused keystroke says so until the next edit is kept.
     QString note = m_entry.discountFits(text) ? QString() : m_entry.discountLimitText();
-    if (note.isEmpty() && m_discountRefused)
-        note = m_entry.discountLimitText();
+    if (note.isEmpty() && m_discountRefusal)
+        note = m_discountRefusal->reason();
     setDiscountLook(BuyEntry::discountTextIsValid(text) && m_entry.discountFits(text));
     FormParts::showError(m_discountNote, note);
 }
@@ -365,12 +371,11 @@ void BuyScreen::onDiscountEdited()
     const QString typed = m_discountField->text();
     if (BuyEntry::discountTextIsValid(typed) && !m_entry.discountFits(typed)
         && BuyEntry::discountOf(typed) > BuyEntry::discountOf(m_entry.discountText())) {
-        m_discountRefused = true;
         m_discountField->setText(m_entry.discountText());
+        m_discountRefusal->hold(m_entry.discountLimitText());
         redraw();
         return;
     }
-    m_discountRefused = false;
     m_entry.setDiscountText(typed);
     redraw();
 }
@@ -677,7 +682,7 @@ void BuyScreen::handleSuccessfulTransaction(const Buy &purchase)
 void BuyScreen::resetScreen()
 {
     m_entry.reset();
-    m_discountRefused = false;
+    m_discountRefusal->clear();
     m_discountField->setText(m_entry.discountText());
     redraw();
 }

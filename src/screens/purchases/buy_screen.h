@@ -19,6 +19,7 @@ class BuyLinesTable;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RefusalNote;
 class Router;
 class SummaryBox;
 class TitleBar;
@@ -112,8 +113,9 @@ private:
     bool m_isProcessing = false;
     bool m_isLoadingSuppliers = false;
     bool m_initialized = false;
-    // A discount above the purchase was typed and refused; cleared by the next edit kept.
-    bool m_discountRefused = false;
+    // Why the discount field did not take what was typed or pasted (a discount above the
+    // purchase among it), until the field changes.
+    RefusalNote *m_discountRefusal = nullptr;
 
     TitleBar *m_titleBar;
     QWidget *m_content;

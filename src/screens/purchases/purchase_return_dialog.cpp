@@ -7,6 +7,7 @@
 #include "utils/log_categories.h"
 #include "utils/money.h"
 #include "widgets/button_spinner.h"
+#include "widgets/currency_symbol.h"
 #include "widgets/dialog_header.h"
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/document_type_badge.h"
@@ -82,11 +83,6 @@ QString PurchaseReturnDialog::getTypeLabel(const QString &type)
     if (type == QLatin1String("Delayed"))
         return S::t("Delayed", "مؤجل");
     return S::t("Cash", "نقدي");
-}
-
-QString PurchaseReturnDialog::sar(double amount)
-{
-    return DoubleActions::toFixed(amount, 2) + QStringLiteral(" SAR");
 }
 
 PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService &service,
@@ -179,18 +175,25 @@ QWidget *PurchaseReturnDialog::buildInfo()
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel;
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
-        QLabel *value = infoValue(QString::fromLatin1(names[i]));
         auto *pair = new QHBoxLayout;
         pair->setSpacing(4);
         pair->addWidget(label);
-        pair->addWidget(value, 1);
+        QLabel *value = nullptr;
+        if (i == 2) {
+            // The purchase's total with the program's currency symbol after it.
+            pair->addWidget(AdjustmentParts::amountRow(value, QString::fromLatin1(names[i]), Theme::shade(Swatch::Grey, 900), 14, true));
+            pair->addStretch(1);
+        } else {
+            value = infoValue(QString::fromLatin1(names[i]));
+            pair->addWidget(value, 1);
+        }
         grid->addLayout(pair, i / 2, i % 2);
         m_infoLabels.append(label);
         m_infoValues.append(value);
     }
     m_infoValues[0]->setText(m_purchase.supplierName);
     m_infoValues[1]->setText(m_purchase.createdAt.toString(QStringLiteral("yyyy-MM-dd")));
-    m_infoValues[2]->setText(sar(m_purchase.total));
+    m_infoValues[2]->setText(DoubleActions::formatCurrency(m_purchase.total));
     return box;
 }
 
@@ -248,12 +251,18 @@ QWidget *PurchaseReturnDialog::buildList()
         entry.name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700; background: transparent;"));
         entry.unitPrice = new QLabel;
         entry.unitPrice->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
+        // The unit and its price, then the currency symbol.
+        entry.unitPrice->setObjectName(QStringLiteral("unitPriceText_%1").arg(i));
+        auto *symbol = new QLabel;
+        symbol->setObjectName(QStringLiteral("unitPriceSymbol_%1").arg(i));
+        symbol->setPixmap(CurrencySymbol::pixmap(12, Theme::shade(Swatch::Grey, 700)));
+        symbol->setStyleSheet(QStringLiteral("background: transparent;"));
         entry.limit = new QLabel;
         entry.limit->setObjectName(QStringLiteral("availableLabel_%1").arg(i));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(entry.name);
-        texts->addWidget(entry.unitPrice);
+        texts->addLayout(AdjustmentParts::leadingRow({entry.unitPrice, symbol}, 4));
         texts->addWidget(entry.limit);
 
         entry.minus = new QPushButton(QStringLiteral("−"));
@@ -316,13 +325,13 @@ QWidget *PurchaseReturnDialog::buildSummary()
                                                        QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(Theme::cssColor(kReturnAccent))});
     const auto addRow = [&](QLabel *&value, const QString &name, bool emphasised) {
         auto *label = new QLabel;
-        value = new QLabel;
-        value->setObjectName(name);
-        const QString css = emphasised ? QStringLiteral("font-size: 16px; font-weight: 800; color: %1; background: transparent;").arg(Theme::cssColor(kReturnAccent))
-                                       : QStringLiteral("font-size: 14px; color: %1; background: transparent;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)));
+        const QColor colour = emphasised ? kReturnAccent : Theme::shade(Swatch::Grey, 800);
+        QWidget *amount = AdjustmentParts::amountRow(value, name, colour, emphasised ? 16 : 14, emphasised);
+        const QString css = emphasised ? QStringLiteral("font-size: 16px; font-weight: 800; color: %1; background: transparent;").arg(Theme::cssColor(colour))
+                                       : QStringLiteral("font-size: 14px; color: %1; background: transparent;").arg(Theme::cssColor(colour));
         label->setStyleSheet(css);
         value->setStyleSheet(css);
-        summary.addRow(label, value);
+        summary.addRow(label, amount);
     };
     addRow(m_subtotal, QStringLiteral("subtotalValue"), false);
     addRow(m_tax, QStringLiteral("taxValue"), false);
@@ -376,8 +385,11 @@ void PurchaseReturnDialog::retranslate()
         const BuyItem &line = m_purchase.items[entry.line];
         entry.retranslate(line.displayName(), QString());
         entry.retranslateLimit(S::t("Available", "متاح"));
-        entry.unitPrice->setText(line.unitDisplayName() + QStringLiteral(" • ") + sar(line.price));
-        for (QLabel *label : {entry.name, entry.unitPrice, entry.limit})
+        // In the interface's direction whatever script the unit is named in, so that the
+        // price ends the line next to its symbol.
+        const QChar mark = S::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
+        entry.unitPrice->setText(mark + line.unitDisplayName() + QStringLiteral(" • ") + DoubleActions::formatCurrency(line.price));
+        for (QLabel *label : {entry.name, entry.limit})
             alignReturnDialogLabel(label);
     }
     m_summary->retranslate(S::t("Return Summary", "ملخص الإرجاع"), {S::t("Subtotal", "المجموع الفرعي"), S::t("Tax", "الضريبة"),
@@ -492,10 +504,11 @@ void PurchaseReturnDialog::refresh()
     const double discount = figures.discount;
     const double total = figures.amount;
     const double subtotal = Money::rounded(total - tax + discount);
-    m_subtotal->setText(sar(subtotal));
-    m_tax->setText(sar(tax));
-    m_discount->setText(QStringLiteral("-") + sar(discount));
-    m_total->setText(sar(total));
+    m_subtotal->setText(DoubleActions::formatCurrency(subtotal));
+    m_tax->setText(DoubleActions::formatCurrency(tax));
+    // Taken off the return; no discount reads 0.00, never "-0.00".
+    m_discount->setText(DoubleActions::formatCurrency(-discount));
+    m_total->setText(DoubleActions::formatCurrency(total));
     actionButton()->setEnabled(!isBusy() && total > 0);
     cancelButton()->setEnabled(!isBusy());
     actionButton()->setText(isBusy() ? S::t("Processing...", "جارٍ المعالجة...") : S::t("Process Return", "معالجة الإرجاع"));

@@ -23,7 +23,7 @@ class QVBoxLayout;
 // the quantity stored; more than is left stores what is left, and says so. "Full
 // Return" offers all that is left (nothing once everything went back, and then "Process
 // Return" stays disabled) in the place of the lines, so that nothing else moves; the
-// summary shows the amounts the stored return will carry. After a stored return the
+// summary shows the amounts the stored return will carry, each with the currency symbol. After a stored return the
 // dialog closes and then runs its callback; a refusal shows "Error saving data" with
 // the first reason and keeps everything entered. The dialog never closes with a value.
 class PurchaseReturnDialog : public AdjustmentDialog
@@ -41,8 +41,6 @@ public:
     // The payment type's label: "Deposit" for "E-Payment", "Return", "Dual", "Delayed",
     // and "Cash" for any other.
     static QString getTypeLabel(const QString &type);
-    // An amount as the dialog writes it: two decimals and " SAR".
-    static QString sar(double amount);
 
     bool isFullReturn() const { return m_full; }
     // The entries: one per bought line, in the purchase's order.
@@ -84,7 +82,7 @@ private:
     struct Entry : QuantityTile
     {
         QLabel *position = nullptr;
-        QLabel *unitPrice = nullptr;
+        QLabel *unitPrice = nullptr; // the unit's name and its price
         QPushButton *minus = nullptr;
         QPushButton *plus = nullptr;
     };

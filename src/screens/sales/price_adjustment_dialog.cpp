@@ -143,8 +143,9 @@ QWidget *PriceAdjustmentDialog::buildInfo()
     const QString values[3] = {m_sale.invoiceNo, DoubleActions::formatCurrency(m_sale.total),
                                DoubleActions::formatCurrency(m_sale.tax)};
     const char *names[3] = {"invoiceNoValue", "saleTotalValue", "saleTaxValue"};
+    const char *captions[3] = {"invoiceNoLabel", "saleTotalLabel", "saleTaxLabel"};
     for (int i = 0; i < 3; ++i) {
-        auto *label = AdjustmentParts::text(css);
+        auto *label = AdjustmentParts::text(css, QString::fromLatin1(captions[i]));
         auto *value = AdjustmentParts::text(css + (i == 0 ? QStringLiteral(" font-weight: 700;") : QString()), QString::fromLatin1(names[i]));
         value->setText(values[i]);
         layout->addLayout(AdjustmentParts::leadingRow({label, value}, 2));
@@ -284,7 +285,8 @@ void PriceAdjustmentDialog::retranslate()
 {
     const PriceNoteLook &look = priceNoteLook(m_kind);
     m_title->setText(titleText());
-    const QString info[3] = {S::t("Original Amount", "المبلغ الأصلي"), S::t("Total", "الإجمالي"), S::t("Tax", "الضريبة")};
+    // The first value is the sale's number.
+    const QString info[3] = {S::t("Invoice No", "رقم الفاتورة"), S::t("Total", "الإجمالي"), S::t("Tax", "الضريبة")};
     for (int i = 0; i < 3; ++i)
         m_infoLabels[i]->setText(info[i] + QStringLiteral(": "));
     m_instruction->setText(look.instruction.shown());
@@ -329,7 +331,8 @@ QString PriceAdjustmentDialog::fieldError(int index) const
         return QString();
     if (refused(entry))
         return DocumentSupport::amountLimitText();
-    if (difference(entry) > 0)
+    // A card nothing was entered into has nothing wrong with it: it is left out of the note.
+    if (difference(entry) > 0 || !entry.price)
         return QString();
     return priceNoteLook(m_kind).fieldError.shown();
 }

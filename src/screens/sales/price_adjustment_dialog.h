@@ -46,7 +46,8 @@ public:
     // The new price entered, or the line's current price.
     double newPrice(int entry) const;
     QLineEdit *priceField(int entry) const { return m_entries[size_t(entry)].field; }
-    // The error shown under a card's field, or empty.
+    // The error shown under a card's field, or empty: a price entered that does not move
+    // the note's way, or one above the largest amount; nothing for an untouched card.
     QString fieldError(int entry) const;
     QPushButton *createButton() const { return actionButton(); }
     QPlainTextEdit *reasonField() const { return m_reason; }

@@ -11,7 +11,9 @@
 #include "widgets/change_quantity.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_scroll_area.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/glyphs.h"
+#include "widgets/number_entry.h"
 #include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,13 +69,6 @@ bool AddServiceDialog::withinLimit(double price, double quantity)
 bool AddServiceDialog::isOptionalService(const Item &service)
 {
     return service.name == QStringLiteral("إختياري") && service.nameEn == QStringLiteral("Optional");
-}
-
-QString AddServiceDialog::filtered(const QString &text)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\d+(\\.\\d{0,2})?"));
-    const auto match = leading.match(text);
-    return match.hasMatch() ? match.captured(0) : QString();
 }
 
 AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const std::optional<Category> &category)
@@ -152,6 +146,17 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_qty->setText(QStringLiteral("1"));
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Two decimals each, typed or pasted as every figure field takes them; what they do
+    // not take is told on the summary's title line.
+    m_priceEntry = NumberEntry::install(m_price, 2);
+    NumberEntry *qtyEntry = NumberEntry::install(m_qty, 2);
+    m_priceRefusal = new RefusalNote(m_price);
+    m_qtyRefusal = new RefusalNote(m_qty);
+    for (auto [entry, note] : {std::pair{m_priceEntry, m_priceRefusal}, std::pair{qtyEntry, m_qtyRefusal}}) {
+        entry->setTellsRefusals(false);
+        connect(entry, &NumberEntry::refused, note, &RefusalNote::hold);
+        connect(note, &RefusalNote::changed, this, &AddServiceDialog::showNotes);
+    }
     if (!m_isOptionalService)
         m_name->setText(service.name);
 
@@ -217,6 +222,11 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     m_limitNote->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1; background: transparent;")
                                    .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     m_limitNote->hide();
+    // What a field did not take, told in the same place while no refusal of the limit is.
+    m_entryNote = new QLabel;
+    m_entryNote->setObjectName(QStringLiteral("entryNote"));
+    m_entryNote->setStyleSheet(m_limitNote->styleSheet());
+    m_entryNote->hide();
 
     // Summary.
     auto *summary = new QFrame;
@@ -244,6 +254,7 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     // reads right under the fields and takes no room from the figures.
     grid->addWidget(m_summaryTitle, 0, 0, 1, 5);
     grid->addWidget(m_limitNote, 0, 0, 1, 5);
+    grid->addWidget(m_entryNote, 0, 0, 1, 5);
     const QList<QPair<QLabel *, QLabel *>> pairs = {{m_unitPriceLabel, m_unitPrice}, {m_summaryQtyLabel, m_summaryQty},
                                                     {m_subtotalLabel, m_subtotal}, {m_taxLabel, m_tax}};
     for (int i = 0; i < pairs.size(); ++i) {
@@ -297,13 +308,7 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     layout->addWidget(m_entryScroll, 1);
     layout->addLayout(controls);
 
-    // Typing is filtered; every change, typed or written by the keypad, is bounded.
-    connect(m_price, &QLineEdit::textEdited, this, [this] {
-        const QString text = m_price->text();
-        const QString f = filtered(text);
-        if (f != text)
-            m_price->setText(f);
-    });
+    // Every change, typed or written by the keypad, is bounded.
     connect(m_price, &QLineEdit::textChanged, this, &AddServiceDialog::onPriceChanged);
     connect(m_price, &QLineEdit::returnPressed, this, [this] {
         m_price->clearFocus();
@@ -312,7 +317,7 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     connect(m_name, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_price->setFocus(); });
     connect(m_qty, &QLineEdit::textEdited, this, [this](const QString &text) {
-        QString f = filtered(text);
+        QString f = text;
         const auto v = serviceNumber(f);
         const bool refused = v && *v > 0 && !withinLimit(readPrice().value_or(0.0), *v);
         if (refused)
@@ -367,8 +372,23 @@ void AddServiceDialog::setLimitShown(bool shown)
 {
     m_limitNote->setText(shown ? DocumentSupport::amountLimitText() : QString());
     m_limitNote->setVisible(shown);
-    m_summaryTitle->setVisible(!shown);
+    showNotes();
     m_add->setEnabled(canAddService());
+}
+
+void AddServiceDialog::showNotes()
+{
+    // One line: the refusal of the limit, else what a field did not take, else the title.
+    const bool limit = !m_limitNote->isHidden();
+    const QString entry = !m_priceRefusal->reason().isEmpty() ? m_priceRefusal->reason() : m_qtyRefusal->reason();
+    m_entryNote->setText(entry);
+    m_entryNote->setVisible(!limit && !entry.isEmpty());
+    m_summaryTitle->setVisible(!limit && entry.isEmpty());
+}
+
+QString AddServiceDialog::entryMessage() const
+{
+    return m_entryNote->isHidden() ? QString() : m_entryNote->text();
 }
 
 QString AddServiceDialog::limitMessage() const
@@ -467,7 +487,12 @@ void AddServiceDialog::decreaseQuantity()
 
 void AddServiceDialog::onKeypadNumber(const QString &digit)
 {
-    m_price->setText(m_price->text() + digit);
+    // As the field takes a key typed: a decimal too many is not taken, and says so.
+    const QString text = m_price->text() + digit;
+    if (const QString why = m_priceEntry->refusal(text); !why.isEmpty())
+        m_priceRefusal->hold(why);
+    else
+        m_price->setText(text);
     m_price->setFocus();
 }
 

@@ -6,18 +6,22 @@
 #include "widgets/overlay_dialog.h"
 
 class ModernKeypad;
+class NumberEntry;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 class QWidget;
+class RefusalNote;
 
 // Turns one service into a sale line: the price of this sale with tax, a quantity and,
 // for the open service ("إختياري" / "Optional"), its name. "Add to Order" (or Enter in
 // the price field) reports the line through added() and closes; it is refused while
 // there is no price above 0 or, for the open service, no name.
 //
-// The price, the quantity and the line's amount stay within the largest amount the
+// The price and the quantity take digits with at most two decimals, typed or pasted as
+// every figure field takes them (NumberEntry): what they do not take is told on the
+// summary's title line until the field changes. The price, the quantity and the line's amount stay within the largest amount the
 // program takes (AmountLimit): a key or a keypad press that would go beyond it is not
 // taken, and the field says why. Once something is typed a click outside the card no
 // longer closes the dialog (Cancel, the close mark and Escape still do). The service's
@@ -30,9 +34,6 @@ public:
     AddServiceDialog(const Item &service, QWidget *parent, const std::optional<Category> &category = std::nullopt);
 
     static bool isOptionalService(const Item &service);
-    // The typing filter of the price and quantity fields: the leading digits, an
-    // optional point and at most two further digits.
-    static QString filtered(const QString &text);
 
     bool isOptional() const { return m_isOptionalService; }
     double quantity() const { return m_quantity; }
@@ -40,6 +41,9 @@ public:
     bool keypadShown() const { return m_showKeypad; }
     // The refusal shown under the fields (an amount beyond the limit), empty when none.
     QString limitMessage() const;
+    // What the price or the quantity field did not take last, told until it changes; empty
+    // while the refusal of the limit shows.
+    QString entryMessage() const;
     QLineEdit *priceField() const { return m_price; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *quantityField() const { return m_qty; }
@@ -65,6 +69,7 @@ private:
     static bool withinLimit(double price, double quantity);
     void onPriceChanged();
     void setLimitShown(bool shown);
+    void showNotes();
     void onKeypadNumber(const QString &digit);
     void onKeypadDecimal();
     void onKeypadClear();
@@ -90,9 +95,13 @@ private:
     QLineEdit *m_name;
     QLabel *m_priceLabel;
     QLineEdit *m_price;
+    NumberEntry *m_priceEntry = nullptr;
     QLabel *m_qtyLabel;
     QLineEdit *m_qty;
     QLabel *m_limitNote;
+    QLabel *m_entryNote = nullptr;
+    RefusalNote *m_priceRefusal = nullptr;
+    RefusalNote *m_qtyRefusal = nullptr;
     QPushButton *m_minus;
     QPushButton *m_plus;
     QLabel *m_summaryTitle;

@@ -3,7 +3,10 @@
 #include "l10n/s.h"
 #include "models/sell_item_discount.h"
 #include "utils/double_actions.h"
+#include "widgets/currency_symbol.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/line_icons.h"
+#include "widgets/number_entry.h"
 #include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
 
@@ -12,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <cmath>
 #include <QVBoxLayout>
 
@@ -72,9 +74,14 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
     modes->addWidget(m_amountMode, 1);
     modes->addWidget(m_percentMode, 1);
 
-    const auto *validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*\\.?\\d{0,2}$")), this);
     for (QLineEdit *field : {m_amountField, m_percentField}) {
-        field->setValidator(validator);
+        // Two decimals, typed or pasted as every figure field takes them; what a field does
+        // not take is told on the caption line, as the discount's refusals are.
+        NumberEntry *entry = NumberEntry::install(field, 2);
+        entry->setTellsRefusals(false);
+        auto *note = new RefusalNote(field);
+        connect(entry, &NumberEntry::refused, note, &RefusalNote::hold);
+        connect(note, &RefusalNote::changed, this, &ItemDiscountDialog::refresh);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setMinimumHeight(44);
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 10px;"
@@ -122,11 +129,22 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
     m_finalTotal->setObjectName(QStringLiteral("finalTotal"));
     m_totalDiscount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 700))));
     m_finalTotal->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    // Each figure with the program's currency symbol after it, in the figure's colour.
+    const auto withSymbol = [](QLabel *value, const QColor &colour) {
+        auto *symbol = new QLabel;
+        symbol->setObjectName(value->objectName() + QStringLiteral("Symbol"));
+        symbol->setPixmap(CurrencySymbol::pixmap(14, colour));
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(value);
+        row->addWidget(symbol);
+        return row;
+    };
     auto *previewGrid = new QGridLayout(preview);
     previewGrid->addWidget(m_totalDiscountLabel, 0, 0);
-    previewGrid->addWidget(m_totalDiscount, 0, 1, Qt::AlignTrailing);
+    previewGrid->addLayout(withSymbol(m_totalDiscount, Theme::shade(Swatch::Green, 700)), 0, 1, Qt::AlignTrailing);
     previewGrid->addWidget(m_finalTotalLabel, 1, 0);
-    previewGrid->addWidget(m_finalTotal, 1, 1, Qt::AlignTrailing);
+    previewGrid->addLayout(withSymbol(m_finalTotal, Theme::shade(Swatch::Grey, 900)), 1, 1, Qt::AlignTrailing);
 
     auto *editorLayout = new QVBoxLayout(m_editor);
     editorLayout->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +257,8 @@ void ItemDiscountDialog::refresh()
     const bool allowed = m_maxDiscount > 0;
     m_editor->setVisible(allowed);
     m_notice->setVisible(!allowed);
-    m_apply->setEnabled(allowed);
+    // A refused discount keeps "Apply" disabled until it is mended.
+    m_apply->setEnabled(allowed && m_errorMessage.isEmpty());
     m_amountField->setVisible(!m_isPercentage);
     m_percentField->setVisible(m_isPercentage);
     const QString active = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; border-radius: 8px;"
@@ -251,12 +270,17 @@ void ItemDiscountDialog::refresh()
     m_amountMode->setStyleSheet(m_isPercentage ? idle : active);
     m_percentMode->setStyleSheet(m_isPercentage ? active : idle);
     m_fieldLabel->setText(m_isPercentage ? S::t("Discount Percent", "نسبة الخصم") : S::t("Discount Amount", "قيمة الخصم"));
-    m_suffix->setText(m_isPercentage ? QStringLiteral("%") : S::t("Currency", "العملة"));
-    m_error->setText(m_errorMessage);
-    m_error->setVisible(!m_errorMessage.isEmpty());
-    const QString unit = QLatin1Char(' ') + S::t("Currency", "العملة");
-    m_totalDiscount->setText(DoubleActions::toFixed(SellItemDiscount::lineDiscount(m_line, m_currentDiscount), 2) + unit);
-    m_finalTotal->setText(DoubleActions::toFixed(SellItemDiscount::lineTotal(m_line, m_currentDiscount), 2) + unit);
+    // The program's currency symbol after an amount, "%" after a percentage.
+    if (m_isPercentage)
+        m_suffix->setText(QStringLiteral("%"));
+    else
+        m_suffix->setPixmap(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700)));
+    const RefusalNote *note = (m_isPercentage ? m_percentField : m_amountField)->findChild<RefusalNote *>();
+    const QString told = note && !note->reason().isEmpty() ? note->reason() : m_errorMessage;
+    m_error->setText(told);
+    m_error->setVisible(!told.isEmpty());
+    m_totalDiscount->setText(DoubleActions::toFixed(SellItemDiscount::lineDiscount(m_line, m_currentDiscount), 2));
+    m_finalTotal->setText(DoubleActions::toFixed(SellItemDiscount::lineTotal(m_line, m_currentDiscount), 2));
 }
 
 void ItemDiscountDialog::retranslate()

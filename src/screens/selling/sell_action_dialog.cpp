@@ -9,6 +9,7 @@
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
 #include "widgets/dialog_header.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
 #include "widgets/printing_icons.h"
@@ -110,7 +111,12 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     m_field->setPlaceholderText(QStringLiteral("0.00"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; font-size: 24px; font-weight: 700; background: transparent; }"));
     m_field->setText(DoubleActions::formatCurrency(total));
-    CurrencyInputFormatter::attach(m_field);
+    // What the field does not take is told on the field's caption line.
+    auto *formatter = CurrencyInputFormatter::attach(m_field);
+    formatter->setTellsRefusals(false);
+    m_refusal = new RefusalNote(m_field);
+    connect(formatter, &CurrencyInputFormatter::refused, m_refusal, &RefusalNote::hold);
+    connect(m_refusal, &RefusalNote::changed, this, &SellActionDialog::refreshState);
     auto *fieldLayout = new QHBoxLayout(fieldFrame);
     fieldLayout->setContentsMargins(14, 6, 14, 6);
     fieldLayout->addWidget(moneyIcon);
@@ -206,18 +212,18 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     layout->addWidget(header);
     layout->addLayout(body, 1);
 
-    connect(m_keyPad, &KeyPad::numberPressed, this, [this](int digit) { CurrencyInputFormatter::pressDigit(m_field, digit); });
+    connect(m_keyPad, &KeyPad::numberPressed, this, [this](int digit) {
+        if (const QString why = CurrencyInputFormatter::pressDigit(m_field, digit); !why.isEmpty())
+            m_refusal->hold(why);
+    });
     connect(m_keyPad, &KeyPad::decimalPressed, this, [this] { CurrencyInputFormatter::pressPoint(m_field); });
     connect(m_keyPad, &KeyPad::clearPressed, this, [this] { CurrencyInputFormatter::pressClear(m_field); });
-    // An amount above the program's bound is refused as it is typed: the field keeps it and
-    // says why, and saving stays refused until it is mended.
+    // An amount that cannot be used (above the program's bound, a cash part that leaves
+    // nothing to pay by card, none at all) is refused as it is typed: the field keeps it
+    // and says why, and Save and Print stay disabled until it is mended.
     connect(m_field, &QLineEdit::textChanged, this, [this] {
-        const QString bound = boundMessage();
-        m_error->setText(bound);
-        m_error->setVisible(!bound.isEmpty());
-        m_save->setEnabled(bound.isEmpty());
-        m_print->setEnabled(bound.isEmpty());
-        refreshRow();
+        m_edited = true;
+        refreshState();
     });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(false); });
     connect(m_save, &QPushButton::clicked, this, [this] { submit(false); });
@@ -227,6 +233,20 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
 
     rebuildQuicks();
     retranslate();
+}
+
+void SellActionDialog::refreshState()
+{
+    const QString message = validationMessage();
+    // Told once the cashier has typed: a Dual dialog opens with the whole total as its
+    // cash part, which its row already shows leaves nothing to the card. What the field
+    // just did not take comes first.
+    const QString told = !m_refusal->reason().isEmpty() ? m_refusal->reason() : m_edited ? message : QString();
+    m_error->setText(told);
+    m_error->setVisible(!told.isEmpty());
+    m_save->setEnabled(message.isEmpty());
+    m_print->setEnabled(message.isEmpty());
+    refreshRow();
 }
 
 bool SellActionDialog::isCash() const
@@ -275,8 +295,8 @@ void SellActionDialog::submit(bool shouldPrint)
         return;
     const QString message = validationMessage();
     if (!message.isEmpty()) {
-        m_error->setText(message);
-        m_error->show();
+        m_edited = true;
+        refreshState();
         return;
     }
     m_submitted = true;
@@ -297,8 +317,9 @@ void SellActionDialog::refreshRow()
     QColor colour;
     double shown = 0;
     if (isCash()) {
+        // Change in green; a rest still to pay (less than the total handed over) in red.
         shown = *value - m_total;
-        colour = Theme::main(Swatch::Green);
+        colour = Money::cents(shown) < 0 ? Theme::shade(Swatch::Red, 700) : Theme::main(Swatch::Green);
     } else {
         shown = m_total - *value;
         colour = shown <= 0 ? Theme::shade(Swatch::Red, 700) : Theme::primary;
@@ -362,9 +383,7 @@ void SellActionDialog::retranslate()
     m_quickHeading->setText(S::t("Quick Amounts", "مبالغ سريعه"));
     m_save->setText(S::t("Save", "حفظ"));
     m_print->setText(S::t("Print", "طباعه"));
-    if (m_error->isVisible())
-        m_error->setText(validationMessage());
-    refreshRow();
+    refreshState();
 }
 
 void SellActionDialog::changeEvent(QEvent *event)

@@ -11,11 +11,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class RefusalNote;
 
 // The payment dialog of a "Cash" or "Dual" checkout: the amount handed over (Cash) or
 // its cash part (Dual) is typed on the keyboard, the keypad or a quick amount. "Save"
 // and Enter report the result without printing, "Print" with printing; the close mark,
-// Escape and a tap outside close it without a result. It stores nothing itself.
+// Escape and a tap outside close it without a result. An amount that cannot be used
+// keeps "Save" and "Print" disabled and, once typed, says why. The row under the field
+// shows the change in green and a rest still to pay in red. It stores nothing itself.
 class SellActionDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -46,6 +49,8 @@ private:
     // The refusal of an amount above the program's bound; empty when it fits.
     QString boundMessage() const;
     QString validationMessage() const;
+    // The refusal, the buttons and the row, from the field.
+    void refreshState();
     void refreshRow();
     void rebuildQuicks();
 
@@ -53,6 +58,9 @@ private:
     QString m_type;
     double m_total; // to the cent, as the sale stores it
     bool m_submitted = false;
+    bool m_edited = false; // the field changed since the dialog opened
+    // Why the field did not take the last edit or key, until the field changes.
+    RefusalNote *m_refusal = nullptr;
     QStringList m_quicksShown;
 
     QLabel *m_title;

@@ -136,7 +136,7 @@ public:
         if (copyable) {
             auto *button = new QToolButton(row);
             button->setObjectName(key + QStringLiteral("Copy"));
-            button->setToolTip(QStringLiteral("Copy"));
+            button->setToolTip(S::t("Copy", "نسخ"));
             button->setAutoRaise(true);
             button->setCursor(Qt::PointingHandCursor);
             button->setIcon(ShellIcons::icon(ShellIcon::Copy, Theme::shade(Swatch::Grey, 700), 20));
@@ -150,7 +150,6 @@ public:
 
     void addNote(const QString &key, const QString &text)
     {
-        // An English note in the Arabic page still starts at the page's leading edge.
         auto *label = new ElidedLabel(text, this);
         label->setObjectName(key + QStringLiteral("Value"));
         label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
@@ -229,7 +228,7 @@ DeviceInfoSettings::DeviceInfoSettings(AppProvider &app, QWidget *parent)
 
 void DeviceInfoSettings::retranslate()
 {
-    m_emptyText->setText(QStringLiteral("No device information available"));
+    m_emptyText->setText(S::t("No device information available", "لا توجد معلومات عن الجهاز"));
     m_emptyIcon->setPixmap(ShellIcons::pixmap(ShellIcon::Help, Theme::shade(Swatch::Grey, 400), 64, false, Qt::LeftToRight,
                                               devicePixelRatioF()));
     refresh();
@@ -295,7 +294,7 @@ QWidget *DeviceInfoSettings::buildCards()
     auto *business = new InfoCard({Theme::shade(Swatch::Green, 700), ShellIcon::Business},
                                   S::t("Business Details", "تفاصيل النشاط التجاري"), QStringLiteral("businessCard"), this);
     business->addRow(QStringLiteral("address"), ShellIcon::Info, S::t("Address", "العنوان"),
-                     d.address ? *d.address : QStringLiteral("Not specified"), false);
+                     d.address ? *d.address : S::t("Not specified", "غير محدد"), false);
     if (isSet(d.addressEn))
         business->addRow(QStringLiteral("addressEn"), ShellIcon::Info, S::t("English Address", "العنوان الإنجليزي"), *d.addressEn,
                          false);
@@ -326,7 +325,7 @@ QWidget *DeviceInfoSettings::buildCards()
         contacts->addRow(QStringLiteral("contact%1").arg(shown++), ShellIcon::Phone, QString(), contact, true);
     }
     if (shown == 0)
-        contacts->addNote(QStringLiteral("noContacts"), QStringLiteral("No contacts available"));
+        contacts->addNote(QStringLiteral("noContacts"), S::t("No contacts available", "لا توجد جهات اتصال"));
     column->addWidget(contacts);
     column->addStretch(1);
     return holder;
@@ -360,7 +359,9 @@ QString DeviceInfoSettings::rateText(double rate)
 QString DeviceInfoSettings::copiedText(const QString &value)
 {
     const QString shown = value.size() > kCopiedChars ? value.left(kCopiedChars) + QStringLiteral("...") : value;
-    return QStringLiteral("Copied to clipboard: ") + shown;
+    // A number or an address keeps its own order inside the Arabic sentence.
+    return S::t(QStringLiteral("Copied to clipboard: ") + shown,
+                QStringLiteral("تم النسخ إلى الحافظة: ") + QChar(0x2066) + shown + QChar(0x2069));
 }
 
 void DeviceInfoSettings::copy(const QString &value)
