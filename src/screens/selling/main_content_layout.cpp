@@ -140,7 +140,10 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     customerLayout->addWidget(m_customerField, 1);
     customerLayout->addWidget(m_addCustomer);
 
-    // Summary box.
+    // Summary box. Its rows are the same for every tab, whatever its lines allow: a row
+    // that came and went with them moved the customer row above it, so that a click where
+    // the customer field always is fell on the lines table. What the lines allow decides
+    // what the discount field takes (a refused amount says why), not whether it shows.
     auto *summary = new SummaryBox(QStringLiteral("summaryBox"), {.background = Theme::shade(Swatch::Grey, 50),
                                                                   .margins = QMargins(16, 10, 16, 10),
                                                                   .spacing = 6});
@@ -271,11 +274,6 @@ void MainContentLayout::refreshSummary()
     m_discountValue->setText(summaryAmount(AmountSummary::amount(summary.discount)));
     m_taxValue->setText(summaryAmount(AmountSummary::amount(summary.tax)));
     m_totalValue->setText(summaryAmount(AmountSummary::amount(summary.total)));
-    // Shown while the lines allow a discount, while one is in the total and while the
-    // field holds one (a field that refuses checkout stays on screen).
-    const std::optional<double> typed = InvoiceDiscount::read(m_discountField->text());
-    m_discountRow->setVisible(SellItemList::totalAllowedDisc(lines) > 0 || summary.discount != 0
-                              || typed.value_or(0) != 0 || !m_discountValid);
 }
 
 bool MainContentLayout::validate()

@@ -21,7 +21,8 @@ template<typename T> class DynamicSearchableDropdown;
 // (a customer picker and "Add Customer") and the summary box with the editable invoice
 // discount. It shows the tab given to showTab() and changes it only through the
 // callbacks: an invoice discount typed here is handed on as typed, checked against what
-// the lines allow (a refused one shows why and changes no figure).
+// the lines allow (a refused one shows why and changes no figure). Its rows, and so the
+// place of the customer row, are the same for every tab.
 class MainContentLayout : public QWidget
 {
     Q_OBJECT
