@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "models/sell_item_discount.h"
 #include "utils/double_actions.h"
+#include "utils/money.h"
 #include "widgets/line_icons.h"
 #include "widgets/sell_dialog_parts.h"
 #include "widgets/theme.h"
@@ -255,8 +256,9 @@ void ItemDiscountDialog::refresh()
     m_error->setText(m_errorMessage);
     m_error->setVisible(!m_errorMessage.isEmpty());
     const QString unit = QLatin1Char(' ') + S::t("Currency", "العملة");
-    m_totalDiscount->setText(DoubleActions::toFixed(SellItemDiscount::lineDiscount(m_line, m_currentDiscount), 2) + unit);
-    m_finalTotal->setText(DoubleActions::toFixed(SellItemDiscount::lineTotal(m_line, m_currentDiscount), 2) + unit);
+    const SellItemDiscount::Preview preview = SellItemDiscount::preview(m_line, m_currentDiscount);
+    m_totalDiscount->setText(Money::text(preview.discount) + unit);
+    m_finalTotal->setText(Money::text(preview.total) + unit);
 }
 
 void ItemDiscountDialog::retranslate()
