@@ -420,6 +420,16 @@ TEST_F(MainWindowTest, TheQuitQuestionCountsOneSaleOrMany)
         EXPECT_EQ(questionText(question), QString::fromUtf8(c.english));
         setLanguage(QStringLiteral("ar"));
         EXPECT_EQ(questionText(question), QString::fromUtf8(c.arabic));
+        if (c.sales == 1) {
+            for (const QRect &screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 768)}) {
+                for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+                    setLanguage(language);
+                    fitAndShow(screen);
+                    EXPECT_THAT(primaryButtonsOutsideWindow(&window()), ::testing::IsEmpty());
+                    saveScreenshot(&window(), QStringLiteral("window_quit_one_%1_%2").arg(language).arg(screen.width()));
+                }
+            }
+        }
         question->findChild<QAbstractButton *>(QStringLiteral("noButton"))->click();
         ASSERT_TRUE(eventually([this] { return window().quitQuestion() == nullptr; }));
     }

@@ -1,6 +1,7 @@
 #include "sales_screens_fixture.h"
 
 #include "drawn_alike.h"
+#include "screenshots.h"
 
 #include "l10n/language.h"
 #include "models/buy.h"
@@ -504,6 +505,12 @@ TEST_F(SalesScreensTest, EveryDocumentMadeFromTheListReloadsItAtItsTop)
         EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
         flushDeletes();
     }
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        saveScreenshot(m_window.get(), QStringLiteral("sales_after_notes_%1").arg(language), 300, screenshotFolder(),
+                       kScreenSizes);
+    }
+    setLanguage(QStringLiteral("en"));
 }
 
 // "Cancel" and a tap outside the chooser open nothing.

@@ -10,10 +10,13 @@
 #include "utils/double_actions.h"
 #include "widgets/account_form.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 class InvoicePanelTest : public CheckoutTest
 {
@@ -237,16 +240,51 @@ TEST_F(InvoicePanelTest, ALineDiscountLeavesTheSubtotalAtTheLinesNetAmount)
     EXPECT_EQ(discountField()->text(), QStringLiteral("2.30"));
 }
 
-TEST_F(InvoicePanelTest, NoDiscountRowWithoutAMinimumPrice)
+// The summary has the same rows on every tab, whatever its lines allow, and so the
+// customer row stands in one place: lines without a minimum price (or without a unit
+// variation) showed no Discount row and put the customer row 46 px lower, where a click
+// fell on the lines table. A discount typed where the lines allow none is refused with
+// its reason.
+TEST_F(InvoicePanelTest, TheSummaryKeepsItsRowsWhateverTheLinesAllow)
 {
-    m_tab.addItem(waterLine(1, 50, 15, -1));
-    m_panel->showTab(&m_tab);
-    EXPECT_FALSE(discountField()->isVisible());
-    EXPECT_EQ(value("totalValue"), QStringLiteral("50.00"));
-    // An empty tab shows zeros without a sign.
-    m_tab.clearItems();
-    m_panel->showTab(&m_tab);
-    EXPECT_EQ(value("totalValue"), QStringLiteral("0.00"));
+    struct Case
+    {
+        const char *name;
+        double minimum; // below 0: the line has no unit variation
+        int lines;
+        const char *total;
+    };
+    const Case cases[] = {
+        {"lines that allow a discount", 92, 1, "50.00"},
+        {"a unit without a minimum price", 0, 1, "50.00"},
+        {"a line without a unit variation", -1, 1, "50.00"},
+        {"an empty tab", 0, 0, "0.00"}, // zeros without a sign
+    };
+    auto *customerRow = m_panel->findChild<QWidget *>(QStringLiteral("customerRow"));
+    std::optional<QRect> place;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tab.clearItems();
+        for (int i = 0; i < c.lines; ++i)
+            m_tab.addItem(waterLine(1, 50, 15, c.minimum));
+        m_tab.setDiscountText(QStringLiteral("0.00"));
+        m_panel->showTab(&m_tab);
+        EXPECT_TRUE(discountField()->isVisible());
+        EXPECT_EQ(value("totalValue"), QString::fromLatin1(c.total));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!place)
+            place = customerRow->geometry();
+        EXPECT_EQ(customerRow->geometry(), *place);
+        if (c.minimum > 0)
+            continue;
+        typeDiscount(QStringLiteral("100"));
+        auto *message = m_panel->findChild<QLabel *>(QStringLiteral("invoiceDiscountMessage"));
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_EQ(message->text(), QStringLiteral("Discount Exceeds Maximum: 0.00"));
+        EXPECT_FALSE(m_panel->validate());
+        EXPECT_EQ(value("totalValue"), QString::fromLatin1(c.total));
+        discountField()->clearFocus();
+    }
 }
 
 TEST_F(InvoicePanelTest, CustomerPickerAndAddCustomer)
