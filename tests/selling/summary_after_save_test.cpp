@@ -211,9 +211,9 @@ TEST_P(SummaryAfterSaveTest, ATabWithLinesShowsItsOwnSummaryWhateverTheTimingOfT
     const Qt::Key keys[] = {Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10};
     for (int round = 0; round < 8; ++round) {
         const int kind = round % 4;
-        // A discount typed before some saves, the field then handing the keys back or
-        // keeping them.
-        const int discountMode = round < 4 ? 0 : 1 + round % 2;
+        // A discount typed before some saves (those after mixed goods), the field then
+        // handing the keys back or keeping them through the checkout.
+        const int discountMode = round < 4 ? 0 : 1 + (round / 2) % 2;
         SCOPED_TRACE(testing::Message() << "round " << round << " " << kinds[kind] << " discount " << discountMode);
         if (discountMode > 0 && SellItemList::totalAllowedDisc(sellTabs().activeTab()->sellItems()) >= 1) {
             discountField->setFocus();
