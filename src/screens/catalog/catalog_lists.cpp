@@ -26,7 +26,6 @@ QString englishOrDash(const std::optional<QString> &nameEn)
     return DisplayName::given(nameEn) ? *nameEn : QStringLiteral("-");
 }
 
-
 QColor categoryTypeColour(const QString &type)
 {
     if (type == QLatin1String("sellOnly"))
