@@ -187,6 +187,10 @@ TEST_P(SummaryAfterSaveTest, ATabWithLinesShowsItsOwnSummaryWhateverTheTimingOfT
     }
     signIn(kAdmin, kAdminPassword);
     ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    shoot(QStringLiteral("summary-empty-tab-%1-%2-%3")
+              .arg(language())
+              .arg(run.width)
+              .arg(run.grid ? QStringLiteral("grid") : QStringLiteral("list")));
 
     // The first customer's goods: where the customer row stands on a tab with lines.
     TypingScanner scanner(window().windowHandle(), &window());
