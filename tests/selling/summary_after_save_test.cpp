@@ -292,3 +292,51 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SummaryAfterSaveTest,
                              return std::string(r.language) + "_" + std::to_string(r.width) + (r.grid ? "_grid" : "_list")
                                  + (r.fastSell ? "_fast" : "_dialogs");
                          });
+
+// A discount typed and the field left with the keys, then Cash (F7) and "Save & Print" in
+// the payment dialog, which hands the keys back to the field as it closes: the saved tab
+// is cleared for the next customer, and the scanner's next code becomes its line, not an
+// amount in the discount field (which stays on screen now that its row always shows).
+TEST_F(MainWindowTest, ACheckoutFromTheDiscountFieldLeavesTheKeysToTheScanner)
+{
+    db().execute("UPDATE items SET taxPerc = 15, qty = 10000");
+    db().execute("UPDATE item_units SET price = 11.5, minSellPrice = 10");
+    db().execute("UPDATE item_units SET serialNo = '6281000000028' WHERE id = 'u-box'");
+    db().execute("UPDATE item_units SET serialNo = '6281000000035' WHERE id = 'u-can'");
+    startProgram(QStringLiteral("en"), QSize(1366, 768));
+    signIn(kAdmin, kAdminPassword);
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    auto *sell = topAs<SellScreen>();
+    const auto units = [this] {
+        double out = 0;
+        for (const SellItem &line : sellTabs().activeTab()->sellItems())
+            out += line.qty;
+        return out;
+    };
+
+    TypingScanner scanner(window().windowHandle(), &window());
+    scanner.type({{0, kCanCode}});
+    ASSERT_TRUE(scanner.wait());
+    ASSERT_TRUE(eventually([&] { return units() == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
+    auto *discountField = sell->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    discountField->setFocus();
+    ASSERT_TRUE(eventually([&] { return discountField->hasFocus(); }));
+    discountField->selectAll();
+    QTest::keyClicks(discountField, QStringLiteral("100"));
+    ASSERT_EQ(discountField->text(), QStringLiteral("1.00"));
+
+    const int stored = count("sales");
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F7);
+    SellActionDialog *payment = nullptr;
+    ASSERT_TRUE(eventually([&] { return (payment = openOverlayDialog<SellActionDialog>()) != nullptr; }));
+    QTest::mouseClick(payment->findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return count("sales") == stored + 1 && units() == 0 && !sell->isProcessing(); }))
+        << alertTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(discountField->hasFocus());
+    scanner.type({{0, kBoxCode}});
+    ASSERT_TRUE(scanner.wait());
+    EXPECT_TRUE(eventually([&] { return units() == 1; }))
+        << "the discount field shows " << discountField->text().toStdString()
+        << (discountField->hasFocus() ? ", with the keys" : "");
+    EXPECT_EQ(discountField->text().toStdString(), "0.00");
+}
