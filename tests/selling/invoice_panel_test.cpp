@@ -240,51 +240,69 @@ TEST_F(InvoicePanelTest, ALineDiscountLeavesTheSubtotalAtTheLinesNetAmount)
     EXPECT_EQ(discountField()->text(), QStringLiteral("2.30"));
 }
 
-// The summary has the same rows on every tab, whatever its lines allow, and so the
-// customer row stands in one place: lines without a minimum price (or without a unit
-// variation) showed no Discount row and put the customer row 46 px lower, where a click
-// fell on the lines table. A discount typed where the lines allow none is refused with
-// its reason.
-TEST_F(InvoicePanelTest, TheSummaryKeepsItsRowsWhateverTheLinesAllow)
+// The Discount row shows only where the lines allow a discount, where one is in the total
+// or where the field holds one; without it the summary's rows close up from the top and the
+// box keeps its height, so the customer row above it stands in one place on every tab (a
+// box that shrank put it 46 px lower, where a click fell on the lines table).
+TEST_F(InvoicePanelTest, TheDiscountRowFollowsWhatTheLinesAllowAndTheCustomerRowStaysPut)
 {
+    SellItem ownDiscount = waterLine(1, 50, 15, -1);
+    ownDiscount.discount = 2; // given through the line's discount dialog
     struct Case
     {
         const char *name;
-        double minimum; // below 0: the line has no unit variation
-        int lines;
+        QList<SellItem> lines;
+        const char *discountText;
+        bool row;
         const char *total;
     };
     const Case cases[] = {
-        {"lines that allow a discount", 92, 1, "50.00"},
-        {"a unit without a minimum price", 0, 1, "50.00"},
-        {"a line without a unit variation", -1, 1, "50.00"},
-        {"an empty tab", 0, 0, "0.00"}, // zeros without a sign
+        {"lines that allow a discount", {waterLine(1, 50, 15, 40)}, "0.00", true, "50.00"},
+        {"a unit without a minimum price", {waterLine(1, 50, 15, 0)}, "0.00", false, "50.00"},
+        {"a line without a unit variation", {waterLine(1, 50, 15, -1)}, "0.00", false, "50.00"},
+        {"an empty tab", {}, "0.00", false, "0.00"}, // zeros without a sign
+        {"a line's own discount in the total", {ownDiscount}, "2.30", true, "47.70"},
+        {"a discount held in the field", {waterLine(1, 50, 15, 0)}, "5.00", true, "50.00"},
+        {"lines that allow a discount again", {waterLine(2, 50, 15, 45)}, "0.00", true, "100.00"},
     };
     auto *customerRow = m_panel->findChild<QWidget *>(QStringLiteral("customerRow"));
-    std::optional<QRect> place;
+    auto *summaryBox = m_panel->findChild<QWidget *>(QStringLiteral("summaryBox"));
+    auto *tax = m_panel->findChild<QLabel *>(QStringLiteral("taxValue"));
+    std::optional<QRect> customerPlace, boxPlace;
+    std::optional<int> taxWithRow, taxWithoutRow;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_tab.clearItems();
-        for (int i = 0; i < c.lines; ++i)
-            m_tab.addItem(waterLine(1, 50, 15, c.minimum));
-        m_tab.setDiscountText(QStringLiteral("0.00"));
+        for (const SellItem &line : c.lines)
+            m_tab.addItem(line);
+        m_tab.setDiscountText(QString::fromLatin1(c.discountText));
         m_panel->showTab(&m_tab);
-        EXPECT_TRUE(discountField()->isVisible());
+        EXPECT_EQ(discountField()->isVisible(), c.row);
         EXPECT_EQ(value("totalValue"), QString::fromLatin1(c.total));
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (!place)
-            place = customerRow->geometry();
-        EXPECT_EQ(customerRow->geometry(), *place);
-        if (c.minimum > 0)
-            continue;
-        typeDiscount(QStringLiteral("100"));
-        auto *message = m_panel->findChild<QLabel *>(QStringLiteral("invoiceDiscountMessage"));
-        EXPECT_TRUE(message->isVisible());
-        EXPECT_EQ(message->text(), QStringLiteral("Discount Exceeds Maximum: 0.00"));
-        EXPECT_FALSE(m_panel->validate());
-        EXPECT_EQ(value("totalValue"), QString::fromLatin1(c.total));
-        discountField()->clearFocus();
+        if (!customerPlace) {
+            customerPlace = customerRow->geometry();
+            boxPlace = summaryBox->geometry();
+        }
+        EXPECT_EQ(customerRow->geometry(), *customerPlace);
+        EXPECT_EQ(summaryBox->geometry(), *boxPlace);
+        (c.row ? taxWithRow : taxWithoutRow) = tax->mapTo(summaryBox, QPoint()).y();
     }
+    // Without the row, Tax follows Subtotal and the free room is under the total.
+    ASSERT_TRUE(taxWithRow && taxWithoutRow);
+    EXPECT_LT(*taxWithoutRow, *taxWithRow);
+
+    // A discount held where the lines allow none stays on screen, refused with its reason.
+    m_tab.clearItems();
+    m_tab.addItem(waterLine(1, 50, 15, 0));
+    m_tab.setDiscountText(QStringLiteral("1.00"));
+    m_panel->showTab(&m_tab);
+    EXPECT_FALSE(m_panel->validate());
+    EXPECT_TRUE(discountField()->isVisible());
+    auto *message = m_panel->findChild<QLabel *>(QStringLiteral("invoiceDiscountMessage"));
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("Discount Exceeds Maximum: 0.00"));
+    EXPECT_EQ(value("totalValue"), QStringLiteral("50.00"));
 }
 
 TEST_F(InvoicePanelTest, CustomerPickerAndAddCustomer)

@@ -1,15 +1,17 @@
 // The tab's summary after a save: sales saved and printed while the scanner goes on at
 // once with the next customer's goods, round after round, on an interface thread held up
-// a little at many of its events as on a busy machine. Between any two events, a tab with
-// lines shows the summary of its lines (its figures and the Discount row), and once the
-// window is idle its customer row stands where it stands on every tab with lines. The
-// shop sells units with and without a minimum price; the tab whose first codes after a
-// save were of units without one showed the empty tab's summary: no Discount row, the
-// customer row 46 px lower, where a click then opened the item search.
+// a little at many of its events as on a busy machine. Between any two events, a tab shows
+// the summary of its own lines (its figures, and the Discount row exactly when they allow a
+// discount, carry one or the field holds one), and once the window is idle its customer
+// row stands where it stands on every tab, the empty one too. The shop sells units with
+// and without a minimum price; a tab whose lines allowed no discount showed no Discount
+// row and its customer row 46 px lower than a tab whose lines did, where a click then
+// opened the item search.
 #include "main_window_fixture.h"
 #include "keyboard.h"
 
 #include "app/main_window.h"
+#include "models/invoice_discount.h"
 #include "models/invoice_options_details.h"
 #include "models/sell_item_list.h"
 #include "providers/sell_tabs_provider.h"
@@ -78,12 +80,14 @@ private:
 };
 
 // Looks at the invoice panel every millisecond the event loop lets it, between two events
-// (no handler is running then): a tab with lines shows its own figures and the Discount
-// row. Where the customer row stands is looked at when the window is idle (settled()).
-// The first fault is kept with what the panel showed.
+// (no handler is running then): the tab shows its own figures, and the Discount row exactly
+// when its lines allow a discount, carry one, or its discount text or a refused amount is
+// in the field. Where the customer row stands in the window is looked at when the window
+// is idle (settled()). The first fault is kept with what the panel showed.
 class SummaryWatch : public QObject
 {
 public:
+    // `customerRowY`: where the customer row stands in the window on every tab.
     SummaryWatch(const SellTabsProvider &tabs, MainContentLayout *panel, int customerRowY)
         : m_tabs(tabs), m_panel(panel), m_customerRowY(customerRowY)
     {
@@ -104,23 +108,26 @@ private:
         const SellTab *tab = m_tabs.activeTab();
         if (!tab || !m_panel || !m_panel->isVisible())
             return;
-        const QList<SellItem> lines = tab->sellItems();
-        if (lines.isEmpty())
-            return;
         ++m_looks;
+        const QList<SellItem> lines = tab->sellItems();
         const auto *field = m_panel->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
         const auto *row = m_panel->findChild<QWidget *>(QStringLiteral("customerRow"));
+        const int rowY = row->mapTo(row->window(), QPoint()).y();
         const QString total = m_panel->findChild<QLabel *>(QStringLiteral("totalValue"))->text();
         const QString expectedTotal = DoubleActions::formatCurrency(SellItemList::totalInvoice(lines));
-        if (field->isVisible() && (!idle || row->y() == m_customerRowY) && total == expectedTotal)
+        const double allowed = SellItemList::totalAllowedDisc(lines);
+        const bool discountRow = allowed > 0 || SellItemList::summary(lines).discount != 0
+            || InvoiceDiscount::read(tab->discountText()).value_or(0) != 0 || !m_panel->discountIsValid();
+        if (field->isVisible() == discountRow && (!idle || rowY == m_customerRowY) && total == expectedTotal)
             return;
         if (m_faults++ == 0)
-            m_first = QStringLiteral("%1 lines (allowing %2 off), total %3 shown as %4, Discount row %5, customer row at %6 "
-                                     "(on a tab with lines: %7)%8")
+            m_first = QStringLiteral("%1 lines (allowing %2 off, field \"%3\"), total %4 shown as %5, Discount row %6 "
+                                     "(should be %7), customer row at %8 (on every tab: %9)%10")
                           .arg(lines.size())
-                          .arg(DoubleActions::formatCurrency(SellItemList::totalAllowedDisc(lines)), expectedTotal, total,
-                               field->isVisible() ? QStringLiteral("shown") : QStringLiteral("missing"))
-                          .arg(row->y())
+                          .arg(DoubleActions::formatCurrency(allowed), tab->discountText(), expectedTotal, total,
+                               field->isVisible() ? QStringLiteral("shown") : QStringLiteral("missing"),
+                               discountRow ? QStringLiteral("shown") : QStringLiteral("missing"))
+                          .arg(rowY)
                           .arg(m_customerRowY)
                           .arg(idle ? QStringLiteral(", idle") : QString());
     }
@@ -187,24 +194,30 @@ TEST_P(SummaryAfterSaveTest, ATabWithLinesShowsItsOwnSummaryWhateverTheTimingOfT
     }
     signIn(kAdmin, kAdminPassword);
     ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    MainContentLayout *panel = sell()->invoicePanel();
+    auto *customerRow = panel->findChild<QWidget *>(QStringLiteral("customerRow"));
+    auto *discountField = panel->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    const auto customerRowY = [&] { return customerRow->mapTo(&window(), QPoint()).y(); };
+    // Where the customer row stands on the empty tab, without the Discount row.
+    ASSERT_TRUE(eventually([&] { return customerRow->isVisible() && !discountField->isVisible(); }));
+    QTest::qWait(50);
+    const int emptyTabY = customerRowY();
     shoot(QStringLiteral("summary-empty-tab-%1-%2-%3")
               .arg(language())
               .arg(run.width)
               .arg(run.grid ? QStringLiteral("grid") : QStringLiteral("list")));
 
-    // The first customer's goods: where the customer row stands on a tab with lines.
+    // The first customer's goods allow a discount: the Discount row, the customer row where
+    // it stood.
     TypingScanner scanner(window().windowHandle(), &window());
     scanner.type({{0, kCanCode}, {60, kBoxCode}});
     ASSERT_TRUE(scanner.wait());
     ASSERT_TRUE(eventually([&] { return units() == 2; })) << alertTexts().join(QLatin1Char('|')).toStdString();
-    MainContentLayout *panel = sell()->invoicePanel();
-    auto *customerRow = panel->findChild<QWidget *>(QStringLiteral("customerRow"));
-    auto *discountField = panel->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
     ASSERT_TRUE(eventually([&] { return discountField->isVisible(); }));
     QTest::qWait(50);
-    const int customerRowY = customerRow->y();
+    EXPECT_EQ(customerRowY(), emptyTabY) << "on a tab whose lines allow a discount";
 
-    SummaryWatch watch(sellTabs(), panel, customerRowY);
+    SummaryWatch watch(sellTabs(), panel, emptyTabY);
     HeldUpEvents heldUp(&watch);
     // The next customer's goods, typed at once and in the moments after the save: bottles
     // alone, or a bottle first and then goods that allow a discount.
@@ -296,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SummaryAfterSaveTest,
 // A discount typed and the field left with the keys, then Cash (F7) and "Save & Print" in
 // the payment dialog, which hands the keys back to the field as it closes: the saved tab
 // is cleared for the next customer, and the scanner's next code becomes its line, not an
-// amount in the discount field (which stays on screen now that its row always shows).
+// amount in the discount field nor a search in the next field of the screen.
 TEST_F(MainWindowTest, ACheckoutFromTheDiscountFieldLeavesTheKeysToTheScanner)
 {
     db().execute("UPDATE items SET taxPerc = 15, qty = 10000");
