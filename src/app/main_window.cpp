@@ -79,12 +79,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->ignore();
     if (m_quitQuestion)
         return;
-    const QString count = QString::number(inProgress);
     m_quitQuestion = new ConfirmAlert(
         {.name = QStringLiteral("quit"),
          .title = [] { return S::t("Quit", "خروج"); },
          .question =
-             [count] {
+             [inProgress] {
+                 if (inProgress == 1)
+                     return S::t("1 sale in progress will be lost. Quit anyway?",
+                                 "ستفقد عملية بيع جارية واحدة. هل تريد الخروج؟");
+                 const QString count = QString::number(inProgress);
                  return S::t(count + QStringLiteral(" sales in progress will be lost. Quit anyway?"),
                              QStringLiteral("ستفقد ") + count + QStringLiteral(" من المبيعات الجارية. هل تريد الخروج؟"));
              },

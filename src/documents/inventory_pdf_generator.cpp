@@ -8,6 +8,7 @@
 #include "documents/doc_format.h"
 #include "documents/pdf_document.h"
 #include "models/device.h"
+#include "models/display_name.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
 
@@ -86,10 +87,10 @@ QString invShopName(const Device &device)
     return device.shopName;
 }
 
-// "name", or "name / nameEn" when the English name is there (even empty).
+// "name", or "name / nameEn" when an English name is given.
 QString invChosenName(const QString &name, const std::optional<QString> &nameEn)
 {
-    return nameEn ? name + QStringLiteral(" / ") + *nameEn : name;
+    return DisplayName::given(nameEn) ? name + QStringLiteral(" / ") + *nameEn : name;
 }
 
 // --- A4 ------------------------------------------------------------------------------

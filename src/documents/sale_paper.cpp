@@ -1,6 +1,7 @@
 #include "documents/sale_paper.h"
 
 #include "documents/doc_format.h"
+#include "models/display_name.h"
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
@@ -100,9 +101,9 @@ QString plainName(const QString &name)
 
 bool namesInEnglish(const SellItem &line, bool arabic)
 {
-    if (arabic || !line.nameEn || line.nameEn->trimmed().isEmpty())
+    if (arabic || !DisplayName::given(line.nameEn))
         return false;
-    return line.unitName.isEmpty() || (line.unitNameEn && !line.unitNameEn->trimmed().isEmpty());
+    return line.unitName.isEmpty() || DisplayName::given(line.unitNameEn);
 }
 
 QString lineName(const SellItem &line, const QString &type, bool arabic, bool unit)

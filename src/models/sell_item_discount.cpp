@@ -26,14 +26,13 @@ double quick(const SellItem &line, std::optional<double> percent, double maxDisc
     return percent ? std::min(amountOf(line, *percent), maxDiscount) : maxDiscount;
 }
 
-double lineDiscount(const SellItem &line, double discount)
+Preview preview(const SellItem &line, double discount)
 {
-    return discount * line.qty;
-}
-
-double lineTotal(const SellItem &line, double discount)
-{
-    return (line.priceWithTax() - discount) * line.qty;
+    SellItem undiscounted = line;
+    undiscounted.discount = 0;
+    const Money::Cents before = Money::cents(undiscounted.totalPrice());
+    const Money::Cents after = Money::cents(line.discountedWithTax(discount).totalPrice());
+    return {before - after, after};
 }
 
 Refusal refusal(double discount, double maxDiscount)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/sell_item.h"
+#include "utils/money.h"
 
 #include <optional>
 
@@ -21,10 +22,17 @@ double amountOf(const SellItem &line, double percent);
 // A quick choice: `percent` of the price with tax, at most `maxDiscount`; none: the
 // maximum itself.
 double quick(const SellItem &line, std::optional<double> percent, double maxDiscount);
-// What `discount` a unit takes off the line's quantity, and what the line then comes to,
-// with tax.
-double lineDiscount(const SellItem &line, double discount);
-double lineTotal(const SellItem &line, double discount);
+// What a discount of `discount` a unit (with tax) makes of the line, in cents: `total` is
+// what the line comes to with it, as its total shows once the discount is applied, and
+// `discount` is what that takes off the line's total without a discount. Each total is
+// rounded by the one rule and the discount is their difference, so the two figures always
+// add up to the line's undiscounted total as it is shown (the summary's rule).
+struct Preview
+{
+    Money::Cents discount = 0;
+    Money::Cents total = 0;
+};
+Preview preview(const SellItem &line, double discount);
 // Why a discount is not taken: above the maximum, or below 0.
 Refusal refusal(double discount, double maxDiscount);
 

@@ -396,6 +396,46 @@ TEST_F(MainWindowTest, QuittingWithSalesInProgressAsksFirst)
     ASSERT_TRUE(eventually([this] { return !window().isVisible(); }));
 }
 
+// The question counts the sales in one or many words, in the interface's language.
+TEST_F(MainWindowTest, TheQuitQuestionCountsOneSaleOrMany)
+{
+    struct Case { int sales; const char *english; const char *arabic; };
+    const Case cases[] = {
+        {1, "1 sale in progress will be lost. Quit anyway?", "ستفقد عملية بيع جارية واحدة. هل تريد الخروج؟"},
+        {3, "3 sales in progress will be lost. Quit anyway?", "ستفقد 3 من المبيعات الجارية. هل تريد الخروج؟"},
+    };
+    openProgram();
+    fitAndShow(QRect(0, 0, 1366, 768));
+    SellTabsProvider &tabs = m_program->sellTabs();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sales);
+        while (tabs.salesInProgress() < c.sales) {
+            tabs.createTab();
+            holdALine(tabs);
+        }
+        setLanguage(QStringLiteral("en"));
+        window().close();
+        ConfirmAlert *question = window().quitQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(questionText(question), QString::fromUtf8(c.english));
+        setLanguage(QStringLiteral("ar"));
+        EXPECT_EQ(questionText(question), QString::fromUtf8(c.arabic));
+        if (c.sales == 1) {
+            for (const QRect &screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1024, 768)}) {
+                for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+                    setLanguage(language);
+                    fitAndShow(screen);
+                    EXPECT_THAT(primaryButtonsOutsideWindow(&window()), ::testing::IsEmpty());
+                    saveScreenshot(&window(), QStringLiteral("window_quit_one_%1_%2").arg(language).arg(screen.width()));
+                }
+            }
+        }
+        question->findChild<QAbstractButton *>(QStringLiteral("noButton"))->click();
+        ASSERT_TRUE(eventually([this] { return window().quitQuestion() == nullptr; }));
+    }
+    setLanguage(QStringLiteral("en"));
+}
+
 TEST_F(MainWindowTest, WithoutSalesInProgressTheWindowClosesAtOnce)
 {
     openProgram();

@@ -261,7 +261,8 @@ TEST_F(CatalogListsTest, ServicesAndAddsListTheirCategoryOnly)
     adds->loadData();
     ASSERT_EQ(adds->items().size(), 1u);
     EXPECT_EQ(rowLabel(0, QStringLiteral("priceCell"))->text(), QStringLiteral("1,234.50"));
-    EXPECT_EQ(rowLabel(0, QStringLiteral("englishNameCell"))->text(), QString());
+    // An empty English name is none: "-", as for a missing one.
+    EXPECT_EQ(rowLabel(0, QStringLiteral("englishNameCell"))->text(), QStringLiteral("-"));
     EXPECT_EQ(adds->findChild<QLabel *>(QStringLiteral("emptyTitle"))->text(), QStringLiteral("No Adds found"));
 }
 

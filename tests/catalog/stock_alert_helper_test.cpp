@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace {
 
 // A store with one item "s1" named "Sugar" and an alert overlay attached.
@@ -85,6 +87,35 @@ TEST(StockAlertHelper, ArabicText)
     s.alerts.checkItemStockLevel(QStringLiteral("s1"));
     EXPECT_EQ(s.shown(), (std::vector<QString>{QStringLiteral(
                   "تنبيه انخفاض المخزون|تنبيه انخفاض المخزون لـ Sugar.\nالكمية الحالية: 4.00\nحد التنبيه: 5")}));
+}
+
+// The warning names the item as the screens do: its English name on English screens,
+// its name on Arabic ones, and the other one when its own is missing or blank.
+TEST(StockAlertHelper, NamesTheItemInTheInterfaceLanguage)
+{
+    struct Case { const char *language; std::optional<QString> nameEn; QString shown; };
+    const QString sugar = QStringLiteral("سكر");
+    const std::vector<Case> cases = {
+        {"en", QStringLiteral("Sugar"), QStringLiteral("Sugar")},
+        {"en", QStringLiteral(" "), sugar},
+        {"en", std::nullopt, sugar},
+        {"ar", QStringLiteral("Sugar"), sugar},
+    };
+    for (const auto &c : cases) {
+        LanguageGuard language(QString::fromLatin1(c.language));
+        Alerts s;
+        Item item = *s.items.findItemById("s1");
+        item.name = sugar;
+        item.nameEn = c.nameEn;
+        s.items.updateItem(item);
+        s.setStock(true, 5, 4);
+        s.alerts.checkItemStockLevel(QStringLiteral("s1"));
+        const std::vector<QString> shown = s.shown();
+        ASSERT_EQ(shown.size(), 1u) << c.language;
+        const QString expected = (c.language == std::string("en") ? QStringLiteral("for ") : QStringLiteral("لـ ")) + c.shown
+            + QLatin1Char('.');
+        EXPECT_TRUE(shown.front().contains(expected)) << shown.front().toStdString();
+    }
 }
 
 TEST(StockAlertHelper, UnitWritesRunTheCheck)

@@ -391,20 +391,26 @@ TEST(CatalogServer, UnitFromServer)
 
 TEST(CatalogDisplay, NamesByLanguage)
 {
-    struct Case { const char *language; std::optional<QString> nameEn; QString expected; };
+    // Each language shows its own name and falls back to the other one when its own is
+    // missing or blank: no record shows a blank name while it has one.
+    struct Case { const char *language; QString name; std::optional<QString> nameEn; QString expected; };
+    const QString juice = QStringLiteral("عصير");
     const std::vector<Case> cases = {
-        {"ar", QStringLiteral("Juice"), QStringLiteral("عصير")},
-        {"ar", std::nullopt, QStringLiteral("عصير")},
-        {"en", QStringLiteral("Juice"), QStringLiteral("Juice")},
-        {"en", QString(), QString()},
-        {"en", std::nullopt, QStringLiteral("عصير")},
+        {"ar", juice, QStringLiteral("Juice"), juice},
+        {"ar", juice, std::nullopt, juice},
+        {"ar", QStringLiteral(" "), QStringLiteral("Juice"), QStringLiteral("Juice")},
+        {"en", juice, QStringLiteral("Juice"), QStringLiteral("Juice")},
+        {"en", juice, QString(), juice},
+        {"en", juice, QStringLiteral("  "), juice},
+        {"en", juice, std::nullopt, juice},
     };
     for (const auto &c : cases) {
         LanguageGuard language(QString::fromLatin1(c.language));
         Item item = goods();
+        item.name = c.name;
         item.nameEn = c.nameEn;
-        const Category category{.name = "عصير", .nameEn = c.nameEn, .type = "sellOnly"};
-        EXPECT_EQ(item.displayName(), c.expected) << c.language;
+        const Category category{.name = c.name, .nameEn = c.nameEn, .type = "sellOnly"};
+        EXPECT_EQ(item.displayName(), c.expected) << c.language << " " << c.nameEn.value_or("-").toStdString();
         EXPECT_EQ(category.displayName(), c.expected) << c.language;
     }
 }

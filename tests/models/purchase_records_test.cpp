@@ -278,7 +278,7 @@ TEST(PurchaseLineNames, DisplayNamesFollowTheLanguage)
         EXPECT_EQ(l.displayName(), "Milk");
         EXPECT_EQ(l.unitDisplayName(), "كرتون"); // no English unit name
         l.nameEn = QString();
-        EXPECT_EQ(l.displayName(), ""); // an empty English name is still a name
+        EXPECT_EQ(l.displayName(), "حليب"); // an empty English name falls back to the name
     }
     {
         LanguageGuard ar("ar");

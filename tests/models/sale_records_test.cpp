@@ -105,8 +105,10 @@ TEST(SaleLineNames, PickedByLanguage)
     }
     LanguageGuard en(QStringLiteral("en"));
     EXPECT_EQ(l.displayName(), QStringLiteral("Juice"));
-    // An empty English name is shown as it is.
-    EXPECT_EQ(l.unitDisplayName(), QString());
+    // An empty English name falls back to the name.
+    EXPECT_EQ(l.unitDisplayName(), QStringLiteral("علبة"));
+    l.nameEn = QStringLiteral(" ");
+    EXPECT_EQ(l.displayName(), QStringLiteral("عصير"));
     l.nameEn.reset();
     EXPECT_EQ(l.displayName(), QStringLiteral("عصير"));
 }

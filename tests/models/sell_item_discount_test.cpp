@@ -65,10 +65,36 @@ TEST(SellItemDiscount, PercentAndAmountAndQuickChoices)
         SCOPED_TRACE(q.name);
         EXPECT_NEAR(SellItemDiscount::quick(line, q.percent, q.max), q.discount, 1e-9);
     }
+}
 
-    // The preview: the discount over the quantity, and the line's amount with tax after it.
-    EXPECT_NEAR(SellItemDiscount::lineDiscount(line, 11.5), 23, 1e-9);
-    EXPECT_NEAR(SellItemDiscount::lineTotal(line, 11.5), 207, 1e-9);
+// The preview's figures, in cents, add up to the line's undiscounted total as the lines
+// table shows it; the total is the one the line shows once the discount is applied.
+// Rounded one by one, 1.00 a unit off 1.256 units at 11.50 showed 1.26 + 13.19 on a line
+// of 14.44.
+TEST(SellItemDiscount, ThePreviewAddsUpToTheLinesTotal)
+{
+    struct Case
+    {
+        const char *name;
+        double price, tax, qty, discount;
+        Money::Cents off, total;
+    };
+    const Case cases[] = {
+        {"whole units", 100, 15, 2, 11.5, 2300, 20700},
+        {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 125, 1319},
+        {"a weighed quantity without tax", 10, 0, 1.005, 1, 101, 904},
+        {"no discount", 10, 1.5, 1.256, 0, 0, 1444},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SellItem line = discountLine(c.price, c.tax);
+        line.qty = c.qty;
+        const SellItemDiscount::Preview preview = SellItemDiscount::preview(line, c.discount);
+        EXPECT_EQ(preview.discount, c.off);
+        EXPECT_EQ(preview.total, c.total);
+        EXPECT_EQ(preview.discount + preview.total, Money::cents(line.totalPrice()));
+        EXPECT_EQ(preview.total, Money::cents(line.discountedWithTax(c.discount).totalPrice()));
+    }
 }
 
 TEST(SellItemDiscount, RefusedAboveTheMaximumOrBelowZero)

@@ -119,7 +119,9 @@ TEST(InventoryDocument, A4Choices)
         std::optional<QString> categoryEn;
         const char *categoryLine;
     };
-    for (const Case &c : {Case{std::nullopt, "Drinks"}, Case{QString(), "Drinks /"}, Case{QStringLiteral("Soda"), "Drinks / Soda"}}) {
+    // An empty or blank English name is no English name: the name alone, without a " /".
+    for (const Case &c : {Case{std::nullopt, "Drinks"}, Case{QString(), "Drinks"}, Case{QStringLiteral(" "), "Drinks"},
+                          Case{QStringLiteral("Soda"), "Drinks / Soda"}}) {
         InventoryReportData data = invDocData(0);
         Category category;
         category.name = QStringLiteral("Drinks");
@@ -131,7 +133,8 @@ TEST(InventoryDocument, A4Choices)
         const PdfContent pdf = invDocWrite(dir, QStringLiteral("A4"), data, device);
         ASSERT_EQ(pdf.pages, 1);
         EXPECT_TRUE(pdf.has(QString::fromUtf8(c.categoryLine)));
-        EXPECT_EQ(pdf.has(QStringLiteral("Drinks / Soda")), c.categoryEn && !c.categoryEn->isEmpty());
+        EXPECT_EQ(pdf.has(QStringLiteral("Drinks / Soda")), c.categoryEn && !c.categoryEn->trimmed().isEmpty());
+        EXPECT_EQ(pdf.has(QStringLiteral("Drinks /")), c.categoryEn && !c.categoryEn->trimmed().isEmpty());
         EXPECT_TRUE(pdf.has(QStringLiteral("Cola")));
         EXPECT_TRUE(pdf.has(QStringLiteral("Corner")));
         EXPECT_FALSE(pdf.has(QStringLiteral("Corner /")));

@@ -1,6 +1,7 @@
 #include "sales_screens_fixture.h"
 
 #include "drawn_alike.h"
+#include "screenshots.h"
 
 #include "l10n/language.h"
 #include "models/buy.h"
@@ -440,23 +441,31 @@ TEST_F(SalesScreensTest, ListToChooserToReturnShowsTheReturn)
     EXPECT_DOUBLE_EQ(top.total, -11.5);
     EXPECT_EQ(floatingText(), QStringLiteral("Return processed successfully. Refund amount: 11.50"));
 
-    // A credit note stored from the chooser is listed at the next load only.
+    // A credit note stored from the chooser is listed at once, as the return is.
     salesScreen()->viewOptions(salesListRow(list(), 1)->sale())->choose(QStringLiteral("credit"));
     auto *credit = openOverlayDialog<CreditNoteDialog>();
     ASSERT_TRUE(credit);
     credit->enterPrice(0, QStringLiteral("9"));
     credit->process();
     EXPECT_TRUE(credit->isClosed());
-    EXPECT_EQ(list()->total(), 2);
-    list()->loadData();
     ASSERT_TRUE(listSettles(list()));
-    EXPECT_EQ(list()->total(), 3);
+    EXPECT_EQ(loads.count(), 2);
+    ASSERT_EQ(list()->total(), 3);
+    EXPECT_EQ(salesListRow(list(), 0)->sale().type, QStringLiteral("CreditNote"));
 }
 
-// A return stored from a row the user scrolled down to: the list reads its page again and
-// shows it from the top, the new return in sight as its first row.
-TEST_F(SalesScreensTest, AReturnReloadsTheListAtItsTop)
+// A document made from a row the user scrolled down to (a return, a credit note, a debit
+// note): the list reads its page again and shows it from the top, the new document in
+// sight as its first row. The notes were listed only once the page was opened again.
+TEST_F(SalesScreensTest, EveryDocumentMadeFromTheListReloadsItAtItsTop)
 {
+    struct Case
+    {
+        const char *choice;
+        const char *type;
+        const char *entered; // the quantity returned, or the line's new price
+    };
+    const Case cases[] = {{"return", "Return", "1"}, {"credit", "CreditNote", "9"}, {"debit", "DebitNote", "20"}};
     openStore();
     for (int i = 0; i < 12; ++i)
         storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10 + i, 1.5)});
@@ -466,23 +475,43 @@ TEST_F(SalesScreensTest, AReturnReloadsTheListAtItsTop)
     ASSERT_TRUE(scroll);
     QScrollBar *bar = scroll->verticalScrollBar();
     ASSERT_TRUE(eventually([bar] { return bar->maximum() > 0; }));
-    bar->setValue(bar->maximum());
     const Sell lowest = salesListRow(list(), 11)->sale();
-
-    salesScreen()->openAdjustment(lowest, QStringLiteral("return"));
-    auto *dialog = openOverlayDialog<SaleReturnDialog>();
-    ASSERT_TRUE(dialog);
-    dialog->enterQuantity(0, QStringLiteral("1"));
-    dialog->processButton()->click();
-    ASSERT_TRUE(dialog->isClosed());
-    ASSERT_TRUE(listSettles(list()));
-    ASSERT_EQ(list()->total(), 13);
-    SaleRow *top = salesListRow(list(), 0);
-    EXPECT_EQ(top->sale().type, QStringLiteral("Return"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(bar->value(), 0);
-    const QRect shown(top->mapTo(scroll->viewport(), QPoint(0, 0)), top->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
+    int total = 12;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.choice);
+        const QString choice = QString::fromLatin1(c.choice);
+        ASSERT_TRUE(eventually([bar] { return bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        salesScreen()->openAdjustment(lowest, choice);
+        if (choice == QLatin1String("return")) {
+            auto *dialog = openOverlayDialog<SaleReturnDialog>();
+            ASSERT_TRUE(dialog);
+            dialog->enterQuantity(0, QString::fromLatin1(c.entered));
+            dialog->processButton()->click();
+            ASSERT_TRUE(dialog->isClosed());
+        } else {
+            auto *note = openOverlayDialog<PriceAdjustmentDialog>();
+            ASSERT_TRUE(note);
+            note->enterPrice(0, QString::fromLatin1(c.entered));
+            note->process();
+            ASSERT_TRUE(note->isClosed());
+        }
+        ++total;
+        ASSERT_TRUE(eventually([&] { return !list()->isLoading() && list()->total() == total; })) << list()->total();
+        SaleRow *top = salesListRow(list(), 0);
+        EXPECT_EQ(top->sale().type, QString::fromLatin1(c.type));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+        const QRect shown(top->mapTo(scroll->viewport(), QPoint(0, 0)), top->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
+        flushDeletes();
+    }
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        saveScreenshot(m_window.get(), QStringLiteral("sales_after_notes_%1").arg(language), 300, screenshotFolder(),
+                       kScreenSizes);
+    }
+    setLanguage(QStringLiteral("en"));
 }
 
 // "Cancel" and a tap outside the chooser open nothing.

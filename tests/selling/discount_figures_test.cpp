@@ -3,7 +3,9 @@
 // and the discount typed with its tax is what the sale stores. A discount of 1.00 a unit
 // with its tax on 1.256 units of an item at 15 %: 1.256 with tax (the field's 1.26, as
 // stored), 1.10 without it (Subtotal 125.60 - 1.10 + Tax 18.68 = Total 143.18); the sales
-// list showed the stored 1.26 as the discount of a sale whose papers print 1.10. Typed at
+// list showed the stored 1.26 as the discount of a sale whose papers print 1.10. The line
+// discount dialog's figures add up to the line's total and end at the one the line then
+// shows. Typed at
 // the keyboard through the real main window, in both languages on both shop screens.
 #include "main_window_fixture.h"
 #include "keyboard.h"
@@ -106,9 +108,25 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     ASSERT_TRUE(discount);
     discount->amountField()->selectAll();
     typeKeys(discount->amountField(), QStringLiteral("1.00"));
+    // The dialog's figures add up to the line's total as the table shows it (144.44), and
+    // its final total is the one the table shows once the discount is applied.
+    const auto lineTotal = [&] {
+        return shownCents(sell()->linesTable()->model()->index(0, InvoiceLinesModel::Total).data().toString());
+    };
+    const auto previewed = [&](const char *name) {
+        const QString text = discount->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        return shownCents(text.left(text.indexOf(QLatin1Char(' '))));
+    };
+    const qint64 before = lineTotal();
+    EXPECT_EQ(before, 14444);
+    const qint64 off = previewed("totalDiscount");
+    const qint64 after = previewed("finalTotal");
+    EXPECT_EQ(off + after, before) << off << " + " << after;
+    shoot(QStringLiteral("discount-figures-%1-%2-dialog").arg(language()).arg(GetParam().width));
     QTest::mouseClick(discount->findChild<QAbstractButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return discount->isClosed(); }));
     flushDeletes();
+    EXPECT_EQ(lineTotal(), after);
 
     // The selling screen: the discount typed with its tax in the field, the invoice's
     // discount in the column of the figures.

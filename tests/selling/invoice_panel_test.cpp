@@ -10,10 +10,13 @@
 #include "utils/double_actions.h"
 #include "widgets/account_form.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 class InvoicePanelTest : public CheckoutTest
 {
@@ -237,16 +240,69 @@ TEST_F(InvoicePanelTest, ALineDiscountLeavesTheSubtotalAtTheLinesNetAmount)
     EXPECT_EQ(discountField()->text(), QStringLiteral("2.30"));
 }
 
-TEST_F(InvoicePanelTest, NoDiscountRowWithoutAMinimumPrice)
+// The Discount row shows only where the lines allow a discount, where one is in the total
+// or where the field holds one; without it the summary's rows close up from the top and the
+// box keeps its height, so the customer row above it stands in one place on every tab (a
+// box that shrank put it 46 px lower, where a click fell on the lines table).
+TEST_F(InvoicePanelTest, TheDiscountRowFollowsWhatTheLinesAllowAndTheCustomerRowStaysPut)
 {
-    m_tab.addItem(waterLine(1, 50, 15, -1));
-    m_panel->showTab(&m_tab);
-    EXPECT_FALSE(discountField()->isVisible());
-    EXPECT_EQ(value("totalValue"), QStringLiteral("50.00"));
-    // An empty tab shows zeros without a sign.
+    SellItem ownDiscount = waterLine(1, 50, 15, -1);
+    ownDiscount.discount = 2; // given through the line's discount dialog
+    struct Case
+    {
+        const char *name;
+        QList<SellItem> lines;
+        const char *discountText;
+        bool row;
+        const char *total;
+    };
+    const Case cases[] = {
+        {"lines that allow a discount", {waterLine(1, 50, 15, 40)}, "0.00", true, "50.00"},
+        {"a unit without a minimum price", {waterLine(1, 50, 15, 0)}, "0.00", false, "50.00"},
+        {"a line without a unit variation", {waterLine(1, 50, 15, -1)}, "0.00", false, "50.00"},
+        {"an empty tab", {}, "0.00", false, "0.00"}, // zeros without a sign
+        {"a line's own discount in the total", {ownDiscount}, "2.30", true, "47.70"},
+        {"a discount held in the field", {waterLine(1, 50, 15, 0)}, "5.00", true, "50.00"},
+        {"lines that allow a discount again", {waterLine(2, 50, 15, 45)}, "0.00", true, "100.00"},
+    };
+    auto *customerRow = m_panel->findChild<QWidget *>(QStringLiteral("customerRow"));
+    auto *summaryBox = m_panel->findChild<QWidget *>(QStringLiteral("summaryBox"));
+    auto *tax = m_panel->findChild<QLabel *>(QStringLiteral("taxValue"));
+    std::optional<QRect> customerPlace, boxPlace;
+    std::optional<int> taxWithRow, taxWithoutRow;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tab.clearItems();
+        for (const SellItem &line : c.lines)
+            m_tab.addItem(line);
+        m_tab.setDiscountText(QString::fromLatin1(c.discountText));
+        m_panel->showTab(&m_tab);
+        EXPECT_EQ(discountField()->isVisible(), c.row);
+        EXPECT_EQ(value("totalValue"), QString::fromLatin1(c.total));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!customerPlace) {
+            customerPlace = customerRow->geometry();
+            boxPlace = summaryBox->geometry();
+        }
+        EXPECT_EQ(customerRow->geometry(), *customerPlace);
+        EXPECT_EQ(summaryBox->geometry(), *boxPlace);
+        (c.row ? taxWithRow : taxWithoutRow) = tax->mapTo(summaryBox, QPoint()).y();
+    }
+    // Without the row, Tax follows Subtotal and the free room is under the total.
+    ASSERT_TRUE(taxWithRow && taxWithoutRow);
+    EXPECT_LT(*taxWithoutRow, *taxWithRow);
+
+    // A discount held where the lines allow none stays on screen, refused with its reason.
     m_tab.clearItems();
+    m_tab.addItem(waterLine(1, 50, 15, 0));
+    m_tab.setDiscountText(QStringLiteral("1.00"));
     m_panel->showTab(&m_tab);
-    EXPECT_EQ(value("totalValue"), QStringLiteral("0.00"));
+    EXPECT_FALSE(m_panel->validate());
+    EXPECT_TRUE(discountField()->isVisible());
+    auto *message = m_panel->findChild<QLabel *>(QStringLiteral("invoiceDiscountMessage"));
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("Discount Exceeds Maximum: 0.00"));
+    EXPECT_EQ(value("totalValue"), QStringLiteral("50.00"));
 }
 
 TEST_F(InvoicePanelTest, CustomerPickerAndAddCustomer)

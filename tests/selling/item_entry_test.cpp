@@ -132,3 +132,39 @@ TEST_F(ItemEntryTest, NameCellShowsTheUnitAndTheAddonsOnOffer)
     EXPECT_EQ(model->index(0, InvoiceLinesModel::Additives).data(InvoiceLinesModel::AddonCountRole).toInt(), 2);
     EXPECT_FALSE(screen()->linesTable()->isColumnHidden(InvoiceLinesModel::Additives));
 }
+
+// An item or unit without an English name (none, empty or blank) shows its name on the
+// English screens, and an English name shows only there: the English screens showed a
+// blank name for an item whose English name was an empty text.
+TEST_F(ItemEntryTest, ANameWithoutItsEnglishOneShowsTheNameOnEnglishScreens)
+{
+    struct Case
+    {
+        const char *itemEn; // null: none
+        const char *unitEn;
+        const char *english;
+        const char *arabic;
+    };
+    const Case cases[] = {
+        {"Water", "Bottle", "Water (Bottle)", "مياه (علبة)"},
+        {"", "", "مياه (علبة)", "مياه (علبة)"},
+        {"  ", nullptr, "مياه (علبة)", "مياه (علبة)"},
+        {nullptr, "Bottle", "مياه (Bottle)", "مياه (علبة)"},
+    };
+    openSell();
+    InvoiceLinesModel *model = screen()->linesTable()->linesModel();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.itemEn ? c.itemEn : "(none)");
+        const auto text = [](const char *name) { return name ? Json(name) : Json(nullptr); };
+        m_service->database().execute("UPDATE items SET nameEn = ? WHERE id = 'water'", Json::array({text(c.itemEn)}));
+        m_service->database().execute("UPDATE item_units SET nameEn = ? WHERE id = 'u-bottle'", Json::array({text(c.unitEn)}));
+        m_tabs->clearActiveTab();
+        scan(QStringLiteral("111"));
+        ASSERT_EQ(lines().size(), 1);
+        setLanguage(QStringLiteral("en"));
+        EXPECT_EQ(model->index(0, InvoiceLinesModel::Name).data().toString(), QString::fromUtf8(c.english));
+        setLanguage(QStringLiteral("ar"));
+        EXPECT_EQ(model->index(0, InvoiceLinesModel::Name).data().toString(), QString::fromUtf8(c.arabic));
+        setLanguage(QStringLiteral("en"));
+    }
+}

@@ -8,6 +8,7 @@
 #include "services/helpers/item_helper.h"
 #include "screenshots.h"
 #include "test_support.h"
+#include "utils/money.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
@@ -66,10 +67,7 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("1.50"));
     EXPECT_EQ(dialog->percentField()->text(), QStringLiteral("13.04"));
     EXPECT_TRUE(dialog->errorMessage().isEmpty());
-    // The figures with the program's currency symbol, not a word for it.
-    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QStringLiteral("20.00"));
-    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("finalTotalSymbol")), nullptr);
-    EXPECT_NE(dialog->findChild<QLabel *>(QStringLiteral("totalDiscountSymbol")), nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QStringLiteral("20.00 Currency"));
     // Percentage mode after Max: still no message.
     dialog->setPercentageMode(true);
     dialog->applyQuick(std::nullopt);
@@ -98,6 +96,41 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     ASSERT_EQ(applied.count(), 1);
     EXPECT_EQ(applied.front().front().toDouble(), 1.0);
     EXPECT_TRUE(dialog->isClosed());
+}
+
+// The preview's two figures add up to the line's total as the lines table shows it, and
+// the final one is the total the line shows once the discount is applied. Rounded one by
+// one, 1.00 off each of 1.256 units at 11.50 showed 1.26 and 13.19 on a line of 14.44.
+TEST_F(SellDialogsTest, DiscountPreviewAddsUpToTheLinesTotal)
+{
+    struct Case
+    {
+        const char *name;
+        double qty;
+        const char *typed;
+        const char *discount, *total;
+    };
+    const Case cases[] = {
+        {"a weighed quantity", 1.256, "1", "1.25 Currency", "13.19 Currency"},
+        {"whole units", 2, "1.5", "3.00 Currency", "20.00 Currency"},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SellItem line = discountLine(10, 1.5, 0, c.qty);
+        auto *dialog = new ItemDiscountDialog(line, minimumUnit(10), m_window.get());
+        dialog->open();
+        dialog->amountField()->setText(QString::fromLatin1(c.typed));
+        const QString discount = dialog->findChild<QLabel *>(QStringLiteral("totalDiscount"))->text();
+        const QString total = dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text();
+        EXPECT_EQ(discount, QString::fromLatin1(c.discount));
+        EXPECT_EQ(total, QString::fromLatin1(c.total));
+        const auto cents = [](const QString &text) { return Money::cents(text.section(QLatin1Char(' '), 0, 0).toDouble()); };
+        EXPECT_EQ(cents(discount) + cents(total), Money::cents(line.totalPrice()));
+        EXPECT_EQ(cents(total), Money::cents(line.discountedWithTax(QString::fromLatin1(c.typed).toDouble()).totalPrice()));
+        closeOverlayDialogs();
+        flushDeletes();
+    }
 }
 
 TEST_F(SellDialogsTest, NoMinimumOrNoUnitAllowsNoDiscount)

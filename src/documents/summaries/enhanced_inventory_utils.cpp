@@ -1,5 +1,6 @@
 #include "documents/summaries/enhanced_inventory_utils.h"
 
+#include "models/display_name.h"
 #include "utils/date_time.h"
 #include "utils/job_token.h"
 #include "utils/money.h"
@@ -172,14 +173,14 @@ InventoryItemReport inventoryItemReport(const Item &item, const InventorySide &s
     r.itemId = item.id.value_or(QString());
     r.itemName = item.name;
     r.itemNameEn = item.nameEn.value_or(QString());
-    r.bilingualItemName = inventoryPresent(item.nameEn) ? item.name + QStringLiteral(" / ") + *item.nameEn : item.name;
+    r.bilingualItemName = DisplayName::given(item.nameEn) ? item.name + QStringLiteral(" / ") + *item.nameEn : item.name;
     r.categoryId = inventoryPresent(item.category) ? *item.category : QStringLiteral("unknown");
     r.categoryName = inventoryPresent(item.categoryName) ? *item.categoryName : QStringLiteral("Unknown");
     r.categoryNameEn = QString();
     r.bilingualCategoryName = r.categoryName;
     r.primaryUnit = kUnit;
     if (const ItemUnit *primary = inventoryPrimaryUnit(item))
-        r.primaryUnitEn = primary->nameEn ? *primary->nameEn : primary->name;
+        r.primaryUnitEn = DisplayName::english(primary->name, primary->nameEn);
     else
         r.primaryUnitEn = kUnit;
     r.bilingualPrimaryUnit = r.primaryUnitEn.isEmpty() ? kUnit : kUnit + QStringLiteral(" / ") + r.primaryUnitEn;

@@ -2,6 +2,7 @@
 
 #include "documents/doc_format.h"
 #include "l10n/s.h"
+#include "models/display_name.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/catalog_forms.h"
 #include "services/database_service.h"
@@ -19,6 +20,11 @@
 using Theme::Swatch;
 
 namespace {
+// The English name of a list's column, "-" when none is given.
+QString englishOrDash(const std::optional<QString> &nameEn)
+{
+    return DisplayName::given(nameEn) ? *nameEn : QStringLiteral("-");
+}
 
 QColor categoryTypeColour(const QString &type)
 {
@@ -208,7 +214,7 @@ std::vector<QWidget *> CategoriesScreen::cells(int index)
             CatalogCells::aligned(CatalogCells::text(QStringLiteral("nameCell"), category.name, Qt::AlignLeading, true),
                                   Qt::AlignLeading),
             CatalogCells::aligned(CatalogCells::text(QStringLiteral("englishNameCell"),
-                                                     category.nameEn.value_or(QStringLiteral("-")), Qt::AlignHCenter),
+                                                     englishOrDash(category.nameEn), Qt::AlignHCenter),
                                   Qt::AlignVCenter),
             CatalogCells::aligned(CatalogCells::chip(QStringLiteral("typeCell"), CategoryForm::typeLabel(category.type), fill,
                                                      colour),
@@ -275,7 +281,7 @@ std::vector<QWidget *> UnitsScreen::cells(int index)
     nameLayout->addWidget(ruler);
     nameLayout->addWidget(CatalogCells::text(QStringLiteral("nameCell"), unit.name, Qt::AlignLeading, true), 1);
     return {nameBox,
-            CatalogCells::aligned(CatalogCells::text(QStringLiteral("englishNameCell"), unit.nameEn.value_or(QStringLiteral("-")),
+            CatalogCells::aligned(CatalogCells::text(QStringLiteral("englishNameCell"), englishOrDash(unit.nameEn),
                                                      Qt::AlignLeading),
                                   Qt::AlignLeading),
             CatalogCells::aligned(CatalogCells::chip(QStringLiteral("usageCell"), S::t("In Use", "قيد الاستخدام"),

@@ -1,5 +1,6 @@
 #include "screens/catalog/item_list_screen.h"
 
+#include "models/display_name.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
@@ -37,7 +38,7 @@ void ItemListScreen::keep(std::any records)
 
 QString ItemListScreen::englishName(const Item &item)
 {
-    return item.nameEn ? *item.nameEn : QStringLiteral("-");
+    return DisplayName::given(item.nameEn) ? *item.nameEn : QStringLiteral("-");
 }
 
 std::vector<QWidget *> ItemListScreen::nameCells(const Item &item) const

@@ -125,17 +125,21 @@ CreditDebitReturnOption *SalesScreen::viewOptions(const Sell &sale)
 void SalesScreen::openAdjustment(const Sell &sale, const QString &choice)
 {
     DatabaseService &service = m_app.databaseService();
+    // Every document made from the list shows in it at once: a return as a note.
+    QPointer<DocumentList> list = m_list;
+    const auto reload = [list] {
+        if (list)
+            list->loadData();
+    };
     if (choice == QLatin1String("return")) {
         auto *dialog = new SaleReturnDialog(sale, service, window());
-        QPointer<DocumentList> list = m_list;
-        connect(dialog, &SaleReturnDialog::returned, this, [list] {
-            if (list)
-                list->loadData();
-        });
+        connect(dialog, &SaleReturnDialog::returned, this, reload);
         dialog->open();
-    } else if (choice == QLatin1String("credit")) {
-        (new CreditNoteDialog(sale, service, window()))->open();
-    } else if (choice == QLatin1String("debit")) {
-        (new DebitNoteDialog(sale, service, window()))->open();
+    } else if (choice == QLatin1String("credit") || choice == QLatin1String("debit")) {
+        PriceAdjustmentDialog *dialog = choice == QLatin1String("credit")
+                                            ? static_cast<PriceAdjustmentDialog *>(new CreditNoteDialog(sale, service, window()))
+                                            : new DebitNoteDialog(sale, service, window());
+        connect(dialog, &PriceAdjustmentDialog::stored, this, reload);
+        dialog->open();
     }
 }

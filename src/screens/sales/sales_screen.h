@@ -17,7 +17,8 @@ class ViewInvoice;
 // notes) in the paged document list, searched by number, customer and user, filtered
 // by type and date, sorted; each row previews and prints its invoice, and a plain
 // sale opens the adjustment chooser that leads to a return, a credit note or a debit
-// note. The list reloads after a stored return.
+// note. The list reloads after every document made from it (a return, a credit or a
+// debit note).
 class SalesScreen : public QWidget
 {
     Q_OBJECT

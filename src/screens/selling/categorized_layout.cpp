@@ -1,6 +1,7 @@
 #include "screens/selling/categorized_layout.h"
 
 #include "l10n/s.h"
+#include "models/display_name.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
@@ -290,7 +291,8 @@ public:
         QStringList lines = {S::t("Category", "الفئه") + QStringLiteral(": ") + c.id.value_or(QString()),
                              S::t("Type", "نوع") + QStringLiteral(": ") + c.type};
         if (std::optional<QString>(c.name) != c.nameEn)
-            lines << S::t("English Name", "الإسم الإنجليزي") + QStringLiteral(": ") + c.nameEn.value_or(QStringLiteral("N/A"));
+            lines << S::t("English Name", "الإسم الإنجليزي") + QStringLiteral(": ")
+                         + (DisplayName::given(c.nameEn) ? *c.nameEn : QStringLiteral("N/A"));
         auto *body = new QLabel(lines.join(QLatin1Char('\n')));
         body->setObjectName(QStringLiteral("detailsText"));
         layout->addWidget(body);

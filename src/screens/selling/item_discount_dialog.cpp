@@ -3,7 +3,7 @@
 #include "l10n/s.h"
 #include "models/sell_item_discount.h"
 #include "utils/double_actions.h"
-#include "widgets/currency_symbol.h"
+#include "utils/money.h"
 #include "widgets/entry_refusal.h"
 #include "widgets/line_icons.h"
 #include "widgets/number_entry.h"
@@ -129,22 +129,11 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
     m_finalTotal->setObjectName(QStringLiteral("finalTotal"));
     m_totalDiscount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::cssColor(Theme::shade(Swatch::Green, 700))));
     m_finalTotal->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    // Each figure with the program's currency symbol after it, in the figure's colour.
-    const auto withSymbol = [](QLabel *value, const QColor &colour) {
-        auto *symbol = new QLabel;
-        symbol->setObjectName(value->objectName() + QStringLiteral("Symbol"));
-        symbol->setPixmap(CurrencySymbol::pixmap(14, colour));
-        auto *row = new QHBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(value);
-        row->addWidget(symbol);
-        return row;
-    };
     auto *previewGrid = new QGridLayout(preview);
     previewGrid->addWidget(m_totalDiscountLabel, 0, 0);
-    previewGrid->addLayout(withSymbol(m_totalDiscount, Theme::shade(Swatch::Green, 700)), 0, 1, Qt::AlignTrailing);
+    previewGrid->addWidget(m_totalDiscount, 0, 1, Qt::AlignTrailing);
     previewGrid->addWidget(m_finalTotalLabel, 1, 0);
-    previewGrid->addLayout(withSymbol(m_finalTotal, Theme::shade(Swatch::Grey, 900)), 1, 1, Qt::AlignTrailing);
+    previewGrid->addWidget(m_finalTotal, 1, 1, Qt::AlignTrailing);
 
     auto *editorLayout = new QVBoxLayout(m_editor);
     editorLayout->setContentsMargins(0, 0, 0, 0);
@@ -270,17 +259,15 @@ void ItemDiscountDialog::refresh()
     m_amountMode->setStyleSheet(m_isPercentage ? idle : active);
     m_percentMode->setStyleSheet(m_isPercentage ? active : idle);
     m_fieldLabel->setText(m_isPercentage ? S::t("Discount Percent", "نسبة الخصم") : S::t("Discount Amount", "قيمة الخصم"));
-    // The program's currency symbol after an amount, "%" after a percentage.
-    if (m_isPercentage)
-        m_suffix->setText(QStringLiteral("%"));
-    else
-        m_suffix->setPixmap(CurrencySymbol::pixmap(16, Theme::shade(Swatch::Grey, 700)));
+    m_suffix->setText(m_isPercentage ? QStringLiteral("%") : S::t("Currency", "العملة"));
     const RefusalNote *note = (m_isPercentage ? m_percentField : m_amountField)->findChild<RefusalNote *>();
     const QString told = note && !note->reason().isEmpty() ? note->reason() : m_errorMessage;
     m_error->setText(told);
     m_error->setVisible(!told.isEmpty());
-    m_totalDiscount->setText(DoubleActions::toFixed(SellItemDiscount::lineDiscount(m_line, m_currentDiscount), 2));
-    m_finalTotal->setText(DoubleActions::toFixed(SellItemDiscount::lineTotal(m_line, m_currentDiscount), 2));
+    const QString unit = QLatin1Char(' ') + S::t("Currency", "العملة");
+    const SellItemDiscount::Preview preview = SellItemDiscount::preview(m_line, m_currentDiscount);
+    m_totalDiscount->setText(Money::text(preview.discount) + unit);
+    m_finalTotal->setText(Money::text(preview.total) + unit);
 }
 
 void ItemDiscountDialog::retranslate()

@@ -91,6 +91,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     , m_discountNote(new QLabel)
     , m_discountValue(new QLabel)
     , m_discountMessage(new QLabel)
+    , m_discountRoom(new QWidget)
     , m_taxLabel(new QLabel)
     , m_taxValue(new QLabel)
     , m_totalLabel(new QLabel)
@@ -140,7 +141,11 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     customerLayout->addWidget(m_customerField, 1);
     customerLayout->addWidget(m_addCustomer);
 
-    // Summary box.
+    // Summary box. The Discount row comes and goes with what the lines allow (refreshSummary);
+    // the box keeps the height it has with all its rows, the rows from its top and the room
+    // of a hidden Discount row at its end, under the total. So the customer row above it
+    // stands in one place on every tab: a box that shrank moved it down, where a click meant
+    // for the customer field fell on the lines table.
     auto *summary = new SummaryBox(QStringLiteral("summaryBox"), {.background = Theme::shade(Swatch::Grey, 50),
                                                                   .margins = QMargins(16, 10, 16, 10),
                                                                   .spacing = 6});
@@ -192,6 +197,11 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     summary->addAmountRow(m_taxLabel, m_taxValue, QStringLiteral("taxValue"), false, currency);
     summaryLayout->addWidget(Divider::line());
     summary->addAmountRow(m_totalLabel, m_totalValue, QStringLiteral("totalValue"), true, currency);
+    m_discountRoom->setObjectName(QStringLiteral("discountRowRoom"));
+    // The row is as high as its field (its message wraps within it), and so is its room.
+    m_discountRow->setFixedHeight(m_discountField->height());
+    m_discountRoom->setFixedHeight(m_discountField->height());
+    summaryLayout->addWidget(m_discountRoom);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -274,8 +284,13 @@ void MainContentLayout::refreshSummary()
     // Shown while the lines allow a discount, while one is in the total and while the
     // field holds one (a field that refuses checkout stays on screen).
     const std::optional<double> typed = InvoiceDiscount::read(m_discountField->text());
-    m_discountRow->setVisible(SellItemList::totalAllowedDisc(lines) > 0 || summary.discount != 0
-                              || typed.value_or(0) != 0 || !m_discountValid);
+    const bool shown = SellItemList::totalAllowedDisc(lines) > 0 || summary.discount != 0 || typed.value_or(0) != 0
+        || !m_discountValid;
+    // The one going first: showing a widget lays its box out at once, never with both.
+    QWidget *going = shown ? m_discountRoom : m_discountRow;
+    QWidget *coming = shown ? m_discountRow : m_discountRoom;
+    going->hide();
+    coming->show();
 }
 
 bool MainContentLayout::validate()

@@ -21,7 +21,9 @@ template<typename T> class DynamicSearchableDropdown;
 // (a customer picker and "Add Customer") and the summary box with the editable invoice
 // discount. It shows the tab given to showTab() and changes it only through the
 // callbacks: an invoice discount typed here is handed on as typed, checked against what
-// the lines allow (a refused one shows why and changes no figure).
+// the lines allow (a refused one shows why and changes no figure). The Discount row shows
+// only where a discount can be (or is) given; the summary box keeps its height without it,
+// so the customer row stands in one place on every tab.
 class MainContentLayout : public QWidget
 {
     Q_OBJECT
@@ -85,6 +87,7 @@ private:
     QLabel *m_discountNote;
     QLabel *m_discountValue;
     QLabel *m_discountMessage;
+    QWidget *m_discountRoom; // the Discount row's room at the box's end while it is hidden
     QLabel *m_taxLabel;
     QLabel *m_taxValue;
     QLabel *m_totalLabel;

@@ -34,8 +34,10 @@
 #include "widgets/title_bar_links.h"
 #include "widgets/unit_selection_dialog.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -695,6 +697,12 @@ void SellScreen::handlePricePreview()
 void SellScreen::resetActiveTab()
 {
     m_tabs.clearActiveTab();
+    // The tab is the next customer's: a field of the screen that had the keys (the invoice
+    // discount typed before a checkout, its dialog handing the focus back) gives them up,
+    // so that the scanner's codes become lines.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused) && qobject_cast<QLineEdit *>(focused))
+        focusCheckoutBar();
 }
 
 void SellScreen::retranslate()

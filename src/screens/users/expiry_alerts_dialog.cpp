@@ -148,7 +148,7 @@ QWidget *ExpiryAlertsDialog::buildLine(const ExpiryAlert &alert, int index)
                            .arg(tint.name(QColor::HexArgb), Theme::cssColor(color)));
     auto *icon = new QLabel;
     icon->setPixmap(typeIcon(alert.type, color));
-    auto *name = new QLabel(alert.item.name);
+    auto *name = new QLabel;
     name->setObjectName(QStringLiteral("itemName"));
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("font-weight: 700; border: none; background: transparent;"));
@@ -172,6 +172,7 @@ QWidget *ExpiryAlertsDialog::buildLine(const ExpiryAlert &alert, int index)
     layout->addLayout(top);
     layout->addWidget(stock);
     layout->addWidget(expiry);
+    m_nameLabels.append(name);
     m_lineLabels.append(label);
     m_stockLabels.append(stock);
     m_expiryLabels.append(expiry);
@@ -187,10 +188,10 @@ void ExpiryAlertsDialog::retranslate()
     m_view->setText(S::t("View Inventory", "عرض المخزون"));
     const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter
         | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    for (QLabel *label : findChildren<QLabel *>(QStringLiteral("itemName")))
-        label->setAlignment(side);
     for (int i = 0; i < m_lineLabels.size(); ++i) {
         const ExpiryAlert &alert = m_alerts[size_t(i)];
+        m_nameLabels[i]->setAlignment(side);
+        m_nameLabels[i]->setText(alert.item.displayName());
         m_stockLabels[i]->setAlignment(side);
         m_expiryLabels[i]->setAlignment(side);
         m_lineLabels[i]->setText(ExpiryAlert::label(alert.type));

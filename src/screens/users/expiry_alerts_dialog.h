@@ -34,6 +34,7 @@ private:
     QLabel *m_count;
     QPushButton *m_dismiss;
     QPushButton *m_view;
+    QList<QLabel *> m_nameLabels;
     QList<QLabel *> m_lineLabels;
     QList<QLabel *> m_stockLabels;
     QList<QLabel *> m_expiryLabels;

@@ -1,6 +1,7 @@
 #include "services/helpers/item_helper.h"
 
 #include "l10n/s.h"
+#include "models/display_name.h"
 #include "models/fields.h"
 #include "models/quantity.h"
 #include "models/stock_movement.h"
@@ -288,8 +289,10 @@ QString ItemHelper::fixedFactorText(const QString &name, const std::optional<QSt
 {
     const QString from = QString::number(stored, 'g', 15);
     const QString to = QString::number(wanted, 'g', 15);
-    const QString en = nameEn && !nameEn->isEmpty() ? *nameEn : name.isEmpty() ? QStringLiteral("this unit") : name;
-    const QString ar = name.isEmpty() ? QStringLiteral("هذه الوحدة") : name;
+    const QString en = DisplayName::given(nameEn) || DisplayName::given(name) ? DisplayName::english(name, nameEn)
+                                                                               : QStringLiteral("this unit");
+    const QString ar = DisplayName::given(name) || DisplayName::given(nameEn) ? DisplayName::arabic(name, nameEn)
+                                                                             : QStringLiteral("هذه الوحدة");
     return S::t(QStringLiteral("The size of %1 stays %2: sales or purchases were made in it and are returned by it. "
                                "Add a new variation for the size %3.")
                     .arg(en, from, to),

@@ -1,6 +1,7 @@
 #include "services/helpers/stock_alert_helper.h"
 
 #include "l10n/language.h"
+#include "models/display_name.h"
 #include "models/fields.h"
 #include "models/message_data.h"
 #include "services/alert_stack.h"
@@ -24,7 +25,7 @@ void StockAlertHelper::checkItemStockLevel(const QString &itemId)
 {
     try {
         auto st = m_db.prepare(
-            "SELECT name, qty, lowStockThreshold, qtyReminderEnabled FROM items WHERE id = ? LIMIT 1");
+            "SELECT name, nameEn, qty, lowStockThreshold, qtyReminderEnabled FROM items WHERE id = ? LIMIT 1");
         st.bind(1, itemId);
         if (!st.step())
             return;
@@ -34,7 +35,7 @@ void StockAlertHelper::checkItemStockLevel(const QString &itemId)
         const qint64 threshold = Fields::parsedInt(row, "lowStockThreshold");
         const bool reminderOn = Fields::flag(row, "qtyReminderEnabled");
         const double quantity = Fields::real(row, "qty");
-        const QString name = Fields::text(row, "name");
+        const QString name = DisplayName::pick(Fields::text(row, "name"), Fields::optText(row, "nameEn"));
         if (reminderOn && threshold > 0 && quantity <= static_cast<double>(threshold))
             showLowStockAlert(name, threshold, quantity);
     } catch (const std::exception &e) {
