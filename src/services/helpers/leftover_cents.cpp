@@ -22,6 +22,11 @@ constexpr long double kUnseen = 40'000;
 // Within a rounding: half a cent, and at most this share of the figure.
 constexpr long double kHalfCentUnit = 5'000'000;
 constexpr long double kShare = 0.01L;
+// The tax moves tried together with a net move, the nearest first.
+constexpr size_t kPairedTaxMoves = 24;
+// Moves no paper shows are tiny: many lines may take a part each, one a round.
+constexpr size_t kPairedUnseenTaxMoves = 4;
+constexpr size_t kUnseenRounds = 24;
 constexpr long double kInfinite = std::numeric_limits<long double>::infinity();
 
 enum Tier { Unseen = 0, Within = 1, Beyond = 2 };
@@ -163,8 +168,14 @@ public:
         // Each tier tried afresh: moves within a rounding that could not finish the work
         // are not left beside those that go further.
         for (int tier = Unseen; tier <= Beyond && gap() > 0; ++tier) {
+            if (tier == Unseen && !unseenMayCarry())
+                continue;
             undoValue();
-            for (size_t round = 0; round < 4 * m_lines.size() + 8 && gap() > 0; ++round)
+            // Moves no paper shows are tiny: where two dozen lines cannot take them, the
+            // next tier's moves, still within a rounding, do it in a few.
+            const size_t rounds = tier == Unseen ? std::min<size_t>(kUnseenRounds, 4 * m_lines.size() + 8)
+                                                 : 4 * m_lines.size() + 8;
+            for (size_t round = 0; round < rounds && gap() > 0; ++round)
                 if (!moveOnce(tier))
                     break;
         }
@@ -172,6 +183,17 @@ public:
     }
 
     Sums now() const { return header(m_raw, m_target.documentDiscount); }
+
+    // Whether moves no paper shows could carry what is missing at all: each line's net
+    // and tax moving by their most, together (a bound above what they can, so that the
+    // tier is passed over only where it surely falls short, not tried in tiny steps).
+    bool unseenMayCarry() const
+    {
+        long double most = 0;
+        for (const Line &l : m_lines)
+            most += 4 * kUnseen * (long double)l.thousandths / 1000.0L;
+        return FineAmount::toLongDouble(gap()) <= most;
+    }
 
     Reach reach() const
     {
@@ -263,18 +285,32 @@ private:
         return prices && taxes ? Within : Beyond;
     }
 
-    // How far the printed lines (each line's amount and tax to the cent) are from the
-    // document's figures, with line `i` as `after`.
-    Fine mismatch(size_t i, const Line &after, const Sums &s) const
+    // The lines' printed totals (each line's amount and tax to the cent), added up.
+    struct Printed
+    {
+        Money::Cents value = 0;
+        Money::Cents tax = 0;
+    };
+
+    Printed printed() const
+    {
+        Printed out;
+        for (const Line &l : m_lines) {
+            out.value += FineAmount::cents(l.net + l.tax);
+            out.tax += FineAmount::cents(l.tax);
+        }
+        return out;
+    }
+
+    // How far the printed lines are from the document's figures, with line `i` as
+    // `after` (`base`: the printed lines as they are).
+    Fine mismatch(const Printed &base, size_t i, const Line &after, const Sums &s) const
     {
         if (m_target.documentDiscount != 0)
             return 0;
-        Money::Cents value = 0, tax = 0;
-        for (size_t j = 0; j < m_lines.size(); ++j) {
-            const Line &l = j == i ? after : m_lines[j];
-            value += FineAmount::cents(l.net + l.tax);
-            tax += FineAmount::cents(l.tax);
-        }
+        const Line &l = m_lines[i];
+        const Money::Cents value = base.value - FineAmount::cents(l.net + l.tax) + FineAmount::cents(after.net + after.tax);
+        const Money::Cents tax = base.tax - FineAmount::cents(l.tax) + FineAmount::cents(after.tax);
         const Fine v = Fine(value) - FineAmount::cents(s.value);
         const Fine t = Fine(tax) - FineAmount::cents(s.tax);
         return (v < 0 ? -v : v) + (t < 0 ? -t : t);
@@ -483,6 +519,7 @@ private:
             long double cost = 0;
         };
         std::optional<Choice> done, partial;
+        Printed base = printed();
         // Landed: the printed lines adding up first, then the cheapest. Not landed: the
         // furthest toward it, then the cheapest.
         const auto offer = [&](std::vector<Move> moves, Fine gap, const Sums &s, long double cost) {
@@ -490,7 +527,7 @@ private:
                 return;
             if (gap == 0) {
                 const Move &last = moves.back();
-                const Fine mismatch = this->mismatch(last.line, last.after, s);
+                const Fine mismatch = this->mismatch(base, last.line, last.after, s);
                 if (!done || mismatch < done->mismatch || (mismatch == done->mismatch && cost < done->cost))
                     done = Choice{std::move(moves), 0, mismatch, cost};
             } else if (!partial || gap < partial->gap || (gap == partial->gap && cost < partial->cost)) {
@@ -504,13 +541,22 @@ private:
             offer({m}, gap, s, cost(m.after, m.line));
         }
         // A tax moved first to where the net then has room: two moves together, on one
-        // line or two.
+        // line or two. The tax moves that bring the figures nearest come first, and only
+        // so many of them, so that a document of hundreds of lines is settled at once.
         if (!done) {
-            for (const Move &first : moves) {
-                if (!first.ofTax)
-                    continue;
+            std::vector<std::pair<Fine, const Move *>> firsts;
+            for (const Move &m : moves)
+                if (m.ofTax)
+                    firsts.emplace_back(gapWith(m), &m);
+            const size_t tried = std::min<size_t>(firsts.size(), tier == Unseen ? kPairedUnseenTaxMoves : kPairedTaxMoves);
+            std::partial_sort(firsts.begin(), firsts.begin() + tried, firsts.end(),
+                              [](const auto &a, const auto &b) { return a.first < b.first; });
+            firsts.resize(tried);
+            for (const auto &[firstGap, firstMove] : firsts) {
+                const Move &first = *firstMove;
                 const Line was = m_lines[first.line];
                 apply(first);
+                base = printed();
                 const long double firstCost = cost(m_lines[first.line], first.line);
                 for (const Move &second : movesFrom(tier, false, true)) {
                     Sums s;
@@ -519,6 +565,7 @@ private:
                 }
                 apply(Move{first.line, was, false});
             }
+            base = printed();
         }
         const std::optional<Choice> &chosen = done ? done : partial;
         if (!chosen)
