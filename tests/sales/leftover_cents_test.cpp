@@ -62,6 +62,11 @@ TEST(LeftoverCents, TheLinesLandInTheirCentsWithinTheRule)
         // printed 4.0001).
         {"an untaxed line keeps its price where a tax can carry the leftover",
          {purchaseLine(1000, 10, 1.5049), purchaseLine(1000, 4, 0)}, 1550, 150, LeftoverCents::Reach::WithinRounding, {1}},
+        // Credit notes took a unit below nothing (two left at -0.0026 each) and the sale's
+        // money is all refunded: the line comes up into the cent of nothing (it once stayed
+        // at -0.0052, a cent off its header of 0.00).
+        {"a line that notes took below nothing comes up to the nothing left",
+         {saleLine(2000, -0.0026087, 0)}, 0, 0, LeftoverCents::Reach::BeyondRounding},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

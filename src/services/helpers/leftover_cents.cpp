@@ -371,7 +371,8 @@ private:
     {
         Line out = l;
         out.net = l.net + by;
-        if (out.net < 0)
+        // Never below nothing; a line that notes left below nothing may only come up.
+        if (out.net < 0 && out.net < l.net)
             return std::nullopt;
         if (out.rateSteps)
             out.tax = Line::taxAt(out.net, *out.rateSteps);
