@@ -5,7 +5,6 @@
 #include "services/helpers/purchase_helper.h"
 #include "utils/double_actions.h"
 #include "utils/log_categories.h"
-#include "utils/money.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
 #include "widgets/dialog_scroll_area.h"
@@ -427,9 +426,7 @@ PurchaseHelper::ReturnAmounts PurchaseReturnDialog::amounts() const
 
 double PurchaseReturnDialog::calculateReturnSubtotal() const
 {
-    // What the stored return carries before its tax and discount.
-    const PurchaseHelper::ReturnAmounts a = amounts();
-    return Money::rounded(a.amount - a.tax + a.discount);
+    return amounts().subtotal();
 }
 
 double PurchaseReturnDialog::calculateReturnTax() const
@@ -489,8 +486,7 @@ void PurchaseReturnDialog::refresh()
     const double tax = figures.tax;
     const double discount = figures.discount;
     const double total = figures.amount;
-    const double subtotal = Money::rounded(total - tax + discount);
-    m_subtotal->setText(sar(subtotal));
+    m_subtotal->setText(sar(figures.subtotal()));
     m_tax->setText(sar(tax));
     m_discount->setText(QStringLiteral("-") + sar(discount));
     m_total->setText(sar(total));
