@@ -105,7 +105,8 @@ TEST(ItemSaveHelper, SavesTheItemItsUnitsAndItsStockWhole)
     EXPECT_EQ(idsOf(readRice->units), (std::vector<QString>{QStringLiteral("r1"), QStringLiteral("r2")}));
     for (const ItemUnit &u : readRice->units)
         EXPECT_EQ(u.item, *rice.id);
-    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM stock_movements WHERE reference = 'Opening stock'").get<qint64>(), 1);
+    // Oil's opening stock and Rice's.
+    EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM stock_movements WHERE reference = 'Opening stock'").get<qint64>(), 2);
 
     // Oil was shown with 5; a sale took 2 since; 9 typed leaves 9 + (3 - 5) = 7.
     ItemSaveHelper::Changes edit = s.editOfOil();

@@ -34,6 +34,7 @@ public:
         b.userName = QStringLiteral("Admin");
         b.type = QStringLiteral("transfer");
         b.price = price;
+        b.createdAt = QDateTime::currentDateTime();
         ASSERT_TRUE(m_svc->bondHelper().createBond(b));
     }
     // Every stored account row, as text.
