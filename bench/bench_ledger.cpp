@@ -8,6 +8,7 @@
 #include "services/helpers/bond_helper.h"
 #include "services/database_model.h"
 #include "services/models/table_definitions.h"
+#include "services/service_parts.h"
 #include "utils/app_paths.h"
 
 #include <QCoreApplication>
@@ -109,7 +110,7 @@ int main(int argc, char **argv)
         customers.insert(from);
         const auto start = Bench::Clock::now();
         Bond b;
-        b.serialNo = svc->documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(*svc).getCurrentBondNo();
         b.fromAccount = from;
         b.fromName = svc->accountById(from)->name;
         b.toAccount = QStringLiteral("acc-12101");

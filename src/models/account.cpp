@@ -113,3 +113,14 @@ Account Account::fromServer(const Json &json)
 {
     return read(json, "_id", true);
 }
+
+std::vector<Account> Account::matching(const QString &query, const std::vector<Account> &accounts)
+{
+    std::vector<Account> out;
+    for (const Account &a : accounts) {
+        if (a.name.contains(query) || a.accountNo.contains(query) || a.phone.value_or(QString()).contains(query)
+            || a.taxNo.value_or(QString()).contains(query))
+            out.push_back(a);
+    }
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // One account of the chart of accounts (table accounts). Customers, suppliers
 // and employees are accounts too.
@@ -37,6 +38,10 @@ struct Account
     // Throws RecordFormatError when a value cannot be read.
     static Account fromMap(const Json &map);
     static Account fromServer(const Json &json);
+
+    // The account search of the customer and supplier pickers: the accounts whose name,
+    // number, phone or tax number holds `query` as typed (case kept), in their order.
+    static std::vector<Account> matching(const QString &query, const std::vector<Account> &accounts);
 
     bool operator==(const Account &) const = default;
 

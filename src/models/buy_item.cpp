@@ -3,6 +3,9 @@
 #include "models/display_name.h"
 #include "models/fields.h"
 #include "utils/bson_id.h"
+#include "utils/tax.h"
+
+#include <tuple>
 
 BuyItem BuyItem::fromMap(const Json &row)
 {
@@ -86,4 +89,9 @@ QString BuyItem::displayName() const
 QString BuyItem::unitDisplayName() const
 {
     return DisplayName::pick(unitName, unitNameEn);
+}
+
+void BuyItem::setPriceWithTax(double withTax, double rate)
+{
+    std::tie(price, tax) = splitTaxInclusive(withTax, rate);
 }

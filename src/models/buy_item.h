@@ -41,6 +41,9 @@ struct BuyItem
     // each price × quantity, added (BuyItemList adds the lines' the same way), so a
     // purchase of one line shows the line's amount as its total to the cent.
     double total() const;
+    // A price with tax at `rate` percent split into the line's net unit price and tax
+    // (SellItem::setPriceWithTax's rule).
+    void setPriceWithTax(double withTax, double rate);
 
     QString displayName() const;
     QString unitDisplayName() const;

@@ -17,6 +17,7 @@
 #include "services/helpers/device_helper.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/item_save_helper.h"
 #include "services/helpers/pos_printer_helper.h"
 #include "services/helpers/price_preview_helper.h"
 #include "services/helpers/purchase_helper.h"
@@ -112,6 +113,7 @@ void DatabaseService::initializeHelpers()
     m_sessionHelper = std::make_unique<SessionHelper>(db, l, *m_userHelper);
     m_stockMovementHelper = std::make_unique<StockMovementHelper>(db, l);
     m_itemHelper = std::make_unique<ItemHelper>(db, l, *m_state, *m_stockMovementHelper);
+    m_itemSaveHelper = std::make_unique<ItemSaveHelper>(*m_itemHelper, atomic);
     m_bondHelper = std::make_unique<BondHelper>(db, l, *m_chart, *m_counters, atomic, *m_deviceHelper);
     m_accountHelper = std::make_unique<AccountHelper>(db, l, *m_chart, atomic, *m_counters, *m_state, *m_bondHelper,
                                                       [this] { applicationStarted(); });

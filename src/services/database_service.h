@@ -30,6 +30,7 @@ class AccountHelper;
 class BondHelper;
 class UserHelper;
 class ItemHelper;
+class ItemSaveHelper;
 class CategoryHelper;
 class SalesHelper;
 class PurchaseHelper;
@@ -86,12 +87,11 @@ public:
     // Sets the signed-in user (none signs out); opens a shift when none is open.
     void setUser(const std::optional<User> &user);
 
-    // The parts the helpers are built with; those who use the chart, the counters, the
-    // cached state or the transaction use them here.
+    // The parts the helpers are built with; those who use the chart or the cached state
+    // use them here. The transaction and the document counters are not handed out here
+    // (ServiceParts): a screen calls one helper operation.
     ShopState &shopState() const { return *m_state; }
     AccountChart &accountChart() const { return *m_chart; }
-    DocumentCounters &documentCounters() const { return *m_counters; }
-    const Atomically &atomicWrites() const { return *m_atomically; }
 
     DatabaseListener &listener() { return m_listener; }
     SyncService &syncService() const { return *m_sync; }
@@ -101,6 +101,7 @@ public:
     BondHelper &bondHelper() const { return *m_bondHelper; }
     UserHelper &userHelper() const { return *m_userHelper; }
     ItemHelper &itemHelper() const { return *m_itemHelper; }
+    ItemSaveHelper &itemSaveHelper() const { return *m_itemSaveHelper; }
     CategoryHelper &categoryHelper() const { return *m_categoryHelper; }
     SalesHelper &salesHelper() const { return *m_salesHelper; }
     PurchaseHelper &purchaseHelper() const { return *m_purchaseHelper; }
@@ -121,6 +122,8 @@ Q_SIGNALS:
     void printersChanged();
 
 private:
+    friend struct ServiceParts;
+
     DatabaseService(LocalShared *settings, std::unique_ptr<Database> db);
     void initializeHelpers();
     // What the sync client uses of the store (SyncService).
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<BondHelper> m_bondHelper;
     std::unique_ptr<UserHelper> m_userHelper;
     std::unique_ptr<ItemHelper> m_itemHelper;
+    std::unique_ptr<ItemSaveHelper> m_itemSaveHelper;
     std::unique_ptr<CategoryHelper> m_categoryHelper;
     std::unique_ptr<SalesHelper> m_salesHelper;
     std::unique_ptr<PurchaseHelper> m_purchaseHelper;

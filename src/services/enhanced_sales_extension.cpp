@@ -2,7 +2,6 @@
 
 #include "models/unit.h"
 #include "services/database_service.h"
-#include "services/helpers/document_support.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/sale_remains.h"
@@ -10,6 +9,7 @@
 #include "services/helpers/seeded_chart.h"
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
+#include "services/service_parts.h"
 #include "utils/date_time.h"
 
 User EnhancedSalesExtension::administrator()
@@ -26,7 +26,7 @@ User EnhancedSalesExtension::administrator()
 bool EnhancedSalesExtension::initDeviceData(DatabaseService &service)
 {
     Database &db = service.database();
-    service.atomicWrites()([&] {
+    ServiceParts::atomicWrites(service)([&] {
         // Each account is stored and announced as AccountHelper::createAccount
         // does, but the in-memory chart is reloaded once, after the last one.
         for (const Account &account : SeededChart::accounts()) {
@@ -67,14 +67,10 @@ std::optional<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &se
                                                              const QString &saleId, const QString &reason,
                                                              const QString &userId, const QString &userName)
 {
-    // Compared in cents: a sum of line totals may pass the stored total by less
-    // than half a cent through rounding alone. The total counts with the debit notes
-    // that raised it; what earlier returns and notes gave back is counted by the
-    // sales helper.
     SalesHelper &helper = service.salesHelper();
     if (const std::optional<Sell> original = helper.findSale(saleId)) {
         const SaleRemains remains(*original, helper.getTransactionsByOriginalSale(saleId));
-        if (DocumentSupport::cents(calculateTotalWithTax(lines)) > DocumentSupport::cents(remains.charged()))
+        if (!remains.creditFits(calculateTotalWithTax(lines)))
             throw CreditAmountError("Credit amount cannot exceed original sale total");
     }
     return helper.createCreditNote(lines, saleId, reason, userId, userName);

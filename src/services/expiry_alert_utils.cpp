@@ -4,12 +4,17 @@
 
 namespace ExpiryAlertUtils {
 
+double addedStock(const ItemUnit &unit, double quantity)
+{
+    return quantity * unit.qty;
+}
+
 bool shouldShowExpiryInventoryAlert(const Item &item, const ItemUnit &unit, const QDateTime &expiryDate,
                                     double quantity, const QDateTime &now)
 {
     if (!item.expiryReminderEnabled)
         return false;
-    const double added = quantity * unit.qty;
+    const double added = addedStock(unit, quantity);
     const double stock = item.qty;
     const int days = ExpiryAlertService::daysUntil(expiryDate, now);
     if (days <= 30 && added > 0.5 * stock)

@@ -8,6 +8,7 @@
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
 #include "services/opening_balances.h"
+#include "services/service_parts.h"
 #include "utils/date_time.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ Bond engineTestVoucher(DatabaseService &svc, const QString &fromId, const QStrin
                        const QDateTime &createdAt)
 {
     Bond b;
-    b.serialNo = svc.documentCounters().getCurrentBondNo();
+    b.serialNo = ServiceParts::documentCounters(svc).getCurrentBondNo();
     b.fromAccount = fromId;
     b.fromName = QStringLiteral("من");
     b.toAccount = toId;
@@ -51,7 +52,7 @@ void engineTestPostDangling(DatabaseService &svc, const QString &fromId, const Q
     svc.database().insert("bonds", engineTestVoucher(svc, fromId, toId, price, createdAt).toMap());
     svc.accountChart().balanceFrom(fromId, price);
     svc.accountChart().balanceTo(toId, price);
-    svc.documentCounters().increaseBond();
+    ServiceParts::documentCounters(svc).increaseBond();
 }
 
 // The figure of the account with that number, or a marker when it is missing.
@@ -85,8 +86,8 @@ TEST(BalanceEngine, OwnAndRolledFigures)
     l.svc().accountChart().reload();
     DatabaseService &svc = l.svc();
     const auto post = [&](const QString &accountId, double balance) {
-        OpeningBalances::post(svc.accountChart(), svc.documentCounters(), svc.shopState(), svc.bondHelper(), accountId,
-                              balance, at(2025, 1, 1));
+        OpeningBalances::post(svc.accountChart(), ServiceParts::documentCounters(svc), svc.shopState(), svc.bondHelper(),
+                              accountId, balance, at(2025, 1, 1));
     };
     post(Ledger::idOf("125002"), 50); // typed on a leaf
     post(Ledger::idOf("121"), 30);    // typed on a group

@@ -2,6 +2,7 @@
 #include "l10n/language.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
+#include "services/service_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(Vouchers, NumbersComeFromTheVoucherCounter)
         EXPECT_EQ(stored->serialNo, QString::fromLatin1(c.serial)) << c.counter;
         EXPECT_EQ(l.svc().device()->currentBond, QString::fromLatin1(c.serial)) << c.counter;
         EXPECT_EQ(l.db().scalar("SELECT currentBond FROM device").get<std::string>(), c.serial) << c.counter;
-        EXPECT_EQ(l.svc().documentCounters().getCurrentBondNo(), QString::fromLatin1(c.next)) << c.counter;
+        EXPECT_EQ(ServiceParts::documentCounters(l.svc()).getCurrentBondNo(), QString::fromLatin1(c.next)) << c.counter;
     }
 }
 
@@ -181,7 +182,7 @@ TEST(Vouchers, FailureMidwayStoresNothing)
                        c.label);
         EXPECT_EQ(l.svc().device()->currentBond, QStringLiteral("000000042")) << c.label;
         EXPECT_EQ(l.db().scalar("SELECT currentBond FROM device").get<std::string>(), "000000042") << c.label;
-        EXPECT_EQ(l.svc().documentCounters().getCurrentBondNo(), QStringLiteral("000000043")) << c.label;
+        EXPECT_EQ(ServiceParts::documentCounters(l.svc()).getCurrentBondNo(), QStringLiteral("000000043")) << c.label;
         EXPECT_EQ(l.queue(), queued) << c.label;
     }
 }
@@ -200,7 +201,7 @@ TEST(Vouchers, FailedVoucherInsideACallersTransactionLeavesTheRestOfIt)
 {
     Ledger l;
     bool caught = false;
-    l.svc().atomicWrites()([&] {
+    ServiceParts::atomicWrites(l.svc())([&] {
         ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 10)));
         l.svc().listener().onBondCreated = [](const Bond &) { throw std::runtime_error("refused"); };
         try {
@@ -326,7 +327,7 @@ TEST(Vouchers, TwoWritersOnOneStoreKeepEachOthersMoves)
     // The other service still holds the balances from before that voucher.
     ASSERT_EQ(other->accountByNo(QStringLiteral("12101"))->balance, 0);
     Bond second = l.voucher(QStringLiteral("421"), QStringLiteral("12101"), 30);
-    second.serialNo = other->documentCounters().getCurrentBondNo();
+    second.serialNo = ServiceParts::documentCounters(*other).getCurrentBondNo();
     ASSERT_TRUE(other->bondHelper().createBond(second));
     ASSERT_TRUE(l.bonds().createBond(l.voucher(QStringLiteral("125001"), QStringLiteral("12101"), 5)));
 

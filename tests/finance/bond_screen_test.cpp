@@ -7,6 +7,7 @@
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/pos_printer_helper.h"
 #include "services/print_runner.h"
+#include "services/service_parts.h"
 #include "widgets/floating_message.h"
 
 #include <QLineEdit>
@@ -178,7 +179,7 @@ TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)
 {
     BondScreen *screen = openBond();
     const QString serial = screen->preview()->value(QStringLiteral("serialNo"));
-    EXPECT_EQ(serial, m_service->documentCounters().getCurrentBondNo());
+    EXPECT_EQ(serial, ServiceParts::documentCounters(*m_service).getCurrentBondNo());
     pickAccount(screen->fromPicker(), QStringLiteral("12101"));
     pickAccount(screen->toPicker(), QStringLiteral("125001"));
     type(screen, QStringLiteral("123456"));

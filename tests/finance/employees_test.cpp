@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
+#include "services/service_parts.h"
 #include "widgets/page_bar.h"
 
 #include <QComboBox>
@@ -59,7 +60,7 @@ protected:
     void move(const QString &fromNo, const QString &toNo, double amount)
     {
         Bond b;
-        b.serialNo = m_service->documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(*m_service).getCurrentBondNo();
         b.fromAccount = *account(fromNo)->id;
         b.fromName = account(fromNo)->name;
         b.toAccount = *account(toNo)->id;

@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/bond_helper.h"
+#include "services/service_parts.h"
 #include "widgets/floating_message.h"
 
 void FinanceScreensTest::TearDown()
@@ -100,7 +101,7 @@ bool FinanceScreensTest::post(const char *fromNo, const char *toNo, double price
     if (!f || !t)
         return false;
     Bond b;
-    b.serialNo = m_service->documentCounters().getCurrentBondNo();
+    b.serialNo = ServiceParts::documentCounters(*m_service).getCurrentBondNo();
     b.fromAccount = *f->id;
     b.fromName = f->name;
     b.toAccount = *t->id;

@@ -10,6 +10,7 @@
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
+#include "services/service_parts.h"
 #include "widgets/document_list.h"
 
 #include <QLineEdit>
@@ -67,7 +68,7 @@ TEST_F(FinanceScreenshotsTest, VoucherEntryAndList)
         const Account *from = account(fromNo);
         const Account *to = account(toNo);
         Bond b;
-        b.serialNo = m_service->documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(*m_service).getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;

@@ -2,6 +2,7 @@
 
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/service_parts.h"
 #include "utils/date_time.h"
 
 #include <limits>
@@ -108,7 +109,7 @@ double Ledger::storedBalance(const QString &accountNo)
 Bond Ledger::voucher(const QString &fromNo, const QString &toNo, double price, const QDateTime &createdAt)
 {
     Bond b;
-    b.serialNo = m_svc->documentCounters().getCurrentBondNo();
+    b.serialNo = ServiceParts::documentCounters(*m_svc).getCurrentBondNo();
     b.fromAccount = idOf(fromNo);
     b.fromName = QStringLiteral("حساب ") + fromNo;
     b.toAccount = idOf(toNo);

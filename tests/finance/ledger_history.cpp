@@ -5,6 +5,7 @@
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "services/service_parts.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ void LedgerHistory::operate(int kind)
         if (from == to)
             break;
         Bond b;
-        b.serialNo = m_svc->documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(*m_svc).getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;

@@ -12,6 +12,7 @@
 #include "services/balance_engine.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "services/service_parts.h"
 #include "utils/double_actions.h"
 #include "widgets/document_viewer_dialog.h"
 
@@ -61,7 +62,7 @@ TEST_P(MoneyAgreement, StatementsBooksAndDocumentsAgreeToTheCent)
         if (from == to)
             continue;
         Bond b;
-        b.serialNo = store.svc().documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(store.svc()).getCurrentBondNo();
         b.fromAccount = from;
         b.fromName = QStringLiteral("from");
         b.toAccount = to;

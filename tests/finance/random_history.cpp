@@ -10,6 +10,7 @@
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "services/service_parts.h"
 #include "utils/date_time.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ void RandomHistoryStore::build(quint32 seed, const QDateTime &first, const QDate
             if (from == to)
                 continue;
             Bond b;
-            b.serialNo = m_svc->documentCounters().getCurrentBondNo();
+            b.serialNo = ServiceParts::documentCounters(*m_svc).getCurrentBondNo();
             b.fromAccount = *from->id;
             b.fromName = from->name;
             b.toAccount = *to->id;

@@ -5,6 +5,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
+#include "services/service_parts.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST(SeededChartPostings, BalancesUpToTheRoots)
         const Account *from = svc->accountByNo(fromNo);
         const Account *to = svc->accountByNo(toNo);
         Bond b;
-        b.serialNo = svc->documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(*svc).getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;

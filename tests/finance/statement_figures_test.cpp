@@ -8,6 +8,7 @@
 #include "services/cash_flow.h"
 #include "services/helpers/bond_helper.h"
 #include "services/income_statement.h"
+#include "services/service_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ public:
         const Account *to = m_svc->accountByNo(QString::fromLatin1(toNo));
         ASSERT_TRUE(from && to) << fromNo << " " << toNo;
         Bond b;
-        b.serialNo = m_svc->documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(*m_svc).getCurrentBondNo();
         b.fromAccount = *from->id;
         b.fromName = from->name;
         b.toAccount = *to->id;

@@ -824,10 +824,10 @@ TEST_F(BuyScreenTest, AddSupplierSelectsTheNewOne)
     EXPECT_TRUE(eventually([this] { return QApplication::focusWidget() == buy()->actionBar(); }));
 
     const std::vector<Account> all = buy()->suppliers();
-    EXPECT_TRUE(BuyScreen::filterSuppliers(QStringLiteral("ali"), all).empty());
-    EXPECT_EQ(BuyScreen::filterSuppliers(QStringLiteral("Ali"), all).size(), 1u);
-    EXPECT_EQ(BuyScreen::filterSuppliers(QStringLiteral("211001"), all).front().name, QStringLiteral("Nour Trading"));
-    EXPECT_EQ(BuyScreen::filterSuppliers(QString(), all).size(), 2u);
+    EXPECT_TRUE(Account::matching(QStringLiteral("ali"), all).empty());
+    EXPECT_EQ(Account::matching(QStringLiteral("Ali"), all).size(), 1u);
+    EXPECT_EQ(Account::matching(QStringLiteral("211001"), all).front().name, QStringLiteral("Nour Trading"));
+    EXPECT_EQ(Account::matching(QString(), all).size(), 2u);
 }
 
 // A supplier added while the picker's list was open: once the form is gone the list is

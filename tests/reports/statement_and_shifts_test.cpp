@@ -2,6 +2,7 @@
 #include "screen_texts.h"
 #include "screens_fixture.h"
 #include "screenshots.h"
+#include "services/service_parts.h"
 #include "test_support.h"
 
 #include "models/bond.h"
@@ -81,7 +82,7 @@ protected:
     {
         Bond b;
         b.id = id;
-        b.serialNo = m_service->documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(*m_service).getCurrentBondNo();
         b.fromAccount = from;
         b.fromName = QStringLiteral("from");
         b.toAccount = to;

@@ -6,6 +6,7 @@
 #include "services/checkout.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "services/service_parts.h"
 
 #include <QDateTime>
 #include <functional>
@@ -451,7 +452,7 @@ TEST(CreateSale, FailureInTheMiddleLeavesNothing)
         EXPECT_EQ(s.counter("currentSell"), QStringLiteral("000000001"));
         EXPECT_EQ(s.counter("currentBond"), QStringLiteral("000000001"));
         EXPECT_EQ(s.svc().device()->currentSell, QStringLiteral("000000001"));
-        EXPECT_EQ(s.svc().documentCounters().getCurrentSellNo(), QStringLiteral("000000002"));
+        EXPECT_EQ(ServiceParts::documentCounters(s.svc()).getCurrentSellNo(), QStringLiteral("000000002"));
         EXPECT_EQ(s.svc().accounts(), balancesBefore);
         for (const Account &a : s.svc().accounts())
             EXPECT_EQ(s.storedBalance(a.accountNo), a.balance) << a.accountNo.toStdString();

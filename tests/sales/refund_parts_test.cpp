@@ -16,6 +16,7 @@
 #include "services/balance_engine.h"
 #include "services/helpers/sales_helper.h"
 #include "services/refund_splits.h"
+#include "services/service_parts.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
 #include "utils/money.h"
@@ -30,8 +31,8 @@ const QString kPartsClerkName = QStringLiteral("Clerk");
 // The refunds' conversion at start, on the store's own parts.
 RefundSplits::Conversion convertStoredRows(DatabaseService &svc)
 {
-    return RefundSplits::convertStoredRows(svc.database(), svc.shopState(), svc.accountChart(), svc.atomicWrites(),
-                                           svc.syncService());
+    return RefundSplits::convertStoredRows(svc.database(), svc.shopState(), svc.accountChart(),
+                                           ServiceParts::atomicWrites(svc), svc.syncService());
 }
 
 SellItem bottles(double qty, double price)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -80,4 +81,31 @@ TEST(ReturnLimits, ALineWorthNothingIsBoundByWhatIsKeptAlone)
     const SaleRemains credited(document(QStringLiteral("Cash"), 46, {soldBottles(1, 40, 6)}),
                                {document(QStringLiteral("CreditNote"), 46, {credit})});
     EXPECT_DOUBLE_EQ(credited.returnable(0), 1);
+}
+
+// The limits the return and note dialogs ask before storing: a refund within what the
+// sale charged less what was refunded, a credit note within what it charged, both in
+// cents; a figure that is not a number never passes.
+TEST(ReturnLimits, RefundAndCreditFitInCentsAndNothingElseFits)
+{
+    // 184.00 charged, a debit note of 10.00 more, 46.00 refunded: 194.00 and 148.00 left.
+    const SaleRemains remains(document(QStringLiteral("Cash"), 184, {soldBottles(4, 40, 6)}),
+                              {document(QStringLiteral("Return"), -46, {soldBottles(-1, 40, 6)}),
+                               document(QStringLiteral("DebitNote"), 10)});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double amount;
+        bool refund, credit;
+    };
+    const Case cases[] = {
+        {148, true, true},      {148.004, true, true}, {148.005, false, true}, {194.004, false, true},
+        {194.005, false, false}, {0, true, true},       {nan, false, false},    {inf, false, false},
+        {-inf, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(remains.refundFits(c.amount), c.refund) << c.amount;
+        EXPECT_EQ(remains.creditFits(c.amount), c.credit) << c.amount;
+    }
 }

@@ -13,6 +13,7 @@
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/income_statement.h"
+#include "services/service_parts.h"
 #include "utils/money.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(StatementFigures, EveryRefundRouteReadsAlikeInEveryStatement)
 
     auto voucher = [&](const char *fromNo, const char *toNo, double price) {
         Bond b;
-        b.serialNo = s.svc().documentCounters().getCurrentBondNo();
+        b.serialNo = ServiceParts::documentCounters(s.svc()).getCurrentBondNo();
         b.fromAccount = s.accountId(QString::fromLatin1(fromNo));
         b.fromName = QString::fromLatin1(fromNo);
         b.toAccount = s.accountId(QString::fromLatin1(toNo));

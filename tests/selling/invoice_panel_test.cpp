@@ -319,7 +319,7 @@ TEST_F(InvoicePanelTest, CustomerPickerAndAddCustomer)
     };
     const Case cases[] = {{"05", 1}, {"Huda", 1}, {"huda", 0}, {"12500", 2}, {"", 2}};
     for (const Case &c : cases)
-        EXPECT_EQ(int(MainContentLayout::filterCustomers(QString::fromLatin1(c.query), customers).size()), c.matches) << c.query;
+        EXPECT_EQ(int(Account::matching(QString::fromLatin1(c.query), customers).size()), c.matches) << c.query;
 
     // "Add Customer" makes the new customer the tab's at once.
     m_panel->showTab(&m_tab);

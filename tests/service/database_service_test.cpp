@@ -3,6 +3,7 @@
 #include "services/alert_stack.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/service_parts.h"
 #include "services/sync/sync_service.h"
 #include "seeded_store_fixture.h"
 #include "test_support.h"
@@ -47,8 +48,8 @@ TEST(DatabaseService, WithoutDeviceOpensRecoveryChannelAndCountersFail)
     EXPECT_FALSE(s.svc->device());
     EXPECT_EQ(s.svc->syncService().recoverySocketRequests(), 1);
     EXPECT_EQ(s.svc->syncService().syncSocketRequests(), 0);
-    EXPECT_THROW(s.svc->documentCounters().getCurrentSellNo(), std::runtime_error);
-    EXPECT_THROW(s.svc->documentCounters().increaseBond(), std::runtime_error);
+    EXPECT_THROW(ServiceParts::documentCounters(*s.svc).getCurrentSellNo(), std::runtime_error);
+    EXPECT_THROW(ServiceParts::documentCounters(*s.svc).increaseBond(), std::runtime_error);
 }
 
 TEST(DatabaseService, DocumentNumbers)
@@ -58,21 +59,21 @@ TEST(DatabaseService, DocumentNumbers)
                                      {"0", "000000001"}};
     for (const auto &c : cases) {
         Store s(deviceRow(QString::fromLatin1(c.current), QString::fromLatin1(c.current), QString::fromLatin1(c.current)));
-        EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QString::fromLatin1(c.next)) << c.current;
-        EXPECT_EQ(s.svc->documentCounters().getCurrentBuyNo(), QString::fromLatin1(c.next)) << c.current;
-        EXPECT_EQ(s.svc->documentCounters().getCurrentBondNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(ServiceParts::documentCounters(*s.svc).getCurrentSellNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(ServiceParts::documentCounters(*s.svc).getCurrentBuyNo(), QString::fromLatin1(c.next)) << c.current;
+        EXPECT_EQ(ServiceParts::documentCounters(*s.svc).getCurrentBondNo(), QString::fromLatin1(c.next)) << c.current;
     }
     Store bad(deviceRow(QStringLiteral("12a"), QStringLiteral("1"), QStringLiteral("1")));
-    EXPECT_THROW(bad.svc->documentCounters().getCurrentSellNo(), std::runtime_error);
+    EXPECT_THROW(ServiceParts::documentCounters(*bad.svc).getCurrentSellNo(), std::runtime_error);
 }
 
 TEST(DatabaseService, AdvancingACounterRereadsTheDeviceAndQueuesNothing)
 {
     Store s(deviceRow(QStringLiteral("000000041"), QStringLiteral("000000001"), QStringLiteral("000000001")));
-    s.svc->documentCounters().increaseSell();
+    ServiceParts::documentCounters(*s.svc).increaseSell();
     EXPECT_EQ(s.svc->device()->currentSell, QStringLiteral("000000042"));
     EXPECT_EQ(s.svc->database().scalar("SELECT currentSell FROM device").get<std::string>(), "000000042");
-    EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000043"));
+    EXPECT_EQ(ServiceParts::documentCounters(*s.svc).getCurrentSellNo(), QStringLiteral("000000043"));
     EXPECT_TRUE(s.queue().empty());
 }
 
@@ -83,9 +84,9 @@ TEST(DatabaseService, StaleCounterMovesPastNumbersAlreadyStored)
     for (const char *no : {"000000004", "000000500", "000000010"})
         s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES (?, ?)", Json::array({no, no}));
     s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('x', 'R-12')");
-    EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000501"));
+    EXPECT_EQ(ServiceParts::documentCounters(*s.svc).getCurrentSellNo(), QStringLiteral("000000501"));
     // A free candidate is taken as it is.
-    EXPECT_EQ(s.svc->documentCounters().getCurrentBuyNo(), QStringLiteral("000000001"));
+    EXPECT_EQ(ServiceParts::documentCounters(*s.svc).getCurrentBuyNo(), QStringLiteral("000000001"));
 }
 
 TEST(DatabaseService, SetUserOpensAShiftOnlyWhenNoneIsOpen)
@@ -164,9 +165,9 @@ TEST(DatabaseService, AtomicallyRollsBackAndReloadsCaches)
     cash.type = QStringLiteral("debtor");
     ASSERT_TRUE(s.svc->accountHelper().createAccount(cash));
     const auto queued = s.queue().size();
-    EXPECT_THROW(s.svc->atomicWrites()([&] {
+    EXPECT_THROW(ServiceParts::atomicWrites(*s.svc)([&] {
         s.svc->accountChart().balanceTo(QStringLiteral("a1"), 10.0);
-        s.svc->documentCounters().increaseSell();
+        ServiceParts::documentCounters(*s.svc).increaseSell();
         EXPECT_EQ(s.svc->accountById(QStringLiteral("a1"))->balance, 10.0);
         throw std::runtime_error("midway");
     }), std::runtime_error);
@@ -237,22 +238,22 @@ TEST(DatabaseService, CounterFollowsTheNumberTheDocumentTook)
 {
     // Normal case: the document takes the next number and the counter follows it.
     Store s(deviceRow(QStringLiteral("000000041"), QStringLiteral("1"), QStringLiteral("1")));
-    const QString no = s.svc->documentCounters().getCurrentSellNo();
+    const QString no = ServiceParts::documentCounters(*s.svc).getCurrentSellNo();
     s.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('a', ?)", Json::array({ss(no)}));
-    s.svc->documentCounters().increaseSell();
+    ServiceParts::documentCounters(*s.svc).increaseSell();
     EXPECT_EQ(s.svc->device()->currentSell, QStringLiteral("000000042"));
-    EXPECT_EQ(s.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000043"));
+    EXPECT_EQ(ServiceParts::documentCounters(*s.svc).getCurrentSellNo(), QStringLiteral("000000043"));
 
     // A stale counter: the document took a later number, the counter moves up to it.
     Store stale(deviceRow(QStringLiteral("000000003"), QStringLiteral("1"), QStringLiteral("1")));
     for (const char *n : {"000000004", "000000500"})
         stale.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES (?, ?)", Json::array({n, n}));
-    const QString taken = stale.svc->documentCounters().getCurrentSellNo();
+    const QString taken = ServiceParts::documentCounters(*stale.svc).getCurrentSellNo();
     EXPECT_EQ(taken, QStringLiteral("000000501"));
     stale.svc->database().execute("INSERT INTO sales (id, invoiceNo) VALUES ('x', ?)", Json::array({ss(taken)}));
-    stale.svc->documentCounters().increaseSell();
+    ServiceParts::documentCounters(*stale.svc).increaseSell();
     EXPECT_EQ(stale.svc->device()->currentSell, QStringLiteral("000000501"));
-    EXPECT_EQ(stale.svc->documentCounters().getCurrentSellNo(), QStringLiteral("000000502"));
+    EXPECT_EQ(ServiceParts::documentCounters(*stale.svc).getCurrentSellNo(), QStringLiteral("000000502"));
 }
 // A stored balance that cannot be read never stops the start: it reads as 0, with an
 // error line naming the account.

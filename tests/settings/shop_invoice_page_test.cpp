@@ -3,6 +3,7 @@
 #include "screens/settings/contact_line_dialog.h"
 #include "screens/settings/shop_invoice_page.h"
 #include "services/helpers/device_helper.h"
+#include "services/service_parts.h"
 #include "widgets/floating_message.h"
 
 #include <QBuffer>
@@ -154,7 +155,7 @@ TEST_F(ShopInvoicePageTest, SaveTrimsStoresBlanksAsAbsentAndKeepsTheCurrentCount
     setText(QStringLiteral("note"), QStringLiteral("  line one\nline two  "));
     setText(QStringLiteral("tax"), QString());
     // A sale printed while the page was open advanced the counter.
-    m_service->documentCounters().increaseSell();
+    ServiceParts::documentCounters(*m_service).increaseSell();
     const QString held = m_app->device()->currentSell;
     save();
 

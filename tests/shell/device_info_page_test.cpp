@@ -7,6 +7,7 @@
 #include "screens/shell/device_info_page.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/device_helper.h"
+#include "services/service_parts.h"
 #include "services/sync/sync_service.h"
 
 #include <QClipboard>
@@ -133,7 +134,7 @@ TEST_F(DeviceInfoPageTest, ShowsHowManyChangesWaitToSync)
     EXPECT_TRUE(waitUntil([&] { return page.valueOf(QStringLiteral("pendingChanges")) == more; }));
 
     // A change rolled back never counts.
-    EXPECT_THROW(m_service->atomicWrites()([&] {
+    EXPECT_THROW(ServiceParts::atomicWrites(*m_service)([&] {
         Category other = category;
         other.id.reset();
         other.name = QStringLiteral("عصائر");

@@ -16,6 +16,7 @@
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/catalog_import.h"
+#include "services/service_parts.h"
 #include "services/sync/sync_service.h"
 #include "utils/money.h"
 
@@ -370,7 +371,7 @@ std::vector<Kind> documentKinds()
         {"voucher", nothing,
          [](Till &t) {
              Bond b;
-             b.serialNo = t.svc().documentCounters().getCurrentBondNo();
+             b.serialNo = ServiceParts::documentCounters(t.svc()).getCurrentBondNo();
              b.fromAccount = t.accountId(QStringLiteral("12101"));
              b.fromName = QStringLiteral("الصندوق");
              b.toAccount = t.accountId(kSupplier);
@@ -398,7 +399,7 @@ std::vector<Kind> documentKinds()
          [counter](Till &t) {
              const QString tag = QString::number(++*counter);
              bool done = false;
-             t.svc().atomicWrites()([&] {
+             ServiceParts::atomicWrites(t.svc())([&] {
                  ItemHelper &items = t.svc().itemHelper();
                  Item item;
                  item.name = QStringLiteral("قهوة ") + tag;

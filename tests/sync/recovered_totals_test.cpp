@@ -4,6 +4,7 @@
 // from the downloaded vouchers and stock movements, typed opening balances and typed
 // stock among them.
 #include "seeded_store_fixture.h"
+#include "services/service_parts.h"
 #include "sync_server_fixture.h"
 
 #include "models/account.h"
@@ -309,13 +310,13 @@ TEST(RecoveredTotalsWalk, RebuildEqualsPostingEachVoucher)
         bool rebuildThrew = false;
         try {
             DatabaseService &svc = rebuilt.svc();
-            svc.atomicWrites()([&] { RecoveredTotals::rebuild(svc.database(), svc.accountChart()); });
+            ServiceParts::atomicWrites(svc)([&] { RecoveredTotals::rebuild(svc.database(), svc.accountChart()); });
         } catch (const std::exception &) {
             rebuildThrew = true;
         }
         bool postingThrew = false;
         try {
-            posted.svc().atomicWrites()([&] {
+            ServiceParts::atomicWrites(posted.svc())([&] {
                 posted.db().execute("UPDATE accounts SET balance = 0");
                 posted.svc().accountChart().reload();
                 for (const Json &row :

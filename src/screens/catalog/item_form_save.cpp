@@ -2,12 +2,12 @@
 #include "screens/catalog/item_form.h"
 
 #include "l10n/s.h"
-#include "models/quantity.h"
 #include "providers/app_provider.h"
 #include "screens/catalog/item_form_parts.h"
 #include "services/database_service.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/item_save_helper.h"
 #include "services/helpers/list_filters.h"
 #include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
@@ -213,48 +213,18 @@ void ItemForm::save()
         item.qtyReminderEnabled = m_qtyReminder->isChecked();
         item.expiryReminderEnabled = m_expiryReminder->isChecked();
 
-        m_app.databaseService().atomicWrites()([&] {
-            stored = isEditing() ? items.updateItem(item) : items.createItem(item);
-            if (!stored) {
-                // An edit is refused while its row stands only for a primary unit that
-                // would change a size documents read (the form's price is 0).
-                if (isEditing() && items.itemRowExists(item.id.value_or(QString())))
-                    throw std::runtime_error(ItemHelper::fixedPrimaryText().toStdString());
-                throw std::runtime_error(isEditing() ? "The item could not be read back" : "This name already exists");
-            }
-            const QString itemId = stored->id.value_or(QString());
-            if (isEditing() && stockTyped) {
-                stored = items.setStock(itemId, typedStock, m_item->qty);
-                if (!stored)
-                    throw std::runtime_error((Quantity::fits(typedStock) ? DocumentSupport::amountLimitText()
-                                                                         : Quantity::refusal(name, typedStock))
-                                                 .toStdString());
-            }
-            // Removed rows go first, so that a serial they held can pass to another row.
-            for (const QString &id : m_removedIds)
-                if (items.findItemUnit(id))
-                    items.deleteItemUnit(id);
-            for (const Card &card : m_cards) {
-                if (!card.data.unit)
-                    continue;
-                const ItemUnit row = card.data.toItemUnit(itemId);
-                const bool exists = card.data.id && items.findItemUnit(*card.data.id);
-                const auto written = exists ? items.updateItemUnit(row) : items.createItemUnit(row);
-                if (!written) {
-                    if (!ItemHelper::validFactor(row.qty))
-                        throw std::runtime_error(ItemHelper::kFactorRefusal.toStdString());
-                    const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(
-                        {row.qty, row.price, row.minSellPrice, row.purchasePrice}));
-                    if (!refusal.isEmpty())
-                        throw std::runtime_error(refusal.toStdString());
-                    if (exists && items.unitNamedByDocuments(itemId, *row.id))
-                        throw std::runtime_error(
-                            ItemHelper::fixedFactorText(row.name, row.nameEn, items.unitConversionFactor(*row.id), row.qty)
-                                .toStdString());
-                    throw std::runtime_error("Serial number already exists");
-                }
-            }
-        });
+        ItemSaveHelper::Changes changes;
+        changes.item = item;
+        changes.editing = isEditing();
+        if (isEditing() && stockTyped) {
+            changes.typedStock = typedStock;
+            changes.shownStock = m_item->qty;
+        }
+        changes.removedUnits = m_removedIds;
+        for (const Card &card : m_cards)
+            if (card.data.unit)
+                changes.units.push_back(card.data.toItemUnit(QString()));
+        stored = m_app.databaseService().itemSaveHelper().save(changes);
     } catch (const std::exception &error) {
         qCWarning(lcCatalog).noquote() << "Error saving the item:" << error.what();
         setSaving(false);

@@ -340,7 +340,7 @@ void BondScreen::refresh()
     BondPreviewCard::Content content;
     content.caption = bondTypeTranslation(bondType());
     try {
-        content.serialNo = m_app.databaseService().documentCounters().getCurrentBondNo();
+        content.serialNo = m_app.databaseService().bondHelper().nextSerialNo();
     } catch (const std::exception &) {
         content.serialNo = BondPreviewCard::kPlaceholder;
     }
@@ -444,7 +444,7 @@ std::optional<Bond> BondScreen::create(Mode mode)
     try {
         const User *user = m_app.user() ? &*m_app.user() : nullptr;
         Bond bond;
-        bond.serialNo = m_app.databaseService().documentCounters().getCurrentBondNo();
+        bond.serialNo = m_app.databaseService().bondHelper().nextSerialNo();
         bond.fromAccount = from->id.value_or(QString());
         bond.fromName = from->name;
         bond.toAccount = to->id.value_or(QString());

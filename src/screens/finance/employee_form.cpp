@@ -1,7 +1,6 @@
 #include "screens/finance/employee_form.h"
 
 #include "l10n/s.h"
-#include "models/account_numbers.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
@@ -25,9 +24,6 @@
 #include <stdexcept>
 
 using Theme::Swatch;
-
-const QString EmployeeForm::kAdvancePrefix = QStringLiteral("مسحوبات ");
-const QString EmployeeForm::kExpensePrefix = QStringLiteral("نثريات ");
 
 namespace {
 
@@ -220,61 +216,18 @@ void EmployeeForm::save()
 
 Employee EmployeeForm::store()
 {
-    DatabaseService &service = m_app.databaseService();
-    AccountHelper &helper = service.accountHelper();
     const std::optional<double> salary = AmountText::read(m_salary->text());
     const std::optional<double> advanceLimit = AmountText::read(m_advanceLimit->text());
     if (!salary || !advanceLimit)
         throw std::invalid_argument("An amount is not a number");
-    const QString name = m_name->text().trimmed();
-
-    // One of the three accounts: a new one numbered under its parent, or the stored one
-    // keeping its number, id and present balance.
-    const auto write = [&](const char *parentNo, const QString &accountName, double limit,
-                           const std::optional<QString> &relatedTo, const std::optional<Account> &existing) {
-        const Account *parent = service.accountByNo(QString::fromLatin1(parentNo));
-        if (!parent)
-            throw std::runtime_error(std::string("No parent account ") + parentNo);
-        Account a;
-        a.parentNo = parent->accountNo;
-        a.type = parent->type;
-        a.subType = parent->subType;
-        a.name = accountName;
-        a.creditLimit = limit;
-        a.relatedTo = relatedTo;
-        a.taxNo = employeeText(m_idCard);
-        a.phone = employeeText(m_phone);
-        a.address = employeeText(m_address);
-        a.isGeneral = false;
-        a.isPrimary = false;
-        const bool update = existing && existing->id;
-        if (update) {
-            a.id = existing->id;
-            a.accountNo = existing->accountNo;
-            const Account *cached = service.accountById(*existing->id);
-            a.balance = cached ? cached->balance : existing->balance;
-        } else {
-            a.accountNo = AccountNumbers::nextSubAccountNo(parent->accountNo, service.accounts());
-            a.balance = 0;
-        }
-        std::optional<Account> written = update ? helper.updateAccount(a) : helper.createAccount(a);
-        if (!written)
-            throw std::runtime_error("Failed to save the account");
-        return *written;
-    };
-
-    Employee employee;
-    // All three or none: a second save after a failure never makes a second salary account.
-    service.atomicWrites()([&] {
-        employee.account = write("511", name, *salary, std::nullopt,
-                                 m_employee ? std::optional<Account>(m_employee->account) : std::nullopt);
-        const std::optional<QString> salaryId = employee.account.id;
-        employee.advanceAccount = write("12801", kAdvancePrefix + name, *advanceLimit, salaryId,
-                                        m_employee ? m_employee->advanceAccount : std::nullopt);
-        employee.expenseAccount = write("518", kExpensePrefix + name, 0, salaryId,
-                                        m_employee ? m_employee->expenseAccount : std::nullopt);
-    });
-    return employee;
+    AccountHelper::EmployeeDetails details;
+    details.name = m_name->text().trimmed();
+    details.idCard = employeeText(m_idCard);
+    details.phone = employeeText(m_phone);
+    details.address = employeeText(m_address);
+    details.salary = *salary;
+    details.advanceLimit = *advanceLimit;
+    return m_app.databaseService().accountHelper().saveEmployee(details, m_employee);
 }
 
 void EmployeeForm::setSaving(bool saving)

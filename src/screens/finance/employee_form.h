@@ -15,9 +15,10 @@ class Spinner;
 // chart: the salary account under "511" (name, identity card number, phone, address and
 // the salary as its limit), the advance account under "12801" ("مسحوبات " and the name,
 // the advance limit) and the petty-expenses account under "518" ("نثريات " and the name),
-// the last two naming the first in relatedTo. The three are written in one transaction:
-// a missing parent or any error stores none of them ("Error saving data") and the
-// dialog keeps what was typed. An update keeps each account's number, id and balance.
+// the last two naming the first in relatedTo. The three are written in one transaction
+// (AccountHelper::saveEmployee): a missing parent or any error stores none of them
+// ("Error saving data") and the dialog keeps what was typed. An update keeps each
+// account's number, id and balance.
 // A saved employee is reported through saved() and the dialog closes with true.
 class EmployeeForm : public OverlayDialog
 {
@@ -25,8 +26,6 @@ class EmployeeForm : public OverlayDialog
 
 public:
     static constexpr int kMaxHeight = 700;
-    static const QString kAdvancePrefix; // "مسحوبات "
-    static const QString kExpensePrefix; // "نثريات "
 
     EmployeeForm(AppProvider &app, std::optional<Employee> employee, QWidget *parent);
 

@@ -8,7 +8,6 @@
 #include "utils/date_time.h"
 #include "utils/money.h"
 #include "utils/string_actions.h"
-#include "utils/tax.h"
 
 QString BuyEntry::lineKey(const QString &itemId, const QString &unitId)
 {
@@ -48,9 +47,7 @@ int BuyEntry::addItem(const Item &item, const ItemUnit &unit)
     line.unitName = unit.name;
     line.unitNameEn = unit.nameEn;
     line.qty = 1.0;
-    const auto [price, tax] = splitTaxInclusive(unit.purchasePrice, item.taxPerc);
-    line.price = price;
-    line.tax = tax;
+    line.setPriceWithTax(unit.purchasePrice, item.taxPerc);
     line.lastModified = DateTimes::now();
     m_lines.prepend(line);
     return 0;

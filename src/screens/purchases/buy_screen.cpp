@@ -124,7 +124,7 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     TitleBarLinks::attach(*m_titleBar, app, router);
 
     // Supplier section.
-    m_supplierField = new DynamicSearchableDropdown<Account>({}, &BuyScreen::filterSuppliers,
+    m_supplierField = new DynamicSearchableDropdown<Account>({}, &Account::matching,
                                                              [](const Account &a) { return a.name; });
     m_supplierField->setObjectName(QStringLiteral("supplierPicker"));
     QColor fill = Theme::primary;
@@ -226,17 +226,6 @@ BuyScreen::~BuyScreen() = default;
 bool BuyScreen::isListening() const
 {
     return m_router.isOnTop(this) && !dialogOpenOver(this);
-}
-
-std::vector<Account> BuyScreen::filterSuppliers(const QString &query, const std::vector<Account> &accounts)
-{
-    std::vector<Account> out;
-    for (const Account &a : accounts) {
-        if (a.name.contains(query) || a.accountNo.contains(query) || a.phone.value_or(QString()).contains(query)
-            || a.taxNo.value_or(QString()).contains(query))
-            out.push_back(a);
-    }
-    return out;
 }
 
 void BuyScreen::showEvent(QShowEvent *event)

@@ -56,10 +56,6 @@ public:
     // Whether keys reach the screen: it is the router's top screen and no dialog is open.
     bool isListening() const;
 
-    // The supplier picker's filter: the text in the name, account number, phone or tax
-    // number, case-sensitive, in list order.
-    static std::vector<Account> filterSuppliers(const QString &query, const std::vector<Account> &accounts);
-
     // --- Item entry ---------------------------------------------------------------------
     void handleBarcodeScanned(const QString &code);
     void searchAndAddItem();

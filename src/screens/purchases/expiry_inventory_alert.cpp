@@ -40,7 +40,7 @@ void ExpiryInventoryAlert::validateBuyItemExpiry(QWidget *parent, const BuyItem 
     details.lineName = line.name;
     details.unitName = unit.name;
     details.currentStock = item.qty;
-    details.added = line.qty * unit.qty;
+    details.added = ExpiryAlertUtils::addedStock(unit, line.qty);
     details.quantity = line.qty;
     showExpiryInventoryAlert(parent, details, std::move(answer));
 }

@@ -5,7 +5,6 @@
 #include "services/helpers/purchase_helper.h"
 #include "utils/double_actions.h"
 #include "utils/log_categories.h"
-#include "utils/money.h"
 #include "widgets/button_spinner.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/dialog_header.h"
@@ -441,9 +440,7 @@ PurchaseHelper::ReturnAmounts PurchaseReturnDialog::amounts() const
 
 double PurchaseReturnDialog::calculateReturnSubtotal() const
 {
-    // What the stored return carries before its tax and discount.
-    const PurchaseHelper::ReturnAmounts a = amounts();
-    return Money::rounded(a.amount - a.tax + a.discount);
+    return amounts().subtotal();
 }
 
 double PurchaseReturnDialog::calculateReturnTax() const
@@ -503,8 +500,7 @@ void PurchaseReturnDialog::refresh()
     const double tax = figures.tax;
     const double discount = figures.discount;
     const double total = figures.amount;
-    const double subtotal = Money::rounded(total - tax + discount);
-    m_subtotal->setText(DoubleActions::formatCurrency(subtotal));
+    m_subtotal->setText(DoubleActions::formatCurrency(figures.subtotal()));
     m_tax->setText(DoubleActions::formatCurrency(tax));
     // Taken off the return; no discount reads 0.00, never "-0.00".
     m_discount->setText(DoubleActions::formatCurrency(-discount));

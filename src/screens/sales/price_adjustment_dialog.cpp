@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 using Theme::Swatch;
 
@@ -94,7 +93,6 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
     // A note adjusts what the customer kept (sold less what came back), from the
     // price the earlier notes left.
     const SaleRemains &remains = m_remains.emplace(m_sale, SaleAdjustment::earlierDocuments(m_service, m_sale));
-    m_charged = remains.charged();
     // One card per product: its sold lines of one item, unit variation and names.
     for (size_t p = 0; p < remains.products().size(); ++p) {
         const SaleRemains::Product &product = remains.products()[p];
@@ -438,7 +436,7 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
         error = SaleAdjustment::permissionText();
     } else if (anyRefused) {
         error = DocumentSupport::amountLimitText();
-    } else if (credit && (!std::isfinite(total) || DocumentSupport::cents(total) > DocumentSupport::cents(m_charged))) {
+    } else if (credit && !m_remains->creditFits(total)) {
         error = S::t("Credit amount cannot exceed original sale total",
                      "لا يمكن أن يتجاوز مبلغ الإشعار الدائن إجمالي البيع الأصلي");
     } else if (!(total > 0)) {

@@ -110,7 +110,6 @@ private:
     Sell m_sale;
     DatabaseService &m_service;
     std::vector<Entry> m_entries;
-    double m_charged = 0; // the sale's total with its debit notes
     // What is left of the sale when the dialog opened: a note's amount is what its lines
     // change of the sale's running sum, in cents, as the sales helper stores it.
     std::optional<SaleRemains> m_remains;

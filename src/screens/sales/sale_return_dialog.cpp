@@ -28,7 +28,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 using Theme::Swatch;
 
@@ -554,7 +553,7 @@ std::optional<AdjustmentDialog::Stored> SaleReturnDialog::store(QString &error)
         error = S::t("User not found", "المستخدم غير موجود");
     } else if (!SaleAdjustment::mayAdjust(m_service)) {
         error = SaleAdjustment::permissionText();
-    } else if (!std::isfinite(total) || !m_remains.refundFits(total)) {
+    } else if (!m_remains.refundFits(total)) {
         error = S::t("Return amount cannot exceed original sale total",
                      "لا يمكن أن يتجاوز مبلغ الإرجاع إجمالي البيع الأصلي");
     } else if (!m_full && !(total > 0)) {

@@ -106,7 +106,7 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
 
     // Customer row.
     m_customerField = new DynamicSearchableDropdown<Account>(
-        customerChoices(app), &MainContentLayout::filterCustomers, [](const Account &a) { return a.name; });
+        customerChoices(app), &Account::matching, [](const Account &a) { return a.name; });
     m_customerField->setObjectName(QStringLiteral("customerPicker"));
     QColor fill = Theme::primary;
     fill.setAlpha(26);
@@ -231,17 +231,6 @@ std::vector<Account> MainContentLayout::customerChoices(const AppProvider &app)
         return out;
     for (const Account &a : app.databaseService().accounts()) {
         if (a.parentNo == group->accountNo)
-            out.push_back(a);
-    }
-    return out;
-}
-
-std::vector<Account> MainContentLayout::filterCustomers(const QString &query, const std::vector<Account> &accounts)
-{
-    std::vector<Account> out;
-    for (const Account &a : accounts) {
-        if (a.name.contains(query) || a.accountNo.contains(query) || a.phone.value_or(QString()).contains(query)
-            || a.taxNo.value_or(QString()).contains(query))
             out.push_back(a);
     }
     return out;

@@ -51,9 +51,6 @@ public:
 
     // The customers of the picker: the cached accounts under the customers group.
     static std::vector<Account> customerChoices(const AppProvider &app);
-    // The picker's filter: the text in the name, account number, phone or tax number
-    // (case-sensitive).
-    static std::vector<Account> filterCustomers(const QString &query, const std::vector<Account> &accounts);
     // The summary of the lines: the figures a sale of them stores.
     static AmountSummary summaryOf(const QList<SellItem> &lines);
 

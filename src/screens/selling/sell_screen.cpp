@@ -20,7 +20,6 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
-#include "utils/tax.h"
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
 #include "widgets/dialog_open_over.h"
@@ -436,9 +435,7 @@ void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
             line.qty = 1;
             line.discount = 0;
             line.invoiceId = QString();
-            const auto [net, tax] = splitTaxInclusive(unit.price, item.taxPerc);
-            line.price = net;
-            line.tax = tax;
+            line.setPriceWithTax(unit.price, item.taxPerc);
             edited.addItem(line);
         }
         m_tabs.updateActiveTabItems(edited.sellItems());

@@ -51,6 +51,30 @@ public:
     // Up to 12 employees; never fails ("Error finding employees: ...").
     std::vector<Employee> findEmployees(const Filter &filter, int offset, ListOrder order) const;
 
+    // What the employee form gathered: the salary account's name, the employee's
+    // details that each of the three accounts carries, the salary and the advance limit.
+    struct EmployeeDetails
+    {
+        QString name;
+        std::optional<QString> idCard; // stored as the accounts' taxNo
+        std::optional<QString> phone;
+        std::optional<QString> address;
+        double salary = 0;
+        double advanceLimit = 0;
+    };
+    // The names of the withdrawals and petty-expenses accounts: the prefix, then the name.
+    static inline const QString kAdvancePrefix = QStringLiteral("مسحوبات ");
+    static inline const QString kExpensePrefix = QStringLiteral("نثريات ");
+    // Stores the employee's three accounts, all or none (a second save after a failure
+    // never makes a second salary account): the salary account under "511" (its credit
+    // limit the salary), the withdrawals account under "12801" (the advance limit) and
+    // the petty-expenses account under "518", the last two related to the salary
+    // account. A new account takes the next number under its parent
+    // (AccountNumbers::nextSubAccountNo) and a balance of 0; one of `stored` keeps its
+    // id, number and present balance (the cached chart's). Throws std::runtime_error
+    // when a parent account is missing or an account is refused; nothing is stored then.
+    Employee saveEmployee(const EmployeeDetails &details, const std::optional<Employee> &stored);
+
 private:
     Database &m_db;
     DatabaseListener &m_listener;

@@ -134,3 +134,8 @@ std::optional<Bond> BondHelper::createBond(const Bond &bond)
     }
     return stored;
 }
+
+QString BondHelper::nextSerialNo() const
+{
+    return m_counters.getCurrentBondNo();
+}

@@ -60,6 +60,9 @@ public:
     // above AmountLimit or not above 0; an account that is not in the chart; the same
     // account on both sides.
     QString validate(const Bond &bond) const;
+    // The number the next voucher takes (DocumentCounters::getCurrentBondNo); throws as
+    // it does.
+    QString nextSerialNo() const;
 
 private:
     // Stores the voucher, moves both chains, advances the counter and announces it.

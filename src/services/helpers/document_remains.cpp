@@ -50,7 +50,7 @@ double DocumentRemains::discountLeft() const
 
 bool DocumentRemains::refundFits(double amount) const
 {
-    return m_refunded + Money::cents(amount) <= m_charged;
+    return std::isfinite(amount) && m_refunded + Money::cents(amount) <= m_charged;
 }
 
 void DocumentRemains::addLine(double qty)

@@ -46,7 +46,8 @@ public:
     double refundLeft() const;
     double taxLeft() const;
     double discountLeft() const;
-    // Refunding `amount` more keeps the refunds within what was charged (cents).
+    // Refunding `amount` more keeps the refunds within what was charged (cents); an
+    // amount that is not a finite number never fits.
     bool refundFits(double amount) const;
 
 protected:

@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+double PurchaseRemains::Amounts::subtotal() const
+{
+    return Money::rounded(amount - tax + discount);
+}
+
 namespace {
 
 constexpr double kBoughtPriceTolerance = 1e-6;

@@ -23,6 +23,8 @@ public:
         double amount = 0;
         double tax = 0;
         double discount = 0;
+        // What the return carries before its tax and discount, to the cent.
+        double subtotal() const;
     };
 
     PurchaseRemains(const Buy &purchase, const std::vector<Buy> &earlier);

@@ -203,6 +203,11 @@ double SaleRemains::chargeOf(const QList<SellItem> &lines)
     return double(FineAmount::cents(fineValue(lines))) / 100.0;
 }
 
+bool SaleRemains::creditFits(double amount) const
+{
+    return std::isfinite(amount) && Money::cents(amount) <= Money::cents(charged());
+}
+
 std::optional<double> SaleRemains::taxToSettle() const
 {
     if (Money::cents(m_sale.tax) != Money::cents(SellItemList::totalTax(m_sale.items)))

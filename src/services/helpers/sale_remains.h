@@ -95,6 +95,12 @@ public:
     // lines to the cent.
     double refundOf(const QList<SellItem> &lines) const;
     static double chargeOf(const QList<SellItem> &lines);
+    // A credit note of `amount` (with tax) stays within what the sale and its debit
+    // notes charged, compared in cents: a sum of line totals may pass the stored total
+    // by less than half a cent through rounding alone. An amount that is not a finite
+    // number never fits. What earlier returns and notes gave back is not counted here
+    // (SalesHelper::validateCreditNote counts it).
+    bool creditFits(double amount) const;
     // Puts into the lines of a document what they miss of its `amount` (tax included,
     // to the cent) and, when given, its `tax` and its `discount` (with its tax), as
     // LeftoverCents places such cents; each line keeps its rate in hundredths of a
