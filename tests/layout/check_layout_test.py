@@ -6,7 +6,7 @@ in a screen or a control.
 
 The made-up trees are read as text alone (--text-only: the folder rules, the include lines
 as written, the SQL). The planted breaches are compiled with the flags of the build's own
-core files (compile_commands.json, its precompiled header) and read with the build's
+core files (compile_commands.json) and read with the build's
 objects and dependency data, as the check reads the program after a build: they need the
 build (SARVO_BUILD_DIR, else build/ beside src/)."""
 import json
@@ -512,6 +512,142 @@ class CircleTest(unittest.TestCase):
             'services/store.cpp': '#include "services/store.h"\n#include "documents/invoice.h"\n',
             'services/catalog.cpp': '#include "services/helpers/item_helper.h"\n',
         }), (0, ['ok']))
+
+# Breaches planted among the program's own files, one file each, compiled like the core's
+# files: (file, its text, the lines the check prints for it). Every kind the text of the
+# code could hide: the include written through a macro, the wrapper named by another name
+# or declared anew, a generic entry point, an include loop outside the services, a file
+# ending in .inl.
+PLANTED = [
+    # a screen that composes a transaction, or takes a document number from the counters
+    ('screens/catalog/planted_transaction.cpp',
+     '#include "services/database_service.h"\n#include "services/atomically.h"\n'
+     'void plantedSave(DatabaseService &service) { service.atomicWrites()([] {}); }\n',
+     ['uses Atomically::operator() (the store\'s transaction: screens ask the services)']),
+    ('screens/finance/planted_counter.cpp',
+     '#include "services/database_service.h"\n'
+     'QString plantedNo(DatabaseService &service) { return service.documentCounters().getCurrentBondNo(); }\n',
+     ['uses DocumentCounters::getCurrentBondNo (the document counters: screens ask the services)']),
+    # the same through a generic entry point
+    ('screens/reports/planted_template.cpp',
+     '#include "services/database_service.h"\n#include "services/atomically.h"\n'
+     'template <typename Service> void plantedRun(Service &service) { service.atomicWrites()([] {}); }\n'
+     'void plantedEntry(DatabaseService &service) { plantedRun(service); }\n',
+     ['uses Atomically::operator() (the store\'s transaction: screens ask the services)']),
+    # SQLite itself
+    ('screens/sales/planted_sqlite.cpp',
+     '#include <sqlite3.h>\nint plantedExec(sqlite3 *db) { return sqlite3_exec(db, "", nullptr, nullptr, nullptr); }\n',
+     ['includes sqlite3.h (SQLite\'s own: screens ask the services)',
+      'uses sqlite3_exec (SQLite\'s own: screens ask the services)']),
+    # the store's wrapper as Database const &, through an alias and a unique_ptr, declared anew
+    ('widgets/planted_wrapper.cpp',
+     '#include "services/database.h"\nint plantedChanges(Database const &db) { return db.changes(); }\n',
+     ['includes services/database.h (the store\'s wrapper: widgets ask the services)',
+      'uses Database::changes (the store\'s wrapper: widgets ask the services)']),
+    ('screens/users/planted_alias.cpp',
+     '#include "services/database.h"\nusing Store = Database;\n'
+     'void plantedClose(std::unique_ptr<Store> store) { store->exec("x"); }\n',
+     ['includes services/database.h (the store\'s wrapper: screens ask the services)',
+      'uses Database::exec (the store\'s wrapper: screens ask the services)']),
+    ('screens/shell/planted_declared.cpp',
+     'class Statement { public: bool step(); };\nbool plantedStep(Statement &statement) { return statement.step(); }\n',
+     ['uses Statement::step (the store\'s wrapper: screens ask the services)']),
+    # an include written through a macro, and one through a header of the services
+    ('widgets/planted_macro.cpp',
+     '#define PLANTED_HEADER "services/database.h"\n#include PLANTED_HEADER\n',
+     ['reads services/database.h (the store\'s wrapper: widgets ask the services)']),
+    ('services/planted_rows.h', '#pragma once\n#include "services/database.h"\n', []),
+    ('screens/contacts/planted_reach.cpp', '#include "services/planted_rows.h"\n',
+     ['reaches services/database.h through services/planted_rows.h (the store\'s wrapper: screens ask the services)']),
+    # a helper given the service, by its header or by declaring it anew
+    ('services/helpers/planted_service.cpp',
+     '#include "services/database_service.h"\nvoid plantedStart(DatabaseService &service) { service.initDevice(); }\n',
+     ['includes services/database_service.h (the store\'s service: a helper is given the parts it uses)',
+      'uses DatabaseService::initDevice (the store\'s service: a helper is given the parts it uses)']),
+    ('services/helpers/planted_declared.cpp',
+     'class DatabaseService { public: void initDevice(); };\n'
+     'void plantedStart(DatabaseService &service) { service.initDevice(); }\n',
+     ['uses DatabaseService::initDevice (the store\'s service: a helper is given the parts it uses)']),
+    # a layer reading the one above: by an include of a file ending in .inl, by a symbol
+    ('models/planted_inline.inl', '#include "services/document_counters.h"\n',
+     ['includes services/document_counters.h (services above models)']),
+    ('models/planted_inline.cpp', '#include "planted_inline.inl"\n', []),
+    ('models/planted_symbol.cpp',
+     '#include <string>\nstd::string amountWithinSql(const std::string &amount);\n'
+     'std::string plantedAmount() { return amountWithinSql("1"); }\n',
+     ['uses amountWithinSql (services above models)']),
+    # a module reading another's
+    ('screens/sales/planted_module.cpp', '#include "screens/catalog/planted_part.h"\n',
+     ['includes screens/catalog/planted_part.h (module catalog from module sales)']),
+    ('screens/catalog/planted_part.h', '#pragma once\n', []),
+    # an include loop in the models
+    ('models/planted_loop_a.h', '#pragma once\n#include "models/planted_loop_b.h"\n',
+     ['includes models/planted_loop_b.h, which leads back to it '
+      '(models/planted_loop_a -> models/planted_loop_b -> models/planted_loop_a)']),
+    ('models/planted_loop_b.h', '#pragma once\n#include "models/planted_loop_a.h"\n', []),
+    ('models/planted_loop.cpp', '#include "models/planted_loop_a.h"\n', []),
+]
+
+
+def compile_planted(scratch, files):
+    """Compiles the planted sources into `scratch` with the flags of a core file of the
+    build and writes the manifest --plant reads."""
+    with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as commands:
+        model = next(e for e in json.load(commands) if e['file'].endswith('src/widgets/glyphs.cpp'))
+    root = os.path.join(scratch, 'src')
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+        with open(os.path.join(root, path), 'w', encoding='utf-8') as out:
+            out.write(text)
+    words = shlex.split(model['command'])
+    if '-include' in words:  # the precompiled header: loading it cost more than these few lines
+        del words[words.index('-include'):words.index('-include') + 2]
+    source = words.index(next(w for w in words if w.endswith('src/widgets/glyphs.cpp')))
+    output = words.index('-o') + 1
+
+    def build(path):
+        command = list(words)
+        obj = os.path.join(scratch, path.replace('/', '_') + '.o')
+        command[source], command[output] = os.path.join(root, path), obj
+        command[1:1] = ['-I' + root, '-MD', '-MF', obj + '.d']
+        run = subprocess.run(command, cwd=model['directory'], capture_output=True, text=True)
+        return {'object': obj, 'depfile': obj + '.d', 'root': root, 'sources': [path],
+                'error': run.returncode and run.stderr}
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        manifest = list(pool.map(build, [p for p in files if p.endswith('.cpp')]))
+    with open(os.path.join(scratch, 'planted.json'), 'w', encoding='utf-8') as out:
+        json.dump(manifest, out)
+    return manifest
+
+
+@unittest.skipUnless(os.path.isfile(os.path.join(BUILD, 'compile_commands.json')), 'needs the build')
+class PlantedBreachTest(unittest.TestCase):
+    """Breaches planted among the program's files and compiled: the check names each, at
+    its file, and nothing else of the program (which passes: the layout.src test)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        manifest = compile_planted(cls.scratch.name, {path: text for path, text, _ in PLANTED})
+        cls.errors = [(entry['sources'][0], entry['error']) for entry in manifest if entry['error']]
+        run = subprocess.run([sys.executable, SCRIPT, '--build', BUILD, '--plant',
+                              os.path.join(cls.scratch.name, 'planted.json'), os.path.join(REPO, 'src')],
+                             capture_output=True, text=True)
+        cls.code = run.returncode
+        cls.lines = [line for line in run.stdout.splitlines() if not line.startswith('allowed while it is moved: ')]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_the_planted_files_compile(self):
+        self.assertEqual(self.errors, [])
+
+    def test_each_planted_breach_is_named_and_nothing_else(self):
+        expected = [f'src/{path}: {line}' for path, _, lines in PLANTED for line in lines]
+        self.assertEqual(self.code, 1)
+        self.assertEqual(sorted(self.lines), sorted(expected))
+
 
 if __name__ == '__main__':
     unittest.main()
