@@ -64,16 +64,19 @@ STORE_SERVICE = 'services/database_service.h'
 SQLITE_HEADERS = ('sqlite3.h', 'sqlite3ext.h')
 HELPERS = 'services/helpers/'
 HEADER_ENDINGS = ('.h', '.hpp', '.hh', '.hxx', '.inl', '.ipp', '.tpp', '.inc')
-# What screens and controls never use: (a symbol's pattern, what it is, the words that
-# name it in code, for telling which file of a batch uses it).
+# What screens and controls never use: (a symbol's pattern, the name it is reported by,
+# what it is, the words that name it in code, for telling which file of a batch uses it).
+# A member is reported by its class, once a file: which members an object keeps (rather
+# than inlines) depends on the optimisation, the class does not.
 INTERFACE_FORBIDDEN = [
-    (re.compile(r'^sqlite3_\w+'), 'SQLite\'s own', ['sqlite3_']),
-    (re.compile(r'^(?:Database|Statement)::'), 'the store\'s wrapper', ['Database', 'Statement', 'database']),
-    (re.compile(r'^(?:DatabaseService|StoreRows)::database\b'), 'the store\'s wrapper', ['database']),
-    (re.compile(r'^Atomically::|^DatabaseService::atomicWrites\b'), 'the store\'s transaction',
+    (re.compile(r'^sqlite3_\w+'), None, 'SQLite\'s own', ['sqlite3_']),
+    (re.compile(r'^Database::|^(?:DatabaseService|StoreRows)::database\b'), 'Database', 'the store\'s wrapper',
+     ['Database', 'database']),
+    (re.compile(r'^Statement::'), 'Statement', 'the store\'s wrapper', ['Statement', 'prepare']),
+    (re.compile(r'^Atomically::|^DatabaseService::atomicWrites\b'), 'Atomically', 'the store\'s transaction',
      ['atomicWrites', 'Atomically']),
-    (re.compile(r'^DocumentCounters::|^DatabaseService::documentCounters\b'), 'the document counters',
-     ['documentCounters', 'DocumentCounters']),
+    (re.compile(r'^DocumentCounters::|^DatabaseService::documentCounters\b'), 'DocumentCounters',
+     'the document counters', ['documentCounters', 'DocumentCounters']),
 ]
 HELPER_FORBIDDEN = re.compile(r'^DatabaseService::')
 SPECIAL = re.compile(r'^(?:vtable for |typeinfo for |typeinfo name for |VTT for |construction vtable for '
@@ -433,12 +436,13 @@ def main():
                 what = entity(name)
                 reason = None
                 if where in INTERFACE:
-                    for pattern, named, words in INTERFACE_FORBIDDEN:
+                    for pattern, label, named, words in INTERFACE_FORBIDDEN:
                         if pattern.search(what):
-                            reason = (f'{named}: {where} ask the services', words)
+                            what, reason = label or what, (f'{named}: {where} ask the services', words)
                             break
                 if not reason and helper and HELPER_FORBIDDEN.search(what):
-                    reason = ('the store\'s service: a helper is given the parts it uses', ['DatabaseService'])
+                    what, reason = 'DatabaseService', ('the store\'s service: a helper is given the parts it uses',
+                                                       ['DatabaseService'])
                 if not reason and kind in 'Uu' and name in defined and defined[name] is not unit:
                     owner = defined[name].kind()
                     why = breach((where, mod, router, helper), defined[name].sources[0])
@@ -449,7 +453,8 @@ def main():
             for (what, reason), words in sorted(used.items()):
                 last = re.sub(r'<.*', '', what.rsplit('::', 1)[-1]).replace('operator()', '')
                 words = [w for w in words + [last, (owner_class(what) or '').rsplit('::', 1)[-1]] if w]
-                named = [s for s in unit.sources if any(re.search(r'\b' + re.escape(w), sql_text.code_only(tree.text(s)))
+                named = [s for s in unit.sources if any(re.search(r'\b' + re.escape(w) + ('' if w.endswith('_') else r'\b'),
+                                                                  sql_text.code_only(tree.text(s)))
                                                         for w in words)] if len(unit.sources) > 1 else unit.sources
                 for name in (['src/' + s for s in named] if named else [unit.name]):
                     problems.append(f'{name}: uses {what} ({reason})')

@@ -523,17 +523,17 @@ PLANTED = [
     ('screens/catalog/planted_transaction.cpp',
      '#include "services/database_service.h"\n#include "services/atomically.h"\n'
      'void plantedSave(DatabaseService &service) { service.atomicWrites()([] {}); }\n',
-     ['uses Atomically::operator() (the store\'s transaction: screens ask the services)']),
+     ['uses Atomically (the store\'s transaction: screens ask the services)']),
     ('screens/finance/planted_counter.cpp',
      '#include "services/database_service.h"\n'
      'QString plantedNo(DatabaseService &service) { return service.documentCounters().getCurrentBondNo(); }\n',
-     ['uses DocumentCounters::getCurrentBondNo (the document counters: screens ask the services)']),
+     ['uses DocumentCounters (the document counters: screens ask the services)']),
     # the same through a generic entry point
     ('screens/reports/planted_template.cpp',
      '#include "services/database_service.h"\n#include "services/atomically.h"\n'
      'template <typename Service> void plantedRun(Service &service) { service.atomicWrites()([] {}); }\n'
      'void plantedEntry(DatabaseService &service) { plantedRun(service); }\n',
-     ['uses Atomically::operator() (the store\'s transaction: screens ask the services)']),
+     ['uses Atomically (the store\'s transaction: screens ask the services)']),
     # SQLite itself
     ('screens/sales/planted_sqlite.cpp',
      '#include <sqlite3.h>\nint plantedExec(sqlite3 *db) { return sqlite3_exec(db, "", nullptr, nullptr, nullptr); }\n',
@@ -543,15 +543,15 @@ PLANTED = [
     ('widgets/planted_wrapper.cpp',
      '#include "services/database.h"\nint plantedChanges(Database const &db) { return db.changes(); }\n',
      ['includes services/database.h (the store\'s wrapper: widgets ask the services)',
-      'uses Database::changes (the store\'s wrapper: widgets ask the services)']),
+      'uses Database (the store\'s wrapper: widgets ask the services)']),
     ('screens/users/planted_alias.cpp',
      '#include "services/database.h"\nusing Store = Database;\n'
      'void plantedClose(std::unique_ptr<Store> store) { store->exec("x"); }\n',
      ['includes services/database.h (the store\'s wrapper: screens ask the services)',
-      'uses Database::exec (the store\'s wrapper: screens ask the services)']),
+      'uses Database (the store\'s wrapper: screens ask the services)']),
     ('screens/shell/planted_declared.cpp',
      'class Statement { public: bool step(); };\nbool plantedStep(Statement &statement) { return statement.step(); }\n',
-     ['uses Statement::step (the store\'s wrapper: screens ask the services)']),
+     ['uses Statement (the store\'s wrapper: screens ask the services)']),
     # an include written through a macro, and one through a header of the services
     ('widgets/planted_macro.cpp',
      '#define PLANTED_HEADER "services/database.h"\n#include PLANTED_HEADER\n',
@@ -563,11 +563,11 @@ PLANTED = [
     ('services/helpers/planted_service.cpp',
      '#include "services/database_service.h"\nvoid plantedStart(DatabaseService &service) { service.initDevice(); }\n',
      ['includes services/database_service.h (the store\'s service: a helper is given the parts it uses)',
-      'uses DatabaseService::initDevice (the store\'s service: a helper is given the parts it uses)']),
+      'uses DatabaseService (the store\'s service: a helper is given the parts it uses)']),
     ('services/helpers/planted_declared.cpp',
      'class DatabaseService { public: void initDevice(); };\n'
      'void plantedStart(DatabaseService &service) { service.initDevice(); }\n',
-     ['uses DatabaseService::initDevice (the store\'s service: a helper is given the parts it uses)']),
+     ['uses DatabaseService (the store\'s service: a helper is given the parts it uses)']),
     # a layer reading the one above: by an include of a file ending in .inl, by a symbol
     ('models/planted_inline.inl', '#include "services/document_counters.h"\n',
      ['includes services/document_counters.h (services above models)']),
