@@ -18,8 +18,9 @@ module for src/screens/, the helpers apart: CMakeLists.txt), so an object is its
 - no object of src/screens/ or src/widgets/ reads services/database.h (the store's wrapper)
   or <sqlite3.h>, nor uses a symbol of SQLite (sqlite3_*), a member of the wrapper
   (Database, Statement), of the transaction (Atomically: DatabaseService::atomicWrites())
-  or of the document counters (DocumentCounters), nor the accessors that hand them out:
-  screens and controls ask the services, which compose each transaction;
+  or of the document counters (DocumentCounters), nor the accessors that hand them out
+  (reported by the class, once a file): screens and controls ask the services, which
+  compose each transaction;
 - no object of src/services/helpers/ reads services/database_service.h or uses a member of
   DatabaseService: a helper is given the parts it uses;
 - no include leads back to the file it leaves, anywhere in src/ (a source and its header
