@@ -131,7 +131,7 @@ class Tree:
         self.roots = [root]
         self.cache = {}
 
-    def plant(self, root, sources):
+    def plant(self, root):
         self.roots.insert(0, root)
         for folder, _, names in os.walk(root):
             for name in names:
@@ -209,8 +209,8 @@ def read_deps(build, units, problems):
 def read_depfile(path):
     with open(path, encoding='utf-8') as depfile:
         text = depfile.read().replace('\\\n', ' ')
-    words = shlex.split(text.partition(':')[2].split('\n')[0].replace('\\', '\\\\'))
-    return [os.path.normpath(word) for word in words]
+    # The first rule's prerequisites (the build's paths hold no spaces).
+    return [os.path.normpath(word) for word in text.partition(':')[2].split('\n')[0].split()]
 
 
 def symbols(objects):
@@ -317,7 +317,7 @@ def main():
             with open(args.plant, encoding='utf-8') as manifest:
                 planted = json.load(manifest)
             for entry in planted:
-                tree.plant(os.path.abspath(entry['root']), entry['sources'])
+                tree.plant(os.path.abspath(entry['root']))
             for entry in planted:
                 unit = Unit(entry['object'], entry['object'], entry['sources'])
                 unit.deps = read_depfile(entry['depfile'])
@@ -444,8 +444,7 @@ def main():
                 if not reason and helper and HELPER_FORBIDDEN.search(what):
                     what, reason = 'DatabaseService', ('the store\'s service: a helper is given the parts it uses',
                                                        ['DatabaseService'])
-                if not reason and kind in 'Uu' and name in defined and defined[name] is not unit:
-                    owner = defined[name].kind()
+                if not reason and kind == 'U' and name in defined and defined[name] is not unit:
                     why = breach((where, mod, router, helper), defined[name].sources[0])
                     if why and not why.startswith('the store'):
                         reason = (why.replace('the router includes', 'the router uses'), [])

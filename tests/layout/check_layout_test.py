@@ -11,7 +11,6 @@ objects and dependency data, as the check reads the program after a build: they 
 build (SARVO_BUILD_DIR, else build/ beside src/)."""
 import json
 import os
-import re
 import shlex
 import subprocess
 import sys
