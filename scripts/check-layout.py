@@ -52,6 +52,7 @@ import subprocess
 import sys
 from collections import deque
 
+sys.dont_write_bytecode = True  # no __pycache__ left in scripts/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sql_text  # noqa: E402
 
