@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/cups-pdf-queue.sh # a virtual printer for the printing round trip
-python3 scripts/check-layout.py # the layers and the screens' folder rule (also a test)
 scripts/build.sh test_programs
+# The layers, the store's wrapper and the SQL text, as the build compiled them (also a test).
+python3 scripts/check-layout.py --build build
 export QT_QPA_PLATFORM=offscreen
 runtime=$(mktemp -d); chmod 700 "$runtime"; export XDG_RUNTIME_DIR="$runtime"
 cd build

@@ -1,14 +1,26 @@
 #!/usr/bin/env python3
-"""scripts/check-layout.py on made-up source trees: a sound tree passes, and each kind of
-breach fails naming the file and the include that breaks the rule (and nothing else), or
-the file, the line and the text of SQL in a screen or a control."""
+"""scripts/check-layout.py on made-up source trees and on breaches planted in the program's
+own: a sound tree passes, and each kind of breach fails naming the file and the include or
+the use that breaks the rule (and nothing else), or the file, the line and the text of SQL
+in a screen or a control.
+
+The made-up trees are read as text alone (--text-only: the folder rules, the include lines
+as written, the SQL). The planted breaches are compiled with the flags of the build's own
+core files (compile_commands.json) and read with the build's
+objects and dependency data, as the check reads the program after a build: they need the
+build (SARVO_BUILD_DIR, else build/ beside src/)."""
+import json
 import os
+import shlex
 import subprocess
 import sys
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'check-layout.py')
+REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+SCRIPT = os.path.join(REPO, 'scripts', 'check-layout.py')
+BUILD = os.path.abspath(os.environ.get('SARVO_BUILD_DIR') or os.path.join(REPO, 'build'))
 
 # One file or more in every layer, each including only its own layer or lower ones; two
 # modules that include the router and a control of src/widgets that both use.
@@ -63,7 +75,7 @@ def check(files):
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
             with open(os.path.join(root, path), 'w', encoding='utf-8') as out:
                 out.write(text)
-        run = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        run = subprocess.run([sys.executable, SCRIPT, '--text-only', root], capture_output=True, text=True)
     return run.returncode, run.stdout.splitlines()
 
 
@@ -85,10 +97,10 @@ class CheckLayoutTest(unittest.TestCase):
     def test_every_kind_of_upward_include_fails(self):
         cases = [
             # a layer far below, from a header, from a folder inside the layer
-            ({'utils/money.h': '#include "app/main_window.h"\n'},
-             'src/utils/money.h: includes app/main_window.h (app above utils)'),
-            ({'services/helpers/item_helper.h': '#include "services/store.h"\n#include "widgets/button.h"\n'},
-             'src/services/helpers/item_helper.h: includes widgets/button.h (widgets above services)'),
+            ({'utils/money.h': '#include "app/start.h"\n'},
+             'src/utils/money.h: includes app/start.h (app above utils)'),
+            ({'services/helpers/item_helper.h': '#include "services/store.h"\n#include "widgets/menu.h"\n'},
+             'src/services/helpers/item_helper.h: includes widgets/menu.h (widgets above services)'),
             # a control reaching into a module, written relative to its folder or in <>
             ({'widgets/picker.cpp': '#include "screens/a/a_part.h"\n'},
              'src/widgets/picker.cpp: includes screens/a/a_part.h (screens above widgets)'),
@@ -356,12 +368,59 @@ class SqlInScreensTest(unittest.TestCase):
                 self.assertFailsWith({'screens/b/b_screen.cpp': head + code + '\n'},
                                      f'src/screens/b/b_screen.cpp:2: SQL in a string: {shown}')
 
+    def test_sql_without_its_clause_built_in_pieces_or_changing_the_store_fails(self):
+        head = '#include "screens/router.h"\n'
+        cases = [
+            # a condition joined on without its clause keyword, on a value filled in
+            ('filter += QStringLiteral(" and userId = %1").arg(user);', 2, 'a string', '" and userId = %1"'),
+            ('auto f = Filter(" OR type != " + type);', 2, 'a string', '" OR type != " + type'),
+            ('auto f = Filter(QStringLiteral("name like %1").arg(quoted));', 2, 'a string', '"name like %1"'),
+            ('auto f = Filter("code NOT GLOB " + pattern);', 2, 'a string', '"code NOT GLOB "'),
+            # printf's conversions
+            ('auto q = QString::asprintf("select %s from %s where id = %d", c, t, id);', 2, 'a string',
+             '"select %s from %s where id = %d"'),
+            ('std::snprintf(q, n, "delete from items where id = %lld", id);', 2, 'a string',
+             '"delete from items where id = %lld"'),
+            # the statements that change the store's shape or its settings
+            ('db.exec("DROP TABLE items");', 2, 'a string', '"DROP TABLE items"'),
+            ('db.exec("drop index if exists i");', 2, 'a string', '"drop index if exists i"'),
+            ('db.exec("alter table items add column x");', 2, 'a string', '"alter table items add column x"'),
+            ('db.exec(QStringLiteral("pragma foreign_keys = off"));', 2, 'a string', '"pragma foreign_keys = off"'),
+            ('db.exec("PRAGMA wal_checkpoint");', 2, 'a string', '"PRAGMA wal_checkpoint"'),
+            # a list of words, in braces or after "<<"
+            ('const QStringList words{"select", "name", "from", "items"};\nauto q = words.join(" ");', 2,
+             'a list of words', '"select", "name", "from", "items"'),
+            ('auto q = (QStringList() << QStringLiteral("delete") << "from" << "items").join(u\' \');', 2,
+             'a list of words', '"delete", "from", "items"'),
+            # a text built in a variable with += or append
+            ('QString q = "select name, total";\nq += " from sales";', 2, 'a string built with +=',
+             '"select name, total from sales"'),
+            ('QString q = QStringLiteral("update ");\nq += table;\nq.append(" set name = ");', 2,
+             'a string built with +=', '"update " + _0 + " set name = "'),
+        ]
+        for code, line, what, shown in cases:
+            with self.subTest(code=code):
+                self.assertFailsWith({'screens/b/b_screen.cpp': head + code + '\n'},
+                                     f'src/screens/b/b_screen.cpp:{line}: SQL in {what}: {shown}')
+        # Interface texts built the same ways pass.
+        self.assertEqual(check({'screens/b/b_texts.cpp': head + '''
+QString a = S::t("Would you like %1?", "") + S::t("Looks like %1", "") + S::t("%1 and %2 = %3", "");
+const QStringList sorts{"Name", "Newest First", "Order by name", "Descending", "Select", "from the list"};
+QString t = S::t("Select", "اختر"); t += S::t(" an item", ""); t += " from the list";
+QString u = QString::asprintf("%d%% done, %s left", done, left) + "50% done";
+QString v = S::t("Drop the files here", "") + S::t("Alter the price", "");
+'''}), (0, ['ok']))
+
     def test_headers_and_sources_of_every_ending_are_read(self):
         # A .hpp (or .cc, .hxx) file is held to the same rules as a .h or .cpp file.
         self.assertFailsWith({'models/price.hpp': '#include "services/store.h"\n'},
                              'src/models/price.hpp: includes services/store.h (services above models)')
         self.assertFailsWith({'widgets/button.cc': '#include "widgets/button.h"\nauto q = "id DESC";\n'},
                              'src/widgets/button.cc:2: SQL in a string: "id DESC"')
+        self.assertFailsWith({'screens/b/b_rows.inl': 'auto q = QStringLiteral(" and userId = %1").arg(id);\n'},
+                             'src/screens/b/b_rows.inl:1: SQL in a string: " and userId = %1"')
+        self.assertFailsWith({'models/price.inl': '#include "services/store.h"\n'},
+                             'src/models/price.inl: includes services/store.h (services above models)')
         self.assertFailsWith({'screens/b/b_part.hpp': '#include "screens/a/a_part.h"\n'},
                              'src/screens/b/b_part.hpp: includes screens/a/a_part.h (module a from module b)')
         # A control of src/widgets/ declared in a .hpp counts the modules that include it.
@@ -381,9 +440,9 @@ class SqlInScreensTest(unittest.TestCase):
                                              'src/widgets/button.h:2: SQL in a comment: // sorted by "name ASC"']))
 
 
-class StoreWrapperReachTest(unittest.TestCase):
-    """The store's wrapper stays below the screens however it would be reached, and the
-    helpers are given their parts rather than the service."""
+class StoreServiceTest(unittest.TestCase):
+    """The helpers are given their parts rather than the service (as written; the objects'
+    use of it: PlantedBreachTest)."""
     WRAPPER = {'services/database.h': '#include "documents/invoice.h"\n',
                'services/database_service.h': '#include "services/database.h"\n'}
 
@@ -409,56 +468,9 @@ class StoreWrapperReachTest(unittest.TestCase):
         self.assertEqual(check(dict(self.WRAPPER, **{
             'services/store.cpp': '#include "services/store.h"\n#include "services/database_service.h"\n'})), (0, ['ok']))
 
-    def test_a_screen_or_control_reaching_the_wrapper_through_a_header_fails(self):
-        cases = [
-            # through a header of the services
-            ({'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database_service.h"\n'},
-             'src/screens/a/a_report.cpp: reaches services/database.h through services/database_service.h '
-             '(the store\'s wrapper: screens ask the services)'),
-            # two headers down, through a provider: named where the control leaves the interface
-            ({'providers/app_provider.h': '#include "services/helpers/item_helper.h"\n',
-              'services/helpers/item_helper.h': '#include "services/store.h"\n#include "services/rows.h"\n',
-              'services/rows.h': '#include "services/database.h"\n'},
-             'src/widgets/button.h: reaches services/database.h through providers/app_provider.h '
-             '(the store\'s wrapper: widgets ask the services)'),
-            # headers that include each other
-            ({'providers/a.h': '#include "providers/b.h"\n', 'providers/b.h': '#include "providers/a.h"\n'
-              '#include "services/database.h"\n',
-              'screens/b/b_screen.h': '#include "screens/router.h"\n#include "providers/a.h"\n'},
-             'src/screens/b/b_screen.h: reaches services/database.h through providers/a.h '
-             '(the store\'s wrapper: screens ask the services)'),
-        ]
-        for files, line in cases:
-            with self.subTest(line=line):
-                self.assertFailsWith(files, line)
 
-    def test_a_screen_or_control_naming_the_wrapper_fails(self):
-        head = '#include "screens/router.h"\n'
-        cases = [
-            ('auto job = [](Database &db) { return 1; };', 'Database &'),
-            ('Filter filterFor(const QString &search, Database* store);', 'Database *'),
-            ('const Database  &db = rows;', 'Database &'),
-            ('auto f = filterFor(text, &app().databaseService().database());', '.database()'),
-            ('auto f = filterFor(text, &service->database ());', '.database()'),
-        ]
-        for code, named in cases:
-            with self.subTest(code=code):
-                self.assertFailsWith({'screens/b/b_screen.cpp': head + code + '\n'},
-                                     f'src/screens/b/b_screen.cpp:2: names {named} '
-                                     '(the store\'s wrapper: screens ask the services)')
-        self.assertFailsWith({'widgets/button.cpp': '#include "widgets/button.h"\nvoid f(Database *store);\n'},
-                             'src/widgets/button.cpp:2: names Database * (the store\'s wrapper: widgets ask the services)')
-        # Its name in comments and texts, the service's own name and a forward declaration pass.
-        self.assertEqual(check(dict(self.WRAPPER, **{'screens/b/b_screen.cpp': head +
-            '// the job is not given the Database & of the interface, nor its .database()\n'
-            'const char *t = "Database &"; const char c = \'&\'; QString u = R"(x.database() y)";\n'
-            'class Database;\nDatabaseService &service = app.databaseService(); auto s = service.rows();\n'})),
-            (0, ['ok']))
-
-
-
-class ServiceCircleTest(unittest.TestCase):
-    """No include of the services leads back to the file it leaves (a source and its header
+class CircleTest(unittest.TestCase):
+    """No include leads back to the file it leaves, in any layer (a source and its header
     count as one)."""
 
     def test_an_include_leading_back_fails(self):
@@ -479,6 +491,9 @@ class ServiceCircleTest(unittest.TestCase):
             # two headers of the services that include each other
             ({'services/a.h': '#include "services/b.h"\n', 'services/b.h': '#include "services/a.h"\n'},
              'src/services/a.h: includes services/b.h, which leads back to it (services/a -> services/b -> services/a)'),
+            # outside the services too, and through a file of any ending
+            ({'models/a.h': '#include "models/b.inl"\n', 'models/b.inl': '#include "models/a.h"\n'},
+             'src/models/a.h: includes models/b.inl, which leads back to it (models/a -> models/b -> models/a)'),
         ]
         for files, line in cases:
             with self.subTest(line=line):
@@ -496,6 +511,142 @@ class ServiceCircleTest(unittest.TestCase):
             'services/store.cpp': '#include "services/store.h"\n#include "documents/invoice.h"\n',
             'services/catalog.cpp': '#include "services/helpers/item_helper.h"\n',
         }), (0, ['ok']))
+
+# Breaches planted among the program's own files, one file each, compiled like the core's
+# files: (file, its text, the lines the check prints for it). Every kind the text of the
+# code could hide: the include written through a macro, the wrapper named by another name
+# or declared anew, a generic entry point, an include loop outside the services, a file
+# ending in .inl.
+PLANTED = [
+    # a screen that composes a transaction, or takes a document number from the counters
+    ('screens/catalog/planted_transaction.cpp',
+     '#include "services/database_service.h"\n#include "services/atomically.h"\n'
+     'void plantedSave(DatabaseService &service) { service.atomicWrites()([] {}); }\n',
+     ['uses Atomically (the store\'s transaction: screens ask the services)']),
+    ('screens/finance/planted_counter.cpp',
+     '#include "services/database_service.h"\n'
+     'QString plantedNo(DatabaseService &service) { return service.documentCounters().getCurrentBondNo(); }\n',
+     ['uses DocumentCounters (the document counters: screens ask the services)']),
+    # the same through a generic entry point
+    ('screens/reports/planted_template.cpp',
+     '#include "services/database_service.h"\n#include "services/atomically.h"\n'
+     'template <typename Service> void plantedRun(Service &service) { service.atomicWrites()([] {}); }\n'
+     'void plantedEntry(DatabaseService &service) { plantedRun(service); }\n',
+     ['uses Atomically (the store\'s transaction: screens ask the services)']),
+    # SQLite itself
+    ('screens/sales/planted_sqlite.cpp',
+     '#include <sqlite3.h>\nint plantedExec(sqlite3 *db) { return sqlite3_exec(db, "", nullptr, nullptr, nullptr); }\n',
+     ['includes sqlite3.h (SQLite\'s own: screens ask the services)',
+      'uses sqlite3_exec (SQLite\'s own: screens ask the services)']),
+    # the store's wrapper as Database const &, through an alias and a unique_ptr, declared anew
+    ('widgets/planted_wrapper.cpp',
+     '#include "services/database.h"\nint plantedChanges(Database const &db) { return db.changes(); }\n',
+     ['includes services/database.h (the store\'s wrapper: widgets ask the services)',
+      'uses Database (the store\'s wrapper: widgets ask the services)']),
+    ('screens/users/planted_alias.cpp',
+     '#include "services/database.h"\nusing Store = Database;\n'
+     'void plantedClose(std::unique_ptr<Store> store) { store->exec("x"); }\n',
+     ['includes services/database.h (the store\'s wrapper: screens ask the services)',
+      'uses Database (the store\'s wrapper: screens ask the services)']),
+    ('screens/shell/planted_declared.cpp',
+     'class Statement { public: bool step(); };\nbool plantedStep(Statement &statement) { return statement.step(); }\n',
+     ['uses Statement (the store\'s wrapper: screens ask the services)']),
+    # an include written through a macro, and one through a header of the services
+    ('widgets/planted_macro.cpp',
+     '#define PLANTED_HEADER "services/database.h"\n#include PLANTED_HEADER\n',
+     ['reads services/database.h (the store\'s wrapper: widgets ask the services)']),
+    ('services/planted_rows.h', '#pragma once\n#include "services/database.h"\n', []),
+    ('screens/contacts/planted_reach.cpp', '#include "services/planted_rows.h"\n',
+     ['reaches services/database.h through services/planted_rows.h (the store\'s wrapper: screens ask the services)']),
+    # a helper given the service, by its header or by declaring it anew
+    ('services/helpers/planted_service.cpp',
+     '#include "services/database_service.h"\nvoid plantedStart(DatabaseService &service) { service.initDevice(); }\n',
+     ['includes services/database_service.h (the store\'s service: a helper is given the parts it uses)',
+      'uses DatabaseService (the store\'s service: a helper is given the parts it uses)']),
+    ('services/helpers/planted_declared.cpp',
+     'class DatabaseService { public: void initDevice(); };\n'
+     'void plantedStart(DatabaseService &service) { service.initDevice(); }\n',
+     ['uses DatabaseService (the store\'s service: a helper is given the parts it uses)']),
+    # a layer reading the one above: by an include of a file ending in .inl, by a symbol
+    ('models/planted_inline.inl', '#include "services/document_counters.h"\n',
+     ['includes services/document_counters.h (services above models)']),
+    ('models/planted_inline.cpp', '#include "planted_inline.inl"\n', []),
+    ('models/planted_symbol.cpp',
+     '#include <string>\nstd::string amountWithinSql(const std::string &amount);\n'
+     'std::string plantedAmount() { return amountWithinSql("1"); }\n',
+     ['uses amountWithinSql (services above models)']),
+    # a module reading another's
+    ('screens/sales/planted_module.cpp', '#include "screens/catalog/planted_part.h"\n',
+     ['includes screens/catalog/planted_part.h (module catalog from module sales)']),
+    ('screens/catalog/planted_part.h', '#pragma once\n', []),
+    # an include loop in the models
+    ('models/planted_loop_a.h', '#pragma once\n#include "models/planted_loop_b.h"\n',
+     ['includes models/planted_loop_b.h, which leads back to it '
+      '(models/planted_loop_a -> models/planted_loop_b -> models/planted_loop_a)']),
+    ('models/planted_loop_b.h', '#pragma once\n#include "models/planted_loop_a.h"\n', []),
+    ('models/planted_loop.cpp', '#include "models/planted_loop_a.h"\n', []),
+]
+
+
+def compile_planted(scratch, files):
+    """Compiles the planted sources into `scratch` with the flags of a core file of the
+    build and writes the manifest --plant reads."""
+    with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as commands:
+        model = next(e for e in json.load(commands) if e['file'].endswith('src/widgets/glyphs.cpp'))
+    root = os.path.join(scratch, 'src')
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+        with open(os.path.join(root, path), 'w', encoding='utf-8') as out:
+            out.write(text)
+    words = shlex.split(model['command'])
+    if '-include' in words:  # the precompiled header: loading it cost more than these few lines
+        del words[words.index('-include'):words.index('-include') + 2]
+    source = words.index(next(w for w in words if w.endswith('src/widgets/glyphs.cpp')))
+    output = words.index('-o') + 1
+
+    def build(path):
+        command = list(words)
+        obj = os.path.join(scratch, path.replace('/', '_') + '.o')
+        command[source], command[output] = os.path.join(root, path), obj
+        command[1:1] = ['-I' + root, '-MD', '-MF', obj + '.d']
+        run = subprocess.run(command, cwd=model['directory'], capture_output=True, text=True)
+        return {'object': obj, 'depfile': obj + '.d', 'root': root, 'sources': [path],
+                'error': run.returncode and run.stderr}
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        manifest = list(pool.map(build, [p for p in files if p.endswith('.cpp')]))
+    with open(os.path.join(scratch, 'planted.json'), 'w', encoding='utf-8') as out:
+        json.dump(manifest, out)
+    return manifest
+
+
+@unittest.skipUnless(os.path.isfile(os.path.join(BUILD, 'compile_commands.json')), 'needs the build')
+class PlantedBreachTest(unittest.TestCase):
+    """Breaches planted among the program's files and compiled: the check names each, at
+    its file, and nothing else of the program (which passes: the layout.src test)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        manifest = compile_planted(cls.scratch.name, {path: text for path, text, _ in PLANTED})
+        cls.errors = [(entry['sources'][0], entry['error']) for entry in manifest if entry['error']]
+        run = subprocess.run([sys.executable, SCRIPT, '--build', BUILD, '--plant',
+                              os.path.join(cls.scratch.name, 'planted.json'), os.path.join(REPO, 'src')],
+                             capture_output=True, text=True)
+        cls.code = run.returncode
+        cls.lines = [line for line in run.stdout.splitlines() if not line.startswith('allowed while it is moved: ')]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_the_planted_files_compile(self):
+        self.assertEqual(self.errors, [])
+
+    def test_each_planted_breach_is_named_and_nothing_else(self):
+        expected = [f'src/{path}: {line}' for path, _, lines in PLANTED for line in lines]
+        self.assertEqual(self.code, 1)
+        self.assertEqual(sorted(self.lines), sorted(expected))
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -1,5 +1,7 @@
 #include "services/models/table_definitions.h"
 
+#include "services/database.h"
+
 namespace {
 using T = ColumnType;
 
