@@ -1,6 +1,6 @@
 #include "widgets/adjustment_tile.h"
 
-#include "widgets/adjustment_dialog.h"
+#include "widgets/adjustment_parts.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
