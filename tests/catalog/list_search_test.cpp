@@ -41,8 +41,8 @@ protected:
             if (filter.args.dump().find("slow") != std::string::npos) {
                 self->slowRunning = true;
                 try {
-                    rows.database().scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
-                                           "x < 4000000000) SELECT count(*) FROM c");
+                    rows.items().count(Filter("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                              "WHERE x < 4000000000) SELECT count(*) FROM c) > 0"));
                 } catch (const std::exception &) {
                     self->interrupted = true;
                     throw;

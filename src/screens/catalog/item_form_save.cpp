@@ -218,7 +218,7 @@ void ItemForm::save()
             if (!stored) {
                 // An edit is refused while its row stands only for a primary unit that
                 // would change a size documents read (the form's price is 0).
-                if (isEditing() && items.itemRowExists(item.id.value_or(QString())))
+                if (isEditing() && m_app.databaseService().rows().items().exists(item.id.value_or(QString())))
                     throw std::runtime_error(ItemHelper::fixedPrimaryText().toStdString());
                 throw std::runtime_error(isEditing() ? "The item could not be read back" : "This name already exists");
             }

@@ -27,16 +27,6 @@ std::optional<Bond> BondHelper::findBond(const QString &id) const
     return std::nullopt;
 }
 
-std::vector<Bond> BondHelper::findBonds(const Filter &filter, const ListOptions &options) const
-{
-    return BondRows(m_db).find(filter, options);
-}
-
-int BondHelper::countBonds(const Filter &filter) const
-{
-    return BondRows(m_db).count(filter);
-}
-
 void BondHelper::postVoucher(const QString &fromId, const QString &fromName, const QString &toId,
                              const QString &toName, double amount, const QString &type, const QString &note,
                              const QDateTime &createdAt, const QString &user, const QString &userName)
