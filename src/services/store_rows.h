@@ -80,5 +80,9 @@ public:
                                    bool withEntries, const QString &startText, const QString &endText) const;
 
 private:
+    // The tests of the store reader and of the lists read a job's connection itself
+    // (tests/common/store_rows_connection.h); nothing of the program does.
+    friend struct StoreRowsConnection;
+
     Database &m_db;
 };

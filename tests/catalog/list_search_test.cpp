@@ -4,6 +4,7 @@
 // shop, are read off the interface thread: the list opens on its own body, searches the
 // last text once the typing pauses, and a newer text stops the search running.
 #include "catalog_screens_fixture.h"
+#include "store_rows_connection.h"
 
 #include "screens/catalog/products_screen.h"
 #include "services/database.h"
@@ -41,8 +42,8 @@ protected:
             if (filter.args.dump().find("slow") != std::string::npos) {
                 self->slowRunning = true;
                 try {
-                    rows.items().count(Filter("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                              "WHERE x < 4000000000) SELECT count(*) FROM c) > 0"));
+                    StoreRowsConnection::of(rows).scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                                         "FROM c WHERE x < 4000000000) SELECT count(*) FROM c");
                 } catch (const std::exception &) {
                     self->interrupted = true;
                     throw;

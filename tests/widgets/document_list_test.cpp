@@ -1,6 +1,7 @@
 // The document list reads off the interface thread: it shows its own body and loading box
 // at once when opened, searches the last text once the typing pauses, and a newer text
 // stops the search still running.
+#include "store_rows_connection.h"
 #include "ui_fixture.h"
 
 #include "services/database.h"
@@ -57,7 +58,7 @@ protected:
         auto *interrupted = &m_interrupted;
         auto *slowRunning = &m_slowRunning;
         out.count = [counts, interrupted, slowRunning](const StoreRows &rows, const Filter &filter) {
-            Database &db = rows.database();
+            Database &db = StoreRowsConnection::of(rows);
             ++*counts;
             if (filter.args.dump().find("slow") != std::string::npos) {
                 *slowRunning = true;
@@ -73,7 +74,7 @@ protected:
         };
         out.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
             QStringList numbers;
-            for (const Json &row : rows.database().query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
+            for (const Json &row : StoreRowsConnection::of(rows).query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
                 numbers << QString::fromStdString(row["invoiceNo"].get<std::string>());
             return std::any(numbers);
         };

@@ -6,7 +6,6 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
-#include "services/helpers/bond_rows.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
