@@ -59,7 +59,38 @@ std::string amountWithinSql(const std::string &amount)
     return "abs(" + amount + ") <= " + bound;
 }
 
+// The connection's own name for the background copy (database.h declares it).
+class Database::Checkpointer : public WalCheckpointer
+{
+public:
+    using WalCheckpointer::WalCheckpointer;
+};
+
 Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+void Database::checkpointInBackground()
+{
+    if (m_checkpointer || !m_logged || m_path.isEmpty() || m_path.startsWith(u"file:"))
+        return;
+    sqlite3 *own = nullptr;
+    const QByteArray file = m_path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return; // the commits keep checkpointing themselves
+    }
+    // Its own commits (none) never checkpoint; closing it leaves the log to the owner.
+    sqlite3_exec(own, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    // A connection that has never read the store has not opened its log, and SQLite
+    // takes its checkpoints for no-ops: one read opens it.
+    if (sqlite3_exec(own, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        return;
+    }
+    sqlite3_db_config(own, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    m_checkpointer = std::make_unique<Checkpointer>(own);
+    // Replaces SQLite's own hook, which checkpoints inside the commit.
+    sqlite3_wal_hook(m_db, &WalCheckpointer::onCommit, static_cast<WalCheckpointer *>(m_checkpointer.get()));
+}
 
 
 namespace {

@@ -2,16 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <QByteArray>
-
 #include <algorithm>
 
-Database::Checkpointer::Checkpointer(sqlite3 *own) : m_own(own)
+WalCheckpointer::WalCheckpointer(sqlite3 *own) : m_own(own)
 {
     m_thread = std::thread([this] { run(); });
 }
 
-Database::Checkpointer::~Checkpointer()
+WalCheckpointer::~WalCheckpointer()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -22,9 +20,9 @@ Database::Checkpointer::~Checkpointer()
     sqlite3_close_v2(m_own);
 }
 
-int Database::Checkpointer::onCommit(void *self, sqlite3 *db, const char *name, int pages)
+int WalCheckpointer::onCommit(void *self, sqlite3 *db, const char *name, int pages)
 {
-    auto *checkpointer = static_cast<Checkpointer *>(self);
+    auto *checkpointer = static_cast<WalCheckpointer *>(self);
     if (pages >= checkpointer->m_mostPages) {
         std::lock_guard copying(checkpointer->m_copying);
         // Passive as well: it stops at a reader's older snapshot, and the next commit
@@ -40,7 +38,7 @@ int Database::Checkpointer::onCommit(void *self, sqlite3 *db, const char *name, 
     return SQLITE_OK;
 }
 
-int Database::Checkpointer::copyNow(sqlite3 *db)
+int WalCheckpointer::copyNow(sqlite3 *db)
 {
     std::lock_guard copying(m_copying);
     int frames = -1;
@@ -48,7 +46,7 @@ int Database::Checkpointer::copyNow(sqlite3 *db)
     return frames;
 }
 
-void Database::Checkpointer::keepBelow(int frames)
+void WalCheckpointer::keepBelow(int frames)
 {
     const int most = std::max(32, frames / 2);
     if (most >= m_mostPages)
@@ -57,7 +55,7 @@ void Database::Checkpointer::keepBelow(int frames)
     m_pages = std::min(m_pages, std::max(16, most / 2));
 }
 
-void Database::Checkpointer::run()
+void WalCheckpointer::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -73,28 +71,4 @@ void Database::Checkpointer::run()
         }
         lock.lock();
     }
-}
-
-void Database::checkpointInBackground()
-{
-    if (m_checkpointer || !m_logged || m_path.isEmpty() || m_path.startsWith(u"file:"))
-        return;
-    sqlite3 *own = nullptr;
-    const QByteArray file = m_path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(own);
-        return; // the commits keep checkpointing themselves
-    }
-    // Its own commits (none) never checkpoint; closing it leaves the log to the owner.
-    sqlite3_exec(own, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
-    // A connection that has never read the store has not opened its log, and SQLite
-    // takes its checkpoints for no-ops: one read opens it.
-    if (sqlite3_exec(own, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(own);
-        return;
-    }
-    sqlite3_db_config(own, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    m_checkpointer = std::make_unique<Checkpointer>(own);
-    // Replaces SQLite's own hook, which checkpoints inside the commit.
-    sqlite3_wal_hook(m_db, &Checkpointer::onCommit, m_checkpointer.get());
 }

@@ -2,11 +2,11 @@
 
 // The background copy of the store's write-ahead log (Database::checkpointInBackground),
 // for database.cpp and database_checkpointer.cpp only.
-#include "services/database.h"
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+struct sqlite3;
 
 // Copies the write-ahead log back into the file on its own thread and connection when
 // a commit of the owner's connection reports a long log. While the owner writes without
@@ -14,14 +14,16 @@
 // over only when it has. So a log that still grows to kMostPages is copied inside the
 // commit, on the owner's connection, which no write can then overtake (once the
 // thread's copy under way, if any, has ended).
-class Database::Checkpointer
+class WalCheckpointer
 {
 public:
     static constexpr int kPages = 1000;
     static constexpr int kMostPages = 4000;
 
-    explicit Checkpointer(sqlite3 *own);
-    ~Checkpointer();
+    explicit WalCheckpointer(sqlite3 *own);
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer &) = delete;
+    WalCheckpointer &operator=(const WalCheckpointer &) = delete;
 
     // Called by SQLite after each commit of the owner's connection.
     static int onCommit(void *self, sqlite3 *db, const char *name, int pages);
