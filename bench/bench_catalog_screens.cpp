@@ -57,7 +57,7 @@ namespace {
 constexpr int kItems = 50000;
 constexpr int kRuns = 30;
 
-double timePage(ItemHelper &items, Database &db, const QString &search)
+double timePage(Database &db, const QString &search)
 {
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
@@ -68,10 +68,10 @@ double timePage(ItemHelper &items, Database &db, const QString &search)
         options.offset = (i % 5) * ProductsScreen::kPageSize;
         options.orderBy = "id DESC";
         const auto start = Bench::Clock::now();
-        const auto page = items.findItems(filter, options);
+        const auto page = rows.items().find(filter, options);
         // As the list does: a page that is not full tells the total itself.
         const int known = CatalogListScreen::totalFromPage(*options.offset, int(page.size()), ProductsScreen::kPageSize);
-        const int total = known >= 0 ? known : items.countItems(filter);
+        const int total = known >= 0 ? known : rows.items().count(filter);
         runs.push_back(Bench::msSince(start));
         if (total < 0 || page.size() > 12)
             return -1;
@@ -337,11 +337,10 @@ int main(int argc, char **argv)
     AppProvider app;
     app.init(*service, *settings);
 
-    ItemHelper &items = service->itemHelper();
-    Bench::figure(QStringLiteral("products page of 12 items with their units and the count"), timePage(items, db, QString()),
+    Bench::figure(QStringLiteral("products page of 12 items with their units and the count"), timePage(db, QString()),
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("products page and count, a search matching nothing"),
-                  timePage(items, db, QStringLiteral("no such item")), QStringLiteral("ms"));
+                  timePage(db, QStringLiteral("no such item")), QStringLiteral("ms"));
 
     Category category;
     category.name = QStringLiteral("Bench");

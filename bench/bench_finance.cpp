@@ -45,22 +45,22 @@ constexpr int kSavedEmployees = 20;
 
 // One load of the voucher list as the list makes it: the count, then the page when the
 // count reaches it.
-double timeListLoad(BondHelper &helper, const Filter &filter, int page, int expectedRows)
+double timeListLoad(const BondRows &helper, const Filter &filter, int page, int expectedRows)
 {
     const auto start = Bench::Clock::now();
-    const int total = helper.countBonds(filter);
+    const int total = helper.count(filter);
     ListOptions options;
     options.offset = (page - 1) * DocumentList::kPageSize;
     options.limit = total > *options.offset ? DocumentList::kPageSize : 0;
     options.orderBy = "id DESC";
-    const std::vector<Bond> rows = helper.findBonds(filter, options);
+    const std::vector<Bond> rows = helper.find(filter, options);
     const double ms = Bench::msSince(start);
     if (int(rows.size()) != expectedRows)
         throw std::runtime_error("the voucher list read an unexpected page");
     return ms;
 }
 
-double medianListLoad(BondHelper &helper, const Filter &filter, int page, int expectedRows)
+double medianListLoad(const BondRows &helper, const Filter &filter, int page, int expectedRows)
 {
     std::vector<double> times;
     for (int i = 0; i < kListLoads; ++i)
@@ -101,7 +101,7 @@ int runBenchmark(const QString &path)
     }
     Bench::figure(QStringLiteral("accounts tree of 2,000 accounts shown, median"), Bench::median(trees), QStringLiteral("ms"));
 
-    BondHelper &bonds = svc->bondHelper();
+    const BondRows bonds = svc->rows().bonds();
     Bench::figure(QStringLiteral("voucher list first page with its count, median"),
                   medianListLoad(bonds, Filter(), 1, DocumentList::kPageSize), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("voucher list page in the middle with its count, median"),
@@ -126,7 +126,7 @@ int runBenchmark(const QString &path)
     for (const Account &a : svc->accounts())
         if (a.parentNo == QStringLiteral("125"))
             customers.push_back(a);
-    const int before = bonds.countBonds();
+    const int before = bonds.count();
     std::vector<double> saves;
     for (int round = 0; round < kSavedVouchers; ++round) {
         entry->fromPicker()->setSelected(customers[size_t(round) % customers.size()]);
@@ -139,7 +139,7 @@ int runBenchmark(const QString &path)
             throw std::runtime_error("the voucher was not stored");
         QCoreApplication::processEvents();
     }
-    if (bonds.countBonds() != before + kSavedVouchers)
+    if (bonds.count() != before + kSavedVouchers)
         throw std::runtime_error("not every voucher was stored");
     Bench::figure(QStringLiteral("voucher saved from the entry screen, median"), Bench::median(saves), QStringLiteral("ms"));
     delete entry;

@@ -294,10 +294,10 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
     Router::setInstance(&router);
     router.setPermissionCheck([](const QString &) { return true; });
 
-    const int sales = svc->salesHelper().countSales();
-    const int purchases = svc->purchaseHelper().countPurchases();
-    const int vouchers = svc->bondHelper().countBonds();
-    const int items = svc->itemHelper().countItems(ProductsScreen::filterFor(QString()));
+    const int sales = svc->rows().sales().count();
+    const int purchases = svc->rows().purchases().count();
+    const int vouchers = svc->rows().bonds().count();
+    const int items = svc->rows().items().count(ProductsScreen::filterFor(QString()));
     std::fprintf(stderr, "store: %d sales, %d purchases, %d vouchers, %d items\n", sales, purchases, vouchers, items);
 
     const QString number = QStringLiteral("00019999");
@@ -331,7 +331,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          },
          documentField, documentShows,
          [&](const QString &text) {
-             return svc->purchaseHelper().countPurchases(
+             return svc->rows().purchases().count(
                  Filters::documentsMatching(text, purchaseColumns, std::nullopt, std::nullopt));
          },
          documentBody, documentLoading},
@@ -345,7 +345,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          },
          documentField, documentShows,
          [&](const QString &text) {
-             return svc->salesHelper().countSales(Filters::documentsMatching(text, salesColumns, std::nullopt, std::nullopt));
+             return svc->rows().sales().count(Filters::documentsMatching(text, salesColumns, std::nullopt, std::nullopt));
          },
          documentBody, documentLoading},
         {"vouchers",
@@ -358,7 +358,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          },
          documentField, documentShows,
          [&](const QString &text) {
-             return svc->bondHelper().countBonds(
+             return svc->rows().bonds().count(
                  Filters::documentsMatching(text, BondsScreen::searchColumnsFor(text), std::nullopt, std::nullopt));
          },
          documentBody, documentLoading},
@@ -374,7 +374,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
              return !products->isLoading() && totalShown(products->total(), total, ProductsScreen::kPageSize)
                     && products->rows().size() == std::min(products->total(), ProductsScreen::kPageSize);
          },
-         [&](const QString &text) { return svc->itemHelper().countItems(ProductsScreen::filterFor(text)); },
+         [&](const QString &text) { return svc->rows().items().count(ProductsScreen::filterFor(text)); },
          [&]() -> QWidget * { return products->findChild<QWidget *>(QStringLiteral("catalogBody")); },
          [&] { return products->isLoading(); }},
     };

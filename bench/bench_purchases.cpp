@@ -64,15 +64,15 @@ Buy purchaseOf(int round, const User &user, const QString &supplier)
 }
 
 // One load of the purchases list: its count, then its first page with the lines.
-double timeListLoad(PurchaseHelper &helper, const Filter &filter, int expectedAtLeast)
+double timeListLoad(const PurchaseRows &helper, const Filter &filter, int expectedAtLeast)
 {
     const auto start = Bench::Clock::now();
-    const int total = helper.countPurchases(filter);
+    const int total = helper.count(filter);
     ListOptions options;
     options.limit = total > 0 ? DocumentList::kPageSize : 0;
     options.offset = 0;
     options.orderBy = "id DESC";
-    const std::vector<Buy> page = helper.findPurchases(filter, options);
+    const std::vector<Buy> page = helper.find(filter, options);
     const double ms = Bench::msSince(start);
     if (total < expectedAtLeast || int(page.size()) != std::min(total, DocumentList::kPageSize)
         || (!page.empty() && page.front().items.size() != kLinesPerPurchase && page.front().items.size() != kPurchaseLines))
@@ -80,7 +80,7 @@ double timeListLoad(PurchaseHelper &helper, const Filter &filter, int expectedAt
     return ms;
 }
 
-double medianListLoad(PurchaseHelper &helper, const Filter &filter, int expectedAtLeast)
+double medianListLoad(const PurchaseRows &helper, const Filter &filter, int expectedAtLeast)
 {
     std::vector<double> times;
     for (int i = 0; i < kListLoads; ++i)
@@ -113,9 +113,9 @@ int runBenchmark(const QString &path)
     Bench::figure(QStringLiteral("createPurchase of 50 lines, median"), Bench::median(creates), QStringLiteral("ms"));
 
     Bench::figure(QStringLiteral("purchases list first page with its count, median"),
-                  medianListLoad(helper, Filter(), kPastPurchases), QStringLiteral("ms"));
+                  medianListLoad(svc->rows().purchases(), Filter(), kPastPurchases), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("purchases list with a search that matches nothing, median"),
-                  medianListLoad(helper,
+                  medianListLoad(svc->rows().purchases(),
                                  Filters::documentsFound(&svc->database(), "purchases", QStringLiteral("no such text"),
                                                            {QStringLiteral("invoiceNo"), QStringLiteral("supplierName"),
                                                             QStringLiteral("userName")},
@@ -124,7 +124,7 @@ int runBenchmark(const QString &path)
                   QStringLiteral("ms"));
     const DateRange month{QDate(2025, 1, 1), QDate(2025, 1, 31)};
     Bench::figure(QStringLiteral("purchases list with a month's date range, median"),
-                  medianListLoad(helper, Filters::documentsMatching(QString(), {}, std::nullopt, month), 17000),
+                  medianListLoad(svc->rows().purchases(), Filters::documentsMatching(QString(), {}, std::nullopt, month), 17000),
                   QStringLiteral("ms"));
     return 0;
 }

@@ -240,7 +240,7 @@ int run(const QString &path)
             }
             case 5:
             case 9:
-                if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
+                if (const auto sold = latest(svc->rows().sales().find(saleKinds, newest))) {
                     SellItem back = sold->items.front();
                     back.id.reset();
                     back.qty = 1;
@@ -279,14 +279,14 @@ int run(const QString &path)
                 break;
             }
             case 7:
-                if (const auto bought = latest(purchases.findPurchases(purchaseKinds, newest))) {
+                if (const auto bought = latest(svc->rows().purchases().find(purchaseKinds, newest))) {
                     BuyItem back = bought->items.front();
                     back.qty = 1;
                     purchases.processReturn(false, *bought->id, QStringLiteral("loop"), {back}, userId, userName);
                 }
                 break;
             case 8:
-                if (const auto sold = latest(sales.findSales(saleKinds, newest))) {
+                if (const auto sold = latest(svc->rows().sales().find(saleKinds, newest))) {
                     // One unit of a product the customer still keeps a whole unit of:
                     // the return before took one back, and a note adjusts only what
                     // was kept.
@@ -737,7 +737,7 @@ int runBenchmark(const QString &path)
     }
 
     // 4. Pages of 12 sales, newest first, as the sales list shows them.
-    const int total = svc->salesHelper().countSales();
+    const int total = svc->rows().sales().count();
     std::vector<double> pages;
     std::vector<double> deepPages;
     std::uniform_int_distribution<int> firstPages(0, 99);
@@ -748,7 +748,7 @@ int runBenchmark(const QString &path)
             options.offset = deep ? (total / 2 / 12 + firstPages(random)) * 12 : firstPages(random) * 12;
             options.orderBy = "createdAt DESC";
             const auto start = Bench::Clock::now();
-            const auto page = svc->salesHelper().findSales({}, options);
+            const auto page = svc->rows().sales().find({}, options);
             (deep ? deepPages : pages).push_back(Bench::msSince(start));
             if (page.size() != 12 || page.front().items.isEmpty()) {
                 std::fprintf(stderr, "short page\n");
@@ -761,7 +761,7 @@ int runBenchmark(const QString &path)
     std::vector<double> counts;
     for (int i = 0; i < kCounts; ++i) {
         const auto start = Bench::Clock::now();
-        const int n = svc->salesHelper().countSales();
+        const int n = svc->rows().sales().count();
         counts.push_back(Bench::msSince(start));
         if (n < BenchStore::kPastSales) {
             std::fprintf(stderr, "only %d sales\n", n);

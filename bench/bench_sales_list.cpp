@@ -37,15 +37,15 @@ const QStringList &salesSearchColumns()
 }
 
 // One load of the sales list on a page: its count, then the page with its lines.
-double timeSalesLoad(SalesHelper &helper, const Filter &filter, int page, int expectedTotal)
+double timeSalesLoad(const SaleRows &helper, const Filter &filter, int page, int expectedTotal)
 {
     const auto start = Bench::Clock::now();
-    const int total = helper.countSales(filter);
+    const int total = helper.count(filter);
     ListOptions options;
     options.offset = (page - 1) * DocumentList::kPageSize;
     options.limit = total > *options.offset ? DocumentList::kPageSize : 0;
     options.orderBy = "id DESC";
-    const std::vector<Sell> sales = helper.findSales(filter, options);
+    const std::vector<Sell> sales = helper.find(filter, options);
     const double ms = Bench::msSince(start);
     const int expectedRows = std::max(0, std::min(DocumentList::kPageSize, total - *options.offset));
     if (total != expectedTotal || int(sales.size()) != expectedRows
@@ -54,7 +54,7 @@ double timeSalesLoad(SalesHelper &helper, const Filter &filter, int page, int ex
     return ms;
 }
 
-double medianSalesLoad(SalesHelper &helper, const Filter &filter, int page, int expectedTotal)
+double medianSalesLoad(const SaleRows &helper, const Filter &filter, int page, int expectedTotal)
 {
     std::vector<double> times;
     for (int i = 0; i < kLoads; ++i)
@@ -85,8 +85,8 @@ int runBenchmark(const QString &path)
     if (!QFileInfo::exists(path))
         BenchStore::build(path);
     auto svc = DatabaseService::open(nullptr, path);
-    SalesHelper &sales = svc->salesHelper();
-    const int total = sales.countSales();
+    const SaleRows sales = svc->rows().sales();
+    const int total = sales.count();
     if (total < BenchStore::kPastSales)
         throw std::runtime_error("the store holds fewer sales than the benchmark needs");
     const int lastPage = DocumentList::pageCount(total);
@@ -107,7 +107,7 @@ int runBenchmark(const QString &path)
     // Other searches as the list makes them: an invoice number's part found in a few
     // sales, a text every sale holds (the user's name), two characters that match nothing.
     Database *store = &svc->database();
-    const int rare = sales.countSales(Filters::documentsMatching(QStringLiteral("12345"), salesSearchColumns(),
+    const int rare = sales.count(Filters::documentsMatching(QStringLiteral("12345"), salesSearchColumns(),
                                                                 std::nullopt, std::nullopt));
     const struct
     {

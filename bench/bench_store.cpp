@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     size_t units = 0;
     for (int round = 0; round < 5; ++round) {
         const auto start = Bench::Clock::now();
-        const std::vector<Item> items = svc->itemHelper().findItems(Filter());
+        const std::vector<Item> items = svc->rows().items().find(Filter());
         lists.push_back(Bench::msSince(start));
         units = 0;
         for (const Item &item : items)

@@ -113,7 +113,7 @@ void DatabaseService::initializeHelpers()
     m_sessionHelper = std::make_unique<SessionHelper>(db, l, *m_userHelper);
     m_stockMovementHelper = std::make_unique<StockMovementHelper>(db, l);
     m_itemHelper = std::make_unique<ItemHelper>(db, l, *m_state, *m_stockMovementHelper);
-    m_itemSaveHelper = std::make_unique<ItemSaveHelper>(*m_itemHelper, atomic);
+    m_itemSaveHelper = std::make_unique<ItemSaveHelper>(db, *m_itemHelper, atomic);
     m_bondHelper = std::make_unique<BondHelper>(db, l, *m_chart, *m_counters, atomic, *m_deviceHelper);
     m_accountHelper = std::make_unique<AccountHelper>(db, l, *m_chart, atomic, *m_counters, *m_state, *m_bondHelper,
                                                       [this] { applicationStarted(); });

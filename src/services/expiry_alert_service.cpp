@@ -138,7 +138,7 @@ std::vector<ExpiryAlert> ExpiryAlertService::checkExpiringItems()
             return alerts;
         ItemHelper &items = m_service.itemHelper();
         PurchaseHelper &purchases = m_service.purchaseHelper();
-        const std::vector<Item> watched = items.findItems(Filter("expiryReminderEnabled = ?", Json::array({"1"})));
+        const std::vector<Item> watched = m_service.rows().items().find(Filter("expiryReminderEnabled = ?", Json::array({"1"})));
         // Every dated purchase line of the watched items in one query, by item.
         std::unordered_map<QString, std::vector<BuyItem>> linesByItem;
         const Filter dated("expiryDate IS NOT NULL AND item IN (SELECT id FROM items WHERE expiryReminderEnabled = ?)",

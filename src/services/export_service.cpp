@@ -1,7 +1,6 @@
 #include "services/export_service.h"
 
 #include "models/item.h"
-#include "services/database.h"
 #include "services/database_service.h"
 #include "services/helpers/filter.h"
 #include "services/store_rows.h"
@@ -85,10 +84,7 @@ std::string ExportService::catalogText(const StoreRows &rows, const std::optiona
 void ExportService::writeCatalog(const StoreRows &rows, const std::optional<Device> &device,
                                  const std::function<void(std::string_view)> &put)
 {
-    Database &db = rows.database();
-    Json categories = Json::array();
-    for (auto &row : db.query("SELECT * FROM categories ORDER BY name ASC"))
-        categories.push_back(std::move(row));
+    const Json categories = rows.categoryRows();
 
     ListOptions byName;
     byName.orderBy = "name ASC";
@@ -97,9 +93,7 @@ void ExportService::writeCatalog(const StoreRows &rows, const std::optional<Devi
     for (const Item &item : items)
         itemUnits += static_cast<qint64>(item.units.size());
 
-    Json units = Json::array();
-    for (auto &row : db.query("SELECT * FROM units ORDER BY name ASC"))
-        units.push_back(std::move(row));
+    const Json units = rows.unitRows();
 
     const ExportMetadata meta = header(device, static_cast<qint64>(categories.size()), static_cast<qint64>(items.size()),
                                        itemUnits, static_cast<qint64>(units.size()));
@@ -190,21 +184,10 @@ ExportMetadata ExportService::getExportPreview() const
 
 ExportMetadata ExportService::getExportPreview(const StoreRows &rows, const std::optional<Device> &device)
 {
-    Database &db = rows.database();
     try {
-        auto count = [&](const std::string &table) -> qint64 {
-            const auto row = db.queryOne("SELECT COUNT(*) as count FROM " + table);
-            if (!row)
-                return 0;
-            const Json &v = (*row)["count"];
-            return v.is_number_integer() ? v.get<qint64>() : 0;
-        };
-        const qint64 categories = count("categories");
-        const qint64 items = count("items");
         // Variations kept hidden for the documents that name them are not exported.
-        const qint64 itemUnits = count("item_units WHERE " + ItemRows::kOfferedUnit);
-        const qint64 units = count("units");
-        return header(device, categories, items, itemUnits, units);
+        const StoreRows::CatalogCounts counts = rows.catalogCounts();
+        return header(device, counts.categories, counts.items, counts.itemUnits, counts.units);
     } catch (const OwnExportFailure &e) {
         throw ExportError("Failed to get export preview: ", e.what(), true);
     } catch (const std::exception &e) {

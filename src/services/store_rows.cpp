@@ -3,8 +3,47 @@
 #include "services/balance_engine.h"
 #include "services/cash_flow.h"
 #include "services/cost_centers.h"
+#include "services/database.h"
 #include "services/general_ledger.h"
 #include "services/helpers/list_filters.h"
+
+namespace {
+// Every row of a query, in its order.
+Json rowsOf(Database &db, const std::string &sql)
+{
+    Json out = Json::array();
+    for (auto &row : db.query(sql))
+        out.push_back(std::move(row));
+    return out;
+}
+} // namespace
+
+Json StoreRows::categoryRows() const
+{
+    return rowsOf(m_db, "SELECT * FROM categories ORDER BY name ASC");
+}
+
+Json StoreRows::unitRows() const
+{
+    return rowsOf(m_db, "SELECT * FROM units ORDER BY name ASC");
+}
+
+StoreRows::CatalogCounts StoreRows::catalogCounts() const
+{
+    auto count = [&](const std::string &table) -> qint64 {
+        const auto row = m_db.queryOne("SELECT COUNT(*) as count FROM " + table);
+        if (!row)
+            return 0;
+        const Json &v = (*row)["count"];
+        return v.is_number_integer() ? v.get<qint64>() : 0;
+    };
+    CatalogCounts counts;
+    counts.categories = count("categories");
+    counts.items = count("items");
+    counts.itemUnits = count("item_units WHERE " + ItemRows::kOfferedUnit);
+    counts.units = count("units");
+    return counts;
+}
 
 Filter StoreRows::itemsOfTypeMatching(const QString &type, const QString &text) const
 {

@@ -5,6 +5,7 @@
 #include "services/helpers/document_rows.h"
 #include "services/helpers/item_rows.h"
 #include "utils/date_range.h"
+#include "utils/json.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,21 +32,33 @@ struct AccountFigures;
 // search indexes and the statements' figures. The store reader hands
 // each of its jobs one over its own connection, inside the job's read transaction (one
 // snapshot of the store); DatabaseService::rows() gives one over the interface thread's.
-// Screens and controls read the store through what it offers, never through its
-// connection (scripts/check-layout.py keeps them off database()).
+// Screens and controls read the store through what it offers; it hands out no
+// connection.
 class StoreRows
 {
 public:
     explicit StoreRows(Database &db) : m_db(db) {}
-
-    // The connection itself, for the services' own reads.
-    Database &database() const { return m_db; }
 
     // --- Records -------------------------------------------------------------------
     ItemRows items() const { return ItemRows(m_db); }
     SaleRows sales() const { return SaleRows(m_db); }
     PurchaseRows purchases() const { return PurchaseRows(m_db); }
     BondRows bonds() const { return BondRows(m_db); }
+
+    // --- The catalog file ---------------------------------------------------------
+    // The rows of `categories` and of `units`, by name, as the catalog file holds them.
+    Json categoryRows() const;
+    Json unitRows() const;
+    // The number of categories, items, unit variations offered for new lines (not those
+    // kept hidden for the documents that name them) and units.
+    struct CatalogCounts
+    {
+        qint64 categories = 0;
+        qint64 items = 0;
+        qint64 itemUnits = 0;
+        qint64 units = 0;
+    };
+    CatalogCounts catalogCounts() const;
 
     // --- Searches, narrowed through this connection's search indexes (Filters) ------
     Filter itemsOfTypeMatching(const QString &type, const QString &text) const;
@@ -67,5 +80,9 @@ public:
                                    bool withEntries, const QString &startText, const QString &endText) const;
 
 private:
+    // The tests of the store reader and of the lists read a job's connection itself
+    // (tests/common/store_rows_connection.h); nothing of the program does.
+    friend struct StoreRowsConnection;
+
     Database &m_db;
 };

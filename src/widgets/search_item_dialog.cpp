@@ -379,7 +379,7 @@ void CatalogSearchDialog::loadOpeningList()
         ListOptions options;
         options.limit = m_look.openingLimit;
         options.order = m_look.order;
-        m_openingItems = m_app.databaseService().itemHelper().findItems(Filters::itemsOfType(m_look.type), options);
+        m_openingItems = m_app.databaseService().rows().items().find(Filters::itemsOfType(m_look.type), options);
     } catch (const std::exception &e) {
         Console::line(m_look.showsPriceAndStock ? "Failed to load recent items: " : "Failed to load popular services: ",
                       e);

@@ -367,7 +367,7 @@ TEST(CatalogImport, RowsTheReadersRefuseAreListedAndNotWritten)
         EXPECT_EQ(r, ImportResult::success(c.counts.categoriesImported, c.counts.itemsImported,
                                            c.counts.itemUnitsImported, c.counts.unitsImported, 0, r.errors));
         // Everything stored reads back: the item list and an export work.
-        EXPECT_NO_THROW(s.svc->itemHelper().findItems());
+        EXPECT_NO_THROW(s.svc->rows().items().find());
         for (const Json &row : s.db().query("SELECT * FROM item_units"))
             EXPECT_GT(ItemUnit::fromMap(row).qty, 0);
         // A refused row leaves nothing behind: no row, no index entry, no queued change.
@@ -397,7 +397,7 @@ TEST(CatalogImport, ANewItemFailingAfterItsUnitsLeavesNothing)
     EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM item_units WHERE serialNo = '113'"));
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units"), 2);
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items_search"), 2);
-    EXPECT_EQ(s.svc->itemHelper().findItems().size(), 2);
+    EXPECT_EQ(s.svc->rows().items().find().size(), 2);
 
     CatalogFileStore t;
     t.db().exec("CREATE TRIGGER refuse_tea BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'items' AND "

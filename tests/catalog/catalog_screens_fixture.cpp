@@ -68,7 +68,7 @@ Item CatalogScreensTest::addItem(const QString &name, const QStringList &serials
 
 int CatalogScreensTest::itemCount() const
 {
-    return m_service->itemHelper().countItems();
+    return m_service->rows().items().count();
 }
 
 int CatalogScreensTest::unitRowCount() const

@@ -82,7 +82,7 @@ TEST(ItemHelper, ListsCarryEachItemsUnitsInInsertionOrder)
     items.createItemUnit(variation("c", "c2", 6, "a"));
     items.createItemUnit(variation("a", "a2", 2, "m"));
 
-    const auto all = items.findItems({}, ListOptions{.orderBy = "name"});
+    const auto all = s.svc->rows().items().find({}, ListOptions{.orderBy = "name"});
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(unitIds(all[0]), (std::vector<QString>{"z2", "m"}));
     EXPECT_TRUE(all[1].units.empty());
@@ -91,16 +91,16 @@ TEST(ItemHelper, ListsCarryEachItemsUnitsInInsertionOrder)
     EXPECT_FALSE(items.findItemById("nope"));
 
     // Paging and filtering, with the counts agreeing with the lists.
-    const auto page = items.findItems({}, ListOptions{.limit = 1, .offset = 2, .orderBy = "name"});
+    const auto page = s.svc->rows().items().find({}, ListOptions{.limit = 1, .offset = 2, .orderBy = "name"});
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page[0].id, QStringLiteral("c"));
     EXPECT_EQ(unitIds(page[0]), (std::vector<QString>{"z", "a"}));
     const Filter cat1("category = ?", Json::array({"cat1"}));
-    EXPECT_EQ(items.findItems(cat1).size(), 2u);
-    EXPECT_EQ(items.countItems(cat1), 2);
-    EXPECT_EQ(items.countItems(), 3);
-    EXPECT_EQ(items.getItemsByCategory("cat2").size(), 1u);
-    EXPECT_TRUE(items.getItemsByCategory("empty").empty());
+    EXPECT_EQ(s.svc->rows().items().find(cat1).size(), 2u);
+    EXPECT_EQ(s.svc->rows().items().count(cat1), 2);
+    EXPECT_EQ(s.svc->rows().items().count(), 3);
+    EXPECT_EQ(s.svc->rows().items().ofCategory("cat2").size(), 1u);
+    EXPECT_TRUE(s.svc->rows().items().ofCategory("empty").empty());
 
     EXPECT_EQ(items.findItemUnits(Filter("item = ?", Json::array({"a"}))).size(), 2u);
     EXPECT_EQ(items.findItemUnits().size(), 4u);
@@ -310,17 +310,17 @@ TEST(ItemHelper, UnitFactorsAndStock)
     EXPECT_EQ(s.items.unitConversionFactor("missing"), 1.0);
 
     // Batch forms: one entry per stored id, duplicates and unknown ids tolerated.
-    const auto primaries = s.items.primaryUnitIds({"i1", "i1", "none"});
+    const auto primaries = s.svc->rows().items().primaryUnitIds({"i1", "i1", "none"});
     EXPECT_EQ(primaries.size(), 1);
     EXPECT_EQ(primaries.value("i1"), QStringLiteral("p1"));
-    const auto factors = s.items.unitConversionFactors({"b1", "p1", "missing"});
+    const auto factors = s.svc->rows().items().unitConversionFactors({"b1", "p1", "missing"});
     EXPECT_EQ(factors.size(), 2);
     EXPECT_EQ(factors.value("b1"), 12);
     QStringList many;
     for (int i = 0; i < 1200; ++i)
         many << QStringLiteral("x%1").arg(i);
     many << QStringLiteral("b1");
-    EXPECT_EQ(s.items.unitConversionFactors(many).value("b1"), 12);
+    EXPECT_EQ(s.svc->rows().items().unitConversionFactors(many).value("b1"), 12);
 
     // From an item already loaded with its units.
     const Item item = *s.items.findItemById("i1");
@@ -420,7 +420,7 @@ TEST(ItemHelper, TheItemSearchFindsWhatLikeFindsHoweverCommonTheText)
         ListOptions options;
         options.limit = limit;
         options.order = order;
-        return ids(items.findItems(Filter("type = 'item' AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
+        return ids(s.svc->rows().items().find(Filter("type = 'item' AND (" + Query::likeAny({"name", "nameEn", "categoryName"}) + ")",
                                           Json::array({ss(pattern), ss(pattern), ss(pattern)})),
                                    options));
     };

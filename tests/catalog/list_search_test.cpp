@@ -5,6 +5,7 @@
 // last text once the typing pauses, and a newer text stops the search running.
 #include "catalog_screens_fixture.h"
 #include "painted_frames.h"
+#include "store_rows_connection.h"
 
 #include "screens/catalog/products_screen.h"
 #include "services/database.h"
@@ -45,8 +46,8 @@ protected:
             if (filter.args.dump().find("slow") != std::string::npos) {
                 self->slowRunning = true;
                 try {
-                    rows.database().scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
-                                           "x < 4000000000) SELECT count(*) FROM c");
+                    StoreRowsConnection::of(rows).scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                                         "FROM c WHERE x < 4000000000) SELECT count(*) FROM c");
                 } catch (const std::exception &) {
                     self->interrupted = true;
                     throw;
@@ -279,12 +280,12 @@ TEST_F(ListSearchTest, AShortTextTypedOverALongOneShowsItsProductsInOneRepaint)
         QTest::qWait(300);
 
         const Filter plain = ProductsScreen::filterFor(text);
-        const int found = m_service->itemHelper().countItems(plain);
+        const int found = m_service->rows().items().count(plain);
         ListOptions options;
         options.limit = ProductsScreen::kPageSize;
         options.order = ListOrder::NewestFirst;
         QStringList expected;
-        for (const Item &item : m_service->itemHelper().findItems(plain, options))
+        for (const Item &item : m_service->rows().items().find(plain, options))
             expected << item.name;
         ASSERT_EQ(expected.size(), ProductsScreen::kPageSize);
         EXPECT_EQ(found > TextSearch::kMostCandidates, !c.counted);

@@ -102,7 +102,7 @@ struct CartonShop : CatalogFileStore
         const auto has = [&](const Item &item) {
             return std::any_of(item.units.begin(), item.units.end(), [&](const ItemUnit &u) { return u.id == carton; });
         };
-        const auto listed = items.findItems(Filter("id = ?", Json::array({ss(water)})));
+        const auto listed = svc->rows().items().find(Filter("id = ?", Json::array({ss(water)})));
         const auto found = items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("Water"), ListOrder::NameAscending, 10);
         return (!listed.empty() && has(listed.front())) || (!found.empty() && has(found.front()))
                || items.findItemBySerial(QStringLiteral("112"));

@@ -54,7 +54,7 @@ Drawer vouchers(DatabaseService &service, const std::optional<QDateTime> &from)
 
 Drawer shiftSummary(DatabaseService &service, const std::optional<QDateTime> &from)
 {
-    const std::vector<Sell> documents = service.salesHelper().findSaleDocuments(since(from));
+    const std::vector<Sell> documents = service.rows().sales().documents(since(from));
     SessionUtils summary;
     summary.generateData(QList<Sell>(documents.begin(), documents.end()));
     return {Money::cents(summary.cash), Money::cents(summary.ePayment)};
@@ -62,11 +62,11 @@ Drawer shiftSummary(DatabaseService &service, const std::optional<QDateTime> &fr
 
 void expectLinesAddUp(DatabaseService &service)
 {
-    for (const Sell &d : service.salesHelper().findSales())
+    for (const Sell &d : service.rows().sales().find())
         EXPECT_TRUE(DocumentSupport::linesAddUp(d))
             << "sale " << d.invoiceNo.toStdString() << " (" << d.type.toStdString() << "): lines "
             << DocumentSupport::linesTotal(d) << ", total " << d.total;
-    for (const Buy &d : service.purchaseHelper().findPurchases())
+    for (const Buy &d : service.rows().purchases().find())
         EXPECT_TRUE(DocumentSupport::linesAddUp(d))
             << "purchase " << d.invoiceNo.toStdString() << " (" << d.type.toStdString() << "): lines "
             << DocumentSupport::linesTotal(d) << ", total " << d.total;

@@ -226,15 +226,15 @@ TEST(Vouchers, FindAndCountWithFilters)
     }
     const Filter range("createdAt >= ? AND createdAt <= ?",
                        Json::array({"2025-06-02T00:00:00.000", "2025-06-03T23:59:59.999"}));
-    EXPECT_EQ(l.bonds().findBonds(range).size(), 2u);
-    EXPECT_EQ(l.bonds().countBonds(range), 2);
-    EXPECT_EQ(l.bonds().countBonds(), 4);
-    EXPECT_EQ(l.bonds().countBonds(Filter("type = ?", Json::array({"incoming"}))), 2);
+    EXPECT_EQ(l.svc().rows().bonds().find(range).size(), 2u);
+    EXPECT_EQ(l.svc().rows().bonds().count(range), 2);
+    EXPECT_EQ(l.svc().rows().bonds().count(), 4);
+    EXPECT_EQ(l.svc().rows().bonds().count(Filter("type = ?", Json::array({"incoming"}))), 2);
     ListOptions page;
     page.limit = 2;
     page.offset = 1;
     page.orderBy = "createdAt DESC";
-    const auto paged = l.bonds().findBonds({}, page);
+    const auto paged = l.svc().rows().bonds().find({}, page);
     ASSERT_EQ(paged.size(), 2u);
     EXPECT_DOUBLE_EQ(paged[0].price, 30);
     EXPECT_DOUBLE_EQ(paged[1].price, 20);

@@ -189,7 +189,7 @@ TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
 
     ASSERT_EQ(bondCount(), 1);
-    const Bond stored = m_service->bondHelper().findBonds().front();
+    const Bond stored = m_service->rows().bonds().find().front();
     EXPECT_EQ(stored.serialNo, serial);
     EXPECT_EQ(stored.fromAccount, account(QStringLiteral("12101"))->id.value());
     EXPECT_EQ(stored.fromName, account(QStringLiteral("12101"))->name);
@@ -220,7 +220,7 @@ TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)
     EXPECT_EQ(screen->preview()->value(QStringLiteral("note")), QStringLiteral("Refund of the deposit"));
     QTest::mouseClick(screen->printButton(), Qt::LeftButton);
     ASSERT_EQ(bondCount(), 2);
-    EXPECT_EQ(m_service->bondHelper().findBonds(Filter("type = ?", Json::array({"incoming"}))).front().note,
+    EXPECT_EQ(m_service->rows().bonds().find(Filter("type = ?", Json::array({"incoming"}))).front().note,
               QStringLiteral("Refund of the deposit"));
     EXPECT_TRUE(screen->noteField()->toPlainText().isEmpty());
     EXPECT_FALSE(screen->isProcessing());

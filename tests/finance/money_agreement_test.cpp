@@ -107,7 +107,7 @@ TEST_P(MoneyAgreement, StatementsBooksAndDocumentsAgreeToTheCent)
 
     // The sales report's and the shift report's totals are the sums of the documents'
     // printed amounts.
-    const std::vector<Sell> sales = store.svc().salesHelper().findSales();
+    const std::vector<Sell> sales = store.svc().rows().sales().find();
     ASSERT_GT(sales.size(), 100u);
     const QList<Sell> documents(sales.begin(), sales.end());
     SalesUtils report;

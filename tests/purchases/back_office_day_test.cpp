@@ -177,10 +177,10 @@ protected:
         QTest::mouseClick(rows.front(), Qt::LeftButton);
         ASSERT_TRUE(buy()->entry().supplier().has_value());
     }
-    std::vector<Buy> purchases() { return svc().purchaseHelper().findPurchases({}, {}); }
+    std::vector<Buy> purchases() { return svc().rows().purchases().find({}, {}); }
     std::optional<Buy> purchaseOfType(const char *type)
     {
-        const std::vector<Buy> found = svc().purchaseHelper().findPurchases(Filter("type = ?", Json::array({type})), {});
+        const std::vector<Buy> found = svc().rows().purchases().find(Filter("type = ?", Json::array({type})), {});
         return found.empty() ? std::nullopt : std::optional<Buy>(found.front());
     }
 
@@ -446,7 +446,7 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     voucher(QStringLiteral("12101"), supplier.accountNo, QStringLiteral("3000"));
     voucher(QStringLiteral("12101"), QStringLiteral("12201"), QStringLiteral("10000"));
     const auto typed = [this](const char *type) {
-        return svc().bondHelper().findBonds(Filter("type = ? AND userName = ?", Json::array({type, "Admin"}))).size();
+        return svc().rows().bonds().find(Filter("type = ? AND userName = ?", Json::array({type, "Admin"}))).size();
     };
     EXPECT_EQ(typed("incoming"), 1u);
     EXPECT_EQ(typed("outgoing"), 1u);
@@ -603,7 +603,7 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     expectInView(QStringLiteral("report_sales"), {QStringLiteral("reportGenerate")});
     ASSERT_TRUE(salesReport->create());
     const PdfContent salesPdf = previewed(salesReport, QStringLiteral("report_sales_preview"));
-    EXPECT_TRUE(salesPdf.has(svc().salesHelper().findSales({}, {}).front().invoiceNo));
+    EXPECT_TRUE(salesPdf.has(svc().rows().sales().find({}, {}).front().invoiceNo));
 
     auto *purchasesReport = reportsTab<DocumentReportPage>(ReportsScreen::PurchasesTab);
     ASSERT_TRUE(purchasesReport);

@@ -413,7 +413,7 @@ TEST_F(BuyScreenTest, PurchaseSavedThroughTheScreen)
     buy()->updateSupplier(supplier());
     press("dualButton");
     ASSERT_EQ(purchaseCount(), 1);
-    const Buy stored = m_service->purchaseHelper().findPurchases().front();
+    const Buy stored = m_service->rows().purchases().find().front();
     EXPECT_EQ(stored.invoiceNo, QStringLiteral("000000042"));
     EXPECT_EQ(m_service->device()->currentBuy, QStringLiteral("000000042"));
     EXPECT_EQ(stored.type, QStringLiteral("Dual"));
@@ -476,8 +476,8 @@ TEST_F(BuyScreenTest, SixteenLinesAreShownAndSaved)
     buy()->updateSupplier(supplier());
     press("cashButton");
     ASSERT_EQ(purchaseCount(), 1);
-    EXPECT_EQ(m_service->purchaseHelper().findPurchases().front().items.size(), 16);
-    EXPECT_NEAR(m_service->purchaseHelper().findPurchases().front().total, 16 * 10 + 120, 1e-9);
+    EXPECT_EQ(m_service->rows().purchases().find().front().items.size(), 16);
+    EXPECT_NEAR(m_service->rows().purchases().find().front().total, 16 * 10 + 120, 1e-9);
 }
 
 // A line dragged towards the start side past the threshold goes; a short drag or a drag
@@ -777,7 +777,7 @@ TEST_F(BuyScreenTest, TheStoredPurchaseIsWhatTheSummaryShowed)
         ListOptions newest;
         newest.orderBy = "rowid DESC";
         newest.limit = 1;
-        const Buy stored = m_service->purchaseHelper().findPurchases({}, newest).front();
+        const Buy stored = m_service->rows().purchases().find({}, newest).front();
         EXPECT_EQ(DoubleActions::formatCurrency(stored.tax), QString::fromLatin1(c.tax));
         EXPECT_EQ(DoubleActions::formatCurrency(stored.total), QString::fromLatin1(c.total));
         EXPECT_EQ(DoubleActions::formatCurrency(stored.discount), typed);

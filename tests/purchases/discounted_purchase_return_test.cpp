@@ -150,7 +150,7 @@ TEST_P(DiscountedPurchaseReturnTest, TwoReturnsGiveBackTheDiscountedPurchaseToTh
     shoot(shotName(QStringLiteral("buy")));
     QTest::mouseClick(buy()->actionBar()->findChild<QPushButton *>(QStringLiteral("cashButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([this] { return count("purchases") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
-    const std::vector<Buy> stored = svc().purchaseHelper().findPurchases();
+    const std::vector<Buy> stored = svc().rows().purchases().find();
     ASSERT_EQ(stored.size(), 1u);
     const Buy bought = stored.front();
 

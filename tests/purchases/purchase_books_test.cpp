@@ -141,15 +141,15 @@ TEST(PurchaseBooks, ListsCountsAndLines)
         QStringLiteral("clerk"), QStringLiteral("Clerk"));
     ASSERT_TRUE(returned);
 
-    EXPECT_EQ(purchases.countPurchases(), 5);
-    EXPECT_EQ(purchases.countPurchases(Filter("type = ?", Json::array({"Cash"}))), 4);
+    EXPECT_EQ(s.svc().rows().purchases().count(), 5);
+    EXPECT_EQ(s.svc().rows().purchases().count(Filter("type = ?", Json::array({"Cash"}))), 4);
 
     // A page of two, newest first, each with its own lines.
     ListOptions page;
     page.limit = 2;
     page.offset = 1;
     page.orderBy = "createdAt DESC";
-    const auto listed = purchases.findPurchases(Filter("type = ?", Json::array({"Cash"})), page);
+    const auto listed = s.svc().rows().purchases().find(Filter("type = ?", Json::array({"Cash"})), page);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].id, ids[2]);
     EXPECT_EQ(listed[1].id, ids[1]);

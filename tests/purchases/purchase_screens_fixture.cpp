@@ -114,7 +114,7 @@ Buy PurchaseScreensTest::storePurchase(const QString &type, const QList<BuyItem>
 
 int PurchaseScreensTest::purchaseCount()
 {
-    return m_service->purchaseHelper().countPurchases();
+    return m_service->rows().purchases().count();
 }
 
 QString PurchaseScreensTest::floatingText() const

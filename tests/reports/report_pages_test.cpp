@@ -112,7 +112,7 @@ TEST_F(ReportPagesTest, SpanFilterEndsBeforeTheDayAfterTheLastDay)
     addReportSale(QStringLiteral("2"), QDateTime(day, QTime(23, 59, 59, 500)));
     addReportSale(QStringLiteral("3"), QDateTime(day.addDays(1), QTime(0, 0)));
     addReportSale(QStringLiteral("4"), QDateTime(day.addDays(-1), QTime(23, 59, 59, 999)));
-    const auto sales = m_service->salesHelper().findSales(DocumentReports::spanFilter(day, day));
+    const auto sales = m_service->rows().sales().find(DocumentReports::spanFilter(day, day));
     QStringList numbers;
     for (const Sell &s : sales)
         numbers << s.invoiceNo;
@@ -132,12 +132,12 @@ TEST_F(ReportPagesTest, SpanFilterEndsBeforeTheDayAfterTheLastDay)
         m_service->database().insert("sales_items",
                                      line.toMap(i < 2 ? QStringLiteral("sale-1") : QStringLiteral("sale-3")));
     }
-    const QHash<QString, int> counts = m_service->salesHelper().countSaleLines(
+    const QHash<QString, int> counts = m_service->rows().sales().lineCounts(
         {QStringLiteral("sale-1"), QStringLiteral("sale-2"), QStringLiteral("sale-3")});
     EXPECT_EQ(counts.value(QStringLiteral("sale-1")), 2);
     EXPECT_FALSE(counts.contains(QStringLiteral("sale-2")));
     EXPECT_EQ(counts.value(QStringLiteral("sale-3")), 1);
-    const auto documents = m_service->salesHelper().findSaleDocuments(DocumentReports::spanFilter(day, day));
+    const auto documents = m_service->rows().sales().documents(DocumentReports::spanFilter(day, day));
     ASSERT_EQ(documents.size(), 2u);
     EXPECT_TRUE(documents[0].items.isEmpty());
 }

@@ -20,7 +20,7 @@ TEST(FindSales, ListsPagesCountsAndAttachesEachDocumentsLines)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(s.sales().createSale(SalesStore::sale(types[i], bottles(i + 1))));
 
-    const auto all = s.sales().findSales();
+    const auto all = s.svc().rows().sales().find();
     ASSERT_EQ(all.size(), 3u);
     for (size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(i);
@@ -37,21 +37,21 @@ TEST(FindSales, ListsPagesCountsAndAttachesEachDocumentsLines)
     page.orderBy = "invoiceNo DESC";
     page.limit = 2;
     page.offset = 1;
-    const auto paged = s.sales().findSales({}, page);
+    const auto paged = s.svc().rows().sales().find({}, page);
     ASSERT_EQ(paged.size(), 2u);
     EXPECT_EQ(paged[0].invoiceNo, QStringLiteral("000000002"));
     EXPECT_EQ(paged[1].invoiceNo, QStringLiteral("000000001"));
     EXPECT_EQ(paged[0].items.size(), 2);
 
     const Filter cash("type = ?", Json::array({"Cash"}));
-    EXPECT_EQ(s.sales().findSales(cash).size(), 2u);
-    EXPECT_EQ(s.sales().countSales(cash), 2);
-    EXPECT_EQ(s.sales().countSales(), 3);
+    EXPECT_EQ(s.svc().rows().sales().find(cash).size(), 2u);
+    EXPECT_EQ(s.svc().rows().sales().count(cash), 2);
+    EXPECT_EQ(s.svc().rows().sales().count(), 3);
     const Filter search("invoiceNo LIKE ? OR customerName LIKE ? OR userName LIKE ?",
                         Json::array({"%003%", "%003%", "%003%"}));
-    EXPECT_EQ(s.sales().countSales(search), 1);
+    EXPECT_EQ(s.svc().rows().sales().count(search), 1);
     EXPECT_FALSE(s.sales().findSale(QStringLiteral("nope")));
-    EXPECT_TRUE(s.sales().findSales(Filter("type = ?", Json::array({"Return"}))).empty());
+    EXPECT_TRUE(s.svc().rows().sales().find(Filter("type = ?", Json::array({"Return"}))).empty());
 }
 
 TEST(FindSales, LongListsGetAllTheirLinesAndSkipUnreadableRows)
@@ -72,10 +72,10 @@ TEST(FindSales, LongListsGetAllTheirLinesAndSkipUnreadableRows)
         s.db().insert("sales", broken);
     });
     std::vector<Sell> all;
-    const std::string printed = diagnosticsOf([&] { all = s.sales().findSales(); });
+    const std::string printed = diagnosticsOf([&] { all = s.svc().rows().sales().find(); });
     EXPECT_EQ(printed.rfind("Error reading sale ", 0), 0u) << printed;
     ASSERT_EQ(all.size(), 700u);
     for (size_t i = 0; i < all.size(); ++i)
         ASSERT_EQ(all[i].items.size(), qsizetype(i % 3 + 1)) << i;
-    EXPECT_EQ(s.sales().countSales(), 701);
+    EXPECT_EQ(s.svc().rows().sales().count(), 701);
 }

@@ -43,7 +43,7 @@ SellItem bottles(double qty, double price)
 // The shift paper of every document in the store, read back.
 PdfContent shiftPaper(SalesStore &s, const TempSupportDir &dir)
 {
-    const std::vector<Sell> documents = s.sales().findSaleDocuments();
+    const std::vector<Sell> documents = s.svc().rows().sales().documents();
     SessionUtils summary;
     summary.generateData(QList<Sell>(documents.begin(), documents.end()));
     const QByteArray currency = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" "

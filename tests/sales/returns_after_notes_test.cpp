@@ -234,7 +234,7 @@ TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
         EXPECT_DOUBLE_EQ(done->total, c.last);
 
         Money::Cents charged = 0, refunded = 0;
-        for (const Sell &d : s.sales().findSales()) {
+        for (const Sell &d : s.svc().rows().sales().find()) {
             SCOPED_TRACE(d.invoiceNo.toStdString() + " " + d.type.toStdString());
             EXPECT_EQ(Money::cents(DocumentSupport::linesTotal(d)), Money::cents(d.total));
             EXPECT_EQ(Money::cents(DocumentSupport::linesTax(d)), Money::cents(d.tax));

@@ -362,7 +362,7 @@ TEST_F(SaleReturnDialogTest, FullReturnOfASaleCreditedToNothing)
     const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)});
     ASSERT_TRUE(m_service->salesHelper().createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10, 1.5)},
                                                           *sale.id, QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
-    const int vouchers = m_service->bondHelper().countBonds();
+    const int vouchers = m_service->rows().bonds().count();
     SaleReturnDialog *dialog = openReturn(sale);
     EXPECT_DOUBLE_EQ(dialog->maxQuantity(0), 2);
     dialog->setFullReturn(true);
@@ -373,7 +373,7 @@ TEST_F(SaleReturnDialogTest, FullReturnOfASaleCreditedToNothing)
     ASSERT_TRUE(m_returned);
     EXPECT_EQ(m_returned->total, 0);
     EXPECT_EQ(m_returned->items.size(), 1);
-    EXPECT_EQ(m_service->bondHelper().countBonds(), vouchers);
+    EXPECT_EQ(m_service->rows().bonds().count(), vouchers);
 }
 
 // No user, a user without "sales", a return period gone by: the message, nothing stored.

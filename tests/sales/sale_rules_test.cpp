@@ -472,7 +472,7 @@ TEST(SaleAmounts, DebitNotesKeepWhatASaleIsOwedWithinTheBound)
             }
             EXPECT_EQ(s.count("sales"), 1 + stored);
             double owed = 0;
-            for (const Sell &d : s.sales().findSales())
+            for (const Sell &d : s.svc().rows().sales().find())
                 owed += d.total;
             EXPECT_LE(owed, 1e12);
             EXPECT_LE(s.balance(QStringLiteral("125")), 1e12);

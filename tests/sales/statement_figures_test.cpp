@@ -172,7 +172,7 @@ TEST(StatementFigures, EveryRefundRouteReadsAlikeInEveryStatement)
     using Cents = BalanceEngine::Cents;
     auto c = [](double amount) { return Money::cents(amount); };
     Cents sold = 0, refunded = 0, cashIn = 0, ePaymentIn = 0, cashOut = 0, ePaymentOut = 0;
-    for (const Sell &d : sales.findSales()) {
+    for (const Sell &d : s.svc().rows().sales().find()) {
         if (d.type == QLatin1String("Return") || d.type == QLatin1String("CreditNote")) {
             refunded += std::abs(c(d.total));
             cashOut -= c(d.cash);

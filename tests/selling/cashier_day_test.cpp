@@ -267,7 +267,7 @@ protected:
     int storedSales() { return count("sales"); }
     Sell newestSale()
     {
-        const auto sales = svc().salesHelper().findSales({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
+        const auto sales = svc().rows().sales().find({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
         EXPECT_FALSE(sales.empty());
         return sales.empty() ? Sell() : sales.front();
     }

@@ -35,7 +35,7 @@ protected:
     }
     std::optional<Sell> lastSale()
     {
-        const auto sales = m_svc->salesHelper().findSales({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
+        const auto sales = m_svc->rows().sales().find({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
         if (sales.empty())
             return std::nullopt;
         return sales.front();

@@ -144,7 +144,7 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     ASSERT_TRUE(payment);
     QTest::mouseClick(payment->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return count("sales") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
-    const Sell stored = svc().salesHelper().findSales().front();
+    const Sell stored = svc().rows().sales().find().front();
     // Stored: the discount as the field showed it, with its tax.
     EXPECT_EQ(Money::cents(stored.discount), 126);
 

@@ -127,7 +127,7 @@ TEST_P(ScansAfterSaveTest, CodesTypedWhileASaleIsSavedBecomeTheNextSale)
     for (const QString &text : alertTexts())
         EXPECT_FALSE(text.contains(QStringLiteral("barcode"))) << text.toStdString();
     // Each sale holds what was scanned for it.
-    const auto sales = svc().salesHelper().findSales({}, ListOptions{.limit = 4, .offset = std::nullopt, .orderBy = "rowid DESC"});
+    const auto sales = svc().rows().sales().find({}, ListOptions{.limit = 4, .offset = std::nullopt, .orderBy = "rowid DESC"});
     ASSERT_EQ(sales.size(), 4u);
     for (size_t s = 0; s + 1 < sales.size(); ++s) {
         double units = 0;

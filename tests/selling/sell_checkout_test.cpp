@@ -37,7 +37,7 @@ protected:
     int storedSales() const { return int(m_service->database().scalar("SELECT COUNT(*) FROM sales").get<qint64>()); }
     std::optional<Sell> newestSale() const
     {
-        const auto sales = m_service->salesHelper().findSales({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
+        const auto sales = m_service->rows().sales().find({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
         return sales.empty() ? std::nullopt : std::optional<Sell>(sales.front());
     }
     QLineEdit *invoiceDiscountField() const

@@ -174,7 +174,7 @@ TEST_F(SellDialogsTest, LineDiscountThroughTheScreenIsStoredNet)
 TEST_F(SellDialogsTest, ServiceEntryBuildsTheLineAndRefusesWithoutAPrice)
 {
     openSell();
-    const auto services = m_service->itemHelper().findItems(Filter("type = ?", Json::array({"service"})));
+    const auto services = m_service->rows().items().find(Filter("type = ?", Json::array({"service"})));
     const Item wash = *std::find_if(services.begin(), services.end(), [](const Item &i) { return *i.id == "wash"; });
     const Item optional = *std::find_if(services.begin(), services.end(), [](const Item &i) { return *i.id == "optional"; });
 

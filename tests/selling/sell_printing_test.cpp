@@ -46,7 +46,7 @@ protected:
                 QStringLiteral("444"), 23);
         EnhancedSalesExtension::initDeviceData(*m_service);
         // Typed stock: each item's stock of 100 is a stock movement.
-        for (const Item &item : m_service->itemHelper().findItems())
+        for (const Item &item : m_service->rows().items().find())
             ASSERT_TRUE(m_service->itemHelper().adjustStock(item.id.value_or(QString()), 100 - item.qty));
         m_service->accountChart().reload();
         addPrinter(QStringLiteral("front"), QStringLiteral("front-desk"), primaryType, true, QString());
@@ -108,7 +108,7 @@ protected:
         }
         if (!eventually([&] { return storedSales() == before + 1 && lines().isEmpty() && !screen()->isProcessing(); }))
             return std::nullopt;
-        const auto sales = m_service->salesHelper().findSales(
+        const auto sales = m_service->rows().sales().find(
             {}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
         return sales.empty() ? std::nullopt : std::optional<Sell>(sales.front());
     }

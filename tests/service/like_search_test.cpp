@@ -122,7 +122,7 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
             EXPECT_EQ(itemNames(items.searchByNameOrCategory(QStringLiteral("item"), c.text, ListOrder::OldestFirst, limit)),
                       c.found.mid(0, limit));
         // The catalog list.
-        EXPECT_EQ(itemNames(items.findItems(ProductsScreen::filterFor(c.text))), c.found);
+        EXPECT_EQ(itemNames(store.svc().rows().items().find(ProductsScreen::filterFor(c.text))), c.found);
         // The contacts list and the statement's account picker.
         EXPECT_EQ(accountNames(accounts.findAccounts(ContactsScreen::buildFilter(QStringLiteral("125"), c.text))),
                   c.found);

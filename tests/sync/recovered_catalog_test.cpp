@@ -131,7 +131,7 @@ TEST_F(RecoveredCatalogTest, AHiddenVariationStaysHiddenAfterAPushAndARecovery)
     ASSERT_TRUE(bottle);
     ASSERT_EQ(bottle->units.size(), 1u);
     EXPECT_EQ(bottle->units[0].syncStatus, 0);
-    const auto offered = recovered.findItems(Filter("id = ?", Json::array({"water"})));
+    const auto offered = fresh->rows().items().find(Filter("id = ?", Json::array({"water"})));
     ASSERT_EQ(offered.size(), 1u);
     ASSERT_EQ(offered[0].units.size(), 1u);
     EXPECT_EQ(offered[0].units[0].id, QStringLiteral("bottle"));

@@ -4,6 +4,7 @@
 // in one repaint (the loading box shows only for a long one), and a text found in too many
 // documents to count at each key is counted up to the page shown.
 #include "painted_frames.h"
+#include "store_rows_connection.h"
 #include "ui_fixture.h"
 
 #include "services/database.h"
@@ -65,7 +66,7 @@ protected:
         auto *interrupted = &m_interrupted;
         auto *slowRunning = &m_slowRunning;
         out.count = [counts, countedUpTo, interrupted, slowRunning](const StoreRows &rows, const Filter &filter) {
-            Database &db = rows.database();
+            Database &db = StoreRowsConnection::of(rows);
             ++*counts;
             *countedUpTo = filter.countUpTo.value_or(-1);
             if (filter.args.dump().find("slow") != std::string::npos) {
@@ -82,7 +83,7 @@ protected:
         };
         out.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
             QStringList numbers;
-            for (const Json &row : rows.database().query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
+            for (const Json &row : StoreRowsConnection::of(rows).query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
                 numbers << QString::fromStdString(row["invoiceNo"].get<std::string>());
             return std::any(numbers);
         };

@@ -115,7 +115,7 @@ TEST_P(PastedAmountsTest, TheSameDigitsGiveTheSameAmountWhereverTheyComeFrom)
     shoot(shot(QStringLiteral("voucher")));
     QTest::mouseClick(bond->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return count("bonds") > 0 && bond->amountField()->text() == QLatin1String("0.00"); }));
-    const auto bonds = svc().bondHelper().findBonds({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
+    const auto bonds = svc().rows().bonds().find({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
     ASSERT_EQ(bonds.size(), 1u);
     EXPECT_EQ(Money::cents(bonds.front().price), centsOf(QString::fromLatin1(pastes().back().shown)));
     backToHome();
@@ -141,7 +141,7 @@ TEST_P(PastedAmountsTest, TheSameDigitsGiveTheSameAmountWhereverTheyComeFrom)
     shoot(shot(QStringLiteral("payment")));
     QTest::mouseClick(payment->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return count("sales") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
-    const auto sales = svc().salesHelper().findSales({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
+    const auto sales = svc().rows().sales().find({}, ListOptions{.limit = 1, .offset = std::nullopt, .orderBy = "rowid DESC"});
     ASSERT_EQ(sales.size(), 1u);
     EXPECT_EQ(Money::cents(sales.front().cash), centsOf(QString::fromLatin1(pastes().back().shown)));
     backToHome();
@@ -180,7 +180,7 @@ TEST_P(PastedAmountsTest, TheSameDigitsGiveTheSameAmountWhereverTheyComeFrom)
     shoot(shot(QStringLiteral("purchase")));
     QTest::mouseClick(buy->actionBar()->findChild<QPushButton *>(QStringLiteral("cashButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return count("purchases") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
-    const auto purchases = svc().purchaseHelper().findPurchases();
+    const auto purchases = svc().rows().purchases().find();
     ASSERT_EQ(purchases.size(), 1u);
     EXPECT_EQ(Money::cents(purchases.front().discount), centsOf(QString::fromLatin1(pastes().back().shown)));
 }

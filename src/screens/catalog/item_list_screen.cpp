@@ -8,13 +8,13 @@
 
 int ItemListScreen::fetch(const Filter &filter, const ListOptions &options)
 {
-    m_items = app().databaseService().itemHelper().findItems(filter, options);
+    m_items = app().databaseService().rows().items().find(filter, options);
     return int(m_items.size());
 }
 
 int ItemListScreen::count(const Filter &filter)
 {
-    return app().databaseService().itemHelper().countItems(filter);
+    return app().databaseService().rows().items().count(filter);
 }
 
 ListPage::Reader ItemListScreen::itemReader(std::function<Filter(const StoreRows &rows)> filterIn) const

@@ -4,7 +4,6 @@
 #include "models/display_name.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
-#include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "utils/double_actions.h"
 #include "widgets/button_text.h"
@@ -489,7 +488,7 @@ void CategorizedLayout::loadCategoryItems()
         ListOptions options;
         options.limit = kItemLimit;
         options.offset = 0;
-        std::vector<Item> items = m_app.databaseService().itemHelper().findItems(
+        std::vector<Item> items = m_app.databaseService().rows().items().find(
             Filters::itemsInCategory(*m_selected->id), options);
         sortByDisplayName(items);
         m_model->setItems(std::move(items));

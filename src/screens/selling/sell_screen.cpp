@@ -243,7 +243,7 @@ void SellScreen::loadAdditiveItems()
         return;
     m_isLoadingAdditives = true;
     try {
-        m_additiveItems = m_app.databaseService().itemHelper().findItems(Filters::itemsOfType(QStringLiteral("add")));
+        m_additiveItems = m_app.databaseService().rows().items().find(Filters::itemsOfType(QStringLiteral("add")));
     } catch (const std::exception &) {
         showErrorSnackBar(S::t("Failed to load additive items", "تعذر تحميل الإضافات"));
     }

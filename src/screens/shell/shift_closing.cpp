@@ -7,7 +7,6 @@
 #include "screens/shell/home_screen.h"
 #include "services/database_service.h"
 #include "services/helpers/list_filters.h"
-#include "services/helpers/sales_helper.h"
 #include "services/helpers/session_helper.h"
 #include "services/print_runner.h"
 #include "utils/app_paths.h"
@@ -38,7 +37,7 @@ bool ShiftClosing::start()
         if (!m_app.device())
             throw std::runtime_error("no device record");
         const QDateTime start = shift->started;
-        const auto sales = m_app.databaseService().salesHelper().findSales(Filters::createdBetween(start, DateTimes::now()));
+        const auto sales = m_app.databaseService().rows().sales().find(Filters::createdBetween(start, DateTimes::now()));
         m_summary.generateData(QList<Sell>(sales.begin(), sales.end()));
         file = Invoice80::createSession(m_app.currency(), *m_app.device(), DateTimes::now(), m_summary, start);
     } catch (const std::exception &e) {

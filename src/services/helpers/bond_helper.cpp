@@ -6,7 +6,6 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
-#include "services/helpers/bond_rows.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/row_stamp.h"
@@ -25,16 +24,6 @@ std::optional<Bond> BondHelper::findBond(const QString &id) const
     if (auto row = m_db.queryOne("SELECT * FROM bonds WHERE id=?", Json::array({ss(id)})))
         return Bond::fromMap(*row);
     return std::nullopt;
-}
-
-std::vector<Bond> BondHelper::findBonds(const Filter &filter, const ListOptions &options) const
-{
-    return BondRows(m_db).find(filter, options);
-}
-
-int BondHelper::countBonds(const Filter &filter) const
-{
-    return BondRows(m_db).count(filter);
 }
 
 void BondHelper::postVoucher(const QString &fromId, const QString &fromName, const QString &toId,

@@ -27,8 +27,6 @@ public:
     }
 
     std::optional<Bond> findBond(const QString &id) const;
-    std::vector<Bond> findBonds(const Filter &filter = {}, const ListOptions &options = {}) const;
-    int countBonds(const Filter &filter = {}) const;
     // Stores the voucher, moves the credited account's chain and then the debited
     // account's chain, advances the voucher counter and announces the voucher, all
     // as one transaction (a savepoint inside a caller's transaction). On any failure

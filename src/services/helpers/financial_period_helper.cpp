@@ -6,6 +6,7 @@
 #include "services/balance_engine.h"
 #include "services/database.h"
 #include "services/helpers/bond_helper.h"
+#include "services/helpers/bond_rows.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/financial_period_database.h"
 #include "services/helpers/row_stamp.h"
@@ -185,7 +186,7 @@ QStringList FinancialPeriodHelper::validatePeriodForClosing(const FinancialPerio
     one.limit = 1;
     const Filter inPeriod("createdAt >= ? AND createdAt < ?",
                           Json::array({ss(iso(period.startDate)), ss(iso(dayAfter(period.endDate)))}));
-    if (m_bonds.findBonds(inPeriod, one).empty())
+    if (BondRows(m_db).find(inPeriod, one).empty())
         messages << QStringLiteral("لا توجد معاملات في هذه الفترة");
     return messages;
 }
@@ -215,7 +216,7 @@ BalanceMap FinancialPeriodHelper::calculateCurrentAccountBalances() const
         }
     };
     const Filter since("createdAt >= ?", Json::array({ss(iso(current->startDate))}));
-    for (const Bond &bond : m_bonds.findBonds(since)) {
+    for (const Bond &bond : BondRows(m_db).find(since)) {
         post(bond.fromAccount, bond.price, false);
         post(bond.toAccount, bond.price, true);
     }

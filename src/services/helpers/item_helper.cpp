@@ -47,21 +47,6 @@ std::optional<Item> ItemHelper::findItemById(const QString &id) const
     return item;
 }
 
-std::vector<Item> ItemHelper::findItems(const Filter &filter, const ListOptions &options) const
-{
-    return ItemRows(m_db).find(filter, options);
-}
-
-int ItemHelper::countItems(const Filter &filter) const
-{
-    return ItemRows(m_db).count(filter);
-}
-
-std::vector<Item> ItemHelper::getItemsByCategory(const QString &categoryId) const
-{
-    return ItemRows(m_db).ofCategory(categoryId);
-}
-
 bool ItemHelper::ensureSearchIndex() const
 {
     if (!m_searchIndex)
@@ -77,7 +62,7 @@ std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const 
     options.order = order;
     // A barcode typed whole finds its item first.
     std::vector<Item> found =
-        findItems(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ? AND " + ItemRows::kOfferedUnit + ")",
+        ItemRows(m_db).find(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ? AND " + ItemRows::kOfferedUnit + ")",
                          Json::array({ss(type), ss(text)})),
                   options);
     if (int(found.size()) >= limit)
@@ -113,7 +98,7 @@ std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &te
     if (indexed) {
         const Filter few = TextSearch::narrowed(&m_db, "items", columns, text, search, kFewCandidates);
         if (few.clause != search.clause)
-            return findItems(few, options);
+            return ItemRows(m_db).find(few, options);
     }
     // Frequent texts are found among the first rows in the asked order: when these hold
     // `limit` matches, they are the answer.
@@ -121,7 +106,7 @@ std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &te
     const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY "
                                + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT " + std::to_string(kWindow)
                                + ") AND " + matches;
-    std::vector<Item> found = findItems(Filter(window, likeArgs), options);
+    std::vector<Item> found = ItemRows(m_db).find(Filter(window, likeArgs), options);
     if (int(found.size()) >= limit)
         return found;
     // Texts in more rows than these, fewer of them matching: their candidates while the
@@ -129,7 +114,7 @@ std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &te
     if (indexed) {
         const Filter some = TextSearch::narrowed(&m_db, "items", columns, text, search);
         if (some.clause != search.clause)
-            return findItems(some, options);
+            return ItemRows(m_db).find(some, options);
     }
     // Texts in most rows, or that the index cannot serve: one pass over the table, the
     // matches sorted.
@@ -204,11 +189,6 @@ bool ItemHelper::serialNoTaken(const QString &serialNo, const QString &exceptUni
     return st.step();
 }
 
-bool ItemHelper::itemRowExists(const QString &id) const
-{
-    return ItemRows(m_db).exists(id);
-}
-
 // --- Units and stock -------------------------------------------------------------
 
 std::optional<QString> ItemHelper::primaryUnitId(const QString &itemId) const
@@ -228,16 +208,6 @@ double ItemHelper::unitConversionFactor(const QString &itemUnitId) const
         return 1.0;
     const Json row = st.row();
     return Fields::real(row, "qty");
-}
-
-QHash<QString, QString> ItemHelper::primaryUnitIds(const QStringList &itemIds) const
-{
-    return ItemRows(m_db).primaryUnitIds(itemIds);
-}
-
-QHash<QString, double> ItemHelper::unitConversionFactors(const QStringList &itemUnitIds) const
-{
-    return ItemRows(m_db).unitConversionFactors(itemUnitIds);
 }
 
 std::optional<double> ItemHelper::unitFactorOf(const Item &item, const QString &itemUnitId)

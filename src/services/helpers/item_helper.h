@@ -33,11 +33,6 @@ public:
     // --- Look-ups -----------------------------------------------------------
     // The item with all its units, or none.
     std::optional<Item> findItemById(const QString &id) const;
-    // The items the filter selects, each with all its units (the units of the
-    // whole page are read in one query).
-    std::vector<Item> findItems(const Filter &filter = {}, const ListOptions &options = {}) const;
-    int countItems(const Filter &filter = {}) const;
-    std::vector<Item> getItemsByCategory(const QString &categoryId) const;
     std::vector<ItemUnit> findItemUnits(const Filter &filter = {}) const;
     std::optional<ItemUnit> findItemUnit(const QString &id) const;
     // The owning item of the unit with this barcode, holding only that unit, or
@@ -61,8 +56,6 @@ public:
     // True when a unit row other than `exceptUnitId` carries this serial number. An
     // empty serial means "no barcode" and is never taken.
     bool serialNoTaken(const QString &serialNo, const QString &exceptUnitId = QString()) const;
-    // True when an `items` row has this id (one indexed look-up, no units read).
-    bool itemRowExists(const QString &id) const;
 
     // --- Units and stock, for the document writers --------------------------
     // The `unit` column (primary unit variation) of the item's row; none when the
@@ -71,10 +64,8 @@ public:
     // The conversion factor (`qty`) of the `item_units` row with this id; 1.0
     // when there is none.
     double unitConversionFactor(const QString &itemUnitId) const;
-    // Batch forms of the two look-ups above: one query for a whole document.
-    // Ids without a row are absent from the result.
-    QHash<QString, QString> primaryUnitIds(const QStringList &itemIds) const;
-    QHash<QString, double> unitConversionFactors(const QStringList &itemUnitIds) const;
+    // (Their batch forms, one query for a whole document: ItemRows::primaryUnitIds and
+    // ItemRows::unitConversionFactors.)
     // The factor of a line in this unit of an already loaded item (with its
     // units): 1.0 for the primary unit, else the matching unit's `qty`; none when
     // the item holds no such unit (the caller then falls back to

@@ -4,6 +4,7 @@
 #include "services/atomically.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/helpers/item_rows.h"
 
 #include <stdexcept>
 
@@ -16,7 +17,7 @@ Item ItemSaveHelper::save(const Changes &changes)
         if (!stored) {
             // An edit is refused while its row stands only for a primary unit that
             // would change a size documents read (the form's price is 0).
-            if (changes.editing && m_items.itemRowExists(item.id.value_or(QString())))
+            if (changes.editing && ItemRows(m_db).exists(item.id.value_or(QString())))
                 throw std::runtime_error(ItemHelper::fixedPrimaryText().toStdString());
             throw std::runtime_error(changes.editing ? "The item could not be read back" : "This name already exists");
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Atomically;
+class Database;
 class ItemHelper;
 
 // The item form's save as one operation: the item, the stock typed over it, the unit
@@ -31,7 +32,10 @@ public:
         std::vector<ItemUnit> units;
     };
 
-    ItemSaveHelper(ItemHelper &items, const Atomically &atomically) : m_items(items), m_atomically(atomically) {}
+    ItemSaveHelper(Database &db, ItemHelper &items, const Atomically &atomically)
+        : m_db(db), m_items(items), m_atomically(atomically)
+    {
+    }
 
     // Creates or updates the item, sets a typed stock, deletes the removed unit rows
     // (first, so that a serial they held can pass to another row) and creates or
@@ -49,6 +53,7 @@ private:
     // Writes one unit row of the item; throws the reason of a refusal.
     void writeUnit(const QString &itemId, ItemUnit row);
 
+    Database &m_db;
     ItemHelper &m_items;
     const Atomically &m_atomically;
 };

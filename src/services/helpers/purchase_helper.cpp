@@ -10,6 +10,7 @@
 #include "services/database.h"
 #include "services/document_counters.h"
 #include "services/helpers/document_rows.h"
+#include "services/helpers/item_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
@@ -42,7 +43,7 @@ std::vector<PurchaseHelper::LineStock> PurchaseHelper::stockOfLines(const QList<
     for (const BuyItem &line : lines)
         if (!itemIds.contains(line.item))
             itemIds.append(line.item);
-    ItemHelper &items = m_items;
+    const ItemRows items(m_db);
     const QHash<QString, QString> primary = items.primaryUnitIds(itemIds);
 
     // A line of an item without a row counts with its unit's factor too.
@@ -258,30 +259,10 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &given)
 
 std::optional<Buy> PurchaseHelper::findPurchase(const QString &id) const
 {
-    std::vector<Buy> found = findPurchases(Filter("id = ?", Json::array({ss(id)})));
+    std::vector<Buy> found = PurchaseRows(m_db).find(Filter("id = ?", Json::array({ss(id)})));
     if (found.empty())
         return std::nullopt;
     return std::move(found.front());
-}
-
-std::vector<Buy> PurchaseHelper::findPurchaseDocuments(const Filter &filter, const ListOptions &options) const
-{
-    return PurchaseRows(m_db).documents(filter, options);
-}
-
-QHash<QString, int> PurchaseHelper::countPurchaseLines(const QStringList &ids) const
-{
-    return PurchaseRows(m_db).lineCounts(ids);
-}
-
-std::vector<Buy> PurchaseHelper::findPurchases(const Filter &filter, const ListOptions &options) const
-{
-    return PurchaseRows(m_db).find(filter, options);
-}
-
-int PurchaseHelper::countPurchases(const Filter &filter) const
-{
-    return PurchaseRows(m_db).count(filter);
 }
 
 std::vector<BuyItem> PurchaseHelper::findBuyItems(const Filter &filter) const
@@ -300,5 +281,5 @@ std::vector<Buy> PurchaseHelper::getTransactionsByOriginalPurchase(const QString
 {
     ListOptions options;
     options.orderBy = "createdAt DESC";
-    return findPurchases(Filter("invoiceId = ?", Json::array({ss(purchaseId)})), options);
+    return PurchaseRows(m_db).find(Filter("invoiceId = ?", Json::array({ss(purchaseId)})), options);
 }

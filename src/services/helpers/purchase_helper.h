@@ -53,15 +53,7 @@ public:
 
     // Unreadable rows are printed to the console and left out.
     std::optional<Buy> findPurchase(const QString &id) const;
-    // The documents the filter selects, each with its lines (the lines of the whole
-    // list are read together, not one query per document).
-    // The documents the filter selects, without their lines.
-    std::vector<Buy> findPurchaseDocuments(const Filter &filter = {}, const ListOptions &options = {}) const;
-    // The number of lines of each of the documents (one grouped count; a document
-    // without lines is absent).
-    QHash<QString, int> countPurchaseLines(const QStringList &ids) const;
-    std::vector<Buy> findPurchases(const Filter &filter = {}, const ListOptions &options = {}) const;
-    int countPurchases(const Filter &filter = {}) const;
+    // (The lists of documents, their lines and counts: PurchaseRows.)
     // The purchase lines the filter selects (an empty filter selects every line).
     std::vector<BuyItem> findBuyItems(const Filter &filter) const;
     // Every document that refers to the purchase, newest first, with lines.

@@ -11,6 +11,7 @@
 #include "services/database.h"
 #include "services/document_counters.h"
 #include "services/helpers/document_rows.h"
+#include "services/helpers/item_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
@@ -93,7 +94,7 @@ std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellIt
             otherUnits.append(line.unit);
     }
     const QHash<QString, double> factors =
-        otherUnits.isEmpty() ? QHash<QString, double>() : m_items.unitConversionFactors(otherUnits);
+        otherUnits.isEmpty() ? QHash<QString, double>() : ItemRows(m_db).unitConversionFactors(otherUnits);
 
     std::vector<LineStock> out;
     out.reserve(static_cast<size_t>(lines.size()));
@@ -375,36 +376,15 @@ std::optional<Sell> SalesHelper::createSale(const Sell &given)
 
 std::optional<Sell> SalesHelper::findSale(const QString &id) const
 {
-    std::vector<Sell> found = findSales(Filter("id = ?", Json::array({ss(id)})));
+    std::vector<Sell> found = SaleRows(m_db).find(Filter("id = ?", Json::array({ss(id)})));
     if (found.empty())
         return std::nullopt;
     return std::move(found.front());
-}
-
-std::vector<Sell> SalesHelper::findSaleDocuments(const Filter &filter, const ListOptions &options) const
-{
-    return SaleRows(m_db).documents(filter, options);
-}
-
-QHash<QString, int> SalesHelper::countSaleLines(const QStringList &ids) const
-{
-    return SaleRows(m_db).lineCounts(ids);
-}
-
-std::vector<Sell> SalesHelper::findSales(const Filter &filter, const ListOptions &options) const
-{
-    // Each document's lines come in the order its own "invoiceId = ?" query would give.
-    return SaleRows(m_db).find(filter, options);
-}
-
-int SalesHelper::countSales(const Filter &filter) const
-{
-    return SaleRows(m_db).count(filter);
 }
 
 std::vector<Sell> SalesHelper::getTransactionsByOriginalSale(const QString &saleId) const
 {
     ListOptions options;
     options.orderBy = "createdAt, rowid";
-    return findSales(Filter("invoiceId = ?", Json::array({ss(saleId)})), options);
+    return SaleRows(m_db).find(Filter("invoiceId = ?", Json::array({ss(saleId)})), options);
 }

@@ -53,15 +53,7 @@ public:
 
     // Unreadable rows are printed to the console and left out.
     std::optional<Sell> findSale(const QString &id) const;
-    // The documents the filter selects, each with its lines (the lines of the whole
-    // list are read together, not one query per document).
-    std::vector<Sell> findSales(const Filter &filter = {}, const ListOptions &options = {}) const;
-    // The documents the filter selects, without their lines.
-    std::vector<Sell> findSaleDocuments(const Filter &filter = {}, const ListOptions &options = {}) const;
-    // The number of lines of each of the documents (one grouped count; a document
-    // without lines is absent).
-    QHash<QString, int> countSaleLines(const QStringList &ids) const;
-    int countSales(const Filter &filter = {}) const;
+    // (The lists of documents, their lines and counts: SaleRows.)
     // The returns and notes that refer to the sale, in the order they were stored.
     std::vector<Sell> getTransactionsByOriginalSale(const QString &saleId) const;
 
