@@ -520,17 +520,17 @@ class CircleTest(unittest.TestCase):
 PLANTED = [
     # a screen that composes a transaction, or takes a document number from the counters
     ('screens/catalog/planted_transaction.cpp',
-     '#include "services/database_service.h"\n#include "services/atomically.h"\n'
-     'void plantedSave(DatabaseService &service) { service.atomicWrites()([] {}); }\n',
+     '#include "services/service_parts.h"\n#include "services/atomically.h"\n'
+     'void plantedSave(DatabaseService &service) { ServiceParts::atomicWrites(service)([] {}); }\n',
      ['uses Atomically (the store\'s transaction: screens ask the services)']),
     ('screens/finance/planted_counter.cpp',
-     '#include "services/database_service.h"\n'
-     'QString plantedNo(DatabaseService &service) { return service.documentCounters().getCurrentBondNo(); }\n',
+     '#include "services/service_parts.h"\n'
+     'QString plantedNo(DatabaseService &service) { return ServiceParts::documentCounters(service).getCurrentBondNo(); }\n',
      ['uses DocumentCounters (the document counters: screens ask the services)']),
     # the same through a generic entry point
     ('screens/reports/planted_template.cpp',
-     '#include "services/database_service.h"\n#include "services/atomically.h"\n'
-     'template <typename Service> void plantedRun(Service &service) { service.atomicWrites()([] {}); }\n'
+     '#include "services/service_parts.h"\n#include "services/atomically.h"\n'
+     'template <typename Service> void plantedRun(Service &service) { ServiceParts::atomicWrites(service)([] {}); }\n'
      'void plantedEntry(DatabaseService &service) { plantedRun(service); }\n',
      ['uses Atomically (the store\'s transaction: screens ask the services)']),
     # SQLite itself
