@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "utils/money.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <sstream>
 
@@ -74,6 +78,31 @@ bool discountMayStayApart(const std::vector<UnitFigures> &returned)
         if (l.price > l.net)
             carried += l.qty * std::min(0.005, 0.01 * l.price);
     return carried < 0.01;
+}
+
+int sweepSize(int fallback)
+{
+    const char *asked = std::getenv("SARVO_SWEEP_HISTORIES");
+    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : fallback;
+}
+
+unsigned sweepSeed(unsigned fallback)
+{
+    const char *asked = std::getenv("SARVO_SWEEP_SEED");
+    return asked && std::atoi(asked) > 0 ? unsigned(std::atoi(asked)) : fallback;
+}
+
+double sweptNeed(double lines, double header)
+{
+    const double cent = Money::rounded(std::abs(header));
+    return std::clamp(std::abs(lines), cent - 0.005, cent + 0.005) - std::abs(lines);
+}
+
+std::string sweptPrecise(double x)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.12g", x);
+    return text;
 }
 
 double randomQuantity(std::mt19937 &random)

@@ -96,6 +96,15 @@ void checkTheRest(Faults &faults, const std::string &name, const char *what, con
 
 // A quantity in thousandths as the fields take it: mostly 0.001 to 0.333, now and
 // then 1 to 5 whole units.
+// What the long sweeps of random histories take from the environment: how many
+// histories (SARVO_SWEEP_HISTORIES) and their seed (SARVO_SWEEP_SEED), else the fallback.
+int sweepSize(int fallback);
+unsigned sweepSeed(unsigned fallback);
+// How far a figure of the lines must move to land in the cent the document carries.
+double sweptNeed(double lines, double header);
+// A figure to twelve significant digits, for the sweeps' examples.
+std::string sweptPrecise(double x);
+
 double randomQuantity(std::mt19937 &random);
 // So many thousandths of `qty` (1 to all but one of them, now and then all but one or
 // two of them; all of a single thousandth).

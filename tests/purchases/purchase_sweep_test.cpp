@@ -27,28 +27,14 @@
 
 namespace {
 
-unsigned sweepSeed(unsigned fallback)
-{
-    const char *asked = std::getenv("SARVO_SWEEP_SEED");
-    return asked && std::atoi(asked) > 0 ? unsigned(std::atoi(asked)) : fallback;
-}
-
-int sweepSize(int fallback)
-{
-    const char *asked = std::getenv("SARVO_SWEEP_HISTORIES");
-    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : fallback;
-}
+using RestChecks::sweepSeed;
+using RestChecks::sweepSize;
+using RestChecks::sweptNeed;
+using RestChecks::sweptPrecise;
 
 PaperMoves::Unit sweptUnit(const BuyItem &line)
 {
     return {std::abs(line.qty), line.price + line.tax, line.price, line.price, line.tax};
-}
-
-// How far a figure of the lines must move to land in the cent the document carries.
-double sweptNeed(double lines, double header)
-{
-    const double cent = Money::rounded(std::abs(header));
-    return std::clamp(std::abs(lines), cent - 0.005, cent + 0.005) - std::abs(lines);
 }
 
 // Whether no line could carry what the lines miss within a rounding (see the sales'
@@ -64,13 +50,6 @@ bool sweptBeyondReach(const QList<BuyItem> &lines, double needValue, double need
             taxes += std::min({0.005, 0.01 * u.net * u.qty, 0.005 * u.qty});
     }
     return std::abs(needTax) > taxes || std::abs(needValue - needTax) > nets;
-}
-
-std::string sweptPrecise(double x)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.12g", x);
-    return text;
 }
 
 } // namespace

@@ -31,17 +31,10 @@
 
 namespace {
 
-unsigned sweepSeed(unsigned fallback)
-{
-    const char *asked = std::getenv("SARVO_SWEEP_SEED");
-    return asked && std::atoi(asked) > 0 ? unsigned(std::atoi(asked)) : fallback;
-}
-
-int sweepSize(int fallback)
-{
-    const char *asked = std::getenv("SARVO_SWEEP_HISTORIES");
-    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : fallback;
-}
+using RestChecks::sweepSeed;
+using RestChecks::sweepSize;
+using RestChecks::sweptNeed;
+using RestChecks::sweptPrecise;
 
 PaperMoves::Unit sweptUnit(const SellItem &line)
 {
@@ -57,13 +50,6 @@ double sweptDiscount(const QList<SellItem> &lines)
     for (const SellItem &line : lines)
         sum += line.discountWithTax() * std::abs(line.qty);
     return sum;
-}
-
-// How far a figure of the lines must move to land in the cent the document carries.
-double sweptNeed(double lines, double header)
-{
-    const double cent = Money::rounded(std::abs(header));
-    return std::clamp(std::abs(lines), cent - 0.005, cent + 0.005) - std::abs(lines);
 }
 
 // Whether no line could carry what the lines miss within a rounding: the tax's need
@@ -83,13 +69,6 @@ bool sweptBeyondReach(const QList<SellItem> &lines, double needValue, double nee
             taxes += std::floor(most / step) * step;
     }
     return std::abs(needTax) > taxes || std::abs(needValue - needTax) > nets;
-}
-
-std::string sweptPrecise(double x)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.12g", x);
-    return text;
 }
 
 struct SweptKept
