@@ -13,3 +13,16 @@ void Atomically::operator()(const std::function<void()> &fn) const
         throw;
     }
 }
+
+bool Atomically::storedOrRefusalShown(const TextPair &title, const std::function<void()> &fn) const
+{
+    try {
+        (*this)(fn);
+    } catch (const StoreUnwritable &refusal) {
+        if (!m_showRefusal)
+            throw;
+        m_showRefusal(title.shown(), QString::fromUtf8(refusal.what()));
+        return false;
+    }
+    return true;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "l10n/text_pair.h"
+
+#include <QString>
 #include <functional>
 
 class Database;
@@ -10,14 +13,25 @@ class Database;
 class Atomically
 {
 public:
-    Atomically(Database &db, std::function<void()> reloadCaches)
-        : m_db(db), m_reloadCaches(std::move(reloadCaches))
+    // Shows a store that can no longer be written: the program's own words (`text`)
+    // under `title`, as an error on the alert stack.
+    using ShowRefusal = std::function<void(const QString &title, const QString &text)>;
+
+    Atomically(Database &db, std::function<void()> reloadCaches, ShowRefusal showRefusal = {})
+        : m_db(db), m_reloadCaches(std::move(reloadCaches)), m_showRefusal(std::move(showRefusal))
     {
     }
 
     void operator()(const std::function<void()> &fn) const;
 
+    // As operator(), for a document whose screen shows one fixed text for any failure of
+    // its save: a store that can no longer be written (StoreUnwritable) is shown in the
+    // program's own words under `title` and gives false, nothing stored and nothing
+    // thrown; true once fn's writes are stored. Any other failure is rethrown.
+    bool storedOrRefusalShown(const TextPair &title, const std::function<void()> &fn) const;
+
 private:
     Database &m_db;
     std::function<void()> m_reloadCaches;
+    ShowRefusal m_showRefusal;
 };

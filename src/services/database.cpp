@@ -1,7 +1,7 @@
 #include "services/database.h"
 #include "services/database_checkpointer.h"
+#include "services/store_access.h"
 
-#include "l10n/s.h"
 #include "utils/amount_limit.h"
 #include "utils/log_categories.h"
 #include "utils/money.h"
@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 
@@ -128,24 +129,19 @@ std::unique_ptr<Database> Database::open(const QString &path)
     if (rc != SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
+        // A new store in a folder the program cannot write.
+        if (const QString part = StoreAccess::unwritablePart(path); !part.isEmpty())
+            throw DatabaseError(StoreAccess::refusedAtOpening(path, part), rc);
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + reason, rc);
     }
     // SQLite opens a file it may not write (its permissions, an immutable file, a
     // read-only file system) for reading instead, without a word.
     if (sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close(db);
-        const QString isolated = QChar(0x2066) + path + QChar(0x2069);
-        throw DatabaseError(S::t(QStringLiteral("The store file \"") + path
-                                     + QStringLiteral("\" cannot be written (it is read-only or protected from "
-                                                      "changes): nothing could be saved in it. Allow the program to "
-                                                      "write it and start again."),
-                                 QStringLiteral("لا يمكن الكتابة في ملف البيانات \"") + isolated
-                                     + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل): لن يُحفظ فيه شيء. اسمح "
-                                                      "للبرنامج بالكتابة فيه ثم أعد التشغيل."))
-                                .toStdString(),
-                            SQLITE_READONLY);
+        throw DatabaseError(StoreAccess::refusedAtOpening(path, path), SQLITE_READONLY);
     }
     std::unique_ptr<Database> out(new Database(db, path));
+    out->m_writer = true;
     sqlite3_busy_timeout(db, kBusyMs);
     try {
         if (addFunctions(db) != SQLITE_OK)
@@ -178,6 +174,10 @@ std::unique_ptr<Database> Database::open(const QString &path)
         out->exec("PRAGMA recursive_triggers=ON;");
         out->scalar("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError &e) {
+        // The file can be written, but SQLite cannot make its log beside it (a folder the
+        // program may not write), or a file it left there cannot be written.
+        if (const QString part = StoreAccess::unwritablePart(path); !part.isEmpty())
+            throw DatabaseError(StoreAccess::refusedAtOpening(path, part), e.code());
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": "
                                 + sqlite3_errmsg(db),
                             e.code());
@@ -247,19 +247,66 @@ bool failsForRoom(int code)
 }
 } // namespace
 
-void Database::noteFailure(int code, const std::string &reason)
+void Database::noteFailure(int code, const std::string &reason, bool refused)
 {
-    if (failsForRoom(code))
+    // A write the file's permissions refused found no want of room: copying the log
+    // back after it would only make every later commit copy it sooner.
+    if (failsForRoom(code) && !refused)
         m_roomFailure = true;
     if (m_depth == 0 || m_lostCode != 0 || !losesTransaction(code))
         return;
-    loseTransaction(code, reason);
+    loseTransaction(code, reason, refused);
 }
 
-void Database::loseTransaction(int code, const std::string &reason)
+bool Database::writeRefused(int code, std::string &message) const
+{
+    if (!m_writer)
+        return false;
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        break;
+    case SQLITE_READONLY:
+        // A store file moved or deleted under the program: SQLite's words say so.
+        if (code == SQLITE_READONLY_DBMOVED)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    // The system's answer to the failed call is not always kept (a write of the log
+    // refused at a commit leaves none): the store's files are asked as well.
+    const int error = sqlite3_system_errno(m_db);
+    if (error != EPERM && error != EACCES && error != EROFS && StoreAccess::unwritablePart(m_path).isEmpty())
+        return false;
+    qCWarning(lcStore, "The store cannot be written: %s", message.c_str());
+    message = StoreAccess::refusedWhileRunning(m_path);
+    return true;
+}
+
+void Database::raise(int code, const std::string &message, bool refused)
+{
+    if (refused)
+        throw StoreUnwritable(message, code);
+    throw DatabaseError(failureText(code, message), code);
+}
+
+void Database::failPrepare(std::string_view sql)
+{
+    const int code = sqlite3_extended_errcode(m_db);
+    std::string message = "cannot prepare (" + std::string(sql) + "): " + sqlite3_errmsg(m_db);
+    const bool refused = writeRefused(code, message);
+    noteFailure(code, message, refused);
+    if (refused)
+        throw StoreUnwritable(message, code);
+    throw DatabaseError(message, code);
+}
+
+void Database::loseTransaction(int code, const std::string &reason, bool refused)
 {
     m_lostCode = code;
     m_lostReason = reason;
+    m_lostRefused = refused;
     // Rolled back now, not at the end of the body: SQLite may have taken back only the
     // failed statement and kept the transaction (and its write lock) open.
     rollBack();
@@ -357,8 +404,12 @@ void Database::checkTransactionKept()
     }
     if (m_depth == 0)
         return;
-    if (m_lostCode != 0)
+    if (m_lostCode != 0) {
+        // The program's own words already say that nothing of it was stored.
+        if (m_lostRefused)
+            throw StoreUnwritable(m_lostReason, m_lostCode);
         throw DatabaseError("the transaction was rolled back after a failure: " + m_lostReason, m_lostCode);
+    }
     if (sqlite3_get_autocommit(m_db))
         throw DatabaseError("the store ended the transaction after an earlier failure: nothing more is written in it",
                             SQLITE_ABORT_ROLLBACK);
@@ -369,12 +420,13 @@ void Database::exec(const std::string &sql)
     checkTransactionKept();
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string message = err ? err : "unknown error";
+        std::string message = std::string("statement failed (") + sql + "): " + (err ? err : "unknown error");
         sqlite3_free(err);
         const int code = sqlite3_extended_errcode(m_db);
-        noteFailure(code, "statement failed (" + sql + "): " + message);
+        const bool refused = writeRefused(code, message);
+        noteFailure(code, message, refused);
         checkpointAfterRoomFailure();
-        throw DatabaseError(failureText(code, "statement failed (" + sql + "): " + message), code);
+        raise(code, message, refused);
     }
 }
 
@@ -387,10 +439,7 @@ Statement Database::prepare(std::string_view sql)
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), 0, &stmt, nullptr) != SQLITE_OK) {
             sqlite3_finalize(stmt);
-            const int code = sqlite3_extended_errcode(m_db);
-            const std::string message = "cannot prepare (" + std::string(sql) + "): " + sqlite3_errmsg(m_db);
-            noteFailure(code, message);
-            throw DatabaseError(message, code);
+            failPrepare(sql);
         }
         return Statement(stmt, m_db, *this, nullptr);
     }
@@ -400,10 +449,7 @@ Statement Database::prepare(std::string_view sql)
                                &stmt, nullptr)
             != SQLITE_OK) {
             sqlite3_finalize(stmt);
-            const int code = sqlite3_extended_errcode(m_db);
-            const std::string message = "cannot prepare (" + std::string(sql) + "): " + sqlite3_errmsg(m_db);
-            noteFailure(code, message);
-            throw DatabaseError(message, code);
+            failPrepare(sql);
         }
         it = m_cache.emplace(std::string(sql), Cached{stmt}).first;
     }
@@ -518,6 +564,7 @@ void Database::transaction(const std::function<void()> &fn)
             --m_depth;
             m_lostCode = 0;
             m_lostReason.clear();
+            m_lostRefused = false;
             rollBack();
             checkpointAfterRoomFailure();
             throw;

@@ -32,6 +32,16 @@ private:
     int m_code;
 };
 
+// A write that the store's file or folder refused while the program ran (it became
+// read-only or protected from changes): its message says so, and what to do, in the
+// interface language (SQLite's own words are in the log). Nothing of the transaction
+// was stored; once the store can be written again, the next one is.
+class StoreUnwritable : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // `amount` (an SQL expression of a number, read several times) in whole cents by the one
 // rounding of money, in SQLite's own SQL: the figure Money::cents gives (the test of
 // money_sql pins it over half cents of every size below 1e13), where the store's own
@@ -171,8 +181,9 @@ class Database
 public:
     // Opens (creating when missing) the file; throws DatabaseError naming the file
     // and SQLite's reason. ":memory:" opens a private in-memory store. A file this
-    // process cannot write (read-only, or protected from changes) is refused with a
-    // message saying so in the interface language: every write would fail on it.
+    // process cannot write (read-only, or protected from changes), or a folder where
+    // SQLite cannot make the store's log beside it, is refused with a message saying so
+    // in the interface language: every write would fail on it.
     static std::unique_ptr<Database> open(const QString &path);
     // A connection that only reads an existing store file (never creates or changes it);
     // throws DatabaseError naming the file and SQLite's reason.
@@ -282,10 +293,14 @@ private:
     std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> m_cache;
     // The store keeps a write-ahead log (open() set it so).
     bool m_logged = false;
+    // Opened to write the store (open()), not only to read it.
+    bool m_writer = false;
     int m_depth = 0;
     // The failure that lost the open transaction (code 0: none).
     int m_lostCode = 0;
     std::string m_lostReason;
+    // That failure was a write the store's file or folder refused (writeRefused()).
+    bool m_lostRefused = false;
     // A transaction ended by a failure whose ROLLBACK SQLite could not run: it is tried
     // again before anything else runs on the connection (checkTransactionKept()), and
     // from the event loop of the connection's thread at once, so the store's write lock
@@ -303,11 +318,23 @@ private:
     // SQLite's own threshold of a copy inside the commit (without checkpointInBackground).
     int m_autocheckpointPages = 1000;
     friend class Statement;
-    // Called with every failure of a statement on this connection.
-    void noteFailure(int code, const std::string &reason);
+    // Called with every failure of a statement on this connection; `refused`: a write the
+    // store's file or folder refused (writeRefused()).
+    void noteFailure(int code, const std::string &reason, bool refused = false);
     // Loses the open transaction for `code`: rolled back now, every later statement of it
     // refused.
-    void loseTransaction(int code, const std::string &reason);
+    void loseTransaction(int code, const std::string &reason, bool refused = false);
+    // Whether the failure `code` of a writing connection was a write that the store's file
+    // or its folder refused (either became read-only or protected from changes: the
+    // system's answer to the failed call, or the store's files as they are now). If so,
+    // SQLite's words `message` go to the log and it becomes the program's own
+    // (StoreAccess::refusedWhileRunning).
+    bool writeRefused(int code, std::string &message) const;
+    // Throws the failure: StoreUnwritable when `refused`, else DatabaseError with
+    // failureText().
+    [[noreturn]] void raise(int code, const std::string &message, bool refused);
+    // A statement SQLite could not prepare, noted and thrown.
+    [[noreturn]] void failPrepare(std::string_view sql);
     // Rolls back the open transaction, if any.
     void rollBack();
     void retryRollBack();

@@ -58,7 +58,9 @@ DatabaseService::DatabaseService(LocalShared *settings, std::unique_ptr<Database
     : m_settings(settings), m_db(std::move(db)), m_state(std::make_unique<ShopState>()),
       m_chart(std::make_unique<AccountChart>(*m_db, m_listener)),
       m_counters(std::make_unique<DocumentCounters>(*m_db, *m_state)),
-      m_atomically(std::make_unique<Atomically>(*m_db, [this] { reloadCaches(); }))
+      m_atomically(std::make_unique<Atomically>(
+          *m_db, [this] { reloadCaches(); },
+          [this](const QString &title, const QString &text) { showAlert(MessageData{title, text}, true); }))
 {
     connect(m_state.get(), &ShopState::deviceChanged, this, &DatabaseService::deviceChanged);
     connect(m_state.get(), &ShopState::sessionChanged, this, &DatabaseService::sessionChanged);

@@ -131,12 +131,13 @@ bool Statement::step()
         return false;
     // Read before the statement is reset and the transaction rolled back.
     const int code = sqlite3_extended_errcode(m_db);
-    const std::string message = std::string("statement failed (") + sqlite3_sql(m_stmt) + "): " + sqlite3_errmsg(m_db);
+    std::string message = std::string("statement failed (") + sqlite3_sql(m_stmt) + "): " + sqlite3_errmsg(m_db);
+    const bool refused = m_owner->writeRefused(code, message);
     // Ready to be bound again (a bind of a statement that is not reset is refused).
     sqlite3_reset(m_stmt);
-    m_owner->noteFailure(code, message);
+    m_owner->noteFailure(code, message, refused);
     m_owner->checkpointAfterRoomFailure();
-    throw DatabaseError(m_owner->failureText(code, message), code);
+    m_owner->raise(code, message, refused);
 }
 
 void Statement::run()

@@ -122,7 +122,12 @@ bool writeProgram(const QString &path, const QByteArray &text)
 
 UnwritableFile::UnwritableFile(const QString &path) : m_path(path.toLocal8Bit())
 {
-    ::chmod(m_path.constData(), 0444);
+    struct stat st;
+    if (::stat(m_path.constData(), &st) == 0) {
+        m_folder = S_ISDIR(st.st_mode);
+        m_mode = st.st_mode & 07777;
+    }
+    ::chmod(m_path.constData(), m_folder ? 0555 : 0444);
     if (writable() && setImmutable(true))
         m_immutable = true;
 }
@@ -131,11 +136,14 @@ UnwritableFile::~UnwritableFile()
 {
     if (m_immutable)
         setImmutable(false);
-    ::chmod(m_path.constData(), 0644);
+    ::chmod(m_path.constData(), m_mode);
 }
 
 bool UnwritableFile::writable() const
 {
+    // A folder is written by making and removing files in it.
+    if (m_folder)
+        return ::access(m_path.constData(), W_OK) == 0;
     const int fd = ::open(m_path.constData(), O_RDWR);
     if (fd >= 0)
         ::close(fd);

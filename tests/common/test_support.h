@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/types.h>
+
 class QAbstractButton;
 class StoreReader;
 
@@ -97,9 +99,9 @@ QStringList supportPdfs();
 // program) that only its owner may read, write and run. False when it cannot be written.
 bool writeProgram(const QString &path, const QByteArray &text);
 
-// Takes this process's right to write the file away while it lives: its permissions,
-// and where they do not bind this process (it runs as root) the file's immutable flag.
-// writable() tells whether either held.
+// Takes this process's right to write the file (or folder) away while it lives: its
+// permissions, and where they do not bind this process (it runs as root) the file's
+// immutable flag. writable() tells whether either held.
 class UnwritableFile
 {
 public:
@@ -112,6 +114,8 @@ public:
 private:
     bool setImmutable(bool on) const;
     QByteArray m_path;
+    bool m_folder = false;
+    mode_t m_mode = 0644;
     bool m_immutable = false;
 };
 

@@ -1,13 +1,22 @@
-// A store file the program cannot write is refused when it is opened, with a message
-// that says so in the interface language, instead of being opened for reading without a
-// word and failing every document afterwards.
+// A store the program cannot write is refused when it is opened, with a message that
+// says so in the interface language, instead of being opened for reading without a word
+// and failing every document afterwards; one made read-only while it is open fails each
+// save saying so, and loses nothing.
 #include "l10n/language.h"
+#include "refused_writes.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "test_support.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 TEST(ReadOnlyStore, IsRefusedAtOpeningSayingWhy)
 {
@@ -46,4 +55,164 @@ TEST(ReadOnlyStore, IsRefusedAtOpeningSayingWhy)
     Language::setCurrent(saved);
     // Only a writer is refused: a reader of the store reads it.
     EXPECT_NO_THROW(Database::openReadOnly(path)->scalar("SELECT COUNT(*) FROM accounts"));
+}
+
+namespace {
+
+QString folderRefusal(const QString &folder)
+{
+    return Language::isArabic()
+               ? QStringLiteral("لا يمكن الكتابة في مجلد ملف البيانات \"") + QChar(0x2066) + folder + QChar(0x2069)
+                     + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل)، وفيه تُحفظ ملفات سجل البيانات: لن يُحفظ "
+                                      "شيء. اسمح للبرنامج بالكتابة في هذا المجلد ثم أعد التشغيل.")
+               : QStringLiteral("The store's folder \"") + folder
+                     + QStringLiteral("\" cannot be written (it is read-only or protected from changes), and the store "
+                                      "keeps its log files there: nothing could be saved. Allow the program to write in "
+                                      "that folder and start again.");
+}
+
+QString runningRefusal(const QString &path)
+{
+    return Language::isArabic()
+               ? QStringLiteral("لم يعد بالإمكان الكتابة في ملف البيانات \"") + QChar(0x2066) + path + QChar(0x2069)
+                     + QStringLiteral("\": أصبح الملف أو مجلده للقراءة فقط أو محميًا من التعديل. لم يُحفظ هذا، وما "
+                                      "حُفظ من قبل باقٍ. اسمح للبرنامج بالكتابة في ملف البيانات ومجلده، ثم احفظ مرة "
+                                      "أخرى.")
+               : QStringLiteral("The store \"") + path
+                     + QStringLiteral("\" can no longer be written: its file or its folder became read-only or protected "
+                                      "from changes. This was not saved; what was saved before is kept. Allow the "
+                                      "program to write the store's file and folder, then save again.");
+}
+
+// How a test takes the right to write away: for real where this process may (the
+// immutable flag, permissions), and through SQLite's file layer everywhere (as root on a
+// file system without the flag, say).
+enum class Refusal { ForReal, ThroughTheFileLayer };
+
+// A store whose file can be written but whose folder cannot (SQLite makes the store's
+// log and shared-memory files beside it there) is refused at its opening in the
+// program's words, saying which folder and what to do, whether the store exists or is
+// to be made; once the folder can be written, the store opens with everything it held.
+void expectFolderRefusedAtOpening(Refusal refusal)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("sarvo.db"));
+    {
+        auto svc = DatabaseService::open(nullptr, existing);
+        svc->database().execute("INSERT INTO units (id, name, syncStatus) VALUES ('u1', 'Box', 0)");
+    }
+    ASSERT_FALSE(QFile::exists(existing + QStringLiteral("-wal")));
+    const QString saved = Language::current();
+    {
+        std::optional<UnwritableFile> protectedFolder;
+        std::optional<RefusedWrites> refused;
+        if (refusal == Refusal::ForReal) {
+            protectedFolder.emplace(dir.path());
+            if (protectedFolder->writable())
+                GTEST_SKIP() << "this process may write any folder, and the file system keeps no immutable flag";
+        } else {
+            refused.emplace(dir.path(), RefusedWrites::Scope::Folder);
+        }
+        for (const char *language : {"en", "ar"}) {
+            Language::setCurrent(QString::fromLatin1(language));
+            for (const QString &store : {existing, dir.filePath(QStringLiteral("new.db"))}) {
+                SCOPED_TRACE(std::string(language) + " " + QFileInfo(store).fileName().toStdString());
+                try {
+                    DatabaseService::open(nullptr, store);
+                    ADD_FAILURE() << "the store was opened";
+                } catch (const DatabaseError &e) {
+                    EXPECT_EQ(QString::fromUtf8(e.what()), folderRefusal(dir.path()));
+                }
+            }
+        }
+        Language::setCurrent(saved);
+    }
+    auto svc = DatabaseService::open(nullptr, existing);
+    EXPECT_EQ(svc->database().scalar("SELECT name FROM units WHERE id = 'u1'"), "Box");
+}
+
+// A store made read-only while the program has it open (its file and log protected
+// from changes) fails each save in the program's words, in the interface language: a
+// save whose commit is refused, and one that met the refusal on its way and went on
+// (a bulk writer catches a row's failure) alike. Nothing of either is stored, nothing
+// stored before is lost, and once the store can be written the next save is stored.
+void expectEachSaveRefusedInTheProgramsWords(Refusal refusal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sarvo.db"));
+    auto db = Database::open(path);
+    db->exec("CREATE TABLE sales (id INTEGER PRIMARY KEY, note TEXT NOT NULL)");
+    db->transaction([&] { db->execute("INSERT INTO sales (note) VALUES ('before')"); });
+    const std::vector<std::pair<const char *, std::function<void()>>> saves = {
+        {"a sale", [&] { db->execute("INSERT INTO sales (note) VALUES ('refused')"); }},
+        {"rows written past the cache, each failure caught",
+         [&] {
+             db->exec("PRAGMA cache_size=20");
+             for (int i = 0; i < 400; ++i) {
+                 try {
+                     db->execute("INSERT INTO sales (note) VALUES (printf('%0900d', ?))", Json::array({i}));
+                 } catch (const DatabaseError &) {
+                 }
+             }
+         }},
+    };
+    const QString saved = Language::current();
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        {
+            std::optional<UnwritableFile> file;
+            std::optional<UnwritableFile> log;
+            std::optional<RefusedWrites> refused;
+            if (refusal == Refusal::ForReal) {
+                file.emplace(path);
+                log.emplace(path + QStringLiteral("-wal"));
+                if (file->writable() || log->writable())
+                    GTEST_SKIP() << "this process may write any file, and the file system keeps no immutable flag";
+            } else {
+                refused.emplace(dir.path(), RefusedWrites::Scope::FilesAndFolder);
+            }
+            Language::setCurrent(QString::fromLatin1(language));
+            for (const auto &[what, save] : saves) {
+                SCOPED_TRACE(what);
+                try {
+                    db->transaction(save);
+                    ADD_FAILURE() << "the save was stored";
+                } catch (const StoreUnwritable &e) {
+                    EXPECT_EQ(QString::fromUtf8(e.what()), runningRefusal(path));
+                } catch (const DatabaseError &e) {
+                    ADD_FAILURE() << "not in the program's words: " << e.what();
+                }
+                db->exec("PRAGMA cache_size=-8192");
+            }
+            Language::setCurrent(saved);
+        }
+        // Writable again: the next save is stored.
+        db->transaction([&] { db->execute("INSERT INTO sales (note) VALUES ('after')"); });
+    }
+    EXPECT_EQ(db->scalar("SELECT group_concat(note, ' ') FROM sales").get<std::string>(), "before after after");
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").get<std::string>(), "ok");
+    db.reset();
+    EXPECT_EQ(Database::open(path)->scalar("SELECT COUNT(*) FROM sales").get<qint64>(), 3);
+}
+
+} // namespace
+
+TEST(ReadOnlyStore, AFolderItCannotWriteIsRefusedAtOpening)
+{
+    expectFolderRefusedAtOpening(Refusal::ForReal);
+}
+
+TEST(ReadOnlyStore, AFolderTheFileLayerRefusesIsRefusedAtOpening)
+{
+    expectFolderRefusedAtOpening(Refusal::ThroughTheFileLayer);
+}
+
+TEST(ReadOnlyStore, AStoreProtectedFromChangesWhileOpenSaysSoAtEachSave)
+{
+    expectEachSaveRefusedInTheProgramsWords(Refusal::ForReal);
+}
+
+TEST(ReadOnlyStore, AStoreTheFileLayerRefusesWhileOpenSaysSoAtEachSave)
+{
+    expectEachSaveRefusedInTheProgramsWords(Refusal::ThroughTheFileLayer);
 }

@@ -219,7 +219,9 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &given)
 
     std::optional<Buy> stored;
     QStringList missing;
-    m_atomically([&] {
+    // A store that can no longer be written says so in the program's words; the
+    // purchase stays as entered.
+    const bool written = m_atomically.storedOrRefusalShown({"Purchases", "مشتريات"}, [&] {
         const QString invoiceNo = m_counters.getCurrentBuyNo();
         Buy header = withLinesHeader(purchase);
         header.items.clear();
@@ -251,6 +253,8 @@ std::optional<Buy> PurchaseHelper::createPurchase(const Buy &given)
         DatabaseListener::fire(m_listener.onPurchaseCreated, result);
         stored = std::move(result);
     });
+    if (!written)
+        return std::nullopt;
     warnMissingAccounts(missing, stored->invoiceNo);
     return stored;
 }

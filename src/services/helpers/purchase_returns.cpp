@@ -158,7 +158,8 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
 {
     std::optional<Buy> stored;
     try {
-        m_atomically([&] {
+        // A store that can no longer be written says so in the program's words.
+        const bool written = m_atomically.storedOrRefusalShown({"Purchases", "مشتريات"}, [&] {
             const std::optional<Buy> original = findPurchase(purchaseId);
             if (!original) {
                 report(QStringLiteral("Original purchase not found"));
@@ -225,6 +226,8 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             postReturnRefund(*stored, refund, accounts);
             DatabaseListener::fire(m_listener.onPurchaseCreated, *stored);
         });
+        if (!written)
+            return std::nullopt;
     } catch (const std::exception &e) {
         report(QStringLiteral("Failed to process return: ") + QString::fromUtf8(e.what()));
         return std::nullopt;

@@ -274,7 +274,9 @@ std::optional<Sell> SalesHelper::createSale(const Sell &given)
     QStringList shortage;
     QStringList badUnits;
     QStringList missing;
-    m_atomically([&] {
+    // A store that can no longer be written says so in the program's words; the tab
+    // keeps everything.
+    const bool written = m_atomically.storedOrRefusalShown({"Sales", "مبيعات"}, [&] {
         const std::vector<LineStock> stock = stockOfLines(sale.items);
         // A unit variation whose factor is 0 or below would sell without taking
         // stock, or would add stock.
@@ -360,6 +362,8 @@ std::optional<Sell> SalesHelper::createSale(const Sell &given)
         DatabaseListener::fire(m_listener.onSaleCreated, result);
         stored = std::move(result);
     });
+    if (!written)
+        return std::nullopt;
 
     if (!badUnits.isEmpty() || !shortage.isEmpty()) {
         const QString title = m_alerts.hasOverlay() ? S::t("Sales", "مبيعات") : QStringLiteral("Sales");

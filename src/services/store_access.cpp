@@ -1,0 +1,83 @@
+#include "services/store_access.h"
+
+#include "l10n/s.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+// A path inside Arabic text, kept left to right.
+QString isolatedPath(const QString &path)
+{
+    return QChar(0x2066) + path + QChar(0x2069);
+}
+
+bool layerMayWrite(sqlite3_vfs *vfs, const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int answer = 1;
+    // A layer that cannot tell leaves the failure in SQLite's words.
+    if (vfs->xAccess(vfs, name.constData(), SQLITE_ACCESS_READWRITE, &answer) != SQLITE_OK)
+        return true;
+    return answer != 0;
+}
+
+} // namespace
+
+namespace StoreAccess {
+
+QString unwritablePart(const QString &path)
+{
+    if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:"))
+        return QString();
+    // The same layer that writes the store: where a write of it was refused, it is the
+    // one whose answer counts (for this process, root or not, on any file system).
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return QString();
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        if (QFileInfo::exists(file) && !layerMayWrite(vfs, file))
+            return file;
+    // SQLite makes the log and the shared-memory file beside the store's file, and
+    // removes them when the store is closed.
+    // A missing folder is no refusal: SQLite's words say the file cannot be opened.
+    const QString folder = QFileInfo(path).absolutePath();
+    return !QFileInfo(folder).isDir() || layerMayWrite(vfs, folder) ? QString() : folder;
+}
+
+std::string refusedAtOpening(const QString &path, const QString &part)
+{
+    if (part == QFileInfo(path).absolutePath())
+        return S::t(QStringLiteral("The store's folder \"") + part
+                        + QStringLiteral("\" cannot be written (it is read-only or protected from changes), and the "
+                                         "store keeps its log files there: nothing could be saved. Allow the program "
+                                         "to write in that folder and start again."),
+                    QStringLiteral("لا يمكن الكتابة في مجلد ملف البيانات \"") + isolatedPath(part)
+                        + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل)، وفيه تُحفظ ملفات سجل البيانات: لن "
+                                         "يُحفظ شيء. اسمح للبرنامج بالكتابة في هذا المجلد ثم أعد التشغيل."))
+            .toStdString();
+    return S::t(QStringLiteral("The store file \"") + part
+                    + QStringLiteral("\" cannot be written (it is read-only or protected from changes): nothing could "
+                                     "be saved in it. Allow the program to write it and start again."),
+                QStringLiteral("لا يمكن الكتابة في ملف البيانات \"") + isolatedPath(part)
+                    + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل): لن يُحفظ فيه شيء. اسمح للبرنامج بالكتابة "
+                                     "فيه ثم أعد التشغيل."))
+        .toStdString();
+}
+
+std::string refusedWhileRunning(const QString &path)
+{
+    return S::t(QStringLiteral("The store \"") + path
+                    + QStringLiteral("\" can no longer be written: its file or its folder became read-only or "
+                                     "protected from changes. This was not saved; what was saved before is kept. "
+                                     "Allow the program to write the store's file and folder, then save again."),
+                QStringLiteral("لم يعد بالإمكان الكتابة في ملف البيانات \"") + isolatedPath(path)
+                    + QStringLiteral("\": أصبح الملف أو مجلده للقراءة فقط أو محميًا من التعديل. لم يُحفظ هذا، وما "
+                                     "حُفظ من قبل باقٍ. اسمح للبرنامج بالكتابة في ملف البيانات ومجلده، ثم احفظ مرة "
+                                     "أخرى."))
+        .toStdString();
+}
+
+} // namespace StoreAccess
