@@ -10,9 +10,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <csignal>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,6 +156,96 @@ TEST(RecoveryFolders, ALeftoverOfAKilledProgramIsRemovedAndALiveOneKept)
     ASSERT_TRUE(sleeper.waitForFinished());
     EXPECT_EQ(RecoveryFolder::sweepLeftovers(), 1);
     EXPECT_EQ(temp.entries(), QStringList{QFileInfo(own->path()).fileName()});
+}
+
+namespace {
+
+// Sets the file's (or folder's) last change `seconds` back.
+void makeOlder(const QString &path, qint64 seconds)
+{
+    const struct timespec then{::time(nullptr) - seconds, 0};
+    const struct timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+} // namespace
+
+// What recoveries left that no process here holds goes once it is a day old: a folder
+// locked by a program of another host (this one cannot tell whether it runs), a folder
+// whose lock was lost, and the files earlier versions made straight in the temporary
+// folder (their downloads under Qt's default name, the vouchers' scratch files). A day
+// is far longer than any recovery: younger ones stay, as does a folder a running
+// program holds, however old, and any file not of the program's names.
+TEST(RecoveryFolders, LeftoversNoProcessHereHoldsGoOnceADayOld)
+{
+    PrivateTemp temp;
+    const qint64 twoDays = 2 * 24 * 60 * 60;
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const QString prefix = QLatin1String(RecoveryFolder::kPrefix);
+
+    // Folders: another host's, locked, two days and an hour old; one whose lock is gone,
+    // named after a running process; one this process holds, its lock two days old.
+    auto folder = [&](const QString &name, const QByteArray &lock, qint64 age) {
+        const QString path = temp.path() + u'/' + name;
+        EXPECT_TRUE(QDir().mkdir(path));
+        writeFile(path + QStringLiteral("/bonds-QwErTy.json"), QByteArray(4096, '['));
+        if (!lock.isEmpty())
+            writeFile(path + QStringLiteral("/owner.lock"), lock);
+        for (const QString &entry : QDir(path).entryList(QDir::Files))
+            makeOlder(path + u'/' + entry, age);
+        makeOlder(path, age);
+        return path;
+    };
+    const QByteArray otherHost = "4242\nsarvo-kassor\nother-host.example\n0123456789abcdef0123456789abcdef\nboot-id\n";
+    folder(prefix + QStringLiteral("4242-OtHeRo"), otherHost, twoDays);
+    const QString young = prefix + QStringLiteral("4243-OtHeRy");
+    folder(young, otherHost, 60 * 60);
+    folder(prefix + QString::number(sleeper.processId()) + QStringLiteral("-NoLock"), {}, twoDays);
+    const QString held = prefix + QString::number(sleeper.processId()) + QStringLiteral("-HeLdHe");
+    folder(held, {}, 0);
+    QLockFile holder(temp.path() + u'/' + held + QStringLiteral("/owner.lock"));
+    ASSERT_TRUE(holder.tryLock(0));
+    makeOlder(holder.fileName(), twoDays);
+
+    // Files of earlier versions, two days old but for one; the downloads' name is Qt's
+    // default one after the program's name.
+    const QString savedName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Sarvo Kassor"));
+    QTemporaryFile download;
+    download.setAutoRemove(false);
+    ASSERT_TRUE(download.open());
+    download.close();
+    QCoreApplication::setApplicationName(savedName);
+    ASSERT_EQ(QFileInfo(download.fileName()).path(), temp.path());
+    const QString fresh = QStringLiteral("sarvo-aside-FrEsHh.db");
+    const QString foreign = QStringLiteral("sarvo-notes.db");
+    for (const QString &name : {QStringLiteral("sarvo-index-AsDfGh.db"), QStringLiteral("sarvo-aside-QwErTy.db"),
+                                QStringLiteral("sarvo-aside-QwErTy.db-wal"), QStringLiteral("bonds-aside-ZxCvBn.db-journal"),
+                                fresh, foreign}) {
+        writeFile(temp.path() + u'/' + name, "SQLite format 3");
+        if (name != fresh)
+            makeOlder(temp.path() + u'/' + name, twoDays);
+    }
+    makeOlder(download.fileName(), twoDays);
+
+    EXPECT_EQ(RecoveryFolder::sweepLeftovers(), 7);
+    QStringList left = temp.entries();
+    left.sort();
+    QStringList kept{young, held, fresh, foreign};
+    kept.sort();
+    EXPECT_EQ(left.join(u' ').toStdString(), kept.join(u' ').toStdString());
+    EXPECT_TRUE(QFile::exists(holder.fileName()));
+    sleeper.kill();
+    sleeper.waitForFinished();
 }
 
 // A reply the temporary folder has no room for is reported as a full disk, in both

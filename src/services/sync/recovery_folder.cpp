@@ -1,8 +1,10 @@
 #include "services/sync/recovery_folder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -12,6 +14,33 @@
 namespace {
 
 const char *const kLockName = "owner.lock";
+
+// A leftover of a program that is not running here, or of another host, is swept once
+// it is a day old: a recovery takes seconds, and a live one on another host that shares
+// this folder would not be a day old.
+constexpr qint64 kLeftoverAgeSeconds = 24 * 60 * 60;
+
+// Files that a recovery made straight in the temporary folder, removed when it ended
+// (left only by one that was killed): earlier versions' downloads under Qt's default
+// name after the program's ("Sarvo Kassor.XXXXXX", the placeholder becoming six
+// letters) and their vouchers' scratch file ("sarvo-index-", later "sarvo-aside-
+// XXXXXX.db"), and the scratch file TableAside makes there when given no folder
+// ("bonds-aside-XXXXXX.db"), each with the log and journal SQLite kept beside it.
+const QRegularExpression &looseFileNames()
+{
+    static const QRegularExpression names(QStringLiteral(
+        "^(Sarvo Kassor\\.[A-Za-z]{6}|(sarvo-index|sarvo-aside|bonds-aside)-[A-Za-z]{6}\\.db(-wal|-shm|-journal)?)$"));
+    return names;
+}
+
+// The last change in a folder or any file straight inside it.
+QDateTime lastChangeIn(const QString &path)
+{
+    QDateTime last = QFileInfo(path).lastModified();
+    for (const QFileInfo &entry : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        last = std::max(last, entry.lastModified());
+    return last;
+}
 
 // Whether a process of that id exists (it may not be ours to signal).
 bool running(qint64 pid)
@@ -70,6 +99,7 @@ int RecoveryFolder::sweepLeftovers()
 {
     const QDir temp(QDir::tempPath());
     const qint64 self = QCoreApplication::applicationPid();
+    const QDateTime dayAgo = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSeconds);
     int removed = 0;
     for (const QString &name : temp.entryList({QLatin1String(kPrefix) + QLatin1Char('*')},
                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
@@ -80,18 +110,29 @@ int RecoveryFolder::sweepLeftovers()
         const QString lockPath = path + QLatin1Char('/') + QLatin1String(kLockName);
         bool gone = false;
         if (QFileInfo::exists(lockPath)) {
-            // The lock names its program: stale once that program is not running, even
-            // when another process took its number since.
+            // The lock names its program and host: stale once that program is not running
+            // here (even when another process took its number since). A lock of another
+            // host (no process here holds it), or one that names no program, is stale once
+            // it is a day old. A lock a running program holds is never taken, whatever its
+            // age: the holder keeps it locked against removal (QLockFile's own lock).
             QLockFile lock(lockPath);
-            lock.setStaleLockTime(0);
+            lock.setStaleLockTime(int(kLeftoverAgeSeconds * 1000));
             gone = lock.tryLock(0);
             if (gone)
                 lock.unlock();
         } else {
-            // Made but not yet locked, or its lock lost: its named owner decides.
-            gone = !running(owner);
+            // Made but not yet locked, or its lock lost: its named owner decides, until the
+            // folder is a day old (the number may be another process's by then).
+            gone = !running(owner) || lastChangeIn(path) < dayAgo;
         }
         if (gone && QDir(path).removeRecursively())
+            ++removed;
+    }
+    const QStringList loose{QStringLiteral("Sarvo Kassor.*"), QStringLiteral("sarvo-index-*"),
+                            QStringLiteral("sarvo-aside-*"), QStringLiteral("bonds-aside-*")};
+    for (const QFileInfo &file : temp.entryInfoList(loose, QDir::Files | QDir::Hidden)) {
+        if (looseFileNames().match(file.fileName()).hasMatch() && file.lastModified() < dayAgo
+            && QFile::remove(file.filePath()))
             ++removed;
     }
     return removed;

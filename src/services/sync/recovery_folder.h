@@ -11,7 +11,8 @@ class QTemporaryDir;
 // scratch files, nothing else. Named "sarvo-recovery-<pid>-XXXXXX" after the program
 // that owns it, and locked by it (a QLockFile inside) while it lives; removed with
 // everything in it when the last holder lets it go. A folder whose program was killed
-// is removed by the next sweep (at each start and each recovery).
+// is removed by the next sweep (at each start and each recovery); one of another host,
+// once it is a day old.
 class RecoveryFolder
 {
 public:
@@ -26,10 +27,12 @@ public:
     // unique by the QTemporaryFile that takes it.
     QString fileTemplate(const QString &name) const;
 
-    // Removes the recovery folders of programs that are gone: a folder whose lock is
-    // stale (its owner is not running), or that holds no lock and whose named owner
-    // is not running. Never one of this program's nor a running program's. Gives how
-    // many were removed.
+    // Removes what recoveries of programs that are gone left in the temporary folder: a
+    // folder whose lock is stale (its owner is not running here, or it is another
+    // host's and a day old), or that holds no lock and whose named owner is not running
+    // (or that is a day old); and the files earlier versions made there, once a day
+    // old. Never one of this program's nor one a running program holds. Gives how many
+    // were removed.
     static int sweepLeftovers();
 
     static constexpr const char *kPrefix = "sarvo-recovery-";
