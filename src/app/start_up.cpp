@@ -1,11 +1,14 @@
 #include "app/start_up.h"
 
+#include "services/store_access.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 QString &logPath()
@@ -33,9 +36,12 @@ std::unique_ptr<QLockFile> lockDataFolder(const QString &dir)
     auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("sarvo-kassor.lock")));
     // The lock is held for the whole run: it never goes stale while this process lives.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
+    if (lock->tryLock(0))
+        return lock;
+    // Not another instance's: a folder nothing could be saved in, said so.
+    if (lock->error() != QLockFile::LockFailedError && !StoreAccess::mayWrite(dir))
+        throw std::runtime_error(StoreAccess::folderRefused(dir));
+    return nullptr;
 }
 
 QString initialRoute(const QStringList &arguments)
@@ -87,8 +93,11 @@ void appendToErrorLog(const QString &text)
     if (logPath().isEmpty())
         return;
     QFile file(logPath());
-    if (file.open(QIODevice::Append))
-        file.write(errorLogLine(text).toUtf8());
+    const QByteArray line = errorLogLine(text).toUtf8();
+    // A log that cannot be written (a data folder the program may not write): the entry
+    // goes to the standard error, so that it is not lost.
+    if (!file.open(QIODevice::Append) || file.write(line) != line.size())
+        std::fputs(line.constData(), stderr);
 }
 
 void installErrorLog(const QString &path)

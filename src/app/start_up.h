@@ -17,8 +17,8 @@ QString pendingImportFile(const QStringList &arguments);
 
 // Appends every warning and error Qt reports, and every exception that escapes an
 // event handler, to the log file, one entry a line (errorLogLine). Such reports no
-// longer reach the console; debug and information messages go to the standard error
-// and never to the log.
+// longer reach the console (but for an entry the log cannot take); debug and
+// information messages go to the standard error and never to the log.
 void installErrorLog(const QString &path);
 void appendToErrorLog(const QString &text);
 // The log's line of an entry: its text without the line breaks ending it, those inside it
@@ -27,7 +27,8 @@ QString errorLogLine(const QString &text);
 
 // Locks the data folder for this run: one program instance per folder, or two writers
 // would lose each other's changes. None when another running instance holds it (a lock
-// left by a program that died is taken over).
+// left by a program that died is taken over); throws std::runtime_error saying so, in
+// the interface language, when the folder cannot be written.
 std::unique_ptr<QLockFile> lockDataFolder(const QString &dir);
 
 } // namespace StartUp

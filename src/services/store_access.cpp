@@ -28,36 +28,44 @@ bool layerMayWrite(sqlite3_vfs *vfs, const QString &path)
 
 namespace StoreAccess {
 
+bool mayWrite(const QString &path)
+{
+    // The same layer that writes the store: where a write of it was refused, it is the
+    // one whose answer counts (for this process, root or not, on any file system).
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    return !vfs || layerMayWrite(vfs, path);
+}
+
 QString unwritablePart(const QString &path)
 {
     if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:"))
         return QString();
-    // The same layer that writes the store: where a write of it was refused, it is the
-    // one whose answer counts (for this process, root or not, on any file system).
-    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs)
-        return QString();
     for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
-        if (QFileInfo::exists(file) && !layerMayWrite(vfs, file))
+        if (QFileInfo::exists(file) && !mayWrite(file))
             return file;
     // SQLite makes the log and the shared-memory file beside the store's file, and
-    // removes them when the store is closed.
-    // A missing folder is no refusal: SQLite's words say the file cannot be opened.
+    // removes them when the store is closed. A missing folder is no refusal: SQLite's
+    // words say the file cannot be opened.
     const QString folder = QFileInfo(path).absolutePath();
-    return !QFileInfo(folder).isDir() || layerMayWrite(vfs, folder) ? QString() : folder;
+    return !QFileInfo(folder).isDir() || mayWrite(folder) ? QString() : folder;
+}
+
+std::string folderRefused(const QString &folder)
+{
+    return S::t(QStringLiteral("The store's folder \"") + folder
+                    + QStringLiteral("\" cannot be written (it is read-only or protected from changes), and the store "
+                                     "keeps its log files there: nothing could be saved. Allow the program to write in "
+                                     "that folder and start again."),
+                QStringLiteral("لا يمكن الكتابة في مجلد ملف البيانات \"") + isolatedPath(folder)
+                    + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل)، وفيه تُحفظ ملفات سجل البيانات: لن يُحفظ "
+                                     "شيء. اسمح للبرنامج بالكتابة في هذا المجلد ثم أعد التشغيل."))
+        .toStdString();
 }
 
 std::string refusedAtOpening(const QString &path, const QString &part)
 {
     if (part == QFileInfo(path).absolutePath())
-        return S::t(QStringLiteral("The store's folder \"") + part
-                        + QStringLiteral("\" cannot be written (it is read-only or protected from changes), and the "
-                                         "store keeps its log files there: nothing could be saved. Allow the program "
-                                         "to write in that folder and start again."),
-                    QStringLiteral("لا يمكن الكتابة في مجلد ملف البيانات \"") + isolatedPath(part)
-                        + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل)، وفيه تُحفظ ملفات سجل البيانات: لن "
-                                         "يُحفظ شيء. اسمح للبرنامج بالكتابة في هذا المجلد ثم أعد التشغيل."))
-            .toStdString();
+        return folderRefused(part);
     return S::t(QStringLiteral("The store file \"") + part
                     + QStringLiteral("\" cannot be written (it is read-only or protected from changes): nothing could "
                                      "be saved in it. Allow the program to write it and start again."),

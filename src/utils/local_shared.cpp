@@ -31,10 +31,12 @@ std::unique_ptr<LocalShared> LocalShared::getInstance(const QString &dir)
     store->m_path = QDir(dir.isEmpty() ? AppPaths::supportDir() : dir).filePath(QStringLiteral("store.zq"));
 
     Json loaded = Json::object();
+    QByteArray stored;
     QFile file(store->m_path);
     if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        stored = file.readAll();
         try {
-            const QString text = EncryptData::decryptAES(QString::fromLatin1(file.readAll()));
+            const QString text = EncryptData::decryptAES(QString::fromLatin1(stored));
             Json parsed = Json::parse(text.toStdString());
             if (parsed.is_object())
                 loaded = std::move(parsed);
@@ -49,8 +51,16 @@ std::unique_ptr<LocalShared> LocalShared::getInstance(const QString &dir)
             key = key.substr(dot + 1);
         store->m_values[key] = it.value();
     }
-    store->write();
+    // Rewritten in its own form only where it differs: a start writes nothing more, so the
+    // start in a data folder the program may not write says so where the store is opened.
+    if (stored != store->encoded())
+        store->write();
     return store;
+}
+
+QByteArray LocalShared::encoded() const
+{
+    return EncryptData::encryptAES(QString::fromStdString(m_values.dump())).toLatin1();
 }
 
 void LocalShared::write() const
@@ -60,7 +70,7 @@ void LocalShared::write() const
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write settings file " + m_path.toStdString() + ": "
                                  + file.errorString().toStdString());
-    file.write(EncryptData::encryptAES(QString::fromStdString(m_values.dump())).toLatin1());
+    file.write(encoded());
     if (!file.commit())
         throw std::runtime_error("cannot write settings file " + m_path.toStdString() + ": "
                                  + file.errorString().toStdString());

@@ -2,6 +2,7 @@
 
 #include "utils/json.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ public:
 private:
     LocalShared() = default;
     void write() const;
+    // The file's text for the values.
+    QByteArray encoded() const;
     const Json *find(const QString &key) const;
 
     Json m_values = Json::object();

@@ -1,10 +1,14 @@
 #include "app/start_up.h"
+#include "l10n/language.h"
+#include "l10n/s.h"
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/notification_service.h"
+#include "services/store_access.h"
 #include "test_support.h"
 #include "utils/console.h"
+#include "utils/local_shared.h"
 #include "utils/log_categories.h"
 
 #include <QDir>
@@ -18,6 +22,8 @@
 
 #include <csignal>
 #include <functional>
+#include <grp.h>
+#include <unistd.h>
 #include <optional>
 #include <stdexcept>
 #include <sqlite3.h>
@@ -313,6 +319,70 @@ TEST(StartUp, WhatTheStoresOpeningSaysIsInTheErrorLog)
         running.kill();
         running.waitForFinished();
         EXPECT_TRUE(logged) << logText(log).toStdString();
+    }
+}
+
+// Gives the folder and everything in it to the user `id` (and its group of that number).
+void giveTree(const QString &path, uid_t id)
+{
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), id, gid_t(id)), 0) << path.toStdString();
+    for (const QFileInfo &entry : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir() && !entry.isSymLink())
+            giveTree(entry.filePath(), id);
+        else
+            ASSERT_EQ(::lchown(QFile::encodeName(entry.filePath()).constData(), id, gid_t(id)), 0);
+    }
+}
+
+// A data folder the program cannot write (an installation's, its store and settings
+// in it) stops the start saying so in the program's words, in the shop's language:
+// which folder, and what to do; never that the program is already running, nor
+// SQLite's or the settings file's words. Where this process may write any folder and
+// the file system keeps no immutable flag (root in a container), the program runs as
+// an unprivileged user, whom the folder's permissions bind.
+TEST(StartUp, ADataFolderTheProgramCannotWriteIsRefusedInItsWords)
+{
+    ASSERT_TRUE(QFile::exists(kProgram));
+    constexpr uid_t kNobody = 65534;
+    const QString saved = Language::current();
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        QTemporaryDir home;
+        const QString folder = QFileInfo(dataFile(home, "sarvo.db")).path();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        openMigratedStore(dataFile(home, "sarvo.db")).reset();
+        ASSERT_TRUE(LocalShared::getInstance(folder)->setString(QStringLiteral("locale"), QString::fromLatin1(language)));
+        UnwritableFile unwritable(folder);
+        const bool asNobody = unwritable.writable();
+        if (asNobody && ::geteuid() != 0)
+            GTEST_SKIP() << "this process may write any folder, and the file system keeps no immutable flag";
+        QProcess running;
+        QProcessEnvironment env = programEnvironment(home);
+        if (asNobody) {
+            giveTree(home.path(), kNobody);
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            running.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(127);
+            });
+        }
+        running.setProcessEnvironment(env);
+        running.start(kProgram, {});
+        ASSERT_TRUE(running.waitForStarted());
+        Language::setCurrent(QString::fromLatin1(language));
+        const QString expected = S::t("Sarvo Kassor cannot start: ", "لا يمكن تشغيل Sarvo Kassor: ")
+                                 + QString::fromStdString(StoreAccess::folderRefused(folder));
+        Language::setCurrent(saved);
+        QByteArray said;
+        const bool told = eventually(
+            [&] {
+                said += running.readAllStandardError();
+                return QString::fromUtf8(said).contains(expected);
+            },
+            60000);
+        running.kill();
+        running.waitForFinished();
+        EXPECT_TRUE(told) << said.toStdString();
     }
 }
 
