@@ -21,7 +21,10 @@ namespace {
 int failStartUp(const QString &message)
 {
     qCCritical(lcShell).noquote() << message;
-    QMessageBox::critical(nullptr, QStringLiteral("Sarvo Kassor"), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Sarvo Kassor"), message);
+    // Laid out as the language it speaks reads (the window's direction is not set yet).
+    box.setLayoutDirection(S::layoutDirection());
+    box.exec();
     return 1;
 }
 } // namespace

@@ -279,8 +279,8 @@ bool Database::writeRefused(int code, std::string &message) const
     const int error = sqlite3_system_errno(m_db);
     if (error != EPERM && error != EACCES && error != EROFS && StoreAccess::unwritablePart(m_path).isEmpty())
         return false;
-    qCWarning(lcStore, "The store cannot be written: %s", message.c_str());
-    message = StoreAccess::refusedWhileRunning(m_path);
+    qCWarning(lcStore, "The store %s cannot be written: %s", qUtf8Printable(m_path), message.c_str());
+    message = StoreAccess::refusedWhileRunning();
     return true;
 }
 

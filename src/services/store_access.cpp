@@ -75,16 +75,13 @@ std::string refusedAtOpening(const QString &path, const QString &part)
         .toStdString();
 }
 
-std::string refusedWhileRunning(const QString &path)
+std::string refusedWhileRunning()
 {
-    return S::t(QStringLiteral("The store \"") + path
-                    + QStringLiteral("\" can no longer be written: its file or its folder became read-only or "
-                                     "protected from changes. This was not saved; what was saved before is kept. "
-                                     "Allow the program to write the store's file and folder, then save again."),
-                QStringLiteral("لم يعد بالإمكان الكتابة في ملف البيانات \"") + isolatedPath(path)
-                    + QStringLiteral("\": أصبح الملف أو مجلده للقراءة فقط أو محميًا من التعديل. لم يُحفظ هذا، وما "
-                                     "حُفظ من قبل باقٍ. اسمح للبرنامج بالكتابة في ملف البيانات ومجلده، ثم احفظ مرة "
-                                     "أخرى."))
+    // Short enough to be read in a toast; the log names the file.
+    return S::t("The store became read-only or protected from changes: this was not saved, and nothing saved before "
+                "is lost. Allow the program to write the store's file and folder, then save again.",
+                "أصبح ملف البيانات للقراءة فقط أو محميًا من التعديل: لم يُحفظ هذا، ولم يضِع شيء مما حُفظ من قبل. اسمح "
+                "للبرنامج بالكتابة في ملف البيانات ومجلده، ثم احفظ مرة أخرى.")
         .toStdString();
 }
 

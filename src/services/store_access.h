@@ -23,8 +23,8 @@ std::string refusedAtOpening(const QString &path, const QString &part);
 // The refusal of the store's folder (the program's data folder) at the start.
 std::string folderRefused(const QString &folder);
 
-// A write of the store at `path` refused while the program runs: the file or its folder
-// became read-only or protected from changes. In the interface language, with what to do.
-std::string refusedWhileRunning(const QString &path);
+// A write of the store refused while the program runs: the file or its folder became
+// read-only or protected from changes. In the interface language, with what to do.
+std::string refusedWhileRunning();
 
 } // namespace StoreAccess

@@ -71,17 +71,14 @@ QString folderRefusal(const QString &folder)
                                       "that folder and start again.");
 }
 
-QString runningRefusal(const QString &path)
+QString runningRefusal()
 {
     return Language::isArabic()
-               ? QStringLiteral("لم يعد بالإمكان الكتابة في ملف البيانات \"") + QChar(0x2066) + path + QChar(0x2069)
-                     + QStringLiteral("\": أصبح الملف أو مجلده للقراءة فقط أو محميًا من التعديل. لم يُحفظ هذا، وما "
-                                      "حُفظ من قبل باقٍ. اسمح للبرنامج بالكتابة في ملف البيانات ومجلده، ثم احفظ مرة "
-                                      "أخرى.")
-               : QStringLiteral("The store \"") + path
-                     + QStringLiteral("\" can no longer be written: its file or its folder became read-only or protected "
-                                      "from changes. This was not saved; what was saved before is kept. Allow the "
-                                      "program to write the store's file and folder, then save again.");
+               ? QStringLiteral("أصبح ملف البيانات للقراءة فقط أو محميًا من التعديل: لم يُحفظ هذا، ولم يضِع شيء مما حُفظ "
+                                "من قبل. اسمح للبرنامج بالكتابة في ملف البيانات ومجلده، ثم احفظ مرة أخرى.")
+               : QStringLiteral("The store became read-only or protected from changes: this was not saved, and nothing "
+                                "saved before is lost. Allow the program to write the store's file and folder, then "
+                                "save again.");
 }
 
 // How a test takes the right to write away: for real where this process may (the
@@ -178,7 +175,7 @@ void expectEachSaveRefusedInTheProgramsWords(Refusal refusal)
                     db->transaction(save);
                     ADD_FAILURE() << "the save was stored";
                 } catch (const StoreUnwritable &e) {
-                    EXPECT_EQ(QString::fromUtf8(e.what()), runningRefusal(path));
+                    EXPECT_EQ(QString::fromUtf8(e.what()), runningRefusal());
                 } catch (const DatabaseError &e) {
                     ADD_FAILURE() << "not in the program's words: " << e.what();
                 }
