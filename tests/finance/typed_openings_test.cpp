@@ -3,6 +3,7 @@
 // only the typed part, once, on the account it was typed on, sets every stored balance
 // to its vouchers and names every figure it posts or sets, account by account.
 #include "ledger_fixture.h"
+#include "rest_checks.h"
 
 #include "services/helpers/bond_helper.h"
 #include "services/opening_balances.h"
@@ -235,16 +236,18 @@ TEST(TypedOpenings, OnlyWhatNoGroupHoldsAsWellIsATypedOpening)
 // most holding one, no leaf two: what the figures can tell). After the
 // conversion every stored balance is its vouchers, every figure is named, no group gets
 // an opening of its own (but "3", the other side of the capital's), every group is the sum
-// of its sub-accounts, and every leaf holds its vouchers and its typed figure.
+// of its sub-accounts, and every leaf holds its vouchers and its typed figure. A longer
+// sweep: SARVO_SWEEP_HISTORIES stores from SARVO_SWEEP_SEED.
 TEST(TypedOpenings, RandomOlderStoresConvertToTheirTypedFigures)
 {
     const std::vector<const char *> leaves = {"12101",  "125001", "125002", "125003", "125004", "211001",
                                               "211002", "31",     "421",    "422",    "541",    "61"};
-    std::mt19937 random(qEnvironmentVariableIntValue("SWEEP_SEED") ? qEnvironmentVariableIntValue("SWEEP_SEED") : 20251217);
+    std::mt19937 random(RestChecks::sweepSeed(20251217));
     const auto pick = [&] { return leaves[random() % leaves.size()]; };
     const auto amount = [&] { return double(1 + random() % 2000000) / 100.0; };
     int typedFigures = 0, unmovedVouchers = 0;
-    for (int story = 0; story < (qEnvironmentVariableIntValue("SWEEP_N") ? qEnvironmentVariableIntValue("SWEEP_N") : 24); ++story) {
+    const int stories = RestChecks::sweepSize(24);
+    for (int story = 0; story < stories; ++story) {
         SCOPED_TRACE(story);
         Ledger l;
         addAccounts(l);
@@ -308,6 +311,6 @@ TEST(TypedOpenings, RandomOlderStoresConvertToTheirTypedFigures)
         }
         expectWhole(l, before, said);
     }
-    EXPECT_GT(typedFigures, 24);
-    EXPECT_GT(unmovedVouchers, 12);
+    EXPECT_GT(typedFigures, stories);
+    EXPECT_GT(unmovedVouchers, stories / 2);
 }
