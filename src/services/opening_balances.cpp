@@ -96,7 +96,7 @@ QString postedText(const QString &accountNo, Money::Cents figure, const QString 
 QString heldWhy(const TypedOpenings::Part &part, const QString &aboveNo)
 {
     if (part.belowUnread)
-        return QStringLiteral("the stored balance of account %1 above it cannot be read, so nothing tells a typed part "
+        return QStringLiteral("the stored balance of account %1 above it is no amount, so nothing tells a typed part "
                               "in it").arg(aboveNo);
     if (part.looped)
         return QStringLiteral("the accounts above it name each other in a loop, so nothing tells a typed part in it");
@@ -116,6 +116,51 @@ std::vector<int> capitalChain(const StoredBalances::Figures &f)
     return chain;
 }
 
+// One account's typed opening: posted as its voucher, or named as no typed opening when
+// none can carry it.
+void typedOpening(const ConversionParts &service, const StoredBalances::Figures &f, size_t i, Money::Cents typed,
+                  bool top, bool chained, bool capitalOnly, const QDateTime &at, Said &said)
+{
+    const QString &no = f.numbers[i];
+    const double balance = double(typed) / 100.0;
+    if (!AmountLimit::within(balance)) {
+        said.lines << notTypedText(no, typed, QStringLiteral("it is beyond what an amount may be"));
+        return;
+    }
+    if (chained && top) {
+        said.lines << notTypedText(no, typed,
+                                   QStringLiteral("it is typed, but no voucher can carry it: no account is above it, "
+                                                  "and the capital account %1 is below it")
+                                       .arg(kCapitalNo));
+        return;
+    }
+    if (!chained && capitalOnly) {
+        said.lines << notTypedText(no, typed,
+                                   QStringLiteral("the accounts' typed balances were turned into vouchers before"));
+        return;
+    }
+    // The stored balance holds the part already: it is taken out, and the voucher puts it
+    // back while it moves the accounts above it and its other side ("31", or the account
+    // above a capital-chain account).
+    service.db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(f.ids[i])}));
+    if (const auto stored = service.accounts.findAccount(f.ids[i]))
+        service.chart.replaceCachedAccount(*stored);
+    if (chained) {
+        const QString &aboveNo = f.numbers[size_t(f.parents[i])];
+        postAgainstAbove(service.chart, service.counters, service.state, service.bonds, f.ids[i],
+                         f.ids[size_t(f.parents[i])], balance, at);
+        said.lines << postedText(no, typed, QStringLiteral("account %1 above it does not hold").arg(aboveNo), aboveNo);
+        ++said.capitalVouchers;
+        return;
+    }
+    post(service.chart, service.counters, service.state, service.bonds, f.ids[i], balance, at);
+    said.lines << postedText(no, typed,
+                             top ? QStringLiteral("no other account holds its other side")
+                                 : QStringLiteral("the accounts above it do not hold"),
+                             kCapitalNo);
+    ++said.vouchers;
+}
+
 // The balances' part of the conversion (see convertStoredParts); with `capitalOnly`, the
 // rest was converted by an earlier version, which left the capital chain's typed parts.
 // False when it is left for a later start.
@@ -127,8 +172,6 @@ bool convertBalances(const ConversionParts &service, bool capitalOnly, Said &sai
         said = Said{};
         const TypedOpenings::Told told = TypedOpenings::tell(db);
         const StoredBalances::Figures &f = told.figures;
-        const std::vector<int> chain = capitalChain(f);
-        const auto onChain = [&](size_t i) { return std::find(chain.begin(), chain.end(), int(i)) != chain.end(); };
         const bool toPost = !capitalOnly && std::any_of(told.parts.begin(), told.parts.end(), [](const auto &p) {
             return p.typed != 0;
         });
@@ -136,11 +179,11 @@ bool convertBalances(const ConversionParts &service, bool capitalOnly, Said &sai
             later = true;
             return;
         }
+        const std::vector<int> chain = capitalChain(f);
         const QDateTime at = beforeFirst(db, "bonds");
         for (size_t i = 0; i < f.size(); ++i) {
             const TypedOpenings::Part &part = told.parts[i];
             const QString &no = f.numbers[i];
-            const QString aboveNo = f.parents[i] >= 0 ? f.numbers[size_t(f.parents[i])] : QString();
             if (part.reading == TypedOpenings::Reading::NoNumber) {
                 said.lines << QStringLiteral("The stored balance of account %1 does not read as a number: it is set to "
                                              "what its vouchers give").arg(no);
@@ -151,47 +194,12 @@ bool convertBalances(const ConversionParts &service, bool capitalOnly, Said &sai
                 ++said.outOfBounds;
                 continue;
             }
-            if (const Money::Cents typed = part.typed; typed != 0) {
-                const double balance = double(typed) / 100.0;
-                const bool chained = onChain(i);
-                if (!AmountLimit::within(balance)) {
-                    said.lines << notTypedText(no, typed, QStringLiteral("it is beyond what an amount may be"));
-                } else if (chained && part.top) {
-                    said.lines << notTypedText(no, typed,
-                                               QStringLiteral("it is typed, but no voucher can carry it: no account is "
-                                                              "above it, and the capital account %1 is below it")
-                                                   .arg(kCapitalNo));
-                } else if (!chained && capitalOnly) {
-                    said.lines << notTypedText(no, typed,
-                                               QStringLiteral("the accounts' typed balances were turned into vouchers "
-                                                              "before"));
-                } else {
-                    // The stored balance holds the part already: it is taken out, and the
-                    // voucher puts it back while it moves the accounts above it and its
-                    // other side ("31", or the account above a capital-chain account).
-                    db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?",
-                               Json::array({balance, ss(f.ids[i])}));
-                    if (const auto stored = service.accounts.findAccount(f.ids[i]))
-                        service.chart.replaceCachedAccount(*stored);
-                    if (chained) {
-                        postAgainstAbove(service.chart, service.counters, service.state, service.bonds, f.ids[i],
-                                         f.ids[size_t(f.parents[i])], balance, at);
-                        said.lines << postedText(no, typed,
-                                                 QStringLiteral("account %1 above it does not hold").arg(aboveNo),
-                                                 aboveNo);
-                        ++said.capitalVouchers;
-                    } else {
-                        post(service.chart, service.counters, service.state, service.bonds, f.ids[i], balance, at);
-                        said.lines << postedText(no, typed,
-                                                 part.top ? QStringLiteral("no other account holds its other side")
-                                                          : QStringLiteral("the accounts above it do not hold"),
-                                                 kCapitalNo);
-                        ++said.vouchers;
-                    }
-                }
-            }
+            if (part.typed != 0)
+                typedOpening(service, f, i, part.typed, part.top,
+                             std::find(chain.begin(), chain.end(), int(i)) != chain.end(), capitalOnly, at, said);
             if (part.held != 0)
-                said.lines << notTypedText(no, part.held, heldWhy(part, aboveNo));
+                said.lines << notTypedText(
+                    no, part.held, heldWhy(part, f.parents[i] >= 0 ? f.numbers[size_t(f.parents[i])] : QString()));
             if (part.asWell != 0)
                 said.lines << notTypedText(no, part.asWell,
                                            QStringLiteral("it is the typed opening balance of accounts below it, typed "

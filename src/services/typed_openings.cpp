@@ -58,6 +58,17 @@ public:
         return false;
     }
 
+    // The sub-account of `group` (-1: the whole chart) that is `index` or holds it below; -1 for none.
+    int subAccountOf(int index, int group) const
+    {
+        for (size_t steps = 0; index >= 0 && steps <= m_f.size(); ++steps) {
+            if (m_f.parents[size_t(index)] == group)
+                return index;
+            index = m_f.parents[size_t(index)];
+        }
+        return -1;
+    }
+
 private:
     void load()
     {
@@ -120,7 +131,7 @@ public:
             return;
         if (sum == part)
             return whole(s);
-        if (byVouchers(subs, s, part, group))
+        if (byVouchers(s, part, group))
             return;
         if (const auto one = withDifference(part); one != s.end()) {
             m_held[size_t(*one)] = part;
@@ -147,7 +158,7 @@ private:
     // (c): the sub-accounts holding one voucher of their whole difference carry it, and the
     // one holding its other side that side; the rest, if any, in the one place holding a
     // voucher of it.
-    bool byVouchers(const std::vector<int> &subs, const std::vector<int> &s, Cents part, int group)
+    bool byVouchers(const std::vector<int> &s, Cents part, int group)
     {
         std::unordered_map<int, Cents> carried;
         std::unordered_set<size_t> taken;
@@ -159,11 +170,8 @@ private:
                 continue;
             taken.insert(found->voucher);
             carried[c] += difference(c);
-            for (const int other : subs)
-                if (other != c && m_told[size_t(other)] && m_amounts.within(found->other, other)) {
-                    carried[other] -= difference(c);
-                    break;
-                }
+            if (const int other = m_amounts.subAccountOf(found->other, group); other >= 0 && m_told[size_t(other)])
+                carried[other] -= difference(c);
         }
         if (carried.empty())
             return false;

@@ -231,6 +231,30 @@ TEST(TypedOpenings, OnlyWhatNoGroupHoldsAsWellIsATypedOpening)
     }
 }
 
+// Below a stored balance that is no amount nothing tells a typed part from what vouchers
+// left: the differences there are set to their vouchers, each named with why.
+TEST(TypedOpenings, NothingBelowABalanceThatIsNoAmountIsTakenAsTyped)
+{
+    Ledger l;
+    addAccounts(l);
+    makeOlder(l, {{"125001", 300}}, {{"421", "125002", 40}});
+    l.db().exec("UPDATE accounts SET balance = 'many' WHERE accountNo = '125'");
+    const StoredBalances::Figures before = StoredBalances::figures(l.db());
+
+    const std::string said = saidOf([&] { l.reopen(); });
+    const std::string below = " between its stored balance and its vouchers is no typed opening balance (the stored "
+                              "balance of account 125 above it is no amount, so nothing tells a typed part in it): the "
+                              "stored balance is set to its vouchers\n";
+    EXPECT_NE(said.find("The stored balance of account 125 does not read as a number: it is set to what its vouchers "
+                        "give\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Account 125001: 300.00" + below), std::string::npos) << said;
+    EXPECT_NE(said.find("Account 125002: -40.00" + below), std::string::npos) << said;
+    EXPECT_TRUE(openings(l).empty());
+    expectWhole(l, before, said);
+}
+
 // Random older stores: vouchers through the program, typed figures on any leaf (the
 // capital among them), vouchers that moved nothing between two leaves (one typed leaf at
 // most holding one, no leaf two: what the figures can tell). After the
