@@ -323,7 +323,7 @@ Conversion convertStoredParts(const ConversionParts &service)
         qCWarning(lcStore, "Error reading the store's conversions: %s", e.what());
         return Conversion{};
     }
-    if (!outcome.capitalDone) {
+    if (!outcome.done || !outcome.capitalDone) {
         // Stores an earlier version converted kept only the capital chain's typed parts.
         const bool capitalOnly = outcome.done;
         try {
