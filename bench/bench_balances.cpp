@@ -1,13 +1,15 @@
 // The check of the stored balances against the vouchers at a store's opening, on a
 // chart of 50,000 accounts (customers and suppliers under the seeded groups) with
 // 400,000 vouchers over two years: bench_balances [store]. Figures: the check that finds
-// nothing to mend (every opening), the whole opening with it, and the mend of every
-// account after another client's writes moved none of them.
+// nothing to mend (every opening), the whole opening with it, the mend of every account
+// after another client's writes moved none of them, and the reading an older store's
+// conversion makes of the same figures for their typed parts.
 #include "bench_support.h"
 
 #include "services/database.h"
 #include "services/opening_balances.h"
 #include "services/stored_balances.h"
+#include "services/typed_openings.h"
 #include "utils/date_time.h"
 
 #include <QCoreApplication>
@@ -93,6 +95,12 @@ int main(int argc, char **argv)
     auto db = Database::open(path);
     // Another client's writes moved no stored balance: every account is off.
     db->execute("UPDATE accounts SET balance = balance + 1");
+    // What an older store's conversion reads first: every account's typed part.
+    const auto told = Bench::Clock::now();
+    const size_t parts = TypedOpenings::tell(*db).parts.size();
+    Bench::figure(QStringLiteral("tell the typed openings of 50,000 accounts, every one off its vouchers"),
+                  Bench::msSince(told), QStringLiteral("ms"));
+    std::fprintf(stderr, "(%zu accounts told)\n", parts);
     const auto start = Bench::Clock::now();
     const int mended = StoredBalances::mend(*db);
     Bench::figure(QStringLiteral("mend the stored balances of 50,000 accounts (400,000 vouchers)"), Bench::msSince(start),

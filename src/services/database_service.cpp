@@ -31,7 +31,6 @@
 #include "services/models/table_definitions.h"
 #include "services/opening_balances.h"
 #include "services/refund_splits.h"
-#include "services/stored_balances.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -87,13 +86,11 @@ std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, co
     service->m_state->setSession(service->m_sessionHelper->openedSessions());
     service->setupListeners();
     service->initDevice();
-    // Typed balances of a store made before they were vouchers become vouchers, once.
-    const OpeningBalances::Conversion converted = OpeningBalances::convertStoredParts(
-        {*service->m_db, *service->m_atomically, *service->m_chart, *service->m_counters, *service->m_state,
-         *service->m_accountHelper, *service->m_bondHelper, *service->m_stockMovementHelper, *service->m_sync});
-    // The store's own mend waited for the last of them: now every stored balance is its vouchers.
-    if (converted.capitalNow && StoredBalances::mend(*service->m_db) > 0)
-        service->m_chart->reload();
+    // Typed balances of a store made before they were vouchers become vouchers, once;
+    // every stored balance is its vouchers from then on.
+    OpeningBalances::convertStoredParts({*service->m_db, *service->m_atomically, *service->m_chart,
+                                         *service->m_counters, *service->m_state, *service->m_accountHelper,
+                                         *service->m_bondHelper, *service->m_stockMovementHelper, *service->m_sync});
     // Refunds of a store made before they carried where their money came from, once.
     RefundSplits::convertStoredRows(*service->m_db, *service->m_state, *service->m_chart, *service->m_atomically,
                                     *service->m_sync);

@@ -2,7 +2,6 @@
 
 #include "l10n/s.h"
 #include "models/bond.h"
-#include "models/fields.h"
 #include "models/stock_movement.h"
 #include "services/account_chart.h"
 #include "services/atomically.h"
@@ -15,6 +14,7 @@
 #include "services/shop_state.h"
 #include "services/stored_balances.h"
 #include "services/sync/sync_service.h"
+#include "services/typed_openings.h"
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
 #include "utils/log_categories.h"
@@ -26,8 +26,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace OpeningBalances {
@@ -50,12 +48,11 @@ QString figureText(double value)
     return QString::number(value, 'g', 17);
 }
 
-// A stored balance no voucher can carry, handled one way from the conversion on: it is
-// no typed part, and the store's opening sets it to its vouchers (StoredBalances::mend).
+// A stored balance no voucher can carry: it is no typed part, and is set to its vouchers.
 QString beyondText(double stored, const QString &accountNo)
 {
     return QStringLiteral("The stored balance %1 of account %2 is beyond what an amount may be: it is no typed opening, "
-                          "and the opening of the store sets it to what its vouchers give")
+                          "and it is set to what its vouchers give")
         .arg(figureText(stored), accountNo);
 }
 
@@ -72,179 +69,157 @@ QDateTime beforeFirst(Database &db, const char *table)
     return DateTimes::now();
 }
 
-} // namespace
-
-// The amounts are summed as stored, as the voucher writer added them, so a balance
-// made of vouchers leaves no part of a cent behind.
-std::vector<BalanceEngine::Cents> unvouchedBalances(Database &db, const BalanceEngine &engine)
+// The lines the balances' conversion writes of one account, and what it posts.
+struct Said
 {
-    return unvouched(db, engine).parts;
+    QStringList lines;
+    int vouchers = 0;
+    int capitalVouchers = 0;
+    int outOfBounds = 0;
+};
+
+QString notTypedText(const QString &accountNo, Money::Cents figure, const QString &why)
+{
+    return QStringLiteral("Account %1: %2 between its stored balance and its vouchers is no typed opening balance (%3): "
+                          "the stored balance is set to its vouchers")
+        .arg(accountNo, BalanceEngine::format(figure), why);
 }
 
-Unvouched unvouched(Database &db, const BalanceEngine &engine)
+QString postedText(const QString &accountNo, Money::Cents figure, const QString &why, const QString &against)
 {
-    const auto &chart = engine.chart();
-    std::vector<double> own(chart.size(), 0.0);
-    {
-        auto st = db.prepare("SELECT j.key, (SELECT TOTAL(price) FROM bonds WHERE toAccount = j.value) - "
-                             "(SELECT TOTAL(price) FROM bonds WHERE fromAccount = j.value) FROM json_each(?1) AS j");
-        st.bind(1, std::string_view(engine.idsJson()));
-        while (st.step()) {
-            const qint64 i = st.integer(0);
-            if (i >= 0 && i < qint64(own.size()))
-                own[size_t(i)] = st.isNull(1) ? 0.0 : st.real(1);
-        }
-    }
-    std::vector<double> rolled(own);
-    std::vector<int> seen;
-    for (size_t i = 0; i < own.size(); ++i) {
-        if (own[i] == 0)
-            continue;
-        seen.assign(1, int(i));
-        for (auto p = engine.parent(int(i)); p; p = engine.parent(*p)) {
-            if (std::find(seen.begin(), seen.end(), *p) != seen.end())
-                break; // the parent links loop: each account above counted once
-            seen.push_back(*p);
-            rolled[size_t(*p)] += own[i];
-        }
-    }
-    // A stored balance that does not read as a number (the chart reads it as 0) is no
-    // typed part: it has none. One that reads as a number that is not finite is out of
-    // bounds, as one beyond AmountLimit is.
-    std::unordered_set<QString> unreadable;
-    std::unordered_map<QString, double> notFinite;
-    for (const Json &row : db.query("SELECT id, balance FROM accounts")) {
-        const Json &balance = row["balance"];
-        std::optional<double> number;
-        if (balance.is_number())
-            number = balance.get<double>();
-        else if (balance.is_string())
-            number = Fields::parseDouble(balance.get<std::string>());
-        if (!row["id"].is_string())
-            continue;
-        if (!number)
-            unreadable.insert(qs(row["id"].get<std::string>()));
-        else if (!std::isfinite(*number))
-            notFinite.emplace(qs(row["id"].get<std::string>()), *number);
-    }
-    Unvouched out;
-    out.parts.assign(chart.size(), 0);
-    for (size_t i = 0; i < chart.size(); ++i) {
-        const QString id = chart[i].id.value_or(QString());
-        if (unreadable.contains(id))
-            continue;
-        if (const auto it = notFinite.find(id); it != notFinite.end()) {
-            out.outOfBounds.push_back({i, it->second});
-            continue;
-        }
-        // A large balance that its vouchers make whole has no part to post.
-        const double part = engine.sign(int(i)) * chart[i].balance - rolled[i];
-        if (!AmountLimit::within(part)
-            || (!AmountLimit::within(chart[i].balance) && BalanceEngine::toCents(part) != 0)) {
-            out.outOfBounds.push_back({i, chart[i].balance});
-            continue;
-        }
-        out.parts[i] = BalanceEngine::toCents(part);
-    }
-    return out;
+    return QStringLiteral("Account %1: %2 of its stored balance, which no voucher gave it and %3, is its typed opening "
+                          "balance: posted as an opening voucher against account %4")
+        .arg(accountNo, BalanceEngine::format(figure), why, against);
 }
 
-namespace {
+// Why a held part is no typed opening.
+QString heldWhy(const TypedOpenings::Part &part, const QString &aboveNo)
+{
+    if (part.belowUnread)
+        return QStringLiteral("the stored balance of account %1 above it is no amount, so nothing tells a typed part "
+                              "in it").arg(aboveNo);
+    if (part.looped)
+        return QStringLiteral("the accounts above it name each other in a loop, so nothing tells a typed part in it");
+    if (part.top)
+        return QStringLiteral("vouchers that moved no stored balance left it: other accounts hold its other side");
+    return QStringLiteral("vouchers that moved no stored balance left it: the accounts above it hold it too");
+}
 
-// The balances' part of the conversion (see convertStoredParts).
-void convertBalances(const ConversionParts &service, Conversion &outcome)
+// The capital account "31" and the accounts above it, from "31" up; the first account of a number.
+std::vector<int> capitalChain(const StoredBalances::Figures &f)
+{
+    std::vector<int> chain;
+    const auto capital = f.byNo.find(kCapitalNo.toStdString());
+    for (int at = capital == f.byNo.end() ? -1 : capital->second;
+         at >= 0 && std::find(chain.begin(), chain.end(), at) == chain.end(); at = f.parents[size_t(at)])
+        chain.push_back(at);
+    return chain;
+}
+
+// One account's typed opening: posted as its voucher, or named as no typed opening when
+// none can carry it.
+void typedOpening(const ConversionParts &service, const StoredBalances::Figures &f, size_t i, Money::Cents typed,
+                  bool top, bool chained, bool capitalOnly, const QDateTime &at, Said &said)
+{
+    const QString &no = f.numbers[i];
+    const double balance = double(typed) / 100.0;
+    if (!AmountLimit::within(balance)) {
+        said.lines << notTypedText(no, typed, QStringLiteral("it is beyond what an amount may be"));
+        return;
+    }
+    if (chained && top) {
+        said.lines << notTypedText(no, typed,
+                                   QStringLiteral("it is typed, but no voucher can carry it: no account is above it, "
+                                                  "and the capital account %1 is below it")
+                                       .arg(kCapitalNo));
+        return;
+    }
+    if (!chained && capitalOnly) {
+        said.lines << notTypedText(no, typed,
+                                   QStringLiteral("the accounts' typed balances were turned into vouchers before"));
+        return;
+    }
+    // The stored balance holds the part already: it is taken out, and the voucher puts it
+    // back while it moves the accounts above it and its other side ("31", or the account
+    // above a capital-chain account).
+    service.db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(f.ids[i])}));
+    if (const auto stored = service.accounts.findAccount(f.ids[i]))
+        service.chart.replaceCachedAccount(*stored);
+    if (chained) {
+        const QString &aboveNo = f.numbers[size_t(f.parents[i])];
+        postAgainstAbove(service.chart, service.counters, service.state, service.bonds, f.ids[i],
+                         f.ids[size_t(f.parents[i])], balance, at);
+        said.lines << postedText(no, typed, QStringLiteral("account %1 above it does not hold").arg(aboveNo), aboveNo);
+        ++said.capitalVouchers;
+        return;
+    }
+    post(service.chart, service.counters, service.state, service.bonds, f.ids[i], balance, at);
+    said.lines << postedText(no, typed,
+                             top ? QStringLiteral("no other account holds its other side")
+                                 : QStringLiteral("the accounts above it do not hold"),
+                             kCapitalNo);
+    ++said.vouchers;
+}
+
+// The balances' part of the conversion (see convertStoredParts); with `capitalOnly`, the
+// rest was converted by an earlier version, which left the capital chain's typed parts.
+// False when it is left for a later start.
+bool convertBalances(const ConversionParts &service, bool capitalOnly, Said &said)
 {
     Database &db = service.db;
+    bool later = false;
     service.atomically([&] {
-        const BalanceEngine engine(db, service.chart.accounts());
-        const Unvouched found = unvouched(db, engine);
-        // The capital chain's are told in the next step.
-        for (const Unvouched::Beyond &beyond : found.outOfBounds)
-            if (!onCapitalChain(service.chart, engine.chart()[beyond.index]))
-                warn(beyondText(beyond.stored, engine.chart()[beyond.index].accountNo));
-        const std::vector<BalanceEngine::Cents> &parts = found.parts;
-        const bool any = std::any_of(parts.begin(), parts.end(), [](auto c) { return c != 0; });
-        if (any && !canPost(service.chart)) {
-            qCWarning(lcStore) << "Opening balances are kept in the accounts: the chart has no capital account 31";
+        said = Said{};
+        const TypedOpenings::Told told = TypedOpenings::tell(db);
+        const StoredBalances::Figures &f = told.figures;
+        const bool toPost = !capitalOnly && std::any_of(told.parts.begin(), told.parts.end(), [](const auto &p) {
+            return p.typed != 0;
+        });
+        if (toPost && !canPost(service.chart)) {
+            later = true;
             return;
         }
+        const std::vector<int> chain = capitalChain(f);
         const QDateTime at = beforeFirst(db, "bonds");
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (parts[i] == 0)
-                continue;
-            const Account &account = engine.chart()[i];
-            const QString id = account.id.value_or(QString());
-            const double balance = engine.normal(int(i), parts[i]) / 100.0;
-            // No voucher against "31" gives these a figure of their own: the next step.
-            if (onCapitalChain(service.chart, account))
-                continue;
-            // The stored balance holds the part already: it is taken out, and the
-            // voucher puts it back while it moves the accounts above and "31".
-            db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(id)}));
-            if (const auto stored = service.accounts.findAccount(id))
-                service.chart.replaceCachedAccount(*stored);
-            post(service.chart, service.counters, service.state, service.bonds, id, balance, at);
-            ++outcome.vouchers;
-        }
-        markConverted(db, kBalancesMark);
-        outcome.outOfBounds = int(found.outOfBounds.size());
-        outcome.done = true;
-    });
-}
-
-// The capital chain's part of the conversion (see convertStoredParts).
-void convertCapital(const ConversionParts &service, Conversion &outcome)
-{
-    Database &db = service.db;
-    QStringList said; // written once the step is stored
-    int posted = 0;
-    service.atomically([&] {
-        said.clear();
-        posted = 0;
-        const QDateTime at = beforeFirst(db, "bonds");
-        for (const StoredBalances::ChainAccount &a : StoredBalances::capitalChain(db)) {
-            if (!a.readable) {
-                // One that reads as no number is no typed part either, as in the step before.
-                if (a.stored)
-                    said << beyondText(*a.stored, a.accountNo);
+        for (size_t i = 0; i < f.size(); ++i) {
+            const TypedOpenings::Part &part = told.parts[i];
+            const QString &no = f.numbers[i];
+            if (part.reading == TypedOpenings::Reading::NoNumber) {
+                said.lines << QStringLiteral("The stored balance of account %1 does not read as a number: it is set to "
+                                             "what its vouchers give").arg(no);
                 continue;
             }
-            // A part no voucher can carry (beyond the bound of an amount) is told below
-            // as no typed part.
-            const qint64 typed = AmountLimit::within(double(a.typed) / 100.0) ? a.typed : 0;
-            if (typed != 0) {
-                // The stored balance holds the part already: it is taken out, and the
-                // voucher puts it back while it leaves the account above where it was.
-                const double balance = double(typed) / 100.0;
-                db.execute("UPDATE accounts SET balance = balance - ? WHERE id = ?", Json::array({balance, ss(a.accountId)}));
-                if (const auto stored = service.accounts.findAccount(a.accountId))
-                    service.chart.replaceCachedAccount(*stored);
-                postAgainstAbove(service.chart, service.counters, service.state, service.bonds, a.accountId, a.aboveId,
-                                 balance, at);
-                ++posted;
-                said << QStringLiteral("Account %1: %2 of its stored balance, which no voucher gave it and account %3 "
-                                       "above it does not hold, is its typed opening balance: posted as an opening "
-                                       "voucher against account %3")
-                            .arg(a.accountNo, BalanceEngine::format(typed), a.aboveNo);
+            if (part.reading == TypedOpenings::Reading::Beyond) {
+                said.lines << beyondText(f.number[i].value_or(0), no);
+                ++said.outOfBounds;
+                continue;
             }
-            if (const qint64 rest = a.difference - typed; rest != 0)
-                said << QStringLiteral("Account %1: %2 between its stored balance and its vouchers is no typed opening "
-                                       "balance (%3): the stored balance is set to its vouchers")
-                            .arg(a.accountNo, BalanceEngine::format(rest),
-                                 a.aboveId.isEmpty()
-                                     ? QStringLiteral("no account above it can tell one")
-                                     : QStringLiteral("account %1 above it holds it too, as it holds what a voucher moves")
-                                           .arg(a.aboveNo));
+            if (part.typed != 0)
+                typedOpening(service, f, i, part.typed, part.top,
+                             std::find(chain.begin(), chain.end(), int(i)) != chain.end(), capitalOnly, at, said);
+            if (part.held != 0)
+                said.lines << notTypedText(
+                    no, part.held, heldWhy(part, f.parents[i] >= 0 ? f.numbers[size_t(f.parents[i])] : QString()));
+            if (part.asWell != 0)
+                said.lines << notTypedText(no, part.asWell,
+                                           QStringLiteral("it is the typed opening balance of accounts below it, typed "
+                                                          "on it as well"));
         }
+        // Every stored balance is its vouchers from here on (StoredBalances::mend).
+        StoredBalances::setToVouchers(db);
         // Kept by an earlier version on this device only: the vouchers carry it now.
         db.exec("DROP TABLE IF EXISTS kept_opening_balances");
+        markConverted(db, kBalancesMark);
         markConverted(db, kCapitalMark);
     });
-    for (const QString &line : said)
+    if (later) {
+        qCWarning(lcStore) << "Opening balances are kept in the accounts: the chart has no capital account 31";
+        return false;
+    }
+    for (const QString &line : said.lines)
         warn(line);
-    outcome.capitalVouchers = posted;
-    outcome.capitalDone = true;
-    outcome.capitalNow = true;
+    service.chart.reload();
+    return true;
 }
 
 // The stock's part of the conversion (see convertStoredParts).
@@ -348,22 +323,22 @@ Conversion convertStoredParts(const ConversionParts &service)
         qCWarning(lcStore, "Error reading the store's conversions: %s", e.what());
         return Conversion{};
     }
-    if (!outcome.done) {
+    if (!outcome.done || !outcome.capitalDone) {
+        // Stores an earlier version converted kept only the capital chain's typed parts.
+        const bool capitalOnly = outcome.done;
         try {
-            convertBalances(service, outcome);
+            Said said;
+            if (convertBalances(service, capitalOnly, said)) {
+                outcome.done = outcome.capitalDone = true;
+                outcome.vouchers = said.vouchers;
+                outcome.capitalVouchers = said.capitalVouchers;
+                outcome.outOfBounds = said.outOfBounds;
+            }
         } catch (const std::exception &e) {
-            qCWarning(lcStore, "Error turning opening balances into vouchers: %s", e.what());
-            outcome.done = false;
-            outcome.vouchers = outcome.outOfBounds = 0;
-        }
-    }
-    if (outcome.done && !outcome.capitalDone) {
-        try {
-            convertCapital(service, outcome);
-        } catch (const std::exception &e) {
-            qCWarning(lcStore, "Error turning the capital's typed openings into vouchers: %s", e.what());
-            outcome.capitalDone = outcome.capitalNow = false;
-            outcome.capitalVouchers = 0;
+            if (capitalOnly)
+                qCWarning(lcStore, "Error turning the capital's typed openings into vouchers: %s", e.what());
+            else
+                qCWarning(lcStore, "Error turning opening balances into vouchers: %s", e.what());
         }
     }
     if (!outcome.stockDone) {

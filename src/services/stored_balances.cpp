@@ -9,35 +9,17 @@
 #include "utils/money.h"
 
 #include <cmath>
-#include <optional>
-#include <unordered_map>
 
 namespace StoredBalances {
 
-namespace {
-
-// Every account with its stored balance and its vouchers' figure.
-struct Figures
+bool Figures::off(size_t i) const
 {
-    std::vector<QString> ids;
-    std::vector<QString> numbers;
-    std::vector<QString> names;
-    std::vector<std::optional<double>> stored;  // none when not a finite number
-    std::vector<std::optional<double>> number;  // as it reads, finite or not; none when no number
-    std::vector<BalanceEngine::Cents> vouchers; // on the account's normal side
-    std::vector<int> sign;                      // +1 for a "debtor" account, -1 otherwise
-    std::vector<int> parents;                   // -1 for none
-    std::unordered_map<std::string, int> byNo;  // the first account of each number
+    return !stored[i] || Money::cents(*stored[i]) != vouchers[i];
+}
 
-    bool off(size_t i) const { return !stored[i] || Money::cents(*stored[i]) != vouchers[i]; }
-};
-
-Figures read(Database &db)
+Figures figures(Database &db)
 {
     Figures f;
-    // One pass over the accounts, in the order the rows are stored (the first account of
-    // a number is the parent of the accounts that name it, as in the cached chart), each
-    // with its own figure (its range of the monthly sums).
     const std::string sql = "SELECT a.id, a.accountNo, a.parentNo, a.type = 'debtor', a.balance, "
                             + BalanceEngine::ownTotalSql(BalanceEngine::hasMonthSums(db), "a.id")
                             + ", a.name FROM accounts AS a ORDER BY a.rowid";
@@ -77,6 +59,8 @@ Figures read(Database &db)
     return f;
 }
 
+namespace {
+
 std::vector<Off> offOf(const Figures &f)
 {
     std::vector<Off> out;
@@ -90,7 +74,18 @@ std::vector<Off> offOf(const Figures &f)
 
 std::vector<Off> offTheirVouchers(Database &db)
 {
-    return offOf(read(db));
+    return offOf(figures(db));
+}
+
+std::vector<Off> setToVouchers(Database &db)
+{
+    const std::vector<Off> off = offOf(figures(db));
+    auto update = db.prepare("UPDATE accounts SET balance = ? WHERE id = ?");
+    for (const Off &o : off) {
+        update.bind(1, double(o.expected) / 100.0).bind(2, o.accountId);
+        update.run();
+    }
+    return off;
 }
 
 int mend(Database &db)
@@ -98,18 +93,11 @@ int mend(Database &db)
     try {
         if (!OpeningBalances::converted(db, OpeningBalances::kCapitalMark))
             return 0;
-        if (offOf(read(db)).empty())
+        if (offOf(figures(db)).empty())
             return 0;
         int mended = 0;
         // Read again in the transaction that writes: another client may write between.
-        db.transaction([&] {
-            auto update = db.prepare("UPDATE accounts SET balance = ? WHERE id = ?");
-            for (const Off &off : offOf(read(db))) {
-                update.bind(1, double(off.expected) / 100.0).bind(2, off.accountId);
-                update.run();
-                ++mended;
-            }
-        });
+        db.transaction([&] { mended = int(setToVouchers(db).size()); });
         if (mended > 0)
             qCWarning(lcStore, "Stored balances mended to their vouchers: %d accounts", mended);
         return mended;
@@ -117,65 +105,6 @@ int mend(Database &db)
         qCWarning(lcStore, "Error checking the stored balances against their vouchers: %s", e.what());
         return 0;
     }
-}
-
-std::vector<ChainAccount> capitalChain(Database &db)
-{
-    const Figures f = read(db);
-    std::vector<int> chain;
-    const auto capital = f.byNo.find(OpeningBalances::kCapitalNo.toStdString());
-    std::vector<bool> onChain(f.ids.size(), false);
-    for (int at = capital == f.byNo.end() ? -1 : capital->second; at >= 0 && !onChain[size_t(at)];
-         at = f.parents[size_t(at)]) {
-        onChain[size_t(at)] = true;
-        chain.push_back(at);
-    }
-    if (chain.empty())
-        return {};
-
-    // Differences debit-positive (a voucher's own sign on every account it moves); one
-    // whose stored balance cannot be read counts as none.
-    const auto readable = [&](int i) {
-        return f.stored[size_t(i)] && AmountLimit::within(*f.stored[size_t(i)]);
-    };
-    const auto difference = [&](int i) -> qint64 {
-        return readable(i) ? f.sign[size_t(i)] * (Money::cents(*f.stored[size_t(i)]) - f.vouchers[size_t(i)]) : 0;
-    };
-    std::vector<qint64> typed(chain.size(), 0); // debit-positive
-    // From the top down: what the account above holds beyond its own typed part and its
-    // other sub-accounts' differences was left below it by vouchers.
-    bool told = true;
-    for (size_t k = chain.size() - 1; k-- > 0;) {
-        const int account = chain[k];
-        const int above = chain[k + 1];
-        told = told && readable(above);
-        if (!told || !readable(account))
-            continue;
-        qint64 others = 0;
-        for (size_t i = 0; i < f.ids.size(); ++i)
-            if (f.parents[i] == above && int(i) != account && !onChain[i])
-                others += difference(int(i));
-        typed[k] = difference(account) - (difference(above) - typed[k + 1] - others);
-    }
-
-    std::vector<ChainAccount> out;
-    for (size_t k = 0; k < chain.size(); ++k) {
-        const size_t i = size_t(chain[k]);
-        ChainAccount a;
-        a.accountId = f.ids[i];
-        a.accountNo = f.numbers[i];
-        a.name = f.names[i];
-        if (k + 1 < chain.size()) {
-            a.aboveId = f.ids[size_t(chain[k + 1])];
-            a.aboveNo = f.numbers[size_t(chain[k + 1])];
-        }
-        a.readable = readable(int(i));
-        a.stored = f.number[i];
-        a.difference = f.sign[i] * difference(int(i));
-        a.typed = f.sign[i] * typed[k];
-        out.push_back(a);
-    }
-    return out;
 }
 
 } // namespace StoredBalances

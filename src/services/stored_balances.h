@@ -1,7 +1,11 @@
 #pragma once
 
+#include "utils/money.h"
+
 #include <QString>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class Database;
@@ -24,6 +28,28 @@ class Database;
 // vouchers), so a mend queues nothing for the server.
 namespace StoredBalances {
 
+// Every account with its stored balance and its vouchers' figure, in the order the rows
+// are stored (the first account of a number is the parent of the accounts that name it,
+// as in the cached chart).
+struct Figures
+{
+    std::vector<QString> ids;
+    std::vector<QString> numbers;
+    std::vector<QString> names;
+    std::vector<std::optional<double>> stored;  // none when not a finite number
+    std::vector<std::optional<double>> number;  // as it reads, finite or not; none when no number
+    std::vector<Money::Cents> vouchers;         // on the account's normal side
+    std::vector<int> sign;                      // +1 for a "debtor" account, -1 otherwise
+    std::vector<int> parents;                   // -1 for none
+    std::unordered_map<std::string, int> byNo;  // the first account of each number
+
+    size_t size() const { return ids.size(); }
+    bool off(size_t i) const;
+};
+// Read through `db` (inside the caller's transaction when there is one), one pass over
+// the accounts with their ranges of the monthly sums.
+Figures figures(Database &db);
+
 // An account whose stored balance is not what its vouchers give.
 struct Off
 {
@@ -37,38 +63,15 @@ struct Off
 // more, or is not a finite number; read through `db`.
 std::vector<Off> offTheirVouchers(Database &db);
 
+// Sets every stored balance that differs to its vouchers' figure, inside the caller's
+// transaction; gives the accounts it set.
+std::vector<Off> setToVouchers(Database &db);
+
 // Sets every stored balance that differs to its vouchers' figure, in one transaction,
 // and writes one warning naming how many; gives that number. Only in a store whose
 // typed balances are all vouchers (OpeningBalances::kCapitalMark): until then a stored
 // balance holds typed parts that no voucher carries yet, and nothing is done. A failure
 // is written as a warning and leaves the stored balances as they were.
 int mend(Database &db);
-
-// One account of the capital chain ("31" and each account above it) as an older store
-// left it: what its stored balance holds beyond its vouchers, and the part of that which
-// is a typed opening.
-//
-// A typed opening was written into the one account's stored balance and moved no account
-// above it, while a voucher moves the account and every account above it alike. So a
-// difference the account above holds as well (beyond the differences of its other
-// sub-accounts and its own typed part) was left by vouchers that moved no stored balance
-// (another client's), and only the rest is the account's typed opening. The top of the
-// chain has no account above it to tell the two apart: none of its difference is taken
-// as typed; neither is any below an account whose stored balance cannot be read.
-struct ChainAccount
-{
-    QString accountId;
-    QString accountNo;
-    QString name;
-    QString aboveId;        // the account above it on the chain; empty at the top
-    QString aboveNo;
-    bool readable = true;   // the stored balance is a finite number within AmountLimit
-    std::optional<double> stored; // as stored; none when it does not read as a number
-    qint64 difference = 0;  // the stored balance less its vouchers, cents on its normal side
-    qint64 typed = 0;       // the typed opening in it, cents on its normal side
-};
-// From "31" up; empty when the chart has no "31". Read through `db` (inside the
-// caller's transaction when there is one).
-std::vector<ChainAccount> capitalChain(Database &db);
 
 } // namespace StoredBalances

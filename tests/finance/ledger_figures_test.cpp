@@ -8,7 +8,7 @@
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
 #include "services/general_ledger.h"
-#include "services/opening_balances.h"
+#include "services/stored_balances.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +62,8 @@ TEST_P(LedgerFigures, DebitsMatchCreditsAndEachLedgerClosesAtItsTrialFigure)
     // Every stored balance came from vouchers: no account keeps a balance that no
     // voucher carries. Documents keep their amounts to the cent, and so do their
     // vouchers, whatever the lines' prices and taxes add up to.
-    const auto parts = OpeningBalances::unvouchedBalances(history.db(), engine);
-    for (size_t i = 0; i < chart.size(); ++i)
-        EXPECT_EQ(parts[i], 0) << chart[i].accountNo.toStdString();
+    for (const StoredBalances::Off &off : StoredBalances::offTheirVouchers(history.db()))
+        ADD_FAILURE() << off.accountNo.toStdString() << ": stored " << off.stored << ", vouchers " << off.expected;
     EXPECT_EQ(history.db()
                   .scalar("SELECT COUNT(*) FROM bonds WHERE ABS(price * 100 - ROUND(price * 100)) > 0.0001")
                   .get<qint64>(),

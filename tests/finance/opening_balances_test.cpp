@@ -14,6 +14,7 @@
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
 #include "services/opening_balances.h"
+#include "services/stored_balances.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -55,6 +56,15 @@ void typeOldBalances(Ledger &l)
     makeOlder(l);
 }
 
+// The line naming a typed part posted as an opening voucher.
+std::string posted(const char *accountNo, const char *figure, const char *against = "31")
+{
+    const std::string why = std::string(against) == "31" ? "the accounts above it do not hold"
+                                                         : std::string("account ") + against + " above it does not hold";
+    return std::string("Account ") + accountNo + ": " + figure + " of its stored balance, which no voucher gave it and "
+           + why + ", is its typed opening balance: posted as an opening voucher against account " + against + "\n";
+}
+
 std::vector<Bond> openingVouchers(Ledger &l)
 {
     std::vector<Bond> out;
@@ -82,8 +92,8 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
     l.db().exec("DELETE FROM sync_queue");
 
     const std::string console = saidOf([&] { l.reopen(); });
-    EXPECT_EQ(console, "Account 31: 5.00 of its stored balance, which no voucher gave it and account 3 above it does "
-                       "not hold, is its typed opening balance: posted as an opening voucher against account 3\n");
+    EXPECT_EQ(console, posted("121", "30.00") + posted("125001", "50.00") + posted("31", "5.00", "3")
+                           + posted("125002", "-20.00") + posted("211002", "70.00"));
     EXPECT_EQ(version(l), 1);
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
     EXPECT_TRUE(marked(l, OpeningBalances::kCapitalMark));
@@ -130,10 +140,8 @@ TEST(OpeningBalances, AStoreOfTypedBalancesIsConvertedOnceAtStart)
     EXPECT_NEAR(l.storedBalance(QStringLiteral("125")), before.at(QStringLiteral("125")) + 50 - 20, 1e-9);
     EXPECT_NEAR(l.storedBalance(QStringLiteral("12")), before.at(QStringLiteral("12")) + 30 + 50 - 20, 1e-9);
     EXPECT_NEAR(l.storedBalance(QStringLiteral("31")), before.at(QStringLiteral("31")) + 30 + 50 - 20 - 70, 1e-9);
+    EXPECT_TRUE(StoredBalances::offTheirVouchers(l.db()).empty());
     const BalanceEngine engine(l.db());
-    const auto parts = OpeningBalances::unvouchedBalances(l.db(), engine);
-    for (size_t i = 0; i < parts.size(); ++i)
-        EXPECT_EQ(parts[i], 0) << engine.chart()[i].accountNo.toStdString();
     EXPECT_NEAR(l.storedBalance(QStringLiteral("3")), before.at(QStringLiteral("3")) + 30 + 50 - 20 - 70, 1e-9);
 
     // The figures of the periods are the typed parts and the vouchers, as before.
@@ -271,13 +279,11 @@ TEST(OpeningBalances, ABalanceBeyondTheBoundIsReportedAndTheOthersConverted)
         if (!line.isEmpty() && !line.startsWith(QLatin1String("Error reading account acc-125003: ")))
             console += line.toStdString() + "\n";
     EXPECT_EQ(console,
-              "The stored balance 10000000000070 of account 211002 is beyond what an amount may be: it is no typed "
-              "opening, and the opening of the store sets it to what its vouchers give\n"
-              "The stored balance inf of account 125003 is beyond what an amount may be: it is no typed opening, and "
-              "the opening of the store sets it to what its vouchers give\n"
-              "Account 31: 5.00 of its stored balance, which no voucher gave it and account 3 above it does not hold, "
-              "is its typed opening balance: posted as an opening voucher against account 3\n"
-              "Stored balances mended to their vouchers: 2 accounts\n");
+              posted("121", "30.00") + posted("125001", "50.00") + posted("31", "5.00", "3") + posted("125002", "-20.00")
+                  + "The stored balance 10000000000070 of account 211002 is beyond what an amount may be: it is no "
+                    "typed opening, and it is set to what its vouchers give\n"
+                    "The stored balance inf of account 125003 is beyond what an amount may be: it is no typed opening, "
+                    "and it is set to what its vouchers give\n");
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
     std::vector<std::pair<QString, double>> made;
     for (const Bond &b : openingVouchers(l))
@@ -315,10 +321,14 @@ TEST(OpeningBalances, AStoreAtVersionTwoKeepsItsBalancesAndGetsItsStockConverted
     l.db().insert("items", rice.toMap());
     makeOlder(l, 2);
 
-    EXPECT_EQ(saidOf([&] { l.reopen(); }),
-              "Account 31: 5.00 of its stored balance, which no voucher gave it and account 3 above it does not hold, "
-              "is its typed opening balance: posted as an opening voucher against account 3\n"
-              "Stored balances mended to their vouchers: 4 accounts\n");
+    const auto before = [](const char *accountNo, const char *figure) {
+        return std::string("Account ") + accountNo + ": " + figure + " between its stored balance and its vouchers is "
+               "no typed opening balance (the accounts' typed balances were turned into vouchers before): the stored "
+               "balance is set to its vouchers\n";
+    };
+    EXPECT_EQ(saidOf([&] { l.reopen(); }), before("121", "30.00") + before("125001", "50.00")
+                                               + posted("31", "5.00", "3") + before("125002", "-20.00")
+                                               + before("211002", "70.00"));
     EXPECT_EQ(version(l), 1);
     EXPECT_TRUE(marked(l, OpeningBalances::kBalancesMark));
     EXPECT_TRUE(marked(l, OpeningBalances::kStockMark));

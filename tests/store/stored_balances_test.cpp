@@ -142,41 +142,47 @@ TEST_F(StoredBalancesTest, AnotherClientsVoucherWritesAreMendedAtTheNextOpening)
 
 // A store an earlier version converted kept the capital's typed opening in the stored
 // balances of "31" alone (a typed balance moved no account above it). Its first opening
-// now takes as typed only what "3" above does not hold as well: a voucher another client
-// wrote on "31" before the upgrade (700) is in "3"'s difference too, so it is no typed
-// opening, and both are mended to their vouchers. The typed part becomes an opening
-// voucher between "31" and "3", queued for the server, so a recovery, which makes every
-// balance from the vouchers, keeps it; the record an earlier build of this version kept
-// of it on this device is dropped. Each figure is named in a warning.
+// now takes as typed only what "3" above does not hold as well from a voucher: a voucher
+// another client wrote on "31" before the upgrade (700) is in "3"'s difference too, and
+// opposite on the cash box's chain, so it is no typed opening, and every account it left
+// is set to its vouchers. A capital typed on "3" as well as on "31" is "31"'s, posted once.
+// The typed part becomes an opening voucher between "31" and "3", queued for the server, so
+// a recovery, which makes every balance from the vouchers, keeps it; the record an earlier
+// build of this version kept of it on this device is dropped. Each figure is named.
 TEST_F(StoredBalancesTest, AnEarlierConversionsTypedCapitalBecomesAVoucherAndOnlyIt)
 {
     struct Case
     {
         const char *what;
         double typed;        // on "31" alone, left by the earlier conversion
+        double typedOnThree; // on "3", typed as well
         bool recorded;       // in kept_opening_balances, by an earlier build of this version
         bool otherVoucher;   // 700 from "31" to the cash box, by another client, before the upgrade
         double capital;      // "31" afterwards
-        const char *printed;
+        std::string printed;
     };
+    const auto held = [](const char *accountNo, const char *why) {
+        return std::string("Account ") + accountNo + ": -700.00 between its stored balance and its vouchers is no "
+               "typed opening balance (vouchers that moved no stored balance left it: " + why + "): the stored "
+               "balance is set to its vouchers\n";
+    };
+    const std::string above = "the accounts above it hold it too";
+    const std::string voucherLeft = held("1", "other accounts hold its other side")
+                                    + held("3", "other accounts hold its other side") + held("12", above.c_str())
+                                    + held("121", above.c_str()) + held("12101", above.c_str());
+    const std::string posted = "Account 31: 5000.00 of its stored balance, which no voucher gave it and account 3 above "
+                               "it does not hold, is its typed opening balance: posted as an opening voucher against "
+                               "account 3\n";
     const Case cases[] = {
-        {"another client's voucher on the capital, nothing typed", 0, false, true, 1700,
-         "Account 31: -700.00 between its stored balance and its vouchers is no typed opening balance (account 3 "
-         "above it holds it too, as it holds what a voucher moves): the stored balance is set to its vouchers\n"
-         "Account 3: -700.00 between its stored balance and its vouchers is no typed opening balance (no account "
-         "above it can tell one): the stored balance is set to its vouchers\n"
-         "Stored balances mended to their vouchers: 6 accounts\n"},
-        {"a typed capital and another client's voucher", 5000, false, true, 6700,
-         "Account 31: 5000.00 of its stored balance, which no voucher gave it and account 3 above it does not "
-         "hold, is its typed opening balance: posted as an opening voucher against account 3\n"
-         "Account 31: -700.00 between its stored balance and its vouchers is no typed opening balance (account 3 "
-         "above it holds it too, as it holds what a voucher moves): the stored balance is set to its vouchers\n"
-         "Account 3: -700.00 between its stored balance and its vouchers is no typed opening balance (no account "
-         "above it can tell one): the stored balance is set to its vouchers\n"
-         "Stored balances mended to their vouchers: 6 accounts\n"},
-        {"a typed capital recorded on this device", 5000, true, false, 6000,
-         "Account 31: 5000.00 of its stored balance, which no voucher gave it and account 3 above it does not "
-         "hold, is its typed opening balance: posted as an opening voucher against account 3\n"},
+        {"another client's voucher on the capital, nothing typed", 0, 0, false, true, 1700,
+         voucherLeft + held("31", above.c_str())},
+        {"a typed capital and another client's voucher", 5000, 0, false, true, 6700,
+         voucherLeft + posted + held("31", above.c_str())},
+        {"a typed capital recorded on this device", 5000, 0, true, false, 6000, posted},
+        {"a capital typed on 31 and on 3 as well", 5000, 5000, false, false, 6000,
+         "Account 3: 5000.00 between its stored balance and its vouchers is no typed opening balance (it is the typed "
+         "opening balance of accounts below it, typed on it as well): the stored balance is set to its vouchers\n"
+             + posted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,7 +196,8 @@ TEST_F(StoredBalancesTest, AnEarlierConversionsTypedCapitalBecomesAVoucherAndOnl
         writeAside(path(), "DELETE FROM sync_metadata WHERE tableName = 'converted:capital-openings';"
                            "DELETE FROM sync_queue;");
         writeAside(path(), ("UPDATE accounts SET balance = balance + " + std::to_string(c.typed)
-                            + " WHERE accountNo = '31';")
+                            + " WHERE accountNo = '31'; UPDATE accounts SET balance = balance + "
+                            + std::to_string(c.typedOnThree) + " WHERE accountNo = '3';")
                                .c_str());
         if (c.recorded)
             writeAside(path(), ("CREATE TABLE kept_opening_balances (account TEXT PRIMARY KEY, cents INTEGER NOT NULL) "
