@@ -4,10 +4,12 @@
 //
 // A page of a list of rows, each with three buttons and a field, over a bar of buttons
 // (about 200 controls shown, the rows scrolled part of them), with room for a toast at
-// the trailing side; and the same page with no room anywhere (a grid of buttons over the
-// whole window). Figures: the time to find the place of a stack of three toasts and of
-// one message (the page looked through and the place found), median of the runs; what
-// the window pays each time the page changes under the toasts.
+// the trailing side; the same page with no room anywhere (a grid of buttons over the
+// whole window); and a page of what is read: a table of 2,000 rows of six cells beside a
+// column of 40 labels, the table's rows in view filling its side. Figures: the time to
+// find the place of a stack of three toasts and of one message (the page looked through
+// and the place found), median of the runs; what the window pays each time the page
+// changes under the toasts.
 #include "bench_support.h"
 
 #include "widgets/alert_places.h"
@@ -15,9 +17,11 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -59,6 +63,21 @@ void buildFull(QWidget *page)
     }
 }
 
+// What is read: a long table beside a column of labels.
+void buildReadPage(QWidget *page)
+{
+    auto *layout = new QHBoxLayout(page);
+    auto *table = new QTableWidget(2000, 6);
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(QStringLiteral("%1.50").arg(row + column)));
+    layout->addWidget(table, 2);
+    auto *labels = new QVBoxLayout;
+    for (int i = 0; i < 40; ++i)
+        labels->addWidget(new QLabel(QStringLiteral("Figure %1: 1,250.00").arg(i)));
+    layout->addLayout(labels, 1);
+}
+
 double placing(QWidget *window, const QSize &size, int runs)
 {
     std::vector<double> times;
@@ -86,14 +105,16 @@ int main(int argc, char **argv)
     const QSize stack(300, 3 * 92 - 12);
     const QSize message(320, 48);
     for (const auto &[name, build] : {std::pair<const char *, void (*)(QWidget *)>{"list page", buildList},
-                                      std::pair<const char *, void (*)(QWidget *)>{"page without room", buildFull}}) {
+                                      std::pair<const char *, void (*)(QWidget *)>{"page without room", buildFull},
+                                      std::pair<const char *, void (*)(QWidget *)>{"page of rows and labels", buildReadPage}}) {
         QWidget window;
         window.resize(1024, 768);
         build(&window);
         window.show();
         QApplication::processEvents();
         const AlertPlaces::Areas areas = AlertPlaces::areasOf(&window, 20);
-        std::fprintf(stderr, "%s: %lld controls shown\n", name, static_cast<long long>(areas.controls.size()));
+        std::fprintf(stderr, "%s: %lld controls and %lld texts shown\n", name, static_cast<long long>(areas.controls.size()),
+                     static_cast<long long>(areas.texts.size()));
         Bench::figure(QStringLiteral("place of three toasts over a %1").arg(QString::fromLatin1(name)),
                       placing(&window, stack, runs), QStringLiteral("ms"));
         Bench::figure(QStringLiteral("place of a message over a %1").arg(QString::fromLatin1(name)),

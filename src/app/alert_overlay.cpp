@@ -2,11 +2,12 @@
 
 #include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
+#include "widgets/alert_band.h"
 #include "widgets/alert_places.h"
 
 #include <QWidget>
 
-#include <optional>
+#include <algorithm>
 
 #include <utility>
 
@@ -54,10 +55,14 @@ void AlertOverlay::removeToast(const QString &id)
         toast->hide();
         toast->deleteLater();
     }
-    // Nothing to keep clear of until the next toast.
-    if (m_toasts.isEmpty() && m_watch) {
-        m_watch->deleteLater();
-        m_watch = nullptr;
+    // Nothing to keep clear of until the next toast, and the page has its room back.
+    if (m_toasts.isEmpty()) {
+        if (m_watch) {
+            m_watch->deleteLater();
+            m_watch = nullptr;
+        }
+        if (AlertBand *band = m_host ? AlertBand::of(m_host) : nullptr)
+            band->release(this);
     }
 }
 
@@ -80,74 +85,148 @@ void AlertOverlay::placeToasts()
 {
     if (!m_host)
         return;
-    AlertPlaces::Areas areas = AlertPlaces::areasOf(
-        m_host, AlertStack::kRightMargin, [watch = watch()](QWidget *widget) { watch->follow(widget); },
-        [this](const QWidget *widget) { return isToast(widget); });
-    // The toasts up, oldest first, and the top of each in their stack, from the stack's
-    // bottom: one step above the other, and never over the one below it. A toast is placed
-    // whole, with the clear strip below its card.
     QList<std::pair<CustomSnackbarContent *, QSize>> toasts;
-    QList<int> tops;
-    int bottom = 0, top = 0, width = 0;
+    QList<QSize> sizes;
     for (const QString &id : m_stack.ids()) {
         if (CustomSnackbarContent *toast = m_toasts.value(id)) {
-            const QSize drawn = toast->size();
-            if (!toasts.isEmpty())
-                bottom = qMin(bottom - AlertStack::kSpacing, top);
-            top = bottom - drawn.height();
-            toasts.append({toast, drawn});
-            tops.append(top);
-            width = qMax(width, drawn.width());
+            toasts.append({toast, toast->size()});
+            sizes.append(toast->size());
         }
     }
     if (toasts.isEmpty())
         return;
-    // The stack stands whole at the bottom trailing corner, or at the nearest place where
-    // it covers no control.
-    const QSize stack(width, -top);
-    const QPoint corner = AlertPlaces::placeFor(areas, stack, AlertPlaces::trailingCorner(areas.room, stack, areas.rightToLeft));
-    if (!AlertPlaces::meetsAny(QRect(corner, stack), areas.controls)) {
-        for (qsizetype i = 0; i < toasts.size(); ++i) {
-            const auto &[toast, drawn] = toasts[i];
-            toast->setPlace(corner + QPoint(areas.rightToLeft ? 0 : width - drawn.width(), stack.height() + tops[i]));
-        }
-        raiseToasts();
-        return;
+    const auto walk = [this] {
+        return AlertPlaces::areasOf(
+            m_host, AlertStack::kRightMargin, [watch = watch()](QWidget *widget) { watch->follow(widget); },
+            [this](const QWidget *widget) { return isToast(widget); });
+    };
+    const AlertBand::Arranged arranged = AlertBand::arrange(
+        m_host, this, sizes, AlertStack::kRightMargin, walk,
+        [&](const AlertPlaces::Areas &areas) { return clearPlaces(areas, toasts); });
+    const QList<QPoint> places = arranged.places ? *arranged.places : fallbackPlaces(arranged.areas, toasts);
+    for (qsizetype i = 0; i < toasts.size(); ++i)
+        toasts[i].first->setPlace(places[i]);
+    raiseToasts();
+}
+
+std::optional<QList<QPoint>> AlertOverlay::clearPlaces(const AlertPlaces::Areas &areas, const Toasts &toasts)
+{
+    // The toasts up, oldest first, and the top of each in their stack, from the stack's
+    // bottom: one step above the other, and never over the one below it. A toast is placed
+    // whole, with the clear strip below its card.
+    QList<int> tops;
+    int bottom = 0, top = 0, width = 0;
+    for (const auto &[toast, drawn] : toasts) {
+        if (!tops.isEmpty())
+            bottom = qMin(bottom - AlertStack::kSpacing, top);
+        top = bottom - drawn.height();
+        tops.append(top);
+        width = qMax(width, drawn.width());
     }
-    // No room for the stack whole: the oldest at the nearest free place, the others over
-    // it as far as the room free of controls above it goes, closed up (each showing its
-    // top at least) when they are too many for their full steps.
+    // The stack stands whole at the bottom trailing corner, or at the nearest place where
+    // it covers nothing.
+    const QSize stack(width, -top);
+    if (auto corner = AlertPlaces::clearPlace(areas, stack, AlertPlaces::trailingCorner(areas.room, stack, areas.rightToLeft))) {
+        QList<QPoint> places;
+        for (qsizetype i = 0; i < toasts.size(); ++i)
+            places.append(*corner + QPoint(areas.rightToLeft ? 0 : width - toasts[i].second.width(), stack.height() + tops[i]));
+        return places;
+    }
+    // Else each at the free place nearest to its own.
+    const QList<std::optional<QPoint>> each = eachClear(areas, toasts);
+    if (std::any_of(each.cbegin(), each.cend(), [](const std::optional<QPoint> &place) { return !place; }))
+        return std::nullopt;
+    QList<QPoint> places;
+    for (const std::optional<QPoint> &place : each)
+        places.append(*place);
+    return places;
+}
+
+QList<std::optional<QPoint>> AlertOverlay::eachClear(const AlertPlaces::Areas &areas, const Toasts &toasts)
+{
+    // Over the one below it where that is free, else beside it on its leading side (side
+    // by side in a band), else nearest.
+    QList<std::optional<QPoint>> places;
+    QList<QRect> taken;
+    for (const auto &[toast, drawn] : toasts) {
+        std::optional<QPoint> place;
+        if (taken.isEmpty()) {
+            place = AlertPlaces::clearPlace(areas, drawn, AlertPlaces::trailingCorner(areas.room, drawn, areas.rightToLeft));
+        } else {
+            const QRect last = taken.last();
+            const QPoint above(last.left(), last.bottom() + 1 - AlertStack::kSpacing - drawn.height());
+            if (AlertPlaces::clearPlace(areas, drawn, above, taken) == above) {
+                place = above;
+            } else {
+                const int beside = areas.rightToLeft ? last.right() + 1 + AlertPlaces::kGap
+                                                     : last.left() - AlertPlaces::kGap - drawn.width();
+                place = AlertPlaces::clearPlace(areas, drawn, QPoint(beside, last.bottom() + 1 - drawn.height()), taken);
+            }
+        }
+        if (place)
+            taken.append(QRect(*place, drawn));
+        places.append(place);
+    }
+    return places;
+}
+
+QList<QPoint> AlertOverlay::fallbackPlaces(const AlertPlaces::Areas &areas, const Toasts &toasts)
+{
+    // More toasts than the room holds, even with a band: those that find a free place
+    // stand there and the others over them, newer over older, so that the page stays clear.
+    const QList<std::optional<QPoint>> each = eachClear(areas, toasts);
+    QList<QPoint> clear;
+    for (const std::optional<QPoint> &place : each) {
+        if (place)
+            clear.append(*place);
+    }
+    if (clear.isEmpty())
+        return crowdedPlaces(areas, toasts);
+    QList<QPoint> places;
+    qsizetype piled = 0;
+    for (const std::optional<QPoint> &place : each)
+        places.append(place ? *place : clear[piled++ % clear.size()]);
+    return places;
+}
+
+QList<QPoint> AlertOverlay::crowdedPlaces(const AlertPlaces::Areas &areas, const Toasts &toasts)
+{
+    // No free place at all: the oldest where it covers the least, the others closed up
+    // over it as far as the room free of controls and texts above it goes (each showing
+    // its title at least), or else each where it covers the least.
     const auto &[oldest, oldestSize] = toasts.first();
-    const QPoint first = AlertPlaces::placeFor(areas, oldestSize, AlertPlaces::trailingCorner(areas.room, oldestSize, areas.rightToLeft));
+    const QPoint first = AlertPlaces::leastCovering(areas, oldestSize,
+                                                    AlertPlaces::trailingCorner(areas.room, oldestSize, areas.rightToLeft));
     const int lowest = first.y() + oldestSize.height();
-    const int highest = AlertPlaces::clearAbove(QRect(first, QSize(width, oldestSize.height())), areas.controls, areas.room.top());
-    int tallest = 0;
-    for (const auto &[toast, drawn] : toasts)
+    int width = 0, tallest = 0;
+    for (const auto &[toast, drawn] : toasts) {
+        width = qMax(width, drawn.width());
         tallest = qMax(tallest, drawn.height());
+    }
+    const int highest = AlertPlaces::clearAbove(QRect(first, QSize(width, oldestSize.height())),
+                                                areas.controls + areas.texts, areas.room.top());
     const int steps = int(toasts.size()) - 1;
     const int step = steps > 0 ? qMin(int(AlertStack::kSpacing), (lowest - highest - tallest) / steps) : 0;
+    QList<QPoint> places;
     if (steps == 0 || step >= kLeastStep) {
         for (qsizetype i = 0; i < toasts.size(); ++i) {
-            const auto &[toast, drawn] = toasts[i];
+            const QSize drawn = toasts[i].second;
             const int x = areas.rightToLeft ? first.x() : first.x() + oldestSize.width() - drawn.width();
-            toast->setPlace(QPoint(x, lowest - int(i) * step - drawn.height()));
+            places.append(QPoint(x, lowest - int(i) * step - drawn.height()));
         }
-        raiseToasts();
-        return;
+        return places;
     }
-    // Not even closed up: each toast at the place nearest to its own, over the one below it
-    // wherever that one had to stand.
     QList<QRect> taken;
-    std::optional<QPoint> below; // the bottom left corner of the toast placed last
+    std::optional<QPoint> below;
     for (const auto &[toast, drawn] : toasts) {
         const QPoint wanted = below ? *below - QPoint(0, AlertStack::kSpacing + drawn.height())
                                     : AlertPlaces::trailingCorner(areas.room, drawn, areas.rightToLeft);
         const QPoint place = AlertPlaces::placeFor(areas, drawn, wanted, taken);
-        taken.append(QRect(place, toast->size()));
+        taken.append(QRect(place, drawn));
         below = place + QPoint(0, drawn.height());
-        toast->setPlace(place);
+        places.append(place);
     }
-    raiseToasts();
+    return places;
 }
 
 void AlertOverlay::raiseToasts()

@@ -1,5 +1,6 @@
 #include "widgets/floating_message.h"
 
+#include "widgets/alert_band.h"
 #include "widgets/alert_places.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/printing_icons.h"
@@ -119,11 +120,24 @@ void FloatingMessage::place()
     setFixedWidth(width);
     // The wrapped text's height at that width (a size hint guesses a narrower text).
     resize(width, heightForWidth(width));
-    // At the bottom trailing corner, or the nearest place that covers no control.
-    const AlertPlaces::Areas areas = AlertPlaces::areasOf(
-        host, kMargin, [this](QWidget *widget) { m_watch->follow(widget); },
-        [this](const QWidget *widget) { return widget == this; });
-    move(AlertPlaces::placeFor(areas, size(), AlertPlaces::trailingCorner(areas.room, size(), areas.rightToLeft)));
+    // At the bottom trailing corner, or the nearest place that covers nothing, or in the
+    // band the window gives its alerts.
+    const auto walk = [this, host] {
+        return AlertPlaces::areasOf(
+            host, kMargin, [this](QWidget *widget) { m_watch->follow(widget); },
+            [this](const QWidget *widget) { return widget == this; });
+    };
+    const auto corner = [this](const AlertPlaces::Areas &areas) {
+        return AlertPlaces::trailingCorner(areas.room, size(), areas.rightToLeft);
+    };
+    const AlertBand::Arranged arranged = AlertBand::arrange(
+        host, this, {size()}, kMargin, walk, [&](const AlertPlaces::Areas &areas) -> std::optional<QList<QPoint>> {
+            if (auto place = AlertPlaces::clearPlace(areas, size(), corner(areas)))
+                return QList<QPoint>{*place};
+            return std::nullopt;
+        });
+    move(arranged.places ? arranged.places->first()
+                         : AlertPlaces::leastCovering(arranged.areas, size(), corner(arranged.areas)));
     // Above a dialog opened over the window since.
     raise();
 }

@@ -12,7 +12,8 @@ class Watch;
 // success, red with an error mark for a failure, orange for a warning. A new message on
 // the same window replaces the one shown. Inside an overlay dialog, the dialog counts as
 // the window. It stands at the bottom trailing corner (the bottom left in Arabic), or
-// where the screen or dialog names, or at the nearest place that covers no control, as
+// where the screen or dialog names, or at the nearest place that covers nothing a user
+// clicks or reads, else in the band its window gives its alerts (held while it shows), as
 // AlertPlaces says, and moves when what lies under it changes; clicks pass through it.
 class FloatingMessage : public QFrame
 {

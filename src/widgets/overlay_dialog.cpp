@@ -89,11 +89,13 @@ void OverlayDialog::coverHost()
 
 void OverlayDialog::placeCard()
 {
+    // The strip the window keeps free (its toasts' band) stays clear of the card.
+    const int band = strip();
     if (m_cardFillsWindow) {
-        m_card->setGeometry(rect());
+        m_card->setGeometry(rect().adjusted(0, 0, 0, -band));
         return;
     }
-    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin - band);
     if (area.isEmpty())
         return;
     const QWidgetItem item(m_card);
@@ -144,6 +146,11 @@ void OverlayDialog::placeCard()
     m_card->setGeometry(QRect(topLeft, QSize(width, height)));
 }
 
+int OverlayDialog::strip() const
+{
+    return m_host ? m_host->property(kStripProperty).toInt() : 0;
+}
+
 int OverlayDialog::cardLeastHeight() const
 {
     const QWidgetItem item(m_card);
@@ -155,7 +162,7 @@ int OverlayDialog::cardLeastHeight() const
 int OverlayDialog::cardRoom() const
 {
     const int top = m_cardAnchor ? m_cardAnchor->y() : kMargin;
-    return height() - kMargin - top;
+    return height() - kMargin - strip() - top;
 }
 
 void OverlayDialog::setCardFillsWindow(bool fills)
@@ -392,6 +399,10 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         coverHost();
+    // The window's toasts took a strip along its bottom edge, or gave it back.
+    if (watched == m_host && event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kStripProperty)
+        placeCard();
     return QDialog::eventFilter(watched, event);
 }
 

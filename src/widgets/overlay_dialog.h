@@ -18,7 +18,8 @@ class QSequentialAnimationGroup;
 // list or a DialogScrollArea scrolls), and what shrinks leaves room. Only content that cannot
 // give way makes it grow, downwards, and up only as far as it must to stay whole; once that
 // content is gone again, the card is as it opened. It centres again when the window is
-// resized. It is opened
+// resized. The card stays above the strip the window keeps free along its bottom edge
+// (kStripProperty: its toasts' band), giving way as to content that grew. It is opened
 // with open() (never exec()) and reports how it closed through closedWith: true, false
 // or no value (Escape, a tap outside the card, a close mark). It closes only once and
 // deletes itself after closing.
@@ -33,6 +34,9 @@ class OverlayDialog : public QDialog
 
 public:
     enum Outcome { NoValue = QDialog::Rejected, True = QDialog::Accepted, False = 2 };
+    // The property of the window that holds the height of a strip along its bottom edge
+    // the cards keep clear of (the band of the window's toasts, AlertBand).
+    static constexpr const char *kStripProperty = "cardsKeepClearBelow";
 
     explicit OverlayDialog(QWidget *parent);
     ~OverlayDialog() override;
@@ -45,7 +49,8 @@ public:
     void setBarrierDismissible(bool dismissible) { m_barrierDismissible = dismissible; }
     void setCardWidthRange(int minimum, int maximum);
     // The height the card may take where it stands: from its top edge, once it has opened
-    // (else from the window's top margin), down to the window's bottom margin.
+    // (else from the window's top margin), down to the window's bottom margin (above the
+    // strip it keeps free).
     int cardRoom() const;
     // The least height the card's content takes at the card's width: every part that can
     // give way at its smallest.
@@ -88,6 +93,8 @@ private:
     void coverHost();
     // Sizes the card to its content within the window and puts it in its place.
     void placeCard();
+    // The height of the strip the window keeps free along its bottom edge.
+    int strip() const;
     bool isUnder(const QWidget *widget) const;
     void keepFocusInside(QWidget *now);
     void focusFirstField();

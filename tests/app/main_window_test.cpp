@@ -243,7 +243,6 @@ TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
             const std::string where = language.toStdString() + " " + std::to_string(screen.width());
             fitAndShow(screen);
             ASSERT_TRUE(eventually([&] { return !products->isLoading() && products->pageBar()->isVisible(); })) << where;
-            const QRect pageBar = inWindow(products->pageBar());
             auto *titleBar = products->findChild<TitleBar *>();
             ASSERT_TRUE(titleBar) << where;
             const QRect bar = inWindow(titleBar);
@@ -253,8 +252,9 @@ TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
                 ASSERT_TRUE(button && button->isVisible()) << where << " " << name;
                 buttons.append(inWindow(button));
             }
+            // Where the page bar stands now (the page gives the toasts' band room).
             const auto expectClear = [&](const QRect &shown, const std::string &what) {
-                EXPECT_FALSE(shown.intersects(pageBar)) << where << ": " << what << " over the page bar";
+                EXPECT_FALSE(shown.intersects(inWindow(products->pageBar()))) << where << ": " << what << " over the page bar";
                 for (const QRect &button : buttons)
                     EXPECT_FALSE(shown.intersects(button)) << where << ": " << what << " over a title bar button";
                 EXPECT_GE(shown.top(), bar.bottom()) << where << ": " << what << " over the title bar";
@@ -276,7 +276,8 @@ TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
             message->deleteLater();
             clearAlerts();
 
-            // More toasts than the window has room for: they close up under the title bar.
+            // More toasts than the window has room for: they stand in the band from its
+            // trailing corner, the oldest there, and those it cannot hold over the others.
             for (int i = 0; i < 9; ++i)
                 alerts.showAlert({QStringLiteral("Sync failed"), QStringLiteral("The server did not answer")}, true);
             ASSERT_TRUE(eventually(settled)) << where;
@@ -292,7 +293,7 @@ TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
             }
             // Oldest lowest, still.
             for (int i = 1; i < tops.size(); ++i)
-                EXPECT_LT(tops[i], tops[i - 1]) << where;
+                EXPECT_LE(tops[i], tops[0]) << where;
             saveScreenshot(&window(), QStringLiteral("window_many_toasts_%1_%2").arg(language).arg(screen.width()), 0);
             clearAlerts();
 

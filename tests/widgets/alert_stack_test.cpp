@@ -363,11 +363,17 @@ TEST_F(FloatingMessageTest, AMessageStandsAtTheTrailingCornerAboveTheButtons)
     }
 }
 
-// Clicks pass through a message to the list under it; it moves off a button that is
-// shown under it while it shows.
+// Over a window with no free place and no room for a band (a list over the whole of it,
+// laid out by hand), clicks pass through a message to the list under it; it moves off a
+// button that is shown under it while it shows.
 TEST_F(FloatingMessageTest, ClicksPassThroughAMessageAndItMovesOffAButtonShownUnderIt)
 {
-    QListWidget *list = buildPage();
+    auto *list = new QListWidget(m_window.get());
+    for (int i = 0; i < 60; ++i)
+        list->addItem(QStringLiteral("Row %1").arg(i));
+    list->setGeometry(m_window->rect());
+    list->show();
+    ASSERT_TRUE(eventually([list] { return list->itemAt(QPoint(5, 5)) != nullptr; }));
     FloatingMessage *message = FloatingMessage::show(m_window.get(), QStringLiteral("Saved successfully"),
                                                      FloatingMessage::Kind::Success);
     // However long the machine takes, the message stays up.

@@ -2,6 +2,7 @@
 #include "keyboard.h"
 #include "screen_steps.h"
 
+#include "app/main_window.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/finance/bond_preview_card.h"
 #include "screens/finance/bond_screen.h"

@@ -103,12 +103,16 @@ protected:
                 EXPECT_FALSE(drawn.intersects(control)) << where << ": a toast covers " << name.toStdString();
             EXPECT_GE(drawn.top(), titleBar.bottom()) << where;
             EXPECT_TRUE(window().rect().contains(drawn)) << where;
-            // At the trailing corner: the page's side of the toasts is the same in both languages.
-            if (arabic())
-                EXPECT_EQ(drawn.left(), AlertStack::kRightMargin) << where;
-            else
-                EXPECT_EQ(drawn.right() + 1, window().width() - AlertStack::kRightMargin) << where;
         }
+        // From the trailing corner (side by side in the band the window gives them where
+        // the page has no room): the page's side of the toasts is the same in both languages.
+        QRect shown;
+        for (const CustomSnackbarContent *toast : toasts())
+            shown |= drawnToast(toast);
+        if (arabic())
+            EXPECT_LT(shown.left(), window().width() / 4) << where;
+        else
+            EXPECT_GT(shown.right(), window().width() * 3 / 4) << where;
     }
 
     // The page has read what it shows.

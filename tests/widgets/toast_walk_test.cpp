@@ -1,8 +1,9 @@
-// A toast never covers an enabled control while it shows: on every screen and dialog
-// that raises toasts and messages, in both languages on both shop screens, the alerts
-// (the alert stack's toasts and the screens' floating messages) stand where they meet no
-// enabled button, no field and no button of a table's rows of what takes the clicks (the
-// open dialog, else the screen). The toasts come from what the clerk does where the
+// A toast covers nothing a user clicks or reads while it shows: on every screen and
+// dialog that raises toasts and messages, in both languages on both shop screens, the
+// alerts (the alert stack's toasts and the screens' floating messages) stand where they
+// meet no button, field or scroll bar, no label's text and no row of a list or table in
+// view of what takes the clicks (the open dialog, else the screen), and never the title
+// bar, with a dialog open or not. The toasts come from what the clerk does where the
 // program raises them (a refused credit sale, a save, a return of more than is left);
 // where that needs a failure of the store, the place raises its own text as it would.
 // Through the whole program's window.
@@ -10,6 +11,7 @@
 #include "keyboard.h"
 #include "screen_steps.h"
 #include "screenshots.h"
+#include "toast_cover_fixture.h"
 
 #include "app/custom_snackbar_content.h"
 #include "app/main_window.h"
@@ -33,22 +35,22 @@
 #include "screens/settings/settings_screen.h"
 #include "screens/users/user_form.h"
 #include "services/alert_stack.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "widgets/account_form.h"
+#include "widgets/document_list.h"
 #include "widgets/floating_message.h"
 #include "widgets/lines_table.h"
 #include "widgets/list_page.h"
+#include "widgets/search_item_dialog.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/title_bar.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QRegion>
 #include <QTimer>
 
 #include <functional>
@@ -67,19 +69,8 @@ void PrintTo(const WalkRun &run, std::ostream *out)
     *out << run.language << " " << run.width;
 }
 
-QRect inWindow(const QWidget *widget)
-{
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
-}
-
-// The part of the widget the window shows: inside every widget around it.
-QRect shownPart(const QWidget *widget)
-{
-    QRect shown = inWindow(widget);
-    for (const QWidget *around = widget->parentWidget(); around && !around->isWindow(); around = around->parentWidget())
-        shown &= inWindow(around);
-    return shown;
-}
+using ToastCover::inWindow;
+using ToastCover::shownPart;
 
 class ToastWalkTest : public MainWindowTest, public ::testing::WithParamInterface<WalkRun>
 {
@@ -87,10 +78,10 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        // Two more items (five lines to scan), an add-on (the lines then show their "+"
+        // Three more items (six lines to scan), an add-on (the lines then show their "+"
         // button), a customer with a limit of 10.00, a supplier and a category for the
         // item form.
-        for (const char *id : {"tea", "rice", "cheese"}) {
+        for (const char *id : {"tea", "rice", "sugar", "cheese"}) {
             const QString item = QString::fromLatin1(id);
             addItem(item, item, QStringLiteral("u-") + item, 50);
             addItemUnit(QStringLiteral("u-") + item, item, QStringLiteral("Piece"), 1);
@@ -100,6 +91,8 @@ protected:
         addAccount(QStringLiteral("125001"), customer(), QStringLiteral("125"), QStringLiteral("debtor"), 10);
         addAccount(QStringLiteral("211001"), supplier(), QStringLiteral("211"), QStringLiteral("creditor"));
         addCategory(QStringLiteral("food"), QStringLiteral("طعام"), QStringLiteral("Food"));
+        // The category grid shows the goods.
+        db().execute("UPDATE items SET category = 'food' WHERE type = 'item'");
         svc().accountChart().reload();
         startProgram(language(), QSize(GetParam().width, 768));
         signIn(kAdmin, kAdminPassword);
@@ -128,9 +121,12 @@ protected:
     {
         Dialog *dialog = nullptr;
         eventually([&dialog] { return (dialog = openOverlayDialog<Dialog>()) != nullptr; });
-        if (dialog)
-            QTest::qWait(400); // past its opening
-        return dialog;
+        return dialog && opened(dialog) ? dialog : nullptr;
+    }
+    // Past its opening: the card drawn whole where it stands.
+    static bool opened(OverlayDialog *dialog)
+    {
+        return eventually([dialog] { return dialog->cardEffect()->opacity() == 1.0 && dialog->cardEffect()->scale() == 1.0; });
     }
     // An alert of the stack, as the services raise them on any screen (a print that did
     // not come out, a low stock).
@@ -141,21 +137,7 @@ protected:
                                      true);
     }
 
-    // The toasts and messages shown over the window, named, where they are drawn.
-    QList<std::pair<QString, QRect>> alertsShown() const
-    {
-        QList<std::pair<QString, QRect>> out;
-        for (const CustomSnackbarContent *toast : window().findChildren<CustomSnackbarContent *>()) {
-            if (toast->isVisible())
-                out.append({QStringLiteral("the toast \"%1\"").arg(toast->findChild<QLabel *>(QStringLiteral("toastMessage"))->text()),
-                            inWindow(toast).adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow)});
-        }
-        for (const FloatingMessage *message : window().findChildren<FloatingMessage *>()) {
-            if (message->isVisible())
-                out.append({QStringLiteral("the message \"%1\"").arg(message->text()), inWindow(message)});
-        }
-        return out;
-    }
+    ToastCover::Named alertsShown() const { return ToastCover::alertsShown(&window()); }
     bool alertsAtRest() const
     {
         const QList<CustomSnackbarContent *> toasts = window().findChildren<CustomSnackbarContent *>();
@@ -194,84 +176,54 @@ protected:
         }
         return layer;
     }
-    // The enabled buttons and fields of what takes the clicks and the buttons of its
-    // tables' lines, as far as the window shows them; each named.
-    QList<std::pair<QString, QRect>> controls() const
+    QStringList covered() const { return ToastCover::covered(alertsShown(), ToastCover::keptClear(layer())); }
+    // What of the alert stands over the screen's title bar where it shows (an open
+    // dialog's card may rise over it), named; empty when nothing.
+    std::string overTitleBar(const QRect &alert) const
     {
-        QList<std::pair<QString, QRect>> out;
-        const auto name = [](const QWidget *w) {
-            QString text = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-            if (const auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().isEmpty())
-                text += QStringLiteral(" \"%1\"").arg(button->text());
-            return text;
-        };
-        for (const QWidget *w : layer()->findChildren<QWidget *>()) {
-            if (!w->isVisible() || !w->isEnabled())
-                continue;
-            const bool control = qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
-                                 || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
-                                 || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
-            if (const QRect shown = shownPart(w); control && !shown.isEmpty())
-                out.append({name(w), shown});
+        const auto *bar = top()->findChild<TitleBar *>();
+        if (!bar || !bar->isVisible())
+            return {};
+        QRegion over = QRegion(alert) & QRegion(inWindow(bar));
+        if (const auto *dialog = qobject_cast<const OverlayDialog *>(layer()))
+            over -= QRegion(shownPart(dialog->card()));
+        if (over.isEmpty())
+            return {};
+        QString name = QStringLiteral("the title bar");
+        for (const QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && over.intersects(inWindow(button)))
+                name += QLatin1Char(' ') + button->objectName();
         }
-        // A line's delete button, and on the selling screen its add-ons button ("+").
-        for (const LinesTable *table : layer()->findChildren<LinesTable *>()) {
-            if (!table->isVisible())
-                continue;
-            const auto *model = static_cast<const LinesModel *>(table->model());
-            const QRect port = shownPart(table->viewport());
-            for (int column = 0; column < model->columnCount(); ++column) {
-                const bool addOns = qobject_cast<const InvoiceLinesTable *>(table) && column == InvoiceLinesModel::Additives;
-                if (table->isColumnHidden(column) || !(addOns || table->columns()[column].kind == LinesTable::Column::Delete))
-                    continue;
-                for (int row = 0; row < model->lineCount(); ++row) {
-                    const QRect cell = table->visualRect(model->index(row, column))
-                                           .translated(table->viewport()->mapTo(&window(), QPoint(0, 0)));
-                    if (const QRect shown = cell & port; !shown.isEmpty())
-                        out.append({QStringLiteral("%1 of line %2").arg(addOns ? "the add-ons button" : "the delete button").arg(row + 1),
-                                    shown});
-                }
-            }
-        }
-        return out;
+        return name.toStdString();
     }
-    QStringList covered() const
+    bool clearOfTitleBar() const
     {
-        QStringList out;
-        const QList<std::pair<QString, QRect>> shown = controls();
-        for (const auto &[alert, place] : alertsShown()) {
-            for (const auto &[control, area] : shown) {
-                if (place.intersects(area))
-                    out.append(alert + QStringLiteral(" covers ") + control);
-            }
-        }
-        return out;
+        const ToastCover::Named alerts = alertsShown();
+        return std::all_of(alerts.cbegin(), alerts.cend(), [&](const auto &alert) { return overTitleBar(alert.second).empty(); });
     }
 
-    // Waits for at least `least` alerts to show and come to rest where they cover no
-    // control (what changed under them moves them at the next turn), then fails for each
-    // control still covered, and for an alert outside the window or over the screen's
-    // title bar (behind an open dialog's barrier it takes no clicks).
+    // Waits for at least `least` alerts to show and come to rest where they cover nothing
+    // (what changed under them moves them at the next turn), then fails for each thing
+    // still covered, and for an alert outside the window or over the title bar.
     void expectNothingCovered(const char *place, int least = 1)
     {
         const std::string at = where(place);
-        // What the step changed is laid out first (a list's rows, a dialog's card).
-        keepAlertsUp();
-        QTest::qWait(50);
-        eventually([&] {
+        const auto clear = [&] {
             keepAlertsUp();
-            return alertsShown().size() >= least && alertsAtRest() && covered().isEmpty();
-        });
+            return alertsShown().size() >= least && alertsAtRest() && covered().isEmpty() && clearOfTitleBar();
+        };
+        eventually(clear);
+        // One more turn for what the step still had to lay out.
+        QCoreApplication::processEvents();
+        eventually(clear);
         keepAlertsUp();
-        const QList<std::pair<QString, QRect>> alerts = alertsShown();
+        const ToastCover::Named alerts = alertsShown();
         EXPECT_GE(alerts.size(), least) << at << ": alerts shown";
         for (const QString &what : covered())
             ADD_FAILURE() << at << ": " << what.toStdString();
-        const auto *bar = top()->findChild<TitleBar *>();
         for (const auto &[alert, rect] : alerts) {
             EXPECT_TRUE(window().rect().contains(rect)) << at << ": " << alert.toStdString() << " leaves the window";
-            if (bar && bar->isVisible() && layer() == top())
-                EXPECT_GT(rect.top(), inWindow(bar).bottom()) << at << ": " << alert.toStdString() << " over the title bar";
+            EXPECT_EQ(overTitleBar(rect), "") << at << ": " << alert.toStdString() << " covers the title bar";
         }
         saveScreenshot(&window(), QStringLiteral("toast_walk_%1_%2_%3").arg(language()).arg(GetParam().width)
                                       .arg(QString::fromLatin1(place)), 100);
@@ -318,11 +270,11 @@ protected:
         ASSERT_TRUE(eventually([this] { return sellTabs().activeTab()->customer().has_value(); }));
         ASSERT_TRUE(eventually([picker] { return !picker->isOpen() && !picker->field()->hasFocus(); }));
     }
-    // The five items' codes, each a line of its own.
+    // The six items' codes, each a line of its own: a tab whose lines fill the table.
     static QStringList codes()
     {
         return {QStringLiteral("serial-u-bottle"), QStringLiteral("serial-u-box"), QStringLiteral("serial-u-can"),
-                QStringLiteral("serial-u-tea"), QStringLiteral("serial-u-rice")};
+                QStringLiteral("serial-u-tea"), QStringLiteral("serial-u-rice"), QStringLiteral("serial-u-sugar")};
     }
     void scanLines()
     {
@@ -339,11 +291,12 @@ protected:
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
         typeKeys(field, supplier().left(3));
-        QTest::qWait(SearchableDropdown::kSearchDelayMs + 150);
-        QFrame *card = buy()->supplierPicker()->listCard();
-        ASSERT_TRUE(card);
-        const auto rows = card->findChildren<QFrame *>(QStringLiteral("dropdownRow"));
-        ASSERT_EQ(rows.size(), 1);
+        SearchableDropdown *picker = buy()->supplierPicker();
+        ASSERT_TRUE(eventually([picker] {
+            return picker->isOpen() && picker->listCard()
+                && picker->listCard()->findChildren<QFrame *>(QStringLiteral("dropdownRow")).size() == 1;
+        }));
+        const auto rows = picker->listCard()->findChildren<QFrame *>(QStringLiteral("dropdownRow"));
         QTest::mouseClick(rows.front(), Qt::LeftButton);
         ASSERT_TRUE(buy()->entry().supplier().has_value());
     }
@@ -361,8 +314,10 @@ using ToastWalk::ToastWalkTest;
 using ToastWalk::WalkRun;
 
 // The selling screen with lines, their add-ons and delete buttons down the table: errors
-// on unknown codes, the refusal of a credit sale over the customer's limit (a long text),
-// the saved message after a cash sale and the closing of a tab.
+// on unknown codes over a tab of six lines, the refusal of a credit sale over the
+// customer's limit (a long text), an alert over the payment dialog, the saved message
+// after a cash sale while the next tab fills with lines under it; the screen with its
+// category grid beside the lines, and "Search Items" over it.
 TEST_P(ToastWalkTest, SellingScreen)
 {
     ASSERT_NO_FATAL_FAILURE(openSellScreen());
@@ -387,6 +342,25 @@ TEST_P(ToastWalkTest, SellingScreen)
     QTest::mouseClick(payment->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([this] { return count("sales") == 1; }));
     expectNothingCovered("sell_saved");
+    // The message stays up while the next sale's lines fill the table under it.
+    ASSERT_NO_FATAL_FAILURE(scanLines());
+    ASSERT_TRUE(FloatingMessage::current(top())) << where("saved");
+    expectNothingCovered("sell_saved_next_lines");
+    leave();
+
+    // The same six lines beside the category grid.
+    m_app->setIsCategorized(true);
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    ASSERT_TRUE(sell()->categorizedLayout());
+    raiseAlert();
+    expectNothingCovered("sell_grid");
+    clearAlerts();
+    Q_EMIT sell()->findChild<InvoiceLinesTable *>()->addItemRequested();
+    auto *search = waitForDialog<SearchItemDialog>();
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(eventually([search] { return !search->shownItems().empty(); }));
+    raiseAlert();
+    expectNothingCovered("search_items");
     leave();
 }
 
@@ -474,19 +448,26 @@ TEST_P(ToastWalkTest, ItemForm)
     leave();
 }
 
-// The return and note dialogs over the sales and purchases lists: a quantity above what
-// is left to return, and the saved message of a credit note over the list.
+// The return and note dialogs over the sales and purchases lists, for a sale of six lines
+// (the dialogs' lines scroll at 1024): a quantity above what is left to return, the
+// refusal notices of the credit and debit notes, and the saved message of a credit note
+// over the list.
 TEST_P(ToastWalkTest, ReturnAndNoteDialogs)
 {
     const QString admin = m_app->user()->id.value_or(QString());
-    const std::optional<Sell> sale = svc().salesHelper().createSale(
-        paidSale(QStringLiteral("Cash"), {seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 12, 10, 1.5)},
-                 admin, QStringLiteral("Admin")));
+    QList<SellItem> lines{seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 12, 10, 1.5),
+                          seededLine<SellItem>(kWater, kBox, QStringLiteral("Box"), 2, 100),
+                          seededLine<SellItem>(kJuice, kCan, QStringLiteral("Can"), 2, 4)};
+    for (const char *id : {"tea", "rice", "sugar"})
+        lines.append(seededLine<SellItem>(QString::fromLatin1(id), QStringLiteral("u-") + QString::fromLatin1(id),
+                                          QStringLiteral("Piece"), 2, 11.5));
+    const std::optional<Sell> sale =
+        svc().salesHelper().createSale(paidSale(QStringLiteral("Cash"), lines, admin, QStringLiteral("Admin")));
     ASSERT_TRUE(sale);
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/sales")));
     auto *back = new SaleReturnDialog(*sale, svc(), &window());
     back->open();
-    QTest::qWait(400);
+    ASSERT_TRUE(opened(back));
     QTest::keyClicks(back->quantityField(0), QStringLiteral("20"));
     expectNothingCovered("sale_return_left");
     expectInHeading(back);
@@ -497,12 +478,25 @@ TEST_P(ToastWalkTest, ReturnAndNoteDialogs)
     closeOverlayDialogs();
     flushDeletes();
 
+    // The notes' refusals, as their dialogs raise them, with an alert of the stack.
+    const auto refuse = [&](OverlayDialog *dialog, const char *name, const QString &refusal) {
+        ASSERT_TRUE(opened(dialog));
+        raiseAlert();
+        FloatingMessage::show(dialog, refusal, FloatingMessage::Kind::Error);
+        expectNothingCovered(name, 2);
+        clearAlerts();
+    };
+    auto *debit = new DebitNoteDialog(*sale, svc(), &window());
+    debit->open();
+    ASSERT_NO_FATAL_FAILURE(refuse(debit, "debit_note_refused", DocumentSupport::amountLimitText()));
+    closeOverlayDialogs();
+    flushDeletes();
+
     auto *note = new CreditNoteDialog(*sale, svc(), &window());
     note->open();
-    QTest::qWait(400);
-    raiseAlert();
-    expectNothingCovered("credit_note_alert");
-    clearAlerts();
+    ASSERT_NO_FATAL_FAILURE(refuse(note, "credit_note_refused",
+                                   t("Credit amount cannot exceed original sale total",
+                                     "لا يمكن أن يتجاوز مبلغ الإشعار الدائن إجمالي البيع الأصلي")));
     QTest::keyClicks(note->priceField(0), QStringLiteral("5")); // under the 10.00 sold
     ASSERT_TRUE(eventually([note] { return note->createButton()->isEnabled(); })) << note->priceField(0)->text().toStdString();
     QTest::mouseClick(note->createButton(), Qt::LeftButton);
@@ -519,7 +513,7 @@ TEST_P(ToastWalkTest, ReturnAndNoteDialogs)
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/purchases")));
     auto *purchaseBack = new PurchaseReturnDialog(*purchase, svc(), [] {}, &window());
     purchaseBack->open();
-    QTest::qWait(400);
+    ASSERT_TRUE(opened(purchaseBack));
     auto *field = purchaseBack->findChild<QLineEdit *>();
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("20"));
@@ -550,8 +544,16 @@ TEST_P(ToastWalkTest, OtherScreensAndDialogs)
         QTest::mouseClick(list->addButton(), Qt::LeftButton);
         return waitForDialog<OverlayDialog>();
     };
+    // The page has read what it shows.
     const auto screen = [this]() -> QWidget * {
-        QTest::qWait(300);
+        eventually([this] {
+            const auto loading = [](const auto *list) { return list->isLoading(); };
+            const QList<ListPage *> lists = top()->findChildren<ListPage *>();
+            const QList<DocumentList *> documents = top()->findChildren<DocumentList *>();
+            const auto *page = topAs<ListPage>();
+            return !(page && page->isLoading()) && std::none_of(lists.cbegin(), lists.cend(), loading)
+                && std::none_of(documents.cbegin(), documents.cend(), loading);
+        });
         return top();
     };
     const Place places[] = {

@@ -9,6 +9,7 @@
 #include "services/database_service.h"
 #include "utils/double_actions.h"
 #include "widgets/account_form.h"
+#include "widgets/alert_band.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
 #include "widgets/divider.h"
@@ -208,6 +209,13 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     layout->setSpacing(8);
     if (m_linesTable)
         layout->addWidget(m_linesTable, 1);
+    // Where toasts that find no free place stand (AlertBand): the lines give the room, the
+    // customer row, the totals and the checkout bar stay where the cashier reaches for them.
+    auto *alertBand = new QWidget;
+    alertBand->setObjectName(QStringLiteral("alertBandPlace"));
+    alertBand->setProperty(AlertBand::kPlaceProperty, true);
+    alertBand->hide();
+    layout->addWidget(alertBand);
     layout->addWidget(Divider::line());
     layout->addWidget(customerRow);
     layout->addWidget(Divider::line());
