@@ -4,9 +4,9 @@
 // with its tax on 1.256 units of an item at 15 %: 1.256 with tax (the field's 1.26, as
 // stored), 1.10 without it (Subtotal 125.60 - 1.10 + Tax 18.68 = Total 143.18); the sales
 // list showed the stored 1.26 as the discount of a sale whose papers print 1.10. The line
-// discount dialog's figures add up to the line's total and end at the one the line then
-// shows. Typed at
-// the keyboard through the real main window, in both languages on both shop screens.
+// discount dialog shows the discount with its tax as the field and the sale then hold it,
+// and the total the line then shows. Typed at the keyboard through the real main window,
+// in both languages on both shop screens.
 #include "main_window_fixture.h"
 #include "keyboard.h"
 #include "pdf_reader_fixture.h"
@@ -64,6 +64,47 @@ protected:
         const QModelIndex cell = table->model()->index(0, column);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
     }
+    // Types the quantity of the tab's one line in its dialog, then opens the line's
+    // discount dialog from its price options and types the discount.
+    ItemDiscountDialog *discountAt(const QString &quantity, const QString &amount)
+    {
+        clickCell(InvoiceLinesModel::Quantity);
+        auto *dialog = opened<ChangeQuantity>();
+        if (!dialog)
+            return nullptr;
+        auto *value = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
+        value->selectAll();
+        typeKeys(value, quantity, Qt::Key_Return);
+        EXPECT_TRUE(eventually([&] { return dialog->isClosed(); }));
+        flushDeletes();
+        clickCell(InvoiceLinesModel::Price);
+        QAbstractButton *option = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            for (OverlayDialog *open : openOverlayDialogs())
+                if ((option = open->findChild<QAbstractButton *>(QStringLiteral("changeDiscountOption"))))
+                    return true;
+            return false;
+        }));
+        if (!option)
+            return nullptr;
+        QTest::mouseClick(option, Qt::LeftButton);
+        auto *discount = opened<ItemDiscountDialog>();
+        if (!discount)
+            return nullptr;
+        discount->amountField()->selectAll();
+        typeKeys(discount->amountField(), amount);
+        return discount;
+    }
+    // A figure of the discount dialog's preview ("1.26 Currency"), in cents.
+    static qint64 previewed(ItemDiscountDialog *dialog, const char *name)
+    {
+        const QString text = dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        return shownCents(text.left(text.indexOf(QLatin1Char(' '))));
+    }
+    qint64 lineTotal() const
+    {
+        return shownCents(sell()->linesTable()->model()->index(0, InvoiceLinesModel::Total).data().toString());
+    }
     template<typename T>
     T *opened()
     {
@@ -86,42 +127,16 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
 
     // 1.256 bottles, 1.00 off each with its tax.
-    clickCell(InvoiceLinesModel::Quantity);
-    auto *quantity = opened<ChangeQuantity>();
-    ASSERT_TRUE(quantity);
-    auto *value = quantity->findChild<QLineEdit *>(QStringLiteral("valueField"));
-    value->selectAll();
-    typeKeys(value, QStringLiteral("1.256"), Qt::Key_Return);
-    ASSERT_TRUE(eventually([&] { return quantity->isClosed(); }));
-    flushDeletes();
-    ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
-    clickCell(InvoiceLinesModel::Price);
-    QAbstractButton *option = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        for (OverlayDialog *open : openOverlayDialogs())
-            if ((option = open->findChild<QAbstractButton *>(QStringLiteral("changeDiscountOption"))))
-                return true;
-        return false;
-    }));
-    QTest::mouseClick(option, Qt::LeftButton);
-    auto *discount = opened<ItemDiscountDialog>();
+    ItemDiscountDialog *discount = discountAt(QStringLiteral("1.256"), QStringLiteral("1.00"));
     ASSERT_TRUE(discount);
-    discount->amountField()->selectAll();
-    typeKeys(discount->amountField(), QStringLiteral("1.00"));
-    // The dialog's figures add up to the line's total as the table shows it (144.44), and
-    // its final total is the one the table shows once the discount is applied.
-    const auto lineTotal = [&] {
-        return shownCents(sell()->linesTable()->model()->index(0, InvoiceLinesModel::Total).data().toString());
-    };
-    const auto previewed = [&](const char *name) {
-        const QString text = discount->findChild<QLabel *>(QString::fromLatin1(name))->text();
-        return shownCents(text.left(text.indexOf(QLatin1Char(' '))));
-    };
+    ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
+    // The dialog's discount is the one the field shows once it is applied (1.26), and its
+    // final total the one the table then shows.
     const qint64 before = lineTotal();
     EXPECT_EQ(before, 14444);
-    const qint64 off = previewed("totalDiscount");
-    const qint64 after = previewed("finalTotal");
-    EXPECT_EQ(off + after, before) << off << " + " << after;
+    const qint64 off = previewed(discount, "totalDiscount");
+    const qint64 after = previewed(discount, "finalTotal");
+    EXPECT_EQ(off, 126);
     shoot(QStringLiteral("discount-figures-%1-%2-dialog").arg(language()).arg(GetParam().width));
     QTest::mouseClick(discount->findChild<QAbstractButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return discount->isClosed(); }));
@@ -171,6 +186,49 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     listed = listed.mid(listed.lastIndexOf(QLatin1Char(':')) + 1).remove(QChar(0x2066)).remove(QChar(0x2069));
     EXPECT_EQ(shownCents(listed), invoiceDiscount) << listed.toStdString();
     shoot(QStringLiteral("discount-figures-%1-%2-sales").arg(language()).arg(GetParam().width));
+}
+
+// The line discount dialog shows the discount the sale then holds: 1.00 a unit with its
+// tax off 1.256 units at 11.50 is 1.26 (1.256) in the dialog, in the invoice's Discount
+// field and in the stored sale, and the final total 13.19 (13.188) the one the line then
+// shows and the sale stores. The dialog showed 1.25, the difference of the line's
+// rounded totals (14.44 - 13.19).
+TEST_P(DiscountFiguresTest, TheLineDiscountDialogShowsTheDiscountTheSaleStores)
+{
+    db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'water'");
+    db().execute("UPDATE item_units SET price = 11.5, minSellPrice = 10 WHERE id = 'u-bottle'");
+    startProgram(language(), QSize(GetParam().width, 768));
+    signIn(kAdmin, kAdminPassword);
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+    ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
+    ItemDiscountDialog *discount = discountAt(QStringLiteral("1.256"), QStringLiteral("1.00"));
+    ASSERT_TRUE(discount);
+    ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
+    EXPECT_EQ(lineTotal(), 1444);
+    ASSERT_TRUE(eventually([&] { return previewed(discount, "totalDiscount") == 126; }))
+        << discount->findChild<QLabel *>(QStringLiteral("totalDiscount"))->text().toStdString();
+    const qint64 after = previewed(discount, "finalTotal");
+    EXPECT_EQ(after, 1319);
+    shoot(QStringLiteral("line-discount-1.256-%1-%2").arg(language()).arg(GetParam().width));
+    QTest::mouseClick(discount->findChild<QAbstractButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return discount->isClosed(); }));
+    flushDeletes();
+
+    auto *field = sell()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    ASSERT_TRUE(eventually([&] { return field->isVisible() && field->text() == QStringLiteral("1.26"); }))
+        << field->text().toStdString();
+    EXPECT_EQ(lineTotal(), after);
+    EXPECT_EQ(shownCents(panel("totalValue")), after);
+
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F7);
+    auto *payment = opened<SellActionDialog>();
+    ASSERT_TRUE(payment);
+    QTest::mouseClick(payment->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return count("sales") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
+    const Sell stored = svc().rows().sales().find().front();
+    EXPECT_EQ(Money::cents(stored.discount), 126);
+    EXPECT_EQ(Money::cents(stored.total), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DiscountFiguresTest,
