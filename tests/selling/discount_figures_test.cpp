@@ -10,6 +10,7 @@
 #include "main_window_fixture.h"
 #include "keyboard.h"
 #include "pdf_reader_fixture.h"
+#include "screenshots.h"
 
 #include "documents/invoice_a4.h"
 #include "providers/sell_tabs_provider.h"
@@ -26,8 +27,14 @@
 #include "widgets/document_list.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -105,6 +112,20 @@ protected:
     {
         return shownCents(sell()->linesTable()->model()->index(0, InvoiceLinesModel::Total).data().toString());
     }
+    // Cash, as typed (F7 and Save): the sale as stored, none when it was not.
+    std::optional<Sell> payCash()
+    {
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F7);
+        auto *payment = opened<SellActionDialog>();
+        if (!payment)
+            return std::nullopt;
+        QTest::mouseClick(payment->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+        EXPECT_TRUE(eventually([&] { return count("sales") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
+        const std::vector<Sell> stored = svc().rows().sales().find();
+        if (stored.empty())
+            return std::nullopt;
+        return stored.front();
+    }
     template<typename T>
     T *opened()
     {
@@ -154,12 +175,9 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     shoot(QStringLiteral("discount-figures-%1-%2-sell").arg(language()).arg(GetParam().width));
 
     // Cash, as typed.
-    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F7);
-    auto *payment = opened<SellActionDialog>();
-    ASSERT_TRUE(payment);
-    QTest::mouseClick(payment->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return count("sales") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
-    const Sell stored = svc().rows().sales().find().front();
+    const std::optional<Sell> paid = payCash();
+    ASSERT_TRUE(paid);
+    const Sell &stored = *paid;
     // Stored: the discount as the field showed it, with its tax.
     EXPECT_EQ(Money::cents(stored.discount), 126);
 
@@ -221,14 +239,97 @@ TEST_P(DiscountFiguresTest, TheLineDiscountDialogShowsTheDiscountTheSaleStores)
     EXPECT_EQ(lineTotal(), after);
     EXPECT_EQ(shownCents(panel("totalValue")), after);
 
-    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F7);
-    auto *payment = opened<SellActionDialog>();
-    ASSERT_TRUE(payment);
-    QTest::mouseClick(payment->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return count("sales") == 1; })) << alertTexts().join(QLatin1Char('|')).toStdString();
-    const Sell stored = svc().rows().sales().find().front();
-    EXPECT_EQ(Money::cents(stored.discount), 126);
-    EXPECT_EQ(Money::cents(stored.total), after);
+    const std::optional<Sell> stored = payCash();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(Money::cents(stored->discount), 126);
+    EXPECT_EQ(Money::cents(stored->total), after);
+}
+
+// The 80 mm paper of a sale with an invoice discount, read back: 10.00 off a bottle at
+// 65.00, two cans at 12.50 and three boxes at 8.25 (15 % in each), shared out over the
+// lines by what their minimum prices allow. Every money figure has two decimals; each line
+// multiplies out (quantity x price = amount) at the price it sold at, the discount with
+// its tax stands on a row of its own (-10.00, as typed), and the rows come to the total
+// printed under them. Shared out over the unit prices, the discount printed them with
+// four decimals (59.2857, 11.4714, 7.5071).
+TEST_P(DiscountFiguresTest, TheRollAfterAnInvoiceDiscountPrintsTwoDecimalsAndAddsUp)
+{
+    db().execute("UPDATE items SET taxPerc = 15");
+    db().execute("UPDATE item_units SET price = 65, minSellPrice = 40 WHERE id = 'u-bottle'");
+    db().execute("UPDATE item_units SET price = 12.5, minSellPrice = 8 WHERE id = 'u-can'");
+    db().execute("UPDATE item_units SET price = 8.25, minSellPrice = 5 WHERE id = 'u-box'");
+    startProgram(language(), QSize(GetParam().width, 768));
+    signIn(kAdmin, kAdminPassword);
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    for (const char *code : {"serial-u-bottle", "serial-u-can", "serial-u-can", "serial-u-box", "serial-u-box", "serial-u-box"})
+        typeKeys(nullptr, QString::fromLatin1(code), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return sellTabs().activeTab()->sellItems().size() == 3; }));
+    auto *field = sell()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+    ASSERT_TRUE(eventually([&] { return field->isVisible(); }));
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+    field->selectAll();
+    typeKeys(field, QStringLiteral("1000"), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        double off = 0;
+        for (const SellItem &line : sellTabs().activeTab()->sellItems())
+            off += line.discount;
+        return off > 0;
+    }));
+    const std::optional<Sell> stored = payCash();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(Money::cents(stored->discount), 1000);
+
+    const QString path = SalesScreen::writeInvoice(*m_app, *stored, m_dir.file(QStringLiteral("roll.pdf")));
+    const PdfContent roll = readPdf(path);
+    ASSERT_EQ(roll.pages, 1);
+    const QString page = roll.texts[0];
+    const QString all = roll.texts.join(QLatin1Char('\n'));
+    // The table, from its heading to the totals under it: a line reads amount, price and
+    // quantity, then its name.
+    const qsizetype from = page.indexOf(QStringLiteral("Item الصنف"));
+    const qsizetype to = page.indexOf(QStringLiteral("Price "), from);
+    ASSERT_TRUE(from > 0 && to > from) << all.toStdString();
+    const QString table = page.mid(from, to - from);
+    static const QRegularExpression lineRow(QStringLiteral("(-?[\\d,]+\\.\\d+) (-?[\\d,]+\\.\\d+) (\\d+(?:\\.\\d+)?) "));
+    static const QRegularExpression discountRow(QStringLiteral("(-?[\\d,]+\\.\\d+) Discount incl\\. Tax"));
+    const auto twoDecimals = [](const QString &figure) { return figure.size() > 3 && figure.at(figure.size() - 3) == QLatin1Char('.'); };
+    qint64 rows = 0;
+    int lines = 0;
+    for (auto it = lineRow.globalMatch(table); it.hasNext(); ++lines) {
+        const QRegularExpressionMatch m = it.next();
+        const QString amount = m.captured(1), price = m.captured(2);
+        EXPECT_TRUE(twoDecimals(amount) && twoDecimals(price)) << m.captured(0).toStdString();
+        EXPECT_EQ(Money::cents(m.captured(3).toDouble() * double(shownCents(price)) / 100), shownCents(amount)) << m.captured(0).toStdString();
+        rows += shownCents(amount);
+    }
+    EXPECT_EQ(lines, 3) << table.toStdString();
+    const QRegularExpressionMatch discounted = discountRow.match(table);
+    ASSERT_TRUE(discounted.hasMatch()) << table.toStdString();
+    EXPECT_TRUE(twoDecimals(discounted.captured(1)));
+    EXPECT_EQ(shownCents(discounted.captured(1)), -1000);
+    rows += shownCents(discounted.captured(1));
+    // The totals: each with two decimals, the rows adding up to the total.
+    static const QRegularExpression totalsRow(QStringLiteral("(Price|Discount|Tax|Total) (-?[\\d,]+\\.\\d+)"));
+    std::map<QString, QString> totals;
+    for (auto it = totalsRow.globalMatch(page.mid(to)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        totals.emplace(m.captured(1), m.captured(2));
+        EXPECT_TRUE(twoDecimals(m.captured(2))) << m.captured(0).toStdString();
+    }
+    ASSERT_EQ(totals.size(), 4u) << page.mid(to).toStdString();
+    EXPECT_EQ(rows, shownCents(totals[QStringLiteral("Total")]));
+    EXPECT_EQ(shownCents(totals[QStringLiteral("Total")]), Money::cents(stored->total));
+    EXPECT_EQ(shownCents(totals[QStringLiteral("Price")]) - shownCents(totals[QStringLiteral("Discount")])
+                  + shownCents(totals[QStringLiteral("Tax")]),
+              shownCents(totals[QStringLiteral("Total")]));
+    if (const QString folder = screenshotFolder(); !folder.isEmpty() && GetParam().width == 1366) {
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("%1/roll-invoice-discount-%2").arg(folder, language());
+        QFile::remove(name + QStringLiteral(".pdf"));
+        QFile::copy(path, name + QStringLiteral(".pdf"));
+        renderPage(path, 0, 200).save(name + QStringLiteral(".png"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DiscountFiguresTest,
