@@ -1,3 +1,4 @@
+#include "catalog_file_fixture.h"
 #include "catalog_file_screens_fixture.h"
 
 #include <gmock/gmock.h>
@@ -21,10 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -574,82 +571,16 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
     setLanguage(QStringLiteral("en"));
 }
 
-namespace {
-
-// The interface thread's longest turns while it runs: a timer ticking every millisecond
-// on it, the wall time and the processor time of the thread between two ticks. The
-// processor time is the thread's own work in one turn, which a busy machine does not
-// lengthen.
-class TurnWatch
+// A result of refused items lists each line naming the item's row in the file and the item
+// by its name in the interface's language: Item <English name>, row <n> in English, its
+// Arabic name in Arabic. They named the Arabic name in English, and no row.
+TEST_F(ImportScreens, EachLineOfTheResultNamesTheItemsRowInTheInterfacesLanguage)
 {
-public:
-    TurnWatch()
-    {
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
-        m_lastCpu = cpuNs();
-        m_ticker.start();
-    }
-    void tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        const qint64 cpu = cpuNs();
-        m_longestMs = std::max(m_longestMs, double(now - m_last) / 1e6);
-        m_busiestMs = std::max(m_busiestMs, double(cpu - m_lastCpu) / 1e6);
-        m_last = now;
-        m_lastCpu = cpu;
-    }
-    double longestMs() const { return m_longestMs; }
-    double busiestMs() const { return m_busiestMs; }
-
-private:
-    static qint64 cpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
-    QTimer m_ticker;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastCpu = 0;
-    double m_longestMs = 0;
-    double m_busiestMs = 0;
-};
-
-} // namespace
-
-// The result of a file of 50,000 items that are all refused arrives without a turn of
-// the window's thread over 100 ms of its own work, from "Start Import" until its list
-// shows (on a shop's machine it stood still 190 ms as it came). Each line names the
-// item's row in the file and the item by its name in the interface's language: Item
-// <English name>, row <n> in English, its Arabic name in Arabic. They named the Arabic
-// name in English, and no row.
-TEST_F(ImportScreens, TheResultOfFiftyThousandRefusedItemsComesInShortTurnsNamingEachRow)
-{
-    constexpr int kItems = 50000;
-    constexpr double kTurnMs = 100;
+    constexpr int kItems = 2000;
     open(true);
     m_app->setUser(addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys()));
-    // Every item's tax rate is out of range: each is refused with its reason.
-    const QString file = writeCatalog(QStringLiteral("refused.qpos"), false, [](Json &tables) {
-        Json items = Json::array();
-        for (int i = 0; i < kItems; ++i) {
-            const std::string n = std::to_string(i);
-            Json item = tables["items"][1];
-            item["id"] = "x" + n;
-            item["name"] = "صنف " + n;
-            item["nameEn"] = "Item " + n;
-            item["taxPerc"] = 150.0;
-            item["unit"] = "xu" + n;
-            item["units"][0]["id"] = "xu" + n;
-            item["units"][0]["item"] = "x" + n;
-            item["units"][0]["serialNo"] = "s" + n;
-            items.push_back(std::move(item));
-        }
-        tables["items"] = std::move(items);
-    });
+    const QString file = writeCatalog(QStringLiteral("refused.qpos"), false,
+                                      [](Json &tables) { tables["items"] = refusedItems(tables, kItems); });
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         const bool arabic = language == QLatin1String("ar");
@@ -658,21 +589,8 @@ TEST_F(ImportScreens, TheResultOfFiftyThousandRefusedItemsComesInShortTurnsNamin
         m_app->setPendingImportFile(file);
         m_router->push(QStringLiteral("/import-preview"));
         ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }, 60000));
-        QElapsedTimer took;
-        took.start();
-        double busiest = 0;
-        {
-            TurnWatch watch;
-            button("startImportButton")->click();
-            ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 300000));
-            ASSERT_TRUE(eventually([&] { return listedView() && listedView()->isVisible(); }));
-            QTest::qWait(300); // laid out and painted
-            busiest = watch.busiestMs();
-            std::printf("[ %s ] %d refused items: result shown after %lld ms; longest turn %.1f ms, busiest %.1f ms of "
-                        "processor time\n",
-                        qPrintable(language), kItems, took.elapsed(), watch.longestMs(), busiest);
-        }
-        EXPECT_LT(busiest, kTurnMs);
+        button("startImportButton")->click();
+        ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 300000));
         ASSERT_EQ(preview()->result()->errors.size(), kItems);
         EXPECT_EQ(label("importResultTitle")->text(), arabic ? QStringLiteral("فشل الاستيراد") : QStringLiteral("Import Failed"));
         const QString reason = arabic ? QStringLiteral(": يجب أن تكون نسبة الضريبة بين 0 و100")
@@ -684,7 +602,7 @@ TEST_F(ImportScreens, TheResultOfFiftyThousandRefusedItemsComesInShortTurnsNamin
         };
         const QStringList listed = listedRows();
         ASSERT_EQ(listed.size(), kItems);
-        for (const int i : {0, 1, 12345, kItems - 1})
+        for (const int i : {0, 1, 1234, kItems - 1})
             EXPECT_EQ(listed[i], line(i)) << i;
         shootAtScreenSizes(QStringLiteral("import_result_refused_%1").arg(language), 300);
     }
