@@ -65,6 +65,16 @@ protected:
         return std::make_unique<HeldFile>(file);
     }
 
+    // The preview of the file opened as from Settings, in the language, its header read.
+    void openPreview(const QString &file, const QString &language, int timeoutMs = 5000)
+    {
+        setLanguage(language);
+        m_router->clearAndOpen(QStringLiteral("/"));
+        m_app->setPendingImportFile(file);
+        m_router->push(QStringLiteral("/import-preview"));
+        ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }, timeoutMs));
+    }
+
     void signInAsAdministrator()
     {
         typePassword(QStringLiteral("790358"));
@@ -523,11 +533,7 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         const bool arabic = language == QLatin1String("ar");
-        setLanguage(language);
-        m_router->clearAndOpen(QStringLiteral("/"));
-        m_app->setPendingImportFile(file);
-        m_router->push(QStringLiteral("/import-preview"));
-        ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }));
+        ASSERT_NO_FATAL_FAILURE(openPreview(file, language));
         button("startImportButton")->click();
         ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 120000));
         ASSERT_EQ(preview()->result()->errors.size(), kRows);
@@ -584,11 +590,7 @@ TEST_F(ImportScreens, EachLineOfTheResultNamesTheItemsRowInTheInterfacesLanguage
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         const bool arabic = language == QLatin1String("ar");
-        setLanguage(language);
-        m_router->clearAndOpen(QStringLiteral("/"));
-        m_app->setPendingImportFile(file);
-        m_router->push(QStringLiteral("/import-preview"));
-        ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }, 60000));
+        ASSERT_NO_FATAL_FAILURE(openPreview(file, language, 60000));
         button("startImportButton")->click();
         ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 300000));
         ASSERT_EQ(preview()->result()->errors.size(), kItems);

@@ -71,6 +71,19 @@ protected:
         const QModelIndex cell = table->model()->index(0, column);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
     }
+    // The selling screen with one bottle of water at `price` with its 15 % tax, whose
+    // minimum price is `minimum`, in the run's language and on its screen.
+    void sellOneBottle(const char *price, const char *minimum)
+    {
+        db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'water'");
+        db().execute(std::string("UPDATE item_units SET price = ") + price + ", minSellPrice = " + minimum
+                     + " WHERE id = 'u-bottle'");
+        startProgram(language(), QSize(GetParam().width, 768));
+        signIn(kAdmin, kAdminPassword);
+        ASSERT_NO_FATAL_FAILURE(openSellScreen());
+        typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+        ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
+    }
     // Types the quantity of the tab's one line in its dialog, then opens the line's
     // discount dialog from its price options and types the discount.
     ItemDiscountDialog *discountAt(const QString &quantity, const QString &amount)
@@ -139,13 +152,7 @@ protected:
 
 TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
 {
-    db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'water'");
-    db().execute("UPDATE item_units SET price = 115, minSellPrice = 100 WHERE id = 'u-bottle'");
-    startProgram(language(), QSize(GetParam().width, 768));
-    signIn(kAdmin, kAdminPassword);
-    ASSERT_NO_FATAL_FAILURE(openSellScreen());
-    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
-    ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(sellOneBottle("115", "100"));
 
     // 1.256 bottles, 1.00 off each with its tax.
     ItemDiscountDialog *discount = discountAt(QStringLiteral("1.256"), QStringLiteral("1.00"));
@@ -213,13 +220,7 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
 // rounded totals (14.44 - 13.19).
 TEST_P(DiscountFiguresTest, TheLineDiscountDialogShowsTheDiscountTheSaleStores)
 {
-    db().execute("UPDATE items SET taxPerc = 15 WHERE id = 'water'");
-    db().execute("UPDATE item_units SET price = 11.5, minSellPrice = 10 WHERE id = 'u-bottle'");
-    startProgram(language(), QSize(GetParam().width, 768));
-    signIn(kAdmin, kAdminPassword);
-    ASSERT_NO_FATAL_FAILURE(openSellScreen());
-    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
-    ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(sellOneBottle("11.5", "10"));
     ItemDiscountDialog *discount = discountAt(QStringLiteral("1.256"), QStringLiteral("1.00"));
     ASSERT_TRUE(discount);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
