@@ -75,8 +75,10 @@ DocNodePtr itemTable(const std::vector<ItemRow> &rows)
                                      .align = Qt::AlignCenter});
     };
     for (const auto &row : rows) {
-        auto name = box(text(row.name, {.size = 11, .align = Qt::AlignRight, .dir = row.rightToLeft ? Dir::Rtl : Dir::Ltr}),
-                        {.padding = {2, 2, 3, 2}, .fillWidth = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+        DocNodePtr named = row.labelKey.isEmpty()
+                               ? text(row.name, {.size = 11, .align = Qt::AlignRight, .dir = row.rightToLeft ? Dir::Rtl : Dir::Ltr})
+                               : Invoice80::buildDualTextRow(row.labelKey, Qt::black, 10, 0.6);
+        auto name = box(std::move(named), {.padding = {2, 2, 3, 2}, .fillWidth = true, .align = Qt::AlignRight | Qt::AlignVCenter});
         table->addRow({{centred(text(row.total, figure), false), centred(text(row.price, figure), true),
                         centred(text(row.qty, figure), true), name},
                        0, dotted(1)});

@@ -28,11 +28,14 @@ QString typeKey(const QString &type);
 // return, a credit note and a debit note by their own names (as the A4 invoice names them).
 QString saleTypeKey(const QString &type);
 // The item table of the receipts: heading row and one row per line, each row given
-// as {total, price, qty, name} texts; the name cell reads right to left unless told.
+// as {total, price, qty, name} texts; the name cell reads right to left unless told. A
+// row with a label key names no item: its name cell holds the key's English label over
+// its Arabic one, as the paper's other labels print.
 struct ItemRow
 {
     QString total, price, qty, name;
     bool rightToLeft = true;
+    QString labelKey;
 };
 DocNodePtr itemTable(const std::vector<ItemRow> &rows);
 // The totals table: rows of {key, amount} already filtered.

@@ -56,16 +56,24 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
         e.push_back(labelRow(QStringLiteral("orderNo"), QString::number(*orderNo)));
 
     // A refund's lines print below zero like its totals, whatever sign it stored them with.
-    // Each line multiplies out: its quantity times its net price with tax (after the
-    // line's discount) is its total.
+    // Every amount has two decimals and the table multiplies out and adds up by hand:
+    // each line its quantity times its unit price with tax before any discount (the price
+    // it sold at), then one row of the discounts with their tax, a line's own and the
+    // invoice's shared out, as the lines leave the total (SalePaper::rollLines). Shared
+    // out over the unit prices instead, an invoice discount printed them to four decimals.
     std::vector<ItemRow> rows;
     const bool arabic = Language::isArabic();
-    for (const SellItem &line : sell.items) {
-        const SalePaper::LineFigures f = SalePaper::lineFigures(line, sell.type, SalePaper::LinePrice::NetWithTax);
-        rows.push_back({DoubleActions::formatCurrency(f.total), SalePaper::priceText(f.price), removeZero(line.qty),
+    const SalePaper::RollLines roll = SalePaper::rollLines(sell);
+    for (qsizetype i = 0; i < sell.items.size(); ++i) {
+        const SellItem &line = sell.items[i];
+        const SalePaper::RollLine &r = roll.lines[i];
+        rows.push_back({DoubleActions::formatCurrency(r.amount), SalePaper::priceText(r.price), removeZero(line.qty),
                         SalePaper::lineName(line, sell.type, arabic, true),
                         SalePaper::nameIsRightToLeft(line, sell.type, arabic)});
     }
+    if (roll.rest != 0)
+        rows.push_back({.total = DoubleActions::formatCurrency(roll.rest),
+                        .labelKey = roll.discounted ? QStringLiteral("discountWithTax") : QStringLiteral("rounding")});
     e.push_back(itemTable(rows));
     if (sell.tax > 0)
         e.push_back(space(4));

@@ -249,7 +249,7 @@ DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firs
                               .oneLine = true}),
                         {.padding = {4, 0, 10, 0}, .fillWidth = true, .align = Qt::AlignRight | Qt::AlignVCenter});
         // A refund's lines print below zero like its totals, whatever sign it stored them with.
-        const SalePaper::LineFigures f = SalePaper::lineFigures(line, type, SalePaper::LinePrice::BeforeDiscountWithoutTax);
+        const SalePaper::LineFigures f = SalePaper::lineFigures(line, type);
         std::vector<DocNodePtr> cells{amount(f.total), amount(f.tax)};
         if (discounts)
             cells.push_back(amount(f.discount));

@@ -131,9 +131,8 @@ bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic)
     return (isAdjustment(type) && namesInEnglish(line, arabic) ? *line.nameEn : line.name).isRightToLeft();
 }
 
-LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice price)
+LineFigures lineFigures(const SellItem &line, const QString &type)
 {
-    const double rate = line.taxPerc() / 100;
     const double quantity = std::fabs(line.qty);
     LineFigures f;
     f.qty = line.qty;
@@ -142,11 +141,6 @@ LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice pri
     const double total = signedAmount(type, line.totalPrice());
     f.total = Money::rounded(total);
     f.tax = Money::rounded(signedAmount(type, line.taxAfterDisc() * quantity));
-    if (price == LinePrice::NetWithTax) {
-        // As totalPrice works it out: the net price with the tax at the line's rate.
-        f.price = unitAmount((line.price - line.discount) * (1 + rate), line.qty, total);
-        return f;
-    }
     f.price = unitAmount(line.price, line.qty, total);
     // Each figure rounded on its own could leave a cent between them: the discount, or
     // on a line without one the tax, takes it.
@@ -156,6 +150,28 @@ LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice pri
     else
         f.tax = Money::rounded(f.total - gross);
     return f;
+}
+
+RollLines rollLines(const Sell &sell)
+{
+    RollLines roll;
+    Money::Cents amounts = 0;
+    for (const SellItem &line : sell.items) {
+        RollLine r;
+        r.qty = line.qty;
+        r.price = printedPrice(unitAmount(line.priceWithTax(), line.qty, signedAmount(sell.type, line.totalPrice())));
+        const Money::Cents amount = Money::cents(r.qty * r.price);
+        r.amount = AmountSummary::amount(amount);
+        amounts += amount;
+        roll.discounted = roll.discounted || line.discount != 0;
+        roll.lines.append(r);
+    }
+    if (sell.items.isEmpty())
+        return roll;
+    const AmountSummary totals = summary(sell);
+    roll.discounted = roll.discounted || totals.discount != 0;
+    roll.rest = AmountSummary::amount(totals.total - amounts);
+    return roll;
 }
 
 QString priceText(double price)
@@ -170,6 +186,11 @@ QString priceText(double price)
     while (text.endsWith(QLatin1Char('0')) && text.size() - text.indexOf(QLatin1Char('.')) > 3)
         text.chop(1);
     return text;
+}
+
+double printedPrice(double price)
+{
+    return priceText(price).remove(QLatin1Char(',')).toDouble();
 }
 
 } // namespace SalePaper

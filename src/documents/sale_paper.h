@@ -60,19 +60,16 @@ QString lineName(const SellItem &line, const QString &type, bool arabic, bool un
 // Whether that name reads right to left: the direction of the cell it is printed in.
 bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic);
 
-// What a paper prints on one line, with the sign the paper gives the document's kind,
-// so that it multiplies out by hand. The A4 paper prints one unit's price before the
-// line's discount and without tax:
-//   quantity × price - discount + tax = total;
-// the 80 mm roll, whose columns carry tax, one unit's net price with tax (after the
-// discount): quantity × price = total.
+// What the A4 paper prints on one line, with the sign the paper gives the document's
+// kind, so that it multiplies out by hand: one unit's price before the line's discount and
+// without tax,
+//   quantity × price - discount + tax = total.
 // The quantity is the stored one (below zero on a return); the price is as it is
 // (priceText prints it); the other figures are whole cents: the total is the line's
 // amount with tax after its discount, as the totals under the lines add them, and the
 // tax the tax after the discount. The discount is what the quantity × price, the tax
-// and the total leave (0 on the roll); on a line without one the tax is what the total
-// and the quantity × price leave (each rounded on its own could be a cent apart).
-enum class LinePrice { BeforeDiscountWithoutTax, NetWithTax };
+// and the total leave; on a line without one the tax is what the total and the quantity
+// × price leave (each rounded on its own could be a cent apart).
 struct LineFigures
 {
     double qty = 0;
@@ -81,9 +78,39 @@ struct LineFigures
     double tax = 0;
     double total = 0;
 };
-LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice price);
+LineFigures lineFigures(const SellItem &line, const QString &type);
+
+// What the 80 mm roll prints in its table of lines, with the paper's signs, every amount
+// in whole cents, so that it multiplies out and adds up by hand. Its columns carry tax.
+// Each line reads its unit price with tax before any discount (the price the item sold
+// at, as the selling screen showed it) and the quantity times that price as printed:
+//   quantity × price = amount.
+// The discounts (a line's own and its share of an invoice discount are one figure there,
+// as the selling screen's discount field holds them, with their tax) are not shared out
+// over the unit prices, which would print them to four decimals, but stand on a row of
+// their own under the lines: what the lines' amounts leave of the document's total as
+// the totals under them print it, so that
+//   the lines' amounts + the discount row = the total.
+// On a document without a discount that row is there only when the lines' amounts, each
+// rounded to the cent, miss its total by a cent (weighed quantities): the rounding.
+struct RollLine
+{
+    double qty = 0;
+    double price = 0;  // as priceText prints it
+    double amount = 0; // the quantity × the price as printed, to the cent
+};
+struct RollLines
+{
+    QList<RollLine> lines;
+    double rest = 0;         // the total less the lines' amounts; 0: no row
+    bool discounted = false; // the rest is the document's discount, else its rounding
+};
+RollLines rollLines(const Sell &sell);
+
 // A unit price as a paper prints it: two decimals, or up to four when it has more, so
 // that the quantity times the printed price gives the line's gross to the cent.
 QString priceText(double price);
+// The price as priceText prints it.
+double printedPrice(double price);
 
 } // namespace SalePaper

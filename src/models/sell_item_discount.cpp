@@ -1,5 +1,7 @@
 #include "models/sell_item_discount.h"
 
+#include "models/sell_item_list.h"
+
 #include <algorithm>
 
 namespace SellItemDiscount {
@@ -28,11 +30,8 @@ double quick(const SellItem &line, std::optional<double> percent, double maxDisc
 
 Preview preview(const SellItem &line, double discount)
 {
-    SellItem undiscounted = line;
-    undiscounted.discount = 0;
-    const Money::Cents before = Money::cents(undiscounted.totalPrice());
-    const Money::Cents after = Money::cents(line.discountedWithTax(discount).totalPrice());
-    return {before - after, after};
+    const QList<SellItem> discounted{line.discountedWithTax(discount)};
+    return {Money::cents(SellItemList::totalDiscTaxInclusive(discounted)), Money::cents(SellItemList::totalInvoice(discounted))};
 }
 
 Refusal refusal(double discount, double maxDiscount)

@@ -22,11 +22,14 @@ double amountOf(const SellItem &line, double percent);
 // A quick choice: `percent` of the price with tax, at most `maxDiscount`; none: the
 // maximum itself.
 double quick(const SellItem &line, std::optional<double> percent, double maxDiscount);
-// What a discount of `discount` a unit (with tax) makes of the line, in cents: `total` is
-// what the line comes to with it, as its total shows once the discount is applied, and
-// `discount` is what that takes off the line's total without a discount. Each total is
-// rounded by the one rule and the discount is their difference, so the two figures always
-// add up to the line's undiscounted total as it is shown (the summary's rule).
+// What a discount of `discount` a unit (with tax) makes of the line, in cents, as the sale
+// stores it once the discount is applied: `discount` is the line's discount with its tax
+// (SellItemList::totalDiscTaxInclusive, the invoice's Discount field and the stored
+// header's discount) and `total` what the line comes to (SellItemList::totalInvoice, the
+// total the line then shows), each rounded by the one rule of money. The two are worked
+// out apart, as the sale's header works them out, so on a weighed quantity they need not
+// add up to the line's undiscounted total: 1.00 a unit off 1.256 units at 11.50 is 1.26
+// (1.256) off a line that comes to 13.19 (13.188), from 14.44 (14.444).
 struct Preview
 {
     Money::Cents discount = 0;

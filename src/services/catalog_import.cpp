@@ -114,21 +114,25 @@ ImportResult CatalogImport::run(const Json &tables)
     m_db.transaction([&] {
         if (bulk)
             itemsIndex.emplace(m_db, "items");
+        qint64 number = 0;
         for (const Json &row : units) {
-            importUnit(row);
+            importUnit(row, ++number);
             handled();
         }
+        number = 0;
         for (const Json &row : categories) {
-            importCategory(row);
+            importCategory(row, ++number);
             handled();
         }
+        number = 0;
         for (const Json &row : items) {
-            importItem(row);
+            importItem(row, ++number);
             handled();
         }
         if (itemUnits) {
+            number = 0;
             for (const Json &row : *itemUnits) {
-                importTopLevelItemUnit(row);
+                importTopLevelItemUnit(row, ++number);
                 handled();
             }
             for (const std::string &item : m_primaryAfterTopLevel)
@@ -157,10 +161,11 @@ void CatalogImport::remap(Overrides &overrides, const Json &row, const char *key
         overrides.emplace_back(key, to->second);
 }
 
-void CatalogImport::importNamedRow(const Json &row, const CleanTexts &texts, const char *table,
-                               const char *condition, const Json &args, IdMap &map, qint64 &imported,
-                               QString (*rowName)(const std::string &))
+void CatalogImport::importNamedRow(const CatalogRows::FileRow &fileRow, const CleanTexts &texts, const char *table,
+                                   const char *condition, const Json &args, IdMap &map, qint64 &imported,
+                                   QString (*rowName)(const CatalogRows::FileRow &))
 {
+    const Json &row = fileRow.row;
     const std::string &fileId = CatalogRows::fileRowId(row);
     const std::string fresh = map[fileId];
     bool inserted = false;
@@ -199,33 +204,34 @@ void CatalogImport::importNamedRow(const Json &row, const CleanTexts &texts, con
         });
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
-        m_errors.append(CatalogRows::listed(rowName(CatalogRows::shownText(texts.value("name"))), e.what()));
+        m_errors.append(CatalogRows::listed(rowName(fileRow), e.what()));
         return;
     }
     if (inserted)
         ++imported;
 }
 
-void CatalogImport::importUnit(const Json &row)
+void CatalogImport::importUnit(const Json &row, qint64 number)
 {
     const CleanTexts texts(row);
     const Json args = Json::array({texts.value("name"), texts.value("nameEn")});
-    importNamedRow(row, texts, "units", "name = ? OR nameEn = ?", args, m_unitMap, m_units, &CatalogRows::unitRowName);
+    importNamedRow({row, number}, texts, "units", "name = ? OR nameEn = ?", args, m_unitMap, m_units,
+                   &CatalogRows::unitRowName);
 }
 
-void CatalogImport::importCategory(const Json &row)
+void CatalogImport::importCategory(const Json &row, qint64 number)
 {
     const CleanTexts texts(row);
     const Json args = Json::array({texts.value("name"), row.value("type", Json())});
-    importNamedRow(row, texts, "categories", "name = ? AND type = ?", args, m_categoryMap, m_categories,
+    importNamedRow({row, number}, texts, "categories", "name = ? AND type = ?", args, m_categoryMap, m_categories,
                    &CatalogRows::categoryRowName);
 }
 
-void CatalogImport::importItem(const Json &row)
+void CatalogImport::importItem(const Json &row, qint64 number)
 {
     const std::string fresh = m_itemMap[CatalogRows::fileRowId(row)];
     const CleanTexts texts(row);
-    const std::string name = CatalogRows::shownText(texts.value("name"));
+    const CatalogRows::FileRow item{row, number};
     std::string written; // the id of the item row inserted or replaced
     qint64 nestedImported = 0;
     QStringList nestedErrors;
@@ -238,22 +244,22 @@ void CatalogImport::importItem(const Json &row)
         }
         if (duplicate && m_resolution == ConflictResolution::replace) {
             m_writer.inSavepoint(1, [&] {
-                replaceItem(row, texts, *duplicate, name, nestedImported, nestedErrors);
+                replaceItem(item, texts, *duplicate, nestedImported, nestedErrors);
                 written = *duplicate;
             });
         } else {
-            insertItem(row, texts, fresh, name, nestedImported, nestedErrors);
+            insertItem(item, texts, fresh, nestedImported, nestedErrors);
             written = fresh;
         }
     } catch (const ImportBroken &) {
         throw;
     } catch (const ItemRefused &e) {
         m_errors.append(e.units);
-        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(name), e.what()));
+        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(item), e.what()));
         return;
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
-        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(name), e.what()));
+        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(item), e.what()));
         return;
     }
     if (written.empty())
@@ -267,9 +273,10 @@ void CatalogImport::importItem(const Json &row)
 // A new item with its unit variations. It takes no savepoint, which would copy aside
 // every page its rows touch (a sixth of a large import's work): a failure deletes the
 // rows it wrote instead, and when even that fails the import fails whole.
-void CatalogImport::insertItem(const Json &row, const CleanTexts &texts, const std::string &fresh,
-                           const std::string &name, qint64 &nestedImported, QStringList &nestedErrors)
+void CatalogImport::insertItem(const CatalogRows::FileRow &item, const CleanTexts &texts, const std::string &fresh,
+                               qint64 &nestedImported, QStringList &nestedErrors)
 {
+    const Json &row = item.row;
     const CatalogRows::PrimaryOfFile primary = CatalogRows::primaryOfFile(row, m_topLevelOwner, m_itemsWithTopLevel);
     Overrides overrides;
     stamp(overrides, fresh);
@@ -286,7 +293,7 @@ void CatalogImport::insertItem(const Json &row, const CleanTexts &texts, const s
         CatalogRows::checkStored(m_db, "items", fresh);
         if (primary.listed)
             nestedErrors.append(
-                CatalogRows::listed(CatalogRows::itemRowName(name), CatalogRows::notOwnPrimaryText(primary.hasOwn)));
+                CatalogRows::listed(CatalogRows::itemRowName(item), CatalogRows::notOwnPrimaryText(primary.hasOwn)));
         const std::string stored = CatalogRows::writtenText(overrides, row, "unit");
         const std::string namedPrimary = CatalogRows::writtenText({}, row, "unit");
         // A primary among the file's separate variations is written with the item's own.
@@ -300,7 +307,7 @@ void CatalogImport::insertItem(const Json &row, const CleanTexts &texts, const s
         QStringList refused;
         for (const Json *unit : units) {
             ++offered;
-            const QString label = CatalogRows::itemUnitRowName(name, *unit, int(offered));
+            const QString label = CatalogRows::itemUnitRowName(item, *unit, int(offered));
             try {
                 const std::string written = insertItemUnit(*unit, fresh, label, nestedErrors);
                 ++nestedImported;
@@ -347,9 +354,10 @@ void CatalogImport::insertItem(const Json &row, const CleanTexts &texts, const s
 // names keeps its factor, and the item its primary unit where another would change
 // such a factor: the refused row is listed with its reason. The change reaches the
 // server as an update of the item.
-void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const std::string &storedId,
-                            const std::string &name, qint64 &nestedImported, QStringList &nestedErrors)
+void CatalogImport::replaceItem(const CatalogRows::FileRow &item, const CleanTexts &texts, const std::string &storedId,
+                                qint64 &nestedImported, QStringList &nestedErrors)
 {
+    const Json &row = item.row;
     m_itemMap[CatalogRows::fileRowId(row)] = storedId;
     struct StoredUnit
     {
@@ -426,7 +434,7 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
     CatalogRows::checkStored(m_db, "items", storedId);
     if (primary.listed)
         nestedErrors.append(
-            CatalogRows::listed(CatalogRows::itemRowName(name), CatalogRows::notOwnPrimaryText(primary.hasOwn)));
+            CatalogRows::listed(CatalogRows::itemRowName(item), CatalogRows::notOwnPrimaryText(primary.hasOwn)));
 
     // The stored variations the file lacks go first: their barcodes are then free.
     for (const StoredUnit &unit : stored)
@@ -437,7 +445,7 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
     QStringList refused;
     bool primaryRefused = false;
     for (size_t u = 0; u < units.size(); ++u) {
-        const QString label = CatalogRows::itemUnitRowName(name, *units[u], int(u + 1));
+        const QString label = CatalogRows::itemUnitRowName(item, *units[u], int(u + 1));
         try {
             m_writer.inSavepoint(2, [&] {
                 if (matched[u].empty()) {
@@ -504,7 +512,7 @@ void CatalogImport::replaceItem(const Json &row, const CleanTexts &texts, const 
         }
         if (changesNamed) {
             m_db.execute("UPDATE items SET unit = ? WHERE id = ?", Json::array({primaryBefore, storedId}));
-            nestedErrors.append(CatalogRows::listed(CatalogRows::itemRowName(name), ItemHelper::fixedPrimaryText()));
+            nestedErrors.append(CatalogRows::listed(CatalogRows::itemRowName(item), ItemHelper::fixedPrimaryText()));
         }
     }
     queue("items", storedId, "UPDATE");
@@ -575,7 +583,7 @@ std::string CatalogImport::insertItemUnit(const Json &unit, const std::string &i
     return written;
 }
 
-void CatalogImport::importTopLevelItemUnit(const Json &row)
+void CatalogImport::importTopLevelItemUnit(const Json &row, qint64 number)
 {
     const std::string &fresh = m_itemUnitMap[CatalogRows::fileRowId(row)];
     {
@@ -596,7 +604,7 @@ void CatalogImport::importTopLevelItemUnit(const Json &row)
     bool inserted = false;
     QStringList notes;
     const CleanTexts texts(row);
-    const QString label = CatalogRows::looseItemUnitRowName(row);
+    const QString label = CatalogRows::looseItemUnitRowName({row, number});
     try {
         m_writer.inSavepoint(1, [&] {
             const Json args = Json::array({texts.value("serialNo")});

@@ -49,19 +49,22 @@ private:
 
     // A unit or a category: a duplicate is reused (skip), takes the file's members in
     // place (replace) or is kept beside the new row (keepBoth).
-    void importNamedRow(const Json &row, const CleanTexts &texts, const char *table, const char *condition,
-                        const Json &args, IdMap &map, qint64 &imported, QString (*rowName)(const std::string &));
-    void importUnit(const Json &row);
-    void importCategory(const Json &row);
-    void importItem(const Json &row);
-    void insertItem(const Json &row, const CleanTexts &texts, const std::string &fresh, const std::string &name,
+    // `rowName` names the row in the result's list (CatalogRows::unitRowName, ...).
+    void importNamedRow(const CatalogRows::FileRow &fileRow, const CleanTexts &texts, const char *table,
+                        const char *condition, const Json &args, IdMap &map, qint64 &imported,
+                        QString (*rowName)(const CatalogRows::FileRow &));
+    // Each row with its place in its list of the file (1 on), which the result names.
+    void importUnit(const Json &row, qint64 number);
+    void importCategory(const Json &row, qint64 number);
+    void importItem(const Json &row, qint64 number);
+    void insertItem(const CatalogRows::FileRow &item, const CleanTexts &texts, const std::string &fresh,
                     qint64 &nestedImported, QStringList &nestedErrors);
-    void replaceItem(const Json &row, const CleanTexts &texts, const std::string &storedId, const std::string &name,
+    void replaceItem(const CatalogRows::FileRow &item, const CleanTexts &texts, const std::string &storedId,
                      qint64 &nestedImported, QStringList &nestedErrors);
     // A barcode another variation answers is dropped and listed under `label`. Gives
     // the id written.
     std::string insertItemUnit(const Json &unit, const std::string &itemId, const QString &label, QStringList &notes);
-    void importTopLevelItemUnit(const Json &row);
+    void importTopLevelItemUnit(const Json &row, qint64 number);
 
     // A barcode answers one unit variation: a variation about to take one that another
     // offered variation holds is written without it (a stored variation keeps the barcode

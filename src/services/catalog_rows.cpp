@@ -98,56 +98,75 @@ QString listedMember(const Json &row, const char *key)
                                               : QString();
 }
 
+// The row's own name in the interface's language: the English name in English where it has
+// one, the Arabic one in Arabic where it has one, else the other; a name that is no text
+// as the file holds it.
+QString shownName(const Json &row)
+{
+    const QString name = listedMember(row, "name");
+    const QString nameEn = listedMember(row, "nameEn");
+    if (!name.isEmpty() || !nameEn.isEmpty())
+        return S::t(nameEn.isEmpty() ? name : nameEn, name.isEmpty() ? nameEn : name);
+    return QString::fromStdString(shownText(row.value("name", Json())));
+}
+
 // The variation's own name in the interface's language, and its barcode.
 QString variationShown(const Json &unit, bool withCode)
 {
-    const QString name = listedMember(unit, "name");
-    const QString nameEn = listedMember(unit, "nameEn");
-    const QString shown = S::t(nameEn.isEmpty() ? name : nameEn, name.isEmpty() ? nameEn : name);
+    const bool named = !listedMember(unit, "name").isEmpty() || !listedMember(unit, "nameEn").isEmpty();
     const QString code = listedMember(unit, "serialNo");
     QStringList parts;
-    if (!shown.isEmpty())
-        parts.append(isolatedRowName(shown));
+    if (named)
+        parts.append(isolatedRowName(shownName(unit)));
     if (withCode && !code.isEmpty())
         parts.append(S::t(QStringLiteral("barcode "), QStringLiteral("الباركود ")) + isolatedRowCode(code));
     return parts.join(S::t(QStringLiteral(", "), QStringLiteral("، ")));
 }
 
+// ", row <n>": where the row stands in its list of the file.
+QString rowNumber(qint64 number)
+{
+    return S::t(QStringLiteral(", row "), QStringLiteral("، الصف ")) + isolatedRowCode(QString::number(number));
+}
+
 } // namespace
 
-QString unitRowName(const std::string &name)
+QString unitRowName(const FileRow &unit)
 {
-    return S::t(QStringLiteral("Unit "), QStringLiteral("الوحدة ")) + isolatedRowName(QString::fromStdString(name));
+    return S::t(QStringLiteral("Unit "), QStringLiteral("الوحدة ")) + isolatedRowName(shownName(unit.row))
+           + rowNumber(unit.number);
 }
 
-QString categoryRowName(const std::string &name)
+QString categoryRowName(const FileRow &category)
 {
-    return S::t(QStringLiteral("Category "), QStringLiteral("التصنيف ")) + isolatedRowName(QString::fromStdString(name));
+    return S::t(QStringLiteral("Category "), QStringLiteral("التصنيف ")) + isolatedRowName(shownName(category.row))
+           + rowNumber(category.number);
 }
 
-QString itemRowName(const std::string &name)
+QString itemRowName(const FileRow &item)
 {
-    return S::t(QStringLiteral("Item "), QStringLiteral("المنتج ")) + isolatedRowName(QString::fromStdString(name));
+    return S::t(QStringLiteral("Item "), QStringLiteral("المنتج ")) + isolatedRowName(shownName(item.row))
+           + rowNumber(item.number);
 }
 
-QString itemUnitRowName(const std::string &item, const Json &unit, int position)
+QString itemUnitRowName(const FileRow &item, const Json &unit, int position)
 {
     QString shown = variationShown(unit, true);
     if (shown.isEmpty())
         shown = S::t(QStringLiteral("unit "), QStringLiteral("الوحدة ")) + QString::number(position);
-    return S::t(QStringLiteral("ItemUnit in "), QStringLiteral("وحدة المنتج ")) + isolatedRowName(QString::fromStdString(item))
-           + QStringLiteral(" (") + shown + QLatin1Char(')');
+    return S::t(QStringLiteral("ItemUnit in "), QStringLiteral("وحدة المنتج ")) + isolatedRowName(shownName(item.row))
+           + rowNumber(item.number) + QStringLiteral(" (") + shown + QLatin1Char(')');
 }
 
-QString looseItemUnitRowName(const Json &unit)
+QString looseItemUnitRowName(const FileRow &unit)
 {
-    const auto serial = unit.find("serialNo");
-    const QString code = serial != unit.end() && serial->is_string()
+    const auto serial = unit.row.find("serialNo");
+    const QString code = serial != unit.row.end() && serial->is_string()
                              ? QString::fromStdString(PlainText::clean(serial->get<std::string>()))
-                             : QString::fromStdString(shownText(unit.value("serialNo", Json())));
-    const QString shown = variationShown(unit, false);
+                             : QString::fromStdString(shownText(unit.row.value("serialNo", Json())));
+    const QString shown = variationShown(unit.row, false);
     return S::t(QStringLiteral("ItemUnit "), QStringLiteral("وحدة المنتج ")) + isolatedRowCode(code)
-           + (shown.isEmpty() ? QString() : QStringLiteral(" (") + shown + QLatin1Char(')'));
+           + (shown.isEmpty() ? QString() : QStringLiteral(" (") + shown + QLatin1Char(')')) + rowNumber(unit.number);
 }
 
 void setOverride(Overrides &overrides, std::string_view key, Json value)

@@ -33,17 +33,28 @@ std::string shownText(const Json &value);
 QString listed(const QString &row, const QString &reason);
 QString listed(const QString &row, const char *reason);
 
-// How a line of the result names the row it lists, in the interface's language (names and
-// barcodes are isolated inside Arabic text): "Unit <name>", "Category <name>",
-// "Item <name>".
-QString unitRowName(const std::string &name);
-QString categoryRowName(const std::string &name);
-QString itemRowName(const std::string &name);
-// A unit variation of an item: "ItemUnit in <item> (<its name>, barcode <its barcode>)";
-// `position` (1 on, among the item's variations) stands for a variation with neither.
-QString itemUnitRowName(const std::string &item, const Json &unit, int position);
-// A variation of the file's separate list: "ItemUnit <barcode> (<its name>)".
-QString looseItemUnitRowName(const Json &unit);
+// A row of the file as a line of the result names it: the row, and its place in its list
+// of the file ("units", "categories", "items", "item_units"), 1 on.
+struct FileRow
+{
+    const Json &row;
+    qint64 number = 0;
+};
+
+// How a line of the result names the row it lists, in the interface's language: its kind,
+// its own name in that language (the English name in English where the row has one, the
+// Arabic one in Arabic where it has one, else the other) and its row in the file, "Unit
+// <name>, row <n>", "Category <name>, row <n>", "Item <name>, row <n>". Names and figures
+// are isolated inside Arabic text.
+QString unitRowName(const FileRow &unit);
+QString categoryRowName(const FileRow &category);
+QString itemRowName(const FileRow &item);
+// A unit variation of an item, by the item's row: "ItemUnit in <item>, row <n> (<its
+// name>, barcode <its barcode>)"; `position` (1 on, among the item's variations) stands
+// for a variation with neither.
+QString itemUnitRowName(const FileRow &item, const Json &unit, int position);
+// A variation of the file's separate list: "ItemUnit <barcode> (<its name>), row <n>".
+QString looseItemUnitRowName(const FileRow &unit);
 
 // Values that take the place of a row's members, or join them when it lacks them.
 using Overrides = std::vector<std::pair<std::string_view, Json>>;

@@ -14,10 +14,13 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -25,6 +28,28 @@
 
 using Theme::Swatch;
 
+// The number's field, which knows whether what it is handed now was typed (a key or an
+// input method's text) rather than pasted: a refused key holds what follows it.
+class ChangeQuantity::TypedField : public QLineEdit
+{
+public:
+    bool typing() const { return m_typing; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QScopedValueRollback typing(m_typing, !event->matches(QKeySequence::Paste));
+        QLineEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        const QScopedValueRollback typing(m_typing, true);
+        QLineEdit::inputMethodEvent(event);
+    }
+
+private:
+    bool m_typing = false;
+};
 
 ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice, QWidget *parent)
     : OverlayDialog(parent)
@@ -37,7 +62,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     , m_close(new QPushButton)
     , m_fieldFrame(new QFrame)
     , m_fieldIcon(new QLabel)
-    , m_field(new QLineEdit)
+    , m_field(new TypedField)
     , m_clear(new QPushButton)
     , m_error(new QLabel)
     , m_currentRow(new QFrame)
@@ -99,7 +124,8 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     m_entry = NumberEntry::install(m_field, maxDecimals());
     // What the field does not take is told on the error line, under the field.
     m_entry->setTellsRefusals(false);
-    connect(m_entry, &NumberEntry::refused, this, &ChangeQuantity::showEntryRefusal);
+    connect(m_entry, &NumberEntry::refused, this,
+            [this](const QString &reason) { showEntryRefusal(reason, m_field->typing()); });
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_clear->setFixedSize(32, 32);
     m_clear->setFocusPolicy(Qt::NoFocus);
@@ -191,8 +217,9 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     });
     connect(m_shake, &QAbstractAnimation::finished, this, [this] {
         cardEffect()->setOffsetX(0);
-        // A refused number keeps its refusal in sight until it is changed.
-        if (!m_refused)
+        // A refused number keeps its refusal in sight until it is changed, and so does
+        // what was typed after a refused key.
+        if (!m_refused && !typedOverRefusal())
             setHasError(false);
     });
 
@@ -205,15 +232,20 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
         // A number that cannot be taken is refused as soon as it is typed, and stays
         // refused in sight until it is changed.
         m_refused.reset();
-        m_entryRefusal.clear();
+        // Cleared back to what it held when a key was refused, the field holds what was
+        // typed before it; anything more was typed after it.
+        if (!typedOverRefusal()) {
+            m_heldAt.reset();
+            m_entryRefusal.clear();
+        }
         if (const std::optional<double> number = NumberEntry::read(text); number && !refusalOf(*number).isEmpty())
             m_refused = number;
         m_error->setText(errorText());
         m_shake->stop();
         cardEffect()->setOffsetX(0);
-        setHasError(m_refused.has_value());
+        setHasError(m_refused.has_value() || typedOverRefusal());
         // A refused number cannot be confirmed, and Confirm says so by its look.
-        m_confirm->setEnabled(!m_refused);
+        m_confirm->setEnabled(!m_refused && !typedOverRefusal());
     });
     connect(m_field, &QLineEdit::returnPressed, this, &ChangeQuantity::validateAndSubmit);
     connect(m_confirm, &QPushButton::clicked, this, &ChangeQuantity::validateAndSubmit);
@@ -290,14 +322,17 @@ void ChangeQuantity::takeKey(const QString &text)
     if (why.isEmpty())
         m_field->setText(text);
     else
-        showEntryRefusal(why);
+        showEntryRefusal(why, true);
 }
 
-void ChangeQuantity::showEntryRefusal(const QString &reason)
+void ChangeQuantity::showEntryRefusal(const QString &reason, bool typed)
 {
     if (reason.isEmpty() || isClosed())
         return;
-    // The field keeps its text, and its look: the line says why until the field changes.
+    // The field keeps its text, and its look: the line says why until the field changes,
+    // or, for a key, until it is cleared back to what it holds now.
+    if (typed && !m_heldAt)
+        m_heldAt = m_field->text();
     m_entryRefusal = reason;
     m_error->setText(errorText());
     m_error->show();
@@ -305,9 +340,15 @@ void ChangeQuantity::showEntryRefusal(const QString &reason)
     m_shake->start();
 }
 
+bool ChangeQuantity::typedOverRefusal() const
+{
+    return m_heldAt && !m_heldAt->startsWith(m_field->text());
+}
+
 void ChangeQuantity::onClear()
 {
     m_field->setFocus();
+    m_heldAt.reset();
     m_entryRefusal.clear();
     m_field->clear();
     setHasError(false);
@@ -317,7 +358,13 @@ void ChangeQuantity::validateAndSubmit()
 {
     if (m_submitted || isClosed())
         return;
+    // What was typed after a refused key is no number: its refusal stays told.
+    if (typedOverRefusal()) {
+        showError();
+        return;
+    }
     // What is told now is about the number in the field.
+    m_heldAt.reset();
     m_entryRefusal.clear();
     m_error->setText(errorText());
     const QString text = m_field->text();
@@ -353,7 +400,11 @@ QString ChangeQuantity::refusalOf(double number) const
 
 QString ChangeQuantity::errorText() const
 {
-    // The latest first: what was just not taken, then the number the field holds.
+    // The latest first: what was just not taken (and, once keys were typed after it, how
+    // to type the number again), then the number the field holds.
+    if (!m_entryRefusal.isEmpty() && typedOverRefusal())
+        return m_entryRefusal + QLatin1Char('\n')
+               + S::t("Clear the field to type the number again", "امسح الحقل لكتابة الرقم من جديد");
     if (!m_entryRefusal.isEmpty())
         return m_entryRefusal;
     if (m_refused)

@@ -22,8 +22,13 @@ class QVariantAnimation;
 // dialog closes; "Cancel", the close mark, Escape and a tap outside close it without a
 // number. A number above the largest amount the program takes (AmountLimit), or one the
 // caller's check refuses, is refused as it is typed: it stays in the field with the
-// refusal under it, and Confirm is disabled, until it is changed. The refusal has its
-// place kept under the field, so that the keypad and the buttons never move.
+// refusal under it, and Confirm is disabled, until it is changed. A key typed that the
+// field does not take (a letter, a sign, on the keyboard or the keypad) is told as a
+// paste's refusal is, and what is typed after it is no number of its own: "1e13" is not
+// 113, nor "ab9.5" 9.5. The field shows what it took, in the error look, the refusal
+// stays told and Confirm disabled, until the field is cleared back (to what it held when
+// the key was refused, or less). The refusal has its place kept under the field, so that
+// the keypad and the buttons never move.
 class ChangeQuantity : public OverlayDialog
 {
     Q_OBJECT
@@ -61,8 +66,11 @@ private:
     void onClear();
     // A key of the keypad that makes `text`: taken when the field's rule takes it.
     void takeKey(const QString &text);
-    // What the field did not take, and why: told on the error line.
-    void showEntryRefusal(const QString &reason);
+    // What the field did not take, and why: told on the error line. A key typed that was
+    // refused holds what the field held then (m_heldAt).
+    void showEntryRefusal(const QString &reason, bool typed);
+    // Keys were typed after a refused key: the field holds no number that was typed.
+    bool typedOverRefusal() const;
     void showError();
     void setHasError(bool hasError);
     // The refusal of the number, empty when it is taken.
@@ -81,6 +89,8 @@ private:
     std::optional<double> m_refused;
     // Why the field did not take the last text typed or pasted, until it changes.
     QString m_entryRefusal;
+    // What the field held when a key typed was refused, until it is cleared back to it.
+    std::optional<QString> m_heldAt;
 
     QLabel *m_headerIcon;
     QLabel *m_title;
@@ -88,7 +98,8 @@ private:
     QPushButton *m_close;
     QWidget *m_fieldFrame;
     QLabel *m_fieldIcon;
-    QLineEdit *m_field;
+    class TypedField;
+    TypedField *m_field;
     NumberEntry *m_entry = nullptr;
     QPushButton *m_clear;
     QLabel *m_error;

@@ -116,3 +116,22 @@ Json smallTables()
     tables["units"] = Json::array({unitRow("m1", "حبة", "Piece"), unitRow("m2", "كرتون", "Carton")});
     return tables;
 }
+
+Json refusedItems(const Json &tables, int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        Json item = tables["items"][1];
+        item["id"] = "x" + n;
+        item["name"] = "صنف " + n;
+        item["nameEn"] = "Item " + n;
+        item["taxPerc"] = 150.0;
+        item["unit"] = "xu" + n;
+        item["units"][0]["id"] = "xu" + n;
+        item["units"][0]["item"] = "x" + n;
+        item["units"][0]["serialNo"] = "s" + n;
+        items.push_back(std::move(item));
+    }
+    return items;
+}

@@ -25,3 +25,6 @@ QString writeFile(const QString &dir, const QString &name, const std::string &te
 // goods "Water" (units iu1 of m1, iu2 of m2, primary iu1, stock 25) and "Tea"
 // (iu3 of m1), and the service "Delivery" without units.
 Json smallTables();
+// `count` items like the second item of `tables` (one unit variation each), "صنف <n>" /
+// "Item <n>" (n from 0), whose tax rate of 150 % the import refuses.
+Json refusedItems(const Json &tables, int count);

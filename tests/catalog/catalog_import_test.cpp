@@ -112,16 +112,18 @@ struct SecondImport
 TEST(CatalogImport, SecondImportFollowsTheChosenRule)
 {
     // Keep Both keeps every row twice, but never a barcode: the copies come without theirs.
-    const auto withoutBarcode = [](const char *item, const char *code) {
-        return QStringLiteral("ItemUnit in %1 (Piece, barcode %2): imported without its barcode %2, which another "
+    const auto withoutBarcode = [](const char *item, int row, const char *code) {
+        return QStringLiteral("ItemUnit in %1, row %2 (Piece, barcode %3): imported without its barcode %3, which another "
                               "unit already answers")
-            .arg(QString::fromLatin1(item), QString::fromLatin1(code));
+            .arg(QString::fromLatin1(item))
+            .arg(row)
+            .arg(QString::fromLatin1(code));
     };
     const SecondImport cases[] = {
         {ConflictResolution::skip, ImportResult::success(0, 0, 0, 0, 6, {}), {2, 1, 3, 3}, {2, 1}, {}},
         {ConflictResolution::keepBoth,
          ImportResult::success(1, 3, 3, 2, 0,
-                               {withoutBarcode("Water", "111"), withoutBarcode("Water", "112"), withoutBarcode("Tea", "113")}),
+                               {withoutBarcode("Water", 1, "111"), withoutBarcode("Water", 1, "112"), withoutBarcode("Tea", 2, "113")}),
          {4, 2, 6, 6}, {4, 2}, repeated({{"units CREATE", 2}, {"categories CREATE", 1}, {"items CREATE", 3}})},
         // Replace updates the stored rows in place: one of each, their ids kept.
         {ConflictResolution::replace, ImportResult::success(1, 3, 3, 2, 0, {}), {2, 1, 3, 3}, {2, 1},
@@ -174,13 +176,13 @@ TEST(CatalogImport, AFailedRowIsReportedAndTakesBackOnlyItsOwnWrites)
     const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("bad.qpos")));
     ASSERT_TRUE(r.isSuccess);
     ASSERT_EQ(r.errors.size(), 4);
-    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Unit كرتون: "))) << r.errors[0].toStdString();
-    EXPECT_TRUE(r.errors[1].startsWith(QStringLiteral("Item Water: "))) << r.errors[1].toStdString();
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Unit Carton, row 2: "))) << r.errors[0].toStdString();
+    EXPECT_TRUE(r.errors[1].startsWith(QStringLiteral("Item Water, row 1: "))) << r.errors[1].toStdString();
     EXPECT_TRUE(r.errors[1].contains(QStringLiteral("bogus")));
-    EXPECT_TRUE(r.errors[2].startsWith(QStringLiteral("ItemUnit in Tea (Piece, barcode 113): ")))
+    EXPECT_TRUE(r.errors[2].startsWith(QStringLiteral("ItemUnit in Tea, row 2 (Piece, barcode 113): ")))
         << r.errors[2].toStdString();
     // Tea's one unit is its primary: the stored Tea stays as it was.
-    EXPECT_EQ(r.errors[3], QStringLiteral("Item Tea: its primary unit could not be written: the stored item was left "
+    EXPECT_EQ(r.errors[3], QStringLiteral("Item Tea, row 2: its primary unit could not be written: the stored item was left "
                                           "as it was"));
     EXPECT_EQ(r.unitsImported, 1);
     EXPECT_EQ(r.categoriesImported, 1);
@@ -308,7 +310,7 @@ TEST(CatalogImport, TopLevelItemUnitsJoinOnlyItemsImportedNow)
     const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables, QStringLiteral("t.qpos")));
     // Coffee's primary unit in the file is Tea's: its own top-level unit takes its place.
     EXPECT_EQ(r, ImportResult::success(0, 1, 1, 0, 6,
-                                       {QStringLiteral("Item Coffee: its primary unit is not one of its own unit "
+                                       {QStringLiteral("Item Coffee, row 4: its primary unit is not one of its own unit "
                                                        "variations: the first of them is taken")}));
     const Json coffee = liveOne(s, "SELECT id, unit FROM items WHERE name = 'Coffee'");
     const Json loose900 = liveOne(s, "SELECT id, item FROM item_units WHERE serialNo = '900'");
@@ -332,26 +334,26 @@ TEST(CatalogImport, RowsTheReadersRefuseAreListedAndNotWritten)
         ImportResult counts;
     };
     const Case cases[] = {
-        {"tax as words", [](Json &t) { t["items"][0]["taxPerc"] = "abc"; }, "Item Water: ", "taxPerc",
+        {"tax as words", [](Json &t) { t["items"][0]["taxPerc"] = "abc"; }, "Item Water, row 1: ", "taxPerc",
          ImportResult::success(1, 2, 1, 2, 0, {})},
-        {"order as words", [](Json &t) { t["items"][0]["reorderIndex"] = "first"; }, "Item Water: ", "reorderIndex",
+        {"order as words", [](Json &t) { t["items"][0]["reorderIndex"] = "first"; }, "Item Water, row 1: ", "reorderIndex",
          ImportResult::success(1, 2, 1, 2, 0, {})},
-        {"threshold with a fraction", [](Json &t) { t["items"][0]["lowStockThreshold"] = 2.5; }, "Item Water: ",
+        {"threshold with a fraction", [](Json &t) { t["items"][0]["lowStockThreshold"] = 2.5; }, "Item Water, row 1: ",
          "lowStockThreshold", ImportResult::success(1, 2, 1, 2, 0, {})},
-        {"tax not finite", [](Json &t) { t["items"][1]["taxPerc"] = "NaN"; }, "Item Tea: ", "taxPerc",
+        {"tax not finite", [](Json &t) { t["items"][1]["taxPerc"] = "NaN"; }, "Item Tea, row 2: ", "taxPerc",
          ImportResult::success(1, 2, 2, 2, 0, {})},
-        {"factor 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = 0; }, "ItemUnit in Water (Piece, barcode 112): ",
+        {"factor 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = 0; }, "ItemUnit in Water, row 1 (Piece, barcode 112): ",
          "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
         {"factor below 0", [](Json &t) { t["items"][0]["units"][1]["qty"] = -12; },
-         "ItemUnit in Water (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+         "ItemUnit in Water, row 1 (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
         {"factor not finite", [](Json &t) { t["items"][0]["units"][1]["qty"] = "Infinity"; },
-         "ItemUnit in Water (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
+         "ItemUnit in Water, row 1 (Piece, barcode 112): ", "Conversion factor must be a number above 0", ImportResult::success(1, 3, 2, 2, 0, {})},
         {"factor as words", [](Json &t) { t["items"][0]["units"][1]["qty"] = "twelve"; },
-         "ItemUnit in Water (Piece, barcode 112): ", "qty",
+         "ItemUnit in Water, row 1 (Piece, barcode 112): ", "qty",
          ImportResult::success(1, 3, 2, 2, 0, {})},
-        {"unit without a name", [](Json &t) { t["units"][1].erase("name"); }, "Unit null: ", "name",
+        {"unit without a name", [](Json &t) { t["units"][1].erase("name"); }, "Unit Carton, row 2: ", "name",
          ImportResult::success(1, 3, 3, 1, 0, {})},
-        {"category type missing", [](Json &t) { t["categories"][0].erase("type"); }, "Category مشروبات: ", "type",
+        {"category type missing", [](Json &t) { t["categories"][0].erase("type"); }, "Category Drinks, row 1: ", "type",
          ImportResult::success(0, 3, 3, 2, 0, {})},
     };
     for (const Case &c : cases) {
@@ -389,7 +391,7 @@ TEST(CatalogImport, ANewItemFailingAfterItsUnitsLeavesNothing)
     const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, smallTables()));
     ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
     ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea: "))) << r.errors[0].toStdString();
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea, row 2: "))) << r.errors[0].toStdString();
     EXPECT_TRUE(r.errors[0].contains(QStringLiteral("queue refused"))) << r.errors[0].toStdString();
     EXPECT_EQ(r.itemsImported, 2);
     EXPECT_EQ(r.itemUnitsImported, 2);
@@ -508,9 +510,9 @@ TEST(CatalogImport, ReplaceWithARefusedBarcodeKeepsTheStoredVariationsOwn)
     const ImportResult r = s.import(ConflictResolution::replace, fileOf(s, tables, QStringLiteral("r.qpos")));
     ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
     EXPECT_EQ(r.errors, (QStringList{
-                            QStringLiteral("ItemUnit in Tea (Piece, barcode 111): imported without its barcode 111, "
+                            QStringLiteral("ItemUnit in Tea, row 1 (Piece, barcode 111): imported without its barcode 111, "
                                            "which another unit already answers"),
-                            QStringLiteral("ItemUnit in Tea (Piece, barcode 112): imported without its barcode 112, "
+                            QStringLiteral("ItemUnit in Tea, row 1 (Piece, barcode 112): imported without its barcode 112, "
                                            "which another unit already answers"),
                         }));
 
@@ -552,7 +554,7 @@ TEST(CatalogImport, ControlCharactersAreLeftOutOfNamesAndBarcodes)
     const ImportResult r = s.import(ConflictResolution::skip, path);
     ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
     ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea: "))) << r.errors[0].toStdString();
+    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea, row 2: "))) << r.errors[0].toStdString();
     EXPECT_EQ(liveOne(s, "SELECT name, nameEn FROM units ORDER BY rowid LIMIT 1"),
               (Json{{"name", "حبة"}, {"nameEn", "Piece"}}));
     EXPECT_EQ(liveOne(s, "SELECT name FROM categories")["name"], "مشروبات");
@@ -583,7 +585,7 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
     const QString tax = QStringLiteral("Tax rate must be between 0 and 100");
     const QString price = QStringLiteral("Prices cannot be below 0");
     const QString limit = QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000");
-    const QString carton = QStringLiteral("ItemUnit in Water (Piece, barcode 112): "); // Water's second unit
+    const QString carton = QStringLiteral("ItemUnit in Water, row 1 (Piece, barcode 112): "); // Water's second unit
     struct Case
     {
         const char *name;
@@ -592,11 +594,11 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
         std::array<qint64, 2> written; // items, item units
     };
     const Case cases[] = {
-        {"tax 1e300", [](Json &t) { t["items"][0]["taxPerc"] = 1e300; }, "Item Water: " + tax, {2, 1}},
-        {"tax -50", [](Json &t) { t["items"][0]["taxPerc"] = -50.0; }, "Item Water: " + tax, {2, 1}},
-        {"tax 100.5", [](Json &t) { t["items"][1]["taxPerc"] = 100.5; }, "Item Tea: " + tax, {2, 2}},
+        {"tax 1e300", [](Json &t) { t["items"][0]["taxPerc"] = 1e300; }, "Item Water, row 1: " + tax, {2, 1}},
+        {"tax -50", [](Json &t) { t["items"][0]["taxPerc"] = -50.0; }, "Item Water, row 1: " + tax, {2, 1}},
+        {"tax 100.5", [](Json &t) { t["items"][1]["taxPerc"] = 100.5; }, "Item Tea, row 2: " + tax, {2, 2}},
         {"tax 0 and 100", [](Json &t) { t["items"][0]["taxPerc"] = 0.0; t["items"][1]["taxPerc"] = 100.0; }, {}, {3, 3}},
-        {"item price -1", [](Json &t) { t["items"][2]["price"] = -1.0; }, "Item Delivery: " + price, {2, 3}},
+        {"item price -1", [](Json &t) { t["items"][2]["price"] = -1.0; }, "Item Delivery, row 3: " + price, {2, 3}},
         {"unit price -5", [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; }, carton + price, {3, 2}},
         {"least price -0.01", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = -0.01; },
          carton + price, {3, 2}},
@@ -606,7 +608,7 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
         {"price 0", [](Json &t) { t["items"][0]["units"][1]["price"] = 0.0; }, {}, {3, 3}},
         {"unit price 2e12", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }, carton + limit, {3, 2}},
         {"factor 2e12", [](Json &t) { t["items"][0]["units"][1]["qty"] = 2e12; }, carton + limit, {3, 2}},
-        {"item price 1e13", [](Json &t) { t["items"][2]["price"] = 1e13; }, "Item Delivery: " + limit, {2, 3}},
+        {"item price 1e13", [](Json &t) { t["items"][2]["price"] = 1e13; }, "Item Delivery, row 3: " + limit, {2, 3}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,22 +659,22 @@ TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
         {"as exported", ConflictResolution::skip, [](Json &) {}, {}, "111", "113"},
         {"own second", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "iu2"; }, {}, "112", "113"},
         {"another item's", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "iu3"; },
-         {"Item Water: " + notOwn}, "111", "113"},
-        {"unknown", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "nope"; }, {"Item Water: " + notOwn},
+         {"Item Water, row 1: " + notOwn}, "111", "113"},
+        {"unknown", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = "nope"; }, {"Item Water, row 1: " + notOwn},
          "111", "113"},
-        {"empty", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = ""; }, {"Item Water: " + notOwn}, "111",
+        {"empty", ConflictResolution::skip, [](Json &t) { t["items"][0]["unit"] = ""; }, {"Item Water, row 1: " + notOwn}, "111",
          "113"},
         // (An item whose primary is refused is refused whole: see AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole.)
         {"own second refused", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][1]["bogus"] = 1; },
-         {"ItemUnit in Water (Piece, barcode 112): table item_units has no column named bogus"}, "111", "113"},
+         {"ItemUnit in Water, row 1 (Piece, barcode 112): table item_units has no column named bogus"}, "111", "113"},
         {"none of its own", ConflictResolution::skip,
          [](Json &t) {
              t["items"][1]["units"] = Json::array();
              t["items"][1]["unit"] = "iu1";
          },
-         {"Item Tea: " + noneOwn}, "111", ""},
+         {"Item Tea, row 2: " + noneOwn}, "111", ""},
         {"replace, another item's", ConflictResolution::replace, [](Json &t) { t["items"][0]["unit"] = "iu3"; },
-         {"Item Water: " + notOwn}, "111", "113"},
+         {"Item Water, row 1: " + notOwn}, "111", "113"},
         {"replace, own second", ConflictResolution::replace, [](Json &t) { t["items"][0]["unit"] = "iu2"; }, {}, "112",
          "113"},
     };
@@ -869,18 +871,18 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
     };
     const Case cases[] = {
         {"Water's two units refused", ConflictResolution::skip, false, waterRefused,
-         {"ItemUnit in Water (Piece, barcode 111): ", "ItemUnit in Water (Piece, barcode 112): ", "Item Water: "},
+         {"ItemUnit in Water, row 1 (Piece, barcode 111): ", "ItemUnit in Water, row 1 (Piece, barcode 112): ", "Item Water, row 1: "},
          {price, QString(), notImported}, 2, {2, 1}},
         {"Tea's only unit refused", ConflictResolution::skip, false,
          [](Json &t) { t["items"][1]["units"][0]["purchasePrice"] = -1.0; },
-         {"ItemUnit in Tea (Piece, barcode 113): ", "Item Tea: "},
+         {"ItemUnit in Tea, row 2 (Piece, barcode 113): ", "Item Tea, row 2: "},
          {price, notImported}, 2, {2, 2}},
         {"Water keeps its piece", ConflictResolution::skip, false, [](Json &t) { t["items"][0]["units"][1]["price"] = -5.0; },
-         {"ItemUnit in Water (Piece, barcode 112): "}, {price}, 3, {3, 2}},
+         {"ItemUnit in Water, row 1 (Piece, barcode 112): "}, {price}, 3, {3, 2}},
         // (Tea's copy is imported without the barcode the stored Tea answers.)
         {"Keep Both beside a stored Water", ConflictResolution::keepBoth, true, waterRefused,
-         {"ItemUnit in Water (Piece, barcode 111): ", "ItemUnit in Water (Piece, barcode 112): ", "Item Water: ",
-          "ItemUnit in Tea (Piece, barcode 113): "},
+         {"ItemUnit in Water, row 1 (Piece, barcode 111): ", "ItemUnit in Water, row 1 (Piece, barcode 112): ", "Item Water, row 1: ",
+          "ItemUnit in Tea, row 2 (Piece, barcode 113): "},
          {price, QString(), notImported, QStringLiteral("which another unit already answers")}, 2, {5, 4}},
         // New barcodes and units of measure: the stored variations would go, the file's are refused.
         {"Replace Existing leaves Water as it was", ConflictResolution::replace, true,
@@ -892,7 +894,7 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
              }
              t["items"][0]["price"] = 99.0;
          },
-         {"ItemUnit in Water (Piece, barcode new111): ", "ItemUnit in Water (Piece, barcode new112): ", "Item Water: "},
+         {"ItemUnit in Water, row 1 (Piece, barcode new111): ", "ItemUnit in Water, row 1 (Piece, barcode new112): ", "Item Water, row 1: "},
          {price, price, leftAsItWas}, 2, {3, 3}},
     };
     for (const Case &c : cases) {
@@ -950,9 +952,9 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
 TEST(CatalogImport, AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole)
 {
     const QString price = QStringLiteral(": Prices cannot be below 0");
-    const QString notImported = QStringLiteral("Item Water: its primary unit could not be written, and its stock "
+    const QString notImported = QStringLiteral("Item Water, row 1: its primary unit could not be written, and its stock "
                                                "would be counted in another unit: it was not imported");
-    const QString leftAsItWas = QStringLiteral("Item Water: its primary unit could not be written: the stored item "
+    const QString leftAsItWas = QStringLiteral("Item Water, row 1: its primary unit could not be written: the stored item "
                                                "was left as it was");
     struct Case
     {
@@ -964,20 +966,20 @@ TEST(CatalogImport, AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole)
     };
     const Case cases[] = {
         {"the primary named", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][0]["price"] = -5.0; },
-         {"ItemUnit in Water (Piece, barcode 111)" + price, notImported}, 2},
+         {"ItemUnit in Water, row 1 (Piece, barcode 111)" + price, notImported}, 2},
         {"the second named primary", ConflictResolution::skip,
          [](Json &t) {
              t["items"][0]["unit"] = "iu2";
              t["items"][0]["units"][1]["qty"] = 1.0;
              t["items"][0]["units"][1]["price"] = -5.0;
          },
-         {"ItemUnit in Water (Piece, barcode 112)" + price, notImported}, 2},
+         {"ItemUnit in Water, row 1 (Piece, barcode 112)" + price, notImported}, 2},
         {"none named, the first refused", ConflictResolution::skip,
          [](Json &t) {
              t["items"][0]["unit"] = "";
              t["items"][0]["units"][0]["price"] = -5.0;
          },
-         {"ItemUnit in Water (Piece, barcode 111)" + price, notImported}, 2},
+         {"ItemUnit in Water, row 1 (Piece, barcode 111)" + price, notImported}, 2},
         {"the primary in the separate list", ConflictResolution::skip,
          [](Json &t) {
              Json primary = t["items"][0]["units"][0];
@@ -985,10 +987,10 @@ TEST(CatalogImport, AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole)
              t["items"][0]["units"].erase(0);
              t["item_units"] = Json::array({primary});
          },
-         {"ItemUnit in Water (Piece, barcode 111)" + price, notImported}, 2},
+         {"ItemUnit in Water, row 1 (Piece, barcode 111)" + price, notImported}, 2},
         {"replace, the stored primary refused", ConflictResolution::replace,
          [](Json &t) { t["items"][0]["units"][0]["price"] = -5.0; },
-         {"ItemUnit in Water (Piece, barcode 111)" + price, leftAsItWas}, 2},
+         {"ItemUnit in Water, row 1 (Piece, barcode 111)" + price, leftAsItWas}, 2},
         // A new primary in place of the stored one, which the file no longer holds.
         {"replace, a new primary refused", ConflictResolution::replace,
          [](Json &t) {
@@ -997,7 +999,7 @@ TEST(CatalogImport, AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole)
              primary["unitId"] = "m9";
              primary["price"] = -5.0;
          },
-         {"ItemUnit in Water (Piece, barcode 211)" + price, leftAsItWas}, 2},
+         {"ItemUnit in Water, row 1 (Piece, barcode 211)" + price, leftAsItWas}, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1032,22 +1034,25 @@ TEST(CatalogImport, AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole)
     tables["items"][0]["units"][0]["price"] = -5.0;
     const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
     Language::setCurrent(QStringLiteral("en"));
-    EXPECT_EQ(r.errors, (QStringList{QStringLiteral("\u200Fوحدة المنتج \u2068Water\u2069 (\u2068حبة\u2069، الباركود "
-                                                    "\u2066111\u2069): لا يمكن أن تقل الأسعار عن 0"),
-                                     QStringLiteral("\u200Fالمنتج \u2068Water\u2069: تعذر حفظ وحدته الأساسية، وكان "
-                                                    "مخزونه سيُحسب بوحدة أخرى: لم يُستورد")}));
+    EXPECT_EQ(r.errors, (QStringList{QStringLiteral("\u200Fوحدة المنتج \u2068Water\u2069، الصف \u20661\u2069 (\u2068حبة\u2069، "
+                                                    "الباركود \u2066111\u2069): لا يمكن أن تقل الأسعار عن 0"),
+                                     QStringLiteral("\u200Fالمنتج \u2068Water\u2069، الصف \u20661\u2069: تعذر حفظ وحدته "
+                                                    "الأساسية، وكان مخزونه سيُحسب بوحدة أخرى: لم يُستورد")}));
 }
 
-// Every line of the result names the row it lists; a unit variation's line names the
-// item and the variation itself, by its name in the interface's language and its
-// barcode (by its place among the item's variations when it has neither), so that three
-// variations refused for the same reason read as three different lines. In both
-// languages, for each kind of row.
+// Every line of the result names the row it lists, by its name in the interface's
+// language (the English name in English, the Arabic one in Arabic) and its row in its
+// list of the file; a unit variation's line names the item (and its row) and the
+// variation itself, by its name and its barcode (by its place among the item's
+// variations when it has neither), so that three variations refused for the same reason
+// read as three different lines. In both languages, for each kind of row. The lines named
+// no row, and an item by its Arabic name in English.
 TEST(CatalogImport, EveryListedLineNamesItsRow)
 {
     Json tables = smallTables();
     Json &bulk = tables["items"][0];
-    bulk["name"] = "Bulk 000000";
+    bulk["name"] = "جملة 000000";
+    bulk["nameEn"] = "Bulk 000000";
     bulk["units"][1]["name"] = "كرتون";
     bulk["units"][1]["nameEn"] = "Carton";
     Json third = bulk["units"][1];
@@ -1071,23 +1076,26 @@ TEST(CatalogImport, EveryListedLineNamesItsRow)
     const QString ar = QStringLiteral(": لا يمكن أن تقل الأسعار عن 0");
     const std::pair<const char *, QStringList> languages[] = {
         {"en",
-         {QStringLiteral("Unit كرتون") + noColumn.arg(QStringLiteral("units")),
-          QStringLiteral("Category مشروبات") + noColumn.arg(QStringLiteral("categories")),
-          QStringLiteral("ItemUnit in Bulk 000000 (Piece, barcode 111)") + en,
-          QStringLiteral("ItemUnit in Bulk 000000 (Carton, barcode 112)") + en,
-          QStringLiteral("ItemUnit in Bulk 000000 (unit 3)") + en,
-          QStringLiteral("Item Bulk 000000: none of its unit variations could be written, and an item without one can "
-                         "be neither sold nor scanned: it was not imported"),
-          QStringLiteral("ItemUnit 900 (Piece)") + noColumn.arg(QStringLiteral("item_units"))}},
+         {QStringLiteral("Unit Carton, row 2") + noColumn.arg(QStringLiteral("units")),
+          QStringLiteral("Category Drinks, row 1") + noColumn.arg(QStringLiteral("categories")),
+          QStringLiteral("ItemUnit in Bulk 000000, row 1 (Piece, barcode 111)") + en,
+          QStringLiteral("ItemUnit in Bulk 000000, row 1 (Carton, barcode 112)") + en,
+          QStringLiteral("ItemUnit in Bulk 000000, row 1 (unit 3)") + en,
+          QStringLiteral("Item Bulk 000000, row 1: none of its unit variations could be written, and an item without "
+                         "one can be neither sold nor scanned: it was not imported"),
+          QStringLiteral("ItemUnit 900 (Piece), row 1") + noColumn.arg(QStringLiteral("item_units"))}},
         {"ar",
-         {QStringLiteral("\u200Fالوحدة \u2068كرتون\u2069") + noColumn.arg(QStringLiteral("units")),
-          QStringLiteral("\u200Fالتصنيف \u2068مشروبات\u2069") + noColumn.arg(QStringLiteral("categories")),
-          QStringLiteral("\u200Fوحدة المنتج \u2068Bulk 000000\u2069 (\u2068حبة\u2069، الباركود \u2066111\u2069)") + ar,
-          QStringLiteral("\u200Fوحدة المنتج \u2068Bulk 000000\u2069 (\u2068كرتون\u2069، الباركود \u2066112\u2069)") + ar,
-          QStringLiteral("\u200Fوحدة المنتج \u2068Bulk 000000\u2069 (الوحدة 3)") + ar,
-          QStringLiteral("\u200Fالمنتج \u2068Bulk 000000\u2069: تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا "
-                         "يُمسح: لم يُستورد"),
-          QStringLiteral("\u200Fوحدة المنتج \u2066900\u2069 (\u2068حبة\u2069)") + noColumn.arg(QStringLiteral("item_units"))}},
+         {QStringLiteral("\u200Fالوحدة \u2068كرتون\u2069، الصف \u20662\u2069") + noColumn.arg(QStringLiteral("units")),
+          QStringLiteral("\u200Fالتصنيف \u2068مشروبات\u2069، الصف \u20661\u2069") + noColumn.arg(QStringLiteral("categories")),
+          QStringLiteral("\u200Fوحدة المنتج \u2068جملة 000000\u2069، الصف \u20661\u2069 (\u2068حبة\u2069، الباركود "
+                         "\u2066111\u2069)") + ar,
+          QStringLiteral("\u200Fوحدة المنتج \u2068جملة 000000\u2069، الصف \u20661\u2069 (\u2068كرتون\u2069، الباركود "
+                         "\u2066112\u2069)") + ar,
+          QStringLiteral("\u200Fوحدة المنتج \u2068جملة 000000\u2069، الصف \u20661\u2069 (الوحدة 3)") + ar,
+          QStringLiteral("\u200Fالمنتج \u2068جملة 000000\u2069، الصف \u20661\u2069: تعذر حفظ كل وحداته، والمنتج بلا وحدة "
+                         "لا يُباع ولا يُمسح: لم يُستورد"),
+          QStringLiteral("\u200Fوحدة المنتج \u2066900\u2069 (\u2068حبة\u2069)، الصف \u20661\u2069")
+              + noColumn.arg(QStringLiteral("item_units"))}},
     };
     for (const auto &[language, lines] : languages) {
         SCOPED_TRACE(language);

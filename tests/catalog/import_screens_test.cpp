@@ -1,3 +1,4 @@
+#include "catalog_file_fixture.h"
 #include "catalog_file_screens_fixture.h"
 
 #include <gmock/gmock.h>
@@ -62,6 +63,16 @@ protected:
         written.close();
         QFile::remove(file);
         return std::make_unique<HeldFile>(file);
+    }
+
+    // The preview of the file opened as from Settings, in the language, its header read.
+    void openPreview(const QString &file, const QString &language, int timeoutMs = 5000)
+    {
+        setLanguage(language);
+        m_router->clearAndOpen(QStringLiteral("/"));
+        m_app->setPendingImportFile(file);
+        m_router->push(QStringLiteral("/import-preview"));
+        ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }, timeoutMs));
     }
 
     void signInAsAdministrator()
@@ -349,7 +360,7 @@ TEST_F(ImportScreens, FailuresAtTheImportShowImportFailedWithTheirText)
     EXPECT_EQ(label("importResultTitle")->text(), QStringLiteral("Import Failed"));
     EXPECT_EQ(label("resultErrorCount")->text(), QStringLiteral("Errors: 5"));
     const QString listed = listedRows().join(QLatin1Char('\n'));
-    EXPECT_TRUE(listed.contains(QStringLiteral("Item Water: "))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Item Water, row 1: "))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("refused"))) << listed.toStdString();
 
     // No file pending: the error view.
@@ -404,15 +415,17 @@ TEST_F(ImportScreens, TheResultListsARefusedSizeAndADroppedBarcodeWithTheirReaso
         const QStringList listed = listedRows();
         ASSERT_EQ(listed.size(), 2);
         // Each line names its unit variation: the item, the variation's name and its barcode.
-        EXPECT_EQ(listed[0], arabic ? QStringLiteral("\u200Fوحدة المنتج \u2068Water\u2069 (\u2068حبة\u2069، الباركود \u2066112\u2069): "
+        EXPECT_EQ(listed[0], arabic ? QStringLiteral("\u200Fوحدة المنتج \u2068Water\u2069، الصف \u20661\u2069 (\u2068حبة\u2069، "
+                                                     "الباركود \u2066112\u2069): "
                                                      "يبقى حجم \u2068حبة\u2069 \u206612\u2069: تمت به "
                                                      "مبيعات أو مشتريات وتُرد به. أضف تنوعاً جديداً بالحجم \u20666\u2069.")
-                                    : QStringLiteral("ItemUnit in Water (Piece, barcode 112): The size of Piece stays 12: sales "
+                                    : QStringLiteral("ItemUnit in Water, row 1 (Piece, barcode 112): The size of Piece stays 12: sales "
                                                      "or purchases were made in it and are returned by it. Add a new variation "
                                                      "for the size 6."));
-        EXPECT_EQ(listed[1], arabic ? QStringLiteral("\u200Fوحدة المنتج \u2068Tea\u2069 (\u2068حبة\u2069، الباركود \u2066111\u2069): "
+        EXPECT_EQ(listed[1], arabic ? QStringLiteral("\u200Fوحدة المنتج \u2068Tea\u2069، الصف \u20662\u2069 (\u2068حبة\u2069، "
+                                                     "الباركود \u2066111\u2069): "
                                                      "استورد دون الباركود \u2066111\u2069 لأن وحدة أخرى تحمله")
-                                    : QStringLiteral("ItemUnit in Tea (Piece, barcode 111): imported without its barcode 111, "
+                                    : QStringLiteral("ItemUnit in Tea, row 2 (Piece, barcode 111): imported without its barcode 111, "
                                                      "which another unit already answers"));
         shootAtScreenSizes(QStringLiteral("import_result_listed_%1").arg(language), 900);
     }
@@ -520,11 +533,7 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         const bool arabic = language == QLatin1String("ar");
-        setLanguage(language);
-        m_router->clearAndOpen(QStringLiteral("/"));
-        m_app->setPendingImportFile(file);
-        m_router->push(QStringLiteral("/import-preview"));
-        ASSERT_TRUE(eventually([&] { return preview() && !preview()->isLoading(); }));
+        ASSERT_NO_FATAL_FAILURE(openPreview(file, language));
         button("startImportButton")->click();
         ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 120000));
         ASSERT_EQ(preview()->result()->errors.size(), kRows);
@@ -537,8 +546,8 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
         ASSERT_EQ(view->model()->rowCount(), kRows);
         const auto rowText = [&](int i) {
             const QString name = QStringLiteral("Unit %1").arg(i);
-            return (arabic ? QStringLiteral("\u200Fالوحدة \u2068") + name + QStringLiteral("\u2069")
-                           : QStringLiteral("Unit ") + name)
+            return (arabic ? QStringLiteral("\u200Fالوحدة \u2068%1\u2069، الصف \u2066%2\u2069").arg(name).arg(i + 1)
+                           : QStringLiteral("Unit %1, row %2").arg(name).arg(i + 1))
                    + QStringLiteral(": table units has no column named bogus");
         };
         // The count stands above the list.
@@ -564,6 +573,40 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
             EXPECT_TRUE(button("importDoneButton")->isVisible());
         }
         shootAtScreenSizes(QStringLiteral("import_result_many_%1").arg(language), 300);
+    }
+    setLanguage(QStringLiteral("en"));
+}
+
+// A result of refused items lists each line naming the item's row in the file and the item
+// by its name in the interface's language: Item <English name>, row <n> in English, its
+// Arabic name in Arabic. They named the Arabic name in English, and no row.
+TEST_F(ImportScreens, EachLineOfTheResultNamesTheItemsRowInTheInterfacesLanguage)
+{
+    constexpr int kItems = 2000;
+    open(true);
+    m_app->setUser(addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys()));
+    const QString file = writeCatalog(QStringLiteral("refused.qpos"), false,
+                                      [](Json &tables) { tables["items"] = refusedItems(tables, kItems); });
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        const bool arabic = language == QLatin1String("ar");
+        ASSERT_NO_FATAL_FAILURE(openPreview(file, language, 60000));
+        button("startImportButton")->click();
+        ASSERT_TRUE(eventually([&] { return preview()->result().has_value(); }, 300000));
+        ASSERT_EQ(preview()->result()->errors.size(), kItems);
+        EXPECT_EQ(label("importResultTitle")->text(), arabic ? QStringLiteral("فشل الاستيراد") : QStringLiteral("Import Failed"));
+        const QString reason = arabic ? QStringLiteral(": يجب أن تكون نسبة الضريبة بين 0 و100")
+                                      : QStringLiteral(": Tax rate must be between 0 and 100");
+        const auto line = [&](int i) {
+            return (arabic ? QStringLiteral("\u200Fالمنتج \u2068صنف %1\u2069، الصف \u2066%2\u2069").arg(i).arg(i + 1)
+                           : QStringLiteral("Item Item %1, row %2").arg(i).arg(i + 1))
+                   + reason;
+        };
+        const QStringList listed = listedRows();
+        ASSERT_EQ(listed.size(), kItems);
+        for (const int i : {0, 1, 1234, kItems - 1})
+            EXPECT_EQ(listed[i], line(i)) << i;
+        shootAtScreenSizes(QStringLiteral("import_result_refused_%1").arg(language), 300);
     }
     setLanguage(QStringLiteral("en"));
 }

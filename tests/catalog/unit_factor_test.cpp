@@ -149,7 +149,7 @@ TEST(UnitFactor, AnImportNeverChangesTheSizeASaleWasMadeIn)
         if (c.listed) {
             ASSERT_EQ(r.errors.size(), 1) << r.errors.join(QLatin1Char('\n')).toStdString();
             // The line names the file's variation: its name and barcode.
-            EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("ItemUnit in Water (Piece, barcode ")))
+            EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("ItemUnit in Water, row 1 (Piece, barcode ")))
                 << r.errors[0].toStdString();
             EXPECT_TRUE(r.errors[0].contains(QStringLiteral("): The size of Piece stays 12: sales or purchases were made "
                                                             "in it and are returned by it. Add a new variation for the size ")))
@@ -297,12 +297,12 @@ TEST(UnitFactor, EachRuleTwiceLeavesOneOfEachAndOneAnswerPerBarcode)
 TEST(UnitFactor, AnImportRefusesAmountsBeyondTheLimit)
 {
     const std::pair<const char *, std::function<void(Json &)>> cases[] = {
-        {"Item Water: ", [](Json &t) { t["items"][0]["price"] = 1e300; }},
-        {"ItemUnit in Water (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["qty"] = 1e300; }},
-        {"ItemUnit in Water (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }},
-        {"ItemUnit in Water (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = 1.5e12; }},
+        {"Item Water, row 1: ", [](Json &t) { t["items"][0]["price"] = 1e300; }},
+        {"ItemUnit in Water, row 1 (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["qty"] = 1e300; }},
+        {"ItemUnit in Water, row 1 (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["price"] = 2e12; }},
+        {"ItemUnit in Water, row 1 (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["purchasePrice"] = 1.5e12; }},
         // (On a primary unit it would refuse its item whole.)
-        {"ItemUnit in Water (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = 1e13; }},
+        {"ItemUnit in Water, row 1 (Piece, barcode 112): ", [](Json &t) { t["items"][0]["units"][1]["minSellPrice"] = 1e13; }},
     };
     for (const auto &[start, spoil] : cases) {
         SCOPED_TRACE(start);

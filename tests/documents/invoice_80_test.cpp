@@ -145,7 +145,9 @@ TEST_F(Receipt80, AReturnPrintsItsNegativeFigures)
 // A line discounted by 1.00 a unit before its 15 % tax: the price row is the lines' net
 // amount (2 x 10.00) and the discount row the discount without its tax (2.00, where the
 // sale stores 2.30 with it), so that price - discount + tax = total (20.00 - 2.00 + 2.70
-// = 20.70).
+// = 20.70). The table of lines, whose columns carry tax, reads the line at its price
+// with tax (2 x 11.50 = 23.00) and the discount with its tax on a row of its own (-2.30),
+// so that it too comes to the total.
 TEST_F(Receipt80, ALineDiscountPrintsWithoutItsTax)
 {
     Sell sell = Samples::sell(1);
@@ -154,11 +156,10 @@ TEST_F(Receipt80, ALineDiscountPrintsWithoutItsTax)
     sell.tax = 2.7;
     sell.total = 20.7;
     const PdfContent pdf = sale(sell);
-    for (const char *figure : {"20.00", "2.00", "2.70", "20.70"})
-        EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
-    for (const char *figure : {"20.30", "2.30"})
-        EXPECT_FALSE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
-    EXPECT_TRUE(pdf.has(QStringLiteral("Discount")));
+    for (const char *words : {"23.00 11.50 2 Item 1", "-2.30 Discount incl. Tax", "Price 20.00", "Discount 2.00",
+                              "Tax 2.70", "Total 20.70"})
+        EXPECT_TRUE(pdf.has(QString::fromUtf8(words))) << words << "\n" << pdf.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(pdf.pageHasFigure(0, QStringLiteral("20.30")));
 }
 
 // A return and a credit note give money back: their lines and totals print below zero
@@ -230,11 +231,12 @@ TEST_F(Receipt80, AdjustmentLinesReadInOneLanguage)
     EXPECT_FALSE(sale(Samples::refund(QStringLiteral("Return"))).has(QStringLiteral("تعديل")));
 }
 
-// Each line multiplies out by hand: its quantity times the net price with tax it prints
-// (after the line's discount) is the total it prints, and the totals under the lines are
-// the document's. A unit of 10.35 with 0.80 off reads 1 x 9.55 = 9.55 (not 10.35 and
-// 9.55); two of 13.80 with 1.15 off each read 2 x 12.65 = 25.30; a third off 10 + 15 %
-// reads its net price to four places, 3 x 11.1167 = 33.35.
+// Each line multiplies out by hand: its quantity times the unit price with tax it prints
+// (before any discount, two decimals) is the amount it prints; the discounts with their
+// tax stand on a row of their own, and the rows come to the document's total. A unit of
+// 10.35 with 0.80 off, two of 13.80 with 1.15 off each and three of 11.50 with 0.3833 off
+// each read 1 x 10.35, 2 x 13.80 and 3 x 11.50, then -4.25 (72.45 - 4.25 = 68.20); with
+// the discounts in their unit prices they read 9.55, 12.65 and 11.1167.
 TEST_F(Receipt80, EveryLineMultipliesOut)
 {
     Sell sell = Samples::sell(3);
@@ -254,9 +256,10 @@ TEST_F(Receipt80, EveryLineMultipliesOut)
         SCOPED_TRACE(language);
         Language::setCurrent(QString::fromLatin1(language));
         const PdfContent pdf = sale(sell);
-        for (const char *row : {"9.55 9.55 1 Item 1", "25.30 12.65 2 Item 2", "33.35 11.1167 3 Item 3"})
-            EXPECT_TRUE(pdf.has(QString::fromLatin1(row))) << row << "\n" << pdf.texts.join(QLatin1Char('\n')).toStdString();
-        for (const char *price : {"10.35", "13.80"})
+        for (const char *row : {"10.35 10.35 1 Item 1", "27.60 13.80 2 Item 2", "34.50 11.50 3 Item 3",
+                                "-4.25 Discount incl. Tax الخصم شامل الضريبة"})
+            EXPECT_TRUE(pdf.has(QString::fromUtf8(row))) << row << "\n" << pdf.texts.join(QLatin1Char('\n')).toStdString();
+        for (const char *price : {"9.55", "12.65", "11.1167"})
             EXPECT_FALSE(pdf.pageHasFigure(0, QString::fromLatin1(price))) << price;
         // The totals stay the document's: 68.20 with 8.90 tax.
         for (const char *figure : {"68.20", "8.90"})

@@ -3,6 +3,8 @@
 // from the printed figures, to the cent, for sales, returns and notes alike.
 #include "documents/sale_paper.h"
 
+#include "models/invoice_discount.h"
+#include "models/item_unit.h"
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
@@ -59,8 +61,7 @@ TEST(SalePaperLines, EveryPrintedLineMultipliesOut)
         const QString type = QString::fromLatin1(c.type);
         const double total = SalePaper::signedAmount(type, c.line.totalPrice());
 
-        const SalePaper::LineFigures a4 =
-            SalePaper::lineFigures(c.line, type, SalePaper::LinePrice::BeforeDiscountWithoutTax);
+        const SalePaper::LineFigures a4 = SalePaper::lineFigures(c.line, type);
         EXPECT_EQ(Money::cents(a4.total), Money::cents(total));
         EXPECT_EQ(Money::cents(a4.qty * printed(SalePaper::priceText(a4.price))) - Money::cents(a4.discount)
                       + Money::cents(a4.tax),
@@ -70,12 +71,87 @@ TEST(SalePaperLines, EveryPrintedLineMultipliesOut)
             EXPECT_EQ(a4.discount, 0);
         // The sign of the document's kind: a return's and a credit note's total below zero.
         EXPECT_EQ(a4.total < 0, SalePaper::isRefund(type));
+    }
+}
 
-        const SalePaper::LineFigures roll = SalePaper::lineFigures(c.line, type, SalePaper::LinePrice::NetWithTax);
-        EXPECT_EQ(Money::cents(roll.total), Money::cents(total));
-        EXPECT_EQ(Money::cents(roll.qty * printed(SalePaper::priceText(roll.price))), Money::cents(roll.total))
-            << SalePaper::priceText(roll.price).toStdString();
-        EXPECT_EQ(roll.discount, 0);
+namespace {
+
+// A document of the lines with its header as the helpers store it.
+Sell document(const QString &type, const QList<SellItem> &lines)
+{
+    Sell d;
+    d.type = type;
+    d.items = lines;
+    d.total = Money::rounded(SellItemList::totalInvoice(lines));
+    d.tax = Money::rounded(SellItemList::totalTax(lines));
+    d.discount = Money::rounded(SellItemList::totalDiscTaxInclusive(lines));
+    return d;
+}
+
+// A line priced with tax as the selling screen prices it, whose minimum price lets an
+// invoice discount reach it.
+SellItem priced(double qty, double withTax, double rate, double minimum)
+{
+    SellItem l = line(qty, 0, 0, 0);
+    l.setPriceWithTax(withTax, rate);
+    ItemUnit unit;
+    unit.minSellPrice = minimum;
+    l.itemUnit = unit;
+    return l;
+}
+
+} // namespace
+
+// The roll's table multiplies out and adds up by hand, every amount in whole cents: each
+// line's quantity times the unit price it prints (with tax, before any discount: the price
+// it sold at, two decimals) is its amount, and the lines' amounts and the row under them
+// (the discounts with their tax, or on an undiscounted document the rounding) come to the
+// total the totals print. After an invoice discount of 10.00 over three lines the unit
+// prices read 65.00, 12.50 and 8.25 and the row -10.00; shared out over the prices they
+// read 58.2299, 11.0929 and 7.3331.
+TEST(SalePaperLines, TheRollsLinesMultiplyOutAndAddUp)
+{
+    const QList<SellItem> three{priced(1, 65, 15, 40), priced(2, 12.5, 15, 8), priced(3, 8.25, 15, 5)};
+    struct Case
+    {
+        const char *what;
+        Sell sell;
+        std::vector<const char *> prices;
+        double rest;
+        bool discounted;
+    };
+    Sell returned = document(QStringLiteral("Return"), InvoiceDiscount::spread(three, 10));
+    for (SellItem &l : returned.items)
+        l.qty = -l.qty;
+    returned.total = -returned.total;
+    returned.tax = -returned.tax;
+    returned.discount = -returned.discount;
+    const Case cases[] = {
+        {"an invoice discount over three lines", document(QStringLiteral("Cash"), InvoiceDiscount::spread(three, 10)),
+         {"65.00", "12.50", "8.25"}, -10, true},
+        {"no discount", document(QStringLiteral("Cash"), three), {"65.00", "12.50", "8.25"}, 0, false},
+        {"a line's own discount on a weighed quantity", document(QStringLiteral("Cash"), {line(1.256, 10, 1.5, 1 / 1.15)}),
+         {"11.50"}, -1.25, true},
+        {"two weighed lines without a discount", document(QStringLiteral("Delayed"), {line(1.256, 10, 1.5, 0), line(1.256, 10, 1.5, 0)}),
+         {"11.50", "11.50"}, 0.01, false},
+        {"the return of a discounted sale", returned, {"65.00", "12.50", "8.25"}, 10, true},
+        {"a credit note", document(QStringLiteral("CreditNote"), {line(2, 25, 3.75, 0)}), {"-28.75"}, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SalePaper::RollLines roll = SalePaper::rollLines(c.sell);
+        ASSERT_EQ(roll.lines.size(), c.sell.items.size());
+        Money::Cents amounts = 0;
+        for (qsizetype i = 0; i < roll.lines.size(); ++i) {
+            const SalePaper::RollLine &r = roll.lines[i];
+            EXPECT_EQ(SalePaper::priceText(r.price), QString::fromLatin1(c.prices[size_t(i)]));
+            EXPECT_EQ(Money::cents(r.qty * printed(SalePaper::priceText(r.price))), Money::cents(r.amount));
+            EXPECT_EQ(double(Money::cents(r.amount)) / 100, r.amount);
+            amounts += Money::cents(r.amount);
+        }
+        EXPECT_EQ(Money::cents(roll.rest), Money::cents(c.rest));
+        EXPECT_EQ(roll.discounted, c.discounted);
+        EXPECT_EQ(amounts + Money::cents(roll.rest), SalePaper::summary(c.sell).total);
     }
 }
 

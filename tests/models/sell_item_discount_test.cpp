@@ -1,4 +1,5 @@
 #include "models/sell_item_discount.h"
+#include "models/sell_item_list.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,12 @@ TEST(SellItemDiscount, PercentAndAmountAndQuickChoices)
     }
 }
 
-// The preview's figures, in cents, add up to the line's undiscounted total as the lines
-// table shows it; the total is the one the line shows once the discount is applied.
-// Rounded one by one, 1.00 a unit off 1.256 units at 11.50 showed 1.26 + 13.19 on a line
-// of 14.44.
-TEST(SellItemDiscount, ThePreviewAddsUpToTheLinesTotal)
+// The preview's figures, in cents, are the ones the sale stores once the discount is
+// applied: the line's discount with its tax, as the invoice's Discount field and the
+// header show it, and the total the line then shows. 1.00 a unit off 1.256 units at
+// 11.50 is 1.26 off (1.256), where the difference of the line's rounded totals (14.44 -
+// 13.19) said 1.25.
+TEST(SellItemDiscount, ThePreviewShowsWhatTheSaleStores)
 {
     struct Case
     {
@@ -81,8 +83,9 @@ TEST(SellItemDiscount, ThePreviewAddsUpToTheLinesTotal)
     };
     const Case cases[] = {
         {"whole units", 100, 15, 2, 11.5, 2300, 20700},
-        {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 125, 1319},
+        {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 126, 1319},
         {"a weighed quantity without tax", 10, 0, 1.005, 1, 101, 904},
+        {"a weighed quantity at 1.50 without tax", 1.5, 0, 1.256, 1, 126, 63},
         {"no discount", 10, 1.5, 1.256, 0, 0, 1444},
     };
     for (const Case &c : cases) {
@@ -92,8 +95,9 @@ TEST(SellItemDiscount, ThePreviewAddsUpToTheLinesTotal)
         const SellItemDiscount::Preview preview = SellItemDiscount::preview(line, c.discount);
         EXPECT_EQ(preview.discount, c.off);
         EXPECT_EQ(preview.total, c.total);
-        EXPECT_EQ(preview.discount + preview.total, Money::cents(line.totalPrice()));
-        EXPECT_EQ(preview.total, Money::cents(line.discountedWithTax(c.discount).totalPrice()));
+        const QList<SellItem> applied{line.discountedWithTax(c.discount)};
+        EXPECT_EQ(preview.discount, Money::cents(SellItemList::totalDiscTaxInclusive(applied)));
+        EXPECT_EQ(preview.total, Money::cents(SellItemList::totalInvoice(applied)));
     }
 }
 

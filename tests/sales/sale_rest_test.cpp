@@ -140,13 +140,12 @@ TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
     EXPECT_DOUBLE_EQ(last->total, -0.01);
     EXPECT_TRUE(DocumentSupport::linesAddUp(*last));
     ASSERT_EQ(last->items.size(), 2);
-    const auto printed = [&](const SellItem &line) {
-        return SalePaper::priceText(SalePaper::lineFigures(line, last->type, SalePaper::LinePrice::NetWithTax).price);
-    };
-    EXPECT_EQ(printed(last->items[0]), QStringLiteral("10.69"));
+    const SalePaper::RollLines roll = SalePaper::rollLines(*last);
+    const auto printed = [&](int line) { return SalePaper::priceText(roll.lines[line].price); };
+    EXPECT_EQ(printed(0), QStringLiteral("10.69"));
     // 0.05 less 0.0069 a unit: the 0.069 of a cent that brings the lines just inside the
     // cent of 0.01.
-    EXPECT_EQ(printed(last->items[1]), QStringLiteral("0.0431"));
+    EXPECT_EQ(printed(1), QStringLiteral("0.0431"));
 }
 
 // A note whose value ends on half a cent (0.50 + 0.075, stored 0.58 with 0.08 of tax)
@@ -205,7 +204,7 @@ TEST(SaleRest, AHalfCentNoteLeavesTheRestOnItsHeader)
         // price prints as the sale (and the note) left it.
         double totals = 0, taxes = 0;
         for (const SellItem &line : last->items) {
-            const SalePaper::LineFigures a4 = SalePaper::lineFigures(line, last->type, SalePaper::LinePrice::BeforeDiscountWithoutTax);
+            const SalePaper::LineFigures a4 = SalePaper::lineFigures(line, last->type);
             totals += a4.total;
             taxes += a4.tax;
             const bool juice = line.item == kJuice;

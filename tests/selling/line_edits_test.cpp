@@ -6,7 +6,9 @@
 #include "widgets/change_quantity.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -100,6 +102,37 @@ TEST_F(LineEditsTest, QuantitiesAndPricesTooLargeForTheLineAreRefusedInTheDialog
     const SellItem line = lines().front();
     EXPECT_EQ(line.qty, 1e9);
     EXPECT_NEAR(line.price, 100, 1e-9);
+}
+
+// Letters typed at the keyboard into the line's quantity and price dialogs are told as a
+// refused paste is, and the digits typed around them are no number: "1e13" is not a
+// quantity of 113 nor "ab9.5" a price of 9.50; the line keeps what it had.
+TEST_F(LineEditsTest, LettersTypedInTheQuantityAndPriceDialogsAreToldAndNotTaken)
+{
+    openSell();
+    scan(QStringLiteral("111")); // 100 + 15 % tax
+    for (const bool price : {false, true}) {
+        if (price)
+            screen()->changeItemPrice(firstKey());
+        else
+            screen()->changeItemQuantity(firstKey());
+        auto *dialog = openOverlayDialog<ChangeQuantity>();
+        ASSERT_TRUE(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
+        ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
+        QTest::keyClicks(field, price ? QStringLiteral("ab9.5") : QStringLiteral("1e13"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(dialog->isClosed()) << price;
+        const auto *error = dialog->findChild<QLabel *>(QStringLiteral("errorLabel"));
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_TRUE(error->text().startsWith(QStringLiteral("Only digits and one decimal point can be entered")))
+            << error->text().toStdString();
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("confirmButton"))->isEnabled());
+        closeOverlayDialogs();
+        flushDeletes();
+        EXPECT_EQ(lines().front().qty, 1);
+        EXPECT_NEAR(lines().front().price, 100, 1e-9);
+    }
 }
 
 TEST_F(LineEditsTest, ThePriceDialogOpensWithTheTaxInclusivePrice)

@@ -8,7 +8,6 @@
 #include "services/helpers/item_helper.h"
 #include "screenshots.h"
 #include "test_support.h"
-#include "utils/money.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
@@ -98,10 +97,11 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     EXPECT_TRUE(dialog->isClosed());
 }
 
-// The preview's two figures add up to the line's total as the lines table shows it, and
-// the final one is the total the line shows once the discount is applied. Rounded one by
-// one, 1.00 off each of 1.256 units at 11.50 showed 1.26 and 13.19 on a line of 14.44.
-TEST_F(SellDialogsTest, DiscountPreviewAddsUpToTheLinesTotal)
+// The preview's two figures are the ones the sale stores once the discount is applied:
+// the line's discount with its tax (the invoice's Discount field) and the total the line
+// then shows. 1.00 off each of 1.256 units at 11.50 is 1.26 off a line of 13.19; the
+// difference of the line's rounded totals (14.44 - 13.19) said 1.25.
+TEST_F(SellDialogsTest, DiscountPreviewShowsWhatTheSaleStores)
 {
     struct Case
     {
@@ -111,7 +111,7 @@ TEST_F(SellDialogsTest, DiscountPreviewAddsUpToTheLinesTotal)
         const char *discount, *total;
     };
     const Case cases[] = {
-        {"a weighed quantity", 1.256, "1", "1.25 Currency", "13.19 Currency"},
+        {"a weighed quantity", 1.256, "1", "1.26 Currency", "13.19 Currency"},
         {"whole units", 2, "1.5", "3.00 Currency", "20.00 Currency"},
     };
     open();
@@ -121,13 +121,8 @@ TEST_F(SellDialogsTest, DiscountPreviewAddsUpToTheLinesTotal)
         auto *dialog = new ItemDiscountDialog(line, minimumUnit(10), m_window.get());
         dialog->open();
         dialog->amountField()->setText(QString::fromLatin1(c.typed));
-        const QString discount = dialog->findChild<QLabel *>(QStringLiteral("totalDiscount"))->text();
-        const QString total = dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text();
-        EXPECT_EQ(discount, QString::fromLatin1(c.discount));
-        EXPECT_EQ(total, QString::fromLatin1(c.total));
-        const auto cents = [](const QString &text) { return Money::cents(text.section(QLatin1Char(' '), 0, 0).toDouble()); };
-        EXPECT_EQ(cents(discount) + cents(total), Money::cents(line.totalPrice()));
-        EXPECT_EQ(cents(total), Money::cents(line.discountedWithTax(QString::fromLatin1(c.typed).toDouble()).totalPrice()));
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("totalDiscount"))->text(), QString::fromLatin1(c.discount));
+        EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("finalTotal"))->text(), QString::fromLatin1(c.total));
         closeOverlayDialogs();
         flushDeletes();
     }

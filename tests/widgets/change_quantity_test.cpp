@@ -147,7 +147,7 @@ TEST_F(ChangeQuantityTest, KeypadDigitsAreTakenAsTyped)
 }
 
 // What is typed, on the keyboard or the keypad, is what is handed over: "15", "12",
-// "1.26", and "1e13" (the letter not taken); an Arabic-Indic digit as its digit.
+// "1.26"; an Arabic-Indic digit as its digit.
 TEST_F(ChangeQuantityTest, TypedNumbersAreHandedOverAsTyped)
 {
     const struct
@@ -155,7 +155,7 @@ TEST_F(ChangeQuantityTest, TypedNumbersAreHandedOverAsTyped)
         const char *typed;
         const char *shown;
         double value;
-    } cases[] = {{"15", "15", 15}, {"12", "12", 12}, {"1.26", "1.26", 1.26}, {"1e13", "113", 113}};
+    } cases[] = {{"15", "15", 15}, {"12", "12", 12}, {"1.26", "1.26", 1.26}};
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         setLanguage(language);
         for (const bool keypad : {false, true}) {
@@ -164,13 +164,12 @@ TEST_F(ChangeQuantityTest, TypedNumbersAreHandedOverAsTyped)
                 m_submitted.clear();
                 open(QStringLiteral("Quantity"), 2, false);
                 if (keypad) {
-                    pressKeys(QStringLiteral("C") + QString::fromLatin1(c.typed).remove(QLatin1Char('e')));
+                    pressKeys(QStringLiteral("C") + QString::fromLatin1(c.typed));
                 } else {
                     QString shown;
                     for (const char key : std::string(c.typed)) {
                         QTest::keyClick(field(), key);
-                        if (key != 'e')
-                            shown += QLatin1Char(key);
+                        shown += QLatin1Char(key);
                         EXPECT_EQ(field()->text(), shown) << key;
                     }
                 }
@@ -185,6 +184,78 @@ TEST_F(ChangeQuantityTest, TypedNumbersAreHandedOverAsTyped)
         EXPECT_EQ(field()->text(), QStringLiteral("12.5"));
         press("confirmButton");
         EXPECT_EQ(m_submitted, QList<double>{12.5});
+    }
+}
+
+// A key typed that the field does not take is told as a refused paste is, on the error
+// line, and what is typed after it is not taken as a number of its own: "1e13" shows 113
+// and "ab9.5" 9.5 (the letters not taken), in the error look, with the refusal and how to
+// go on, and neither Confirm nor Enter hands them over. They took 113 and 9.5 without a
+// word. Cleared back, the field takes a number again; keys typed before the refused one
+// are a number of their own ("12a" hands over 12).
+TEST_F(ChangeQuantityTest, TypedLettersAreToldAndNotMergedIntoANumber)
+{
+    const struct
+    {
+        bool isPrice;
+        const char *typed;
+        const char *shown;
+        const char *reason[2];
+        bool merged; // keys were typed after the refused one
+    } cases[] = {
+        {false, "1e13", "113", {"Only digits and one decimal point can be entered", "يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط"}, true},
+        {true, "ab9.5", "9.5", {"Only digits and one decimal point can be entered", "يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط"}, true},
+        {false, "-4", "4", {"A negative number cannot be entered", "لا يمكن إدخال رقم سالب"}, true},
+        {true, "2x", "2", {"Only digits and one decimal point can be entered", "يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط"}, false},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        const int ar = language == QLatin1String("ar") ? 1 : 0;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " " + language.toStdString());
+            m_submitted.clear();
+            open(c.isPrice ? QStringLiteral("Price") : QStringLiteral("Quantity"), 1.256, c.isPrice);
+            auto *confirm = child<QPushButton>(m_dialog, "confirmButton");
+            typeOnKeyboard(QString::fromLatin1(c.typed));
+            EXPECT_EQ(field()->text(), QString::fromLatin1(c.shown));
+            ASSERT_TRUE(errorLabel()->isVisible());
+            EXPECT_EQ(errorLabel()->text().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.reason[ar]));
+            if (!c.merged) {
+                EXPECT_TRUE(confirm->isEnabled());
+                QTest::keyClick(field(), Qt::Key_Return);
+                EXPECT_EQ(m_submitted, QList<double>{QString::fromLatin1(c.shown).toDouble()});
+                continue;
+            }
+            EXPECT_EQ(errorLabel()->text().count(QLatin1Char('\n')), 1) << "how to go on";
+            EXPECT_TRUE(m_dialog->hasError());
+            EXPECT_FALSE(confirm->isEnabled());
+            QTest::keyClick(field(), Qt::Key_Return);
+            EXPECT_TRUE(m_submitted.isEmpty());
+            EXPECT_FALSE(m_dialog->isClosed());
+            // Told past the shake, and past another key.
+            QTest::qWait(700);
+            typeOnKeyboard(QStringLiteral("7"));
+            EXPECT_TRUE(errorLabel()->isVisible());
+            EXPECT_FALSE(confirm->isEnabled());
+            if (c.isPrice)
+                saveScreenshot(m_window.get(), QStringLiteral("change_quantity_typed_letters_%1").arg(language), 0);
+            // Deleted back to nothing, the field takes a number again.
+            while (!field()->text().isEmpty())
+                QTest::keyClick(field(), Qt::Key_Backspace);
+            EXPECT_FALSE(errorLabel()->isVisible());
+            typeOnKeyboard(QStringLiteral("9.5"));
+            EXPECT_TRUE(confirm->isEnabled());
+            QTest::keyClick(field(), Qt::Key_Return);
+            EXPECT_EQ(m_submitted, QList<double>{9.5});
+        }
+        // "C" clears it back too.
+        open(QStringLiteral("Quantity"), 2, false);
+        typeOnKeyboard(QStringLiteral("1e13"));
+        EXPECT_FALSE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
+        pressKeys(QStringLiteral("C5"));
+        EXPECT_FALSE(errorLabel()->isVisible());
+        EXPECT_TRUE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
+        m_dialog->done(OverlayDialog::NoValue);
     }
 }
 

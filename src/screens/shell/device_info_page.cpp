@@ -234,8 +234,27 @@ void DeviceInfoSettings::retranslate()
     refresh();
 }
 
+bool DeviceInfoSettings::putOff()
+{
+    if (isVisible() || !window()->isVisible())
+        return false;
+    m_stale = true;
+    return true;
+}
+
+void DeviceInfoSettings::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale) {
+        m_stale = false;
+        refresh();
+    }
+}
+
 void DeviceInfoSettings::refresh()
 {
+    if (putOff())
+        return;
     const auto &device = m_app.device();
     m_connected = m_app.databaseService().syncService().isSyncConnected();
     m_empty->setVisible(!device);
@@ -254,7 +273,7 @@ void DeviceInfoSettings::refresh()
 
 void DeviceInfoSettings::showPendingChanges()
 {
-    if (!m_pending)
+    if (!m_pending || putOff())
         return;
     try {
         m_pending->setText(pendingText(m_app.databaseService().syncService().pendingChanges()));

@@ -11,7 +11,10 @@ class QVBoxLayout;
 // The "Device Info" tab of the settings screen: the device record received from the
 // sync server, read-only, in four cards (device, business details, system
 // configuration, contacts), with the state of the device channel. The registration
-// number, the tax number and the contact lines can be copied to the clipboard.
+// number, the tax number and the contact lines can be copied to the clipboard. Hidden
+// in a shown window (under another screen, behind another tab), it follows no change
+// until it shows again: the queue's count and the cards are worked out on the interface
+// thread, and an import's end, say, would wait for them on a page nobody sees.
 class DeviceInfoSettings : public QWidget
 {
     Q_OBJECT
@@ -45,8 +48,11 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Hidden in a shown window: what changes is shown once it shows (m_stale).
+    bool putOff();
     QWidget *buildCards();
     void placeSnack();
 
@@ -58,6 +64,7 @@ private:
     QScrollArea *m_scroll;
     QLabel *m_snack;
     QLabel *m_pending = nullptr;
+    bool m_stale = false;
     QString m_snackMessage;
     QTimer *m_snackTimer;
 };
