@@ -1,6 +1,6 @@
 // Typing into the search of the big lists, through the real screens (offscreen).
 //
-//   bench_list_search [--runs N] [--gap MS] [--prefixes] [--cold] [--first-only]
+//   bench_list_search [--runs N] [--gap MS] [--prefixes] [--cold] [--first-only] [--pause MS]
 //                     [--only purchases|sales|vouchers|products] [--short TEXT] [store]
 //       builds the big store first when the file does not exist (BenchStore::ensureBigStore:
 //       200,000 sales, 200,000 purchases, 400,000 vouchers, 50,000 items); without a path,
@@ -41,7 +41,8 @@
 // does not show the whole count within 10 s of its page gives no count figure. With
 // --cold the store's file is put out of the system's cache before the first list opens (as
 // after a restart of the machine); --first-only measures the openings and the first
-// searches after them, nothing else.
+// searches after them, nothing else; --pause MS waits so long after each list's first
+// opening before its first search, as a user looks at the list first (none by default).
 #include "bench_support.h"
 
 #include "app/retranslate.h"
@@ -360,7 +361,7 @@ void switchLanguage(AppProvider &app, const QString &code)
 }
 
 int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, bool prefixes, const QString &shortText,
-                 bool cold, bool firstOnly)
+                 bool cold, bool firstOnly, int pauseMs)
 {
     BenchStore::ensureBigStore(path);
     auto svc = DatabaseService::open(nullptr, path);
@@ -519,6 +520,14 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
         const QString name = QString::fromLatin1(list.name);
         Bench::figure(QStringLiteral("%1 list first page after opening, first opening").arg(name), first,
                       QStringLiteral("ms"));
+
+        // As a user looks at the list opened before searching (--pause).
+        QElapsedTimer looked;
+        looked.start();
+        while (looked.elapsed() < pauseMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
 
         // The first searches of the process in this list, each the first of its kind on the
         // list's reader (and for the first list, the first of the process): the long text
@@ -689,6 +698,7 @@ int main(int argc, char **argv)
         bool prefixes = false;
         bool cold = false;
         bool firstOnly = false;
+        int pauseMs = 0;
         const QStringList args = application.arguments().mid(1);
         for (int i = 0; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
@@ -701,6 +711,8 @@ int main(int argc, char **argv)
                 cold = true;
             else if (args[i] == QLatin1String("--first-only"))
                 firstOnly = true;
+            else if (args[i] == QLatin1String("--pause") && i + 1 < args.size())
+                pauseMs = std::max(0, args[++i].toInt());
             else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
                 only = args[++i];
             else if (args[i] == QLatin1String("--short") && i + 1 < args.size())
@@ -708,14 +720,14 @@ int main(int argc, char **argv)
             else if (!args[i].startsWith(QLatin1Char('-')) && store.isEmpty())
                 store = args[i];
             else {
-                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--gap MS] [--prefixes] [--cold] [--first-only] [--only purchases|sales|vouchers|products] [--short TEXT] [store]\n");
+                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--gap MS] [--prefixes] [--cold] [--first-only] [--pause MS] [--only purchases|sales|vouchers|products] [--short TEXT] [store]\n");
                 return 2;
             }
         }
         QTemporaryDir tmp;
         const QString path = !store.isEmpty() ? QFileInfo(store).absoluteFilePath() : tmp.filePath(QStringLiteral("sarvo.db"));
         AppPaths::setSupportDir(QFileInfo(path).absolutePath());
-        return runBenchmark(path, runs, gapMs, only, prefixes, shortText, cold, firstOnly);
+        return runBenchmark(path, runs, gapMs, only, prefixes, shortText, cold, firstOnly, pauseMs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_list_search: %s\n", e.what());
         return 1;

@@ -10,6 +10,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/list_row_parts.h"
 #include "widgets/page_bar.h"
+#include "widgets/search_read_ahead.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/whole_count.h"
@@ -306,10 +307,11 @@ void DocumentList::clearRows(int from)
 DocumentList::~DocumentList()
 {
     // The running load and count stop (a reader of the list's own waits for them when it
-    // goes).
+    // goes), and the read ahead with them.
     if (m_reader)
         m_reader->cancel(this);
     m_wholeCount->forget();
+    delete m_readAhead;
 }
 
 bool DocumentList::counting() const
@@ -436,7 +438,16 @@ void DocumentList::showPage(PageRead read)
     loadingDone();
     showState();
     ListRowParts::layOutNow(m_scroll);
+    readSearchAhead();
     Q_EMIT loaded();
+}
+
+void DocumentList::readSearchAhead()
+{
+    if (m_readAhead || !m_counter || m_setup.searchTable.empty())
+        return;
+    m_readAhead = new SearchReadAhead(*m_counter, m_setup.searchTable, [this] { return !m_loading; }, this);
+    m_readAhead->start();
 }
 
 void DocumentList::showWholeCount(const Filter &filter, int total)

@@ -24,6 +24,7 @@ class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 class StoreReader;
+class SearchReadAhead;
 class StoreRows;
 class WholeCount;
 
@@ -47,10 +48,12 @@ class WholeCount;
 // the page shown in place until its own rows replace it, all in one repaint, and shows
 // the loading box only when it takes longer than kLoadingBoxAfterMs. A search starts once
 // the typing pauses (kSearchDelayMs after the last change; Enter starts it at once), so
-// the texts typed on the way to the last are not searched. A failing query ends the load
-// with a red message and an empty page. The rows of a load are shown from the top. A list
-// without documents says "No <documents> found", a search or filter that finds none "No
-// results".
+// the texts typed on the way to the last are not searched. Once the first page shows, the
+// search index is read ahead on the count reader while the list loads nothing
+// (SearchReadAhead), so that the first searches find it in memory rather than on the disk.
+// A failing query ends the load with a red message and an empty page. The rows of a load
+// are shown from the top. A list without documents says "No <documents> found", a search
+// or filter that finds none "No results".
 class DocumentList : public QWidget
 {
     Q_OBJECT
@@ -205,6 +208,8 @@ private:
     void load();
     // The whole count of the documents of the filter shown came.
     void showWholeCount(const Filter &filter, int total);
+    // After the first page: the search index is read ahead (SearchReadAhead).
+    void readSearchAhead();
     // A load delivered: the loading ends.
     void loadingDone();
     void showPage(PageRead read);
@@ -226,6 +231,7 @@ private:
     QPointer<StoreReader> m_counter; // the reader of the whole counts
     WholeCount *m_wholeCount = nullptr;
     Filter m_shown; // the filter of the page shown
+    SearchReadAhead *m_readAhead = nullptr; // once the first page showed
     QTimer *m_searchDelay = nullptr;
     QTimer *m_loadingBoxDelay = nullptr;
 
