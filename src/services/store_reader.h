@@ -53,6 +53,8 @@ public:
     ~StoreReader() override;
 
     const Database &database() const { return m_db; }
+    // The store's file (empty for a store in memory).
+    QString storePath() const { return m_path; }
 
     // Runs job(rows) with the rows of the reader's connection, then calls done(result) on
     // this object's thread, or failed(message) when the job threw. Neither is called when

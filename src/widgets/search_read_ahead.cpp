@@ -2,7 +2,17 @@
 
 #include "services/store_reader.h"
 
+#include <QSet>
 #include <QTimer>
+
+namespace {
+// The indexes read to their end while the program runs (SearchReadAhead::key()).
+QSet<QString> &readToTheEnd()
+{
+    static QSet<QString> read;
+    return read;
+}
+} // namespace
 
 SearchReadAhead::SearchReadAhead(StoreReader &reader, std::string table, std::function<bool()> idle, QObject *parent)
     : QObject(parent), m_reader(&reader), m_table(std::move(table)), m_idle(std::move(idle))
@@ -19,12 +29,19 @@ SearchReadAhead::~SearchReadAhead()
         m_reader->cancel(this);
 }
 
+QString SearchReadAhead::key() const
+{
+    return m_reader ? m_reader->storePath() + QLatin1Char('\n') + QString::fromStdString(m_table) : QString();
+}
+
 void SearchReadAhead::start()
 {
     if (m_started)
         return;
     m_started = true;
-    m_wait->start();
+    m_done = readToTheEnd().contains(key());
+    if (!m_done)
+        m_wait->start();
 }
 
 void SearchReadAhead::next()
@@ -42,6 +59,8 @@ void SearchReadAhead::next()
         [this](std::optional<qint64> last) {
             m_after = last;
             m_done = !last;
+            if (m_done)
+                readToTheEnd().insert(key());
             next();
         },
         // A piece that cannot be read leaves the first searches to read their pages.

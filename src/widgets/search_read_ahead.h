@@ -15,7 +15,9 @@ class StoreReader;
 // searches then find the index's pages in memory rather than on the disk, where a store
 // opened after a restart of the machine keeps them. It reads a piece at a time, each piece
 // a job of its own of kPages pages, and only while the list loads nothing: a search shares
-// the disk with one piece at most, and a whole count waits behind one piece at most.
+// the disk with one piece at most, and a whole count waits behind one piece at most. An
+// index read to its end is not read again while the program runs (the system keeps what
+// was read in its cache), whichever list opens next.
 class SearchReadAhead : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ public:
     // Stops the piece being read.
     ~SearchReadAhead() override;
 
-    // Reads the index to its end, a piece at a time, starting kPauseMs from now.
+    // Reads the index to its end, a piece at a time, starting kPauseMs from now (unless it
+    // was read to its end before).
     void start();
     // The index was read to its end (or there is none).
     bool done() const { return m_done; }
@@ -38,6 +41,8 @@ public:
 private:
     // Reads the next piece when the list loads nothing, else waits kPauseMs.
     void next();
+    // The store's file and the table: what names an index read to its end.
+    QString key() const;
 
     QPointer<StoreReader> m_reader;
     const std::string m_table;
