@@ -254,6 +254,19 @@ double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal, i
     return clock.nsecsElapsed() / 1e6 - lastKeyAt;
 }
 
+// The list's field holds its long text, the list shows its rows (and their whole count) in
+// a repaint, and the field's text is selected, for another to be typed over it.
+void showLongText(QWidget *window, const ListUnderTest &list)
+{
+    QLineEdit *field = list.field();
+    field->setText(list.text);
+    if (!turnUntil([&] { return list.shows(list.expectedTotal) && list.counted(list.expectedTotal); }))
+        throw std::runtime_error(std::string(list.name) + ": the long search never showed its rows");
+    window->repaint();
+    field->setFocus();
+    field->selectAll();
+}
+
 // One run of a short text over the long one: the field holds the long text and shows its
 // rows; its whole text is selected, and the short text typed over it key by key (or
 // pasted at once). The time from the last key to the short text's rows shown and
@@ -262,12 +275,7 @@ double overLongText(QWidget *window, const ListUnderTest &list, const QString &t
                     FrameCounter *frames)
 {
     QLineEdit *field = list.field();
-    field->setText(list.text);
-    if (!turnUntil([&] { return list.shows(list.expectedTotal); }))
-        throw std::runtime_error(std::string(list.name) + ": the long search never showed its rows");
-    window->repaint();
-    field->setFocus();
-    field->selectAll();
+    showLongText(window, list);
     QElapsedTimer clock;
     clock.start();
     const int keys = typed ? int(text.size()) : 1;
@@ -317,12 +325,7 @@ struct PageAndCount
 PageAndCount frequentOverLongText(QWidget *window, const ListUnderTest &list, int total, int gapMs)
 {
     QLineEdit *field = list.field();
-    field->setText(list.text);
-    if (!turnUntil([&] { return list.shows(list.expectedTotal) && list.counted(list.expectedTotal); }))
-        throw std::runtime_error(std::string(list.name) + ": the long search never showed its rows");
-    window->repaint();
-    field->setFocus();
-    field->selectAll();
+    showLongText(window, list);
     QElapsedTimer clock;
     clock.start();
     const int keys = int(list.frequent.size());

@@ -29,6 +29,8 @@
 
 namespace {
 
+void fillSales(Database &store, int count);
+
 // A store of `count` sales numbered 000000001 ... and a list of their numbers, whose
 // count of a text holding "slow" runs a query that only an interruption ends, and whose
 // whole count of a frequent text waits while the test holds it.
@@ -127,10 +129,24 @@ protected:
         return list;
     }
 
+    // The list over kFrequentSales sales (fillSales) on a shared reader, counting on a
+    // count reader of its own, as the program's lists read and count.
+    DocumentList *openOverFrequentSales()
+    {
+        fillSales(*m_store, kFrequentSales);
+        m_shared = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
+        m_counter = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::Counts);
+        return open(m_shared.get(), m_counter.get());
+    }
+
+    // More sales than the search index serves.
+    static constexpr int kFrequentSales = TextSearch::kMostCandidates + 100;
+
     TempSupportDir m_dir;
     std::unique_ptr<Database> m_store;
     // A reader the lists share, as the screens' lists share the program's (made by a test).
     std::unique_ptr<StoreReader> m_shared;
+    std::unique_ptr<StoreReader> m_counter; // the shared list's count reader
     QWidget *m_screen = nullptr;
     QStringList m_numbers;
     std::atomic<int> m_counts{0};
@@ -414,11 +430,8 @@ TEST_F(DocumentListTest, AShortTextTypedOverALongOneShowsItsRowsInOneRepaint)
 // the documents again, the last count standing in meanwhile.
 TEST_F(DocumentListTest, AFrequentTextIsCountedWholeAfterItsPage)
 {
-    constexpr int kSales = TextSearch::kMostCandidates + 100;
-    fillSales(*m_store, kSales);
-    m_shared = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
-    const auto counter = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::Counts);
-    DocumentList *list = open(m_shared.get(), counter.get());
+    constexpr int kSales = kFrequentSales;
+    DocumentList *list = openOverFrequentSales();
     ASSERT_TRUE(listSettles(list));
     PageBar *bar = list->pageBar();
     auto *count = bar->findChild<QLabel *>(QStringLiteral("totalCount"));
@@ -484,11 +497,8 @@ TEST_F(DocumentListTest, AFrequentTextIsCountedWholeAfterItsPage)
 // reader, not behind the older count.
 TEST_F(DocumentListTest, AWholeCountOfAnOlderFilterIsNeverShown)
 {
-    constexpr int kSales = TextSearch::kMostCandidates + 100;
-    fillSales(*m_store, kSales);
-    m_shared = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
-    const auto counter = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::Counts);
-    DocumentList *list = open(m_shared.get(), counter.get());
+    constexpr int kSales = kFrequentSales;
+    DocumentList *list = openOverFrequentSales();
     ASSERT_TRUE(listSettles(list));
     auto *count = list->pageBar()->findChild<QLabel *>(QStringLiteral("totalCount"));
     QList<int> counted;
@@ -532,7 +542,7 @@ TEST_F(DocumentListTest, AWholeCountOfAnOlderFilterIsNeverShown)
         ASSERT_TRUE(eventually([&] { return !list->isLoading(); }, 20000));
         EXPECT_TRUE(m_wholeHeld);
         m_holdWhole = false;
-        ASSERT_TRUE(eventually([&] { return counter->pending() == 0 && listSettles(list); }, 20000));
+        ASSERT_TRUE(eventually([&] { return m_counter->pending() == 0 && listSettles(list); }, 20000));
         QTest::qWait(50);
         EXPECT_EQ(counted, QList<int>{change.total});
         EXPECT_FALSE(list->moreFollow());
