@@ -23,8 +23,8 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
-class StoreReader;
 class SearchReadAhead;
+class StoreReader;
 class StoreRows;
 class WholeCount;
 
