@@ -1,7 +1,7 @@
 // Typing into the search of the big lists, through the real screens (offscreen).
 //
-//   bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products]
-//                     [--short TEXT] [store]
+//   bench_list_search [--runs N] [--gap MS] [--prefixes] [--cold] [--first-only] [--pause MS]
+//                     [--only purchases|sales|vouchers|products] [--short TEXT] [store]
 //       builds the big store first when the file does not exist (BenchStore::ensureBigStore:
 //       200,000 sales, 200,000 purchases, 400,000 vouchers, 50,000 items); without a path,
 //       in a temporary folder. The store is written to (its search indexes are made when it
@@ -31,7 +31,21 @@
 // median of as many openings each just after a write to the store (a row of a table of the
 // benchmark's own: a read connection's page cache does not outlive another connection's
 // commit).
+//
+// Also per list: the first searches after opening, the process's first of their kind on
+// the list (right after its first opening: its long text pasted, then a frequent text,
+// "05" or "4", and "7" typed over it), and the first search of the frequent text after the
+// interface language is switched to Arabic and after it is switched back. And the frequent
+// text typed over the long one: the time from the last key to its page shown, and to its
+// whole count shown (its total without a "+"), median and slowest of the runs; a list that
+// does not show the whole count within 10 s of its page gives no count figure. With
+// --cold the store's file is put out of the system's cache before the first list opens (as
+// after a restart of the machine); --first-only measures the openings and the first
+// searches after them, nothing else; --pause MS waits so long after each list's first
+// opening before its first search, as a user looks at the list first (none by default).
 #include "bench_support.h"
+
+#include "app/retranslate.h"
 
 #include "l10n/language.h"
 #include "models/user.h"
@@ -66,6 +80,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -94,6 +110,10 @@ struct ListUnderTest
     // The list's own widget and whether it waits for a load.
     std::function<QWidget *()> body;
     std::function<bool()> loading;
+    // A text found in more rows than its search index serves, and whether the list shows
+    // its rows counted whole (its total without a "+").
+    QString frequent;
+    std::function<bool(int total)> counted;
     int expectedTotal = 0;
 };
 
@@ -234,20 +254,28 @@ double typeAndWait(QWidget *window, const ListUnderTest &list, int everyTotal, i
     return clock.nsecsElapsed() / 1e6 - lastKeyAt;
 }
 
+// The list's field holds its long text, the list shows its rows (and their whole count) in
+// a repaint, and the field's text is selected, for another to be typed over it.
+void showLongText(QWidget *window, const ListUnderTest &list)
+{
+    QLineEdit *field = list.field();
+    field->setText(list.text);
+    if (!turnUntil([&] { return list.shows(list.expectedTotal) && list.counted(list.expectedTotal); }))
+        throw std::runtime_error(std::string(list.name) + ": the long search never showed its rows");
+    window->repaint();
+    field->setFocus();
+    field->selectAll();
+}
+
 // One run of a short text over the long one: the field holds the long text and shows its
 // rows; its whole text is selected, and the short text typed over it key by key (or
 // pasted at once). The time from the last key to the short text's rows shown and
 // painted; the frames counted from the last key until the list settles.
 double overLongText(QWidget *window, const ListUnderTest &list, const QString &text, int total, bool typed, int gapMs,
-                    FrameCounter &frames)
+                    FrameCounter *frames)
 {
     QLineEdit *field = list.field();
-    field->setText(list.text);
-    if (!turnUntil([&] { return list.shows(list.expectedTotal); }))
-        throw std::runtime_error(std::string(list.name) + ": the long search never showed its rows");
-    window->repaint();
-    field->setFocus();
-    field->selectAll();
+    showLongText(window, list);
     QElapsedTimer clock;
     clock.start();
     const int keys = typed ? int(text.size()) : 1;
@@ -255,8 +283,8 @@ double overLongText(QWidget *window, const ListUnderTest &list, const QString &t
     int next = 0;
     for (;;) {
         while (next < keys && clock.nsecsElapsed() / 1e6 >= double(next) * gapMs) {
-            if (next == keys - 1)
-                frames.reset();
+            if (next == keys - 1 && frames)
+                frames->reset();
             if (typed)
                 sendKey(field, text.at(next));
             else
@@ -264,7 +292,7 @@ double overLongText(QWidget *window, const ListUnderTest &list, const QString &t
             ++next;
         }
         // Shown: the rows are the short text's, and the window has painted them.
-        if (next == keys && list.shows(total) && field->text() == text && frames.result() > 0)
+        if (next == keys && list.shows(total) && field->text() == text && (!frames || frames->result() > 0))
             break;
         if (clock.elapsed() > kGiveUpMs)
             throw std::runtime_error(std::string(list.name) + ": a short search never showed its rows");
@@ -272,6 +300,8 @@ double overLongText(QWidget *window, const ListUnderTest &list, const QString &t
         QThread::usleep(200);
     }
     const double shown = clock.nsecsElapsed() / 1e6 - lastKeyAt;
+    if (!frames)
+        return shown;
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < kSettleMs) {
@@ -281,7 +311,60 @@ double overLongText(QWidget *window, const ListUnderTest &list, const QString &t
     return shown;
 }
 
-int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, bool prefixes, const QString &shortText)
+// How long a whole count is waited for after the page of its text shows.
+constexpr int kCountWaitMs = 10000;
+
+// One run of the list's frequent text typed over the long text (as overLongText types
+// it): the time from the last key to its page shown and painted, and to its whole count
+// shown and painted (-1 when the list did not show it within kCountWaitMs).
+struct PageAndCount
+{
+    double page = -1;
+    double count = -1;
+};
+PageAndCount frequentOverLongText(QWidget *window, const ListUnderTest &list, int total, int gapMs)
+{
+    QLineEdit *field = list.field();
+    showLongText(window, list);
+    QElapsedTimer clock;
+    clock.start();
+    const int keys = int(list.frequent.size());
+    const double lastKeyAt = double(keys - 1) * gapMs;
+    int next = 0;
+    PageAndCount out;
+    for (;;) {
+        while (next < keys && clock.nsecsElapsed() / 1e6 >= double(next) * gapMs)
+            sendKey(field, list.frequent.at(next++));
+        if (next == keys && field->text() == list.frequent && !list.loading()) {
+            if (out.page < 0 && list.shows(total)) {
+                window->repaint();
+                out.page = clock.nsecsElapsed() / 1e6 - lastKeyAt;
+            }
+            if (out.page >= 0 && list.counted(total)) {
+                window->repaint();
+                out.count = clock.nsecsElapsed() / 1e6 - lastKeyAt;
+                return out;
+            }
+        }
+        if (out.page >= 0 && clock.nsecsElapsed() / 1e6 - lastKeyAt - out.page > kCountWaitMs)
+            return out;
+        if (clock.elapsed() > kGiveUpMs)
+            throw std::runtime_error(std::string(list.name) + ": the frequent text never showed its rows");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        QThread::usleep(200);
+    }
+}
+
+// The interface language switched as the window's language button switches it: every
+// widget retranslated.
+void switchLanguage(AppProvider &app, const QString &code)
+{
+    app.setLocale(code);
+    Retranslate::all();
+}
+
+int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, bool prefixes, const QString &shortText,
+                 bool cold, bool firstOnly, int pauseMs)
 {
     BenchStore::ensureBigStore(path);
     auto svc = DatabaseService::open(nullptr, path);
@@ -378,14 +461,40 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
          [&]() -> QWidget * { return products->findChild<QWidget *>(QStringLiteral("catalogBody")); },
          [&] { return products->isLoading(); }},
     };
-    for (ListUnderTest &list : lists)
+    // A text of one character typed over the long text, the second of the first searches.
+    const QString oneCharacter = QStringLiteral("7");
+    const auto documentCounted = [&](int total) {
+        return !documents->isLoading() && !documents->moreFollow() && documents->total() == total;
+    };
+    for (size_t l = 0; l < 3; ++l) {
+        lists[l].frequent = QStringLiteral("05");
+        lists[l].counted = documentCounted;
+    }
+    lists[3].frequent = QStringLiteral("4");
+    lists[3].counted = [&](int total) {
+        return !products->isLoading() && !products->moreFollow() && products->total() == total;
+    };
+    // The totals of the first searches, counted before any list opens (see --cold).
+    std::vector<std::pair<int, int>> firstTotals;
+    for (ListUnderTest &list : lists) {
         list.expectedTotal = list.count(list.text);
+        firstTotals.emplace_back(list.count(list.frequent), list.count(oneCharacter));
+    }
+
     const int everyTotal[] = {purchases, sales, vouchers, items};
 
     // A table of the benchmark's own, made before any list opens, written to between
     // openings.
     svc->database().exec("CREATE TABLE IF NOT EXISTS bench_probe (n INTEGER)");
 
+    if (cold) {
+        // As after a restart of the machine: nothing of the store is in the system's cache.
+        // (The counts above read the tables through it.)
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd < 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)
+            throw std::runtime_error("the store cannot be put out of the system's cache");
+        ::close(fd);
+    }
     printLoad("at the start");
     for (size_t l = 0; l < lists.size(); ++l) {
         const ListUnderTest &list = lists[l];
@@ -411,6 +520,48 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
         const double first = open();
         std::fprintf(stderr, "%s: opened in %.0f ms; \"%s\" matches %d\n", list.name, first,
                      list.text.toUtf8().constData(), list.expectedTotal);
+        const QString name = QString::fromLatin1(list.name);
+        Bench::figure(QStringLiteral("%1 list first page after opening, first opening").arg(name), first,
+                      QStringLiteral("ms"));
+
+        // As a user looks at the list opened before searching (--pause).
+        QElapsedTimer looked;
+        looked.start();
+        while (looked.elapsed() < pauseMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+
+        // The first searches of the process in this list, each the first of its kind on the
+        // list's reader (and for the first list, the first of the process): the long text
+        // pasted, then the frequent text and a text of one character typed over it.
+        {
+            const auto start = Bench::Clock::now();
+            list.field()->setText(list.text);
+            if (!turnUntil([&] { return list.shows(list.expectedTotal); }))
+                throw std::runtime_error(std::string(list.name) + ": the first search never showed its rows");
+            window.repaint();
+            const double pasted = Bench::msSince(start);
+            std::fprintf(stderr, "  first search \"%s\" pasted: %.0f ms\n", list.text.toUtf8().constData(), pasted);
+            Bench::figure(QStringLiteral("%1 list first search after opening, \"%2\" pasted").arg(name, list.text), pasted,
+                          QStringLiteral("ms"));
+        }
+        for (const auto &[text, total] : {std::pair(list.frequent, firstTotals[l].first),
+                                           std::pair(oneCharacter, firstTotals[l].second)}) {
+            const double shown = overLongText(&window, list, text, total, true, gapMs, nullptr);
+            std::fprintf(stderr, "  first search \"%s\" typed over \"%s\": %.0f ms\n", text.toUtf8().constData(),
+                         list.text.toUtf8().constData(), shown);
+            Bench::figure(QStringLiteral("%1 list first search after opening, \"%2\" typed over \"%3\", shown after the last key")
+                              .arg(name, text, list.text),
+                          shown, QStringLiteral("ms"));
+        }
+        list.field()->clear();
+        if (!turnUntil([&] { return list.shows(everyTotal[l]); }))
+            throw std::runtime_error(std::string(list.name) + ": the emptied search never showed every row");
+        if (firstOnly) {
+            close();
+            continue;
+        }
         std::vector<double> again;
         std::vector<double> afterWrite;
         for (int run = 0; run < runs; ++run) {
@@ -424,9 +575,6 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
         }
         std::fprintf(stderr, "  opened again: %s ms; just after a write: %s ms\n", joined(again).constData(),
                      joined(afterWrite).constData());
-        const QString name = QString::fromLatin1(list.name);
-        Bench::figure(QStringLiteral("%1 list first page after opening, first opening").arg(name), first,
-                      QStringLiteral("ms"));
         Bench::figure(QStringLiteral("%1 list first page after opening, opened again, median").arg(name),
                       Bench::median(again), QStringLiteral("ms"));
         Bench::figure(QStringLiteral("%1 list first page after opening, just after a write, median").arg(name),
@@ -468,7 +616,7 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                 std::vector<double> resultFrames;
                 std::vector<double> waitingFrames;
                 for (int run = 0; run < runs; ++run) {
-                    shown.push_back(overLongText(&window, list, text, total, typed, gapMs, *frames));
+                    shown.push_back(overLongText(&window, list, text, total, typed, gapMs, frames.get()));
                     resultFrames.push_back(frames->result() + frames->waiting());
                     waitingFrames.push_back(frames->waiting());
                 }
@@ -487,6 +635,45 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
             }
         }
         frames.reset();
+
+        // The frequent text: its page, then its whole count.
+        const int frequentTotal = firstTotals[l].first;
+        std::vector<double> pages;
+        std::vector<double> counts;
+        for (int run = 0; run < runs; ++run) {
+            const PageAndCount shown = frequentOverLongText(&window, list, frequentTotal, gapMs);
+            pages.push_back(shown.page);
+            if (shown.count >= 0)
+                counts.push_back(shown.count);
+        }
+        std::fprintf(stderr, "  \"%s\" (%d rows) typed over \"%s\": page %s ms, whole count %s ms%s\n",
+                     list.frequent.toUtf8().constData(), frequentTotal, list.text.toUtf8().constData(),
+                     joined(pages).constData(), joined(counts).constData(),
+                     int(counts.size()) < runs ? " (not shown in every run)" : "");
+        const QString frequent = QStringLiteral("%1 list frequent text \"%2\" (%3 rows) typed over \"%4\"")
+                                     .arg(name, list.frequent)
+                                     .arg(frequentTotal)
+                                     .arg(list.text);
+        Bench::figure(frequent + QStringLiteral(", page shown after the last key, median"), Bench::median(pages),
+                      QStringLiteral("ms"));
+        Bench::figure(frequent + QStringLiteral(", page shown after the last key, slowest"),
+                      *std::max_element(pages.begin(), pages.end()), QStringLiteral("ms"));
+        if (int(counts.size()) == runs) {
+            Bench::figure(frequent + QStringLiteral(", whole count shown after the last key, median"),
+                          Bench::median(counts), QStringLiteral("ms"));
+            Bench::figure(frequent + QStringLiteral(", whole count shown after the last key, slowest"),
+                          *std::max_element(counts.begin(), counts.end()), QStringLiteral("ms"));
+        }
+
+        // The first search after the interface language is switched (to Arabic and back).
+        for (const QString &code : {QStringLiteral("ar"), QStringLiteral("en")}) {
+            switchLanguage(app, code);
+            const double shown = overLongText(&window, list, list.frequent, frequentTotal, true, gapMs, nullptr);
+            std::fprintf(stderr, "  first search after switching to \"%s\": %.0f ms\n", code.toUtf8().constData(), shown);
+            Bench::figure(QStringLiteral("%1 list first search after switching the language to \"%2\", \"%3\" typed over \"%4\", shown after the last key")
+                              .arg(name, code, list.frequent, list.text),
+                          shown, QStringLiteral("ms"));
+        }
         close();
     }
     printLoad("at the end");
@@ -512,6 +699,9 @@ int main(int argc, char **argv)
         QString store;
         QString shortText;
         bool prefixes = false;
+        bool cold = false;
+        bool firstOnly = false;
+        int pauseMs = 0;
         const QStringList args = application.arguments().mid(1);
         for (int i = 0; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
@@ -520,6 +710,12 @@ int main(int argc, char **argv)
                 gapMs = std::max(1, args[++i].toInt());
             else if (args[i] == QLatin1String("--prefixes"))
                 prefixes = true;
+            else if (args[i] == QLatin1String("--cold"))
+                cold = true;
+            else if (args[i] == QLatin1String("--first-only"))
+                firstOnly = true;
+            else if (args[i] == QLatin1String("--pause") && i + 1 < args.size())
+                pauseMs = std::max(0, args[++i].toInt());
             else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
                 only = args[++i];
             else if (args[i] == QLatin1String("--short") && i + 1 < args.size())
@@ -527,14 +723,14 @@ int main(int argc, char **argv)
             else if (!args[i].startsWith(QLatin1Char('-')) && store.isEmpty())
                 store = args[i];
             else {
-                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--gap MS] [--prefixes] [--only purchases|sales|vouchers|products] [--short TEXT] [store]\n");
+                std::fprintf(stderr, "usage: bench_list_search [--runs N] [--gap MS] [--prefixes] [--cold] [--first-only] [--pause MS] [--only purchases|sales|vouchers|products] [--short TEXT] [store]\n");
                 return 2;
             }
         }
         QTemporaryDir tmp;
         const QString path = !store.isEmpty() ? QFileInfo(store).absoluteFilePath() : tmp.filePath(QStringLiteral("sarvo.db"));
         AppPaths::setSupportDir(QFileInfo(path).absolutePath());
-        return runBenchmark(path, runs, gapMs, only, prefixes, shortText);
+        return runBenchmark(path, runs, gapMs, only, prefixes, shortText, cold, firstOnly, pauseMs);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_list_search: %s\n", e.what());
         return 1;

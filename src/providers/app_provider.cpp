@@ -71,6 +71,14 @@ StoreReader &AppProvider::listReader()
     return *m_listReader;
 }
 
+StoreReader &AppProvider::countReader()
+{
+    Database &db = m_databaseService->database();
+    if (!m_countReader || &m_countReader->database() != &db)
+        m_countReader = std::make_unique<StoreReader>(db, StoreReader::Reads::Counts);
+    return *m_countReader;
+}
+
 AppProvider &AppProvider::init(DatabaseService &databaseService, LocalShared &settings)
 {
     m_databaseService = &databaseService;

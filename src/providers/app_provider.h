@@ -105,6 +105,12 @@ public:
     // warm. Apart from storeReader() so that a list's page never waits behind a report.
     // Made on first use; made again when the store was reopened.
     StoreReader &listReader();
+    // The reader of the lists' whole counts (WholeCount: a search text found in more
+    // records than its index serves is counted whole after its page is shown): long scans
+    // apart from listReader(), so that a page never waits behind a count nor finds the
+    // pages it reads put out of its reader's cache by one. Made on first use; made again
+    // when the store was reopened.
+    StoreReader &countReader();
 
 Q_SIGNALS:
     void changed();
@@ -141,4 +147,5 @@ private:
     QHash<QString, bool> m_watchedPrints;
     std::unique_ptr<StoreReader> m_storeReader;
     std::unique_ptr<StoreReader> m_listReader;
+    std::unique_ptr<StoreReader> m_countReader;
 };

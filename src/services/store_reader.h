@@ -41,9 +41,11 @@ public:
     // mapped into memory, in place; short reads (a list's page and count) read through
     // SQLite's own page cache, which a connection fills sooner than it maps pages and, a
     // write aside, keeps warm from one job to the next (a write in between empties it: a
-    // read transaction never reads pages of an older state). Jobs of short reads make no
-    // documents, so such a reader registers no document fonts.
-    enum class Reads { LongScans, ShortReads };
+    // read transaction never reads pages of an older state). Counts (a list's records
+    // counted whole, a table's pages read ahead) are long scans that make no documents.
+    // Jobs of short reads and counts make no documents, so such a reader registers no
+    // document fonts.
+    enum class Reads { LongScans, ShortReads, Counts };
 
     explicit StoreReader(Database &db, QObject *parent = nullptr);
     StoreReader(Database &db, Reads reads, QObject *parent = nullptr);
@@ -51,6 +53,8 @@ public:
     ~StoreReader() override;
 
     const Database &database() const { return m_db; }
+    // The store's file (empty for a store in memory).
+    QString storePath() const { return m_path; }
 
     // Runs job(rows) with the rows of the reader's connection, then calls done(result) on
     // this object's thread, or failed(message) when the job threw. Neither is called when

@@ -6,6 +6,7 @@
 #include "services/database.h"
 #include "services/general_ledger.h"
 #include "services/helpers/list_filters.h"
+#include "services/helpers/text_search.h"
 
 namespace {
 // Every row of a query, in its order.
@@ -59,6 +60,12 @@ Filter StoreRows::documentsFound(const std::string &table, const QString &text, 
                                  const std::optional<QString> &type, const std::optional<DateRange> &range) const
 {
     return Filters::documentsFound(&m_db, table, text, columns, type, range);
+}
+
+std::optional<qint64> StoreRows::readSearchAhead(const std::string &table, std::optional<qint64> after,
+                                                 int pieces) const
+{
+    return TextSearch::readAhead(m_db, table, after, pieces);
 }
 
 BalanceEngine StoreRows::balances(std::vector<Account> chart) const

@@ -65,6 +65,10 @@ public:
     Filter itemsInCategoryMatching(const QString &categoryId, const QString &text) const;
     Filter documentsFound(const std::string &table, const QString &text, const QStringList &columns,
                           const std::optional<QString> &type, const std::optional<DateRange> &range) const;
+    // Reads `pieces` pages of the table's search index ahead, after the piece `after`
+    // (TextSearch::readAhead), for the list's first searches to find them in memory; the
+    // last piece read, none once the index is read to its end.
+    std::optional<qint64> readSearchAhead(const std::string &table, std::optional<qint64> after, int pieces) const;
 
     // --- Statements ------------------------------------------------------------------
     // The balance engine over `chart` (a copy the interface thread took of the cached

@@ -10,8 +10,10 @@
 #include "widgets/line_icons.h"
 #include "widgets/list_row_parts.h"
 #include "widgets/page_bar.h"
+#include "widgets/search_read_ahead.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/whole_count.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -40,13 +42,15 @@ QString documentToolCss()
 } // namespace
 
 // What a load read: the page (as the screen's readPage gave it), the number of matching
-// documents and the page it read (a page beyond the last steps back to the last).
+// documents, the page it read (a page beyond the last steps back to the last) and the
+// filter it read with.
 struct DocumentList::PageRead
 {
     std::any page;
     int total = 0;
     bool more = false;
     int currentPage = 1;
+    Filter filter;
 };
 
 const std::vector<DocumentList::SortEntry> &DocumentList::sortEntries()
@@ -77,13 +81,16 @@ int DocumentList::pageCount(int total)
 
 DocumentList::DocumentList(Setup setup, QWidget *parent)
     : QWidget(parent), m_setup(std::move(setup)),
-      m_reader(m_setup.reader ? m_setup.reader : m_setup.ownReader.get())
+      m_reader(m_setup.reader ? m_setup.reader : m_setup.ownReader.get()),
+      m_counter(m_setup.counter ? m_setup.counter : m_reader.data())
 {
     setObjectName(m_setup.objectPrefix + QStringLiteral("List"));
     m_searchDelay = new QTimer(this);
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(kSearchDelayMs);
-    connect(m_searchDelay, &QTimer::timeout, this, &DocumentList::loadData);
+    connect(m_searchDelay, &QTimer::timeout, this, &DocumentList::load);
+    m_wholeCount = new WholeCount(this);
+    connect(m_wholeCount, &WholeCount::counted, this, &DocumentList::showWholeCount);
     m_loadingBoxDelay = new QTimer(this);
     m_loadingBoxDelay->setSingleShot(true);
     m_loadingBoxDelay->setInterval(kLoadingBoxAfterMs);
@@ -172,7 +179,7 @@ QWidget *DocumentList::buildToolRow()
     connect(m_search, &QLineEdit::textChanged, this, &DocumentList::searchLater);
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_searchDelay->isActive())
-            loadData();
+            load();
     });
 
     m_dateButton = new QPushButton;
@@ -299,23 +306,38 @@ void DocumentList::clearRows(int from)
 
 DocumentList::~DocumentList()
 {
-    // The running load stops (a reader of the list's own waits for it when it goes).
+    // The running load and count stop (a reader of the list's own waits for them when it
+    // goes), and the read ahead with them.
     if (m_reader)
         m_reader->cancel(this);
+    m_wholeCount->forget();
+    delete m_readAhead;
+}
+
+bool DocumentList::counting() const
+{
+    return m_wholeCount->counting();
 }
 
 void DocumentList::searchLater()
 {
     m_currentPage = 1;
-    // The search of the older text is of no use any more.
+    // The search of the older text, and its whole count, are of no use any more.
     if (m_reader)
         m_reader->cancel(this);
+    m_wholeCount->forget();
     m_searchDelay->start();
     m_loading = true;
     showState();
 }
 
 void DocumentList::loadData()
+{
+    m_wholeCount->refresh();
+    load();
+}
+
+void DocumentList::load()
 {
     m_searchDelay->stop();
     m_loading = true;
@@ -334,26 +356,32 @@ void DocumentList::loadData()
     const ListOrder order = m_order;
     const auto readPage = m_setup.readPage;
     const auto count = m_setup.count;
+    const std::optional<WholeCount::Known> whole = m_wholeCount->fresh();
     auto job = [=](const StoreRows &rows) {
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the count and the page read.
         Filter filter = rows.documentsFound(table, search, columns, type, range);
         PageRead read;
         read.currentPage = page;
+        read.filter = filter;
         ListOptions options;
         options.limit = kPageSize;
         options.offset = (page - 1) * kPageSize;
         options.order = order;
-        // A text found in too many documents to count at each key: those up to this page
-        // and one more, to tell whether more follow.
-        if (filter.tooManyToCount)
-            filter.countUpTo = *options.offset + kPageSize + 1;
-        // A count that does not reach the page needs no page query (a search that
-        // matches nothing reads the table once); the page is still emptied.
-        read.total = count(rows, filter);
-        if (filter.countUpTo && read.total >= *filter.countUpTo) {
-            read.more = true;
-            read.total = *options.offset + kPageSize;
+        // A text found in too many documents to count at each key: its whole count when
+        // known, else those up to this page and one more, to tell whether more follow.
+        if (filter.tooManyToCount && whole && whole->filter.sameRowsAs(filter)) {
+            read.total = whole->total;
+        } else {
+            if (filter.tooManyToCount)
+                filter.countUpTo = *options.offset + kPageSize + 1;
+            // A count that does not reach the page needs no page query (a search that
+            // matches nothing reads the table once); the page is still emptied.
+            read.total = count(rows, filter);
+            if (filter.countUpTo && read.total >= *filter.countUpTo) {
+                read.more = true;
+                read.total = *options.offset + kPageSize;
+            }
         }
         if (read.total > 0 && read.total <= *options.offset) {
             read.currentPage = pageCount(read.total);
@@ -386,8 +414,12 @@ void DocumentList::loadingDone()
 
 void DocumentList::showPage(PageRead read)
 {
-    m_total = read.total;
-    m_more = read.more;
+    // Documents counted only up to the page: their whole count, when known, else counted
+    // now, apart.
+    const WholeCount::Shown shown = m_wholeCount->take(read.filter, read.total, read.more, m_counter, m_setup.count);
+    m_total = shown.total;
+    m_more = shown.more;
+    m_shown = read.filter;
     m_currentPage = read.currentPage;
     m_rowCount = m_setup.keepPage(std::move(read.page));
     const int kept = m_setup.refill ? std::min(m_rowCount, int(rows().size())) : 0;
@@ -406,7 +438,29 @@ void DocumentList::showPage(PageRead read)
     loadingDone();
     showState();
     ListRowParts::layOutNow(m_scroll);
+    readSearchAhead();
     Q_EMIT loaded();
+}
+
+void DocumentList::readSearchAhead()
+{
+    if (m_readAhead || !m_counter || m_setup.searchTable.empty())
+        return;
+    m_readAhead = new SearchReadAhead(*m_counter, m_setup.searchTable, [this] { return !m_loading; }, this);
+    m_readAhead->start();
+}
+
+void DocumentList::showWholeCount(const Filter &filter, int total)
+{
+    // Of the records shown (in place of their count up to the page, or of the count from
+    // before a reload).
+    if (!filter.sameRowsAs(m_shown))
+        return;
+    m_total = total;
+    m_more = false;
+    if (!m_loading && m_rowCount > 0)
+        m_pageBar->setPages(m_currentPage, pageCount(m_total), m_total, false);
+    Q_EMIT counted(total);
 }
 
 void DocumentList::showFailure(const QString &error)
@@ -462,7 +516,7 @@ void DocumentList::showState()
 void DocumentList::setPage(int page)
 {
     m_currentPage = std::max(1, page);
-    loadData();
+    load();
 }
 
 void DocumentList::setTypeKey(const QString &key)
@@ -472,7 +526,8 @@ void DocumentList::setTypeKey(const QString &key)
     if (index >= 0 && m_type->currentIndex() != index)
         m_type->setCurrentIndex(index);
     m_currentPage = 1;
-    loadData();
+    m_wholeCount->forget();
+    load();
 }
 
 void DocumentList::setSortIndex(int index)
@@ -483,7 +538,7 @@ void DocumentList::setSortIndex(int index)
         m_sort->setCurrentIndex(index);
     m_order = sortOrder(index);
     m_currentPage = 1;
-    loadData();
+    load();
 }
 
 void DocumentList::setDateRange(const std::optional<DateRange> &range)
@@ -491,7 +546,8 @@ void DocumentList::setDateRange(const std::optional<DateRange> &range)
     m_dateRange = range;
     m_dateButton->setText(m_dateRange ? DateRangePicker::shortText(*m_dateRange) : S::t("Date Range", "نطاق التاريخ"));
     m_currentPage = 1;
-    loadData();
+    m_wholeCount->forget();
+    load();
 }
 
 DateRangePicker *DocumentList::selectDateRange()

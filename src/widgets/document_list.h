@@ -23,8 +23,10 @@ class QPushButton;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
+class SearchReadAhead;
 class StoreReader;
 class StoreRows;
+class WholeCount;
 
 // The paged list of stored documents (sales, purchases, vouchers): a search box, a date
 // range, a document type filter and a sort choice over a table of 12 rows a page with a
@@ -36,17 +38,22 @@ class StoreRows;
 // one, a reader of the list's own), one snapshot of the store a load: the count of matching documents first, then the page
 // when the count reaches it (a page beyond the last, left by fewer documents, steps back
 // to the last). A search text found in more documents than its index serves
-// (Filter::tooManyToCount) is counted only up to the page shown and one document more:
-// the total reads "<documents up to the page>+" and the page bar offers the next page.
+// (Filter::tooManyToCount) is counted, as the page is read, only up to the page and one
+// document more: the page shows with the total reading "<documents up to the page>+" and
+// the page bar offering the next page; the documents are then counted whole on the count
+// reader the screen gives (WholeCount), and the whole total shows once it comes, the list's
+// later pages of the same text, type and range taking it in place of a count.
 // Meanwhile the list's tools stay usable: a newer load cancels the one running, whose
 // result is never shown. The list's first load shows the loading box; a later one leaves
 // the page shown in place until its own rows replace it, all in one repaint, and shows
 // the loading box only when it takes longer than kLoadingBoxAfterMs. A search starts once
 // the typing pauses (kSearchDelayMs after the last change; Enter starts it at once), so
-// the texts typed on the way to the last are not searched. A failing query ends the load
-// with a red message and an empty page. The rows of a load are shown from the top. A list
-// without documents says "No <documents> found", a search or filter that finds none "No
-// results".
+// the texts typed on the way to the last are not searched. Once the first page shows, the
+// search index is read ahead on the count reader while the list loads nothing
+// (SearchReadAhead), so that the first searches find it in memory rather than on the disk.
+// A failing query ends the load with a red message and an empty page. The rows of a load
+// are shown from the top. A list without documents says "No <documents> found", a search
+// or filter that finds none "No results".
 class DocumentList : public QWidget
 {
     Q_OBJECT
@@ -89,6 +96,10 @@ public:
         // Without a reader: a reader of the list's own, which goes with the list (waiting
         // for its running job).
         std::shared_ptr<StoreReader> ownReader;
+        // The reader the whole counts are read on (the one the lists of the store share),
+        // which must outlive the list or go first, as `reader`. Without one, the whole
+        // count is read on the list's reader, after its page.
+        StoreReader *counter = nullptr;
         // When given, the columns a search text is matched against (those its text can
         // occur in), in place of searchColumns.
         std::function<QStringList(const QString &search)> searchColumnsFor;
@@ -138,8 +149,11 @@ public:
     // The number of matching documents; when more follow, those up to the page shown.
     int total() const { return m_total; }
     // The documents were counted only up to the page shown and more follow it (a search
-    // text found in too many documents to count at each key).
+    // text found in too many documents to count at each key, whose whole count is not
+    // known yet).
     bool moreFollow() const { return m_more; }
+    // The whole count of the documents of a frequent text is on its way.
+    bool counting() const;
     int rowCount() const { return m_rowCount; }
     // A load is asked for (a search waiting for the typing to pause included) and has not
     // delivered yet.
@@ -159,7 +173,8 @@ public:
 
 public Q_SLOTS:
     void retranslate();
-    // Starts a load of the current page, search, type, range and order at once.
+    // Starts a load of the current page, search, type, range and order at once (the
+    // documents may have changed: a whole count is counted again).
     void loadData();
     void setPage(int page);
     void setTypeKey(const QString &key);
@@ -171,6 +186,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // A load delivered (its rows, or its failure, are shown).
     void loaded();
+    // The whole count of the documents shown came and is shown.
+    void counted(int total);
 
 private:
     struct PageRead;
@@ -186,6 +203,13 @@ private:
     void clearRows(int from = 0);
     // The search text changed: the load waits for the typing to pause.
     void searchLater();
+    // Starts a load of the current page (and of the total, where the whole count known
+    // does not give it).
+    void load();
+    // The whole count of the documents of the filter shown came.
+    void showWholeCount(const Filter &filter, int total);
+    // After the first page: the search index is read ahead (SearchReadAhead).
+    void readSearchAhead();
     // A load delivered: the loading ends.
     void loadingDone();
     void showPage(PageRead read);
@@ -204,6 +228,10 @@ private:
     std::optional<DateRange> m_dateRange;
     // The reader of the loads: the one given, or the list's own.
     QPointer<StoreReader> m_reader;
+    QPointer<StoreReader> m_counter; // the reader of the whole counts
+    WholeCount *m_wholeCount = nullptr;
+    Filter m_shown; // the filter of the page shown
+    SearchReadAhead *m_readAhead = nullptr; // once the first page showed
     QTimer *m_searchDelay = nullptr;
     QTimer *m_loadingBoxDelay = nullptr;
 

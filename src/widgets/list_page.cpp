@@ -45,7 +45,7 @@ QString grey(int level)
 } // namespace
 
 // What a load read: the records of a list that reads aside, how many the page holds, the
-// total, the page read, and whether a page was read at all.
+// total, the page read, whether a page was read at all, and the filter it read with.
 struct ListPage::PageRead
 {
     std::any records;
@@ -54,6 +54,7 @@ struct ListPage::PageRead
     bool more = false;
     int page = 1;
     bool fetched = false;
+    Filter filter;
 };
 
 const std::vector<ListPage::SortOption> &ListPage::standardSorts()
@@ -88,7 +89,9 @@ ListPage::ListPage(AppProvider &app, Navigator *router, Setup setup, QWidget *pa
     m_searchDelay = new QTimer(this);
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(kSearchDelayMs);
-    connect(m_searchDelay, &QTimer::timeout, this, &ListPage::loadData);
+    connect(m_searchDelay, &QTimer::timeout, this, &ListPage::load);
+    m_wholeCount = new WholeCount(this);
+    connect(m_wholeCount, &WholeCount::counted, this, &ListPage::showWholeCount);
     m_loadingBoxDelay = new QTimer(this);
     m_loadingBoxDelay->setSingleShot(true);
     m_loadingBoxDelay->setInterval(kLoadingBoxAfterMs);
@@ -223,7 +226,7 @@ QWidget *ListPage::buildToolRow()
     connect(m_search, &QLineEdit::textChanged, this, &ListPage::searchChanged);
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_searchDelay->isActive())
-            loadData();
+            load();
     });
 
     m_sort = new QComboBox;
@@ -421,14 +424,21 @@ void ListPage::showEvent(QShowEvent *event)
     m_shownOnce = true;
     retranslate();
     // No fade: the page's body, tools and table show at once, never what lies beneath.
-    loadData();
+    load();
+}
+
+bool ListPage::counting() const
+{
+    return m_wholeCount->counting();
 }
 
 void ListPage::searchChanged()
 {
     m_currentPage = 1;
+    // The whole count of the older text is of no use any more.
+    m_wholeCount->forget();
     if (!m_setup.readsAside) {
-        loadData();
+        load();
         return;
     }
     // The search of the older text is of no use any more.
@@ -463,6 +473,12 @@ void ListPage::setLoading(bool loading)
 }
 
 void ListPage::loadData()
+{
+    m_wholeCount->refresh();
+    load();
+}
+
+void ListPage::load()
 {
     if (!m_ready) {
         try {
@@ -512,18 +528,19 @@ void ListPage::loadData()
             return fetch(current, options);
         };
         const Count countHere = [this](const Filter &current) { return count(current); };
-        showRead(read(fetchHere, countHere, filter(), m_currentPage, paging(), m_order));
+        showRead(read(fetchHere, countHere, filter(), m_currentPage, paging(), m_order, m_wholeCount->fresh()));
     } catch (const std::exception &error) {
         showFailure(QString::fromUtf8(error.what()));
     }
 }
 
 ListPage::PageRead ListPage::read(const Fetch &fetch, const Count &count, const Filter &filter, int page,
-                                  Paging paging, ListOrder order)
+                                  Paging paging, ListOrder order, const std::optional<WholeCount::Known> &whole)
 {
     const int size = paging.pageSize;
     PageRead out;
     out.page = page;
+    out.filter = filter;
     ListOptions options;
     options.limit = size;
     options.offset = (page - 1) * size;
@@ -532,11 +549,13 @@ ListPage::PageRead ListPage::read(const Fetch &fetch, const Count &count, const 
         out.page = pageCount(total, size);
         options.offset = (out.page - 1) * size;
     };
-    // A text found in too many records to count at each key: those up to this page and
-    // one more, to tell whether more follow.
+    // A text found in too many records to count at each key: its whole count when known,
+    // else those up to this page and one more, to tell whether more follow.
     const auto counted = [&] {
         if (!filter.tooManyToCount)
             return count(filter);
+        if (whole && whole->filter.sameRowsAs(filter))
+            return whole->total;
         Filter upTo = filter;
         upTo.countUpTo = *options.offset + size + 1;
         const int found = count(upTo);
@@ -571,14 +590,15 @@ void ListPage::readAside()
     const int page = m_currentPage;
     const Paging paging = this->paging();
     const ListOrder order = m_order;
-    auto job = [reader, page, paging, order](const StoreRows &rows) {
+    const std::optional<WholeCount::Known> whole = m_wholeCount->fresh();
+    auto job = [reader, page, paging, order, whole](const StoreRows &rows) {
         const Fetch fetchThere = [&](const Filter &current, const ListOptions &options, std::any &records) {
             return reader.fetch(rows, current, options, records);
         };
         const Count countThere = [&](const Filter &current) { return reader.count(rows, current); };
         // Built on the reader's connection: the search index's candidates belong to the
         // snapshot the page and the count read.
-        return read(fetchThere, countThere, reader.filter(rows), page, paging, order);
+        return read(fetchThere, countThere, reader.filter(rows), page, paging, order, whole);
     };
     // The lists' shared reader, whose connection stays open between openings.
     m_reader = &m_app.listReader();
@@ -591,8 +611,13 @@ void ListPage::readAside()
 void ListPage::showRead(PageRead done)
 {
     m_currentPage = done.page;
-    m_total = done.total;
-    m_more = done.more;
+    // Records counted only up to the page: their whole count, when known, else counted
+    // now, apart.
+    StoreReader *counts = done.more ? &m_app.countReader() : nullptr;
+    const WholeCount::Shown shown = m_wholeCount->take(done.filter, done.total, done.more, counts, reader().count);
+    m_total = shown.total;
+    m_more = shown.more;
+    m_shown = done.filter;
     if (!done.fetched)
         clearRecords();
     else if (m_setup.readsAside)
@@ -601,6 +626,19 @@ void ListPage::showRead(PageRead done)
     // The total first: the rows shown lay out the page, the total's badge included.
     showTotal();
     showRows(done.shown);
+}
+
+void ListPage::showWholeCount(const Filter &filter, int total)
+{
+    // Of the records shown (in place of their count up to the page, or of the count from
+    // before a reload).
+    if (!filter.sameRowsAs(m_shown))
+        return;
+    m_total = total;
+    m_more = false;
+    showTotal();
+    if (!m_pageBar->isHidden())
+        m_pageBar->setPages(m_currentPage, pageCount(m_total, m_setup.pageSize), m_total, false);
 }
 
 void ListPage::showFailure(const QString &error)
@@ -661,7 +699,7 @@ void ListPage::showRows(int count)
 void ListPage::setPage(int page)
 {
     m_currentPage = std::max(1, page);
-    loadData();
+    load();
 }
 
 void ListPage::setSortIndex(int index)
@@ -672,7 +710,7 @@ void ListPage::setSortIndex(int index)
         m_sort->setCurrentIndex(index);
     m_order = m_setup.sorts[size_t(index)].order;
     m_currentPage = 1;
-    loadData();
+    load();
 }
 
 void ListPage::reloadWhenClosed(QObject *dialog, bool onlyWithValue)

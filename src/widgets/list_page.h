@@ -3,6 +3,7 @@
 #include "l10n/text_pair.h"
 #include "services/helpers/filter.h"
 #include "widgets/theme.h"
+#include "widgets/whole_count.h"
 
 #include <QColor>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppProvider;
@@ -50,9 +52,12 @@ class TitleBar;
 // the way to the last are not searched. Its first load shows the loading box; a later
 // one leaves the rows shown in place until its own replace them, in one repaint, and
 // shows the loading box only when it takes longer than kLoadingBoxAfterMs. A search text
-// found in more records than its index serves (Filter::tooManyToCount) is counted only
-// up to the page shown and one record more: the total reads "<records up to the page>+"
-// and the page bar offers the next page.
+// found in more records than its index serves (Filter::tooManyToCount) is counted, as the
+// page is read, only up to the page and one record more: the page shows with its total
+// reading "<records up to the page>+" and the page bar offering the next page; the records
+// are then counted whole on the lists' count reader (WholeCount), and the whole total shows
+// in the badge and the page bar once it comes, the list's later pages of the same text
+// taking it in place of a count.
 class ListPage : public QWidget
 {
     Q_OBJECT
@@ -171,8 +176,11 @@ public:
     int currentPage() const { return m_currentPage; }
     // The number of records; when more follow, those up to the page shown.
     int total() const { return m_total; }
-    // The records were counted only up to the page shown and more follow it.
+    // The records were counted only up to the page shown and more follow it (their whole
+    // count is not known yet).
     bool moreFollow() const { return m_more; }
+    // The whole count of the records of a frequent text is on its way.
+    bool counting() const;
     ListOrder order() const { return m_order; }
     // The search field's text without control characters (PlainText::clean).
     QString searchText() const;
@@ -195,8 +203,9 @@ public:
 
 public Q_SLOTS:
     virtual void retranslate();
-    // Reads the current page and the total; a deletion that emptied the last page steps
-    // back to the page that now is the last (for a list that steps back).
+    // Reads the current page and the total again (the records may have changed); a
+    // deletion that emptied the last page steps back to the page that now is the last (for
+    // a list that steps back).
     void loadData();
     void setPage(int page);
     void setSortIndex(int index);
@@ -231,7 +240,9 @@ protected:
     // Forgets the records (a list that may not be seen, a failed load, no page to read).
     virtual void clearRecords() {}
     // A list that reads aside: how it reads, and the records of a page read (an empty
-    // value: none).
+    // value: none). Every list whose search text can be found in more records than its
+    // index serves gives at least its count: the records of such a text are counted whole
+    // with it, on the lists' count reader.
     virtual Reader reader() const { return {}; }
     virtual void keep(std::any records) { Q_UNUSED(records); }
     // The row of the record at this position of the page.
@@ -261,8 +272,10 @@ private:
     };
     // The page and the total, asked in the list's order; steps back to the last page when
     // the page asked is past it (for a list that steps back).
+    // A whole count of the filter known since the last reload (`whole`) is taken in place
+    // of counting.
     static PageRead read(const Fetch &fetch, const Count &count, const Filter &filter, int page, Paging paging,
-                         ListOrder order);
+                         ListOrder order, const std::optional<WholeCount::Known> &whole);
     Paging paging() const { return {m_setup.pageSize, m_setup.reading, m_setup.stepsBack}; }
 
     QWidget *buildToolRow();
@@ -276,8 +289,12 @@ private:
     // The placeholder's texts: "No results" for a search that finds nothing, else "No
     // <word> found" over "Start by adding your first <word>" and the add button.
     void showPlaceholderTexts();
+    // Reads the current page (and the total where the whole count known does not give it).
+    void load();
     void readAside();
     void showRead(PageRead read);
+    // The whole count of the records of the filter shown came.
+    void showWholeCount(const Filter &filter, int total);
     void showFailure(const QString &error);
     // The search text changed.
     void searchChanged();
@@ -294,6 +311,8 @@ private:
     bool m_ready = false;
     ListOrder m_order = ListOrder::NewestFirst;
     QPointer<StoreReader> m_reader; // the reader of the last load, of a list that reads aside
+    WholeCount *m_wholeCount = nullptr;
+    Filter m_shown; // the filter of the page shown
     QTimer *m_searchDelay = nullptr;
     QTimer *m_loadingBoxDelay = nullptr;
 

@@ -7,17 +7,20 @@
 #include "painted_frames.h"
 #include "store_rows_connection.h"
 
+#include "screens/catalog/catalog_lists.h"
 #include "screens/catalog/products_screen.h"
 #include "services/database.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/text_search.h"
 #include "widgets/catalog_cells.h"
 #include "widgets/floating_message.h"
+#include "widgets/page_bar.h"
 #include "widgets/theme.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <atomic>
 #include <sqlite3.h>
@@ -242,7 +245,8 @@ TEST_F(ListSearchTest, ProductsSearchTheLastTextAndStopTheOlderSearch)
 // A text of one or two characters typed over a long one in the products list: the long
 // text's rows stay until the short text's rows replace them, in one repaint, and they are
 // the newest products holding it; a text found in more items than the search index serves
-// is counted only up to the page shown and one more ("Total: 12+").
+// is counted with its page only up to it and one more ("Total: 12+"), and whole after, its
+// total then shown in a repaint that paints no row again.
 TEST_F(ListSearchTest, AShortTextTypedOverALongOneShowsItsProductsInOneRepaint)
 {
     constexpr int kItems = TextSearch::kMostCandidates + 100;
@@ -269,13 +273,13 @@ TEST_F(ListSearchTest, AShortTextTypedOverALongOneShowsItsProductsInOneRepaint)
         const QString text = QString::fromLatin1(c.text);
         SCOPED_TRACE(c.text);
         field->setText(QStringLiteral("Item 4321"));
-        ASSERT_TRUE(eventually([&] { return !screen->isLoading() && screen->rows().size() == 1; }, 20000));
+        ASSERT_TRUE(eventually([&] { return listSettles(screen) && screen->rows().size() == 1; }, 20000));
         QTest::qWait(50);
 
         PaintedFrames frames(m_window.get(), body, field);
         field->selectAll();
         QTest::keyClicks(field, text);
-        ASSERT_TRUE(eventually([&] { return !screen->isLoading(); }, 20000));
+        ASSERT_TRUE(eventually([&] { return listSettles(screen); }, 20000));
         // Any repaint still to come.
         QTest::qWait(300);
 
@@ -293,24 +297,103 @@ TEST_F(ListSearchTest, AShortTextTypedOverALongOneShowsItsProductsInOneRepaint)
         for (const Item &item : screen->items())
             shown << item.name;
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(screen->moreFollow(), !c.counted);
-        EXPECT_EQ(screen->total(), c.counted ? found : ProductsScreen::kPageSize);
-        const QString total = QStringLiteral("Total: ") + (c.counted ? QString::number(found) : QStringLiteral("12+"));
+        EXPECT_FALSE(screen->moreFollow());
+        EXPECT_EQ(screen->total(), found);
+        const QString total = QStringLiteral("Total: ") + QString::number(found);
         EXPECT_EQ(screen->totalLabel()->text(), total);
-        ASSERT_EQ(frames.count(), 1);
-        // Painted: each row in sight, once, with the text's product.
+        ASSERT_GE(frames.count(), 1);
+        // Painted: each row in sight, once, with the text's product, in the first repaint.
         QStringList inSight;
         for (QWidget *row : screen->rows())
             if (!row->visibleRegion().isEmpty())
                 inSight << row->findChild<QLabel *>(QStringLiteral("nameCell"))->text();
         EXPECT_GE(inSight.size(), 6);
         EXPECT_EQ(inSight, expected.mid(0, inSight.size()));
-        QStringList painted;
-        for (const QString &label : frames.labels(0))
-            if (label.startsWith(QLatin1String("Item ")))
-                painted << label;
-        EXPECT_EQ(painted, inSight);
-        EXPECT_TRUE(frames.labels(0).contains(total));
+        const auto products = [&](int frame) {
+            QStringList painted;
+            for (const QString &label : frames.labels(frame))
+                if (label.startsWith(QLatin1String("Item ")))
+                    painted << label;
+            return painted;
+        };
+        EXPECT_EQ(products(0), inSight);
+        // The total painted with them: the whole count, or the count up to the page first.
+        QStringList totals;
+        for (int frame = 0; frame < frames.count(); ++frame) {
+            for (const QString &label : frames.labels(frame))
+                if (label.startsWith(QLatin1String("Total: ")))
+                    totals << label;
+            if (frame > 0)
+                EXPECT_TRUE(products(frame).isEmpty());
+        }
+        ASSERT_FALSE(totals.isEmpty());
+        EXPECT_TRUE(totals.first() == total || (totals.first() == QStringLiteral("Total: 12+") && !c.counted));
+        EXPECT_EQ(totals.last(), total);
+        EXPECT_EQ(totals.count(QStringLiteral("Total: 12+")), totals.indexOf(total));
+    }
+}
+
+// A text found in more items than the search index serves, in the products list (read off
+// the interface thread) and in the services list (read on it): the page shows first, then
+// the entries are counted whole and their number shows beside the list and in the page
+// bar, never a "+" again as the pages go on; a newer text counts its own.
+TEST_F(ListSearchTest, AFrequentTextShowsItsWholeCountBesideTheList)
+{
+    constexpr int kItems = TextSearch::kMostCandidates + 100;
+    constexpr int kServices = 30;
+    const Category services = m_service->categoryHelper().getServiceCategory();
+    Database &db = m_service->database();
+    db.transaction([&] {
+        for (int i = 1; i <= kItems + kServices; ++i) {
+            const bool service = i > kItems;
+            db.insert("items", Json{{"id", QStringLiteral("item%1").arg(i, 5, 10, QLatin1Char('0')).toStdString()},
+                                    {"name", (service ? QStringLiteral("Service %1") : QStringLiteral("Item %1")).arg(i).toStdString()},
+                                    {"type", service ? "service" : "item"},
+                                    {"category", service ? ss(*services.id) : std::string()},
+                                    {"unit", "u1"}, {"taxPerc", 15.0}, {"qty", 1.0}, {"lowStockThreshold", 5},
+                                    {"qtyReminderEnabled", 0}, {"expiryReminderEnabled", 0}, {"reorderIndex", 0},
+                                    {"syncStatus", 0}, {"lastModified", "2025-01-01T10:00:00.000"}});
+        }
+    });
+    struct Case
+    {
+        const char *route;
+        const char *text;
+        int total;
+    };
+    for (const Case &c : {Case{"/products", "e", kItems}, Case{"/products", "t", kItems}, Case{"/services", "e", kServices}}) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.text);
+        ASSERT_TRUE(m_router->push(QString::fromLatin1(c.route)));
+        auto *screen = qobject_cast<ItemListScreen *>(m_router->top());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(listSettles(screen));
+        PageBar *bar = screen->pageBar();
+        auto *barCount = bar->findChild<QLabel *>(QStringLiteral("totalCount"));
+        PaintedFrames frames(m_window.get(), screen);
+        screen->searchField()->setText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(eventually([&] { return !screen->isLoading(); }, 20000));
+        ASSERT_TRUE(listSettles(screen));
+        const QString total = QString::number(c.total);
+        EXPECT_FALSE(screen->moreFollow());
+        EXPECT_EQ(screen->total(), c.total);
+        EXPECT_EQ(screen->totalLabel()->text(), QStringLiteral("Total: ") + total);
+        EXPECT_EQ(barCount->text(), total);
+        EXPECT_EQ(bar->totalPages(), ListPage::pageCount(c.total));
+        QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("nextPage")), Qt::LeftButton);
+        ASSERT_TRUE(listSettles(screen));
+        EXPECT_EQ(screen->currentPage(), 2);
+        EXPECT_EQ(screen->totalLabel()->text(), QStringLiteral("Total: ") + total);
+        EXPECT_EQ(barCount->text(), total);
+        // Once painted, the whole count stays: no count up to a page after it.
+        bool whole = false;
+        for (int frame = 0; frame < frames.count(); ++frame)
+            for (const QString &label : frames.labels(frame)) {
+                whole = whole || label == total || label == QStringLiteral("Total: ") + total;
+                if (whole)
+                    EXPECT_FALSE(label.endsWith(QLatin1Char('+'))) << label.toStdString();
+            }
+        EXPECT_TRUE(whole);
+        m_router->pop();
     }
 }
 

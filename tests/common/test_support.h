@@ -24,12 +24,13 @@ QString shownText(const QAbstractButton *button);
 
 // Waits, processing events, until the condition holds (at most five seconds).
 bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000);
-// Waits until a paged list (a document list or a list page) shows its latest load: the
-// large lists read off the interface thread and search once the typing pauses.
+// Waits until a paged list (a document list or a list page) shows its latest load, and
+// the whole count of a frequent text when one is on its way: the large lists read off the
+// interface thread, search once the typing pauses and count such a text after its page.
 template<typename List>
 bool listSettles(const List *list)
 {
-    return eventually([list] { return !list->isLoading(); });
+    return eventually([list] { return !list->isLoading() && !list->counting(); });
 }
 // The interface as the screen tests start it: the program's theme, English, left to right,
 // and the application kept running when its last window closes.

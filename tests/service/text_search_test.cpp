@@ -287,6 +287,36 @@ TEST(TextSearch, FrequentTextReadsEveryRow)
               store.ids("sales", Filters::documentsMatching(QStringLiteral("49"), columns, std::nullopt, std::nullopt)));
 }
 
+// An index read ahead a few pieces at a time is read in its pieces' order, each piece once,
+// to its end; a table without an index has nothing to read.
+TEST(TextSearch, ReadAheadReadsTheIndexToItsEndPieceByPiece)
+{
+    TextSearchStore store;
+    store.fill();
+    Database &db = *store.db;
+    std::vector<qint64> pieces;
+    for (const Json &row : db.query("SELECT id FROM sales_search_data ORDER BY id"))
+        pieces.push_back(row["id"].get<qint64>());
+    ASSERT_GT(pieces.size(), 3u);
+    for (const int size : {1, 2, int(pieces.size()), int(pieces.size()) + 1}) {
+        SCOPED_TRACE(size);
+        std::vector<qint64> stops;
+        std::optional<qint64> after;
+        do {
+            after = TextSearch::readAhead(db, "sales", after, size);
+            if (after)
+                stops.push_back(*after);
+            ASSERT_LE(stops.size(), pieces.size());
+        } while (after);
+        // Each stop is the last piece of a full read; a short read ends it.
+        std::vector<qint64> expected;
+        for (size_t i = size_t(size) - 1; i < pieces.size(); i += size_t(size))
+            expected.push_back(pieces[i]);
+        EXPECT_EQ(stops, expected);
+    }
+    EXPECT_EQ(TextSearch::readAhead(db, "accounts", std::nullopt, 4), std::nullopt);
+}
+
 // A table written in bulk (as a recovery writes it) has its index and sums made afresh
 // at the end; a bulk write that fails leaves them following each row as before.
 TEST(TextSearch, BulkWriteMakesTheIndexAfresh)

@@ -2,7 +2,7 @@
 // at once when opened, searches the last text once the typing pauses, and a newer text
 // stops the search still running. A search keeps the rows shown until its own replace them
 // in one repaint (the loading box shows only for a long one), and a text found in too many
-// documents to count at each key is counted up to the page shown.
+// documents to count at each key shows its page first and its whole count after.
 #include "painted_frames.h"
 #include "store_rows_connection.h"
 #include "ui_fixture.h"
@@ -23,12 +23,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QThread>
+
 #include <atomic>
 
 namespace {
 
+void fillSales(Database &store, int count);
+
 // A store of `count` sales numbered 000000001 ... and a list of their numbers, whose
-// count of a text holding "slow" runs a query that only an interruption ends.
+// count of a text holding "slow" runs a query that only an interruption ends, and whose
+// whole count of a frequent text waits while the test holds it.
 class DocumentListTest : public UiTest
 {
 protected:
@@ -58,24 +63,29 @@ protected:
         out.searchColumns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName")};
         out.searchTable = "sales";
         out.ownReader = std::make_shared<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
-        out.types = {{"all", {"All Types", "جميع الأنواع"}, nullptr}};
+        out.types = {{"all", {"All Types", "جميع الأنواع"}, nullptr}, {"delayed", {"Delayed", "مؤجل"}, "Delayed"}};
         out.columns = {{{"Invoice No", "رقم الفاتورة"}, 1}};
         out.noun = {"Sales", "مبيعات"};
-        auto *counts = &m_counts;
-        auto *countedUpTo = &m_countedUpTo;
-        auto *interrupted = &m_interrupted;
-        auto *slowRunning = &m_slowRunning;
-        out.count = [counts, countedUpTo, interrupted, slowRunning](const StoreRows &rows, const Filter &filter) {
+        out.count = [this](const StoreRows &rows, const Filter &filter) {
             Database &db = StoreRowsConnection::of(rows);
-            ++*counts;
-            *countedUpTo = filter.countUpTo.value_or(-1);
+            ++m_counts;
+            if (filter.countUpTo)
+                m_countedUpTo = *filter.countUpTo;
+            if (filter.tooManyToCount && !filter.countUpTo) {
+                ++m_wholeCounts;
+                m_wholeHeld = m_holdWhole.load();
+                // Not a query: nothing but the test's release ends the wait (at most 20 s).
+                for (int waited = 0; m_holdWhole && waited < 2000; ++waited)
+                    QThread::msleep(10);
+                m_wholeHeld = false;
+            }
             if (filter.args.dump().find("slow") != std::string::npos) {
-                *slowRunning = true;
+                m_slowRunning = true;
                 try {
                     db.scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000) "
                               "SELECT count(*) FROM c");
                 } catch (const std::exception &) {
-                    *interrupted = true;
+                    m_interrupted = true;
                     throw;
                 }
             }
@@ -100,8 +110,9 @@ protected:
     }
 
     // The list under a title bar, as the document list screens place it, opened; on the
-    // given reader, or on one of its own.
-    DocumentList *open(StoreReader *reader = nullptr)
+    // given reader, or on one of its own, counting on the given count reader, or on its
+    // page reader.
+    DocumentList *open(StoreReader *reader = nullptr, StoreReader *counter = nullptr)
     {
         m_screen = new QWidget(m_window.get());
         m_screen->resize(m_window->size());
@@ -110,6 +121,7 @@ protected:
             given.reader = reader;
             given.ownReader.reset();
         }
+        given.counter = counter;
         auto *list = new DocumentList(std::move(given), m_screen);
         DocumentListScreen::place(m_screen, new QLabel(QStringLiteral("Title")), list);
         m_screen->show();
@@ -117,20 +129,38 @@ protected:
         return list;
     }
 
+    // The list over kFrequentSales sales (fillSales) on a shared reader, counting on a
+    // count reader of its own, as the program's lists read and count.
+    DocumentList *openOverFrequentSales()
+    {
+        fillSales(*m_store, kFrequentSales);
+        m_shared = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::ShortReads);
+        m_counter = std::make_unique<StoreReader>(*m_store, StoreReader::Reads::Counts);
+        return open(m_shared.get(), m_counter.get());
+    }
+
+    // More sales than the search index serves.
+    static constexpr int kFrequentSales = TextSearch::kMostCandidates + 100;
+
     TempSupportDir m_dir;
     std::unique_ptr<Database> m_store;
     // A reader the lists share, as the screens' lists share the program's (made by a test).
     std::unique_ptr<StoreReader> m_shared;
+    std::unique_ptr<StoreReader> m_counter; // the shared list's count reader
     QWidget *m_screen = nullptr;
     QStringList m_numbers;
     std::atomic<int> m_counts{0};
-    std::atomic<int> m_countedUpTo{-1}; // the last count's limit (-1: none)
+    std::atomic<int> m_countedUpTo{-1}; // the limit of the last count with one (-1: none)
+    std::atomic<int> m_wholeCounts{0};  // counts of a frequent text's documents, whole
+    std::atomic<bool> m_holdWhole{false}; // a whole count waits while it is set
+    std::atomic<bool> m_wholeHeld{false}; // a whole count waits
     std::atomic<bool> m_interrupted{false};
     std::atomic<bool> m_slowRunning{false};
 };
 
 // The fixture's store holding `count` sales instead, "sale00001" ... (newest last),
-// numbered 000000001 ..., all of them for a walk-in customer.
+// numbered 000000001 ..., for a walk-in customer but the first 40 (Bob's); every third one
+// delayed, the others cash; the first half made on 1 January 2025, the others a day later.
 void fillSales(Database &store, int count)
 {
     store.transaction([&] {
@@ -138,8 +168,9 @@ void fillSales(Database &store, int count)
         for (int i = 1; i <= count; ++i)
             store.insert("sales", Json{{"id", QStringLiteral("sale%1").arg(i, 5, 10, QLatin1Char('0')).toStdString()},
                                       {"invoiceNo", QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')).toStdString()},
-                                      {"customerName", "Walk-in"}, {"userName", "Admin"}, {"type", "Cash"},
-                                      {"total", 10.0}, {"createdAt", "2025-01-01T10:00:00.000"}});
+                                      {"customerName", i > 40 ? "Walk-in" : "Bob"}, {"userName", "Admin"},
+                                      {"type", i % 3 == 0 ? "Delayed" : "Cash"}, {"total", 10.0},
+                                      {"createdAt", i > count / 2 ? "2025-01-02T10:00:00.000" : "2025-01-01T10:00:00.000"}});
     });
 }
 
@@ -321,8 +352,10 @@ TEST_F(DocumentListTest, OnTheSharedReaderANewerTextOrClosingStopsTheSearch)
 // A text of one or two characters typed over a long one: the rows of the long text stay
 // until the short text's rows replace them, all in one repaint of the list (no loading box
 // turning meanwhile), and they are the newest of the documents holding it. A text found in
-// more documents than the search index serves is counted only up to the page shown and one
-// more ("12+"); the others are counted whole.
+// more documents than the search index serves is counted, with its page, only up to it and
+// one more, and counted whole after ("12+" until the whole count comes, shown in a repaint
+// of its own, unless it came before the page was painted); the others are counted whole
+// with their page.
 TEST_F(DocumentListTest, AShortTextTypedOverALongOneShowsItsRowsInOneRepaint)
 {
     constexpr int kSales = TextSearch::kMostCandidates + 100;
@@ -335,21 +368,22 @@ TEST_F(DocumentListTest, AShortTextTypedOverALongOneShowsItsRowsInOneRepaint)
     struct Case
     {
         const char *text;
-        bool counted; // found in few enough documents to count them all
+        bool counted; // found in few enough documents to count them all with the page
     };
     const Case cases[] = {{"0", false}, {"wa", false}, {"9", true}, {"05", true}, {"51", true}};
     for (const Case &c : cases) {
         const QString text = QString::fromLatin1(c.text);
         SCOPED_TRACE(c.text);
         field->setText(QStringLiteral("000004321"));
-        ASSERT_TRUE(eventually([&] { return !list->isLoading() && list->rows().size() == 1; }, 20000));
+        ASSERT_TRUE(eventually([&] { return listSettles(list) && list->rows().size() == 1; }, 20000));
         QTest::qWait(50);
 
         PaintedFrames frames(m_window.get(), list, field);
         m_countedUpTo = -1;
+        m_wholeCounts = 0;
         field->selectAll();
         QTest::keyClicks(field, text);
-        ASSERT_TRUE(eventually([&] { return !list->isLoading(); }, 20000));
+        ASSERT_TRUE(eventually([&] { return listSettles(list); }, 20000));
         // Any repaint still to come.
         QTest::qWait(300);
 
@@ -358,12 +392,13 @@ TEST_F(DocumentListTest, AShortTextTypedOverALongOneShowsItsRowsInOneRepaint)
         ASSERT_EQ(expected.size(), DocumentList::kPageSize);
         EXPECT_EQ(found > TextSearch::kMostCandidates, !c.counted);
         EXPECT_EQ(m_numbers, expected);
-        EXPECT_EQ(list->moreFollow(), !c.counted);
-        EXPECT_EQ(list->total(), c.counted ? found : DocumentList::kPageSize);
+        EXPECT_FALSE(list->moreFollow());
+        EXPECT_EQ(list->total(), found);
         EXPECT_EQ(m_countedUpTo, c.counted ? -1 : DocumentList::kPageSize + 1);
-        EXPECT_EQ(count->text(), c.counted ? QString::number(found) : QStringLiteral("12+"));
-        ASSERT_EQ(frames.count(), 1);
-        // Painted: each row in sight, once, with the text's document.
+        EXPECT_EQ(m_wholeCounts, c.counted ? 0 : 1);
+        EXPECT_EQ(count->text(), QString::number(found));
+        // The rows in the first repaint: each row in sight, once, with the text's document.
+        ASSERT_GE(frames.count(), 1);
         QStringList inSight;
         for (QWidget *row : list->rows())
             if (!row->visibleRegion().isEmpty())
@@ -371,48 +406,151 @@ TEST_F(DocumentListTest, AShortTextTypedOverALongOneShowsItsRowsInOneRepaint)
         EXPECT_GE(inSight.size(), 6);
         EXPECT_EQ(inSight, expected.mid(0, inSight.size()));
         EXPECT_EQ(invoiceNumbers(frames.labels(0)), inSight);
-        EXPECT_TRUE(frames.labels(0).contains(count->text()));
+        // The total painted with them: the whole count, or the count up to the page, whose
+        // whole count then comes in a later repaint, which paints no row again.
+        QStringList totals;
+        for (int frame = 0; frame < frames.count(); ++frame) {
+            for (const QString &label : frames.labels(frame))
+                if (label == QStringLiteral("12+") || label == count->text())
+                    totals << label;
+            if (frame > 0)
+                EXPECT_TRUE(invoiceNumbers(frames.labels(frame)).isEmpty());
+        }
+        ASSERT_FALSE(totals.isEmpty());
+        EXPECT_TRUE(totals.first() == count->text() || (totals.first() == QStringLiteral("12+") && !c.counted));
+        EXPECT_EQ(totals.last(), count->text());
+        EXPECT_EQ(totals.count(QStringLiteral("12+")), totals.indexOf(count->text()));
     }
 }
 
-// A text found in more documents than are counted at each key pages on as far as its
-// documents go: each page offers the next while more follow it, and the last page counts
-// them all; a page past them steps back to the last.
-TEST_F(DocumentListTest, AFrequentTextIsCountedUpToThePageShown)
+// A text found in more documents than are counted with a page: its first page shows, then
+// its documents are counted whole and their number shows in the page bar, which offers
+// every page; the later pages of the text take that count (no count is read with them, no
+// "+" is ever shown again), a page past the last steps back to it, and a reload counts
+// the documents again, the last count standing in meanwhile.
+TEST_F(DocumentListTest, AFrequentTextIsCountedWholeAfterItsPage)
 {
-    constexpr int kSales = TextSearch::kMostCandidates + 100;
-    fillSales(*m_store, kSales);
-    DocumentList *list = open();
-    ASSERT_TRUE(listSettles(list));
-    list->searchField()->setText(QStringLiteral("0"));
+    constexpr int kSales = kFrequentSales;
+    DocumentList *list = openOverFrequentSales();
     ASSERT_TRUE(listSettles(list));
     PageBar *bar = list->pageBar();
-    EXPECT_TRUE(list->moreFollow());
-    EXPECT_EQ(bar->totalPages(), 2);
-    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("totalCount"))->text(), QStringLiteral("12+"));
+    auto *count = bar->findChild<QLabel *>(QStringLiteral("totalCount"));
+    PaintedFrames frames(m_window.get(), bar);
+    QList<int> counted;
+    QObject::connect(list, &DocumentList::counted, list, [&](int total) { counted << total; });
 
+    list->searchField()->setText(QStringLiteral("0"));
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(m_wholeCounts, 1);
+    EXPECT_EQ(counted, QList<int>{kSales});
+    EXPECT_FALSE(list->moreFollow());
+    EXPECT_EQ(list->total(), kSales);
+    EXPECT_EQ(bar->totalPages(), DocumentList::pageCount(kSales));
+    EXPECT_EQ(count->text(), QString::number(kSales));
+    EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("0"), 1));
+
+    frames.clear();
+    m_countedUpTo = -1;
+    const int countsBefore = m_counts;
     QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("nextPage")), Qt::LeftButton);
     ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(list->currentPage(), 2);
     EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("0"), 2));
-    EXPECT_EQ(m_countedUpTo, 2 * DocumentList::kPageSize + 1);
-    EXPECT_EQ(list->total(), 2 * DocumentList::kPageSize);
-    EXPECT_EQ(bar->totalPages(), 3);
-    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("totalCount"))->text(), QStringLiteral("24+"));
+    EXPECT_EQ(m_counts, countsBefore);
+    EXPECT_EQ(list->total(), kSales);
+    EXPECT_EQ(count->text(), QString::number(kSales));
 
     const int last = DocumentList::pageCount(kSales);
     list->setPage(last);
     ASSERT_TRUE(listSettles(list));
-    EXPECT_FALSE(list->moreFollow());
-    EXPECT_EQ(list->total(), kSales);
     EXPECT_EQ(bar->totalPages(), last);
     EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("0"), last));
-    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("totalCount"))->text(), QString::number(kSales));
-
     list->setPage(last + 3);
     ASSERT_TRUE(listSettles(list));
     EXPECT_EQ(list->currentPage(), last);
     EXPECT_EQ(m_numbers, pageOf(*m_store, QStringLiteral("0"), last));
+    EXPECT_EQ(m_counts, countsBefore);
+
+    // A reload (the store may have changed) counts again: the last count shows meanwhile.
+    m_store->insert("sales", Json{{"id", "sale99999"}, {"invoiceNo", "000099999"}, {"customerName", "Walk-in"},
+                                  {"userName", "Admin"}, {"type", "Cash"}, {"total", 10.0},
+                                  {"createdAt", "2025-01-02T10:00:00.000"}});
+    list->setPage(1);
+    ASSERT_TRUE(listSettles(list));
+    list->loadData();
+    EXPECT_TRUE(list->isLoading());
+    EXPECT_EQ(count->text(), QString::number(kSales));
+    ASSERT_TRUE(listSettles(list));
+    EXPECT_EQ(m_wholeCounts, 2);
+    EXPECT_EQ(list->total(), kSales + 1);
+    EXPECT_EQ(count->text(), QString::number(kSales + 1));
+    EXPECT_EQ(m_numbers.first(), QStringLiteral("000099999"));
+    EXPECT_EQ(counted, (QList<int>{kSales, kSales + 1}));
+    // The page bar never painted a count up to a page once the whole count was known.
+    for (int frame = 0; frame < frames.count(); ++frame)
+        for (const QString &text : frames.labels(frame))
+            EXPECT_FALSE(text.endsWith(QLatin1Char('+'))) << text.toStdString();
+}
+
+// A whole count still on its way when the text, the type or the range changes is never
+// shown: the newer filter's page and total are, the newer page read meanwhile on the page
+// reader, not behind the older count.
+TEST_F(DocumentListTest, AWholeCountOfAnOlderFilterIsNeverShown)
+{
+    constexpr int kSales = kFrequentSales;
+    DocumentList *list = openOverFrequentSales();
+    ASSERT_TRUE(listSettles(list));
+    auto *count = list->pageBar()->findChild<QLabel *>(QStringLiteral("totalCount"));
+    QList<int> counted;
+    QObject::connect(list, &DocumentList::counted, list, [&](int total) { counted << total; });
+    const QStringList columns = {QStringLiteral("invoiceNo"), QStringLiteral("customerName")};
+    const auto found = [&](const QString &text, const std::optional<QString> &type, const std::optional<DateRange> &range) {
+        const Filter filter = Filters::documentsMatching(text, columns, type, range);
+        return int(m_store->scalar(Query::count("sales", filter), filter.args).get<qint64>());
+    };
+    const DateRange firstDay{QDate(2025, 1, 1), QDate(2025, 1, 1)};
+
+    struct Change
+    {
+        const char *what;
+        std::function<void()> make;
+        int total; // of the newer filter, counted whole after its page
+    };
+    const Change changes[] = {
+        {"text", [&] { list->searchField()->setText(QStringLiteral("w")); }, found(QStringLiteral("w"), {}, {})},
+        {"type", [&] { list->setTypeKey(QStringLiteral("delayed")); }, found(QStringLiteral("0"), QStringLiteral("Delayed"), {})},
+        {"range", [&] { list->setDateRange(firstDay); }, found(QStringLiteral("0"), {}, firstDay)},
+    };
+    ASSERT_EQ(found(QStringLiteral("0"), {}, {}), kSales);
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_NE(change.total, kSales);
+        list->setTypeKey(QStringLiteral("all"));
+        list->setDateRange(std::nullopt);
+        list->searchField()->setText(QStringLiteral("000004321"));
+        ASSERT_TRUE(listSettles(list));
+        counted.clear();
+        m_holdWhole = true;
+        list->searchField()->setText(QStringLiteral("0"));
+        ASSERT_TRUE(eventually([&] { return !list->isLoading() && m_wholeHeld; }, 20000));
+        EXPECT_TRUE(list->moreFollow());
+        EXPECT_EQ(count->text(), QStringLiteral("12+"));
+        PaintedFrames frames(m_window.get(), list->pageBar());
+
+        change.make();
+        // The newer page shows while the older count still waits.
+        ASSERT_TRUE(eventually([&] { return !list->isLoading(); }, 20000));
+        EXPECT_TRUE(m_wholeHeld);
+        m_holdWhole = false;
+        ASSERT_TRUE(eventually([&] { return m_counter->pending() == 0 && listSettles(list); }, 20000));
+        QTest::qWait(50);
+        EXPECT_EQ(counted, QList<int>{change.total});
+        EXPECT_FALSE(list->moreFollow());
+        EXPECT_EQ(list->total(), change.total);
+        EXPECT_EQ(count->text(), QString::number(change.total));
+        for (int frame = 0; frame < frames.count(); ++frame)
+            EXPECT_FALSE(frames.labels(frame).contains(QString::number(kSales)));
+    }
 }
 
 // A search that takes long leaves the rows shown in place at first, then shows the

@@ -65,6 +65,14 @@ Filter CategoryEntriesScreen::filter() const
     return filterFor(m_category ? m_category->id.value_or(QString()) : QString(), searchText(), &rows);
 }
 
+ListPage::Reader CategoryEntriesScreen::reader() const
+{
+    const QString categoryId = m_category ? m_category->id.value_or(QString()) : QString();
+    return itemReader([categoryId, search = searchText()](const StoreRows &rows) {
+        return filterFor(categoryId, search, &rows);
+    });
+}
+
 bool CategoryEntriesScreen::prepare()
 {
     m_category = readCategory();

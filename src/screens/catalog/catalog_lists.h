@@ -35,6 +35,9 @@ protected:
     virtual QWidget *figureCell(const Item &item) const = 0;
     bool prepare() override;
     std::vector<QWidget *> cells(int index) override;
+    // The list reads its pages on the interface thread; the entries of a text found in
+    // more items than the search index serves are counted whole with this reader's count.
+    Reader reader() const override;
 
 private:
     std::optional<Category> m_category;

@@ -87,6 +87,7 @@ BondsScreen::BondsScreen(AppProvider &app, Router &router, QWidget *parent)
 
     DocumentList::Setup setup = bondsListSetup();
     setup.reader = &m_app.listReader();
+    setup.counter = &m_app.countReader();
     setup.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
         return std::any(rows.bonds().find(filter, options));
     };

@@ -58,6 +58,7 @@ PurchasesScreen::PurchasesScreen(AppProvider &app, Router &router, QWidget *pare
 
     DocumentList::Setup setup = purchasesListSetup();
     setup.reader = &m_app.listReader();
+    setup.counter = &m_app.countReader();
     setup.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
         return std::any(rows.purchases().find(filter, options));
     };

@@ -63,6 +63,7 @@ SalesScreen::SalesScreen(AppProvider &app, Router &router, QWidget *parent)
 
     DocumentList::Setup setup = salesListSetup();
     setup.reader = &m_app.listReader();
+    setup.counter = &m_app.countReader();
     setup.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
         return std::any(rows.sales().find(filter, options));
     };

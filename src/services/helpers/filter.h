@@ -15,8 +15,9 @@ struct Filter
     std::string clause;
     Json args = Json::array();
     // The search of a text found in more rows than its index serves (TextSearch): counting
-    // them all would read the whole table at every key, so a list counts them only up to
-    // the page it shows and one row more (countUpTo), and says that more follow.
+    // them all reads the whole table, so a list reads its page counting them only up to
+    // the page and one row more (countUpTo), and counts them whole after, apart (see
+    // WholeCount).
     bool tooManyToCount = false;
     // Rows are counted no further than this many (Query::count); none: all of them.
     std::optional<int> countUpTo;
@@ -24,6 +25,8 @@ struct Filter
     Filter() = default;
     Filter(std::string where, Json arguments = Json::array()) : clause(std::move(where)), args(std::move(arguments)) {}
     bool empty() const { return clause.empty(); }
+    // The same condition with the same arguments: the same rows of a table.
+    bool sameRowsAs(const Filter &other) const { return clause == other.clause && args == other.args; }
 };
 
 // The orders a list can be read in. Screens name one; the record helpers turn it into

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <sqlite3.h>
 #include <vector>
 
@@ -405,6 +406,23 @@ Filter narrowed(Database *store, const std::string &table, const std::vector<std
     if (!search.clause.empty())
         clause += " AND CASE WHEN (" + search.clause + ") THEN 1 END";
     return Filter(clause, args);
+}
+
+std::optional<qint64> readAhead(Database &db, const std::string &table, std::optional<qint64> after, int pieces)
+{
+    if (!indexOf(table) || !available())
+        return std::nullopt;
+    // FTS5 keeps an index's pieces in "<index>_data" by id, written in that order at its
+    // fill, so the pages are read mostly in the file's order.
+    auto read = db.prepare("SELECT id FROM " + indexName(table) + "_data WHERE id > ? ORDER BY id LIMIT ?");
+    read.bind(1, after.value_or(std::numeric_limits<qint64>::min())).bind(2, qint64(pieces));
+    std::optional<qint64> last;
+    int count = 0;
+    while (read.step()) {
+        last = read.integer(0);
+        ++count;
+    }
+    return count < pieces ? std::nullopt : last;
 }
 
 BulkWrite::BulkWrite(Database &db, const std::string &table) : m_db(db), m_table(table)

@@ -3,6 +3,7 @@
 #include "services/helpers/filter.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,14 @@ constexpr int kMostCandidates = 5000;
 // its rows would read the whole table.
 Filter narrowed(Database *store, const std::string &table, const std::vector<std::string> &columns,
                 const QString &text, const Filter &search, int mostCandidates = kMostCandidates);
+
+// Reads the pages of the table's search index ahead, `pieces` of its pieces (a page each)
+// after the piece `after` (from the first without one), in their order, so that a list's
+// first searches find them in memory rather than on the disk: on a store opened after a
+// restart of the machine a list's first search read them there, page by page, and took
+// several times as long as the next. Gives the last piece read, or none once the index
+// (or a table without one) has been read to its end.
+std::optional<qint64> readAhead(Database &db, const std::string &table, std::optional<qint64> after, int pieces);
 
 // Many rows of one table written in one transaction (a recovery): made inside the
 // writer's transaction, the table's search index, and for the vouchers their monthly
