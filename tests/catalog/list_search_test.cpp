@@ -10,6 +10,7 @@
 #include "screens/catalog/catalog_lists.h"
 #include "screens/catalog/products_screen.h"
 #include "services/database.h"
+#include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/text_search.h"
 #include "widgets/catalog_cells.h"
