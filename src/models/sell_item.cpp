@@ -4,17 +4,26 @@
 #include "models/fields.h"
 #include "models/row_builder.h"
 #include "utils/bson_id.h"
-#include "utils/rounding.h"
+#include "utils/amount_limit.h"
+#include "utils/fine_amount.h"
 #include "utils/tax.h"
 
+#include <algorithm>
 #include <tuple>
+
+int SellItem::rateSteps() const
+{
+    // Without a price, or with figures no document takes (they are refused when stored).
+    if (!(price > 0) || !AmountLimit::within(price) || !AmountLimit::within(tax))
+        return 0;
+    const FineAmount::Fine steps = FineAmount::share(FineAmount::of(tax), 10000, FineAmount::of(price));
+    // A rate beyond any tax (the tax many times the price) is still a whole number of steps.
+    return int(std::clamp<FineAmount::Fine>(steps, -1'000'000'000, 1'000'000'000));
+}
 
 double SellItem::taxPerc() const
 {
-    if (!(price > 0))
-        return 0;
-    // The exact decimal value of the ratio, halves away from zero.
-    return Rounding::halfAwayFromZero(tax / price * 100, 2);
+    return rateSteps() / 100.0;
 }
 
 double SellItem::taxAfterDisc() const

@@ -38,7 +38,10 @@ struct SellItem
     // (equal lines are equal values); given when the line enters a tab, 0 before.
     quint64 lineKey = 0;
 
-    // The line's tax rate in percent, rounded to two decimals; 0 without a price.
+    // The line's tax rate in hundredths of a percent: tax ÷ price, worked exactly on the
+    // decimals they stand for and rounded once, halves away from zero; 0 without a price.
+    int rateSteps() const;
+    // The same rate in percent (rateSteps ÷ 100).
     double taxPerc() const;
     // Tax per unit after the discount, at the rounded rate.
     double taxAfterDisc() const;

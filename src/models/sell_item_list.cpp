@@ -16,6 +16,24 @@ template <typename PerLine> double addUp(const QList<SellItem> &lines, PerLine v
 }
 } // namespace
 
+FineAmount::Fine taxAt(FineAmount::Fine net, int rateSteps)
+{
+    return rateSteps > 0 ? FineAmount::share(net, rateSteps, 10000) : 0;
+}
+
+LineFigures figures(const SellItem &line)
+{
+    LineFigures f;
+    f.thousandths = FineAmount::thousandths(line.qty);
+    f.rateSteps = line.rateSteps();
+    const FineAmount::Fine discount = FineAmount::of(line.discount);
+    f.net = FineAmount::line(f.thousandths, FineAmount::of(line.price) - discount);
+    f.tax = taxAt(f.net, f.rateSteps);
+    const FineAmount::Fine discounted = FineAmount::line(f.thousandths, discount);
+    f.discount = discounted + taxAt(discounted, f.rateSteps);
+    return f;
+}
+
 double totalInvoice(const QList<SellItem> &lines)
 {
     return addUp(lines, [](const SellItem &l) { return l.totalPrice(); });

@@ -3,12 +3,31 @@
 #include "models/amount_summary.h"
 #include "models/sell_item.h"
 
+#include "utils/fine_amount.h"
+
 #include <QList>
 
 // Totals of a list of sale lines. Each adds the lines' values from the first to
 // the last in double precision, so the tab, checkout and the sales helpers agree
 // to the last bit; an empty list gives 0.
 namespace SellItemList {
+
+// A line's figures for its quantity (below zero on a return), exact in billionths: its
+// net, quantity × (price − discount) rounded once; its tax, that net at its rate in
+// hundredths of a percent (SellItem::rateSteps) rounded once; its discount with tax,
+// quantity × discount rounded once and then with its tax at the same rate, rounded once.
+struct LineFigures
+{
+    qint64 thousandths = 0;
+    int rateSteps = 0;
+    FineAmount::Fine net = 0;
+    FineAmount::Fine tax = 0;
+    FineAmount::Fine discount = 0;
+    FineAmount::Fine value() const { return net + tax; }
+};
+LineFigures figures(const SellItem &line);
+// A net amount at a rate in hundredths of a percent: its tax, rounded once.
+FineAmount::Fine taxAt(FineAmount::Fine net, int rateSteps);
 
 // Amount due, tax included.
 double totalInvoice(const QList<SellItem> &lines);

@@ -89,7 +89,7 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
     figures.reserve(size_t(lines.size()));
     for (const BuyItem &line : lines) {
         LeftoverCents::Line f;
-        f.thousandths = FineAmount::thousandths(line.qty);
+        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
         f.net = FineAmount::line(f.thousandths, line.price);
         f.tax = FineAmount::line(f.thousandths, line.tax);
         figures.push_back(f);
@@ -106,7 +106,7 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
         // quantity × price they are, to the cent.
         FineAmount::Fine bought = 0, subtotal = 0;
         for (const BuyItem &line : m_purchase.items)
-            bought += FineAmount::line(FineAmount::thousandths(line.qty), line.price);
+            bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
         for (const LeftoverCents::Line &f : figures)
             subtotal += f.net;
         const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));

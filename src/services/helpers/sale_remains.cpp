@@ -40,7 +40,7 @@ double SaleRemains::taxMove(const SellItem &noteLine)
 
 FineAmount::Fine SaleRemains::fineValue(const SellItem &line)
 {
-    const qint64 thousandths = FineAmount::thousandths(line.qty);
+    const qint64 thousandths = qAbs(FineAmount::thousandths(line.qty));
     const FineAmount::Fine net = FineAmount::line(thousandths, line.price - line.discount);
     return net + LeftoverCents::Line::taxAt(net, int(std::llround(line.taxPerc() * 100)));
 }
@@ -232,7 +232,7 @@ LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional
     figures.reserve(size_t(lines.size()));
     for (const SellItem &line : lines) {
         LeftoverCents::Line f;
-        f.thousandths = FineAmount::thousandths(line.qty);
+        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
         f.rateSteps = int(std::llround(line.taxPerc() * 100));
         f.net = FineAmount::line(f.thousandths, line.price - line.discount);
         f.tax = LeftoverCents::Line::taxAt(f.net, *f.rateSteps);
