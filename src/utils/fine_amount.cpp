@@ -185,7 +185,7 @@ Fine share(Fine amount, Fine part, Fine over)
 {
     if (over == 0)
         return 0;
-    const bool negative = (amount < 0) != (part < 0) != (over < 0);
+    const bool negative = ((amount < 0) != (part < 0)) != (over < 0);
     const Whole d = magnitude(over);
     // |amount × part| + ⌊d / 2⌋, then ÷ d: halves away from zero (an exact half needs an
     // even d, and then the ⌊d / 2⌋ is all of it).
@@ -198,6 +198,19 @@ Fine share(Fine amount, Fine part, Fine over)
     return negative && out != 0 ? -out : out;
 }
 
+int compareProducts(Fine a, Fine b, Fine c, Fine d)
+{
+    const int left = (a == 0 || b == 0) ? 0 : ((a < 0) != (b < 0) ? -1 : 1);
+    const int right = (c == 0 || d == 0) ? 0 : ((c < 0) != (d < 0) ? -1 : 1);
+    if (left != right)
+        return left < right ? -1 : 1;
+    if (left == 0)
+        return 0;
+    const Wide x = product(magnitude(a), magnitude(b)), y = product(magnitude(c), magnitude(d));
+    const int bigger = x.high != y.high ? (x.high < y.high ? -1 : 1) : x.low != y.low ? (x.low < y.low ? -1 : 1) : 0;
+    return left > 0 ? bigger : -bigger;
+}
+
 long double toLongDouble(Fine amount)
 {
     return (long double)amount;
@@ -206,24 +219,6 @@ long double toLongDouble(Fine amount)
 Fine Span::gap(Fine amount) const
 {
     return amount < low ? low - amount : amount > high ? amount - high : 0;
-}
-
-Span spanOf(Money::Cents cent)
-{
-    // Twenty billionths, and a part in 10^14 of the amount where sums get large: far
-    // above what adding doubles loses, far below what a printed figure shows.
-    const Fine half = kPerCent / 2;
-    const Fine size = ofCents(cent) < 0 ? -ofCents(cent) : ofCents(cent);
-    const Fine inside = std::min<Fine>(20 + size / 100'000'000'000'000, half / 4);
-    const Fine middle = ofCents(cent);
-    // Halves away from zero: a positive cent takes its lower edge, a negative one its
-    // upper edge, 0 neither.
-    Span s;
-    s.low = middle - half + (cent > 0 ? 0 : 1);
-    s.high = middle + half - (cent < 0 ? 0 : 1);
-    s.low += inside;
-    s.high -= inside;
-    return s;
 }
 
 } // namespace FineAmount

@@ -79,11 +79,13 @@ Fine share(Fine amount, Fine part, Fine over);
 // n ÷ d rounded once, halves away from zero (d not 0).
 Fine divided(Fine n, Fine d);
 
+// a × b against c × d, exactly (a wider intermediate holds the products): below 0, 0 or
+// above 0.
+int compareProducts(Fine a, Fine b, Fine c, Fine d);
+
 long double toLongDouble(Fine amount);
 
-// The amounts that round to `cent`, kept `inside` billionths away from its edges:
-// every sum of doubles that is within what doubles lose of a figure in here rounds to
-// that cent, whatever order it is added up in.
+// A range of amounts, both ends in it.
 struct Span
 {
     Fine low = 0;
@@ -92,6 +94,5 @@ struct Span
     // How far an amount lies outside (0 inside).
     Fine gap(Fine amount) const;
 };
-Span spanOf(Money::Cents cent);
 
 } // namespace FineAmount

@@ -77,9 +77,10 @@ TEST(SaleLineArithmetic, PerLineFigures)
         {1, 1, 0.15625, 0, 15.63, 0.1563, 1.1562999999999999},
         {1, 2, 0.0625, 0, 3.13, 0.0626, 2.0626},
         {1, 1, -0.15625, 0, -15.63, 0.0, 1.0},
-        // 2.675 and 0.155 as doubles lie below the half (0.155 * 100 would round up).
-        {1, 1, 0.02675, 0, 2.67, 0.026699999999999998, 1.0267},
-        {1, 10, 0.0155, 0, 0.15, 0.015, 10.015},
+        // Figures are read as the decimals they stand for: 0.02675 over 1 is 2.675 %, and
+        // 0.0155 over 10 is 0.155 %, each exactly half way (their doubles lie a hair below).
+        {1, 1, 0.02675, 0, 2.68, 0.0268, 1.0268},
+        {1, 10, 0.0155, 0, 0.16, 0.016, 10.016},
     };
     for (const auto &c : cases) {
         SellItem l = line();

@@ -90,8 +90,8 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
     for (const BuyItem &line : lines) {
         LeftoverCents::Line f;
         f.thousandths = qAbs(FineAmount::thousandths(line.qty));
-        f.net = FineAmount::line(f.thousandths, line.price);
-        f.tax = FineAmount::line(f.thousandths, line.tax);
+        f.price = FineAmount::of(line.price);
+        f.tax = FineAmount::of(line.tax);
         figures.push_back(f);
     }
     Amounts out;
@@ -108,7 +108,7 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
         for (const BuyItem &line : m_purchase.items)
             bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
         for (const LeftoverCents::Line &f : figures)
-            subtotal += f.net;
+            subtotal += f.net();
         const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
         const Money::Cents share =
             bought > 0 ? FineAmount::cents(FineAmount::share(discount, subtotal, bought)) : 0;
@@ -123,8 +123,8 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
         const LeftoverCents::Line &f = figures[size_t(i)];
         if (!f.moved)
             continue;
-        lines[i].price = FineAmount::unitFigure(f.net, f.thousandths);
-        lines[i].tax = FineAmount::unitFigure(f.tax, f.thousandths);
+        lines[i].price = FineAmount::toDouble(f.price);
+        lines[i].tax = FineAmount::toDouble(f.tax);
     }
     const LeftoverCents::Sums now = LeftoverCents::sums(figures, target.documentDiscount);
     if (!everything) {

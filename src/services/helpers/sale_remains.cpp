@@ -40,9 +40,8 @@ double SaleRemains::taxMove(const SellItem &noteLine)
 
 FineAmount::Fine SaleRemains::fineValue(const SellItem &line)
 {
-    const qint64 thousandths = qAbs(FineAmount::thousandths(line.qty));
-    const FineAmount::Fine net = FineAmount::line(thousandths, line.price - line.discount);
-    return net + LeftoverCents::Line::taxAt(net, int(std::llround(line.taxPerc() * 100)));
+    const SellItemList::LineFigures f = SellItemList::figures(line);
+    return f.thousandths < 0 ? -f.value() : f.value();
 }
 
 FineAmount::Fine SaleRemains::fineValue(const QList<SellItem> &lines)
@@ -225,18 +224,16 @@ std::optional<double> SaleRemains::discountToSettle(bool everything) const
 LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional<double> amount,
                                            std::optional<double> tax, std::optional<double> discount)
 {
-    // Each line as the settlement counts it, for its whole quantity: its net after its
-    // discount and its tax at the line's rate rounded as taxPerc rounds it, and its
-    // discount with tax.
+    // Each line as the settlement counts it: its unit figures as they read, its rate in
+    // hundredths of a percent (SellItemList::figures works out its amounts the same way).
     std::vector<LeftoverCents::Line> figures;
     figures.reserve(size_t(lines.size()));
     for (const SellItem &line : lines) {
         LeftoverCents::Line f;
         f.thousandths = qAbs(FineAmount::thousandths(line.qty));
-        f.rateSteps = int(std::llround(line.taxPerc() * 100));
-        f.net = FineAmount::line(f.thousandths, line.price - line.discount);
-        f.tax = LeftoverCents::Line::taxAt(f.net, *f.rateSteps);
-        f.discount = FineAmount::line(f.thousandths, line.discountWithTax());
+        f.rateSteps = line.rateSteps();
+        f.price = FineAmount::of(line.price);
+        f.discount = FineAmount::of(line.discount);
         figures.push_back(f);
     }
     const LeftoverCents::Sums own = LeftoverCents::sums(figures, 0);
@@ -251,11 +248,10 @@ LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional
         if (!f.moved)
             continue;
         SellItem &line = lines[i];
-        const double rate = *f.rateSteps / 10000.0;
-        line.discount = FineAmount::unitFigure(f.discount, f.thousandths) / (1 + rate);
-        line.price = FineAmount::unitFigure(f.net, f.thousandths) + line.discount;
+        line.price = FineAmount::toDouble(f.price);
+        line.discount = FineAmount::toDouble(f.discount);
         // The stored tax is on the price before the discount, at the rate.
-        line.tax = *f.rateSteps > 0 ? line.price * rate : 0.0;
+        line.tax = FineAmount::toDouble(f.unitTax());
     }
     return outcome;
 }
