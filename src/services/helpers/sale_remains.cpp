@@ -224,24 +224,8 @@ std::optional<double> SaleRemains::discountToSettle(bool everything) const
 LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional<double> amount,
                                            std::optional<double> tax, std::optional<double> discount)
 {
-    // Each line as the settlement counts it: its unit figures as they read, its rate in
-    // hundredths of a percent (SellItemList::figures works out its amounts the same way).
-    std::vector<LeftoverCents::Line> figures;
-    figures.reserve(size_t(lines.size()));
-    for (const SellItem &line : lines) {
-        LeftoverCents::Line f;
-        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
-        f.rateSteps = line.rateSteps();
-        f.price = FineAmount::of(line.price);
-        f.discount = FineAmount::of(line.discount);
-        figures.push_back(f);
-    }
-    const LeftoverCents::Sums own = LeftoverCents::sums(figures, 0);
-    LeftoverCents::Target target;
-    target.value = amount ? Money::cents(std::abs(*amount)) : FineAmount::cents(own.value);
-    if (tax)
-        target.tax = Money::cents(std::abs(*tax));
-    target.discount = discount ? Money::cents(std::abs(*discount)) : FineAmount::cents(own.discount);
+    std::vector<LeftoverCents::Line> figures = settlementLines(lines);
+    const LeftoverCents::Target target = settlementTarget(figures, amount, tax, discount);
     const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const LeftoverCents::Line &f = figures[size_t(i)];
@@ -254,6 +238,36 @@ LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional
         line.tax = FineAmount::toDouble(f.unitTax());
     }
     return outcome;
+}
+
+std::vector<LeftoverCents::Line> SaleRemains::settlementLines(const QList<SellItem> &lines)
+{
+    // Each line as the settlement counts it: its unit figures as they read, its rate in
+    // hundredths of a percent (SellItemList::figures works out its amounts the same way).
+    std::vector<LeftoverCents::Line> figures;
+    figures.reserve(size_t(lines.size()));
+    for (const SellItem &line : lines) {
+        LeftoverCents::Line f;
+        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
+        f.rateSteps = line.rateSteps();
+        f.price = FineAmount::of(line.price);
+        f.discount = FineAmount::of(line.discount);
+        figures.push_back(f);
+    }
+    return figures;
+}
+
+LeftoverCents::Target SaleRemains::settlementTarget(const std::vector<LeftoverCents::Line> &lines,
+                                                    std::optional<double> amount, std::optional<double> tax,
+                                                    std::optional<double> discount)
+{
+    const LeftoverCents::Sums own = LeftoverCents::sums(lines, 0);
+    LeftoverCents::Target target;
+    target.value = amount ? Money::cents(std::abs(*amount)) : FineAmount::cents(own.value);
+    if (tax)
+        target.tax = Money::cents(std::abs(*tax));
+    target.discount = discount ? Money::cents(std::abs(*discount)) : FineAmount::cents(own.discount);
+    return target;
 }
 
 SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const

@@ -112,6 +112,12 @@ public:
     // move off the edge of its cent, so that every sum of them rounds to it.
     static LeftoverCents::Outcome settle(QList<SellItem> &lines, std::optional<double> amount,
                                          std::optional<double> tax, std::optional<double> discount);
+    // The lines as the settlement sees them (their unit figures and rates), and what a
+    // settlement of them to these figures asks of them.
+    static std::vector<LeftoverCents::Line> settlementLines(const QList<SellItem> &lines);
+    static LeftoverCents::Target settlementTarget(const std::vector<LeftoverCents::Line> &lines,
+                                                  std::optional<double> amount, std::optional<double> tax,
+                                                  std::optional<double> discount);
     // What the document that ends the sale settles its lines to besides the amount: the
     // tax left and (`everything`: when it takes every unit back) the discount left,
     // each where the sale stores what its lines carry (as the checkout stores a sale:
