@@ -140,8 +140,9 @@ public:
         s.userName = m_user.name;
         s.type = type;
         s.items = lines(random, count);
-        s.total = SellItemList::totalInvoice(s.items);
-        s.tax = SellItemList::totalTax(s.items);
+        const SellItemList::Header header = SellItemList::header(s.items);
+        s.total = AmountSummary::amount(header.total);
+        s.tax = AmountSummary::amount(header.tax);
         s.createdAt = DateTimes::now();
         return s;
     }
