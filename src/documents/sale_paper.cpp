@@ -154,7 +154,8 @@ LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice pri
     f.price = unitAmount(line.price, line.qty, total);
     // Each figure rounded on its own could leave a cent between them: the discount, or
     // on a line without one the tax, takes it.
-    const double gross = Money::rounded(f.qty * f.price);
+    const double gross =
+        AmountSummary::amount(FineAmount::cents(FineAmount::line(FineAmount::thousandths(f.qty), FineAmount::of(f.price))));
     if (line.discount != 0)
         f.discount = Money::rounded(gross + f.tax - f.total);
     else
