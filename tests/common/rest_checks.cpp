@@ -136,6 +136,19 @@ void checkThousandths(Faults &faults, const std::string &what, double figure)
                  [&] { return what + ": " + QString::number(figure, 'g', 17).toStdString(); });
 }
 
+void checkStocksCameBack(Faults &faults, const std::string &history, const std::vector<std::pair<QString, double>> &before,
+                         const std::function<double(const QString &)> &stockOf)
+{
+    for (const auto &[item, was] : before) {
+        const double now = stockOf(item);
+        checkThousandths(faults, history + " stock of " + item.toStdString(), now);
+        faults.check(now == was, "a stock that did not come back after the return of everything", [&] {
+            return history + ": " + item.toStdString() + " " + QString::number(was, 'g', 17).toStdString() + " became "
+                   + QString::number(now, 'g', 17).toStdString();
+        });
+    }
+}
+
 double randomPart(std::mt19937 &random, double qty)
 {
     const int thousandths = int(std::lround(qty * 1000));

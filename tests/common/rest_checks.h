@@ -120,6 +120,10 @@ void checkRefunds(Faults &faults, const std::string &history, const std::vector<
 // A stored quantity, stock or movement is a whole number of thousandths, stored as the
 // double nearest it (Quantity::thousandths): no part of one, no binary noise.
 void checkThousandths(Faults &faults, const std::string &what, double figure);
+// After the return of everything a document took or brought, each item's stock (read by
+// `stockOf`) is a whole number of thousandths and what it was before the document.
+void checkStocksCameBack(Faults &faults, const std::string &history, const std::vector<std::pair<QString, double>> &before,
+                         const std::function<double(const QString &)> &stockOf);
 // So many thousandths of `qty` (1 to all but one of them, now and then all but one or
 // two of them; all of a single thousandth).
 double randomPart(std::mt19937 &random, double qty);

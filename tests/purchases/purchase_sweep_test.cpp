@@ -124,7 +124,7 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
         purchase.total = header.total;
         purchase.cash = header.cash;
         purchase.ePayment = header.ePayment;
-        const double waterBefore = s.stock(kWater), juiceBefore = s.stock(kJuice);
+        const std::vector<std::pair<QString, double>> stocksBefore = {{kWater, s.stock(kWater)}, {kJuice, s.stock(kJuice)}};
         std::optional<Buy> bought;
         consoleOf([&] { bought = s.purchases().createPurchase(purchase); });
         if (!bought) {
@@ -215,14 +215,7 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
         // Less tax given back than was charged: the rest's lines carried less than was left.
         if (backTax != Money::cents(bought->tax))
             ++taxShort;
-        for (const auto &[item, was] : {std::pair{kWater, waterBefore}, std::pair{kJuice, juiceBefore}}) {
-            const double now = s.stock(item);
-            RestChecks::checkThousandths(faults, history + " stock of " + item.toStdString(), now);
-            faults.check(now == was, "a stock that did not come back after the return of everything", [&] {
-                return history + ": " + item.toStdString() + " " + QString::number(was, 'g', 17).toStdString() + " became "
-                       + QString::number(now, 'g', 17).toStdString();
-            });
-        }
+        RestChecks::checkStocksCameBack(faults, history, stocksBefore, [&](const QString &item) { return s.stock(item); });
 
         PaperMoves::Reach reach = PaperMoves::Reach::Untouched;
         bool far = false;

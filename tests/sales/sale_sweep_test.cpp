@@ -157,7 +157,7 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
                                                           : 0;
         if (type == QLatin1String("Cash"))
             sale.paid = total;
-        const double waterBefore = s.stock(kWater), juiceBefore = s.stock(kJuice);
+        const std::vector<std::pair<QString, double>> stocksBefore = {{kWater, s.stock(kWater)}, {kJuice, s.stock(kJuice)}};
         std::optional<Sell> sold;
         consoleOf([&] { sold = s.sales().createSale(sale); });
         if (!sold) {
@@ -294,14 +294,7 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         // (none of them taxed, or a cent the settlement did not move onto them).
         if (Money::cents(after.taxLeft()) != 0)
             ++taxShort;
-        for (const auto &[item, was] : {std::pair{kWater, waterBefore}, std::pair{kJuice, juiceBefore}}) {
-            const double now = s.stock(item);
-            RestChecks::checkThousandths(faults, history + " stock of " + item.toStdString(), now);
-            faults.check(now == was, "a stock that did not come back after the return of everything", [&] {
-                return history + ": " + item.toStdString() + " " + QString::number(was, 'g', 17).toStdString() + " became "
-                       + QString::number(now, 'g', 17).toStdString();
-            });
-        }
+        RestChecks::checkStocksCameBack(faults, history, stocksBefore, [&](const QString &item) { return s.stock(item); });
 
         PaperMoves::Reach reach = PaperMoves::Reach::Untouched;
         bool far = false;

@@ -5,7 +5,6 @@
 #include "main_window_fixture.h"
 #include "keyboard.h"
 
-#include "l10n/language.h"
 #include "models/document_refusals.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/selling/action_buttons_layout.h"
