@@ -100,7 +100,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
             const FineAmount::Fine value = fineValue(line);
             m_value += debit ? value : -value;
             if (!isReturn) {
-                applyNote(line, credit ? -1.0 : 1.0);
+                applyNote(line, credit ? -1 : 1);
                 continue;
             }
             // Each returned unit comes off the first sold lines that carried its
@@ -110,7 +110,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
     }
 }
 
-void SaleRemains::applyNote(const SellItem &noteLine, double sign)
+void SaleRemains::applyNote(const SellItem &noteLine, int sign)
 {
     // The note's lines are applied against the quantities kept when it was made: a
     // note moves no goods, so those are the quantities kept now.
@@ -120,9 +120,9 @@ void SaleRemains::applyNote(const SellItem &noteLine, double sign)
         kept += this->kept(p);
     if (kept <= 0)
         return;
-    const qint64 adjusted = thousandthsOf(noteLine.qty);
-    const FineAmount::Fine price = FineAmount::share(priceMove(noteLine), adjusted, kept);
-    const FineAmount::Fine tax = FineAmount::share(taxMove(noteLine), adjusted, kept);
+    const qint64 noted = thousandthsOf(noteLine.qty);
+    const FineAmount::Fine price = FineAmount::share(priceMove(noteLine), noted, kept);
+    const FineAmount::Fine tax = FineAmount::share(taxMove(noteLine), noted, kept);
     for (size_t p : products) {
         m_products[p].priceChange += sign * price;
         m_products[p].taxChange += sign * tax;

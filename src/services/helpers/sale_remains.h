@@ -134,7 +134,7 @@ private:
     // The sold lines that carry the content of a line, best matches first; `strict`
     // keeps only the best kind of match there is.
     QList<qsizetype> matching(const SellItem &line, bool strict) const;
-    void applyNote(const SellItem &noteLine, double sign);
+    void applyNote(const SellItem &noteLine, int sign);
 
     Sell m_sale;
     std::vector<Product> m_products;
