@@ -3,8 +3,8 @@
 #include "l10n/s.h"
 #include "models/account.h"
 #include "models/buy_item_list.h"
-#include "models/sell_item_list.h"
 #include "models/message_data.h"
+#include "models/sell_item_list.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
 #include "utils/amount_limit.h"
@@ -67,11 +67,6 @@ QString amountLimitText()
     const QString bound = QLocale(QLocale::English).toString(qint64(AmountLimit::kMax));
     return S::t(QStringLiteral("Amounts and quantities cannot exceed ") + bound,
                 QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات ") + bound);
-}
-
-bool comesToNothing(FineAmount::Fine amount)
-{
-    return amount != 0 && FineAmount::cents(amount) == 0;
 }
 
 FineAmount::Fine linesTotal(const Sell &document)

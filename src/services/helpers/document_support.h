@@ -4,7 +4,6 @@
 #include "models/sell.h"
 #include "utils/fine_amount.h"
 #include "utils/json.h"
-#include "utils/money.h"
 
 #include <QDateTime>
 #include <QString>

@@ -67,7 +67,7 @@ public:
     // decimals (Quantity) and its price not below 0. A purchase passing those has a
     // header that is its lines' (BuyItemList::header): a discount neither below 0 nor
     // above the net amount, a total that does not round to 0.00 while the lines are
-    // worth something (DocumentSupport::comesToNothing), and a total and tax each within
+    // worth something (DocumentRefusals::comesToNothing), and a total and tax each within
     // a cent of the lines' (the cent a caller's own rounding may leave; the lines'
     // figures are what is stored).
     QStringList validatePurchase(const Buy &purchase) const;
