@@ -6,6 +6,7 @@
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
 #include "utils/double_actions.h"
+#include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <cmath>
@@ -133,24 +134,28 @@ bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic)
 
 LineFigures lineFigures(const SellItem &line, const QString &type, LinePrice price)
 {
-    const double rate = line.taxPerc() / 100;
-    const double quantity = std::fabs(line.qty);
     LineFigures f;
     f.qty = line.qty;
     // The unit price takes its sign from the line's total before rounding: a returned
-    // line of a fraction of a cent prints its price as the other returned lines do.
-    const double total = signedAmount(type, line.totalPrice());
-    f.total = Money::rounded(total);
-    f.tax = Money::rounded(signedAmount(type, line.taxAfterDisc() * quantity));
+    // line of a fraction of a cent prints its price as the other returned lines do. The
+    // line's total and tax are its exact figures, each rounded once (as its document's
+    // header adds them up).
+    const SellItem::Figures exact = line.figures();
+    const double total = signedAmount(type, FineAmount::toDouble(exact.value()));
+    f.total = signedAmount(type, AmountSummary::amount(FineAmount::cents(exact.value())));
+    f.tax = signedAmount(type, AmountSummary::amount(FineAmount::cents(exact.tax)));
     if (price == LinePrice::NetWithTax) {
-        // As totalPrice works it out: the net price with the tax at the line's rate.
-        f.price = unitAmount((line.price - line.discount) * (1 + rate), line.qty, total);
+        // As the line's figures work it out: the net price with its tax at the line's
+        // rate, exact.
+        const FineAmount::Fine net = FineAmount::of(line.price) - FineAmount::of(line.discount);
+        f.price = unitAmount(FineAmount::toDouble(net + SellItem::taxAt(net, exact.rateSteps)), line.qty, total);
         return f;
     }
     f.price = unitAmount(line.price, line.qty, total);
     // Each figure rounded on its own could leave a cent between them: the discount, or
     // on a line without one the tax, takes it.
-    const double gross = Money::rounded(f.qty * f.price);
+    const double gross =
+        AmountSummary::amount(FineAmount::cents(FineAmount::line(FineAmount::thousandths(f.qty), FineAmount::of(f.price))));
     if (line.discount != 0)
         f.discount = Money::rounded(gross + f.tax - f.total);
     else

@@ -6,6 +6,7 @@
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
+#include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,13 @@ double printed(const QString &text)
 {
     QString digits = text;
     return digits.remove(QLatin1Char(',')).toDouble();
+}
+
+// A printed quantity times a printed unit price, worked as a clerk would on paper (not in
+// binary: 3 × 0.575 is 1.725, a half cent), in cents.
+Money::Cents multipliedOut(double qty, const QString &price)
+{
+    return FineAmount::cents(FineAmount::line(FineAmount::thousandths(qty), FineAmount::of(printed(price))));
 }
 
 } // namespace
@@ -62,7 +70,7 @@ TEST(SalePaperLines, EveryPrintedLineMultipliesOut)
         const SalePaper::LineFigures a4 =
             SalePaper::lineFigures(c.line, type, SalePaper::LinePrice::BeforeDiscountWithoutTax);
         EXPECT_EQ(Money::cents(a4.total), Money::cents(total));
-        EXPECT_EQ(Money::cents(a4.qty * printed(SalePaper::priceText(a4.price))) - Money::cents(a4.discount)
+        EXPECT_EQ(multipliedOut(a4.qty, SalePaper::priceText(a4.price)) - Money::cents(a4.discount)
                       + Money::cents(a4.tax),
                   Money::cents(a4.total));
         // No line without a discount prints one.
@@ -73,7 +81,7 @@ TEST(SalePaperLines, EveryPrintedLineMultipliesOut)
 
         const SalePaper::LineFigures roll = SalePaper::lineFigures(c.line, type, SalePaper::LinePrice::NetWithTax);
         EXPECT_EQ(Money::cents(roll.total), Money::cents(total));
-        EXPECT_EQ(Money::cents(roll.qty * printed(SalePaper::priceText(roll.price))), Money::cents(roll.total))
+        EXPECT_EQ(multipliedOut(roll.qty, SalePaper::priceText(roll.price)), Money::cents(roll.total))
             << SalePaper::priceText(roll.price).toStdString();
         EXPECT_EQ(roll.discount, 0);
     }

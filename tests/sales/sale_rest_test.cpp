@@ -9,8 +9,10 @@
 #include "rest_checks.h"
 
 #include "documents/sale_paper.h"
+#include "models/document_refusals.h"
 #include "models/sell_item_list.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/money.h"
 
@@ -87,6 +89,9 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
 
         QList<SellItem> part, rest;
         RestChecks::splitPartAndRest(random, sold->items, part, rest);
+        // A part worth less than half a cent is refused, as a quantity of 0 is.
+        if (!rest.isEmpty() && DocumentRefusals::comesToNothing(SaleRemains::fineValue(part)))
+            continue;
         const auto first = takeBack(s, *sold, false, part);
         ASSERT_TRUE(first);
         if (rest.isEmpty())
@@ -101,13 +106,13 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
                              && Money::cents(discountOf(back->items)) == Money::cents(-back->discount),
                          "a return whose lines do not add up to it", [&] {
                              return name + " return " + back->invoiceNo.toStdString() + ": lines "
-                                    + std::to_string(DocumentSupport::linesTotal(*back)) + " / "
-                                    + std::to_string(DocumentSupport::linesTax(*back)) + " / "
+                                    + FineAmount::text(DocumentSupport::linesTotal(*back)) + " / "
+                                    + FineAmount::text(DocumentSupport::linesTax(*back)) + " / "
                                     + std::to_string(discountOf(back->items)) + ", header "
                                     + std::to_string(back->total) + " / " + std::to_string(back->tax) + " / "
                                     + std::to_string(back->discount);
                          });
-        RestChecks::checkTheRest(faults, name, "sale", *sold, *first, *last, soldFigures, true);
+        RestChecks::checkTheRest(faults, name, "sale", *sold, *first, *last, soldFigures);
     }
     EXPECT_GT(documents, 100);
     faults.expectNone(documents);
@@ -200,7 +205,7 @@ TEST(SaleRest, AHalfCentNoteLeavesTheRestOnItsHeader)
         ASSERT_TRUE(last);
         EXPECT_DOUBLE_EQ(last->total, c.total);
         EXPECT_DOUBLE_EQ(last->tax, c.tax);
-        EXPECT_TRUE(DocumentSupport::linesAddUp(*last)) << DocumentSupport::linesTotal(*last) << " / " << DocumentSupport::linesTax(*last);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*last)) << FineAmount::text(DocumentSupport::linesTotal(*last)) << " / " << FineAmount::text(DocumentSupport::linesTax(*last));
         // The papers: the lines' totals and taxes add up to the header, and each unit
         // price prints as the sale (and the note) left it.
         double totals = 0, taxes = 0;

@@ -64,8 +64,8 @@ QList<qsizetype> PurchaseRemains::matching(const BuyItem &line, bool strict) con
     return bestFirst(exact, named, variation, strict);
 }
 
-std::vector<PurchaseRemains::Take> PurchaseRemains::take(const BuyItem &asked, QHash<qsizetype, double> &taking,
-                                                         bool &found, double &uncovered) const
+std::vector<PurchaseRemains::Take> PurchaseRemains::take(const BuyItem &asked, Taking &taking, bool &found,
+                                                         qint64 &uncovered) const
 {
     const std::optional<qsizetype> byId = lineWithId(m_purchase.items, asked);
     const QList<qsizetype> candidates = byId ? QList<qsizetype>{*byId} : matching(asked, true);

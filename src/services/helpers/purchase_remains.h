@@ -38,9 +38,8 @@ public:
     // tax; failing that item, unit and names; failing that item and unit), each within
     // what `taking` (this return's earlier lines, added to) leaves of it. `found`
     // tells whether any bought line matched; `uncovered` gets the quantity no match
-    // had left.
-    std::vector<Take> take(const BuyItem &asked, QHash<qsizetype, double> &taking, bool &found,
-                           double &uncovered) const;
+    // had left (thousandths).
+    std::vector<Take> take(const BuyItem &asked, Taking &taking, bool &found, qint64 &uncovered) const;
     // A bought line with the given quantity, under no id and no purchase.
     BuyItem boughtLine(qsizetype line, double qty) const;
 
