@@ -12,13 +12,15 @@
 // - every stored quantity and stock movement, and the stock, is a whole number of
 //   thousandths, and the stock after the return of the rest is what it was before the
 //   purchase;
-// - the return of the rest moves no printed unit price or rate further than a rounding
-//   unless no line can carry the leftover cent so.
+// - the return of the rest moves no printed unit price by more than 1 % nor a rate by more
+//   than a point unless no settlement of its lines within that exists (an outside check of
+//   every line moving together).
 // SARVO_SWEEP_HISTORIES sets how many histories run, SARVO_SWEEP_SEED their seed (a few hundred by default).
 #include "purchases_fixture.h"
 
 #include "paper_moves.h"
 #include "rest_checks.h"
+#include "settle_oracle.h"
 
 #include "models/buy_item_list.h"
 #include "models/document_refusals.h"
@@ -38,27 +40,11 @@ namespace {
 
 using RestChecks::sweepSeed;
 using RestChecks::sweepSize;
-using RestChecks::sweptNeed;
 using RestChecks::sweptPrecise;
 
 PaperMoves::Unit sweptUnit(const BuyItem &line)
 {
     return {std::abs(line.qty), line.price + line.tax, line.price, line.price, line.tax};
-}
-
-// Whether no line could carry what the lines miss within a rounding (see the sales'
-// sweep): the tax's need beyond what a rounding of each taxed line's tax carries, or
-// the net's beyond what a rounding of each unit price carries.
-bool sweptBeyondReach(const QList<BuyItem> &lines, double needValue, double needTax)
-{
-    double nets = 0, taxes = 0;
-    for (const BuyItem &line : lines) {
-        const PaperMoves::Unit u = sweptUnit(line);
-        nets += u.qty * std::min(0.005, 0.01 * u.price);
-        if (u.tax > 0)
-            taxes += std::min({0.005, 0.01 * u.net * u.qty, 0.005 * u.qty});
-    }
-    return std::abs(needTax) > taxes || std::abs(needValue - needTax) > nets;
 }
 
 // A purchase's line of `qty` units at a unit figure: untaxed, taxed with its tax typed as
@@ -100,8 +86,8 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
     const char *types[] = {"Cash", "E-Payment", "Dual", "Delayed"};
 
     RestChecks::Faults faults;
-    PaperMoves::Tally rests, beyondExcused;
-    long nearlyCarried = 0;
+    PaperMoves::Tally rests;
+    long beyondRule = 0, beyondUnchecked = 0;
     long documents = 0, refusedPurchases = 0, refused = 0, partials = 0, taxShort = 0;
     for (int n = 0; n < histories; ++n) {
         QList<BuyItem> lines;
@@ -178,6 +164,9 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
             }
         if (before.isEmpty())
             continue;
+        const PurchaseRemains remains(*bought, s.purchases().getTransactionsByOriginalPurchase(*bought->id));
+        const std::vector<LeftoverCents::Line> asked = PurchaseRemains::settlementLines(before);
+        const LeftoverCents::Target target = remains.settlementTarget(asked, true);
         // The whole purchase at once where nothing came back yet, now and then.
         const bool whole = stored.size() == 1 && pick(2);
         std::optional<Buy> last;
@@ -212,7 +201,8 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
         faults.check(back == Money::cents(bought->total), "returns that do not give back what the purchase charged", [&] {
             return history + ": " + std::to_string(bought->total) + " given back as " + std::to_string(back / 100.0);
         });
-        // Less tax given back than was charged: the rest's lines carried less than was left.
+        // Less tax given back than was charged: no line of the rest could carry the tax left
+        // (none of them taxed); it gives back what its lines carry, never more than was left.
         if (backTax != Money::cents(bought->tax))
             ++taxShort;
         RestChecks::checkStocksCameBack(faults, history, stocksBefore, [&](const QString &item) { return s.stock(item); });
@@ -223,24 +213,19 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
             for (const BuyItem &was : before)
                 if (was.name == line.name) {
                     reach = std::max(reach, PaperMoves::reachOf(sweptUnit(was), sweptUnit(line)));
-                    far = far || PaperMoves::movedFar(sweptUnit(was), sweptUnit(line));
+                    far = far || !LeftoverCents::changeOf(PurchaseRemains::settlementLines({was})[0],
+                                                          PurchaseRemains::settlementLines({line})[0]).withinRule;
                 }
         rests.add(reach, far);
-        if (reach == PaperMoves::Reach::BeyondRounding) {
-            Buy asIs = *last;
-            asIs.items = before;
-            // The tax's need before the discount takes its share of it.
-            const BuyItemList::Header h = BuyItemList::header(before, std::abs(last->discount), last->type);
-            const double share = h.net > 0 ? (h.net - h.discount) / h.net : 1;
-            const double needValue = sweptNeed(FineAmount::toDouble(DocumentSupport::linesTotal(asIs)), last->total);
-            const double needTax = share > 0 ? sweptNeed(FineAmount::toDouble(DocumentSupport::linesTax(asIs)), last->tax) / share : 0;
-            const bool excused = sweptBeyondReach(before, needValue, needTax);
-            if (excused)
-                beyondExcused.add(reach);
-            if (!excused)
-                ++nearlyCarried;
-            faults.check(excused || !far, "a rest that moved a unit price by 1 % or a rate by a point where a rounding of its lines could carry it", [&] {
-                std::string text = history + ": total " + std::to_string(last->total) + " tax " + std::to_string(last->tax) + " discount " + std::to_string(last->discount) + ", need " + sweptPrecise(needValue) + " / tax " + sweptPrecise(needTax);
+        if (far) {
+            // Moved by more than a point or 1 %: only where no settlement within the rule
+            // exists (an outside check over every line together, for up to six lines).
+            ++beyondRule;
+            if (before.size() > 6)
+                ++beyondUnchecked;
+            const bool needless = before.size() <= 6 && SettleOracle::withinRuleExists(asked, target);
+            faults.check(!needless, "a rest that moved a unit price by 1 % or a rate by a point where a settlement within them exists", [&] {
+                std::string text = history + ": total " + std::to_string(last->total) + " tax " + std::to_string(last->tax) + " discount " + std::to_string(last->discount);
                 for (const BuyItem &line : last->items)
                     text += "\n  " + line.name.toStdString() + " qty " + sweptPrecise(line.qty) + " price "
                             + sweptPrecise(line.price) + " tax " + sweptPrecise(line.tax);
@@ -255,8 +240,8 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
         RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
     std::cout << "purchase histories " << histories << ": documents " << documents
               << ", purchases refused (worth under half a cent) " << refusedPurchases << ", partial returns " << partials
-              << ", refused steps " << refused << "; rests " << rests.text() << "; beyond, no line could carry it: "
-              << beyondExcused.documents[3] << ", a rounding of the lines together could: " << nearlyCarried
+              << ", refused steps " << refused << "; rests " << rests.text() << "; moved beyond a point or 1 %: " << beyondRule
+              << " (no settlement within it exists; of more than six lines, unchecked: " << beyondUnchecked << ")"
               << "; tax given back short of what was charged: " << taxShort << "\n";
     EXPECT_GT(documents, histories);
     faults.expectNone(int(documents));

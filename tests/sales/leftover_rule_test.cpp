@@ -1,13 +1,15 @@
 // Histories whose return of the rest once printed rates and prices nobody charged (a line
 // of a thousandth at 3,863 %, a tea at 63.89 %, a water at 27.38 % beside a milk that could
-// carry the cent): the rest now moves no line's rate by more than a point nor its prices by
-// more than 1 %, and still comes to what is left of the sale.
+// carry the cent): the rest now comes to what is left of the sale, its tax included, and
+// moves no line's rate by more than a point nor its prices by more than 1 % where any
+// settlement can avoid it; where none can, it makes the least move there is.
 #include "sales_fixture.h"
 
 #include "services/helpers/document_support.h"
 #include "services/helpers/leftover_cents.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
+#include "settle_oracle.h"
 #include "utils/fine_amount.h"
 #include "utils/money.h"
 
@@ -56,26 +58,44 @@ std::optional<Sell> partBack(SalesStore &s, const Sell &sale, const QList<std::p
     return out;
 }
 
-// The rest of the sale comes back: each of its lines within the rule against the line as
-// the sale and its notes left it, and the document on its lines.
-void expectTheRestWithinTheRule(SalesStore &s, const Sell &sale)
+// The rest of the sale comes back, giving back what is left of it to the cent, tax
+// included, and the document on its lines: each of its lines within the rule against the
+// line as the sale and its notes left it, or, where one is not, no settlement within the
+// rule exists (an outside check); returns the largest change of a line.
+long double expectTheRestByTheRule(SalesStore &s, const Sell &sale)
 {
     const SaleRemains remains(sale, s.sales().getTransactionsByOriginalSale(*sale.id));
     const QList<SellItem> before = remains.wholeReturnLines();
+    const std::vector<LeftoverCents::Line> asked = SaleRemains::settlementLines(before);
+    const LeftoverCents::Target target = SaleRemains::settlementTarget(asked, remains.refundLeft(), remains.taxToSettle(),
+                                                                       remains.discountToSettle(true));
     std::optional<Sell> rest;
     const std::string printed = consoleOf(
         [&] { rest = s.sales().processReturn(true, *sale.id, QStringLiteral("rest"), {}, kRestClerk, kRestClerkName); });
-    ASSERT_TRUE(rest) << printed;
+    EXPECT_TRUE(rest) << printed;
+    if (!rest)
+        return 0;
     EXPECT_EQ(Money::cents(rest->total), -Money::cents(remains.refundLeft()));
-    EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << DocumentSupport::linesTotal(*rest) << " / "
-                                                     << DocumentSupport::linesTax(*rest);
-    ASSERT_EQ(rest->items.size(), before.size());
+    if (remains.taxToSettle())
+        EXPECT_EQ(Money::cents(rest->tax), -Money::cents(*remains.taxToSettle()));
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << FineAmount::text(DocumentSupport::linesTotal(*rest)) << " / "
+                                                     << FineAmount::text(DocumentSupport::linesTax(*rest));
+    EXPECT_EQ(rest->items.size(), before.size());
+    if (rest->items.size() != before.size())
+        return 0;
+    long double most = 0;
+    bool within = true;
+    std::string moves;
     for (qsizetype i = 0; i < before.size(); ++i) {
         const LeftoverCents::Change change = LeftoverCents::changeOf(figuresOf(before[i]), figuresOf(rest->items[i]));
-        EXPECT_TRUE(change.withinRule) << before[i].name.toStdString() << " moved by " << double(change.size)
-                                       << ": price " << before[i].price << " -> " << rest->items[i].price << ", rate "
-                                       << before[i].taxPerc() << " -> " << rest->items[i].taxPerc();
+        most = std::max(most, change.size);
+        within = within && change.withinRule;
+        moves += before[i].name.toStdString() + " moved by " + std::to_string(double(change.size)) + ": price "
+                 + std::to_string(before[i].price) + " -> " + std::to_string(rest->items[i].price) + ", rate "
+                 + std::to_string(before[i].taxPerc()) + " -> " + std::to_string(rest->items[i].taxPerc()) + "\n";
     }
+    EXPECT_TRUE(within || !SettleOracle::withinRuleExists(asked, target)) << moves;
+    return most;
 }
 
 } // namespace
@@ -98,14 +118,15 @@ TEST(LeftoverRule, TheCentGoesWhereNoRateMovesAPointWhateverTheCheapestLineCosts
         ASSERT_TRUE(sold);
         ASSERT_TRUE(partBack(s, *sold, {{1, 4.2}, {0, 0.001}}));
         ASSERT_TRUE(partBack(s, *sold, {{0, 0.001}, {2, 0.001}}));
-        expectTheRestWithinTheRule(s, *sold);
+        EXPECT_LE(expectTheRestByTheRule(s, *sold), 0.01L);
     }
 }
 
 // A Cash sale of 3 teas at 11.98 with a line discount of 1.00, a credit note of 3 × (9.52 +
-// 1.428), then the rest (a dime): the tea once printed a rate of 17.97 % (63.89 % in a like
-// history with a cent left).
-TEST(LeftoverRule, ACentLeftAfterACreditNoteMovesNoRateAPoint)
+// 1.428), then the rest (a dime): the tea once printed a rate of 17.97 % (63.89 % and a
+// price 30 % off in a like history with a cent left). One line must carry the tax left,
+// which no move within a point carries: it takes the least move there is.
+TEST(LeftoverRule, ACentLeftAfterACreditNoteTakesTheLeastMoveThereIs)
 {
     SalesStore s;
     s.signIn(true);
@@ -117,7 +138,8 @@ TEST(LeftoverRule, ACentLeftAfterACreditNoteMovesNoRateAPoint)
     const auto credited = s.sales().createCreditNote({named(SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 3, 9.52, 1.428), "tea")},
                                                       *sold->id, QString(), kRestClerk, kRestClerkName);
     ASSERT_TRUE(credited);
-    expectTheRestWithinTheRule(s, *sold);
+    // Its rate moves by under three points (its price by a hundredth of a percent).
+    EXPECT_LT(expectTheRestByTheRule(s, *sold), 0.03L);
 }
 
 // Water 0.125, tea 0.002 and milk 1 with a credit note on each: the rest once moved water's
@@ -148,5 +170,5 @@ TEST(LeftoverRule, TheLineThatCanCarryTheCentTakesItNotTheThousandths)
         });
         ASSERT_TRUE(noted) << printed;
     }
-    expectTheRestWithinTheRule(s, *sold);
+    EXPECT_LE(expectTheRestByTheRule(s, *sold), 0.01L);
 }

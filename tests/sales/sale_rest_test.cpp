@@ -28,12 +28,10 @@ RestChecks::UnitFigures soldFigures(const SellItem &line)
 }
 
 // The lines' discounts with their tax, as the sale stores its discount.
+// The lines' discount with tax, as their header works it out (exactly, rounded once).
 double discountOf(const QList<SellItem> &lines)
 {
-    double sum = 0;
-    for (const SellItem &line : lines)
-        sum += line.discountWithTax() * std::abs(line.qty);
-    return sum;
+    return std::abs(SellItemList::header(lines).discount) / 100.0;
 }
 
 std::optional<Sell> takeBack(SalesStore &s, const Sell &sale, bool whole, const QList<SellItem> &lines)
@@ -120,11 +118,11 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
 
 // The last thousandth of a dear line comes back beside a cheap line of a larger
 // quantity: no line can carry what the roundings left over within a rounding of its
-// price (0.0157 left in lines against 0.01 left of the sale), so a unit price moves
-// further, the one that moves least: the cheap line's, and the 80 mm paper prints the
-// dear line at the price it was sold at (it printed 5.00 for 10.69 when the cent went
-// to the line of largest value).
-TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
+// price (0.0157 left in lines against 0.01 left of the sale), so unit prices move
+// further, by the least largest change: both lines by 4.4 % (the cheap line alone would
+// move by 13.8 %, the dear one alone by 6.5 %; the cent once went to the line of largest
+// value, which printed 5.00 for 10.69).
+TEST(SaleRest, TheLastThousandthAndTheCheapLineShareTheLeastMove)
 {
     SalesStore s;
     s.signIn(true);
@@ -148,10 +146,8 @@ TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
     const auto printed = [&](const SellItem &line) {
         return SalePaper::priceText(SalePaper::lineFigures(line, last->type, SalePaper::LinePrice::NetWithTax).price);
     };
-    EXPECT_EQ(printed(last->items[0]), QStringLiteral("10.69"));
-    // 0.05 less 0.0069 a unit: the 0.069 of a cent that brings the lines just inside the
-    // cent of 0.01.
-    EXPECT_EQ(printed(last->items[1]), QStringLiteral("0.0431"));
+    EXPECT_EQ(printed(last->items[0]), QStringLiteral("10.2199"));
+    EXPECT_EQ(printed(last->items[1]), QStringLiteral("0.0478"));
 }
 
 // A note whose value ends on half a cent (0.50 + 0.075, stored 0.58 with 0.08 of tax)

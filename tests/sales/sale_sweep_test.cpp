@@ -14,15 +14,16 @@
 // - every stored quantity and stock movement, and the stock, is a whole number of
 //   thousandths, and the stock after the return of the rest is what it was before the
 //   sale;
-// - the return of the rest moves no printed unit price or rate further than a rounding
-//   unless no line can carry the leftover cent so (its lines are then worth less than
-//   what a rounding of each could carry).
+// - the return of the rest moves no printed unit price by more than 1 % nor a rate by more
+//   than a point unless no settlement of its lines within that exists (an outside check of
+//   every line moving together).
 // SARVO_SWEEP_HISTORIES sets how many histories run, SARVO_SWEEP_SEED their seed (a few hundred by default; the
 // long sweep runs a hundred thousand with the store on a memory file system).
 #include "sales_fixture.h"
 
 #include "paper_moves.h"
 #include "rest_checks.h"
+#include "settle_oracle.h"
 
 #include "models/document_refusals.h"
 #include "models/sell_item_list.h"
@@ -41,7 +42,6 @@ namespace {
 
 using RestChecks::sweepSeed;
 using RestChecks::sweepSize;
-using RestChecks::sweptNeed;
 using RestChecks::sweptPrecise;
 
 PaperMoves::Unit sweptUnit(const SellItem &line)
@@ -50,25 +50,6 @@ PaperMoves::Unit sweptUnit(const SellItem &line)
     one.qty = 1;
     const double net = line.price - line.discount;
     return {std::abs(line.qty), one.totalPrice(), line.price, net, line.taxAfterDisc()};
-}
-
-// Whether no line could carry what the lines miss within a rounding: the tax's need
-// beyond what a rounding of each taxed line's tax (half a cent, a point of its rate)
-// carries, or the net's (the amount's need less the tax's) beyond what a rounding of
-// each unit price (half a cent, 1 %) carries.
-bool sweptBeyondReach(const QList<SellItem> &lines, double needValue, double needTax)
-{
-    double nets = 0, taxes = 0;
-    for (const SellItem &line : lines) {
-        const PaperMoves::Unit u = sweptUnit(line);
-        nets += u.qty * std::min(0.005, 0.01 * std::min(u.withTax, u.net));
-        // A sale's line moves its tax by whole steps of a hundredth of a percent of its net.
-        const double most = std::min({0.005, 0.01 * u.net * u.qty, 0.005 * u.qty});
-        const double step = u.net * u.qty / 10000;
-        if (u.tax > 0 && step > 0)
-            taxes += std::floor(most / step) * step;
-    }
-    return std::abs(needTax) > taxes || std::abs(needValue - needTax) > nets;
 }
 
 struct SweptKept
@@ -126,8 +107,8 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
     const char *types[] = {"Cash", "E-Payment", "Dual", "Delayed"};
 
     RestChecks::Faults faults;
-    PaperMoves::Tally rests, beyondExcused;
-    long nearlyCarried = 0;
+    PaperMoves::Tally rests;
+    long beyondRule = 0, beyondUnchecked = 0;
     long documents = 0, refusedSales = 0, refused = 0, notes = 0, partials = 0, taxShort = 0;
     for (int n = 0; n < histories; ++n) {
         QList<SellItem> lines;
@@ -237,6 +218,9 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         const QList<SellItem> before = remains.wholeReturnLines();
         if (before.isEmpty())
             continue;
+        const std::vector<LeftoverCents::Line> asked = SaleRemains::settlementLines(before);
+        const LeftoverCents::Target target = SaleRemains::settlementTarget(asked, remains.refundLeft(), remains.taxToSettle(),
+                                                                           remains.discountToSettle(true));
         const bool whole = pick(2);
         QList<SellItem> named;
         for (const SellItem &line : before) {
@@ -290,8 +274,10 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
                          return history + ": charged " + std::to_string(after.charged()) + ", refunded "
                                 + std::to_string(after.refunded());
                      });
-        // Less tax given back than was charged: the rest's lines carried less than was left
-        // (none of them taxed, or a cent the settlement did not move onto them).
+        // Less tax given back than was charged: no line of the rest could carry the tax left
+        // with the amount (none of them taxed, or a lone line so dear that a step of its rate
+        // moves its tax by more than its prices can bring back): it gives back what the
+        // nearest step below leaves, never more than was left.
         if (Money::cents(after.taxLeft()) != 0)
             ++taxShort;
         RestChecks::checkStocksCameBack(faults, history, stocksBefore, [&](const QString &item) { return s.stock(item); });
@@ -302,20 +288,20 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
             for (const SellItem &was : before)
                 if (was.name == back.name) {
                     reach = std::max(reach, PaperMoves::reachOf(sweptUnit(was), sweptUnit(back)));
-                    far = far || PaperMoves::movedFar(sweptUnit(was), sweptUnit(back));
+                    far = far || !LeftoverCents::changeOf(SaleRemains::settlementLines({was})[0],
+                                                          SaleRemains::settlementLines({back})[0]).withinRule;
                 }
         rests.add(reach, far);
-        if (reach == PaperMoves::Reach::BeyondRounding) {
-            // Excused only where a rounding of every line could not carry what was left.
-            const double needValue = sweptNeed(double(SaleRemains::fineValue(before) / 1e9L), last->total);
-            const double needTax = sweptNeed(SellItemList::totalTax(before), last->tax);
-            const bool excused = sweptBeyondReach(before, needValue, needTax);
-            if (excused)
-                beyondExcused.add(reach);
-            if (!excused)
-                ++nearlyCarried;
-            faults.check(excused || !far, "a rest that moved a unit price by 1 % or a rate by a point where a rounding of its lines could carry it", [&] {
-                std::string text = history + ": left " + std::to_string(remains.refundLeft()) + ", need " + sweptPrecise(needValue) + " / tax " + sweptPrecise(needTax);
+        if (far) {
+            // Moved by more than a point or 1 %: only where no settlement within the rule
+            // exists (an outside check over every line together, for up to six lines).
+            ++beyondRule;
+            const bool needless = before.size() <= 6 && SettleOracle::withinRuleExists(asked, target);
+            if (before.size() > 6)
+                ++beyondUnchecked;
+            faults.check(!needless, "a rest that moved a unit price by 1 % or a rate by a point where a settlement within them exists", [&] {
+                std::string text = history + ": left " + std::to_string(remains.refundLeft()) + " tax "
+                                   + (target.tax ? std::to_string(*target.tax) : std::string("-"));
                 for (qsizetype i = 0; i < last->items.size(); ++i) {
                     const PaperMoves::Unit u = sweptUnit(last->items[i]);
                     text += "\n  " + last->items[i].name.toStdString() + " qty " + sweptPrecise(u.qty) + " with tax "
@@ -334,8 +320,8 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
     std::cout << "sale histories " << histories << ": documents " << documents << ", sales refused (worth under half a cent) "
               << refusedSales << ", partial returns " << partials << ", notes " << notes << ", refused steps " << refused
-              << "; rests " << rests.text() << "; beyond, no line could carry it: " << beyondExcused.documents[3]
-              << ", a rounding of the lines together could: " << nearlyCarried
+              << "; rests " << rests.text() << "; moved beyond a point or 1 %: " << beyondRule
+              << " (no settlement within it exists; of more than six lines, unchecked: " << beyondUnchecked << ")"
               << "; tax given back short of what was charged: " << taxShort << "\n";
     EXPECT_GT(documents, histories);
     faults.expectNone(int(documents));

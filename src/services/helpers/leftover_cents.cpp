@@ -23,6 +23,13 @@ constexpr LD kInfinite = std::numeric_limits<LD>::infinity();
 // Two changes that differ by less than this share of themselves print alike: a paper shows
 // a unit price to four decimals at most and a rate to two.
 constexpr LD kUnprinted = 1e-6L;
+// A point of a rate, in its steps: the most a rate moves within the rule.
+constexpr int kPointSteps = 100;
+// The lines whose rates are paired to carry a tax no single line's steps carry within a
+// point (the coarsest, whose single steps move the tax furthest).
+constexpr size_t kPairedLines = 12;
+// The pairs of steps tried, the least change first.
+constexpr size_t kPairsTried = 64;
 
 Fine magnitude(Fine x)
 {
@@ -114,7 +121,7 @@ public:
         for (int attempt = 0; attempt < 3; ++attempt) {
             const Fine have = rawOf(m_lines).discount;
             if (span.holds(have))
-                return true;
+                break;
             // Aim inside by what writing loses.
             Fine loss = 0;
             LD room = 0;
@@ -215,6 +222,17 @@ public:
                     if (best && LD(floor) / kStepsPerUnit * (1 + kUnprinted) >= bestChange)
                         break;
                     stepped(steps);
+                }
+                // Where no line's steps alone carry it within a point, two lines' rates
+                // stepping together can (a step up on one, near a step down on the other,
+                // moves the tax by the difference of their steps).
+                if (!best || bestChange > LD(kPointSteps) / kStepsPerUnit) {
+                    for (const auto &[floor, steps] : pairedSteps(valueSpan, *taxSpan)) {
+                        if (best && LD(floor) / kStepsPerUnit * (1 + kUnprinted) >= bestChange)
+                            break;
+                        if (auto c = solve(valueSpan, taxSpan, steps, false))
+                            consider(*c);
+                    }
                 }
             }
         }
@@ -583,6 +601,79 @@ private:
         return out;
     }
 
+    // Whole steps of two lines' rates, each within a point, that bring the tax into its
+    // cent once the nets have brought the amount into its own (as singleLineSteps, the
+    // nets moving the tax at the least and the most of the lines' rates): for each step
+    // of one line, the fewest of the other's; the least change first. The lines whose
+    // single step moves the tax by more than its cent are the ones that need a partner:
+    // the coarsest few of them are paired.
+    std::vector<std::pair<int, std::vector<int>>> pairedSteps(const Span &valueSpan, const Span &taxSpan) const
+    {
+        const Sums s = now();
+        const LD valueLow = ld(valueSpan.low - s.value), valueHigh = ld(valueSpan.high - s.value);
+        const LD taxLow = ld(taxSpan.low - s.tax), taxHigh = ld(taxSpan.high - s.tax);
+        LD least = kInfinite, most = -kInfinite;
+        std::vector<std::pair<LD, size_t>> stepping;
+        for (size_t i = 0; i < m_base.size(); ++i) {
+            const Line &l = m_base[i];
+            if (!l.rateSteps || l.thousandths == 0 || l.price <= l.discount)
+                continue;
+            least = std::min(least, LD(*l.rateSteps) / kStepsPerUnit);
+            most = std::max(most, LD(*l.rateSteps) / kStepsPerUnit);
+            if (*l.rateSteps > 0)
+                stepping.emplace_back(ld(magnitude(l.net())) / kStepsPerUnit, i);
+        }
+        if (stepping.size() < 2)
+            return {};
+        std::sort(stepping.begin(), stepping.end(), std::greater<>());
+        stepping.resize(std::min<size_t>(stepping.size(), kPairedLines));
+        // What the steps together must move the tax by.
+        LD from = kInfinite, to = -kInfinite;
+        for (const LD rate : {least, most}) {
+            const LD share = rate / (1 + rate);
+            from = std::min(from, (taxLow - share * valueHigh) * (1 + rate));
+            to = std::max(to, (taxHigh - share * valueLow) * (1 + rate));
+        }
+        struct Pair
+        {
+            int floor;
+            size_t i, j;
+            int ki, kj;
+        };
+        std::vector<Pair> pairs;
+        // For each step of the one line the fewest of the other's: the least of their
+        // larger is among them.
+        for (size_t a = 0; a < stepping.size(); ++a)
+            for (size_t b = a + 1; b < stepping.size(); ++b) {
+                const auto [stepA, i] = stepping[a];
+                const auto [stepB, j] = stepping[b];
+                if (!(stepB > 0))
+                    continue;
+                for (int ki = -kPointSteps; ki <= kPointSteps; ++ki) {
+                    if (ki == 0 || *m_base[i].rateSteps + ki < 1)
+                        continue;
+                    const LD low = std::ceil((from - ki * stepA) / stepB), high = std::floor((to - ki * stepA) / stepB);
+                    if (low > high)
+                        continue;
+                    const LD kj = low > 0 ? low : high < 0 ? high : 0;
+                    if (kj == 0 || std::fabs(kj) > kPointSteps || *m_base[j].rateSteps + kj < 1)
+                        continue;
+                    pairs.push_back({std::max(std::abs(ki), std::abs(int(kj))), i, j, ki, int(kj)});
+                }
+            }
+        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair &x, const Pair &y) { return x.floor < y.floor; });
+        std::vector<std::pair<int, std::vector<int>>> out;
+        for (const Pair &p : pairs) {
+            std::vector<int> steps(m_base.size(), 0);
+            steps[p.i] = p.ki;
+            steps[p.j] = p.kj;
+            out.emplace_back(p.floor, std::move(steps));
+            if (out.size() == kPairsTried)
+                break;
+        }
+        return out;
+    }
+
     std::vector<Line> &m_lines;
     const std::vector<Line> m_before;
     std::vector<Line> m_base;
@@ -681,23 +772,17 @@ Outcome settle(std::vector<Line> &lines, const Target &target)
         if (!s.settleValue(target.value, std::nullopt))
             out.reach = Reach::Unsettled;
     } else {
-        // The tax asked, carried by the least change; where that moves a line beyond the
-        // rule, or no line can carry it, the lines may keep their own tax instead, never
-        // more than the tax asked, when that changes less.
-        const bool carried = s.settleValue(target.value, centOf(*target.tax));
-        const std::vector<Line> carriedLines = s.lines();
-        const LD carriedChange = carried ? s.change() : 0;
-        if (!carried || s.reach() == Reach::BeyondRounding) {
+        // The tax asked, carried by the least change (beyond the rule where nothing within it
+        // can: a return gives back the tax it owes). Only where no line can carry it do the
+        // lines keep their own tax, never more than the tax asked.
+        if (!s.settleValue(target.value, centOf(*target.tax))) {
             s.undoValue();
             // As far below as any move of the amount could take the tax.
             const Sums was = s.now();
             const Fine reach = magnitude(FineAmount::ofCents(target.value) - was.value) + magnitude(was.value) + FineAmount::kPerCent;
             const Span atMost{std::min(was.tax, centOf(*target.tax).low) - reach, centOf(*target.tax).high};
-            const bool kept = s.settleValue(target.value, atMost);
-            if (kept && (!carried || s.change() < carriedChange))
+            if (s.settleValue(target.value, atMost))
                 out.taxKept = true;
-            else if (carried)
-                s.take(carriedLines);
             else
                 out.reach = Reach::Unsettled;
         }

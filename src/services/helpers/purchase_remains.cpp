@@ -83,7 +83,7 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
     return copy;
 }
 
-PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
+std::vector<LeftoverCents::Line> PurchaseRemains::settlementLines(const QList<BuyItem> &lines)
 {
     std::vector<LeftoverCents::Line> figures;
     figures.reserve(size_t(lines.size()));
@@ -94,30 +94,44 @@ PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool eve
         f.tax = FineAmount::of(line.tax);
         figures.push_back(f);
     }
-    Amounts out;
+    return figures;
+}
+
+LeftoverCents::Target PurchaseRemains::settlementTarget(const std::vector<LeftoverCents::Line> &figures,
+                                                        bool everything) const
+{
     LeftoverCents::Target target;
     if (everything) {
-        out = Amounts{refundLeft(), taxLeft(), discountLeft()};
-        target.value = Money::cents(out.amount);
-        target.tax = Money::cents(out.tax);
-        target.documentDiscount = FineAmount::ofCents(Money::cents(out.discount));
-    } else {
-        // The lines' share of the purchase's discount: the part of the bought lines'
-        // quantity × price they are, to the cent.
-        FineAmount::Fine bought = 0, subtotal = 0;
-        for (const BuyItem &line : m_purchase.items)
-            bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
-        for (const LeftoverCents::Line &f : figures)
-            subtotal += f.net();
-        const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
-        const Money::Cents share =
-            bought > 0 ? FineAmount::cents(FineAmount::share(discount, subtotal, bought)) : 0;
-        out.discount = double(std::max<Money::Cents>(0, share)) / 100.0;
-        target.documentDiscount = FineAmount::ofCents(Money::cents(out.discount));
-        const LeftoverCents::Sums own = LeftoverCents::sums(figures, target.documentDiscount);
-        target.value = FineAmount::cents(own.value);
-        target.tax = FineAmount::cents(own.tax);
+        target.value = Money::cents(refundLeft());
+        target.tax = Money::cents(taxLeft());
+        target.documentDiscount = FineAmount::ofCents(Money::cents(discountLeft()));
+        return target;
     }
+    // The lines' share of the purchase's discount: the part of the bought lines'
+    // quantity × price they are, to the cent.
+    FineAmount::Fine bought = 0, subtotal = 0;
+    for (const BuyItem &line : m_purchase.items)
+        bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
+    for (const LeftoverCents::Line &f : figures)
+        subtotal += f.net();
+    const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
+    const Money::Cents share = bought > 0 ? FineAmount::cents(FineAmount::share(discount, subtotal, bought)) : 0;
+    target.documentDiscount = FineAmount::ofCents(std::max<Money::Cents>(0, share));
+    const LeftoverCents::Sums own = LeftoverCents::sums(figures, target.documentDiscount);
+    target.value = FineAmount::cents(own.value);
+    target.tax = FineAmount::cents(own.tax);
+    return target;
+}
+
+PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
+{
+    std::vector<LeftoverCents::Line> figures = settlementLines(lines);
+    const LeftoverCents::Target target = settlementTarget(figures, everything);
+    Amounts out;
+    if (everything)
+        out = Amounts{refundLeft(), taxLeft(), discountLeft()};
+    else
+        out.discount = double(FineAmount::cents(target.documentDiscount)) / 100.0;
     const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const LeftoverCents::Line &f = figures[size_t(i)];

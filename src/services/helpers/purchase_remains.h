@@ -2,6 +2,7 @@
 
 #include "models/buy.h"
 #include "services/helpers/document_remains.h"
+#include "services/helpers/leftover_cents.h"
 
 #include <QHash>
 #include <QList>
@@ -53,6 +54,10 @@ public:
     // Where no line can carry the tax left (no taxed line is left), the return carries
     // the tax its lines carry and its amount stays what is left.
     Amounts settle(QList<BuyItem> &lines, bool everything) const;
+    // What that settlement is asked for: the lines' figures and what they must come to
+    // (so that a check from outside can ask the same).
+    static std::vector<LeftoverCents::Line> settlementLines(const QList<BuyItem> &lines);
+    LeftoverCents::Target settlementTarget(const std::vector<LeftoverCents::Line> &lines, bool everything) const;
 
 private:
     QList<qsizetype> matching(const BuyItem &line, bool strict) const;
