@@ -255,3 +255,59 @@ TEST(LeftoverCents, RandomDocumentsMoveNoLineBeyondTheRuleTheyNeedNot)
         EXPECT_EQ(v->beyondNeedless, 0) << v->firstNeedless;
     }
 }
+
+
+// Sales of the random histories whose rest once moved a line beyond the rule where the
+// outside check finds a settlement within it: rates a single line's steps overshoot, which
+// two lines' steps, or one line's steps alone with the prices kept, carry (one with its
+// rates stepped apart trading nets); and two lines at one rate, whose shapes lie on one
+// line through no move (the settlement once found no move at all and left the rest a cent
+// off its header).
+TEST(LeftoverCents, SalesOnceSettledBeyondTheRuleLandWithinIt)
+{
+    struct SoldLine
+    {
+        qint64 thousandths;
+        double price, discount;
+        int rateSteps;
+    };
+    struct Case
+    {
+        Money::Cents value, tax, discount;
+        std::vector<SoldLine> lines;
+    };
+    const Case cases[] = {
+        {2620338775, 341783306, 944243, {{394, 57647964.14, 0, 1500}, {1298, 61992.33, 6325.695652174, 1500}, {1028, 1.542857143, 0.057142857, 500}}},
+        {342921197, 44728852, 13360936, {{177, 3861151.13, 656395.773913044, 1500}, {478, 0.08, 0, 0}, {1, 395976232.82608694, 0, 1500}, {2, 1009352746.616087, 0, 1500}}},
+        {10631524636, 1386720604, 0, {{2, 70006827.93913043, 0, 1500}, {1292, 71416256.18, 0, 1500}, {2, 45.53, 0, 1500}, {5000, 7644.717391304, 0, 1500}}},
+        {251241278250, 32770601510, 0, {{2000, 952610051.98, 0, 1500}, {187, 1.239130435, 0, 1500}, {284, 984107968.99, 0, 1500}}},
+        {30320567748, 3954856664, 2593221793, {{1232, 0.042173913, 0, 1500}, {229, 18654637.31304348, 0, 1500}, {362, 778651751.3, 62292140.10434783, 1500}, {417, 151126.143478261, 0, 1500}}},
+        {337628227, 44038464, 19823125, {{169, 0.66, 0, 500}, {1708, 8508.643478261, 0, 1500}, {3632, 678001.069565217, 47460.07826087, 1500}, {1, 631239876.4956522, 0, 1500}}},
+        {441840453, 57631362, 0, {{855, 3075557.96, 0, 1500}, {1, 70.88, 0, 500}, {244, 4969216.313043478, 0, 1500}}},
+        {5472235, 713771, 2, {{1000, 2729.485652174, 0, 1500}, {654, 68585.8, 0, 1500}, {885, 0.08, 0.017391304, 1500}}},
+        {286, 37, 0, {{155, 16.073478261, 0, 1500}, {2, 0.043478261, 0, 1500}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<Line> lines;
+        for (const SoldLine &sold : c.lines) {
+            Line l;
+            l.thousandths = sold.thousandths;
+            l.price = FineAmount::of(sold.price);
+            l.discount = FineAmount::of(sold.discount);
+            l.rateSteps = sold.rateSteps;
+            lines.push_back(l);
+        }
+        LeftoverCents::Target target;
+        target.value = c.value;
+        target.tax = c.tax;
+        target.discount = c.discount;
+        std::vector<Line> settled = lines;
+        const LeftoverCents::Outcome out = LeftoverCents::settle(settled, target);
+        const LeftoverCents::Sums s = LeftoverCents::sums(settled, 0);
+        SCOPED_TRACE(describe(lines, target));
+        EXPECT_LE(out.reach, LeftoverCents::Reach::WithinRounding);
+        EXPECT_FALSE(out.taxKept);
+        EXPECT_EQ(FineAmount::cents(s.value), c.value);
+        EXPECT_EQ(FineAmount::cents(s.tax), c.tax);
+    }
+}

@@ -297,8 +297,6 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
             // exists (an outside check over every line together, for up to six lines).
             ++beyondRule;
             const bool needless = before.size() <= 6 && SettleOracle::withinRuleExists(asked, target);
-            if (before.size() > 6)
-                ++beyondUnchecked;
             faults.check(!needless, "a rest that moved a unit price by 1 % or a rate by a point where a settlement within them exists", [&] {
                 std::string text = history + ": left " + std::to_string(remains.refundLeft()) + " tax "
                                    + (target.tax ? std::to_string(*target.tax) : std::string("-"));

@@ -118,7 +118,11 @@ public:
             m_points.push_back(m_points.back() + e.along);
         m_points.pop_back(); // back where it started
         for (const Edge &e : m_edges)
-            m_flat = m_flat && std::fabs(cross(e.along, m_edges.front().along)) <= slack(dot(e.along, e.along));
+            // Parallel up to what the corners' arithmetic loses, whatever the two edges'
+            // lengths (a line of a thousandth beside one of a million).
+            m_flat = m_flat
+                     && std::fabs(cross(e.along, m_edges.front().along))
+                            <= slack(std::sqrt(dot(e.along, e.along) * dot(m_edges.front().along, m_edges.front().along)));
         if (!m_flat) {
             // The corners' directions from no move, increasing from the lowest corner's, and
             // each edge's outward normal and its distance along it: the gauge of a point is
@@ -157,7 +161,7 @@ public:
         for (const size_t j : {(k + m_edges.size() - 1) % m_edges.size(), k, (k + 1) % m_edges.size()})
             if (m_heights[j] > 0)
                 best = std::max(best, dot(m_normals[j], p) / m_heights[j]);
-        return best;
+        return best > 0 ? best : kInfinite;
     }
 
     // The largest of d·p over the sum (its support), by a halving search over its edges.
@@ -231,9 +235,12 @@ public:
                 out.edge = k;
             }
         }
-        out.s = std::max<LD>(most, 0);
-        if (out.s > 0)
-            locate(out, (1 / out.s) * p);
+        // No edge faces p (the sum is a sliver the arithmetic left no move inside): p is
+        // not reached at any change.
+        if (!(most > 0))
+            return p.x == 0 && p.y == 0 ? Gauge{0, 0, 0} : out;
+        out.s = most;
+        locate(out, (1 / out.s) * p);
         return out;
     }
 

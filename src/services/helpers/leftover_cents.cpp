@@ -29,7 +29,7 @@ constexpr int kPointSteps = 100;
 // point (the coarsest, whose single steps move the tax furthest).
 constexpr size_t kPairedLines = 12;
 // The pairs of steps tried, the least change first.
-constexpr size_t kPairsTried = 64;
+constexpr size_t kPairsTried = 16;
 
 Fine magnitude(Fine x)
 {
@@ -596,6 +596,14 @@ private:
                 steps[i] = int(k);
                 out.emplace_back(std::abs(int(k)), steps);
             }
+            // The steps alone, the prices kept: both figures move by k·step.
+            const LD from = std::max(taxLow, valueLow) / step, to = std::min(taxHigh, valueHigh) / step;
+            const LD k = from > 0 ? std::ceil(from) : to < 0 ? std::floor(to) : 0;
+            if (k != 0 && k >= from && k <= to && std::fabs(k) <= 1e9L && *l.rateSteps + k >= 1) {
+                std::vector<int> steps(m_base.size(), 0);
+                steps[i] = int(k);
+                out.emplace_back(std::abs(int(k)), steps);
+            }
         }
         std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         return out;
@@ -643,6 +651,11 @@ private:
         std::vector<Pair> pairs;
         // For each step of the one line the fewest of the other's: the least of their
         // larger is among them.
+        // Lines whose rates stepped apart trade their nets (one up, another down, the
+        // amount kept), which moves the tax by the difference of their rates: up to 1 % of
+        // a stepped line's net times its steps' share of it. So steps whose tax misses by
+        // that much are tried too; the settlement of the prices finds the trade, if any.
+        const auto reach = [&](int k, LD step) { return LD(std::abs(k)) * step / 100; };
         for (size_t a = 0; a < stepping.size(); ++a)
             for (size_t b = a + 1; b < stepping.size(); ++b) {
                 const auto [stepA, i] = stepping[a];
@@ -652,7 +665,10 @@ private:
                 for (int ki = -kPointSteps; ki <= kPointSteps; ++ki) {
                     if (ki == 0 || *m_base[i].rateSteps + ki < 1)
                         continue;
-                    const LD low = std::ceil((from - ki * stepA) / stepB), high = std::floor((to - ki * stepA) / stepB);
+                    const LD rest = ki * stepA;
+                    const LD slackB = (std::fabs(from - rest) + std::fabs(to - rest)) / 200;
+                    const LD low = std::ceil((from - rest - reach(ki, stepA) - slackB) / stepB);
+                    const LD high = std::floor((to - rest + reach(ki, stepA) + slackB) / stepB);
                     if (low > high)
                         continue;
                     const LD kj = low > 0 ? low : high < 0 ? high : 0;
