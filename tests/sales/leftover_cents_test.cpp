@@ -262,7 +262,7 @@ TEST(LeftoverCents, RandomDocumentsMoveNoLineBeyondTheRuleTheyNeedNot)
 // two lines' steps, or one line's steps alone with the prices kept, carry (one with its
 // rates stepped apart trading nets); and two lines at one rate, whose shapes lie on one
 // line through no move (the settlement once found no move at all and left the rest a cent
-// off its header).
+// off its header); a line whose rate's fewest steps left its price beyond 1 %.
 TEST(LeftoverCents, SalesOnceSettledBeyondTheRuleLandWithinIt)
 {
     struct SoldLine
@@ -286,6 +286,9 @@ TEST(LeftoverCents, SalesOnceSettledBeyondTheRuleLandWithinIt)
         {441840453, 57631362, 0, {{855, 3075557.96, 0, 1500}, {1, 70.88, 0, 500}, {244, 4969216.313043478, 0, 1500}}},
         {5472235, 713771, 2, {{1000, 2729.485652174, 0, 1500}, {654, 68585.8, 0, 1500}, {885, 0.08, 0.017391304, 1500}}},
         {286, 37, 0, {{155, 16.073478261, 0, 1500}, {2, 0.043478261, 0, 1500}}},
+        // A lone line whose fewest steps left its price 1.13 % off; a point of its rate
+        // moves the price 0.8 %.
+        {43, 5, 0, {{43, 8.608695652, 0, 1500}}},
     };
     for (const Case &c : cases) {
         std::vector<Line> lines;

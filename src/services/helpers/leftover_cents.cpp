@@ -30,6 +30,8 @@ constexpr int kPointSteps = 100;
 constexpr size_t kPairedLines = 12;
 // The pairs of steps tried, the least change first.
 constexpr size_t kPairsTried = 16;
+// The lines whose steps between the fewest and a point are searched.
+constexpr size_t kLinesStepped = 4;
 
 Fine magnitude(Fine x)
 {
@@ -144,7 +146,7 @@ public:
                 if (by == 0 || l.discount + by < 0)
                     continue;
                 l.discount += by;
-                l.price += by;
+                l.price = FineAmount::storable(l.price + by);
             }
         }
         // A discount moves no money: it is never worth printing a price more than 1 % off.
@@ -218,10 +220,39 @@ public:
                 // In order of the least change each can make (its steps); once the best found
                 // is within what no paper prints of that least (a millionth of it), the rest
                 // cannot print less.
-                for (const auto &[floor, steps] : singleLineSteps(valueSpan, *taxSpan)) {
+                const auto singles = singleLineSteps(valueSpan, *taxSpan);
+                for (const auto &[floor, steps] : singles) {
                     if (best && LD(floor) / kStepsPerUnit * (1 + kUnprinted) >= bestChange)
                         break;
                     stepped(steps);
+                }
+                // The fewest steps of a line may leave its prices to move beyond 1 %, where
+                // more steps (up to a point) would move them less: the steps between, halved
+                // toward where the price's change and the rate's meet.
+                if (best && bestChange > LD(kPointSteps) / kStepsPerUnit) {
+                    size_t tried = 0;
+                    for (const auto &[floor, steps] : singles) {
+                        if (floor >= kPointSteps || tried++ == kLinesStepped)
+                            break;
+                        const size_t line = size_t(std::find_if(steps.begin(), steps.end(), [](int k) { return k != 0; }) - steps.begin());
+                        const int way = steps[line] > 0 ? 1 : -1;
+                        int low = floor, high = kPointSteps;
+                        while (low < high) {
+                            const int middle = (low + high + 1) / 2;
+                            std::vector<int> next = steps;
+                            next[line] = way * middle;
+                            const auto c = *m_base[line].rateSteps + next[line] >= 1
+                                               ? solve(valueSpan, taxSpan, next, false)
+                                               : std::nullopt;
+                            if (c)
+                                consider(*c);
+                            // Past the meeting point the rate's change leads: fewer steps.
+                            if (c && largestChange(*c) <= LD(middle) / kStepsPerUnit * (1 + kUnprinted))
+                                high = middle - 1;
+                            else
+                                low = middle;
+                        }
+                    }
                 }
                 // Where no line's steps alone carry it within a point, two lines' rates
                 // stepping together can (a step up on one, near a step down on the other,
