@@ -288,7 +288,7 @@ TEST(LeftoverCents, SalesOnceSettledBeyondTheRuleLandWithinIt)
         {286, 37, 0, {{155, 16.073478261, 0, 1500}, {2, 0.043478261, 0, 1500}}},
         // A lone line whose fewest steps left its price 1.13 % off; a point of its rate
         // moves the price 0.8 %.
-        {43, 5, 0, {{43, 8.608695652, 0, 1500}}},
+        {43, 5, 0, {{43, 8.608695652, 0, 1485}}},
     };
     for (const Case &c : cases) {
         std::vector<Line> lines;
