@@ -235,8 +235,16 @@ void addCatalog(Database &db)
         db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, "
                    "purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', ?, ?, ?, ?, 0.0, ?, 8.0, 1, "
                    "'2024-06-01T08:00:00.000')");
+    // The stock each item opens with, as a movement of its own: the store's check adds an
+    // item's movements up to its stock.
+    auto opening = db.prepare("INSERT INTO stock_movements (id, itemUnit, type, quantity, priceAtTransaction, "
+                              "reference, notes, user, createdAt, syncStatus, lastModified) VALUES (?, ?, 'IN', "
+                              "1000000.0, 8.0, 'Opening stock', 'Opening stock', '', '2024-06-01T08:00:00.000', 1, "
+                              "'2024-06-01T08:00:00.000')");
     for (int i = 0; i < kItems; ++i) {
         const std::string id = "item" + std::to_string(i);
+        opening.bind(1, std::string_view("open" + id)).bind(2, std::string_view(id));
+        opening.run();
         item.bind(1, std::string_view(id))
             .bind(2, std::string_view("صنف " + std::to_string(i)))
             .bind(3, std::string_view("Item " + std::to_string(i)))

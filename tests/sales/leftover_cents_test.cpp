@@ -262,7 +262,10 @@ TEST(LeftoverCents, RandomDocumentsMoveNoLineBeyondTheRuleTheyNeedNot)
 // two lines' steps, or one line's steps alone with the prices kept, carry (one with its
 // rates stepped apart trading nets); and two lines at one rate, whose shapes lie on one
 // line through no move (the settlement once found no move at all and left the rest a cent
-// off its header); a line whose rate's fewest steps left its price beyond 1 %.
+// off its header); a line whose rate's fewest steps left its price beyond 1 %; discounted
+// lines whose discount's settlement and the amount's together went beyond the rule (the
+// discount, which moves no money, is kept), or whose two rates need a step more than their
+// fewest.
 TEST(LeftoverCents, SalesOnceSettledBeyondTheRuleLandWithinIt)
 {
     struct SoldLine
@@ -289,6 +292,8 @@ TEST(LeftoverCents, SalesOnceSettledBeyondTheRuleLandWithinIt)
         // A lone line whose fewest steps left its price 1.13 % off; a point of its rate
         // moves the price 0.8 %.
         {43, 5, 0, {{43, 8.608695652, 0, 1485}}},
+        {43, 5, 1, {{43, 8.608695652, 0.086956522, 1500}}},
+        {44714179, 5832285, 25926, {{390, 983098.45, 0, 1500}, {127, 44377.852173913, 1775.113043478, 1500}}},
     };
     for (const Case &c : cases) {
         std::vector<Line> lines;

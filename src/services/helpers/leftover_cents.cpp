@@ -29,7 +29,7 @@ constexpr int kPointSteps = 100;
 // point (the coarsest, whose single steps move the tax furthest).
 constexpr size_t kPairedLines = 12;
 // The pairs of steps tried, the least change first.
-constexpr size_t kPairsTried = 16;
+constexpr size_t kPairsTried = 64;
 // The lines whose steps between the fewest and a point are searched.
 constexpr size_t kLinesStepped = 4;
 
@@ -261,8 +261,7 @@ public:
                     for (const auto &[floor, steps] : pairedSteps(valueSpan, *taxSpan)) {
                         if (best && LD(floor) / kStepsPerUnit * (1 + kUnprinted) >= bestChange)
                             break;
-                        if (auto c = solve(valueSpan, taxSpan, steps, false))
-                            consider(*c);
+                        stepped(steps);
                     }
                 }
             }
@@ -811,32 +810,49 @@ Sums sums(const std::vector<Line> &lines, Fine documentDiscount)
 
 Outcome settle(std::vector<Line> &lines, const Target &target)
 {
-    Settlement s(lines, target);
-    Outcome out;
-    if (target.discount && !s.settleDiscount(*target.discount))
-        out.discountKept = true;
-    if (!target.tax) {
-        if (!s.settleValue(target.value, std::nullopt))
-            out.reach = Reach::Unsettled;
-    } else {
-        // The tax asked, carried by the least change (beyond the rule where nothing within it
-        // can: a return gives back the tax it owes). Only where no line can carry it do the
-        // lines keep their own tax, never more than the tax asked.
-        if (!s.settleValue(target.value, centOf(*target.tax))) {
-            s.undoValue();
-            // As far below as any move of the amount could take the tax.
-            const Sums was = s.now();
-            const Fine reach = magnitude(FineAmount::ofCents(target.value) - was.value) + magnitude(was.value) + FineAmount::kPerCent;
-            const Span atMost{std::min(was.tax, centOf(*target.tax).low) - reach, centOf(*target.tax).high};
-            if (s.settleValue(target.value, atMost))
-                out.taxKept = true;
-            else
+    const auto attempt = [&](std::vector<Line> &work, bool settleDiscount) {
+        Settlement s(work, target);
+        Outcome out;
+        if (target.discount && (!settleDiscount || !s.settleDiscount(*target.discount)))
+            out.discountKept = true;
+        if (!target.tax) {
+            if (!s.settleValue(target.value, std::nullopt))
                 out.reach = Reach::Unsettled;
+        } else {
+            // The tax asked, carried by the least change (beyond the rule where nothing within
+            // it can: a return gives back the tax it owes). Only where no line can carry it do
+            // the lines keep their own tax, never more than the tax asked.
+            if (!s.settleValue(target.value, centOf(*target.tax))) {
+                s.undoValue();
+                // As far below as any move of the amount could take the tax.
+                const Sums was = s.now();
+                const Fine reach = magnitude(FineAmount::ofCents(target.value) - was.value) + magnitude(was.value)
+                                   + FineAmount::kPerCent;
+                const Span atMost{std::min(was.tax, centOf(*target.tax).low) - reach, centOf(*target.tax).high};
+                if (s.settleValue(target.value, atMost))
+                    out.taxKept = true;
+                else
+                    out.reach = Reach::Unsettled;
+            }
+        }
+        s.markMoved();
+        if (out.reach != Reach::Unsettled)
+            out.reach = s.reach();
+        return std::pair{out, s.change()};
+    };
+    std::vector<Line> settled = lines;
+    const auto [out, change] = attempt(settled, true);
+    // A discount moves no money: where its settlement and the amount's together take a line
+    // beyond the rule, the lines keep their discount when that moves them less.
+    if (target.discount && !out.discountKept && out.reach == Reach::BeyondRounding) {
+        std::vector<Line> kept = lines;
+        const auto [keptOut, keptChange] = attempt(kept, false);
+        if (keptOut.reach != Reach::Unsettled && keptChange < change) {
+            lines = std::move(kept);
+            return keptOut;
         }
     }
-    s.markMoved();
-    if (out.reach != Reach::Unsettled)
-        out.reach = s.reach();
+    lines = std::move(settled);
     return out;
 }
 
