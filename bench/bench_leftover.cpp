@@ -22,13 +22,11 @@ double medianSettle(int lineCount, bool sale)
             LeftoverCents::Line l;
             l.thousandths = std::uniform_int_distribution<int>(1, 5000)(random);
             const double unit = std::uniform_real_distribution<double>(0.01, 80)(random);
-            l.net = FineAmount::Fine(unit * double(l.thousandths) * 1e6);
-            if (sale) {
+            l.price = FineAmount::of(unit);
+            if (sale)
                 l.rateSteps = 1500;
-                l.tax = LeftoverCents::Line::taxAt(l.net, 1500);
-            } else {
-                l.tax = l.net * 15 / 100 + 3;
-            }
+            else
+                l.tax = l.price * 15 / 100 + 3;
             lines.push_back(l);
         }
         const LeftoverCents::Sums sums = LeftoverCents::sums(lines, 0);

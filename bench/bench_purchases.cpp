@@ -6,9 +6,13 @@
 // The store: the full-size store of the sales benchmarks plus 200,000 past purchases of
 // 5 lines each (1,000,000 lines), one every 150 seconds from 1 June 2024, of every
 // payment type. Figures: a "Cash" purchase of 50 lines through
-// PurchaseHelper.createPurchase (lines, stock, movements, vouchers, queue rows); the
-// purchases list's first page with its count, as the list reads them; the same with a
-// search that matches nothing; the same with a month's date range.
+// PurchaseHelper.createPurchase (lines, stock, movements, vouchers, queue rows), and its
+// processor time beside that of its writing statements alone (recorded with their values
+// as the purchases were written, then run, prepared first and one transaction a
+// purchase, on a copy of the store taken before: what the store's tables, indexes and
+// triggers take without the program), with the program's own purchases on that copy
+// after them; the purchases list's first page with its count, as the list reads them;
+// the same with a search that matches nothing; the same with a month's date range.
 #include "bench_support.h"
 
 #include "models/buy.h"
@@ -22,9 +26,11 @@
 #include "widgets/document_list.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -88,29 +94,79 @@ double medianListLoad(const PurchaseRows &helper, const Filter &filter, int expe
     return Bench::median(times);
 }
 
+// The program's purchases against their writing statements alone: the purchases written
+// on the store (their wall time the first figure) while their statements are recorded,
+// then run alone on `copy` (the store as it was before them), then as many purchases of
+// the program's on the copy, each timed in processor time.
+void timeAgainstStatements(DatabaseService &svc, const QString &copy, const User &user, const QString &supplier)
+{
+    // The first purchases warm the connections up and are not timed.
+    constexpr int kWarmUp = 5;
+    std::vector<double> creates;
+    std::vector<Bench::WriteRecorder::Document> recorded;
+    {
+        Bench::WriteRecorder recorder(svc.database());
+        for (int round = 0; round < kWarmUp + kTimedPurchases; ++round) {
+            const Buy purchase = purchaseOf(round, user, supplier);
+            recorder.begin();
+            const auto start = Bench::Clock::now();
+            const std::optional<Buy> stored = svc.purchaseHelper().createPurchase(purchase);
+            if (round >= kWarmUp)
+                creates.push_back(Bench::msSince(start));
+            recorder.end();
+            if (!stored || stored->items.size() != kPurchaseLines)
+                throw std::runtime_error("the purchase was not stored");
+        }
+        recorded = recorder.documents();
+    }
+    std::vector<double> aloneCpu, ownCpu;
+    {
+        auto other = DatabaseService::open(nullptr, copy);
+        other->setUser(user);
+        for (size_t i = 0; i < recorded.size(); ++i) {
+            const Bench::Timed alone = Bench::runAlone(other->database(), recorded[i]);
+            if (i >= size_t(kWarmUp))
+                aloneCpu.push_back(alone.cpu);
+        }
+        for (int round = 0; round < kTimedPurchases; ++round) {
+            const Buy purchase = purchaseOf(kWarmUp + kTimedPurchases + round, user, supplier);
+            const double cpuStart = Bench::threadCpuMs();
+            if (!other->purchaseHelper().createPurchase(purchase))
+                throw std::runtime_error("the purchase was not stored");
+            ownCpu.push_back(Bench::threadCpuMs() - cpuStart);
+        }
+    }
+    Bench::figure(QStringLiteral("createPurchase of 50 lines, median"), Bench::median(creates), QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("createPurchase of 50 lines, processor time median"), Bench::median(ownCpu),
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("its writing statements alone, processor time median"), Bench::median(aloneCpu),
+                  QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("ratio of createPurchase to its statements alone, processor time"),
+                  Bench::median(ownCpu) / Bench::median(aloneCpu), QStringLiteral("x"));
+}
+
 int runBenchmark(const QString &path)
 {
     if (!QFileInfo::exists(path))
         BenchStore::build(path);
+    {
+        // What a store's first start converts is done before the copy is taken.
+        auto svc = DatabaseService::open(nullptr, path);
+        if (!BenchStore::hasPastPurchases(svc->database()))
+            BenchStore::addPastPurchases(*svc);
+    }
+    const QString copy = path + QStringLiteral(".statements");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        throw std::runtime_error("cannot copy the store");
     auto svc = DatabaseService::open(nullptr, path);
-    if (!BenchStore::hasPastPurchases(svc->database()))
-        BenchStore::addPastPurchases(*svc);
     const User user = BenchStore::cashier(svc->database(), false);
     svc->setUser(user);
     const Json supplier =
         svc->database().scalar("SELECT id FROM accounts WHERE parentNo = '211' ORDER BY rowid LIMIT 1");
-    PurchaseHelper &helper = svc->purchaseHelper();
-
-    std::vector<double> creates;
-    for (int round = 0; round < kTimedPurchases; ++round) {
-        const Buy purchase = purchaseOf(round, user, qs(supplier.get<std::string>()));
-        const auto start = Bench::Clock::now();
-        const std::optional<Buy> stored = helper.createPurchase(purchase);
-        creates.push_back(Bench::msSince(start));
-        if (!stored || stored->items.size() != kPurchaseLines)
-            throw std::runtime_error("the purchase was not stored");
-    }
-    Bench::figure(QStringLiteral("createPurchase of 50 lines, median"), Bench::median(creates), QStringLiteral("ms"));
+    timeAgainstStatements(*svc, copy, user, qs(supplier.get<std::string>()));
+    for (const QString &file : {copy, copy + QStringLiteral("-wal"), copy + QStringLiteral("-shm")})
+        QFile::remove(file);
 
     Bench::figure(QStringLiteral("purchases list first page with its count, median"),
                   medianListLoad(svc->rows().purchases(), Filter(), kPastPurchases), QStringLiteral("ms"));

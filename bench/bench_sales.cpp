@@ -140,8 +140,9 @@ public:
         s.userName = m_user.name;
         s.type = type;
         s.items = lines(random, count);
-        s.total = SellItemList::totalInvoice(s.items);
-        s.tax = SellItemList::totalTax(s.items);
+        const SellItemList::Header header = SellItemList::header(s.items);
+        s.total = AmountSummary::amount(header.total);
+        s.tax = AmountSummary::amount(header.tax);
         s.createdAt = DateTimes::now();
         return s;
     }
@@ -408,13 +409,6 @@ double replayWithoutTransaction(DatabaseService &svc, const BenchCatalog &catalo
     return Bench::msSince(start);
 }
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
-}
-
 qint64 queueRows(Database &db)
 {
     return db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
@@ -520,29 +514,6 @@ int runSales(const QString &path, int count)
 // are written through createSale on the store while their statements (with their
 // values) are recorded; a copy of the store taken before takes the recorded
 // statements, each sale's prepared first and then run in one transaction.
-struct Recorded
-{
-    std::vector<std::vector<std::string>> sales;
-    std::vector<qint64> changes; // the rows each sale changed
-};
-
-int traceStatement(unsigned, void *context, void *statement, void *text)
-{
-    auto *recorded = static_cast<Recorded *>(context);
-    const char *sql = static_cast<const char *>(text);
-    if (recorded->sales.empty() || std::strncmp(sql, "--", 2) == 0)
-        return 0; // a trigger's program: run by the statement that fires it
-    const auto startsWith = [sql](const char *word) { return sqlite3_strnicmp(sql, word, int(std::strlen(word))) == 0; };
-    if (!startsWith("INSERT") && !startsWith("UPDATE") && !startsWith("DELETE") && !startsWith("REPLACE"))
-        return 0;
-    char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
-    if (expanded) {
-        recorded->sales.back().emplace_back(expanded);
-        sqlite3_free(expanded);
-    }
-    return 0;
-}
-
 int runStatementsAlone(const QString &path, int count)
 {
     std::mt19937 random(11);
@@ -558,25 +529,22 @@ int runStatementsAlone(const QString &path, int count)
     }
     // The first sales recorded warm the copy's connection up and are not timed.
     constexpr int kWarmUp = 100;
-    Recorded recorded;
-    qint64 changes = 0;
+    std::vector<Bench::WriteRecorder::Document> recorded;
     {
         const Till till(path);
         auto &svc = till.svc;
         const BenchCatalog &catalog = *till.catalog;
-        sqlite3_trace_v2(svc->database().handle(), SQLITE_TRACE_STMT, &traceStatement, &recorded);
+        Bench::WriteRecorder recorder(svc->database());
         for (int i = 0; i < kWarmUp + count; ++i) {
             const Sell sale = catalog.cashSale(random, 10);
-            recorded.sales.emplace_back();
-            const qint64 changedBefore = sqlite3_total_changes64(svc->database().handle());
+            recorder.begin();
             if (!svc->salesHelper().createSale(sale)) {
                 std::fprintf(stderr, "a sale was refused\n");
                 return 1;
             }
-            changes = sqlite3_total_changes64(svc->database().handle()) - changedBefore;
-            recorded.changes.push_back(changes);
+            recorder.end();
         }
-        sqlite3_trace_v2(svc->database().handle(), 0, nullptr, nullptr);
+        recorded = recorder.documents();
     }
     std::vector<double> aloneTimes, aloneCpu, saleTimes, saleCpu;
     double bare = 0;
@@ -586,62 +554,27 @@ int runStatementsAlone(const QString &path, int count)
         auto &svc = till.svc;
         const BenchCatalog &catalog = *till.catalog;
         Database &db = svc->database();
-        for (size_t i = 0; i < recorded.sales.size(); ++i) {
-            const std::vector<std::string> &sale = recorded.sales[i];
-            // Prepared here and finalized after: the connection's cache of statements
-            // is for the program's texts, not for thousands of one-off ones.
-            std::vector<sqlite3_stmt *> prepared;
-            prepared.reserve(sale.size());
-            for (const std::string &sql : sale) {
-                sqlite3_stmt *st = nullptr;
-                if (sqlite3_prepare_v2(db.handle(), sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-                    throw std::runtime_error("cannot prepare a recorded statement: "
-                                             + std::string(sqlite3_errmsg(db.handle())));
-                prepared.push_back(st);
-            }
-            const qint64 changedBefore = sqlite3_total_changes64(db.handle());
-            const double cpuStart = threadCpuMs();
-            const auto start = Bench::Clock::now();
-            db.transaction([&] {
-                for (sqlite3_stmt *st : prepared) {
-                    int rc = SQLITE_ROW;
-                    while (rc == SQLITE_ROW)
-                        rc = sqlite3_step(st);
-                    if (rc != SQLITE_DONE)
-                        throw std::runtime_error("a recorded statement failed: "
-                                                 + std::string(sqlite3_errmsg(db.handle())));
-                }
-            });
-            const double wall = Bench::msSince(start);
-            const double cpu = threadCpuMs() - cpuStart;
-            for (sqlite3_stmt *st : prepared)
-                sqlite3_finalize(st);
-            // Every row the sale wrote is written again: no writing statement was missed.
-            const qint64 changed = sqlite3_total_changes64(db.handle()) - changedBefore;
-            if (changed != recorded.changes[i]) {
-                std::fprintf(stderr, "the recorded statements of sale %zu changed %lld rows, the sale %lld\n", i,
-                             static_cast<long long>(changed), static_cast<long long>(recorded.changes[i]));
-                return 1;
-            }
+        for (size_t i = 0; i < recorded.size(); ++i) {
+            const Bench::Timed alone = Bench::runAlone(db, recorded[i]);
             if (i < size_t(kWarmUp))
                 continue;
-            aloneTimes.push_back(wall);
-            aloneCpu.push_back(cpu);
-            statements += sale.size();
+            aloneTimes.push_back(alone.wall);
+            aloneCpu.push_back(alone.cpu);
+            statements += recorded[i].statements.size();
         }
         // The program's own sales on the same connection after them, for comparison.
         for (int i = 0; i < count; ++i) {
             const Sell sale = catalog.cashSale(random, 10);
-            const double cpuStart = threadCpuMs();
+            const double cpuStart = Bench::threadCpuMs();
             const auto start = Bench::Clock::now();
             if (!svc->salesHelper().createSale(sale)) {
                 std::fprintf(stderr, "a sale was refused\n");
                 return 1;
             }
             saleTimes.push_back(Bench::msSince(start));
-            saleCpu.push_back(threadCpuMs() - cpuStart);
+            saleCpu.push_back(Bench::threadCpuMs() - cpuStart);
         }
-        bare = bareTransaction(db, int(changes), 200);
+        bare = bareTransaction(db, int(recorded.back().changes), 200);
     }
     QFile::remove(copy);
     QFile::remove(copy + QStringLiteral("-wal"));
@@ -691,11 +624,11 @@ int runBenchmark(const QString &path)
     for (int i = 0; i < kTimedSales; ++i) {
         const Sell sale = catalog.cashSale(random, 10);
         const qint64 changedBefore = sqlite3_total_changes64(svc->database().handle());
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = Bench::threadCpuMs();
         const auto start = Bench::Clock::now();
         const auto stored = svc->salesHelper().createSale(sale);
         saleTimes.push_back(Bench::msSince(start));
-        saleCpu.push_back(threadCpuMs() - cpuStart);
+        saleCpu.push_back(Bench::threadCpuMs() - cpuStart);
         changes = sqlite3_total_changes64(svc->database().handle()) - changedBefore;
         if (!stored || stored->items.size() != 10) {
             std::fprintf(stderr, "sale %d was not stored\n", i);

@@ -14,6 +14,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <cstdio>
 #include <map>
 
@@ -85,6 +89,90 @@ double medianOpenMs(const QString &path)
     return median(opens);
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
+WriteRecorder::WriteRecorder(Database &db) : m_db(db)
+{
+    sqlite3_trace_v2(m_db.handle(), SQLITE_TRACE_STMT, &WriteRecorder::trace, this);
+}
+
+WriteRecorder::~WriteRecorder()
+{
+    sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr);
+}
+
+void WriteRecorder::begin()
+{
+    m_documents.emplace_back();
+    m_changedBefore = sqlite3_total_changes64(m_db.handle());
+    m_open = true;
+}
+
+void WriteRecorder::end()
+{
+    if (m_open)
+        m_documents.back().changes = sqlite3_total_changes64(m_db.handle()) - m_changedBefore;
+    m_open = false;
+}
+
+int WriteRecorder::trace(unsigned, void *context, void *statement, void *text)
+{
+    auto *recorder = static_cast<WriteRecorder *>(context);
+    const char *sql = static_cast<const char *>(text);
+    if (!recorder->m_open || std::strncmp(sql, "--", 2) == 0)
+        return 0; // a trigger's program: run by the statement that fires it
+    const auto startsWith = [sql](const char *word) { return sqlite3_strnicmp(sql, word, int(std::strlen(word))) == 0; };
+    if (!startsWith("INSERT") && !startsWith("UPDATE") && !startsWith("DELETE") && !startsWith("REPLACE"))
+        return 0;
+    if (char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement))) {
+        recorder->m_documents.back().statements.emplace_back(expanded);
+        sqlite3_free(expanded);
+    }
+    return 0;
+}
+
+Timed runAlone(Database &db, const WriteRecorder::Document &document)
+{
+    // Prepared here and finalized after: the connection's cache of statements is for the
+    // program's texts, not for thousands of one-off ones.
+    std::vector<sqlite3_stmt *> prepared;
+    prepared.reserve(document.statements.size());
+    for (const std::string &sql : document.statements) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot prepare a recorded statement: " + std::string(sqlite3_errmsg(db.handle())));
+        prepared.push_back(st);
+    }
+    const qint64 changedBefore = sqlite3_total_changes64(db.handle());
+    Timed out;
+    const double cpuStart = threadCpuMs();
+    const auto start = Clock::now();
+    db.transaction([&] {
+        for (sqlite3_stmt *st : prepared) {
+            int rc = SQLITE_ROW;
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
+                throw std::runtime_error("a recorded statement failed: " + std::string(sqlite3_errmsg(db.handle())));
+        }
+    });
+    out.wall = msSince(start);
+    out.cpu = threadCpuMs() - cpuStart;
+    for (sqlite3_stmt *st : prepared)
+        sqlite3_finalize(st);
+    // Every row the document wrote is written again: no writing statement was missed.
+    const qint64 changed = sqlite3_total_changes64(db.handle()) - changedBefore;
+    if (changed != document.changes)
+        throw std::runtime_error("the recorded statements changed " + std::to_string(changed) + " rows, the document "
+                                 + std::to_string(document.changes));
+    return out;
+}
+
 } // namespace Bench
 
 namespace BenchStore {
@@ -147,8 +235,16 @@ void addCatalog(Database &db)
         db.prepare("INSERT INTO item_units (id, item, unitId, name, nameEn, serialNo, price, minSellPrice, qty, "
                    "purchasePrice, syncStatus, lastModified) VALUES (?, ?, 'un1', ?, ?, ?, ?, 0.0, ?, 8.0, 1, "
                    "'2024-06-01T08:00:00.000')");
+    // The stock each item opens with, as a movement of its own: the store's check adds an
+    // item's movements up to its stock.
+    auto opening = db.prepare("INSERT INTO stock_movements (id, itemUnit, type, quantity, priceAtTransaction, "
+                              "reference, notes, user, createdAt, syncStatus, lastModified) VALUES (?, ?, 'IN', "
+                              "1000000.0, 8.0, 'Opening stock', 'Opening stock', '', '2024-06-01T08:00:00.000', 1, "
+                              "'2024-06-01T08:00:00.000')");
     for (int i = 0; i < kItems; ++i) {
         const std::string id = "item" + std::to_string(i);
+        opening.bind(1, std::string_view("open" + id)).bind(2, std::string_view(id));
+        opening.run();
         item.bind(1, std::string_view(id))
             .bind(2, std::string_view("صنف " + std::to_string(i)))
             .bind(3, std::string_view("Item " + std::to_string(i)))

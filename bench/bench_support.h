@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 class Database;
@@ -25,6 +27,49 @@ void fillOnce(const QString &path, const std::function<void(Database &)> &fill);
 // The median of seven openings of the store at `path` as the program opens it (with its
 // migrations and start-up checks), in milliseconds.
 double medianOpenMs(const QString &path);
+
+// The calling thread's processor time so far, in milliseconds.
+double threadCpuMs();
+
+// The writing statements of documents written on `db` while the recorder lives, with
+// their values, as SQLite runs them (a trigger's program is run by the statement that
+// fires it), one list a document: `begin` starts a document, `end` closes it with the
+// rows it changed. What the store takes for a document's rows without the program.
+class WriteRecorder
+{
+public:
+    explicit WriteRecorder(Database &db);
+    ~WriteRecorder();
+    WriteRecorder(const WriteRecorder &) = delete;
+    WriteRecorder &operator=(const WriteRecorder &) = delete;
+
+    void begin();
+    void end();
+    struct Document
+    {
+        std::vector<std::string> statements;
+        qint64 changes = 0;
+    };
+    const std::vector<Document> &documents() const { return m_documents; }
+
+private:
+    static int trace(unsigned type, void *context, void *statement, void *text);
+
+    Database &m_db;
+    std::vector<Document> m_documents;
+    qint64 m_changedBefore = 0;
+    bool m_open = false;
+};
+
+// One recorded document's statements run on `db` (a copy of the store as it was before
+// them), prepared first, then in one transaction: its wall and processor time. Throws
+// when a statement fails or when they change another number of rows than the document.
+struct Timed
+{
+    double wall = 0;
+    double cpu = 0;
+};
+Timed runAlone(Database &db, const WriteRecorder::Document &document);
 } // namespace Bench
 
 // The full-size store the sales and checkout benchmarks share: the seeded chart with

@@ -5,13 +5,19 @@
 //   purchase return has its stock movement (credit and debit notes move no
 //   stock), and every movement belongs to a stored document or is a typed
 //   stock's ("Opening stock", "Stock adjustment");
-// - every item's stock equals what its movements give;
+// - every item's stock equals what its movements give, added exactly (Quantity::Sum);
+// - every stored quantity is a whole number of thousandths, stored as the double nearest
+//   it (a document line's, and an item's stock and stock movements in its primary unit;
+//   where a unit variation of the item has a size with decimals, a whole number of
+//   thousandths of that variation: 0.001 of a box of 0.25 is 0.00025): no part of a
+//   thousandth, and no noise of a binary difference (100.00000000000001);
 // - every account's balance equals what the vouchers posted to it and to the
 //   accounts below it give;
 // - no sale, purchase or voucher number is used twice;
 // - every document's stored lines add up to its header to the cent, its total and its
-//   tax: a sales document's lines' totals and their taxes after discount, a purchase's
-//   header as its lines and its discount make it (BuyItemList::header, through
+//   tax, each rounded once from the exact sum of their exact figures: a sales
+//   document's lines' totals and their taxes after discount, a purchase's header as its
+//   lines and its discount make it (BuyItemList::header, through
 //   DocumentSupport::linesAddUp); a difference is named in the cents compared;
 // - every sales document's cash and e-payment are what its vouchers moved into (a
 //   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
@@ -21,6 +27,7 @@
 //   sizes (a size a document names never changes, so they still agree);
 // - no two unit variations in use answer the same barcode.
 #include "models/buy.h"
+#include "models/quantity.h"
 #include "models/sell.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
@@ -33,6 +40,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +55,7 @@ public:
         documentsHaveLines();
         linesHaveMovements();
         stockMatchesMovements();
+        quantitiesAreWholeThousandths();
         balancesMatchVouchers();
         numbersAreUnique();
         linesAddUpToHeaders();
@@ -181,34 +190,94 @@ private:
 
     void stockMatchesMovements()
     {
-        struct Moved
+        QHash<QString, Quantity::Sum> moved;
         {
-            double net = 0;
-            double size = 0; // for the tolerance
-        };
-        QHash<QString, Moved> moved;
-        {
-            auto st = m_db.prepare("SELECT itemUnit, type, TOTAL(quantity), TOTAL(ABS(quantity)) FROM stock_movements "
-                                   "GROUP BY itemUnit, type");
+            // Streamed: a large store holds millions of movements.
+            auto st = m_db.prepare("SELECT itemUnit, type, quantity FROM stock_movements");
             while (st.step()) {
-                Moved &m = moved[st.text(0)];
                 const QString type = st.text(1);
                 const double quantity = st.real(2);
-                m.net += type == QLatin1String("IN") ? quantity : type == QLatin1String("OUT") ? -quantity : 0;
-                m.size += st.real(3);
+                if (type == QLatin1String("IN"))
+                    moved[st.text(0)].add(quantity);
+                else if (type == QLatin1String("OUT"))
+                    moved[st.text(0)].add(-quantity);
             }
         }
         auto st = m_db.prepare("SELECT id, name, qty FROM items");
         while (st.step()) {
             const QString id = st.text(0);
-            const Json qty = st.value(2);
-            const double stock = real(qty);
-            const Moved m = moved.value(id);
-            if (!(std::abs(stock - m.net) <= 1e-6 + 1e-9 * m.size))
+            const double stock = real(st.value(2));
+            const double net = moved.value(id).value();
+            if (stock != net)
                 problem(QStringLiteral("item %1 (%2) holds %3 in stock but its movements give %4")
-                            .arg(id, st.text(1))
-                            .arg(stock, 0, 'f', 4)
-                            .arg(m.net, 0, 'f', 4));
+                            .arg(id, st.text(1), precise(stock), precise(net)));
+        }
+    }
+
+    static FineAmount::Fine commonStep(FineAmount::Fine a, FineAmount::Fine b)
+    {
+        while (b != 0)
+            a = std::exchange(b, a % b);
+        return a;
+    }
+
+    // A figure as its double holds it (17 significant digits), so that noise shows.
+    static QString precise(double figure) { return QString::number(figure, 'g', 17); }
+
+    void quantitiesAreWholeThousandths()
+    {
+        const auto named = [&](const std::string &sql, const QString &what) {
+            auto st = m_db.prepare(sql);
+            while (st.step()) {
+                const double qty = real(st.value(3));
+                if (!Quantity::thousandths(qty))
+                    problem(QStringLiteral("%1 %2 (%3): line %4 holds quantity %5, not a whole number of thousandths")
+                                .arg(what, st.text(1), st.text(2), st.text(0), precise(qty)));
+            }
+        };
+        named("SELECT l.id, d.invoiceNo, d.type, l.qty FROM sales d JOIN sales_items l ON l.invoiceId = d.id",
+              QStringLiteral("sale"));
+        named("SELECT l.id, d.invoiceNo, d.type, l.qty FROM purchases d JOIN purchases_items l ON l.invoiceId = d.id",
+              QStringLiteral("purchase"));
+
+        // An item's stock and movements are whole thousandths of its smallest unit: in
+        // billionths of the primary unit, a multiple of a thousandth times the smallest
+        // size the item's variations hold (a size of 0.25 makes it 250,000).
+        QHash<QString, FineAmount::Fine> grain;
+        {
+            auto st = m_db.prepare("SELECT item, qty FROM item_units");
+            while (st.step()) {
+                const double size = real(st.value(1));
+                if (!(size > 0) || !(size <= FineAmount::kLargestQuantity))
+                    continue;
+                const FineAmount::Fine step = FineAmount::line(1, FineAmount::of(size));
+                FineAmount::Fine &g = grain[st.text(0)];
+                g = commonStep(g == 0 ? FineAmount::kPerUnit / 1000 : g, step == 0 ? FineAmount::Fine(1) : step);
+            }
+        }
+        const auto whole = [&](const QString &item, double figure) {
+            if (!std::isfinite(figure) || !(std::abs(figure) <= FineAmount::kLargestQuantity))
+                return false;
+            const FineAmount::Fine fine = FineAmount::of(figure);
+            const FineAmount::Fine g = grain.value(item, FineAmount::kPerUnit / 1000);
+            return FineAmount::toDouble(fine) == figure && fine % g == 0;
+        };
+        {
+            auto st = m_db.prepare("SELECT id, name, qty FROM items");
+            while (st.step()) {
+                const double stock = real(st.value(2));
+                if (!whole(st.text(0), stock))
+                    problem(QStringLiteral("item %1 (%2) holds stock %3, not a whole number of thousandths of its units")
+                                .arg(st.text(0), st.text(1), precise(stock)));
+            }
+        }
+        auto st = m_db.prepare("SELECT itemUnit, reference, quantity FROM stock_movements");
+        while (st.step()) {
+            const double quantity = real(st.value(2));
+            if (!whole(st.text(0), quantity))
+                problem(QStringLiteral("stock movement \"%1\" of item %2 moves %3, not a whole number of thousandths "
+                                       "of its units")
+                            .arg(st.text(1), st.text(0), precise(quantity)));
         }
     }
 
@@ -327,8 +396,8 @@ private:
             for (const auto &d : std::as_const(documents)) {
                 if (d.items.isEmpty() || DocumentSupport::linesAddUp(d))
                     continue;
-                const Money::Cents total = Money::cents(DocumentSupport::linesTotal(d));
-                const Money::Cents tax = Money::cents(DocumentSupport::linesTax(d));
+                const Money::Cents total = FineAmount::cents(DocumentSupport::linesTotal(d));
+                const Money::Cents tax = FineAmount::cents(DocumentSupport::linesTax(d));
                 if (total != Money::cents(d.total))
                     problem(QStringLiteral("%1 %2 (%3): its lines add up to %4 but its total is %5")
                                 .arg(QString::fromLatin1(word), d.invoiceNo, d.type, Money::text(total),

@@ -6,6 +6,7 @@
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
 #include "utils/double_actions.h"
+#include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <cmath>
@@ -133,18 +134,21 @@ bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic)
 
 LineFigures lineFigures(const SellItem &line, const QString &type)
 {
-    const double quantity = std::fabs(line.qty);
     LineFigures f;
     f.qty = line.qty;
     // The unit price takes its sign from the line's total before rounding: a returned
-    // line of a fraction of a cent prints its price as the other returned lines do.
-    const double total = signedAmount(type, line.totalPrice());
-    f.total = Money::rounded(total);
-    f.tax = Money::rounded(signedAmount(type, line.taxAfterDisc() * quantity));
+    // line of a fraction of a cent prints its price as the other returned lines do. The
+    // line's total and tax are its exact figures, each rounded once (as its document's
+    // header adds them up).
+    const SellItem::Figures exact = line.figures();
+    const double total = signedAmount(type, FineAmount::toDouble(exact.value()));
+    f.total = signedAmount(type, AmountSummary::amount(FineAmount::cents(exact.value())));
+    f.tax = signedAmount(type, AmountSummary::amount(FineAmount::cents(exact.tax)));
     f.price = unitAmount(line.price, line.qty, total);
     // Each figure rounded on its own could leave a cent between them: the discount, or
     // on a line without one the tax, takes it.
-    const double gross = Money::rounded(f.qty * f.price);
+    const double gross =
+        AmountSummary::amount(FineAmount::cents(FineAmount::line(FineAmount::thousandths(f.qty), FineAmount::of(f.price))));
     if (line.discount != 0)
         f.discount = Money::rounded(gross + f.tax - f.total);
     else

@@ -2,6 +2,7 @@
 
 #include "models/display_name.h"
 #include "models/fields.h"
+#include "utils/amount_limit.h"
 #include "utils/bson_id.h"
 #include "utils/tax.h"
 
@@ -76,9 +77,20 @@ Json BuyItem::toServerCreate() const
     return m;
 }
 
+BuyItem::Figures BuyItem::figures() const
+{
+    Figures f;
+    f.thousandths = FineAmount::thousandths(qty);
+    f.net = FineAmount::line(f.thousandths, FineAmount::of(price));
+    f.tax = FineAmount::line(f.thousandths, FineAmount::of(tax));
+    return f;
+}
+
 double BuyItem::total() const
 {
-    return price * qty + tax * qty;
+    if (!AmountLimit::within(qty) || !AmountLimit::within(price) || !AmountLimit::within(tax))
+        return price * qty + tax * qty;
+    return FineAmount::toDouble(figures().value());
 }
 
 QString BuyItem::displayName() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/date_time.h"
+#include "utils/fine_amount.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -37,9 +38,21 @@ struct BuyItem
     // Server form; the line's id is never sent.
     Json toServerCreate() const;
 
-    // The line's amount with tax as its purchase counts it: its net amount and its tax,
-    // each price × quantity, added (BuyItemList adds the lines' the same way), so a
-    // purchase of one line shows the line's amount as its total to the cent.
+    // The line's figures for its quantity (below zero on a return), exact in billionths
+    // (FineAmount): its net, quantity × price, and its tax, quantity × tax, each rounded
+    // once to the billionth; a purchase's header adds them up (BuyItemList). Throws
+    // FineAmount::OutOfRange for a figure that is not finite or beyond the range.
+    struct Figures
+    {
+        qint64 thousandths = 0;
+        FineAmount::Fine net = 0;
+        FineAmount::Fine tax = 0;
+        FineAmount::Fine value() const { return net + tax; }
+    };
+    Figures figures() const;
+    // The line's amount with tax as its purchase counts it (figures().value() as a
+    // double), so a purchase of one line shows the line's amount as its total to the
+    // cent; in binary for figures that cannot be read (refused when stored).
     double total() const;
     // A price with tax at `rate` percent split into the line's net unit price and tax
     // (SellItem::setPriceWithTax's rule).

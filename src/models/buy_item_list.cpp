@@ -3,60 +3,105 @@
 #include "utils/money.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace BuyItemList {
 
 namespace {
-template <typename PerLine> double addUp(const QList<BuyItem> &lines, PerLine value)
+
+struct Sums
 {
-    double sum = 0;
-    for (const BuyItem &line : lines)
-        sum += value(line);
-    return sum;
+    FineAmount::Fine net = 0;
+    FineAmount::Fine tax = 0;
+};
+
+Sums sums(const QList<BuyItem> &lines)
+{
+    Sums s;
+    for (const BuyItem &line : lines) {
+        const BuyItem::Figures f = line.figures();
+        s.net += f.net;
+        s.tax += f.tax;
+    }
+    return s;
 }
+
+// A sum written as a double: exact where every line can be read; in binary, line by
+// line, where one cannot.
+template <typename Exact, typename Binary> double written(const QList<BuyItem> &lines, Exact exact, Binary binary)
+{
+    try {
+        return FineAmount::toDouble(exact(sums(lines)));
+    } catch (const FineAmount::OutOfRange &) {
+        double sum = 0;
+        for (const BuyItem &line : lines)
+            sum += binary(line);
+        return sum;
+    }
+}
+
+double fromCents(FineAmount::Fine amount)
+{
+    return double(FineAmount::cents(amount)) / 100.0;
+}
+
 } // namespace
+
+Exact exactHeader(const QList<BuyItem> &lines, FineAmount::Fine discount)
+{
+    const Sums s = sums(lines);
+    Exact out;
+    out.net = s.net;
+    out.tax = s.tax;
+    if (discount != 0) {
+        out.discount = std::min(discount, s.net);
+        // No net amount (or none above 0): no rate to lower.
+        out.tax = s.net > 0 && s.tax > 0 ? FineAmount::share(s.tax, s.net - out.discount, s.net) : 0;
+    }
+    out.total = out.net - out.discount + out.tax;
+    return out;
+}
 
 double totalNet(const QList<BuyItem> &lines)
 {
-    return addUp(lines, [](const BuyItem &l) { return l.price * l.qty; });
+    return written(lines, [](const Sums &s) { return s.net; }, [](const BuyItem &l) { return l.price * l.qty; });
 }
 
 double totalTax(const QList<BuyItem> &lines)
 {
-    return addUp(lines, [](const BuyItem &l) { return l.tax * l.qty; });
-}
-
-double discountTaken(const QList<BuyItem> &lines, double discount)
-{
-    return std::min(discount, totalNet(lines));
+    return written(lines, [](const Sums &s) { return s.tax; }, [](const BuyItem &l) { return l.tax * l.qty; });
 }
 
 Header header(const QList<BuyItem> &lines, double discount, const QString &type)
 {
+    const Exact exact = exactHeader(lines, FineAmount::of(discount));
     Header out;
-    out.net = totalNet(lines);
-    out.tax = totalTax(lines);
-    if (discount != 0) {
-        out.discount = discountTaken(lines, discount);
-        double rate = out.tax * 100 / out.net;
-        // No net amount: no rate.
-        if (!std::isfinite(rate))
-            rate = 0;
-        out.tax = rate > 0 ? (out.net - out.discount) * (rate / 100) : 0;
+    out.exact = exact;
+    out.net = fromCents(exact.net);
+    out.discount = fromCents(exact.discount);
+    out.tax = fromCents(exact.tax);
+    out.total = fromCents(exact.total);
+    if (type == QLatin1String("Dual")) {
+        // Half of the exact total, rounded once (half of 28.025 is 14.01), and the rest of
+        // the total in cents.
+        const Money::Cents half = Money::Cents(FineAmount::divided(exact.total, 2 * FineAmount::kPerCent));
+        out.cash = double(half) / 100.0;
+        out.ePayment = double(FineAmount::cents(exact.total) - half) / 100.0;
+    } else {
+        out.cash = cashPart(type, out.total);
+        out.ePayment = ePaymentPart(type, out.total);
     }
-    out.total = out.net - out.discount + out.tax;
-    out.cash = cashPart(type, out.total);
-    out.ePayment = ePaymentPart(type, out.total);
     return out;
 }
 
 void reprice(BuyItem &line, double price, double fallbackRate)
 {
-    double rate = line.tax * 100 / line.price;
-    if (!(line.price > 0))
-        rate = fallbackRate;
-    line.tax = rate > 0 ? price * (rate / 100) : 0;
+    const FineAmount::Fine newPrice = FineAmount::of(price);
+    FineAmount::Fine tax = 0;
+    if (line.price > 0)
+        tax = FineAmount::share(newPrice, FineAmount::of(line.tax), FineAmount::of(line.price));
+    else if (fallbackRate > 0)
+        tax = FineAmount::share(newPrice, FineAmount::of(fallbackRate), 100 * FineAmount::kPerUnit);
+    line.tax = tax > 0 ? FineAmount::toDouble(tax) : 0.0;
     line.price = price;
 }
 

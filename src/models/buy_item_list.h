@@ -2,50 +2,61 @@
 
 #include "models/buy_item.h"
 
+#include "utils/fine_amount.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
 
-// The arithmetic of a purchase's lines, for the purchase entry and the purchase helper
-// alike. Each sum adds the lines' values from the first to the last in double
-// precision and rounds nothing, so that both work out the same figures to the last bit;
-// an empty list gives 0. A purchase line has no discount of its own; the purchase may
-// have one (`discount`: none when nothing was typed), taken off its net amount.
+// The arithmetic of a purchase's lines, for the purchase entry, the purchase helper, its
+// returns and the store's check alike: exact sums (in billionths, FineAmount) of the
+// lines' exact figures, each figure of a header rounded to the cent once from them, so
+// that a figure landing on a half cent rounds the same way everywhere (the return of
+// the rest settles against the same header). An empty list gives 0. A purchase line has
+// no discount of its own; the purchase may have one (`discount`: none when nothing was
+// typed), taken off its net amount.
 namespace BuyItemList {
 
-// Quantity × price, before tax.
+// A purchase's header as its lines and its discount make it, exact, before any rounding:
+// the lines' net amount; what the discount takes off it (the discount, at most the whole
+// net amount: a larger one is refused when saving, and meanwhile the totals never turn
+// negative); the tax, which a discount lowers in proportion (the lines' tax × what the
+// discount leaves of the net ÷ the net; the lines' own without a discount, none without
+// a net amount); and the total, net − discount + tax. Throws as BuyItem::figures.
+struct Exact
+{
+    FineAmount::Fine net = 0;
+    FineAmount::Fine discount = 0;
+    FineAmount::Fine tax = 0;
+    FineAmount::Fine total = 0;
+};
+Exact exactHeader(const QList<BuyItem> &lines, FineAmount::Fine discount);
+
+// Quantity × price, before tax, and quantity × tax, before any discount: the exact sums
+// written as doubles (in binary, line by line, for lines that cannot be read: they are
+// refused when stored, and the refusal sees the figure).
 double totalNet(const QList<BuyItem> &lines);
-// Quantity × tax, before any discount.
 double totalTax(const QList<BuyItem> &lines);
 
-// What the discount takes off the net amount: the discount, at most the whole net
-// amount (a larger one is refused when saving; meanwhile the totals never turn
-// negative).
-double discountTaken(const QList<BuyItem> &lines, double discount);
-
-// A purchase's header as its lines, its discount and its payment type make it. The
-// purchase entry shows it, the purchase helper stores it (each figure to the cent) and
-// refuses a purchase whose own header is off it, and the store's check compares stored
-// purchases with it: one computation, so that a figure landing on a half cent rounds
-// the same way everywhere. Nothing here is rounded but the "Dual" parts.
+// A purchase's header as the purchase entry shows it, the purchase helper stores it (and
+// refuses a purchase whose own header is off it) and the store's check compares stored
+// purchases with it: the exact header with each figure rounded to the cent once, and the
+// parts the payment type pays of that total.
 struct Header
 {
     double net = 0;      // quantity × price, before tax
-    double discount = 0; // what the discount takes off the net amount (discountTaken)
+    double discount = 0; // what the discount takes off the net amount
     double tax = 0;      // the lines' tax after the discount
-    double total = 0;    // net − discount + tax
+    double total = 0;    // net − discount + tax, rounded once
     double cash = 0;     // the parts the payment type pays (cashPart, ePaymentPart)
     double ePayment = 0;
+    Exact exact;         // the figures before they were rounded
 };
-// A discount of 0 is no discount: the tax is the lines' own. Any other discount is
-// taken off the net amount and lowers the tax in proportion: the tax is the lines'
-// effective rate (tax × 100 ÷ net) on the net amount less what the discount takes
-// (none without a net amount).
 Header header(const QList<BuyItem> &lines, double discount, const QString &type);
 
-// A new net unit price for the line, its tax following at the line's own rate (tax ×
-// 100 / price); a line priced 0 has lost its rate and takes `fallbackRate` (its item's,
-// in percent).
+// A new net unit price for the line, its tax following at the line's own rate (the new
+// price × tax ÷ the old price, exact to the billionth); a line priced 0 has lost its rate
+// and takes `fallbackRate` (its item's, in percent).
 void reprice(BuyItem &line, double price, double fallbackRate);
 
 // The parts a payment type pays of a purchase's total: "Cash" all in cash, "E-Payment"

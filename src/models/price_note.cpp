@@ -3,6 +3,7 @@
 #include "utils/amount_limit.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
+#include "utils/fine_amount.h"
 
 namespace PriceNote {
 
@@ -15,9 +16,10 @@ double move(Kind kind, double kept, double unitPrice, std::optional<double> newP
 {
     if (!(kept > 0) || refused(kept, newPrice))
         return 0;
-    const double next = newPrice.value_or(unitPrice);
-    const double delta = kind == Kind::Credit ? unitPrice - next : next - unitPrice;
-    return delta > 0 ? delta : 0;
+    // Exact: 10.21 less 10.20 is 0.01, not 0.010000000000001563.
+    const FineAmount::Fine now = FineAmount::of(unitPrice), next = FineAmount::of(newPrice.value_or(unitPrice));
+    const FineAmount::Fine delta = kind == Kind::Credit ? now - next : next - now;
+    return delta > 0 ? FineAmount::toDouble(delta) : 0;
 }
 
 SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice)
@@ -34,7 +36,7 @@ SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, st
     line.nameEn = sold.nameEn;
     line.qty = kept;
     line.price = delta;
-    line.tax = delta * sold.taxPerc() / 100;
+    line.tax = FineAmount::toDouble(SellItem::taxAt(FineAmount::of(delta), sold.rateSteps()));
     line.discount = 0;
     line.extras = {QStringLiteral("Original price: ") + DoubleActions::formatCurrency(unitPrice)
                    + QStringLiteral(", New price: ") + DoubleActions::formatCurrency(newPrice.value_or(unitPrice))};

@@ -7,8 +7,8 @@
 // The lines of a price note on a sale: a credit note lowers the unit price of a product
 // sold, a debit note raises it, for the quantity the customer still keeps. A note line
 // carries the sold line's item, unit and names, that quantity, the price move δ as its
-// price, δ × the sold line's rate (rounded to two decimals, SellItem::taxPerc) as its
-// tax and no discount.
+// price, δ at the sold line's rate (in hundredths of a percent, SellItem::rateSteps),
+// exact to the billionth, as its tax and no discount.
 namespace PriceNote {
 
 enum class Kind { Credit, Debit };

@@ -7,13 +7,6 @@
 
 namespace Quantity {
 
-namespace {
-
-// 2^53: up to here every whole number of thousandths is a double of its own.
-constexpr double kExactThousandths = 9007199254740992.0;
-
-} // namespace
-
 bool fits(double qty)
 {
     if (!std::isfinite(qty))
@@ -42,42 +35,42 @@ QString refusal(const QString &name, double qty)
                     .arg(name, QChar(0x2066) + shown + QChar(0x2069)));
 }
 
+FineAmount::Fine base(double qty, double factor)
+{
+    return FineAmount::line(FineAmount::thousandths(qty), FineAmount::of(factor));
+}
+
 std::optional<qint64> thousandths(double figure)
 {
-    const double scaled = figure * 1000.0;
-    if (!std::isfinite(scaled) || std::abs(scaled) >= kExactThousandths)
+    if (!std::isfinite(figure) || !(std::abs(figure) <= FineAmount::kLargestQuantity))
         return std::nullopt;
-    const double whole = std::round(scaled);
-    // A ten-millionth of a unit, or some units in the last place of a large figure;
-    // the smallest part a two-decimal factor leaves (0.001 of 0.01) is 1e-5.
-    if (std::abs(scaled - whole) > 1e-4 + std::abs(scaled) * 1e-14)
+    const qint64 whole = FineAmount::thousandths(figure);
+    if (FineAmount::quantity(whole) != figure)
         return std::nullopt;
-    return qint64(whole);
+    return whole;
 }
 
 double add(double figure, double change)
 {
-    const auto a = thousandths(figure);
-    const auto b = thousandths(change);
-    if (!a || !b)
+    try {
+        return FineAmount::toDouble(FineAmount::of(figure) + FineAmount::of(change));
+    } catch (const FineAmount::OutOfRange &) {
         return figure + change;
-    // Both below 2^53: the sum is exact in 64 bits, and one division rounds it once.
-    return double(*a + *b) / 1000.0;
+    }
 }
 
 void Sum::add(double figure)
 {
-    const auto whole = thousandths(figure);
-    qint64 total = 0;
-    if (whole && !__builtin_add_overflow(m_thousandths, *whole, &total))
-        m_thousandths = total;
-    else
-        m_rest += figure;
+    try {
+        m_sum += FineAmount::of(figure);
+    } catch (const FineAmount::OutOfRange &) {
+        m_unreadable += figure;
+    }
 }
 
 double Sum::value() const
 {
-    return double(m_thousandths) / 1000.0 + m_rest;
+    return m_unreadable == 0 ? FineAmount::toDouble(m_sum) : FineAmount::toDouble(m_sum) + m_unreadable;
 }
 
 } // namespace Quantity

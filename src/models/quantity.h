@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/fine_amount.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -24,24 +26,30 @@ bool fits(double qty);
 // quantity, in the interface language.
 QString refusal(const QString &name, double qty);
 
-// A stock figure (or a movement) in whole thousandths, when it is a whole number of
-// them up to float noise; none when it holds a part of a thousandth (a unit factor
-// with decimals leaves 0.00025: 0.001 of a box of 0.25), is not finite, or is too
-// large for its thousandths to be counted exactly. A stock is a binary sum, and its
-// noise grows with the figures it went through rather than with itself (999,980 less
-// 999,978.74 leaves 1.2600000000093132), so this takes a ten-millionth of a unit as
-// noise, where `fits` takes only a last-bit error.
+// Stock figures are worked exactly, in billionths of the item's primary unit
+// (FineAmount): each figure read as the decimal it stands for, to the billionth
+// (1.2600000000093132, an older binary sum's noise, reads as 1.26), and written as the
+// double nearest the result, so that a whole number of thousandths stays one (999,980 −
+// 999,978.74 gives the double "1.26" reads as) and a unit factor with decimals keeps its
+// part of a thousandth (0.001 of a box of 0.25 is 0.00025).
+
+// So many units of a unit variation (`factor` of the primary unit in one) in the
+// primary unit: quantity × factor, exact to the billionth. Throws FineAmount::OutOfRange
+// for a figure that is not finite or beyond the range.
+FineAmount::Fine base(double qty, double factor);
+
+// A stored quantity, stock or movement as the whole number of thousandths it is: none
+// when the double is not exactly the one nearest a whole number of thousandths (a part
+// of a thousandth, 0.00025; the noise of a binary difference, 100.00000000000001 or
+// -0.37000000000000011), is not finite, or lies beyond the range of quantities. What the
+// store's check and the tests ask of every figure the program writes.
 std::optional<qint64> thousandths(double figure);
 
-// `figure + change` worked in whole thousandths where both are such, converted to the
-// double at the end: 999,980 - 999,978.74 gives 1.26 exactly (the double "1.26" reads
-// as), where binary gives 1.2600000000093132. In binary where either holds a part of a
-// thousandth.
+// `figure + change`, exact, as the nearest double; in binary where either is not finite
+// or beyond the range (such a figure is refused before it is stored).
 double add(double figure, double change);
 
-// A sum of stock figures worked as `add` works: the figures in whole thousandths are
-// counted exactly, whatever their order and number, the others added in binary apart,
-// so that one of them does not spoil the rest.
+// A sum of stock figures worked as `add` works, exact whatever their order and number.
 class Sum
 {
 public:
@@ -49,8 +57,8 @@ public:
     double value() const;
 
 private:
-    qint64 m_thousandths = 0;
-    double m_rest = 0;
+    FineAmount::Fine m_sum = 0;
+    double m_unreadable = 0; // figures beyond the range, added in binary apart
 };
 
 } // namespace Quantity

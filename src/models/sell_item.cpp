@@ -4,47 +4,90 @@
 #include "models/fields.h"
 #include "models/row_builder.h"
 #include "utils/bson_id.h"
-#include "utils/rounding.h"
+#include "utils/amount_limit.h"
+#include "utils/fine_amount.h"
 #include "utils/tax.h"
 
+#include <algorithm>
 #include <tuple>
+
+int SellItem::rateSteps() const
+{
+    // Without a price, or with figures no document takes (they are refused when stored).
+    if (!(price > 0) || !AmountLimit::within(price) || !AmountLimit::within(tax))
+        return 0;
+    const FineAmount::Fine steps = FineAmount::share(FineAmount::of(tax), 10000, FineAmount::of(price));
+    // A rate beyond any tax (the tax many times the price) is still a whole number of steps.
+    return int(std::clamp<FineAmount::Fine>(steps, -1'000'000'000, 1'000'000'000));
+}
 
 double SellItem::taxPerc() const
 {
-    if (!(price > 0))
-        return 0;
-    // The exact decimal value of the ratio, halves away from zero.
-    return Rounding::halfAwayFromZero(tax / price * 100, 2);
+    return rateSteps() / 100.0;
+}
+
+namespace {
+
+// Whether the line's figures can be read exactly: each finite and within the bound of
+// amounts (a line beyond it is refused when stored).
+bool readable(const SellItem &l)
+{
+    return AmountLimit::within(l.qty) && AmountLimit::within(l.price) && AmountLimit::within(l.tax)
+           && AmountLimit::within(l.discount);
+}
+
+// A unit figure with its tax at the line's rate: exact, or in binary where the line
+// cannot be read (so that its refusal sees the figure).
+double withItsTax(const SellItem &l, double figure)
+{
+    if (!readable(l))
+        return figure * (1 + l.taxPerc() / 100);
+    const FineAmount::Fine f = FineAmount::of(figure);
+    return FineAmount::toDouble(f + SellItem::taxAt(f, l.rateSteps()));
+}
+
+} // namespace
+
+FineAmount::Fine SellItem::taxAt(FineAmount::Fine net, int rateSteps)
+{
+    return rateSteps > 0 ? FineAmount::share(net, rateSteps, 10000) : 0;
+}
+
+SellItem::Figures SellItem::figures() const
+{
+    Figures f;
+    f.thousandths = FineAmount::thousandths(qty);
+    f.rateSteps = rateSteps();
+    const FineAmount::Fine unitDiscount = FineAmount::of(discount);
+    f.net = FineAmount::line(f.thousandths, FineAmount::of(price) - unitDiscount);
+    f.tax = taxAt(f.net, f.rateSteps);
+    const FineAmount::Fine discounted = FineAmount::line(f.thousandths, unitDiscount);
+    f.discount = discounted + taxAt(discounted, f.rateSteps);
+    return f;
 }
 
 double SellItem::taxAfterDisc() const
 {
-    if (!(price > 0))
-        return 0;
-    const double rate = taxPerc();
-    if (rate > 0)
-        return (price - discount) * (rate / 100);
-    return 0;
+    if (!readable(*this))
+        return (price - discount) * (taxPerc() / 100);
+    return FineAmount::toDouble(taxAt(FineAmount::of(price) - FineAmount::of(discount), rateSteps()));
 }
 
 double SellItem::totalPrice() const
 {
-    const double rate = taxPerc();
-    const double net = price - discount;
-    const double added = rate > 0 ? (rate / 100) * net : 0;
-    return (net + added) * qty;
+    if (!readable(*this))
+        return withItsTax(*this, price - discount) * qty;
+    return FineAmount::toDouble(figures().value());
 }
 
 double SellItem::priceWithTax() const
 {
-    const double t = taxPerc();
-    return t > 0 ? price + (t / 100) * price : price;
+    return withItsTax(*this, price);
 }
 
 double SellItem::discountWithTax() const
 {
-    const double t = taxPerc();
-    return t > 0 ? discount + (t / 100) * discount : discount;
+    return withItsTax(*this, discount);
 }
 
 void SellItem::setPriceWithTax(double withTax, double rate)

@@ -2,6 +2,7 @@
 
 #include "models/item_unit.h"
 #include "utils/date_time.h"
+#include "utils/fine_amount.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -38,11 +39,38 @@ struct SellItem
     // (equal lines are equal values); given when the line enters a tab, 0 before.
     quint64 lineKey = 0;
 
-    // The line's tax rate in percent, rounded to two decimals; 0 without a price.
+    // The line's tax rate in hundredths of a percent: tax ÷ price, worked exactly on the
+    // decimals they stand for and rounded once, halves away from zero; 0 without a price.
+    int rateSteps() const;
+    // The same rate in percent (rateSteps ÷ 100).
     double taxPerc() const;
+
+    // The line's figures for its quantity (below zero on a return), exact in billionths
+    // (FineAmount): its net, quantity × (price − discount) rounded once; its tax, that net
+    // at its rate in hundredths of a percent (rateSteps) rounded once; its discount with
+    // tax, quantity × discount rounded once and then with its tax at the same rate,
+    // rounded once. Every sum of lines (SellItemList) adds these. Throws
+    // FineAmount::OutOfRange for a figure that is not finite or beyond the bound of
+    // amounts.
+    struct Figures
+    {
+        qint64 thousandths = 0;
+        int rateSteps = 0;
+        FineAmount::Fine net = 0;
+        FineAmount::Fine tax = 0;
+        FineAmount::Fine discount = 0;
+        FineAmount::Fine value() const { return net + tax; }
+    };
+    Figures figures() const;
+    // A net amount at a rate in hundredths of a percent: its tax, rounded once.
+    static FineAmount::Fine taxAt(FineAmount::Fine net, int rateSteps);
+
+    // The figures below are the exact ones written as doubles; a line whose figures cannot
+    // be read (not finite, beyond the bound of amounts: it is refused when stored) gives
+    // them worked in binary, so that the refusal sees them.
     // Tax per unit after the discount, at the rounded rate.
     double taxAfterDisc() const;
-    // Amount of the line, tax included.
+    // Amount of the line, tax included (figures().value()).
     double totalPrice() const;
 
     // The unit price and the unit discount with their tax at the rounded rate (taxPerc),

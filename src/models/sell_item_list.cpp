@@ -7,6 +7,7 @@
 namespace SellItemList {
 
 namespace {
+
 template <typename PerLine> double addUp(const QList<SellItem> &lines, PerLine value)
 {
     double sum = 0;
@@ -14,35 +15,67 @@ template <typename PerLine> double addUp(const QList<SellItem> &lines, PerLine v
         sum += value(line);
     return sum;
 }
+
+// A sum written as a double: exact where every line can be read; in binary, line by
+// line, where one cannot (it is refused when stored, and its refusal sees the figure).
+template <typename Exact, typename Binary>
+double written(const QList<SellItem> &lines, Exact exact, Binary binary)
+{
+    try {
+        return FineAmount::toDouble(exact(sums(lines)));
+    } catch (const FineAmount::OutOfRange &) {
+        return addUp(lines, binary);
+    }
+}
+
 } // namespace
+
+Sums sums(const QList<SellItem> &lines)
+{
+    Sums s;
+    for (const SellItem &line : lines) {
+        const SellItem::Figures f = line.figures();
+        s.value += f.value();
+        s.tax += f.tax;
+        s.net += FineAmount::line(f.thousandths, FineAmount::of(line.price));
+        s.discount += FineAmount::line(f.thousandths, FineAmount::of(line.discount));
+        s.discountWithTax += f.discount;
+    }
+    return s;
+}
+
+Header header(const QList<SellItem> &lines)
+{
+    const Sums s = sums(lines);
+    return {FineAmount::cents(s.value), FineAmount::cents(s.tax), FineAmount::cents(s.discountWithTax)};
+}
 
 double totalInvoice(const QList<SellItem> &lines)
 {
-    return addUp(lines, [](const SellItem &l) { return l.totalPrice(); });
+    return written(lines, [](const Sums &s) { return s.value; }, [](const SellItem &l) { return l.totalPrice(); });
 }
 
 double totalTax(const QList<SellItem> &lines)
 {
-    return addUp(lines, [](const SellItem &l) { return l.taxAfterDisc() * l.qty; });
+    return written(lines, [](const Sums &s) { return s.tax; },
+                   [](const SellItem &l) { return l.taxAfterDisc() * l.qty; });
 }
 
 double totalNet(const QList<SellItem> &lines)
 {
-    return addUp(lines, [](const SellItem &l) { return l.price * l.qty; });
+    return written(lines, [](const Sums &s) { return s.net; }, [](const SellItem &l) { return l.price * l.qty; });
 }
 
 double totalDisc(const QList<SellItem> &lines)
 {
-    return addUp(lines, [](const SellItem &l) { return l.discount * l.qty; });
+    return written(lines, [](const Sums &s) { return s.discount; },
+                   [](const SellItem &l) { return l.discount * l.qty; });
 }
 
 double totalDiscTaxInclusive(const QList<SellItem> &lines)
 {
-    return addUp(lines, [](const SellItem &l) {
-        const double rate = l.taxPerc();
-        const double discountTax = rate > 0 ? (rate / 100) * l.discount : 0;
-        return (l.discount + discountTax) * l.qty;
-    });
+    return written(lines, [](const Sums &s) { return s.discountWithTax; },
+                   [](const SellItem &l) { return l.discountWithTax() * l.qty; });
 }
 
 double allowedDiscPerUnit(const SellItem &line)
@@ -61,15 +94,21 @@ double totalAllowedDisc(const QList<SellItem> &lines)
 AmountSummary summary(const QList<SellItem> &lines)
 {
     AmountSummary s;
-    s.total = Money::cents(totalInvoice(lines));
-    s.tax = Money::cents(totalTax(lines));
+    Sums exact;
+    try {
+        exact = sums(lines);
+    } catch (const FineAmount::OutOfRange &) {
+        return s; // lines no document takes: nothing to show
+    }
+    s.total = FineAmount::cents(exact.value);
+    s.tax = FineAmount::cents(exact.tax);
     // Lines without a discount show none: their net amount and tax, each rounded, can
     // come a cent over their total when both end on half a cent.
-    if (totalDisc(lines) == 0) {
+    if (exact.discount == 0) {
         s.subtotal = s.total - s.tax;
         return s;
     }
-    s.subtotal = Money::cents(totalNet(lines));
+    s.subtotal = FineAmount::cents(exact.net);
     s.discount = s.subtotal + s.tax - s.total;
     return s;
 }

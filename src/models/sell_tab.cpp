@@ -2,6 +2,7 @@
 
 #include "l10n/language.h"
 #include "l10n/s.h"
+#include "models/document_refusals.h"
 #include "models/fields.h"
 #include "models/invoice_discount.h"
 #include "models/sell_item_list.h"
@@ -30,6 +31,17 @@ std::optional<double> readAmount(const QString &text)
     if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
+}
+
+// Lines worth something that round to 0.00 (DocumentRefusals::comesToNothing); lines
+// whose figures cannot be read are refused by their own checks.
+bool comesToNothing(const QList<SellItem> &lines)
+{
+    try {
+        return DocumentRefusals::comesToNothing(SellItemList::sums(lines).value);
+    } catch (const FineAmount::OutOfRange &) {
+        return false;
+    }
 }
 } // namespace
 
@@ -206,7 +218,7 @@ bool SellTab::isValidForCheckout() const
         if (!(line.qty > 0) || !(line.price >= 0))
             return false;
     }
-    return true;
+    return !comesToNothing(m_lines);
 }
 
 QStringList SellTab::validationErrors() const
@@ -218,6 +230,8 @@ QStringList SellTab::validationErrors() const
     if (totalPrice() <= 0)
         errors.append(arabic ? QStringLiteral("يجب أن يكون السعر الإجمالي أكبر من الصفر")
                              : QStringLiteral("Total price must be greater than zero"));
+    else if (comesToNothing(m_lines))
+        errors.append(DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Sale));
     return errors;
 }
 

@@ -73,6 +73,9 @@ public:
 
     bool hasDiscount() const;
     bool hasChanges() const;
+    // Lines to sell, each above 0 in quantity and not below 0 in price, and a total
+    // above 0 that does not round to 0.00 (DocumentRefusals::comesToNothing); the
+    // errors say what is missing, in the interface language.
     bool isValidForCheckout() const;
     QStringList validationErrors() const;
 

@@ -45,7 +45,10 @@ Sell buildSale(const QString &type, const SellTab &tab, const TransactionResult 
                const std::optional<User> &user)
 {
     const QList<SellItem> lines = tab.sellItems();
-    const double total = SellItemList::totalInvoice(lines);
+    // The header as the lines make it, each figure rounded to the cent once from their
+    // exact sums (the tab's summary shows the same).
+    const SellItemList::Header header = SellItemList::header(lines);
+    const double total = AmountSummary::amount(header.total);
     Sell sale;
     sale.invoiceNo = QString();
     sale.type = type;
@@ -61,8 +64,8 @@ Sell buildSale(const QString &type, const SellTab &tab, const TransactionResult 
     }
     sale.cash = cashAmount(type, total, result);
     sale.ePayment = ePaymentAmount(type, total, result);
-    sale.tax = SellItemList::totalTax(lines);
-    sale.discount = SellItemList::totalDiscTaxInclusive(lines);
+    sale.tax = AmountSummary::amount(header.tax);
+    sale.discount = AmountSummary::amount(header.discount);
     sale.total = total;
     sale.paid = paidAmount(type, result);
     sale.createdAt = DateTimes::now();

@@ -2,6 +2,8 @@
 #include "services/database_checkpointer.h"
 #include "services/store_access.h"
 
+#include "l10n/s.h"
+#include "models/quantity.h"
 #include "utils/amount_limit.h"
 #include "utils/log_categories.h"
 #include "utils/money.h"
@@ -28,10 +30,25 @@ void moneyCents(sqlite3_context *context, int, sqlite3_value **args)
     sqlite3_result_int64(context, Money::cents(sqlite3_value_double(args[0])));
 }
 
+// stock_plus(stock, change): the stock after a change, exact in billionths of a unit
+// (Quantity::add), where `stock + change` in binary would leave noise (100 less 0.37
+// plus 0.37 giving 100.00000000000001); NULL when either is NULL, as a sum is.
+void stockPlus(sqlite3_context *context, int, sqlite3_value **args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_double(context, Quantity::add(sqlite3_value_double(args[0]), sqlite3_value_double(args[1])));
+}
+
 int addFunctions(sqlite3 *db)
 {
-    return sqlite3_create_function_v2(db, "money_cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               &moneyCents, nullptr, nullptr, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    const int cents = sqlite3_create_function_v2(db, "money_cents", 1, flags, nullptr, &moneyCents, nullptr, nullptr, nullptr);
+    if (cents != SQLITE_OK)
+        return cents;
+    return sqlite3_create_function_v2(db, "stock_plus", 2, flags, nullptr, &stockPlus, nullptr, nullptr, nullptr);
 }
 } // namespace
 

@@ -8,11 +8,6 @@
 
 namespace Money {
 
-namespace {
-
-// The magnitude of the amount's shortest decimal form times 10^decimals, rounded to a
-// whole number with halves away from zero, as decimal digits without leading zeros
-// ("0" for zero). `negative` tells whether that rounded value is below zero.
 std::string scaledDigits(double amount, int decimals, bool &negative)
 {
     // The shortest form, in scientific notation: "9.03895e+02".
@@ -61,6 +56,8 @@ std::string scaledDigits(double amount, int decimals, bool &negative)
     negative = std::signbit(amount) && digits != "0";
     return digits;
 }
+
+namespace {
 
 QString withPoint(const std::string &digits, bool negative, int decimals, bool grouped)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <string>
 
 // The one rounding of money. An amount is read as its shortest decimal form (the
 // fewest significant digits that read back as the same double: 903.895, not the
@@ -27,6 +28,12 @@ double rounded(double amount);
 // size is written in full (1e20 gives 100,000,000,000,000,000,000.00); not a number
 // gives "NaN", the infinities "∞" and "-∞".
 QString fixed(double amount, int decimals, bool grouped);
+
+// The magnitude of the amount's shortest decimal form times 10^decimals, rounded to a
+// whole number with halves away from zero, as decimal digits without leading zeros
+// ("0" for zero); `negative` tells whether that rounded value is below zero. A finite
+// amount only.
+std::string scaledDigits(double amount, int decimals, bool &negative);
 
 // Cents as text with two decimals: "1920.00", "-0.05", "1,920.00" when grouped.
 QString text(Cents cents, bool grouped = false);

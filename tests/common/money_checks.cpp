@@ -65,11 +65,11 @@ void expectLinesAddUp(DatabaseService &service)
     for (const Sell &d : service.rows().sales().find())
         EXPECT_TRUE(DocumentSupport::linesAddUp(d))
             << "sale " << d.invoiceNo.toStdString() << " (" << d.type.toStdString() << "): lines "
-            << DocumentSupport::linesTotal(d) << ", total " << d.total;
+            << FineAmount::text(DocumentSupport::linesTotal(d)) << ", total " << d.total;
     for (const Buy &d : service.rows().purchases().find())
         EXPECT_TRUE(DocumentSupport::linesAddUp(d))
             << "purchase " << d.invoiceNo.toStdString() << " (" << d.type.toStdString() << "): lines "
-            << DocumentSupport::linesTotal(d) << ", total " << d.total;
+            << FineAmount::text(DocumentSupport::linesTotal(d)) << ", total " << d.total;
 }
 
 } // namespace MoneyChecks

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "models/quantity.h"
+#include "models/sell_item.h"
+#include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <algorithm>
@@ -55,22 +58,6 @@ void checkRest(Faults &faults, const std::string &document, const std::vector<Un
     }
 }
 
-bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates)
-{
-    double largest = 0;
-    for (const UnitFigures &l : returned)
-        if (l.tax != 0)
-            largest = std::max(largest, l.qty);
-    bool tiny = largest > 0, coarse = largest > 0 && steppedRates;
-    for (const UnitFigures &l : returned) {
-        if (l.tax == 0 || l.qty != largest)
-            continue;
-        tiny = tiny && l.withTax * l.qty < 0.05;
-        coarse = coarse && l.withTax * l.qty > 100;
-    }
-    return tiny || coarse;
-}
-
 bool discountMayStayApart(const std::vector<UnitFigures> &returned)
 {
     double carried = 0;
@@ -110,6 +97,56 @@ double randomQuantity(std::mt19937 &random)
     if (std::uniform_int_distribution<int>(0, 5)(random) == 0)
         return std::uniform_int_distribution<int>(1, 5)(random);
     return std::uniform_int_distribution<int>(1, 333)(random) / 1000.0;
+}
+
+double randomUnitFigure(std::mt19937 &random)
+{
+    const int decade = std::uniform_int_distribution<int>(0, 10)(random);
+    qint64 low = 1;
+    for (int i = 0; i < decade; ++i)
+        low *= 10;
+    return double(std::uniform_int_distribution<qint64>(low, low * 10 - 1)(random)) / 100.0;
+}
+
+double typedTax(double price, int rateSteps)
+{
+    return FineAmount::toDouble(SellItem::taxAt(FineAmount::of(price), rateSteps));
+}
+
+void checkRefunds(Faults &faults, const std::string &history, const std::vector<Moved> &documents)
+{
+    Money::Cents charged = 0, refunded = 0, taxCharged = 0, taxRefunded = 0;
+    for (const Moved &d : documents) {
+        (d.amount < 0 ? refunded : charged) += std::abs(d.amount);
+        (d.amount < 0 ? taxRefunded : taxCharged) += std::abs(d.tax);
+        faults.check(refunded <= charged, "a refund beyond what was charged and left", [&] {
+            return history + ": " + d.name + " brings the refunds to " + Money::text(refunded).toStdString()
+                   + " of " + Money::text(charged).toStdString();
+        });
+        faults.check(taxRefunded <= taxCharged, "a refund of more tax than was charged and left", [&] {
+            return history + ": " + d.name + " brings the tax given back to "
+                   + Money::text(taxRefunded).toStdString() + " of " + Money::text(taxCharged).toStdString();
+        });
+    }
+}
+
+void checkThousandths(Faults &faults, const std::string &what, double figure)
+{
+    faults.check(Quantity::thousandths(figure).has_value(), "a quantity that is not a whole number of thousandths",
+                 [&] { return what + ": " + QString::number(figure, 'g', 17).toStdString(); });
+}
+
+void checkStocksCameBack(Faults &faults, const std::string &history, const std::vector<std::pair<QString, double>> &before,
+                         const std::function<double(const QString &)> &stockOf)
+{
+    for (const auto &[item, was] : before) {
+        const double now = stockOf(item);
+        checkThousandths(faults, history + " stock of " + item.toStdString(), now);
+        faults.check(now == was, "a stock that did not come back after the return of everything", [&] {
+            return history + ": " + item.toStdString() + " " + QString::number(was, 'g', 17).toStdString() + " became "
+                   + QString::number(now, 'g', 17).toStdString();
+        });
+    }
 }
 
 double randomPart(std::mt19937 &random, double qty)

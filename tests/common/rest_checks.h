@@ -52,42 +52,34 @@ private:
 void checkRest(Faults &faults, const std::string &document, const std::vector<UnitFigures> &given,
                const std::vector<UnitFigures> &returned);
 
-// The return of the rest may leave its tax a cent from what was left only when its
-// taxed lines of largest quantity, which take that cent first, are each worth less than
-// 5 cents (too little to carry a cent of tax), or, with `steppedRates` (a sale's line
-// keeps its rate in hundredths of a percent), more than 100 (a step of the rate then
-// moves the tax by more than a cent) and the smaller lines cannot take the rest
-// without moving their prices further.
-bool taxMayStayApart(const std::vector<UnitFigures> &returned, bool steppedRates);
 // The discount (which moves no money) may stay a cent from what was left where the
 // discounted lines cannot carry a cent within a rounding of their prices (half a cent
 // and 1 % of each unit price).
 bool discountMayStayApart(const std::vector<UnitFigures> &returned);
 
-// The part returned first and the rest together give back the document's total, tax and
-// discount to the cent (the tax within one where taxMayStayApart allows it), and the
-// rest's lines pass checkRest. `figuresOf` gives a line's UnitFigures; `what` names the
-// document in the message ("sale", "purchase").
+// The part returned first and the rest together give back the document's total and tax
+// to the cent, every cent of them, and its discount to the cent (within one where
+// discountMayStayApart allows it: a discount moves no money), and the rest's lines pass
+// checkRest. `figuresOf` gives a line's UnitFigures; `what` names the document in the
+// message ("sale", "purchase").
 template <typename Document, typename FiguresOf>
 void checkTheRest(Faults &faults, const std::string &name, const char *what, const Document &document,
-                  const Document &first, const Document &last, FiguresOf figuresOf, bool steppedRates)
+                  const Document &first, const Document &last, FiguresOf figuresOf)
 {
     std::vector<UnitFigures> given, returned;
     for (const auto &line : document.items)
         given.push_back(figuresOf(line));
     for (const auto &line : last.items)
         returned.push_back(figuresOf(line));
-    const bool taxMayStayApart = RestChecks::taxMayStayApart(returned, steppedRates);
     const bool discountMayStayApart = RestChecks::discountMayStayApart(returned);
     for (const auto figure : {&Document::total, &Document::tax, &Document::discount}) {
         const Money::Cents apart = Money::cents(-(first.*figure)) + Money::cents(-(last.*figure))
                                    - Money::cents(document.*figure);
-        const bool mayStayApart = figure == &Document::tax        ? taxMayStayApart
-                                  : figure == &Document::discount ? discountMayStayApart
-                                                                  : false;
+        const bool mayStayApart = figure == &Document::discount && discountMayStayApart;
         faults.check(apart == 0 || (mayStayApart && std::abs(apart) <= 1),
                      std::string("returns that do not add up to the ") + what, [&] {
-                         return name + ": " + std::to_string(document.*figure) + " given back as "
+                         const char *which = figure == &Document::total ? "total" : figure == &Document::tax ? "tax" : "discount";
+                         return name + ": " + which + " " + std::to_string(document.*figure) + " given back as "
                                 + std::to_string(first.*figure) + " and " + std::to_string(last.*figure);
                      });
     }
@@ -106,6 +98,32 @@ double sweptNeed(double lines, double header);
 std::string sweptPrecise(double x);
 
 double randomQuantity(std::mt19937 &random);
+// A unit figure in cents from 0.01 to 10^9, each decade as likely (0.01-0.09, 0.10-0.99,
+// ..., 10^8-10^9).
+double randomUnitFigure(std::mt19937 &random);
+// The tax of a net unit price typed as price × rate (in hundredths of a percent), exact,
+// as the purchase screen makes it when a price is typed over a line: 0.15 at 15 % is
+// 0.0225, 3.55 is 0.5325, on half cents.
+double typedTax(double price, int rateSteps);
+
+// What one document of a history charged (a sale, a purchase, a debit note: above 0) or
+// gave back (a return, a credit note: below 0), in cents, in the order they were stored.
+struct Moved
+{
+    std::string name; // for the message
+    Money::Cents amount = 0;
+    Money::Cents tax = 0;
+};
+// No document gives back more than the documents before it charged and left, in amount
+// or in tax: every cent, none excused.
+void checkRefunds(Faults &faults, const std::string &history, const std::vector<Moved> &documents);
+// A stored quantity, stock or movement is a whole number of thousandths, stored as the
+// double nearest it (Quantity::thousandths): no part of one, no binary noise.
+void checkThousandths(Faults &faults, const std::string &what, double figure);
+// After the return of everything a document took or brought, each item's stock (read by
+// `stockOf`) is a whole number of thousandths and what it was before the document.
+void checkStocksCameBack(Faults &faults, const std::string &history, const std::vector<std::pair<QString, double>> &before,
+                         const std::function<double(const QString &)> &stockOf);
 // So many thousandths of `qty` (1 to all but one of them, now and then all but one or
 // two of them; all of a single thousandth).
 double randomPart(std::mt19937 &random, double qty);

@@ -8,6 +8,7 @@
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
+#include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,13 @@ double printed(const QString &text)
 {
     QString digits = text;
     return digits.remove(QLatin1Char(',')).toDouble();
+}
+
+// A printed quantity times a printed unit price, worked as a clerk would on paper (not in
+// binary: 3 × 0.575 is 1.725, a half cent), in cents.
+Money::Cents multipliedOut(double qty, const QString &price)
+{
+    return FineAmount::cents(FineAmount::line(FineAmount::thousandths(qty), FineAmount::of(printed(price))));
 }
 
 } // namespace
@@ -63,7 +71,7 @@ TEST(SalePaperLines, EveryPrintedLineMultipliesOut)
 
         const SalePaper::LineFigures a4 = SalePaper::lineFigures(c.line, type);
         EXPECT_EQ(Money::cents(a4.total), Money::cents(total));
-        EXPECT_EQ(Money::cents(a4.qty * printed(SalePaper::priceText(a4.price))) - Money::cents(a4.discount)
+        EXPECT_EQ(multipliedOut(a4.qty, SalePaper::priceText(a4.price)) - Money::cents(a4.discount)
                       + Money::cents(a4.tax),
                   Money::cents(a4.total));
         // No line without a discount prints one.

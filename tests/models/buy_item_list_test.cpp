@@ -50,7 +50,6 @@ TEST(BuyItemList, TotalsWithAndWithoutADiscount)
         EXPECT_NEAR(BuyItemList::totalNet(c.lines), c.net, 1e-9);
         EXPECT_NEAR(header.net, c.net, 1e-9);
         EXPECT_NEAR(BuyItemList::totalTax(c.lines), c.tax, 1e-9);
-        EXPECT_NEAR(BuyItemList::discountTaken(c.lines, c.discount), c.taken, 1e-9);
         EXPECT_NEAR(header.discount, c.taken, 1e-9);
         EXPECT_FALSE(std::isnan(header.tax));
         EXPECT_NEAR(header.tax, c.taxAfter, 1e-9);
@@ -62,10 +61,10 @@ TEST(BuyItemList, TotalsWithAndWithoutADiscount)
 
 // Discounts that leave the tax or the total on a half cent, with taxed (15 %) and untaxed
 // lines made as the purchase entry makes them (a price with tax split at the item's
-// rate, the newest line first). Each figure is rounded once, half away from zero on its
-// decimal form, from the figure the entry's arithmetic gives (the lines' rate on the net
-// amount less the discount); a "Dual" purchase pays half of the total in cash, to the
-// cent, and the rest of the total in cents electronically.
+// rate, the newest line first). Each figure is rounded once, half away from zero, from
+// the exact figure (each price and tax read as the decimal it stands for; the lines' tax
+// × what the discount leaves of the net ÷ the net); a "Dual" purchase pays half of the
+// exact total in cash, to the cent, and the rest of the total in cents electronically.
 TEST(BuyItemList, HeadersOnAHalfCent)
 {
     // A line bought at a price with tax, split at the rate.
@@ -89,12 +88,13 @@ TEST(BuyItemList, HeadersOnAHalfCent)
         // 6 bottles at 5.15, less 2.50: 28.025.
         {"a total on a half cent", {bought(5.15, 15, 6)}, 2.50, 366, 2803, 1401, 1402},
         {"untaxed, an odd cent to halve", {bought(40, 0, 3)}, 19.99, 0, 10001, 5001, 5000},
-        // 5 at 264.50 less 19.50 would be 1,300.075, but 264.50 splits into a tax a hair
-        // below 34.50 (172.49999999999986 for the five): 1,300.07.
-        {"1,300.075 by decimals", {bought(264.50, 15, 5)}, 19.50, 16957, 130007, 65004, 65003},
-        // 3.75 on 32.50, less 4.55, is 3.225 by decimals; the rate's way comes a hair
-        // below (3.2249999999999996): 3.22, wherever it is worked out.
-        {"a tie the rate's way rounds down", {bought(7.50, 0, 1), bought(5.75, 15, 5)}, 4.55, 322, 3117, 1559, 1558},
+        // 5 at 264.50 less 19.50 is 1,300.075: 264.50 splits into a tax the double holds a
+        // hair below 34.50, read as the 34.5 it stands for (binary summed 172.49999999999986
+        // for the five and stored 1,300.07).
+        {"1,300.075 by decimals", {bought(264.50, 15, 5)}, 19.50, 16958, 130008, 65004, 65004},
+        // 3.75 on 32.50, less 4.55, is 3.225 exactly (the rate's way in binary came a hair
+        // below, 3.2249999999999996, and rounded down): 3.23.
+        {"a tie the rate's way rounds as its decimal", {bought(7.50, 0, 1), bought(5.75, 15, 5)}, 4.55, 323, 3118, 1559, 1559},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

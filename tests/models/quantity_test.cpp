@@ -40,10 +40,11 @@ TEST(Quantity, FitsAtMostThreeDecimalsAndAtLeastAThousandth)
         EXPECT_EQ(Quantity::fits(c.qty), c.fits) << c.name;
 }
 
-// Stock figures are added in whole thousandths where both are such: the figure is the
-// double its decimal text reads as, where binary leaves noise; a figure with a part of
-// a thousandth (a unit factor with decimals) is added in binary.
-TEST(Quantity, StockFiguresAddInWholeThousandths)
+// Stock figures are added exactly: each read as the decimal it stands for (to the
+// billionth), the sum written as the double nearest it, so a whole number of thousandths
+// stays one where binary leaves noise, and a part of a thousandth (a unit factor with
+// decimals) keeps its place.
+TEST(Quantity, StockFiguresAddExactly)
 {
     struct Case
     {
@@ -61,6 +62,7 @@ TEST(Quantity, StockFiguresAddInWholeThousandths)
         {"a purchase and a sale", 999981.26, -0.5, 999980.76},
         {"to below zero", 2.5, -4.75, -2.25},
         {"a part of a thousandth", 0.00025, 1, 1.00025},
+        {"a sale and the return of all of it", 100 - 2.309 + 1.385 + 0.554, 0.37, 100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,16 +70,21 @@ TEST(Quantity, StockFiguresAddInWholeThousandths)
     }
     ASSERT_NE(999980 + -999978.74, 1.26); // what binary gives
 
+    // 0.001 of a box of 0.25 is 0.00025 of the primary unit, exactly.
+    EXPECT_TRUE(Quantity::base(0.001, 0.25) == 250'000);
+    EXPECT_TRUE(Quantity::base(2.309, 12) == 27'708'000'000);
+
+    // As stored: the double nearest a whole number of thousandths, or none.
     EXPECT_EQ(Quantity::thousandths(1.26), 1260);
-    EXPECT_EQ(Quantity::thousandths(1.2600000000093132), 1260);
-    EXPECT_EQ(Quantity::thousandths(-999978.7399999999907), -999978740);
-    for (const double part : {0.00025, 0.00001, 1.0005, std::numeric_limits<double>::quiet_NaN(), 1e300})
-        EXPECT_FALSE(Quantity::thousandths(part)) << part;
+    EXPECT_EQ(Quantity::thousandths(-999978.74), -999978740);
+    EXPECT_EQ(Quantity::thousandths(-0.37), -370);
+    for (const double noise : {1.2600000000093132, 100.00000000000001, -0.37000000000000011, -0.00099999999999988987,
+                               0.00025, 0.00001, 1.0005, std::numeric_limits<double>::quiet_NaN(), 1e300})
+        EXPECT_FALSE(Quantity::thousandths(noise)) << noise;
 }
 
-// A sum of movements counts the ones in whole thousandths exactly, in any number, and
-// adds the others apart: a stock typed again and again from 999,980 is what its
-// movements give, where their binary sum drifts off.
+// A sum of movements is exact, in any number: a stock typed again and again from 999,980
+// is what its movements give, where their binary sum drifts off.
 TEST(Quantity, ASumOfMovementsIsExactInThousandths)
 {
     const std::vector<double> typed = {1.26, 100.1, 0.3, 999980.76, 12.345, 0.001, 7, 1.26};
@@ -100,5 +107,5 @@ TEST(Quantity, ASumOfMovementsIsExactInThousandths)
     Quantity::Sum parts; // a part of a thousandth keeps its place beside the rest
     for (const double movement : {0.00025, 999980.0, -999978.74})
         parts.add(movement);
-    EXPECT_EQ(parts.value(), 1.26 + 0.00025);
+    EXPECT_EQ(parts.value(), 1.26025);
 }

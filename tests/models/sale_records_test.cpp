@@ -66,20 +66,22 @@ TEST(SaleLineArithmetic, PerLineFigures)
     const std::vector<Case> cases = {
         // No price: no rate, no tax, the discount alone.
         {3, 0, 0, 2, 0.0, 0.0, -6.0},
-        // Made from 10 tax included at 15 %: the ratio 14.999999999999986 rounds to 15.
-        {1, 8.695652173913043, 1.3043478260869552, 0, 15.0, 1.3043478260869563, 10.0},
+        // Made from 10 tax included at 15 %: the ratio 14.999999999999986 rounds to 15; the
+        // figures are exact on the decimals the price and tax stand for, to the billionth.
+        {1, 8.695652173913043, 1.3043478260869552, 0, 15.0, 1.304347826, 10.0},
         // The rounded rate is used, not tax / price.
-        {1, 3, 1, 0, 33.33, 0.9999, 3.9999000000000002},
+        {1, 3, 1, 0, 33.33, 0.9999, 3.9999},
         // A negative rate adds no tax.
         {2, 10, -1, 0, -10.0, 0.0, 20.0},
-        {2, 10, 1.5, 1, 15.0, 1.3499999999999999, 20.7},
+        {2, 10, 1.5, 1, 15.0, 1.35, 20.7},
         // Exact halves go away from zero (15.625 -> 15.63, 3.125 -> 3.13, -15.625 -> -15.63).
-        {1, 1, 0.15625, 0, 15.63, 0.1563, 1.1562999999999999},
+        {1, 1, 0.15625, 0, 15.63, 0.1563, 1.1563},
         {1, 2, 0.0625, 0, 3.13, 0.0626, 2.0626},
         {1, 1, -0.15625, 0, -15.63, 0.0, 1.0},
-        // 2.675 and 0.155 as doubles lie below the half (0.155 * 100 would round up).
-        {1, 1, 0.02675, 0, 2.67, 0.026699999999999998, 1.0267},
-        {1, 10, 0.0155, 0, 0.15, 0.015, 10.015},
+        // Figures are read as the decimals they stand for: 0.02675 over 1 is 2.675 %, and
+        // 0.0155 over 10 is 0.155 %, each exactly half way (their doubles lie a hair below).
+        {1, 1, 0.02675, 0, 2.68, 0.0268, 1.0268},
+        {1, 10, 0.0155, 0, 0.16, 0.016, 10.016},
     };
     for (const auto &c : cases) {
         SellItem l = line();

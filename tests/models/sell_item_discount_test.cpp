@@ -84,7 +84,8 @@ TEST(SellItemDiscount, ThePreviewShowsWhatTheSaleStores)
     const Case cases[] = {
         {"whole units", 100, 15, 2, 11.5, 2300, 20700},
         {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 126, 1319},
-        {"a weighed quantity without tax", 10, 0, 1.005, 1, 101, 904},
+        // 1.005 × 9 is 9.045, a half cent, rounded up (binary held 9.044999... and showed 9.04).
+        {"a weighed quantity without tax", 10, 0, 1.005, 1, 101, 905},
         {"a weighed quantity at 1.50 without tax", 1.5, 0, 1.256, 1, 126, 63},
         {"no discount", 10, 1.5, 1.256, 0, 0, 1444},
     };

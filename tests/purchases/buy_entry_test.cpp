@@ -1,5 +1,6 @@
 #include "screens/purchases/buy_entry.h"
 
+#include "models/document_refusals.h"
 #include "models/user.h"
 #include "services/helpers/document_support.h"
 #include "utils/money.h"
@@ -209,6 +210,13 @@ TEST(BuyEntry, ValidationOrderAndTheStoredPurchase)
     EXPECT_EQ(entry.validationErrors().first(), QStringLiteral("Please select a supplier"));
     entry.setSupplier(buyEntrySupplier());
     EXPECT_EQ(entry.validationErrors(), QStringList{"Total price must be greater than zero"});
+    // 0.001 at 2.30 comes to 0.0023: it says so, as the purchase helper refuses it.
+    entry.changePrice(0, 2.30);
+    entry.changeQuantity(0, 0.001);
+    EXPECT_EQ(entry.validationErrors(),
+              QStringList{DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Purchase)});
+    EXPECT_FALSE(entry.isValidForTransaction());
+    entry.changeQuantity(0, 1);
     entry.changePrice(0, 10);
     EXPECT_TRUE(entry.isValidForTransaction());
 

@@ -784,7 +784,7 @@ TEST_F(BuyScreenTest, TheStoredPurchaseIsWhatTheSummaryShowed)
         EXPECT_EQ(stored.cash, c.cash);
         EXPECT_EQ(stored.ePayment, c.ePayment);
         EXPECT_TRUE(DocumentSupport::linesAddUp(stored))
-            << DocumentSupport::linesTax(stored) << " " << DocumentSupport::linesTotal(stored);
+            << FineAmount::text(DocumentSupport::linesTax(stored)) << " " << FineAmount::text(DocumentSupport::linesTotal(stored));
         EXPECT_TRUE(lines().isEmpty());
     }
 }

@@ -83,11 +83,11 @@ TEST(PurchaseRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
         for (const Buy *back : {&*first, &*last})
             faults.check(DocumentSupport::linesAddUp(*back), "a return whose lines do not add up to it", [&] {
                 return name + " return " + back->invoiceNo.toStdString() + ": lines "
-                       + std::to_string(DocumentSupport::linesTotal(*back)) + " / "
-                       + std::to_string(DocumentSupport::linesTax(*back)) + ", header "
+                       + FineAmount::text(DocumentSupport::linesTotal(*back)) + " / "
+                       + FineAmount::text(DocumentSupport::linesTax(*back)) + ", header "
                        + std::to_string(back->total) + " / " + std::to_string(back->tax);
             });
-        RestChecks::checkTheRest(faults, name, "purchase", *bought, *first, *last, boughtFigures, false);
+        RestChecks::checkTheRest(faults, name, "purchase", *bought, *first, *last, boughtFigures);
     }
     EXPECT_GT(documents, 100);
     faults.expectNone(documents);

@@ -186,7 +186,7 @@ TEST(PurchaseHeader, AHeaderIsItsLinesOrRefused)
         EXPECT_EQ(read->cash, c.storedCash);
         EXPECT_EQ(read->ePayment, c.storedEPayment);
         EXPECT_TRUE(DocumentSupport::linesAddUp(*read))
-            << DocumentSupport::linesTax(*read) << " " << DocumentSupport::linesTotal(*read);
+            << FineAmount::text(DocumentSupport::linesTax(*read)) << " " << FineAmount::text(DocumentSupport::linesTotal(*read));
         // The vouchers move what is stored.
         double moved = 0;
         for (const Bond &bond : s.bonds())

@@ -269,6 +269,15 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
         db->exec("UPDATE item_units SET serialNo = '6200080' WHERE id = 'item9-piece'");
         db->exec("UPDATE accounts SET balance = 3 WHERE accountNo = '12101'");
         db->exec("UPDATE items SET qty = 49 WHERE id = 'item3'");
+        // What a binary difference of quantities left: a returned line of 2.309 - 1.385 -
+        // 0.554, and a stock that a sale and the return of all of it left a hair off.
+        db->exec("INSERT INTO sales (id, invoiceNo, user, userName, type, cash, ePayment, tax, discount, total, "
+                 "createdAt, syncStatus, lastModified) VALUES ('s9', '000000009', 'u', 'U', 'Delayed', 0, 0, 0, 0, "
+                 "0.37, '2025-01-01T00:00:00.000', 0, '2025-01-01T00:00:00.000')");
+        db->exec("INSERT INTO sales_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
+                 "lastModified) VALUES ('l9', 'ghost', 'ghost-piece', 'p', 'n', 0.37000000000000011, 1, 0, 's9', 0, "
+                 "'2025-01-01T00:00:00.000')");
+        db->exec("UPDATE items SET qty = 50.000000000000007 WHERE id = 'item4'");
     }
     const auto [code, text] = run();
     EXPECT_EQ(code, 1);
@@ -277,7 +286,9 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
           "sale 000000001 (Cash): 1 line(s) of item item1 but 0 stock movement(s)",
           "1 stock movement(s) refer to \"Sale 000000099\", which is no stored document",
           "account 12101 holds 3.0000 but its vouchers give 0.0000", "purchase number 000000005 is used 2 times",
-          "item item3 (صنف 3) holds 49.0000 in stock but its movements give 50.0000",
+          "item item3 (صنف 3) holds 49 in stock but its movements give 50",
+          "sale 000000009 (Delayed): line l9 holds quantity 0.37000000000000011, not a whole number of thousandths",
+          "item item4 (صنف 4) holds stock 50.000000000000007, not a whole number of thousandths of its units",
           "sale 000000002 (Delayed): its lines add up to 3.00 but its total is 5.00",
           "sale 000000003 (Return) carries cash -2.00 and e-payment 0.00 but its vouchers moved 0.00 and 0.00",
           "sale 000000004 (Delayed): a line of item item5 names unit item6-carton, which is no unit of it",

@@ -236,8 +236,8 @@ TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
         Money::Cents charged = 0, refunded = 0;
         for (const Sell &d : s.svc().rows().sales().find()) {
             SCOPED_TRACE(d.invoiceNo.toStdString() + " " + d.type.toStdString());
-            EXPECT_EQ(Money::cents(DocumentSupport::linesTotal(d)), Money::cents(d.total));
-            EXPECT_EQ(Money::cents(DocumentSupport::linesTax(d)), Money::cents(d.tax));
+            EXPECT_EQ(FineAmount::cents(DocumentSupport::linesTotal(d)), Money::cents(d.total));
+            EXPECT_EQ(FineAmount::cents(DocumentSupport::linesTax(d)), Money::cents(d.tax));
             if (d.type == QLatin1String("Return") || d.type == QLatin1String("CreditNote"))
                 refunded += Money::cents(std::abs(d.total));
             else

@@ -9,8 +9,10 @@
 #include "rest_checks.h"
 
 #include "documents/sale_paper.h"
+#include "models/document_refusals.h"
 #include "models/sell_item_list.h"
 #include "services/helpers/document_support.h"
+#include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/money.h"
 
@@ -26,12 +28,10 @@ RestChecks::UnitFigures soldFigures(const SellItem &line)
 }
 
 // The lines' discounts with their tax, as the sale stores its discount.
+// The lines' discount with tax, as their header works it out (exactly, rounded once).
 double discountOf(const QList<SellItem> &lines)
 {
-    double sum = 0;
-    for (const SellItem &line : lines)
-        sum += line.discountWithTax() * std::abs(line.qty);
-    return sum;
+    return std::abs(SellItemList::header(lines).discount) / 100.0;
 }
 
 std::optional<Sell> takeBack(SalesStore &s, const Sell &sale, bool whole, const QList<SellItem> &lines)
@@ -87,6 +87,9 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
 
         QList<SellItem> part, rest;
         RestChecks::splitPartAndRest(random, sold->items, part, rest);
+        // A part worth less than half a cent is refused, as a quantity of 0 is.
+        if (!rest.isEmpty() && DocumentRefusals::comesToNothing(SaleRemains::fineValue(part)))
+            continue;
         const auto first = takeBack(s, *sold, false, part);
         ASSERT_TRUE(first);
         if (rest.isEmpty())
@@ -101,13 +104,13 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
                              && Money::cents(discountOf(back->items)) == Money::cents(-back->discount),
                          "a return whose lines do not add up to it", [&] {
                              return name + " return " + back->invoiceNo.toStdString() + ": lines "
-                                    + std::to_string(DocumentSupport::linesTotal(*back)) + " / "
-                                    + std::to_string(DocumentSupport::linesTax(*back)) + " / "
+                                    + FineAmount::text(DocumentSupport::linesTotal(*back)) + " / "
+                                    + FineAmount::text(DocumentSupport::linesTax(*back)) + " / "
                                     + std::to_string(discountOf(back->items)) + ", header "
                                     + std::to_string(back->total) + " / " + std::to_string(back->tax) + " / "
                                     + std::to_string(back->discount);
                          });
-        RestChecks::checkTheRest(faults, name, "sale", *sold, *first, *last, soldFigures, true);
+        RestChecks::checkTheRest(faults, name, "sale", *sold, *first, *last, soldFigures);
     }
     EXPECT_GT(documents, 100);
     faults.expectNone(documents);
@@ -115,11 +118,11 @@ TEST(SaleRest, TheReturnOfTheRestTakesTheLeftoverCentsAsTheRuleSays)
 
 // The last thousandth of a dear line comes back beside a cheap line of a larger
 // quantity: no line can carry what the roundings left over within a rounding of its
-// price (0.0157 left in lines against 0.01 left of the sale), so a unit price moves
-// further, the one that moves least: the cheap line's, and the 80 mm paper prints the
-// dear line at the price it was sold at (it printed 5.00 for 10.69 when the cent went
-// to the line of largest value).
-TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
+// price (0.0157 left in lines against 0.01 left of the sale), so unit prices move
+// further, by the least largest change: both lines by 4.4 % (the cheap line alone would
+// move by 13.8 %, the dear one alone by 6.5 %; the cent once went to the line of largest
+// value, which printed 5.00 for 10.69).
+TEST(SaleRest, TheLastThousandthAndTheCheapLineShareTheLeastMove)
 {
     SalesStore s;
     s.signIn(true);
@@ -142,10 +145,8 @@ TEST(SaleRest, TheLastThousandthPrintsThePriceItWasSoldAt)
     ASSERT_EQ(last->items.size(), 2);
     const SalePaper::RollLines roll = SalePaper::rollLines(*last);
     const auto printed = [&](int line) { return SalePaper::priceText(roll.lines[line].price); };
-    EXPECT_EQ(printed(0), QStringLiteral("10.69"));
-    // 0.05 less 0.0069 a unit: the 0.069 of a cent that brings the lines just inside the
-    // cent of 0.01.
-    EXPECT_EQ(printed(1), QStringLiteral("0.0431"));
+    EXPECT_EQ(printed(0), QStringLiteral("10.2199"));
+    EXPECT_EQ(printed(1), QStringLiteral("0.0478"));
 }
 
 // A note whose value ends on half a cent (0.50 + 0.075, stored 0.58 with 0.08 of tax)
@@ -199,7 +200,7 @@ TEST(SaleRest, AHalfCentNoteLeavesTheRestOnItsHeader)
         ASSERT_TRUE(last);
         EXPECT_DOUBLE_EQ(last->total, c.total);
         EXPECT_DOUBLE_EQ(last->tax, c.tax);
-        EXPECT_TRUE(DocumentSupport::linesAddUp(*last)) << DocumentSupport::linesTotal(*last) << " / " << DocumentSupport::linesTax(*last);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*last)) << FineAmount::text(DocumentSupport::linesTotal(*last)) << " / " << FineAmount::text(DocumentSupport::linesTax(*last));
         // The papers: the lines' totals and taxes add up to the header, and each unit
         // price prints as the sale (and the note) left it.
         double totals = 0, taxes = 0;

@@ -1,24 +1,33 @@
 // Random histories of sales, through the sales helper on one store: a sale of one to
-// four lines (every payment type; untaxed lines and lines taxed at 15 %, whose split of
-// a price with tax ends on parts of a cent; a thousandth or two of a unit, fractions and
-// whole units; line discounts), then up to two partial returns and up to two credit or
-// debit notes of random amounts in a random order (a note's tax is its price at the
-// line's rate, so half cents come often: 0.50 + 0.075), then the return of the rest,
-// whole or named line by line. After each history:
-// - every stored document's lines add up to its header, total and tax, by the one
-//   rounding (and a return's lines' discounts to its discount);
-// - the refunds end at what the sale and its debit notes charged, to the cent;
-// - the return of the rest moves no printed unit price or rate further than a rounding
-//   unless no line can carry the leftover cent so (its lines are then worth less than
-//   what a rounding of each could carry).
+// four lines (every payment type; untaxed lines and taxed ones, their tax typed as the
+// net price × the rate so that it lands on half cents (0.15 at 15 % is 0.0225), or split
+// from a price with tax; unit figures from 0.01 to 10^9; a thousandth or two of a unit,
+// fractions and whole units; line discounts), then up to three partial returns and up to
+// three credit or debit notes in a random order (a note's tax is its price at the
+// line's rate, so half cents come often), then the return of the rest, whole or named
+// line by line. After each history:
+// - every stored document's lines add up to its header, total and tax, each rounded once
+//   from their exact sum (and a return's lines' discounts to its discount);
+// - no document gives back more than the documents before it charged and left, in
+//   amount or in tax, every cent; the refunds end at what the sale and its debit notes
+//   charged;
+// - every stored quantity and stock movement, and the stock, is a whole number of
+//   thousandths, and the stock after the return of the rest is what it was before the
+//   sale;
+// - the return of the rest moves no printed unit price by more than 1 % nor a rate by more
+//   than a point unless no settlement of its lines within that exists (an outside check of
+//   every line moving together).
 // SARVO_SWEEP_HISTORIES sets how many histories run, SARVO_SWEEP_SEED their seed (a few hundred by default; the
 // long sweep runs a hundred thousand with the store on a memory file system).
 #include "sales_fixture.h"
 
 #include "paper_moves.h"
 #include "rest_checks.h"
+#include "settle_oracle.h"
 
+#include "models/document_refusals.h"
 #include "models/sell_item_list.h"
+#include "models/stock_movement.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
@@ -33,7 +42,6 @@ namespace {
 
 using RestChecks::sweepSeed;
 using RestChecks::sweepSize;
-using RestChecks::sweptNeed;
 using RestChecks::sweptPrecise;
 
 PaperMoves::Unit sweptUnit(const SellItem &line)
@@ -44,42 +52,44 @@ PaperMoves::Unit sweptUnit(const SellItem &line)
     return {std::abs(line.qty), one.totalPrice(), line.price, net, line.taxAfterDisc()};
 }
 
-double sweptDiscount(const QList<SellItem> &lines)
-{
-    double sum = 0;
-    for (const SellItem &line : lines)
-        sum += line.discountWithTax() * std::abs(line.qty);
-    return sum;
-}
-
-// Whether no line could carry what the lines miss within a rounding: the tax's need
-// beyond what a rounding of each taxed line's tax (half a cent, a point of its rate)
-// carries, or the net's (the amount's need less the tax's) beyond what a rounding of
-// each unit price (half a cent, 1 %) carries.
-bool sweptBeyondReach(const QList<SellItem> &lines, double needValue, double needTax)
-{
-    double nets = 0, taxes = 0;
-    for (const SellItem &line : lines) {
-        const PaperMoves::Unit u = sweptUnit(line);
-        nets += u.qty * std::min(0.005, 0.01 * std::min(u.withTax, u.net));
-        // A sale's line moves its tax by whole steps of a hundredth of a percent of its net.
-        const double most = std::min({0.005, 0.01 * u.net * u.qty, 0.005 * u.qty});
-        const double step = u.net * u.qty / 10000;
-        if (u.tax > 0 && step > 0)
-            taxes += std::floor(most / step) * step;
-    }
-    return std::abs(needTax) > taxes || std::abs(needValue - needTax) > nets;
-}
-
 struct SweptKept
 {
     QString name;
     double qty = 0; // in thousandths, as sold less returned
 };
 
+// A sale's line of `qty` units at a unit figure: untaxed, taxed with its tax typed as the
+// price × a rate (on half cents), or split from a price with tax; a line discount now and
+// then.
+SellItem sweptLine(std::mt19937 &random, const QString &item, const QString &unit, const char *unitName, double qty)
+{
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    SellItem line = SalesStore::line(item, unit, QString::fromLatin1(unitName), qty, 0);
+    const double figure = RestChecks::randomUnitFigure(random);
+    const int rateSteps = pick(3) ? 1500 : 500;
+    switch (pick(3)) {
+    case 0:
+        line.price = figure;
+        break;
+    case 1:
+        line.price = figure;
+        line.tax = RestChecks::typedTax(figure, rateSteps);
+        break;
+    default:
+        line.setPriceWithTax(figure, rateSteps / 100.0);
+        break;
+    }
+    if (pick(3) == 0) {
+        const double discount = Money::rounded(line.priceWithTax() * (1 + pick(20)) / 100);
+        if (discount > 0)
+            line = line.discountedWithTax(discount);
+    }
+    return line;
+}
+
 } // namespace
 
-TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
+TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
 {
     SalesStore s;
     s.signIn(true);
@@ -97,9 +107,9 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
     const char *types[] = {"Cash", "E-Payment", "Dual", "Delayed"};
 
     RestChecks::Faults faults;
-    PaperMoves::Tally rests, beyondExcused;
-    long nearlyCarried = 0;
-    long documents = 0, refused = 0, notes = 0, partials = 0, taxApart = 0;
+    PaperMoves::Tally rests;
+    long beyondRule = 0, beyondUnchecked = 0;
+    long documents = 0, refusedSales = 0, refused = 0, notes = 0, partials = 0, taxShort = 0;
     for (int n = 0; n < histories; ++n) {
         QList<SellItem> lines;
         for (int i = 1 + pick(4); i > 0; --i) {
@@ -108,11 +118,7 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
             const double qty = kind == 0 ? (1 + pick(2)) / 1000.0
                                : kind == 1 ? 1 + pick(5)
                                            : (3 + pick(1998)) / 1000.0;
-            SellItem line = SalesStore::line(u.item, u.unit, QString::fromLatin1(u.name), qty, 0);
-            const double price = pick(4) ? cents(50, 12000) : cents(5, 100);
-            line.setPriceWithTax(price, pick(2) ? 15 : 0);
-            if (pick(3) == 0)
-                line = line.discountedWithTax(Money::rounded(price * (1 + pick(20)) / 100));
+            SellItem line = sweptLine(random, u.item, u.unit, u.name, qty);
             line.name = QStringLiteral("L%1").arg(lines.size());
             line.nameEn = line.name;
             lines.append(line);
@@ -120,18 +126,27 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
         const QString type = QString::fromLatin1(types[pick(4)]);
         Sell sale = type == QLatin1String("Delayed") ? s.customerSale(lines, QStringLiteral("125001"))
                                                      : SalesStore::sale(type, lines);
-        sale.discount = SellItemList::totalDiscTaxInclusive(lines);
-        const double total = Money::rounded(sale.total);
-        if (total < 0.01)
-            continue;
+        // The header as checkout builds it: each figure rounded once from the exact sums.
+        const SellItemList::Header header = SellItemList::header(lines);
+        const double total = AmountSummary::amount(header.total);
+        sale.total = total;
+        sale.tax = AmountSummary::amount(header.tax);
+        sale.discount = AmountSummary::amount(header.discount);
         sale.cash = type == QLatin1String("Cash") ? total : type == QLatin1String("Dual") ? Money::rounded(total / 2) : 0;
         sale.ePayment = type == QLatin1String("E-Payment") ? total
                         : type == QLatin1String("Dual")  ? Money::rounded(total - sale.cash)
                                                           : 0;
+        if (type == QLatin1String("Cash"))
+            sale.paid = total;
+        const std::vector<std::pair<QString, double>> stocksBefore = {{kWater, s.stock(kWater)}, {kJuice, s.stock(kJuice)}};
         std::optional<Sell> sold;
         consoleOf([&] { sold = s.sales().createSale(sale); });
         if (!sold) {
-            ++refused;
+            // Lines worth less than half a cent: refused as a quantity of 0 is.
+            faults.check(DocumentRefusals::comesToNothing(SellItemList::sums(lines).value), "a sale refused", [&] {
+                return std::to_string(n) + " " + type.toStdString() + " of " + std::to_string(lines.size()) + " lines";
+            });
+            ++refusedSales;
             continue;
         }
         const std::string history = "sale " + sold->invoiceNo.toStdString() + " (" + type.toStdString() + ")";
@@ -140,11 +155,11 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
         for (const SellItem &line : sold->items)
             kept.push_back({line.name, line.qty});
 
-        // Up to two partial returns and up to two notes, in a random order.
+        // Up to three partial returns and up to three notes, in a random order.
         std::vector<int> steps;
-        for (int i = pick(3); i > 0; --i)
+        for (int i = pick(4); i > 0; --i)
             steps.push_back(0);
-        for (int i = pick(3); i > 0; --i)
+        for (int i = pick(4); i > 0; --i)
             steps.push_back(1);
         std::shuffle(steps.begin(), steps.end(), random);
         for (const int step : steps) {
@@ -178,10 +193,11 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
                 SellItem note = SalesStore::line(soldLine.item, soldLine.unit, soldLine.unitName, kept[size_t(i)].qty, 0);
                 note.name = soldLine.name;
                 note.nameEn = soldLine.nameEn;
-                // A price move of one to two hundred cents (or a half-cent note), its tax at
-                // the line's rate.
-                note.price = pick(4) ? cents(1, 200) : 0.5;
-                note.tax = soldLine.taxPerc() > 0 ? note.price * 0.15 : 0;
+                // A price move of one to two hundred cents, a half-cent note, or a part of
+                // the price; its tax the move at the line's rate, typed as price × rate.
+                const int size = pick(4);
+                note.price = size == 0 ? 0.5 : size == 1 ? cents(1, 200) : std::max(0.01, Money::rounded(soldLine.price * (1 + pick(30)) / 100));
+                note.tax = soldLine.rateSteps() > 0 ? RestChecks::typedTax(note.price, soldLine.rateSteps()) : 0;
                 const bool credit = pick(2);
                 consoleOf([&] {
                     done = credit ? s.sales().createCreditNote({note}, *sold->id, QString(), clerk, clerkName)
@@ -202,6 +218,9 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
         const QList<SellItem> before = remains.wholeReturnLines();
         if (before.isEmpty())
             continue;
+        const std::vector<LeftoverCents::Line> asked = SaleRemains::settlementLines(before);
+        const LeftoverCents::Target target = SaleRemains::settlementTarget(asked, remains.refundLeft(), remains.taxToSettle(),
+                                                                           remains.discountToSettle(true));
         const bool whole = pick(2);
         QList<SellItem> named;
         for (const SellItem &line : before) {
@@ -217,11 +236,16 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
             continue;
         stored.push_back(*last);
 
+        std::vector<RestChecks::Moved> moved;
         for (const Sell &d : stored) {
             ++documents;
+            const bool refund = d.type == QLatin1String("Return") || d.type == QLatin1String("CreditNote");
+            moved.push_back({d.type.toStdString() + " " + d.invoiceNo.toStdString() + (&d == &stored.back() ? " (the rest)" : ""),
+                             refund ? -std::abs(Money::cents(d.total)) : Money::cents(d.total),
+                             refund ? -std::abs(Money::cents(d.tax)) : Money::cents(d.tax)});
             faults.check(DocumentSupport::linesAddUp(d), "a document whose lines do not add up to it", [&] {
                 return history + " " + d.type.toStdString() + " " + d.invoiceNo.toStdString() + ": lines "
-                       + sweptPrecise(DocumentSupport::linesTotal(d)) + " / " + sweptPrecise(DocumentSupport::linesTax(d))
+                       + FineAmount::text(DocumentSupport::linesTotal(d)) + " / " + FineAmount::text(DocumentSupport::linesTax(d))
                        + ", header " + std::to_string(d.total) + " / " + std::to_string(d.tax)
                        + (&d == &stored.back() ? " (the rest)" : "") + [&] {
                              std::string text;
@@ -232,21 +256,31 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
                              return text;
                          }();
             });
-            if (d.type == QLatin1String("Return"))
-                faults.check(Money::cents(sweptDiscount(d.items)) == Money::cents(std::abs(d.discount)),
+            if (d.type == QLatin1String("Return")) {
+                const Money::Cents linesDiscount = std::abs(SellItemList::header(d.items).discount);
+                faults.check(linesDiscount == Money::cents(std::abs(d.discount)),
                              "a return whose lines' discount is not its discount", [&] {
-                                 return history + " " + d.invoiceNo.toStdString() + ": " + std::to_string(sweptDiscount(d.items))
+                                 return history + " " + d.invoiceNo.toStdString() + ": " + Money::text(linesDiscount).toStdString()
                                         + " against " + std::to_string(d.discount);
                              });
+            }
+            for (const SellItem &l : d.items)
+                RestChecks::checkThousandths(faults, history + " " + d.type.toStdString() + " line " + l.name.toStdString(), l.qty);
         }
+        RestChecks::checkRefunds(faults, history, moved);
         const SaleRemains after(*sold, s.sales().getTransactionsByOriginalSale(*sold->id));
         faults.check(Money::cents(after.refundLeft()) == 0 && Money::cents(after.refunded()) == Money::cents(after.charged()),
                      "refunds that do not end at what was charged", [&] {
                          return history + ": charged " + std::to_string(after.charged()) + ", refunded "
                                 + std::to_string(after.refunded());
                      });
+        // Less tax given back than was charged: no line of the rest could carry the tax left
+        // with the amount (none of them taxed, or a lone line so dear that a step of its rate
+        // moves its tax by more than its prices can bring back): it gives back what the
+        // nearest step below leaves, never more than was left.
         if (Money::cents(after.taxLeft()) != 0)
-            ++taxApart;
+            ++taxShort;
+        RestChecks::checkStocksCameBack(faults, history, stocksBefore, [&](const QString &item) { return s.stock(item); });
 
         PaperMoves::Reach reach = PaperMoves::Reach::Untouched;
         bool far = false;
@@ -254,20 +288,18 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
             for (const SellItem &was : before)
                 if (was.name == back.name) {
                     reach = std::max(reach, PaperMoves::reachOf(sweptUnit(was), sweptUnit(back)));
-                    far = far || PaperMoves::movedFar(sweptUnit(was), sweptUnit(back));
+                    far = far || !LeftoverCents::changeOf(SaleRemains::settlementLines({was})[0],
+                                                          SaleRemains::settlementLines({back})[0]).withinRule;
                 }
         rests.add(reach, far);
-        if (reach == PaperMoves::Reach::BeyondRounding) {
-            // Excused only where a rounding of every line could not carry what was left.
-            const double needValue = sweptNeed(double(SaleRemains::fineValue(before) / 1e9L), last->total);
-            const double needTax = sweptNeed(SellItemList::totalTax(before), last->tax);
-            const bool excused = sweptBeyondReach(before, needValue, needTax);
-            if (excused)
-                beyondExcused.add(reach);
-            if (!excused)
-                ++nearlyCarried;
-            faults.check(excused || !far, "a rest that moved a unit price by 1 % or a rate by a point where a rounding of its lines could carry it", [&] {
-                std::string text = history + ": left " + std::to_string(remains.refundLeft()) + ", need " + sweptPrecise(needValue) + " / tax " + sweptPrecise(needTax);
+        if (far) {
+            // Moved by more than a point or 1 %: only where no settlement within the rule
+            // exists (an outside check over every line together, for up to six lines).
+            ++beyondRule;
+            const bool needless = before.size() <= 6 && SettleOracle::withinRuleExists(asked, target);
+            faults.check(!needless, "a rest that moved a unit price by 1 % or a rate by a point where a settlement within them exists", [&] {
+                std::string text = history + ": left " + std::to_string(remains.refundLeft()) + " tax "
+                                   + (target.tax ? std::to_string(*target.tax) : std::string("-"));
                 for (qsizetype i = 0; i < last->items.size(); ++i) {
                     const PaperMoves::Unit u = sweptUnit(last->items[i]);
                     text += "\n  " + last->items[i].name.toStdString() + " qty " + sweptPrecise(u.qty) + " with tax "
@@ -282,10 +314,13 @@ TEST(SaleSweep, EveryDocumentAddsUpAndTheRestMovesNoPriceBeyondARounding)
             });
         }
     }
-    std::cout << "sale histories " << histories << ": documents " << documents << ", partial returns " << partials
-              << ", notes " << notes << ", refused steps " << refused << "; rests " << rests.text()
-              << "; beyond, no line could carry it: " << beyondExcused.documents[3] << ", a rounding of the lines together could: " << nearlyCarried
-              << "; tax left apart by a cent: " << taxApart << "\n";
+    for (const StockMovement &m : s.movements())
+        RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+    std::cout << "sale histories " << histories << ": documents " << documents << ", sales refused (worth under half a cent) "
+              << refusedSales << ", partial returns " << partials << ", notes " << notes << ", refused steps " << refused
+              << "; rests " << rests.text() << "; moved beyond a point or 1 %: " << beyondRule
+              << " (no settlement within it exists; of more than six lines, unchecked: " << beyondUnchecked << ")"
+              << "; tax given back short of what was charged: " << taxShort << "\n";
     EXPECT_GT(documents, histories);
     faults.expectNone(int(documents));
 }

@@ -144,7 +144,7 @@ TEST(SoldLines, LinesAtTwoDiscountsAddUpToTheirReturns)
     EXPECT_DOUBLE_EQ(second->items[0].discount, 3.35);
     EXPECT_DOUBLE_EQ(second->items[1].discount, 1);
     for (const Sell &d : {*sale, *first, *second})
-        EXPECT_TRUE(DocumentSupport::linesAddUp(d)) << d.invoiceNo.toStdString() << " " << DocumentSupport::linesTotal(d)
+        EXPECT_TRUE(DocumentSupport::linesAddUp(d)) << d.invoiceNo.toStdString() << " " << FineAmount::text(DocumentSupport::linesTotal(d))
                                                     << " " << d.total;
     EXPECT_EQ(Money::cents(first->total) + Money::cents(second->total), -Money::cents(sale->total));
     EXPECT_EQ(statementCents(s, QStringLiteral("12101")), 0);

@@ -35,7 +35,7 @@ TEST(SellItemListTotals, Figures)
 
     const QList<SellItem> one = {amountLine(2, 10, 1.5, 1)};
     EXPECT_EQ(SellItemList::totalInvoice(one), 20.7);
-    EXPECT_EQ(SellItemList::totalTax(one), 2.6999999999999997);
+    EXPECT_EQ(SellItemList::totalTax(one), 2.7);
     EXPECT_EQ(SellItemList::totalNet(one), 20);
     EXPECT_EQ(SellItemList::totalDiscTaxInclusive(one), 2.3);
 
@@ -46,12 +46,17 @@ TEST(SellItemListTotals, Figures)
     EXPECT_EQ(SellItemList::totalInvoice(untaxed), 26.25);
 }
 
-TEST(SellItemListTotals, AddedFromTheFirstLine)
+TEST(SellItemListTotals, AddedExactlyInAnyOrder)
 {
-    // (0.1 + 0.2) + 0.3 differs from 0.1 + (0.2 + 0.3) in double precision.
+    // (0.1 + 0.2) + 0.3 and 0.1 + (0.2 + 0.3) differ in double precision; the exact sum is
+    // 0.6 either way, and a half cent of it rounds as its decimal (0.005 × 3 is 0.015).
     const QList<SellItem> lines = {amountLine(1, 0.1, 0, 0), amountLine(1, 0.2, 0, 0), amountLine(1, 0.3, 0, 0)};
-    EXPECT_EQ(SellItemList::totalNet(lines), 0.6000000000000001);
-    EXPECT_EQ(SellItemList::totalInvoice(lines), 0.6000000000000001);
+    const QList<SellItem> reversed = {lines[2], lines[1], lines[0]};
+    EXPECT_EQ(SellItemList::totalNet(lines), 0.6);
+    EXPECT_EQ(SellItemList::totalInvoice(reversed), 0.6);
+    const QList<SellItem> halves(3, amountLine(1, 0.005, 0, 0));
+    EXPECT_EQ(SellItemList::header(halves).total, 2);
+    EXPECT_EQ(SellItemList::summary(halves).total, 2);
 }
 
 TEST(SellItemListTotals, AllowedDiscount)

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/buy_item_list.h"
+#include "models/document_refusals.h"
 #include "models/item_unit.h"
 #include "models/user.h"
 #include "services/helpers/purchase_helper.h"
@@ -169,7 +170,10 @@ QStringList BuyEntry::validationErrors() const
         out << S::t("Please select a supplier", "الرجاء اختيار مورد");
     if (!discountFits(m_discountText))
         out << discountLimitText();
-    if (!(totalPrice() > 0))
+    // Lines worth less than half a cent are refused as a quantity of 0 is, saying so.
+    if (DocumentRefusals::comesToNothing(header().exact.total))
+        out << DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Purchase);
+    else if (!(totalPrice() > 0))
         out << S::t("Total price must be greater than zero", "يجب أن يكون السعر الإجمالي أكبر من صفر");
     for (int i = 0; i < m_lines.size(); ++i) {
         const QString item = S::t("Item ", "العنصر ") + QString::number(i + 1);

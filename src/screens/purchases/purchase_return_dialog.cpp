@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 #include "services/helpers/purchase_helper.h"
 #include "utils/double_actions.h"
+#include "utils/fine_amount.h"
 #include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
 #include "widgets/currency_symbol.h"
@@ -104,7 +105,7 @@ PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService 
     for (size_t i = 0; i < m_remains.lines().size(); ++i) {
         Entry entry;
         entry.line = int(i);
-        entry.most = m_remains.lines()[i].left();
+        entry.most = FineAmount::quantity(m_remains.lines()[i].left());
         m_entries.push_back(entry);
     }
 

@@ -9,6 +9,7 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
+#include "utils/fine_amount.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/number_entry.h"
 #include "widgets/spinner.h"
@@ -99,7 +100,7 @@ PriceAdjustmentDialog::PriceAdjustmentDialog(Kind kind, const Sell &sale, Databa
         const SaleRemains::Product &product = remains.products()[p];
         Entry entry;
         entry.line = int(product.lines.front());
-        entry.kept = remains.kept(p);
+        entry.kept = FineAmount::quantity(remains.kept(p));
         entry.unitPrice = remains.unitLine(product).price;
         m_entries.push_back(entry);
     }

@@ -7,6 +7,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/double_actions.h"
+#include "utils/fine_amount.h"
 #include "widgets/amount_label.h"
 #include "widgets/currency_symbol.h"
 #include "widgets/divider.h"
@@ -96,8 +97,8 @@ SaleReturnDialog::SaleReturnDialog(const Sell &sale, DatabaseService &service, Q
     for (size_t i = 0; i < lines.size(); ++i) {
         Entry entry;
         entry.line = int(i);
-        entry.sold = lines[i].qty;
-        entry.left = lines[i].left();
+        entry.sold = FineAmount::quantity(lines[i].qty);
+        entry.left = FineAmount::quantity(lines[i].left());
         // Never more than the refund that remains.
         entry.most = m_remains.returnable(qsizetype(i));
         m_entries.push_back(entry);

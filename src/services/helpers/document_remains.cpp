@@ -5,9 +5,6 @@
 
 namespace {
 
-// Sums of quantities compared with each other: a difference below this is noise.
-constexpr double kQuantityTolerance = 1e-9;
-
 double fromCents(Money::Cents cents)
 {
     return double(std::max<Money::Cents>(0, cents)) / 100.0;
@@ -15,20 +12,22 @@ double fromCents(Money::Cents cents)
 
 } // namespace
 
-double DocumentRemains::Line::left() const
+qint64 DocumentRemains::thousandthsOf(double qty)
 {
-    return std::max(0.0, qty - back);
+    if (!std::isfinite(qty) || !(std::abs(qty) <= FineAmount::kLargestQuantity))
+        return 0;
+    return std::abs(FineAmount::thousandths(qty));
 }
 
 bool DocumentRemains::anythingLeft() const
 {
-    return std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) { return l.left() > kQuantityTolerance; });
+    return std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) { return l.left() > 0; });
 }
 
-bool DocumentRemains::takesEverything(const QHash<qsizetype, double> &taking) const
+bool DocumentRemains::takesEverything(const Taking &taking) const
 {
     for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].left() - taking.value(qsizetype(i)) > kQuantityTolerance)
+        if (m_lines[i].left() > taking.value(qsizetype(i)))
             return false;
     return true;
 }
@@ -55,7 +54,7 @@ bool DocumentRemains::refundFits(double amount) const
 
 void DocumentRemains::addLine(double qty)
 {
-    m_lines.push_back(Line{qty, 0});
+    m_lines.push_back(Line{thousandthsOf(qty), 0});
 }
 
 QList<qsizetype> DocumentRemains::bestFirst(const QList<qsizetype> &exact, const QList<qsizetype> &named,
@@ -73,33 +72,33 @@ QList<qsizetype> DocumentRemains::bestFirst(const QList<qsizetype> &exact, const
 
 void DocumentRemains::giveBack(const QList<qsizetype> &lines, double qty)
 {
-    double left = std::abs(qty);
+    qint64 left = thousandthsOf(qty);
     for (qsizetype i : lines) {
-        if (!(left > kQuantityTolerance))
+        if (left <= 0)
             break;
         Line &l = m_lines[size_t(i)];
-        const double taken = std::min(left, l.left());
+        const qint64 taken = std::min(left, l.left());
         l.back += taken;
         left -= taken;
     }
 }
 
 std::vector<DocumentRemains::Take> DocumentRemains::takeFrom(const QList<qsizetype> &lines, double qty,
-                                                             QHash<qsizetype, double> &taking, double &uncovered) const
+                                                             Taking &taking, qint64 &uncovered) const
 {
     std::vector<Take> out;
-    double left = qty > 0 ? qty : 0.0;
+    qint64 left = qty > 0 ? thousandthsOf(qty) : 0;
     for (qsizetype line : lines) {
-        if (!(left > kQuantityTolerance))
+        if (left <= 0)
             break;
-        const double taken = std::min(left, m_lines[size_t(line)].left() - taking.value(line));
-        if (!(taken > kQuantityTolerance))
+        const qint64 taken = std::min(left, m_lines[size_t(line)].left() - taking.value(line));
+        if (taken <= 0)
             continue;
         out.push_back(Take{line, taken});
         taking[line] += taken;
         left -= taken;
     }
-    uncovered = left > kQuantityTolerance ? left : 0.0;
+    uncovered = left;
     return out;
 }
 

@@ -1,41 +1,53 @@
 #pragma once
 
+#include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <QHash>
 #include <QList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 // What is left of a stored sale or purchase after the documents stored against it:
-// the quantity of each of its lines not yet given back, and its amount, tax and
-// discount less what the returns (and a sale's notes) took off them, to the cent.
+// the quantity of each of its lines not yet given back, in whole thousandths (each
+// stored quantity read as the decimal it stands for, FineAmount::thousandths, so that
+// 2.309 − 1.385 − 0.554 leaves nothing and 3.249 − 0.974 − 2.274 leaves 0.001), and its
+// amount, tax and discount less what the returns (and a sale's notes) took off them, to
+// the cent.
 // SaleRemains and PurchaseRemains read their documents into it, so that what a
 // return may take and what the return of the rest refunds follow one rule for both
 // (LeftoverCents says where the cents of that last return go).
 class DocumentRemains
 {
 public:
-    // One per line of the document, at the line's index.
+    // One per line of the document, at the line's index, in thousandths of its unit.
     struct Line
     {
-        double qty = 0;  // as the document has it
-        double back = 0; // given back by the returns
-        double left() const;
+        qint64 qty = 0;  // as the document has it
+        qint64 back = 0; // given back by the returns
+        qint64 left() const { return std::max<qint64>(0, qty - back); }
     };
-    // So many units of a line of the document (its index).
+    // So many thousandths of a unit of a line of the document (its index).
     struct Take
     {
         qsizetype line = 0;
-        double qty = 0;
+        qint64 qty = 0;
     };
+    // What this return's lines take of each line so far (thousandths, by line).
+    using Taking = QHash<qsizetype, qint64>;
+
+    // A quantity asked or stored, in whole thousandths taken positive (its shortest
+    // decimal form to the thousandth); 0 for what is not a number or lies beyond the range
+    // of quantities (refused where it is asked).
+    static qint64 thousandthsOf(double qty);
 
     const std::vector<Line> &lines() const { return m_lines; }
     bool returnedBefore() const { return m_returnedBefore; }
     // Some unit of the document is not back yet.
     bool anythingLeft() const;
     // The takes (this return's lines, by line) leave nothing of the document.
-    bool takesEverything(const QHash<qsizetype, double> &taking) const;
+    bool takesEverything(const Taking &taking) const;
 
     // The document's total with what raised it (a sale's debit notes), and what the
     // returns (and a sale's credit notes) gave back of it, positive.
@@ -65,13 +77,14 @@ protected:
     // then those of the same item and unit; `strict` keeps only the best kind there is.
     static QList<qsizetype> bestFirst(const QList<qsizetype> &exact, const QList<qsizetype> &named,
                                       const QList<qsizetype> &variation, bool strict);
-    // An earlier return's line of `qty` units comes off these lines, in this order.
+    // An earlier return's line of `qty` units (either sign) comes off these lines, in
+    // this order.
     void giveBack(const QList<qsizetype> &lines, double qty);
     // What a return's line of `qty` units takes of these lines, in this order, each
     // within what `taking` (this return's earlier lines, added to) leaves of it;
-    // `uncovered` gets what none had left.
-    std::vector<Take> takeFrom(const QList<qsizetype> &lines, double qty, QHash<qsizetype, double> &taking,
-                               double &uncovered) const;
+    // `uncovered` gets what none had left (thousandths). A quantity not above 0 takes
+    // nothing.
+    std::vector<Take> takeFrom(const QList<qsizetype> &lines, double qty, Taking &taking, qint64 &uncovered) const;
 
     // The figures of the documents stored against this one, as they read.
     void countCharge(double amount, double tax, double discount);

@@ -4,6 +4,7 @@
 #include "models/account.h"
 #include "models/buy_item_list.h"
 #include "models/message_data.h"
+#include "models/sell_item_list.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
 #include "utils/amount_limit.h"
@@ -68,64 +69,57 @@ QString amountLimitText()
                 QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات ") + bound);
 }
 
-double linesTotal(const Sell &document)
+FineAmount::Fine linesTotal(const Sell &document)
 {
-    double sum = 0;
-    for (const SellItem &line : document.items)
-        sum += line.totalPrice();
-    return sum;
+    return SellItemList::sums(document.items).value;
 }
 
-double linesTax(const Sell &document)
+FineAmount::Fine linesTax(const Sell &document)
 {
-    double sum = 0;
-    for (const SellItem &line : document.items)
-        sum += line.taxAfterDisc() * line.qty;
-    return sum;
+    return SellItemList::sums(document.items).tax;
 }
 
 namespace {
 
-// The header a purchase's lines make (BuyItemList::header), taken on the lines as bought
-// (a return's figures are negative, its quantities may be stored either way).
-BuyItemList::Header boughtHeader(const Buy &document)
+// The header a purchase's lines make (BuyItemList::exactHeader), taken on the lines as
+// bought (a return's figures are negative, its quantities may be stored either way),
+// signed as the document's.
+BuyItemList::Exact boughtHeader(const Buy &document)
 {
-    const double discount = std::abs(document.discount);
-    if (std::all_of(document.items.cbegin(), document.items.cend(), [](const BuyItem &l) { return !(l.qty < 0); }))
-        return BuyItemList::header(document.items, discount, document.type);
     QList<BuyItem> lines = document.items;
     for (BuyItem &line : lines)
         line.qty = std::abs(line.qty);
-    return BuyItemList::header(lines, discount, document.type);
-}
-
-double signedAs(const Buy &document, double figure)
-{
-    return document.total < 0 ? -figure : figure;
+    BuyItemList::Exact out = BuyItemList::exactHeader(lines, FineAmount::of(std::abs(document.discount)));
+    if (document.total < 0) {
+        out.total = -out.total;
+        out.tax = -out.tax;
+    }
+    return out;
 }
 
 } // namespace
 
-double linesTotal(const Buy &document)
+FineAmount::Fine linesTotal(const Buy &document)
 {
-    return signedAs(document, boughtHeader(document).total);
+    return boughtHeader(document).total;
 }
 
-double linesTax(const Buy &document)
+FineAmount::Fine linesTax(const Buy &document)
 {
-    return signedAs(document, boughtHeader(document).tax);
+    return boughtHeader(document).tax;
 }
 
 bool linesAddUp(const Sell &document)
 {
-    return Money::cents(linesTotal(document)) == Money::cents(document.total)
-           && Money::cents(linesTax(document)) == Money::cents(document.tax);
+    const SellItemList::Header lines = SellItemList::header(document.items);
+    return lines.total == Money::cents(document.total) && lines.tax == Money::cents(document.tax);
 }
 
 bool linesAddUp(const Buy &document)
 {
-    return Money::cents(linesTotal(document)) == Money::cents(document.total)
-           && Money::cents(linesTax(document)) == Money::cents(document.tax);
+    const BuyItemList::Exact lines = boughtHeader(document);
+    return FineAmount::cents(lines.total) == Money::cents(document.total)
+           && FineAmount::cents(lines.tax) == Money::cents(document.tax);
 }
 
 PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)

@@ -2,6 +2,7 @@
 
 #include "models/buy.h"
 #include "models/sell.h"
+#include "utils/fine_amount.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -75,16 +76,17 @@ QString amountRefusal(AmountCheck check);
 
 // --- Lines against the header -------------------------------------------------------
 
-// What a document's stored lines add up to, signed as its header's figures. A sales
-// document's lines carry every part of its amount: their totals, and their tax after
+// What a document's stored lines add up to, signed as its header's figures, exact (in
+// billionths): the header its lines make before it is rounded to the cent. A sales
+// document's lines carry every part of its amount: their values, and their tax after
 // each line's discount (a return's lines have negative quantities). A purchase's lines
 // carry no discount: the header they make with the document's discount
 // (BuyItemList::header, as the purchase entry shows it and the purchase helper stores it).
-double linesTotal(const Sell &document);
-double linesTax(const Sell &document);
-double linesTotal(const Buy &document);
-double linesTax(const Buy &document);
-// The lines add up to the header to the cent, total and tax.
+FineAmount::Fine linesTotal(const Sell &document);
+FineAmount::Fine linesTax(const Sell &document);
+FineAmount::Fine linesTotal(const Buy &document);
+FineAmount::Fine linesTax(const Buy &document);
+// The lines add up to the header, total and tax, each rounded once to the cent.
 bool linesAddUp(const Sell &document);
 bool linesAddUp(const Buy &document);
 

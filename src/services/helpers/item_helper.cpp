@@ -225,7 +225,8 @@ int ItemHelper::addToStock(const QString &itemId, double baseQuantity)
     if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({baseQuantity}));
         !refusal.isEmpty())
         throw std::invalid_argument(refusal.toStdString());
-    auto st = m_db.prepare("UPDATE items SET qty = qty + ? WHERE id = ?");
+    // Exact in billionths of a unit (Quantity::add through the store's stock_plus).
+    auto st = m_db.prepare("UPDATE items SET qty = stock_plus(qty, ?) WHERE id = ?");
     st.bind(1, baseQuantity).bind(2, itemId);
     st.run();
     return m_db.changes();
@@ -434,7 +435,7 @@ std::optional<Item> ItemHelper::writeTypedStock(const Item &before, double after
     if (after == before.qty && moved == 0)
         return before;
     // Noise typed away (1.2600000000093132 typed as 1.26) is written without a movement:
-    // in whole thousandths the movements give 1.26 already.
+    // worked exactly the movements give 1.26 already.
     const QString itemId = before.id.value_or(QString());
     m_db.execute("UPDATE items SET qty = ?, syncStatus = 0, lastModified = ? WHERE id = ?",
                  Json::array({after, nowText(), ss(itemId)}));

@@ -72,7 +72,7 @@ public:
     // unitConversionFactor). Reads nothing.
     static std::optional<double> unitFactorOf(const Item &item, const QString &itemUnitId);
     // Adds (or, with a negative amount, removes) base quantity to the item's
-    // stock in one statement ("qty = qty + ?"); gives the number of rows changed
+    // stock in one statement, exactly (Quantity::add); gives the number of rows changed
     // (0 when the item has no row). Reports nothing to the change listener. A base
     // quantity (a line's quantity times its factor) that is not finite or above
     // AmountLimit throws std::invalid_argument with the helpers' refusal text.
@@ -121,8 +121,8 @@ public:
     // and none: a price that is not finite or above AmountLimit, another primary unit
     // that changes the factor of a variation documents name.
     std::optional<Item> updateItem(const Item &item);
-    // A stock change typed by the user: `difference` is added to the stored stock, in
-    // whole thousandths (Quantity::add), and recorded, in the same transaction, as an
+    // A stock change typed by the user: `difference` is added to the stored stock,
+    // exactly (Quantity::add), and recorded, in the same transaction, as an
     // "IN" or "OUT" movement "Stock adjustment". A difference of 0 moves nothing.
     // Refused with a validation line and none: no such item, a difference with more
     // than three decimals (Quantity::refusal, as the documents' lines), a difference or
@@ -132,10 +132,10 @@ public:
     // then): the stock becomes the typed figure exactly (the double its text reads
     // as), also where binary would leave noise (999,980 to 1.26). A document that moved
     // the stock since it was shown stays: the stock then becomes the stored one plus the
-    // typed figure less the shown one, in whole thousandths. The movement "Stock
-    // adjustment" is that difference worked in whole thousandths, so the movements add
-    // up to the typed figure (Quantity::Sum); where the shown stock holds a part of a
-    // thousandth (a unit factor with decimals), the movement takes that part out too.
+    // typed figure less the shown one, exactly. The movement "Stock adjustment" is that
+    // difference worked exactly, so the movements add up to the typed figure
+    // (Quantity::Sum); where the shown stock holds a part of a thousandth (a unit factor
+    // with decimals), the movement takes that part out too.
     // Refused as adjustStock is, for the typed figure, the movement and the stock after.
     std::optional<Item> setStock(const QString &itemId, double typed, double shown);
     // Deletes the item with its units in one transaction; gives the number of

@@ -1,90 +1,57 @@
 #include "services/helpers/leftover_cents.h"
 
+#include "services/helpers/least_change.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 namespace LeftoverCents {
 
 namespace {
 
 using FineAmount::Span;
+using LeastChange::Move;
+using LeastChange::Shape;
+using LD = long double;
 
-constexpr Fine kHalfCent = FineAmount::kPerCent / 2;
-// A rate step is a hundredth of a percent; a point is a hundred of them.
 constexpr int kStepsPerUnit = 10000;
-constexpr int kStepsPerPoint = 100;
-// Billionths a unit: a unit figure that moves by less than this prints as it did (the
-// papers print a unit price to four decimals at most).
-constexpr long double kUnseen = 40'000;
-// Within a rounding: half a cent, and at most this share of the figure.
-constexpr long double kHalfCentUnit = 5'000'000;
-constexpr long double kShare = 0.01L;
-// The tax moves tried together with a net move, the nearest first.
-constexpr size_t kPairedTaxMoves = 24;
-// Moves no paper shows are tiny: many lines may take a part each, one a round.
-constexpr size_t kPairedUnseenTaxMoves = 4;
-constexpr size_t kUnseenRounds = 24;
-constexpr long double kInfinite = std::numeric_limits<long double>::infinity();
+// Half a unit of the fourth decimal, in billionths: a unit figure that moves by less prints
+// as it did (the papers print a unit price to four decimals at most).
+constexpr Fine kUnseen = 50'000;
+constexpr LD kInfinite = std::numeric_limits<LD>::infinity();
+// Two changes that differ by less than this share of themselves print alike: a paper shows
+// a unit price to four decimals at most and a rate to two.
+constexpr LD kUnprinted = 1e-6L;
+// A point of a rate, in its steps: the most a rate moves within the rule.
+constexpr int kPointSteps = 100;
+// The lines whose rates are paired to carry a tax no single line's steps carry within a
+// point (the coarsest, whose single steps move the tax furthest).
+constexpr size_t kPairedLines = 12;
+// The pairs of steps tried, the least change first.
+constexpr size_t kPairsTried = 64;
+// The lines whose steps between the fewest and a point are searched.
+constexpr size_t kLinesStepped = 4;
 
-enum Tier { Unseen = 0, Within = 1, Beyond = 2 };
-
-Fine roundedDivision(Fine n, Fine d)
-{
-    const Fine m = n < 0 ? -n : n;
-    const Fine q = (m + d / 2) / d;
-    return n < 0 ? -q : q;
-}
-
-long double magnitude(long double x)
+Fine magnitude(Fine x)
 {
     return x < 0 ? -x : x;
 }
 
-// Billionths a unit of a line's figure.
-long double perUnit(Fine amount, qint64 thousandths)
+LD ld(Fine x)
 {
-    return FineAmount::toLongDouble(amount) * 1000.0L / (long double)thousandths;
+    return FineAmount::toLongDouble(x);
 }
 
-struct Interval
+// The amounts that round to the cent, edges included.
+Span centOf(Money::Cents cent)
 {
-    long double low = -kInfinite;
-    long double high = kInfinite;
-    bool empty() const { return low > high; }
-    bool holds(long double x) const { return x >= low && x <= high; }
-    Interval meet(const Interval &o) const { return {std::max(low, o.low), std::min(high, o.high)}; }
-    long double nearest(long double x) const { return std::clamp(x, low, high); }
-    // The point nearest x a few billionths inside the ends (what a line's tax, rounded
-    // to the billionth at its rate, may take back of a move).
-    long double inside(long double x) const
-    {
-        const long double margin = std::min(4.0L, (high - low) / 2);
-        return x < low + margin ? low + margin : x > high - margin ? high - margin : x;
-    }
-};
-
-// The δ that a change of `per` a δ brings into `wanted` (all δ when `per` is 0 and
-// `wanted` holds 0; none when it does not).
-Interval solve(long double per, const Interval &wanted)
-{
-    if (per == 0)
-        return wanted.holds(0) ? Interval{} : Interval{1, -1};
-    if (per > 0)
-        return {wanted.low / per, wanted.high / per};
-    return {wanted.high / per, wanted.low / per};
+    const Fine half = FineAmount::kPerCent / 2;
+    const Fine middle = FineAmount::ofCents(cent);
+    // Halves away from zero: a positive cent takes its lower edge, a negative one its
+    // upper edge, 0 neither.
+    return Span{middle - half + (cent > 0 ? 0 : 1), middle + half - (cent < 0 ? 0 : 1)};
 }
-
-// What the line's figures were before the settlement.
-struct Before
-{
-    Fine net = 0;
-    Fine tax = 0;
-    Fine discount = 0;
-    std::optional<int> rateSteps;
-};
 
 // The pre-discount sums a purchase's header is worked out from (a sale's are its header).
 struct Raw
@@ -92,14 +59,18 @@ struct Raw
     Fine net = 0;
     Fine tax = 0;
     Fine discount = 0;
-
-    void add(const Line &l, int sign)
-    {
-        net += sign * l.net;
-        tax += sign * l.tax;
-        discount += sign * l.discount;
-    }
 };
+
+Raw rawOf(const std::vector<Line> &lines)
+{
+    Raw raw;
+    for (const Line &l : lines) {
+        raw.net += l.net();
+        raw.tax += l.taxAmount();
+        raw.discount += l.discountAmount();
+    }
+    return raw;
+}
 
 Sums header(const Raw &raw, Fine documentDiscount)
 {
@@ -118,514 +89,641 @@ Sums header(const Raw &raw, Fine documentDiscount)
     return out;
 }
 
+// What writing a line's unit figures can lose of the amounts the settlement aimed at: a
+// unit figure rounded to its billionth, and to the double that stores it, times the
+// quantity; the tax at its rate rounded once more. Aiming this far inside the cents, the
+// lines land in them whatever the writing rounds.
+Fine writingLoss(const Line &l)
+{
+    const qint64 q = l.thousandths;
+    const double price = FineAmount::toDouble(magnitude(l.price) + magnitude(l.tax));
+    // Half the gap between this double and the next, in billionths (none below a million
+    // of the currency, where every billionth is a double).
+    const LD gap = LD(std::nextafter(price, HUGE_VAL) - price) * 1e9L / 2;
+    const Fine stored = gap < 1 ? 0 : Fine(std::ceil(gap));
+    return 2 * ((q / 2000 + 2) + (Fine(q) * stored) / 1000 + 2);
+}
+
 class Settlement
 {
 public:
-    Settlement(std::vector<Line> &lines, const Target &target) : m_lines(lines), m_target(target)
+    Settlement(std::vector<Line> &lines, const Target &target) : m_lines(lines), m_before(lines), m_target(target)
     {
-        for (const Line &l : lines) {
-            m_before.push_back(Before{l.net, l.tax, l.discount, l.rateSteps});
-            m_raw.add(l, 1);
-        }
     }
 
-    // The lines' discounts into the cent asked, a discounted line's price before its
-    // discount moving with it (its net and tax stay) within a rounding of that price: a
-    // discount moves no money, so it is never worth printing a price further off.
+    Sums now() const { return header(rawOf(m_lines), m_target.documentDiscount); }
+
+    // The lines' discounts with tax into the cent asked: each discounted line's discount
+    // and its price before the discount move together (its net stays), all by the same
+    // share of their prices, the least that lands, and never by more than 1 % of a price.
     // Whether they landed; where they did not, they are as they were.
-    bool settleDiscount(const Span &span)
+    bool settleDiscount(Money::Cents cent)
     {
-        for (int tier = Unseen; tier <= Within && span.gap(m_raw.discount) > 0; ++tier) {
-            undoDiscount();
-            for (size_t round = 0; round < 4 * m_lines.size() + 8 && span.gap(m_raw.discount) > 0; ++round)
-                if (!moveDiscount(span, tier))
-                    break;
+        const Span span = centOf(cent);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const Fine have = rawOf(m_lines).discount;
+            if (span.holds(have))
+                break;
+            // Aim inside by what writing loses.
+            Fine loss = 0;
+            LD room = 0;
+            for (const Line &l : m_lines)
+                if (l.discount > 0 && l.thousandths > 0) {
+                    loss += writingLoss(l);
+                    room += ld(magnitude(FineAmount::line(l.thousandths, l.price)))
+                            * (1 + LD(l.rateSteps.value_or(0)) / kStepsPerUnit);
+                }
+            if (room <= 0)
+                break;
+            const Fine aim = have < span.low ? std::min(span.low + loss, (span.low + span.high) / 2)
+                                             : std::max(span.high - loss, (span.low + span.high) / 2);
+            const LD share = ld(aim - have) / room;
+            for (Line &l : m_lines) {
+                if (!(l.discount > 0) || l.thousandths <= 0)
+                    continue;
+                const LD byUnit = share * ld(magnitude(l.price));
+                const Fine by = FineAmount::storable(l.discount + Fine(std::roundl(byUnit))) - l.discount;
+                if (by == 0 || l.discount + by < 0)
+                    continue;
+                l.discount += by;
+                l.price = FineAmount::storable(l.price + by);
+            }
         }
-        if (span.gap(m_raw.discount) == 0)
+        // A discount moves no money: it is never worth printing a price more than 1 % off.
+        bool within = true;
+        for (size_t i = 0; i < m_lines.size(); ++i)
+            within = within && changeOf(m_before[i], m_lines[i]).withinRule;
+        if (within && span.holds(rawOf(m_lines).discount))
             return true;
-        undoDiscount();
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            m_lines[i].discount = m_before[i].discount;
+            m_lines[i].price = m_before[i].price;
+        }
         return false;
     }
 
-    void undoDiscount()
+    Fine discount() const { return rawOf(m_lines).discount; }
+
+    // The amount and (with a cent) the tax into their cents, by the least change. Whether
+    // they landed; where they did not, the lines are as they were.
+    bool settleValue(Money::Cents value, std::optional<Span> taxSpan)
     {
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            m_raw.add(m_lines[i], -1);
-            m_lines[i].discount = m_before[i].discount;
-            m_raw.add(m_lines[i], 1);
-        }
-    }
-
-    Fine discount() const { return m_raw.discount; }
-
-    Span taxSpan(Fine tax) const { return m_tax ? *m_tax : FineAmount::spanOf(FineAmount::cents(tax)); }
-
-    // The amount and (with a span) the tax into their cents. Whether they landed.
-    bool settleValue(const Span &value, const std::optional<Span> &tax)
-    {
-        m_value = value;
-        m_tax = tax;
-        // Each tier tried afresh: moves within a rounding that could not finish the work
-        // are not left beside those that go further.
-        for (int tier = Unseen; tier <= Beyond && gap() > 0; ++tier) {
-            if (tier == Unseen && !unseenMayCarry())
-                continue;
-            undoValue();
-            // Moves no paper shows are tiny: where two dozen lines cannot take them, the
-            // next tier's moves, still within a rounding, do it in a few.
-            const size_t rounds = tier == Unseen ? std::min<size_t>(kUnseenRounds, 4 * m_lines.size() + 8)
-                                                 : 4 * m_lines.size() + 8;
-            for (size_t round = 0; round < rounds && gap() > 0; ++round)
-                if (!moveOnce(tier))
-                    break;
-        }
-        return gap() == 0;
-    }
-
-    Sums now() const { return header(m_raw, m_target.documentDiscount); }
-
-    // Whether moves no paper shows could carry what is missing at all: each line's net
-    // and tax moving by their most, together (a bound above what they can, so that the
-    // tier is passed over only where it surely falls short, not tried in tiny steps).
-    bool unseenMayCarry() const
-    {
-        long double most = 0;
-        for (const Line &l : m_lines)
-            most += 4 * kUnseen * (long double)l.thousandths / 1000.0L;
-        return FineAmount::toLongDouble(gap()) <= most;
-    }
-
-    Reach reach() const
-    {
-        int most = -1;
-        for (size_t i = 0; i < m_lines.size(); ++i)
-            if (changed(i))
-                most = std::max(most, tierOf(m_lines[i], i));
-        return most < 0 ? Reach::Untouched : most == Unseen ? Reach::Unseen : most == Within ? Reach::WithinRounding
-                                                                                            : Reach::BeyondRounding;
-    }
-
-    void markMoved()
-    {
-        for (size_t i = 0; i < m_lines.size(); ++i)
-            m_lines[i].moved = changed(i);
-    }
-
-    // Puts back the amount's and the tax's moves (the discount's stay).
-    void undoValue()
-    {
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            Line &l = m_lines[i];
-            m_raw.add(l, -1);
-            l.net = m_before[i].net;
-            l.tax = m_before[i].tax;
-            l.rateSteps = m_before[i].rateSteps;
-            m_raw.add(l, 1);
-        }
-    }
-
-private:
-    bool changed(size_t i) const
-    {
-        const Line &l = m_lines[i];
-        const Before &b = m_before[i];
-        return l.net != b.net || l.tax != b.tax || l.discount != b.discount || l.rateSteps != b.rateSteps;
-    }
-
-    Fine gap() const
-    {
+        m_base = m_lines;
         const Sums s = now();
-        return m_value.gap(s.value) + taxSpan(s.tax).gap(s.tax);
-    }
-
-    // The largest move of a unit figure of the line against what it was, in billionths.
-    long double largestMove(const Line &l, size_t i) const
-    {
-        const Before &b = m_before[i];
-        const qint64 q = l.thousandths;
-        return std::max({magnitude(perUnit(l.net - b.net, q)), magnitude(perUnit(l.tax - b.tax, q)),
-                         magnitude(perUnit(l.net + l.tax - b.net - b.tax, q)),
-                         magnitude(perUnit(l.discount - b.discount, q))});
-    }
-
-    // What a move costs the papers: first how far the unit price before tax moves (the
-    // sheet prints it; a tax that moves shows only in the line's tax, to the cent), then
-    // the largest move of any unit figure.
-    long double cost(const Line &l, size_t i) const
-    {
-        const Before &b = m_before[i];
-        const long double price = magnitude(perUnit(l.net - b.net, l.thousandths))
-                                  + magnitude(perUnit(l.discount - b.discount, l.thousandths));
-        return price + largestMove(l, i) / 1000;
-    }
-
-    // The least tier whose bounds the line's figures keep.
-    int tierOf(const Line &l, size_t i) const
-    {
-        const Before &b = m_before[i];
-        const qint64 q = l.thousandths;
-        if (largestMove(l, i) <= kUnseen)
-            return Unseen;
-        const long double value = magnitude(perUnit(b.net + b.tax, q));
-        const long double net = magnitude(perUnit(b.net, q));
-        const long double price = value + magnitude(perUnit(b.discount, q));
-        const bool prices = magnitude(perUnit(l.net + l.tax - b.net - b.tax, q)) <= std::min(kHalfCentUnit, value * kShare)
-                            && magnitude(perUnit(l.net - b.net, q)) <= std::min(kHalfCentUnit, net * kShare)
-                            && magnitude(perUnit(l.discount - b.discount, q)) <= std::min(kHalfCentUnit, price * kShare);
-        const Fine taxMove = l.tax - b.tax;
-        bool taxes = (taxMove < 0 ? -taxMove : taxMove) <= kHalfCent
-                     && magnitude(perUnit(taxMove, q)) <= kHalfCentUnit;
-        if (l.rateSteps)
-            taxes = taxes && std::abs(*l.rateSteps - *b.rateSteps) <= kStepsPerPoint;
-        else if (b.net > 0 && l.net > 0)
-            taxes = taxes
-                    && magnitude(FineAmount::toLongDouble(l.tax) / FineAmount::toLongDouble(l.net)
-                                 - FineAmount::toLongDouble(b.tax) / FineAmount::toLongDouble(b.net))
-                           <= 1.0L / kStepsPerPoint;
-        return prices && taxes ? Within : Beyond;
-    }
-
-    // The lines' printed totals (each line's amount and tax to the cent), added up.
-    struct Printed
-    {
-        Money::Cents value = 0;
-        Money::Cents tax = 0;
-    };
-
-    Printed printed() const
-    {
-        Printed out;
-        for (const Line &l : m_lines) {
-            out.value += FineAmount::cents(l.net + l.tax);
-            out.tax += FineAmount::cents(l.tax);
-        }
-        return out;
-    }
-
-    // How far the printed lines are from the document's figures, with line `i` as
-    // `after` (`base`: the printed lines as they are).
-    Fine mismatch(const Printed &base, size_t i, const Line &after, const Sums &s) const
-    {
-        if (m_target.documentDiscount != 0)
-            return 0;
-        const Line &l = m_lines[i];
-        const Money::Cents value = base.value - FineAmount::cents(l.net + l.tax) + FineAmount::cents(after.net + after.tax);
-        const Money::Cents tax = base.tax - FineAmount::cents(l.tax) + FineAmount::cents(after.tax);
-        const Fine v = Fine(value) - FineAmount::cents(s.value);
-        const Fine t = Fine(tax) - FineAmount::cents(s.tax);
-        return (v < 0 ? -v : v) + (t < 0 ? -t : t);
-    }
-
-    // The bounds a tier sets on a move of the line's net (`taxToo`: a sale's line, whose
-    // tax follows at its rate) or of its tax alone, as an interval of the move.
-    Interval bounds(size_t i, bool ofTax, int tier) const
-    {
-        if (tier == Beyond)
-            return {};
-        const Line &l = m_lines[i];
-        const Before &b = m_before[i];
-        const long double q = (long double)l.thousandths / 1000.0L;
-        const long double rate = l.rateSteps ? (long double)*l.rateSteps / kStepsPerUnit : 0;
-        const long double value = magnitude(perUnit(b.net + b.tax, l.thousandths));
-        const long double net = magnitude(perUnit(b.net, l.thousandths));
-        // Each unit figure may move to `most` billionths a unit from what it was.
-        const auto around = [&](Fine was, Fine now, long double per, long double most) {
-            if (per == 0)
-                return Interval{};
-            const long double from = FineAmount::toLongDouble(was - now);
-            Interval out{(from - most * q) / per, (from + most * q) / per};
-            if (per < 0)
-                std::swap(out.low, out.high);
-            return out;
-        };
-        Interval out;
-        if (tier == Unseen) {
-            if (ofTax)
-                return around(b.tax, l.tax, 1, kUnseen);
-            out = around(b.net, l.net, 1, kUnseen);
-            out = out.meet(around(b.net + b.tax, l.net + l.tax, 1 + rate, kUnseen));
-            return out;
-        }
-        if (ofTax) {
-            out = around(b.tax, l.tax, 1, kHalfCentUnit);
-            const long double line = FineAmount::toLongDouble(b.tax - l.tax);
-            out = out.meet({line - FineAmount::toLongDouble(kHalfCent), line + FineAmount::toLongDouble(kHalfCent)});
-            out = out.meet(around(b.net + b.tax, l.net + l.tax, 1, std::min(kHalfCentUnit, value * kShare)));
-            if (!l.rateSteps && l.net > 0 && b.net > 0) {
-                const long double was = FineAmount::toLongDouble(b.tax) / FineAmount::toLongDouble(b.net);
-                const long double base = FineAmount::toLongDouble(l.net);
-                const long double tax = FineAmount::toLongDouble(l.tax);
-                out = out.meet({base * (was - 1.0L / kStepsPerPoint) - tax, base * (was + 1.0L / kStepsPerPoint) - tax});
+        const Span valueSpan = centOf(value);
+        if (valueSpan.holds(s.value) && (!taxSpan || taxSpan->holds(s.tax)))
+            return true;
+        std::optional<std::vector<Line>> best;
+        LD bestChange = 0;
+        const auto consider = [&](const std::vector<Line> &candidate) {
+            const Sums c = header(rawOf(candidate), m_target.documentDiscount);
+            if (!valueSpan.holds(c.value) || (taxSpan && !taxSpan->holds(c.tax)))
+                return;
+            const LD change = largestChange(candidate);
+            if (!best || change < bestChange) {
+                best = candidate;
+                bestChange = change;
             }
-            return out;
-        }
-        out = around(b.net, l.net, 1, std::min(kHalfCentUnit, net * kShare));
-        out = out.meet(around(b.net + b.tax, l.net + l.tax, 1 + rate, std::min(kHalfCentUnit, value * kShare)));
-        if (l.rateSteps && *l.rateSteps > 0)
-            out = out.meet(around(b.tax, l.tax, rate, kHalfCentUnit));
-        return out;
-    }
-
-    // The line after a move of its net, its tax following a sale's rate.
-    static std::optional<Line> movedNet(const Line &l, Fine by)
-    {
-        Line out = l;
-        out.net = l.net + by;
-        // Never below nothing; a line that notes left below nothing may only come up.
-        if (out.net < 0 && out.net < l.net)
-            return std::nullopt;
-        if (out.rateSteps)
-            out.tax = Line::taxAt(out.net, *out.rateSteps);
-        return out;
-    }
-
-    // A line's figures after one move, if the tier allows it.
-    struct Move
-    {
-        size_t line = 0;
-        Line after;
-        bool ofTax = false;
-    };
-
-    Fine gapWith(const Move &m, Sums *sums = nullptr) const
-    {
-        Raw raw = m_raw;
-        raw.add(m_lines[m.line], -1);
-        raw.add(m.after, 1);
-        const Sums s = header(raw, m_target.documentDiscount);
-        if (sums)
-            *sums = s;
-        return m_value.gap(s.value) + taxSpan(s.tax).gap(s.tax);
-    }
-
-    void apply(const Move &m)
-    {
-        m_raw.add(m_lines[m.line], -1);
-        m_lines[m.line] = m.after;
-        m_raw.add(m.after, 1);
-    }
-
-    // The single moves worth trying from where the lines are: for each line, its net
-    // (a sale's tax following at its rate) or its tax alone, by the least that brings
-    // both figures into their cents, or failing that the tax into its cent nearest
-    // where the amount wants it, or the amount as far as the tax lets it; a tax moved
-    // alone also to either end of its cent, which leaves a net move the most room.
-    std::vector<Move> movesFrom(int tier, bool taxes, bool nets) const
-    {
-        std::vector<Move> out;
-        const Sums s = now();
-        const Interval wantedValue{FineAmount::toLongDouble(m_value.low - s.value),
-                                   FineAmount::toLongDouble(m_value.high - s.value)};
-        // A tax of the lines' own may land in any cent, off its edges.
-        const Span taxWindow = taxSpan(s.tax);
-        const Interval wantedTax = !m_tax && taxWindow.holds(s.tax)
-                                       ? Interval{}
-                                       : Interval{FineAmount::toLongDouble(taxWindow.low - s.tax),
-                                                  FineAmount::toLongDouble(taxWindow.high - s.tax)};
-        // How the header moves with the lines' raw sums: a purchase's discount takes its
-        // share of the tax.
-        long double k = 1, g = 0;
-        const Fine discount = m_target.documentDiscount;
-        if (discount != 0 && m_raw.net > 0) {
-            const long double net = FineAmount::toLongDouble(m_raw.net);
-            const long double taken = FineAmount::toLongDouble(std::min(discount, m_raw.net));
-            k = (net - taken) / net;
-            g = m_raw.tax > 0 ? FineAmount::toLongDouble(m_raw.tax) * taken / (net * net) : 0;
-        }
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            const Line &l = m_lines[i];
-            if (l.thousandths <= 0)
-                continue;
-            const long double rate = l.rateSteps ? (long double)*l.rateSteps / kStepsPerUnit : 0;
-            for (const bool ofTax : {false, true}) {
-                if ((ofTax && (!taxes || !l.taxed())) || (!ofTax && !nets))
-                    continue;
-                const Interval allowed = bounds(i, ofTax, tier);
-                if (allowed.empty())
-                    continue;
-                // The header's amount and tax a unit of the move changes them by.
-                const long double perTax = ofTax ? k : g + k * rate;
-                const long double perValue = ofTax ? k : 1 + g + k * rate;
-                const Interval forTax = solve(perTax, wantedTax);
-                const Interval forValue = solve(perValue, wantedValue);
-                const Interval both = forTax.meet(forValue);
-                std::vector<long double> aims;
-                if (!both.empty())
-                    aims.push_back(both.inside(0));
-                else if (!forTax.empty())
-                    aims.push_back(forTax.inside(forValue.empty() ? 0 : forValue.nearest(0)));
-                else
-                    aims.push_back(forValue.inside(0));
-                if (ofTax && !forTax.empty() && std::isfinite(forTax.low) && std::isfinite(forTax.high)) {
-                    aims.push_back(forTax.inside(forTax.low));
-                    aims.push_back(forTax.inside(forTax.high));
-                }
-                for (long double aim : aims) {
-                    aim = allowed.nearest(aim);
-                    if (!std::isfinite(aim))
+        };
+        const bool sale = std::any_of(m_lines.begin(), m_lines.end(), [](const Line &l) { return l.rateSteps; });
+        if (!sale) {
+            // A purchase's lines carry any tax: one settlement of their prices and taxes.
+            if (auto c = solve(valueSpan, taxSpan, std::vector<int>(m_lines.size(), 0), true))
+                consider(*c);
+        } else {
+            // A sale's rates move by whole steps. First its prices alone, every rate kept;
+            // then the steps the settlement of prices and rates together asks, rounded;
+            // then whole steps of one line's rate carrying the tax, the finest first.
+            const std::vector<int> kept(m_lines.size(), 0);
+            if (auto c = solve(valueSpan, taxSpan, kept, false))
+                consider(*c);
+            // Whole steps land the tax only as near as a step: the steps given, and a step
+            // more or less on each line whose rate they move.
+            const auto stepped = [&](const std::vector<int> &steps) {
+                if (auto c = solve(valueSpan, taxSpan, steps, false))
+                    consider(*c);
+                for (size_t i = 0; i < steps.size(); ++i) {
+                    if (steps[i] == 0)
                         continue;
-                    if (!ofTax) {
-                        // To the nearest billionth, or toward nothing where that oversteps
-                        // the tier's bounds.
-                        for (const Fine by : {Fine(std::roundl(aim)), Fine(aim)}) {
-                            if (by == 0)
-                                continue;
-                            const std::size_t had = out.size();
-                            if (const std::optional<Line> after = movedNet(l, by))
-                                keep(out, Move{i, *after, false}, tier);
-                            if (out.size() > had)
-                                break;
+                    for (const int way : {1, -1}) {
+                        std::vector<int> next = steps;
+                        next[i] += way;
+                        if (*m_base[i].rateSteps + next[i] >= 1)
+                            if (auto c = solve(valueSpan, taxSpan, next, false))
+                                consider(*c);
+                    }
+                }
+            };
+            if (taxSpan) {
+                if (auto steps = relaxedSteps(valueSpan, *taxSpan))
+                    stepped(*steps);
+                // In order of the least change each can make (its steps); once the best found
+                // is within what no paper prints of that least (a millionth of it), the rest
+                // cannot print less.
+                const auto singles = singleLineSteps(valueSpan, *taxSpan);
+                for (const auto &[floor, steps] : singles) {
+                    if (best && LD(floor) / kStepsPerUnit * (1 + kUnprinted) >= bestChange)
+                        break;
+                    stepped(steps);
+                }
+                // The fewest steps of a line may leave its prices to move beyond 1 %, where
+                // more steps (up to a point) would move them less: the steps between, halved
+                // toward where the price's change and the rate's meet.
+                if (best && bestChange > LD(kPointSteps) / kStepsPerUnit) {
+                    size_t tried = 0;
+                    for (const auto &[floor, steps] : singles) {
+                        if (floor >= kPointSteps || tried++ == kLinesStepped)
+                            break;
+                        const size_t line = size_t(std::find_if(steps.begin(), steps.end(), [](int k) { return k != 0; }) - steps.begin());
+                        const int way = steps[line] > 0 ? 1 : -1;
+                        int low = floor, high = kPointSteps;
+                        while (low < high) {
+                            const int middle = (low + high + 1) / 2;
+                            std::vector<int> next = steps;
+                            next[line] = way * middle;
+                            const auto c = *m_base[line].rateSteps + next[line] >= 1
+                                               ? solve(valueSpan, taxSpan, next, false)
+                                               : std::nullopt;
+                            if (c)
+                                consider(*c);
+                            // Past the meeting point the rate's change leads: fewer steps.
+                            if (c && largestChange(*c) <= LD(middle) / kStepsPerUnit * (1 + kUnprinted))
+                                high = middle - 1;
+                            else
+                                low = middle;
                         }
-                    } else if (l.rateSteps) {
-                        // A whole number of rate steps, above none.
-                        const long double step = FineAmount::toLongDouble(l.net) / kStepsPerUnit;
-                        if (step <= 0)
-                            continue;
-                        const long double ideal = *l.rateSteps + aim / step;
-                        for (const long double steps : {std::floor(ideal), std::ceil(ideal)}) {
-                            if (steps < 1 || steps > std::numeric_limits<int>::max() / 2 || int(steps) == *l.rateSteps)
-                                continue;
-                            Line after = l;
-                            after.rateSteps = int(steps);
-                            after.tax = Line::taxAt(after.net, *after.rateSteps);
-                            keep(out, Move{i, after, true}, tier);
-                        }
-                    } else {
-                        Line after = l;
-                        after.tax = l.tax + Fine(aim);
-                        if (after.tax < 0 || after.tax == l.tax)
-                            continue;
-                        keep(out, Move{i, after, true}, tier);
+                    }
+                }
+                // Where no line's steps alone carry it within a point, two lines' rates
+                // stepping together can (a step up on one, near a step down on the other,
+                // moves the tax by the difference of their steps).
+                if (!best || bestChange > LD(kPointSteps) / kStepsPerUnit) {
+                    for (const auto &[floor, steps] : pairedSteps(valueSpan, *taxSpan)) {
+                        if (best && LD(floor) / kStepsPerUnit * (1 + kUnprinted) >= bestChange)
+                            break;
+                        stepped(steps);
                     }
                 }
             }
         }
+        if (!best)
+            return false;
+        m_lines = *best;
+        return true;
+    }
+
+    Reach reach() const
+    {
+        bool any = false, seen = false;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const Line &a = m_before[i], &b = m_lines[i];
+            if (a.price == b.price && a.discount == b.discount && a.tax == b.tax && a.rateSteps == b.rateSteps)
+                continue;
+            any = true;
+            seen = seen || magnitude(b.price - a.price) >= kUnseen || magnitude(b.discount - a.discount) >= kUnseen
+                   || magnitude(b.unitTax() - a.unitTax()) >= kUnseen;
+            if (!withinRule(a, b))
+                return Reach::BeyondRounding;
+        }
+        return !any ? Reach::Untouched : !seen ? Reach::Unseen : Reach::WithinRounding;
+    }
+
+    void markMoved()
+    {
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const Line &a = m_before[i];
+            Line &b = m_lines[i];
+            b.moved = a.price != b.price || a.discount != b.discount || a.tax != b.tax || a.rateSteps != b.rateSteps;
+        }
+    }
+
+    // Puts back the amount's and the tax's moves (the discount's stay).
+    void undoValue() { m_lines = m_base; }
+
+    std::vector<Line> lines() const { return m_lines; }
+    void take(const std::vector<Line> &lines) { m_lines = lines; }
+    LD change() const { return largestChange(m_lines); }
+
+private:
+    // A line moves no further than a point of its rate or 1 % of its prices (exact).
+    static bool withinRule(const Line &a, const Line &b) { return changeOf(a, b).withinRule; }
+
+    LD largestChange(const std::vector<Line> &lines) const
+    {
+        LD most = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            most = std::max(most, changeOf(m_before[i], lines[i]).size);
+        return most;
+    }
+
+    // How the header's amount and tax move with the lines' raw net and tax (a purchase's
+    // discount takes its share of the tax): value = av·net + bv·tax, tax = at·net + bt·tax.
+    struct Rows
+    {
+        LD av = 1, bv = 1, at = 0, bt = 1;
+    };
+    Rows rows() const
+    {
+        Rows r;
+        const Fine discount = m_target.documentDiscount;
+        const Raw raw = rawOf(m_lines);
+        if (discount != 0 && raw.net > 0) {
+            const LD net = ld(raw.net);
+            const LD taken = ld(std::min(discount, raw.net));
+            r.bt = (net - taken) / net;
+            r.at = raw.tax > 0 ? ld(raw.tax) * taken / (net * net) : 0;
+            r.av = 1 + r.at;
+            r.bv = r.bt;
+        }
+        return r;
+    }
+
+    // The lines of m_base with a sale's rates moved by `steps`, then every line's price
+    // (and a purchase's tax, `taxes`) moved by the least change that brings the amount
+    // and the tax into their spans; none where no move can.
+    std::optional<std::vector<Line>> solve(const Span &valueSpan, const std::optional<Span> &taxSpan,
+                                           const std::vector<int> &steps, bool taxes) const
+    {
+        std::vector<Line> start = m_base;
+        for (size_t i = 0; i < start.size(); ++i) {
+            Line &l = start[i];
+            if (steps[i] == 0)
+                continue;
+            if (!l.rateSteps || *l.rateSteps + steps[i] < 1)
+                return std::nullopt;
+            *l.rateSteps += steps[i];
+        }
+        // The rates' steps alone may land it: the unit figures are as they were.
+        const Sums stepped = header(rawOf(start), m_target.documentDiscount);
+        if (valueSpan.holds(stepped.value) && (!taxSpan || taxSpan->holds(stepped.tax)))
+            return start;
+        // Aimed at the cents themselves first; where writing the unit figures takes a
+        // figure out, aimed inside by what it missed.
+        Fine loss = 0;
+        // Per line: what its rate's bound is taken on (a purchase's tax over its net after
+        // the move, which the shapes take as the net before it), and whether its tax must
+        // follow its net (a move of the tax alone would take it below nothing).
+        std::vector<LD> rateBasis(start.size(), 1);
+        std::vector<bool> taxFollows(start.size(), false);
+        std::optional<std::vector<Line>> landedBeyond;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const Sums s = header(rawOf(start), m_target.documentDiscount);
+            const Rows r = rows();
+            std::vector<LeastChange::Row> target;
+            target.push_back({r.av, r.bv, inside(valueSpan, s.value, loss).first, inside(valueSpan, s.value, loss).second});
+            if (taxSpan)
+                target.push_back({r.at, r.bt, inside(*taxSpan, s.tax, loss).first, inside(*taxSpan, s.tax, loss).second});
+            // A line whose rate moved moves its net along its new rate, the change its rate
+            // made already counted.
+            std::vector<Shape> shapes;
+            std::vector<LeastChange::Along> along;
+            std::vector<size_t> alongLines;
+            for (size_t i = 0; i < start.size(); ++i) {
+                if (steps[i] == 0) {
+                    Shape sh = shapeOf(m_before[i], start[i], taxes && !taxFollows[i]);
+                    sh.net *= rateBasis[i];
+                    shapes.push_back(sh);
+                    continue;
+                }
+                shapes.push_back(Shape{});
+                const Line &b = m_before[i], &l = start[i];
+                along.push_back({ld(magnitude(FineAmount::line(l.thousandths, b.price))), ld(magnitude(b.value())),
+                                 LD(*l.rateSteps) / kStepsPerUnit, ld(l.value() - b.value()),
+                                 LD(std::abs(*l.rateSteps - *b.rateSteps)) / kStepsPerUnit});
+                alongLines.push_back(i);
+            }
+            const std::optional<LeastChange::Moves> moves = LeastChange::solve(shapes, target, along);
+            if (!moves)
+                return std::nullopt;
+            std::vector<Line> out = start;
+            bool retry = false;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (!apply(out[i], moves->shapes[i])) {
+                    if (taxFollows[i] || !shapes[i].net)
+                        return std::nullopt;
+                    taxFollows[i] = true;
+                    retry = true;
+                }
+            for (size_t j = 0; j < alongLines.size(); ++j)
+                if (!apply(out[alongLines[j]], Move{moves->along[j], 0}))
+                    return std::nullopt;
+            if (retry)
+                continue;
+            // The shapes bound a purchase's rate on its net before the move: where a line's
+            // net came down, its rate moved further than they took it, so the bound is
+            // taken on the net after the move and the lines settled again.
+            bool rebased = false;
+            for (size_t i = 0; i < out.size(); ++i) {
+                const LD was = ld(magnitude(m_before[i].net())), now = ld(magnitude(out[i].net()));
+                if (!out[i].rateSteps && shapes[i].net > 0 && now < was && was > 0 && rateBasis[i] > now / was) {
+                    rateBasis[i] = now / was;
+                    rebased = !changeOf(m_before[i], out[i]).withinRule || rebased;
+                }
+            }
+            const Sums landed = header(rawOf(out), m_target.documentDiscount);
+            const bool lands = valueSpan.holds(landed.value) && (!taxSpan || taxSpan->holds(landed.tax));
+            if (lands && !rebased)
+                return out;
+            if (lands)
+                landedBeyond = out;
+            else {
+                // A purchase's discount shares the tax out in proportion, which the rows take
+                // as a straight line: aim further inside by what that missed.
+                const Fine missed = std::max(valueSpan.gap(landed.value), taxSpan ? taxSpan->gap(landed.tax) : Fine(0));
+                Fine writing = 0;
+                for (const Line &l : start)
+                    writing += writingLoss(l);
+                loss = std::max(loss + 2 * missed + 1, writing);
+            }
+        }
+        return landedBeyond;
+    }
+
+    // The part of a span `loss` inside its edges, relative to where the figure is now.
+    static std::pair<LD, LD> inside(const Span &span, Fine now, Fine loss)
+    {
+        const Fine middle = (span.low + span.high) / 2;
+        const Fine low = std::min(span.low + loss, middle), high = std::max(span.high - loss, middle);
+        return {ld(low - now), ld(high - now)};
+    }
+
+    // The moves a line can make at a change of 1 (all of its price, a whole point of rate
+    // per hundredth), against what it was before the settlement: its net by `x` (a sale's
+    // tax following at its rate), its tax by `y`.
+    static Shape shapeOf(const Line &before, const Line &start, bool taxes)
+    {
+        Shape s;
+        if (start.thousandths <= 0)
+            return s;
+        const LD gross = ld(magnitude(FineAmount::line(start.thousandths, before.price)));
+        const LD value = ld(magnitude(before.value()));
+        const LD net = ld(magnitude(before.net()));
+        s.gross = gross;
+        s.value = value;
+        if (start.rateSteps) {
+            s.rate = LD(*start.rateSteps) / kStepsPerUnit;
+            s.net = 0; // the rate stays where the steps put it
+        } else {
+            s.rate = net > 0 ? ld(before.taxAmount()) / net : 0;
+            s.net = taxes && before.taxed() ? net : 0;
+        }
+        return s;
+    }
+
+    // The line after a move of its net by `x` and its tax by `y` (line amounts): unit
+    // figures as the store keeps them. False where the move takes a figure below nothing.
+    static bool apply(Line &l, const Move &m)
+    {
+        const LD q = LD(l.thousandths);
+        if (m.x != 0) {
+            const Fine price = FineAmount::storable(l.price + Fine(std::roundl(m.x * 1000 / q)));
+            if ((price < l.discount) != (l.price < l.discount) && price != l.discount)
+                return false;
+            l.price = price;
+        }
+        if (!l.rateSteps && m.y != 0) {
+            const Fine tax = FineAmount::storable(l.tax + Fine(std::roundl(m.y * 1000 / q)));
+            if (tax < 0 || (l.tax == 0) != (tax == 0))
+                return false;
+            l.tax = tax;
+        }
+        return true;
+    }
+
+    // The rate steps of each line that the settlement of prices and rates together (the
+    // rates taken as if they moved freely) asks for, rounded to whole steps; none when it
+    // asks for none.
+    std::optional<std::vector<int>> relaxedSteps(const Span &valueSpan, const Span &taxSpan) const
+    {
+        const Sums s = now();
+        // Aimed inside the tax's cent by half a step of the coarsest rate that can step
+        // within it, so that rounding the rates to whole steps leaves the tax in its cent.
+        LD half = 0;
+        for (const Line &l : m_base)
+            if (l.rateSteps && *l.rateSteps > 0) {
+                const LD step = ld(magnitude(l.net())) / kStepsPerUnit;
+                if (2 * step < ld(taxSpan.high - taxSpan.low))
+                    half = std::max(half, step / 2);
+            }
+        std::vector<LeastChange::Row> target = {{1, 1, ld(valueSpan.low - s.value), ld(valueSpan.high - s.value)},
+                                                {0, 1, ld(taxSpan.low - s.tax) + half, ld(taxSpan.high - s.tax) - half}};
+        // A rate moves in whole steps: a line one step of whose rate moves the tax past its
+        // whole cent is given no rate to move (it could not take the part of a step the
+        // settlement would give it).
+        std::vector<Shape> shapes;
+        for (size_t i = 0; i < m_base.size(); ++i) {
+            Shape sh = shapeOf(m_before[i], m_base[i], true);
+            const LD step = ld(magnitude(m_base[i].net())) / kStepsPerUnit;
+            if (m_base[i].rateSteps && *m_base[i].rateSteps > 0 && step < ld(taxSpan.high - taxSpan.low))
+                sh.net = ld(magnitude(m_before[i].net()));
+            shapes.push_back(sh);
+        }
+        const std::optional<LeastChange::Moves> solved = LeastChange::solve(shapes, target);
+        if (!solved)
+            return std::nullopt;
+        const std::vector<Move> *moves = &solved->shapes;
+        std::vector<int> steps(m_base.size(), 0);
+        bool any = false;
+        // What the nets' moves bring to the tax, at the rates.
+        LD netsTax = 0;
+        for (size_t i = 0; i < m_base.size(); ++i) {
+            const Shape &sh = shapes[i];
+            netsTax += sh.rate * (*moves)[i].x;
+            if (sh.net <= 0)
+                continue;
+            // The tax's move beyond what the net's move brings at the rate.
+            const LD apart = (*moves)[i].y - sh.rate * (*moves)[i].x;
+            steps[i] = int(std::lroundl(apart / sh.net * kStepsPerUnit));
+            any = any || steps[i] != 0;
+        }
+        // Rounded to whole steps, the rates may leave the tax short of its cent (with what
+        // the nets' moves bring): a step more at a time on the line whose rate then moves
+        // least, while that brings the tax nearer.
+        const auto taxWith = [&](const std::vector<int> &k) {
+            std::vector<Line> lines = m_base;
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (k[i] != 0)
+                    *lines[i].rateSteps += k[i];
+            return rawOf(lines).tax + Fine(std::roundl(netsTax));
+        };
+        for (Fine tax = taxWith(steps); any && !taxSpan.holds(tax);) {
+            const int way = tax < taxSpan.low ? 1 : -1;
+            std::optional<size_t> pick;
+            for (size_t i = 0; i < m_base.size(); ++i)
+                if (shapes[i].net > 0 && *m_base[i].rateSteps + steps[i] + way >= 1
+                    && (!pick || std::abs(steps[i] + way) < std::abs(steps[*pick] + way)))
+                    pick = i;
+            if (!pick)
+                break;
+            steps[*pick] += way;
+            const Fine next = taxWith(steps);
+            if (taxSpan.gap(next) >= taxSpan.gap(tax)) {
+                steps[*pick] -= way;
+                break;
+            }
+            tax = next;
+        }
+        if (!any)
+            return std::nullopt;
+        return steps;
+    }
+
+    // For each taxed line of a sale, the whole steps of its rate that bring the tax into
+    // its cent once the nets' moves have brought the amount into its own (the nets move the
+    // tax with them at their rates): the fewest such steps, with the least change they
+    // make (a rate's step each), the least first.
+    std::vector<std::pair<int, std::vector<int>>> singleLineSteps(const Span &valueSpan, const Span &taxSpan) const
+    {
+        const Sums s = now();
+        const LD valueLow = ld(valueSpan.low - s.value), valueHigh = ld(valueSpan.high - s.value);
+        const LD taxLow = ld(taxSpan.low - s.tax), taxHigh = ld(taxSpan.high - s.tax);
+        std::vector<std::pair<int, std::vector<int>>> out;
+        for (size_t i = 0; i < m_base.size(); ++i) {
+            const Line &l = m_base[i];
+            if (!l.rateSteps || *l.rateSteps <= 0 || l.thousandths <= 0)
+                continue;
+            const LD step = ld(magnitude(l.net())) / kStepsPerUnit;
+            if (!(step > 0))
+                continue;
+            // The rates the nets move the tax at, least and most: the other lines' and this
+            // line's after its steps (worked out again until the steps hold).
+            LD others = kInfinite, othersMost = -kInfinite;
+            for (size_t j = 0; j < m_base.size(); ++j) {
+                const Line &o = m_base[j];
+                if (j != i && o.thousandths > 0 && o.rateSteps && o.price > o.discount) {
+                    others = std::min(others, LD(*o.rateSteps) / kStepsPerUnit);
+                    othersMost = std::max(othersMost, LD(*o.rateSteps) / kStepsPerUnit);
+                }
+            }
+            // With every line's net free to carry the amount, or this line's alone (the others
+            // may be too small to carry it).
+            for (const bool alone : {false, true}) {
+                LD k = 0;
+                bool holds = false;
+                for (int round = 0; round < 8; ++round) {
+                    const LD own = LD(*l.rateSteps + k) / kStepsPerUnit;
+                    const LD least = alone ? own : std::min(others, own), most = alone ? own : std::max(othersMost, own);
+                    // k steps move both figures by k·step; the nets then bring the amount the
+                    // rest of the way, moving the tax by rate ÷ (1 + rate) of it: the tax lands
+                    // for k·step ÷ (1 + rate) within [taxLow − share·valueHigh, taxHigh −
+                    // share·valueLow].
+                    LD from = kInfinite, to = -kInfinite;
+                    for (const LD rate : {least, most}) {
+                        const LD share = rate / (1 + rate);
+                        from = std::min(from, (taxLow - share * valueHigh) * (1 + rate) / step);
+                        to = std::max(to, (taxHigh - share * valueLow) * (1 + rate) / step);
+                    }
+                    const LD next = from > 0 ? std::ceil(from) : to < 0 ? std::floor(to) : 0;
+                    holds = next >= from && next <= to;
+                    if (next == k)
+                        break;
+                    k = next;
+                }
+                // No whole number of steps between them: the line's rate cannot carry it.
+                if (k == 0 || !holds || std::fabs(k) > 1e9L || *l.rateSteps + k < 1)
+                    continue;
+                std::vector<int> steps(m_base.size(), 0);
+                steps[i] = int(k);
+                out.emplace_back(std::abs(int(k)), steps);
+            }
+            // The steps alone, the prices kept: both figures move by k·step.
+            const LD from = std::max(taxLow, valueLow) / step, to = std::min(taxHigh, valueHigh) / step;
+            const LD k = from > 0 ? std::ceil(from) : to < 0 ? std::floor(to) : 0;
+            if (k != 0 && k >= from && k <= to && std::fabs(k) <= 1e9L && *l.rateSteps + k >= 1) {
+                std::vector<int> steps(m_base.size(), 0);
+                steps[i] = int(k);
+                out.emplace_back(std::abs(int(k)), steps);
+            }
+        }
+        std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         return out;
     }
 
-    void keep(std::vector<Move> &moves, const Move &m, int tier) const
+    // Whole steps of two lines' rates, each within a point, that bring the tax into its
+    // cent once the nets have brought the amount into its own (as singleLineSteps, the
+    // nets moving the tax at the least and the most of the lines' rates): for each step
+    // of one line, the fewest of the other's; the least change first. The lines whose
+    // single step moves the tax by more than its cent are the ones that need a partner:
+    // the coarsest few of them are paired.
+    std::vector<std::pair<int, std::vector<int>>> pairedSteps(const Span &valueSpan, const Span &taxSpan) const
     {
-        if (tierOf(m.after, m.line) <= tier)
-            moves.push_back(m);
-    }
-
-    bool moveOnce(int tier)
-    {
-        const Fine before = gap();
-        struct Choice
+        const Sums s = now();
+        const LD valueLow = ld(valueSpan.low - s.value), valueHigh = ld(valueSpan.high - s.value);
+        const LD taxLow = ld(taxSpan.low - s.tax), taxHigh = ld(taxSpan.high - s.tax);
+        LD least = kInfinite, most = -kInfinite;
+        std::vector<std::pair<LD, size_t>> stepping;
+        for (size_t i = 0; i < m_base.size(); ++i) {
+            const Line &l = m_base[i];
+            if (!l.rateSteps || l.thousandths == 0 || l.price <= l.discount)
+                continue;
+            least = std::min(least, LD(*l.rateSteps) / kStepsPerUnit);
+            most = std::max(most, LD(*l.rateSteps) / kStepsPerUnit);
+            if (*l.rateSteps > 0)
+                stepping.emplace_back(ld(magnitude(l.net())) / kStepsPerUnit, i);
+        }
+        if (stepping.size() < 2)
+            return {};
+        std::sort(stepping.begin(), stepping.end(), std::greater<>());
+        stepping.resize(std::min<size_t>(stepping.size(), kPairedLines));
+        // What the steps together must move the tax by.
+        LD from = kInfinite, to = -kInfinite;
+        for (const LD rate : {least, most}) {
+            const LD share = rate / (1 + rate);
+            from = std::min(from, (taxLow - share * valueHigh) * (1 + rate));
+            to = std::max(to, (taxHigh - share * valueLow) * (1 + rate));
+        }
+        struct Pair
         {
-            std::vector<Move> moves;
-            Fine gap = 0;
-            Fine mismatch = 0;
-            long double cost = 0;
+            int floor;
+            size_t i, j;
+            int ki, kj;
         };
-        std::optional<Choice> done, partial;
-        Printed base = printed();
-        // Landed: the printed lines adding up first, then the cheapest. Not landed: the
-        // furthest toward it, then the cheapest.
-        const auto offer = [&](std::vector<Move> moves, Fine gap, const Sums &s, long double cost) {
-            if (gap >= before)
-                return;
-            if (gap == 0) {
-                const Move &last = moves.back();
-                const Fine mismatch = this->mismatch(base, last.line, last.after, s);
-                if (!done || mismatch < done->mismatch || (mismatch == done->mismatch && cost < done->cost))
-                    done = Choice{std::move(moves), 0, mismatch, cost};
-            } else if (!partial || gap < partial->gap || (gap == partial->gap && cost < partial->cost)) {
-                partial = Choice{std::move(moves), gap, 0, cost};
-            }
-        };
-        const std::vector<Move> moves = movesFrom(tier, true, true);
-        for (const Move &m : moves) {
-            Sums s;
-            const Fine gap = gapWith(m, &s);
-            offer({m}, gap, s, cost(m.after, m.line));
-        }
-        // A tax moved first to where the net then has room: two moves together, on one
-        // line or two. The tax moves that bring the figures nearest come first, and only
-        // so many of them, so that a document of hundreds of lines is settled at once.
-        if (!done) {
-            std::vector<std::pair<Fine, const Move *>> firsts;
-            for (const Move &m : moves)
-                if (m.ofTax)
-                    firsts.emplace_back(gapWith(m), &m);
-            const size_t tried = std::min<size_t>(firsts.size(), tier == Unseen ? kPairedUnseenTaxMoves : kPairedTaxMoves);
-            std::partial_sort(firsts.begin(), firsts.begin() + tried, firsts.end(),
-                              [](const auto &a, const auto &b) { return a.first < b.first; });
-            firsts.resize(tried);
-            for (const auto &[firstGap, firstMove] : firsts) {
-                const Move &first = *firstMove;
-                const Line was = m_lines[first.line];
-                apply(first);
-                base = printed();
-                const long double firstCost = cost(m_lines[first.line], first.line);
-                for (const Move &second : movesFrom(tier, false, true)) {
-                    Sums s;
-                    const Fine gap = gapWith(second, &s);
-                    offer({first, second}, gap, s, std::max(firstCost, cost(second.after, second.line)));
+        std::vector<Pair> pairs;
+        // For each step of the one line the fewest of the other's: the least of their
+        // larger is among them.
+        // Lines whose rates stepped apart trade their nets (one up, another down, the
+        // amount kept), which moves the tax by the difference of their rates: up to 1 % of
+        // a stepped line's net times its steps' share of it. So steps whose tax misses by
+        // that much are tried too; the settlement of the prices finds the trade, if any.
+        const auto reach = [&](int k, LD step) { return LD(std::abs(k)) * step / 100; };
+        for (size_t a = 0; a < stepping.size(); ++a)
+            for (size_t b = a + 1; b < stepping.size(); ++b) {
+                const auto [stepA, i] = stepping[a];
+                const auto [stepB, j] = stepping[b];
+                if (!(stepB > 0))
+                    continue;
+                for (int ki = -kPointSteps; ki <= kPointSteps; ++ki) {
+                    if (ki == 0 || *m_base[i].rateSteps + ki < 1)
+                        continue;
+                    const LD rest = ki * stepA;
+                    const LD slackB = (std::fabs(from - rest) + std::fabs(to - rest)) / 200;
+                    const LD low = std::ceil((from - rest - reach(ki, stepA) - slackB) / stepB);
+                    const LD high = std::floor((to - rest + reach(ki, stepA) + slackB) / stepB);
+                    if (low > high)
+                        continue;
+                    const LD kj = low > 0 ? low : high < 0 ? high : 0;
+                    if (kj == 0 || std::fabs(kj) > kPointSteps || *m_base[j].rateSteps + kj < 1)
+                        continue;
+                    pairs.push_back({std::max(std::abs(ki), std::abs(int(kj))), i, j, ki, int(kj)});
                 }
-                apply(Move{first.line, was, false});
             }
-            base = printed();
+        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair &x, const Pair &y) { return x.floor < y.floor; });
+        std::vector<std::pair<int, std::vector<int>>> out;
+        for (const Pair &p : pairs) {
+            std::vector<int> steps(m_base.size(), 0);
+            steps[p.i] = p.ki;
+            steps[p.j] = p.kj;
+            out.emplace_back(p.floor, std::move(steps));
+            if (out.size() == kPairsTried)
+                break;
         }
-        const std::optional<Choice> &chosen = done ? done : partial;
-        if (!chosen)
-            return false;
-        for (const Move &m : chosen->moves)
-            apply(m);
-        return true;
-    }
-
-    bool moveDiscount(const Span &span, int tier)
-    {
-        const Fine need = span.gap(m_raw.discount) == 0 ? 0
-                          : m_raw.discount < span.low  ? span.low - m_raw.discount
-                                                       : span.high - m_raw.discount;
-        std::optional<size_t> pick;
-        Fine pickBy = 0;
-        long double pickCost = 0;
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            const Line &l = m_lines[i];
-            if (l.thousandths <= 0 || m_before[i].discount <= 0)
-                continue;
-            Fine by = std::max(need, -l.discount);
-            if (tier != Beyond) {
-                const Before &b = m_before[i];
-                const long double q = (long double)l.thousandths / 1000.0L;
-                const long double price = magnitude(perUnit(b.net + b.tax + b.discount, l.thousandths));
-                const long double most = tier == Unseen ? kUnseen : std::min(kHalfCentUnit, price * kShare);
-                const long double from = FineAmount::toLongDouble(b.discount - l.discount);
-                by = Fine(std::clamp(FineAmount::toLongDouble(by), from - most * q, from + most * q));
-            }
-            if (by == 0)
-                continue;
-            Line after = l;
-            after.discount += by;
-            const long double c = cost(after, i);
-            // The line that carries most of it, then the least moved.
-            const Fine got = by < 0 ? -by : by;
-            const Fine had = pickBy < 0 ? -pickBy : pickBy;
-            if (!pick || got > had || (got == had && c < pickCost)) {
-                pick = i;
-                pickBy = by;
-                pickCost = c;
-            }
-        }
-        if (!pick)
-            return false;
-        m_raw.add(m_lines[*pick], -1);
-        m_lines[*pick].discount += pickBy;
-        m_raw.add(m_lines[*pick], 1);
-        return true;
+        return out;
     }
 
     std::vector<Line> &m_lines;
+    const std::vector<Line> m_before;
+    std::vector<Line> m_base;
     const Target &m_target;
-    std::vector<Before> m_before;
-    Raw m_raw;
-    Span m_value;
-    // None: the tax is the lines' own, in whichever cent it lands, off its edges.
-    std::optional<Span> m_tax;
 };
 
 } // namespace
@@ -635,47 +733,126 @@ bool Line::taxed() const
     return rateSteps ? *rateSteps > 0 : tax > 0;
 }
 
-Fine Line::taxAt(Fine net, int rateSteps)
+Fine Line::net() const
 {
-    return rateSteps > 0 ? roundedDivision(net * rateSteps, kStepsPerUnit) : 0;
+    return FineAmount::line(thousandths, price - discount);
+}
+
+Fine Line::taxAmount() const
+{
+    if (rateSteps)
+        return *rateSteps > 0 ? FineAmount::share(net(), *rateSteps, kStepsPerUnit) : 0;
+    return FineAmount::line(thousandths, tax);
+}
+
+Fine Line::discountAmount() const
+{
+    if (discount == 0)
+        return 0;
+    const Fine amount = FineAmount::line(thousandths, discount);
+    return rateSteps && *rateSteps > 0 ? amount + FineAmount::share(amount, *rateSteps, kStepsPerUnit) : amount;
+}
+
+Fine Line::unitTax() const
+{
+    if (!rateSteps)
+        return tax;
+    return *rateSteps > 0 ? FineAmount::storable(FineAmount::share(price, *rateSteps, kStepsPerUnit)) : 0;
+}
+
+Change changeOf(const Line &a, const Line &b)
+{
+    Change out;
+    // A move of `moved` against `was`: its share, and whether it is at most 1 % of it.
+    const auto take = [&](Fine moved, Fine was) {
+        moved = magnitude(moved);
+        was = magnitude(was);
+        if (moved == 0)
+            return;
+        out.size = std::max(out.size, was == 0 ? std::numeric_limits<long double>::infinity() : ld(moved) / ld(was));
+        out.withinRule = out.withinRule && moved * 100 <= was;
+    };
+    // The price before the discount and without tax, as the A4 paper prints it.
+    take(b.price - a.price, a.price);
+    if (a.rateSteps && b.rateSteps) {
+        // The price with tax after the discount, as the 80 mm roll prints it (in ten
+        // thousandths), and the rate in its steps (a point is a hundred of them).
+        const Fine was = (a.price - a.discount) * (kStepsPerUnit + *a.rateSteps);
+        const Fine now = (b.price - b.discount) * (kStepsPerUnit + *b.rateSteps);
+        take(now - was, was);
+        const int steps = std::abs(*b.rateSteps - *a.rateSteps);
+        out.size = std::max(out.size, LD(steps) / kStepsPerUnit);
+        out.withinRule = out.withinRule && steps <= 100;
+        return out;
+    }
+    take(b.price + b.tax - a.price - a.tax, a.price + a.tax);
+    if (a.tax == b.tax && a.price == b.price)
+        return out;
+    if (a.price <= 0 || b.price <= 0) {
+        out.size = std::numeric_limits<long double>::infinity();
+        out.withinRule = false;
+        return out;
+    }
+    // The rate tax ÷ price before and after: |b.tax × a.price − a.tax × b.price| ÷
+    // (a.price × b.price), at most a hundredth exactly when
+    // a.price × (100 b.tax − b.price) ≤ 100 a.tax × b.price ≤ a.price × (100 b.tax + b.price).
+    out.size = std::max(out.size, std::fabs(ld(b.tax) / ld(b.price) - ld(a.tax) / ld(a.price)));
+    out.withinRule = out.withinRule
+                     && FineAmount::compareProducts(a.price, 100 * b.tax - b.price, 100 * a.tax, b.price) <= 0
+                     && FineAmount::compareProducts(a.price, 100 * b.tax + b.price, 100 * a.tax, b.price) >= 0;
+    return out;
 }
 
 Sums sums(const std::vector<Line> &lines, Fine documentDiscount)
 {
-    Raw raw;
-    for (const Line &l : lines)
-        raw.add(l, 1);
-    return header(raw, documentDiscount);
+    return header(rawOf(lines), documentDiscount);
 }
 
 Outcome settle(std::vector<Line> &lines, const Target &target)
 {
-    Settlement s(lines, target);
-    Outcome out;
-    if (target.discount && !s.settleDiscount(FineAmount::spanOf(*target.discount))) {
-        // No discounted line can carry it: the lines keep theirs, off the edge of its cent.
-        out.discountKept = true;
-        s.settleDiscount(FineAmount::spanOf(FineAmount::cents(s.discount())));
-    }
-    const Span value = FineAmount::spanOf(target.value);
-    // Without a tax asked, the lines' own, kept off the edge of its cent.
-    std::optional<Span> tax;
-    if (target.tax)
-        tax = FineAmount::spanOf(*target.tax);
-    if (!s.settleValue(value, tax)) {
-        if (target.tax) {
-            // No taxed line can carry the tax asked: the lines keep theirs.
-            s.undoValue();
-            out.taxKept = true;
-            if (!s.settleValue(value, std::nullopt))
+    const auto attempt = [&](std::vector<Line> &work, bool settleDiscount) {
+        Settlement s(work, target);
+        Outcome out;
+        if (target.discount && (!settleDiscount || !s.settleDiscount(*target.discount)))
+            out.discountKept = true;
+        if (!target.tax) {
+            if (!s.settleValue(target.value, std::nullopt))
                 out.reach = Reach::Unsettled;
         } else {
-            out.reach = Reach::Unsettled;
+            // The tax asked, carried by the least change (beyond the rule where nothing within
+            // it can: a return gives back the tax it owes). Only where no line can carry it do
+            // the lines keep their own tax, never more than the tax asked.
+            if (!s.settleValue(target.value, centOf(*target.tax))) {
+                s.undoValue();
+                // As far below as any move of the amount could take the tax.
+                const Sums was = s.now();
+                const Fine reach = magnitude(FineAmount::ofCents(target.value) - was.value) + magnitude(was.value)
+                                   + FineAmount::kPerCent;
+                const Span atMost{std::min(was.tax, centOf(*target.tax).low) - reach, centOf(*target.tax).high};
+                if (s.settleValue(target.value, atMost))
+                    out.taxKept = true;
+                else
+                    out.reach = Reach::Unsettled;
+            }
+        }
+        s.markMoved();
+        if (out.reach != Reach::Unsettled)
+            out.reach = s.reach();
+        return std::pair{out, s.change()};
+    };
+    std::vector<Line> settled = lines;
+    const auto [out, change] = attempt(settled, true);
+    // A discount moves no money: where its settlement and the amount's together take a line
+    // beyond the rule, the lines keep their discount when that moves them less.
+    if (target.discount && !out.discountKept && out.reach == Reach::BeyondRounding) {
+        std::vector<Line> kept = lines;
+        const auto [keptOut, keptChange] = attempt(kept, false);
+        if (keptOut.reach != Reach::Unsettled && keptChange < change) {
+            lines = std::move(kept);
+            return keptOut;
         }
     }
-    s.markMoved();
-    if (out.reach != Reach::Unsettled)
-        out.reach = s.reach();
+    lines = std::move(settled);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/buy_item_list.h"
+#include "models/document_refusals.h"
 #include "models/fields.h"
 #include "models/quantity.h"
 #include "models/stock_movement.h"
@@ -128,6 +129,8 @@ QStringList PurchaseHelper::headerRefusals(const Buy &purchase)
     const BuyItemList::Header lines = BuyItemList::header(purchase.items, discount, purchase.type);
     if (Money::cents(discount) > Money::cents(lines.net))
         return {discountLimitText(lines.net)};
+    if (DocumentRefusals::comesToNothing(lines.exact.total))
+        return {DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Purchase)};
     // A cent either way is a caller's own rounding (the tax and the net rounded apart
     // before they were added, say); more is another purchase.
     const auto off = [](double given, double worked) {
@@ -189,7 +192,7 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
                           lastModified ? "expiryDate" : "lastModified");
             }
         }
-        const double base = line.qty * stock[size_t(i)].factor;
+        const double base = FineAmount::toDouble(Quantity::base(line.qty, stock[size_t(i)].factor));
         // A line of an item without a row changes no row, and its movement is refused.
         m_items.addToStock(line.item, incoming ? base : -base);
 

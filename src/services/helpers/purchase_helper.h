@@ -66,8 +66,10 @@ public:
     // matching the total (cents); each line's quantity is above 0 with at most three
     // decimals (Quantity) and its price not below 0. A purchase passing those has a
     // header that is its lines' (BuyItemList::header): a discount neither below 0 nor
-    // above the net amount, and a total and tax each within a cent of the lines' (the
-    // cent a caller's own rounding may leave; the lines' figures are what is stored).
+    // above the net amount, a total that does not round to 0.00 while the lines are
+    // worth something (DocumentRefusals::comesToNothing), and a total and tax each within
+    // a cent of the lines' (the cent a caller's own rounding may leave; the lines'
+    // figures are what is stored).
     QStringList validatePurchase(const Buy &purchase) const;
     // The refusal of a discount above the net amount, naming it, in the interface
     // language ("The discount cannot be more than the total net (250.00)").
@@ -96,6 +98,8 @@ public:
     {
         QList<BuyItem> lines;
         ReturnAmounts amounts;
+        // It takes every unit left: it gives back exactly what is left.
+        bool everything = false;
     };
     static ReturnPlan planReturn(const PurchaseRemains &remains, const QList<BuyItem> &lines, bool wholePurchase);
     static double calculateSubtotal(const QList<BuyItem> &lines); // qty x price

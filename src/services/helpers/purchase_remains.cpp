@@ -64,8 +64,8 @@ QList<qsizetype> PurchaseRemains::matching(const BuyItem &line, bool strict) con
     return bestFirst(exact, named, variation, strict);
 }
 
-std::vector<PurchaseRemains::Take> PurchaseRemains::take(const BuyItem &asked, QHash<qsizetype, double> &taking,
-                                                         bool &found, double &uncovered) const
+std::vector<PurchaseRemains::Take> PurchaseRemains::take(const BuyItem &asked, Taking &taking, bool &found,
+                                                         qint64 &uncovered) const
 {
     const std::optional<qsizetype> byId = lineWithId(m_purchase.items, asked);
     const QList<qsizetype> candidates = byId ? QList<qsizetype>{*byId} : matching(asked, true);
@@ -83,48 +83,62 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
     return copy;
 }
 
-PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
+std::vector<LeftoverCents::Line> PurchaseRemains::settlementLines(const QList<BuyItem> &lines)
 {
     std::vector<LeftoverCents::Line> figures;
     figures.reserve(size_t(lines.size()));
     for (const BuyItem &line : lines) {
         LeftoverCents::Line f;
-        f.thousandths = FineAmount::thousandths(line.qty);
-        f.net = FineAmount::line(f.thousandths, line.price);
-        f.tax = FineAmount::line(f.thousandths, line.tax);
+        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
+        f.price = FineAmount::of(line.price);
+        f.tax = FineAmount::of(line.tax);
         figures.push_back(f);
     }
-    Amounts out;
+    return figures;
+}
+
+LeftoverCents::Target PurchaseRemains::settlementTarget(const std::vector<LeftoverCents::Line> &figures,
+                                                        bool everything) const
+{
     LeftoverCents::Target target;
     if (everything) {
-        out = Amounts{refundLeft(), taxLeft(), discountLeft()};
-        target.value = Money::cents(out.amount);
-        target.tax = Money::cents(out.tax);
-        target.documentDiscount = FineAmount::ofCents(Money::cents(out.discount));
-    } else {
-        // The lines' share of the purchase's discount: the part of the bought lines'
-        // quantity × price they are, to the cent.
-        FineAmount::Fine bought = 0, subtotal = 0;
-        for (const BuyItem &line : m_purchase.items)
-            bought += FineAmount::line(FineAmount::thousandths(line.qty), line.price);
-        for (const LeftoverCents::Line &f : figures)
-            subtotal += f.net;
-        const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
-        const Money::Cents share =
-            bought > 0 ? FineAmount::cents(FineAmount::share(discount, subtotal, bought)) : 0;
-        out.discount = double(std::max<Money::Cents>(0, share)) / 100.0;
-        target.documentDiscount = FineAmount::ofCents(Money::cents(out.discount));
-        const LeftoverCents::Sums own = LeftoverCents::sums(figures, target.documentDiscount);
-        target.value = FineAmount::cents(own.value);
-        target.tax = FineAmount::cents(own.tax);
+        target.value = Money::cents(refundLeft());
+        target.tax = Money::cents(taxLeft());
+        target.documentDiscount = FineAmount::ofCents(Money::cents(discountLeft()));
+        return target;
     }
+    // The lines' share of the purchase's discount: the part of the bought lines'
+    // quantity × price they are, to the cent.
+    FineAmount::Fine bought = 0, subtotal = 0;
+    for (const BuyItem &line : m_purchase.items)
+        bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
+    for (const LeftoverCents::Line &f : figures)
+        subtotal += f.net();
+    const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
+    const Money::Cents share = bought > 0 ? FineAmount::cents(FineAmount::share(discount, subtotal, bought)) : 0;
+    target.documentDiscount = FineAmount::ofCents(std::max<Money::Cents>(0, share));
+    const LeftoverCents::Sums own = LeftoverCents::sums(figures, target.documentDiscount);
+    target.value = FineAmount::cents(own.value);
+    target.tax = FineAmount::cents(own.tax);
+    return target;
+}
+
+PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
+{
+    std::vector<LeftoverCents::Line> figures = settlementLines(lines);
+    const LeftoverCents::Target target = settlementTarget(figures, everything);
+    Amounts out;
+    if (everything)
+        out = Amounts{refundLeft(), taxLeft(), discountLeft()};
+    else
+        out.discount = double(FineAmount::cents(target.documentDiscount)) / 100.0;
     const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const LeftoverCents::Line &f = figures[size_t(i)];
         if (!f.moved)
             continue;
-        lines[i].price = FineAmount::unitFigure(f.net, f.thousandths);
-        lines[i].tax = FineAmount::unitFigure(f.tax, f.thousandths);
+        lines[i].price = FineAmount::toDouble(f.price);
+        lines[i].tax = FineAmount::toDouble(f.tax);
     }
     const LeftoverCents::Sums now = LeftoverCents::sums(figures, target.documentDiscount);
     if (!everything) {

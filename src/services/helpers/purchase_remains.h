@@ -2,6 +2,7 @@
 
 #include "models/buy.h"
 #include "services/helpers/document_remains.h"
+#include "services/helpers/leftover_cents.h"
 
 #include <QHash>
 #include <QList>
@@ -38,9 +39,8 @@ public:
     // tax; failing that item, unit and names; failing that item and unit), each within
     // what `taking` (this return's earlier lines, added to) leaves of it. `found`
     // tells whether any bought line matched; `uncovered` gets the quantity no match
-    // had left.
-    std::vector<Take> take(const BuyItem &asked, QHash<qsizetype, double> &taking, bool &found,
-                           double &uncovered) const;
+    // had left (thousandths).
+    std::vector<Take> take(const BuyItem &asked, Taking &taking, bool &found, qint64 &uncovered) const;
     // A bought line with the given quantity, under no id and no purchase.
     BuyItem boughtLine(qsizetype line, double qty) const;
 
@@ -54,6 +54,10 @@ public:
     // Where no line can carry the tax left (no taxed line is left), the return carries
     // the tax its lines carry and its amount stays what is left.
     Amounts settle(QList<BuyItem> &lines, bool everything) const;
+    // What that settlement is asked for: the lines' figures and what they must come to
+    // (so that a check from outside can ask the same).
+    static std::vector<LeftoverCents::Line> settlementLines(const QList<BuyItem> &lines);
+    LeftoverCents::Target settlementTarget(const std::vector<LeftoverCents::Line> &lines, bool everything) const;
 
 private:
     QList<qsizetype> matching(const BuyItem &line, bool strict) const;

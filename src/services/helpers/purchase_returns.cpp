@@ -3,6 +3,7 @@
 
 #include "l10n/s.h"
 #include "models/buy_item_list.h"
+#include "models/document_refusals.h"
 #include "models/fields.h"
 #include "models/quantity.h"
 #include "services/account_chart.h"
@@ -42,14 +43,14 @@ qint64 wholeDaysSince(const QDateTime &date)
 // price, tax and expiry date), with the quantity asked for, under no id. Lines that
 // are not on the purchase are left out; validation names them.
 QList<BuyItem> boughtLinesOf(const PurchaseRemains &remains, const QList<BuyItem> &lines,
-                             QHash<qsizetype, double> &taking)
+                             PurchaseRemains::Taking &taking)
 {
     QList<BuyItem> out;
     for (const BuyItem &line : lines) {
         bool found = false;
-        double uncovered = 0;
+        qint64 uncovered = 0;
         for (const PurchaseRemains::Take &t : remains.take(line, taking, found, uncovered))
-            out.append(remains.boughtLine(t.line, t.qty));
+            out.append(remains.boughtLine(t.line, FineAmount::quantity(t.qty)));
     }
     return out;
 }
@@ -73,12 +74,14 @@ PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(const PurchaseRemains &rem
         // refuses a whole return after any).
         for (qsizetype i = 0; i < original.items.size(); ++i)
             plan.lines.append(remains.boughtLine(i, original.items[i].qty));
+        plan.everything = true;
         plan.amounts = remains.settle(plan.lines, true);
         return plan;
     }
-    QHash<qsizetype, double> taking;
+    PurchaseRemains::Taking taking;
     plan.lines = boughtLinesOf(remains, lines, taking);
-    plan.amounts = remains.settle(plan.lines, !plan.lines.isEmpty() && remains.takesEverything(taking));
+    plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
+    plan.amounts = remains.settle(plan.lines, plan.everything);
     return plan;
 }
 
@@ -111,10 +114,10 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     } else if (!wholePurchase) {
         if (lines.isEmpty())
             out << S::t("Return must have at least one item", "يجب أن يحتوي الإرجاع على عنصر واحد على الأقل");
-        QHash<qsizetype, double> taking; // this return's lines so far
+        PurchaseRemains::Taking taking; // this return's lines so far
         for (const BuyItem &line : lines) {
             bool found = false;
-            double uncovered = 0;
+            qint64 uncovered = 0;
             remains.take(line, taking, found, uncovered);
             if (!found) {
                 out << S::t(QStringLiteral("Return item ") + line.name + QStringLiteral(" not found in original purchase"),
@@ -139,6 +142,18 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
     if ((wholePurchase && remains.returnedBefore())
         || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
+    // A return that leaves something gives back no more tax than is left (the roundings
+    // of its lines' shares and the earlier returns' can come a cent above it), and is
+    // worth a cent at least; the one that takes everything left gives back what is left.
+    else if (!plan.everything && !plan.lines.isEmpty()) {
+        const Money::Cents taxLeft = Money::cents(remains.taxLeft());
+        if (Money::cents(plan.amounts.tax) > taxLeft)
+            out << DocumentRefusals::taxExceedsText(Money::cents(plan.amounts.tax), taxLeft,
+                                                   DocumentRefusals::Document::Purchase);
+        if (DocumentRefusals::comesToNothing(
+                BuyItemList::exactHeader(plan.lines, FineAmount::of(plan.amounts.discount)).total))
+            out << DocumentRefusals::comesToNothingText(DocumentRefusals::Document::PurchaseReturn);
+    }
     // A refund is stored only with the vouchers that move it, to the accounts as the
     // store holds them.
     if (out.isEmpty()) {

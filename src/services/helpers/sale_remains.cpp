@@ -11,8 +11,6 @@
 
 namespace {
 
-// Sums of quantities compared with each other: a difference below this is noise.
-constexpr double kKeptTolerance = 1e-9;
 // A stored price against one worked out again from the same figures.
 constexpr double kPriceTolerance = 1e-6;
 
@@ -24,25 +22,31 @@ bool sameNames(const SellItem &line, const SaleRemains::Product &product)
            && SaleRemains::soldName(line.nameEn.value_or(QString())) == product.nameEn;
 }
 
-} // namespace
-
-double SaleRemains::priceMove(const SellItem &noteLine)
+// A sold unit figure as the notes moved it, exact: the figure itself where they did not.
+double adjusted(double sold, FineAmount::Fine change)
 {
-    return noteLine.price - noteLine.discount;
+    return change == 0 ? sold : FineAmount::toDouble(FineAmount::of(sold) + change);
 }
 
-double SaleRemains::taxMove(const SellItem &noteLine)
+} // namespace
+
+FineAmount::Fine SaleRemains::priceMove(const SellItem &noteLine)
 {
+    return FineAmount::of(noteLine.price) - FineAmount::of(noteLine.discount);
+}
+
+FineAmount::Fine SaleRemains::taxMove(const SellItem &noteLine)
+{
+    const FineAmount::Fine tax = FineAmount::of(noteLine.tax);
     if (noteLine.discount == 0 || !(noteLine.price != 0))
-        return noteLine.tax;
-    return noteLine.tax * (noteLine.price - noteLine.discount) / noteLine.price;
+        return tax;
+    return FineAmount::share(tax, priceMove(noteLine), FineAmount::of(noteLine.price));
 }
 
 FineAmount::Fine SaleRemains::fineValue(const SellItem &line)
 {
-    const qint64 thousandths = FineAmount::thousandths(line.qty);
-    const FineAmount::Fine net = FineAmount::line(thousandths, line.price - line.discount);
-    return net + LeftoverCents::Line::taxAt(net, int(std::llround(line.taxPerc() * 100)));
+    const SellItem::Figures f = line.figures();
+    return f.thousandths < 0 ? -f.value() : f.value();
 }
 
 FineAmount::Fine SaleRemains::fineValue(const QList<SellItem> &lines)
@@ -96,7 +100,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
             const FineAmount::Fine value = fineValue(line);
             m_value += debit ? value : -value;
             if (!isReturn) {
-                applyNote(line, credit ? -1.0 : 1.0);
+                applyNote(line, credit ? -1 : 1);
                 continue;
             }
             // Each returned unit comes off the first sold lines that carried its
@@ -106,26 +110,28 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
     }
 }
 
-void SaleRemains::applyNote(const SellItem &noteLine, double sign)
+void SaleRemains::applyNote(const SellItem &noteLine, int sign)
 {
     // The note's lines are applied against the quantities kept when it was made: a
     // note moves no goods, so those are the quantities kept now.
     const std::vector<size_t> products = productsAdjustedBy(noteLine, true);
-    double kept = 0;
+    qint64 kept = 0;
     for (size_t p : products)
         kept += this->kept(p);
-    if (!(kept > kKeptTolerance))
+    if (kept <= 0)
         return;
-    const double share = noteLine.qty / kept;
+    const qint64 noted = thousandthsOf(noteLine.qty);
+    const FineAmount::Fine price = FineAmount::share(priceMove(noteLine), noted, kept);
+    const FineAmount::Fine tax = FineAmount::share(taxMove(noteLine), noted, kept);
     for (size_t p : products) {
-        m_products[p].priceChange += sign * priceMove(noteLine) * share;
-        m_products[p].taxChange += sign * taxMove(noteLine) * share;
+        m_products[p].priceChange += sign * price;
+        m_products[p].taxChange += sign * tax;
     }
 }
 
-double SaleRemains::kept(size_t product) const
+qint64 SaleRemains::kept(size_t product) const
 {
-    double sum = 0;
+    qint64 sum = 0;
     for (qsizetype line : m_products[product].lines)
         sum += lines()[size_t(line)].left();
     return sum;
@@ -138,7 +144,7 @@ std::vector<size_t> SaleRemains::productsAdjustedBy(const SellItem &noteLine, bo
         const Product &product = m_products[p];
         if (product.item != noteLine.item || product.unit != noteLine.unit)
             continue;
-        if (sameNames(noteLine, product) && (!stored || noteLine.qty <= kept(p) + kKeptTolerance))
+        if (sameNames(noteLine, product) && (!stored || thousandthsOf(noteLine.qty) <= kept(p)))
             return {p};
         variation.push_back(p);
     }
@@ -160,15 +166,15 @@ QList<qsizetype> SaleRemains::matching(const SellItem &line, bool strict) const
             continue;
         named.append(i);
         const bool samePrice = std::abs(sold.price - line.price) <= kPriceTolerance
-                               || std::abs(sold.price + product.priceChange - line.price) <= kPriceTolerance;
+                               || std::abs(adjusted(sold.price, product.priceChange) - line.price) <= kPriceTolerance;
         if (samePrice && std::abs(sold.discount - line.discount) <= kPriceTolerance)
             exact.append(i);
     }
     return bestFirst(exact, named, variation, strict);
 }
 
-std::vector<SaleRemains::Take> SaleRemains::take(const SellItem &asked, QHash<qsizetype, double> &taking, bool &found,
-                                                 double &uncovered) const
+std::vector<SaleRemains::Take> SaleRemains::take(const SellItem &asked, Taking &taking, bool &found,
+                                                 qint64 &uncovered) const
 {
     const std::optional<qsizetype> byId = lineWithId(m_sale.items, asked);
     const QList<qsizetype> candidates = byId ? QList<qsizetype>{*byId} : matching(asked, true);
@@ -178,13 +184,14 @@ std::vector<SaleRemains::Take> SaleRemains::take(const SellItem &asked, QHash<qs
 
 double SaleRemains::returnable(qsizetype soldLine) const
 {
-    double most = lines()[size_t(soldLine)].left();
-    const double unitTotal = adjustedLine(soldLine, 1).totalPrice();
+    qint64 most = lines()[size_t(soldLine)].left();
+    const FineAmount::Fine unitTotal = fineValue(adjustedLine(soldLine, 1));
     if (unitTotal > 0) {
-        const double byRefund = std::floor(refundLeft() / unitTotal * 1000 + 1e-6) / 1000;
-        most = std::min(most, byRefund);
+        // The thousandths the refund left pays for, whole.
+        const FineAmount::Fine byRefund = FineAmount::of(refundLeft()) * 1000 / unitTotal;
+        most = qint64(std::min<FineAmount::Fine>(most, byRefund));
     }
-    return std::max(0.0, most);
+    return FineAmount::quantity(std::max<qint64>(0, most));
 }
 
 bool SaleRemains::leavesNothing(const QList<SellItem> &lines) const
@@ -210,14 +217,14 @@ bool SaleRemains::creditFits(double amount) const
 
 std::optional<double> SaleRemains::taxToSettle() const
 {
-    if (Money::cents(m_sale.tax) != Money::cents(SellItemList::totalTax(m_sale.items)))
+    if (Money::cents(m_sale.tax) != SellItemList::header(m_sale.items).tax)
         return std::nullopt;
     return taxLeft();
 }
 
 std::optional<double> SaleRemains::discountToSettle(bool everything) const
 {
-    if (!everything || Money::cents(m_sale.discount) != Money::cents(SellItemList::totalDiscTaxInclusive(m_sale.items)))
+    if (!everything || Money::cents(m_sale.discount) != SellItemList::header(m_sale.items).discount)
         return std::nullopt;
     return discountLeft();
 }
@@ -225,39 +232,50 @@ std::optional<double> SaleRemains::discountToSettle(bool everything) const
 LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional<double> amount,
                                            std::optional<double> tax, std::optional<double> discount)
 {
-    // Each line as the settlement counts it, for its whole quantity: its net after its
-    // discount and its tax at the line's rate rounded as taxPerc rounds it, and its
-    // discount with tax.
-    std::vector<LeftoverCents::Line> figures;
-    figures.reserve(size_t(lines.size()));
-    for (const SellItem &line : lines) {
-        LeftoverCents::Line f;
-        f.thousandths = FineAmount::thousandths(line.qty);
-        f.rateSteps = int(std::llround(line.taxPerc() * 100));
-        f.net = FineAmount::line(f.thousandths, line.price - line.discount);
-        f.tax = LeftoverCents::Line::taxAt(f.net, *f.rateSteps);
-        f.discount = FineAmount::line(f.thousandths, line.discountWithTax());
-        figures.push_back(f);
-    }
-    const LeftoverCents::Sums own = LeftoverCents::sums(figures, 0);
-    LeftoverCents::Target target;
-    target.value = amount ? Money::cents(std::abs(*amount)) : FineAmount::cents(own.value);
-    if (tax)
-        target.tax = Money::cents(std::abs(*tax));
-    target.discount = discount ? Money::cents(std::abs(*discount)) : FineAmount::cents(own.discount);
+    std::vector<LeftoverCents::Line> figures = settlementLines(lines);
+    const LeftoverCents::Target target = settlementTarget(figures, amount, tax, discount);
     const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const LeftoverCents::Line &f = figures[size_t(i)];
         if (!f.moved)
             continue;
         SellItem &line = lines[i];
-        const double rate = *f.rateSteps / 10000.0;
-        line.discount = FineAmount::unitFigure(f.discount, f.thousandths) / (1 + rate);
-        line.price = FineAmount::unitFigure(f.net, f.thousandths) + line.discount;
+        line.price = FineAmount::toDouble(f.price);
+        line.discount = FineAmount::toDouble(f.discount);
         // The stored tax is on the price before the discount, at the rate.
-        line.tax = *f.rateSteps > 0 ? line.price * rate : 0.0;
+        line.tax = FineAmount::toDouble(f.unitTax());
     }
     return outcome;
+}
+
+std::vector<LeftoverCents::Line> SaleRemains::settlementLines(const QList<SellItem> &lines)
+{
+    // Each line as the settlement counts it: its unit figures as they read, its rate in
+    // hundredths of a percent (SellItemList::figures works out its amounts the same way).
+    std::vector<LeftoverCents::Line> figures;
+    figures.reserve(size_t(lines.size()));
+    for (const SellItem &line : lines) {
+        LeftoverCents::Line f;
+        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
+        f.rateSteps = line.rateSteps();
+        f.price = FineAmount::of(line.price);
+        f.discount = FineAmount::of(line.discount);
+        figures.push_back(f);
+    }
+    return figures;
+}
+
+LeftoverCents::Target SaleRemains::settlementTarget(const std::vector<LeftoverCents::Line> &lines,
+                                                    std::optional<double> amount, std::optional<double> tax,
+                                                    std::optional<double> discount)
+{
+    const LeftoverCents::Sums own = LeftoverCents::sums(lines, 0);
+    LeftoverCents::Target target;
+    target.value = amount ? Money::cents(std::abs(*amount)) : FineAmount::cents(own.value);
+    if (tax)
+        target.tax = Money::cents(std::abs(*tax));
+    target.discount = discount ? Money::cents(std::abs(*discount)) : FineAmount::cents(own.discount);
+    return target;
 }
 
 SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const
@@ -269,8 +287,8 @@ SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const
     copy.invoiceId.clear();
     stampRecord(copy);
     copy.qty = qty;
-    copy.price = sold.price + product.priceChange;
-    copy.tax = sold.tax + product.taxChange;
+    copy.price = adjusted(sold.price, product.priceChange);
+    copy.tax = adjusted(sold.tax, product.taxChange);
     return copy;
 }
 
@@ -283,7 +301,7 @@ QList<SellItem> SaleRemains::wholeReturnLines() const
 {
     QList<SellItem> out;
     for (size_t i = 0; i < lines().size(); ++i)
-        if (lines()[i].left() > kKeptTolerance)
-            out.append(adjustedLine(qsizetype(i), lines()[i].left()));
+        if (lines()[i].left() > 0)
+            out.append(adjustedLine(qsizetype(i), FineAmount::quantity(lines()[i].left())));
     return out;
 }

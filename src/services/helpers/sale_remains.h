@@ -11,8 +11,9 @@
 #include <vector>
 
 // What is left of a stored sale after the returns and notes stored against it, taken
-// in the order they were stored: for each sold line, the quantity the customer kept
-// and one unit's price and tax as the notes left them; and what the sale and its
+// in the order they were stored: for each sold line, the quantity the customer kept (in
+// whole thousandths) and one unit's price and tax as the notes left them (exact, in
+// billionths); and what the sale and its
 // notes charged against what was refunded (DocumentRemains, as a purchase's). The sales
 // helper prices returns and bounds notes with it; the return and note dialogs show its
 // figures.
@@ -25,16 +26,16 @@
 // A note adjusts a product of the sale: the sold lines of one item and unit variation
 // under the same names (two services chosen under one item are two products). It
 // spreads its adjustment over the product's units kept when it was made: a note of n
-// units by δ on a product with K units kept moves each kept unit by n × δ / K (δ
-// itself when, as the note dialogs make them, n is K). A note line's own discount
-// lessens its δ, and its tax in the same proportion.
+// units by δ on a product with K units kept moves each kept unit by n × δ / K, rounded
+// once to the billionth (δ itself when, as the note dialogs make them, n is K). A note
+// line's own discount lessens its δ, and its tax in the same proportion.
 class SaleRemains : public DocumentRemains
 {
 public:
-    // What a note line moves one unit by: its price less its discount, and its tax
-    // on that.
-    static double priceMove(const SellItem &noteLine);
-    static double taxMove(const SellItem &noteLine);
+    // What a note line moves one unit by, exact: its price less its discount, and its
+    // tax on that (its tax × (price − discount) ÷ price, rounded once).
+    static FineAmount::Fine priceMove(const SellItem &noteLine);
+    static FineAmount::Fine taxMove(const SellItem &noteLine);
     // A name as the sold line carried it: adjustment lines were once stored with
     // " (Price Adjustment)" after it.
     static QString soldName(const QString &name);
@@ -47,16 +48,16 @@ public:
         QString nameEn;
         QList<qsizetype> lines; // its sold lines, in the sale's order
         // Added to each kept unit's price and tax by the notes (below 0 for credit notes).
-        double priceChange = 0;
-        double taxChange = 0;
+        FineAmount::Fine priceChange = 0;
+        FineAmount::Fine taxChange = 0;
     };
     SaleRemains(const Sell &sale, const std::vector<Sell> &earlier);
 
     const Sell &sale() const { return m_sale; }
     // In the order of their first sold line.
     const std::vector<Product> &products() const { return m_products; }
-    // The units of the product the customer kept.
-    double kept(size_t product) const;
+    // The units of the product the customer kept, in thousandths.
+    qint64 kept(size_t product) const;
 
     // The products a note line adjusts: the one it names (item, unit variation and
     // names), else every product of its item and unit variation; none when the sale has
@@ -71,19 +72,18 @@ public:
     // failing that item and unit), in the sale's order, each within what `taking`
     // (this return's earlier lines, added to) leaves of it. `found` tells whether any
     // sold line matched; `uncovered` gets the quantity that no match kept.
-    std::vector<Take> take(const SellItem &asked, QHash<qsizetype, double> &taking, bool &found,
-                           double &uncovered) const;
+    std::vector<Take> take(const SellItem &asked, Taking &taking, bool &found, qint64 &uncovered) const;
 
     // How many units of a sold line (its index in the sale) a return may still take: what
     // is kept of it, and never more than the refund that remains buys of its units (their
-    // price with tax as the notes left it), cut down to a thousandth of a unit; never
-    // below 0.
+    // price with tax as the notes left it), cut down to a thousandth of a unit, exactly;
+    // never below 0.
     double returnable(qsizetype soldLine) const;
     // The sale's lines' values with its debit notes' lines, less its credit notes' and
     // returns' lines, to the billionth: what the customer still holds.
     FineAmount::Fine value() const { return m_value; }
     // A line's total with tax after its discount, for its quantity taken positive, to
-    // the billionth (its net at its rate rounded as taxPerc rounds it).
+    // the billionth (SellItem::figures).
     static FineAmount::Fine fineValue(const SellItem &line);
     static FineAmount::Fine fineValue(const QList<SellItem> &lines);
     // A refund of these lines leaves nothing of what the customer holds: less than half
@@ -112,6 +112,12 @@ public:
     // move off the edge of its cent, so that every sum of them rounds to it.
     static LeftoverCents::Outcome settle(QList<SellItem> &lines, std::optional<double> amount,
                                          std::optional<double> tax, std::optional<double> discount);
+    // The lines as the settlement sees them (their unit figures and rates), and what a
+    // settlement of them to these figures asks of them.
+    static std::vector<LeftoverCents::Line> settlementLines(const QList<SellItem> &lines);
+    static LeftoverCents::Target settlementTarget(const std::vector<LeftoverCents::Line> &lines,
+                                                  std::optional<double> amount, std::optional<double> tax,
+                                                  std::optional<double> discount);
     // What the document that ends the sale settles its lines to besides the amount: the
     // tax left and (`everything`: when it takes every unit back) the discount left,
     // each where the sale stores what its lines carry (as the checkout stores a sale:
@@ -120,8 +126,9 @@ public:
     std::optional<double> taxToSettle() const;
     std::optional<double> discountToSettle(bool everything) const;
 
-    // A sold line (its index in the sale) with price and tax as the notes left them,
-    // with the given quantity, no id and no invoice.
+    // A sold line (its index in the sale) with price and tax as the notes left them
+    // (the sold figures themselves where no note moved them), with the given quantity, no
+    // id and no invoice.
     SellItem adjustedLine(qsizetype soldLine, double qty) const;
     // One unit of the product as a note prices it now: its first sold line as
     // adjusted, quantity 1.
@@ -133,7 +140,7 @@ private:
     // The sold lines that carry the content of a line, best matches first; `strict`
     // keeps only the best kind of match there is.
     QList<qsizetype> matching(const SellItem &line, bool strict) const;
-    void applyNote(const SellItem &noteLine, double sign);
+    void applyNote(const SellItem &noteLine, int sign);
 
     Sell m_sale;
     std::vector<Product> m_products;

@@ -2,6 +2,7 @@
 #include "services/helpers/sales_helper.h"
 
 #include "l10n/s.h"
+#include "models/document_refusals.h"
 #include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
 constexpr qint64 kReturnDays = 30;
-constexpr double kQuantityTolerance = 1e-9;
 
 const QString kReturn = QStringLiteral("Return");
 const QString kCreditNote = QStringLiteral("CreditNote");
@@ -70,6 +70,24 @@ QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<d
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
 
+// Why a refund (a return or a credit note) that does not end the sale cannot be taken:
+// it would give back more tax than the sale has left (its rounding, and the earlier
+// ones', can come a cent above it), or it comes to 0.00 while its lines are worth
+// something. The refund that ends the sale gives back exactly what is left.
+QStringList refundRefusals(const SaleRemains &remains, const QList<SellItem> &lines, double tax, bool ends,
+                           DocumentRefusals::Document document)
+{
+    if (ends)
+        return {};
+    QStringList out;
+    if (DocumentRefusals::comesToNothing(SaleRemains::fineValue(lines)))
+        out << DocumentRefusals::comesToNothingText(document);
+    const Money::Cents left = Money::cents(remains.taxLeft());
+    if (Money::cents(tax) > left)
+        out << DocumentRefusals::taxExceedsText(Money::cents(tax), left, DocumentRefusals::Document::Sale);
+    return out;
+}
+
 } // namespace
 
 // --- Amounts ----------------------------------------------------------------------------
@@ -107,12 +125,12 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
         plan.lines = remains.wholeReturnLines();
         plan.everything = true;
     } else {
-        QHash<qsizetype, double> taking;
+        SaleRemains::Taking taking;
         for (const SellItem &line : lines) {
             bool found = false;
-            double uncovered = 0;
+            qint64 uncovered = 0;
             for (const SaleRemains::Take &t : remains.take(line, taking, found, uncovered))
-                plan.lines.append(remains.adjustedLine(t.line, t.qty));
+                plan.lines.append(remains.adjustedLine(t.line, FineAmount::quantity(t.qty)));
         }
         plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
     }
@@ -120,19 +138,19 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
     // what is left, so that the sale and everything stored against it end at nothing;
     // its lines take the cents their own rounding and the earlier documents' left over.
     // Any other refunds its lines, to the cent.
-    const bool ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(plan.lines));
-    if (ends)
+    plan.ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(plan.lines));
+    if (plan.ends)
         SaleRemains::settle(plan.lines, remains.refundLeft(), remains.taxToSettle(),
                             remains.discountToSettle(plan.everything));
     else
         SaleRemains::settle(plan.lines, std::nullopt, std::nullopt, std::nullopt);
-    plan.amount = ends ? remains.refundLeft() : SaleRemains::chargeOf(plan.lines);
-    plan.tax = Money::rounded(calculateTotalTax(plan.lines));
+    const SellItemList::Header header = SellItemList::header(plan.lines);
+    plan.amount = plan.ends ? remains.refundLeft() : AmountSummary::amount(header.total);
+    plan.tax = AmountSummary::amount(header.tax);
     // With its tax, as the sale stores its discount; a sale stored with another figure
     // keeps it for the return of every unit.
-    plan.discount = plan.everything && !remains.discountToSettle(true)
-                        ? remains.discountLeft()
-                        : Money::rounded(SellItemList::totalDiscTaxInclusive(plan.lines));
+    plan.discount = plan.everything && !remains.discountToSettle(true) ? remains.discountLeft()
+                                                                       : AmountSummary::amount(header.discount);
     return plan;
 }
 
@@ -171,11 +189,13 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
         out << S::t("Items already returned", "تم إرجاع العناصر مسبقًا");
     else if (sale && !remains.refundFits(plan.amount))
         out << refundExceedsText();
+    else if (sale)
+        out << refundRefusals(remains, plan.lines, plan.tax, plan.ends, DocumentRefusals::Document::Return);
 
-    QHash<qsizetype, double> taking; // this return's lines so far
+    SaleRemains::Taking taking; // this return's lines so far
     for (const SellItem &line : lines) {
         bool found = false;
-        double uncovered = 0;
+        qint64 uncovered = 0;
         remains.take(line, taking, found, uncovered);
         if (!found) {
             out << S::t(QStringLiteral("Item ") + line.name + QStringLiteral(" not found in original sale"),
@@ -215,6 +235,9 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << S::t("Credit note must have price adjustments", "يجب أن يحتوي الإشعار الدائن على تعديلات أسعار");
         if (!remains.refundFits(remains.refundOf(lines)))
             out << refundExceedsText();
+        else if (sale)
+            out << refundRefusals(remains, lines, AmountSummary::amount(SellItemList::header(lines).tax),
+                                  remains.leavesNothing(lines), DocumentRefusals::Document::CreditNote);
     } else {
         if (original.type == kReturn)
             out << S::t("Cannot create debit note for return transaction", "لا يمكن إنشاء إشعار مدين لعملية إرجاع");
@@ -223,6 +246,8 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << S::t("Cannot create debit note for this transaction type", "لا يمكن إنشاء إشعار مدين لهذا النوع من العمليات");
         if (lines.isEmpty())
             out << S::t("Debit note must have price adjustments", "يجب أن يحتوي الإشعار المدين على تعديلات أسعار");
+        else if (DocumentRefusals::comesToNothing(SaleRemains::fineValue(lines)))
+            out << DocumentRefusals::comesToNothingText(DocumentRefusals::Document::DebitNote);
         // What one sale is owed for stays within the bound of an amount, as each of its
         // documents does.
         if (!AmountLimit::within(remains.charged() + SaleRemains::chargeOf(lines))) {
@@ -234,10 +259,12 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     }
 
     // The note's lines that adjust the same products count together against what is
-    // kept of them and their price.
+    // kept of them and their price, exactly: quantities in thousandths, and the moves
+    // times the quantities (billionths × thousandths) before they are shared out.
     struct Adjusting
     {
-        double qty = 0, price = 0, tax = 0;
+        qint64 qty = 0;
+        FineAmount::Fine price = 0, tax = 0;
     };
     QHash<QString, Adjusting> adjusting;
     for (const SellItem &line : lines) {
@@ -261,39 +288,42 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
         if (!sale)
             continue;
         QString key;
-        double kept = 0;
+        qint64 kept = 0;
         for (size_t p : products) {
             key += QString::number(p) + QLatin1Char(' ');
             kept += remains.kept(p);
         }
+        const qint64 qty = line.qty > 0 ? SaleRemains::thousandthsOf(line.qty) : 0;
+        const FineAmount::Fine priceMove = SaleRemains::priceMove(line);
+        const FineAmount::Fine taxMove = SaleRemains::taxMove(line);
         Adjusting &sum = adjusting[key];
-        sum.qty += line.qty;
-        sum.price += line.qty * SaleRemains::priceMove(line);
-        sum.tax += line.qty * SaleRemains::taxMove(line);
+        sum.qty += qty;
+        sum.price += priceMove * qty;
+        sum.tax += taxMove * qty;
         // A note adjusts the units the customer kept: none kept, nothing to adjust.
-        if (sum.qty > kept + kQuantityTolerance)
+        if (sum.qty > kept)
             out << S::t(QStringLiteral("Adjusted quantity for ") + line.name
                             + QStringLiteral(" exceeds the quantity the customer kept"),
                         QStringLiteral("الكمية المعدلة لـ ") + line.name
                             + QStringLiteral(" تتجاوز الكمية التي احتفظ بها العميل"));
-        if (!credit || !(kept > kQuantityTolerance))
+        if (!credit || kept <= 0)
             continue;
         // A credit never takes a unit below nothing: neither the line's own cut nor
         // the note's cuts spread over the units kept may pass the price after its
         // discount, or the tax, of any kept unit it adjusts, as the earlier notes left
         // them (cents).
+        const Money::Cents spreadPrice = FineAmount::cents(FineAmount::divided(sum.price, kept));
+        const Money::Cents spreadTax = FineAmount::cents(FineAmount::divided(sum.tax, kept));
         bool above = false;
         for (size_t p : products) {
             for (qsizetype soldLine : remains.products()[p].lines) {
-                if (!(remains.lines()[size_t(soldLine)].left() > kQuantityTolerance))
+                if (remains.lines()[size_t(soldLine)].left() <= 0)
                     continue;
                 const SellItem unit = remains.adjustedLine(soldLine, 1);
-                const double price = DocumentSupport::cents(unit.price - unit.discount);
-                const double tax = DocumentSupport::cents(unit.tax);
-                above = above || DocumentSupport::cents(SaleRemains::priceMove(line)) > price
-                        || DocumentSupport::cents(SaleRemains::taxMove(line)) > tax
-                        || DocumentSupport::cents(sum.price / kept) > price
-                        || DocumentSupport::cents(sum.tax / kept) > tax;
+                const Money::Cents price = FineAmount::cents(FineAmount::of(unit.price) - FineAmount::of(unit.discount));
+                const Money::Cents tax = FineAmount::cents(FineAmount::of(unit.tax));
+                above = above || FineAmount::cents(priceMove) > price || FineAmount::cents(taxMove) > tax
+                        || spreadPrice > price || spreadTax > tax;
             }
         }
         if (above)
@@ -402,7 +432,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         const bool ends = kind == Adjustment::CreditNote && remains.leavesNothing(lines);
         plan.amount = ends ? remains.refundLeft() : SaleRemains::chargeOf(lines);
         SaleRemains::settle(plan.lines, plan.amount, ends ? remains.taxToSettle() : std::nullopt, std::nullopt);
-        plan.tax = Money::rounded(calculateTotalTax(plan.lines));
+        plan.tax = AmountSummary::amount(SellItemList::header(plan.lines).tax);
     }
     // Where the refund comes from: what the sale and its documents left on each
     // account, read before this one posts, with the accounts as the store holds them.
@@ -481,7 +511,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         if (!movesStock || !stock[size_t(i)].hasItem)
             continue;
         const double factor = stock[size_t(i)].factor;
-        const double base = line.qty * factor;
+        const double base = FineAmount::toDouble(Quantity::base(line.qty, factor));
         m_items.addToStock(line.item, base);
 
         StockMovement movement;

@@ -1,6 +1,7 @@
 #include "services/helpers/sales_helper.h"
 
 #include "l10n/s.h"
+#include "models/document_refusals.h"
 #include "models/fields.h"
 #include "models/quantity.h"
 #include "models/sell_item_list.h"
@@ -38,9 +39,6 @@ using DocumentSupport::PaymentFit;
 using DocumentSupport::paymentFit;
 
 namespace {
-
-// Sums of reals compared with a stored amount: a difference below this is noise.
-constexpr double kQuantityTolerance = 1e-9;
 
 // A stored number; a text is parsed, NULL and anything unreadable give the fallback.
 double realAt(const Statement &st, int col, double fallback)
@@ -122,7 +120,7 @@ QStringList SalesHelper::shortages(const QList<SellItem> &lines, const std::vect
     struct Need
     {
         qsizetype firstLine = 0;
-        double base = 0;
+        FineAmount::Fine base = 0; // exact, in billionths of the primary unit
         double qty = 0; // in the first line's unit while every line shares it
         bool oneUnit = true;
     };
@@ -137,8 +135,8 @@ QStringList SalesHelper::shortages(const QList<SellItem> &lines, const std::vect
             it = needs.insert(line.item, Need{i, 0, 0, true});
             order.append(line.item);
         }
-        it->base += line.qty * stock[size_t(i)].factor;
-        it->qty += line.qty;
+        it->base += Quantity::base(line.qty, stock[size_t(i)].factor);
+        it->qty = Quantity::add(it->qty, line.qty);
         if (line.unit != lines[it->firstLine].unit)
             it->oneUnit = false;
     }
@@ -148,9 +146,9 @@ QStringList SalesHelper::shortages(const QList<SellItem> &lines, const std::vect
         const Need &need = needs[item];
         const SellItem &line = lines[need.firstLine];
         const LineStock &s = stock[size_t(need.firstLine)];
-        if (need.base <= s.stock + kQuantityTolerance)
+        if (std::isfinite(s.stock) && need.base <= FineAmount::of(s.stock))
             continue;
-        const double required = need.oneUnit ? need.qty : need.base / s.factor;
+        const double required = need.oneUnit ? need.qty : FineAmount::toDouble(need.base) / s.factor;
         out.append(QStringLiteral("Insufficient stock for ") + line.name + QStringLiteral(".\nAvailable: ")
                    + DoubleActions::toFixed(s.stock / s.factor, 2) + QLatin1Char(' ') + line.unitName
                    + QStringLiteral("\nRequired: ") + DoubleActions::toFixed(required, 2) + QLatin1Char(' ')
@@ -233,6 +231,11 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
                                             QStringLiteral("سعر ") + name + QStringLiteral(" لا يمكن أن يكون سالبًا"))
                                      : QStringLiteral("Invalid price for ") + name});
     }
+    // A sale worth less than half a cent would take goods with no money and no voucher:
+    // refused as a quantity of 0 is (a sale priced 0 is a sale of its own).
+    if (out.isEmpty() && DocumentRefusals::comesToNothing(SellItemList::sums(sale.items).value))
+        out.append({title, shown ? DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Sale)
+                                 : QStringLiteral("Sale amount rounds to 0.00")});
     return out;
 }
 
@@ -343,7 +346,7 @@ std::optional<Sell> SalesHelper::createSale(const Sell &given)
             const LineStock &s = stock[size_t(i)];
             if (!s.hasItem)
                 continue;
-            const double base = line.qty * s.factor;
+            const double base = FineAmount::toDouble(Quantity::base(line.qty, s.factor));
             m_items.addToStock(line.item, -base);
 
             StockMovement movement;

@@ -115,6 +115,9 @@ public:
         // With its tax, as a sale stores its discount (the lines' discounts are without).
         double discount = 0;
         bool everything = false;
+        // It ends the sale (takes every unit kept, or all the value left): it refunds
+        // exactly what is left.
+        bool ends = false;
     };
     static ReturnPlan planReturn(const SaleRemains &remains, const QList<SellItem> &lines, bool wholeSale);
 

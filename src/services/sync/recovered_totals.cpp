@@ -110,7 +110,7 @@ int postVouchers(Database &db)
 
 int mendStock(Database &db)
 {
-    // Summed in whole thousandths (Quantity::Sum): a typed stock is stored as typed,
+    // Summed exactly (Quantity::Sum): a typed stock is stored as typed,
     // and its movements give it exactly, where a binary sum of 999,980 and -999,978.74
     // would leave 1.2600000000093132.
     struct Moved
