@@ -229,6 +229,14 @@ void MainWindowTest::expectButtonsOnScreen(const QString &where) const
                                << "): " << off.join(QStringLiteral("; ")).toStdString();
 }
 
+void MainWindowTest::waitUntilAtRest(const QString &where) const
+{
+    const QWidget *win = windowWidget();
+    const bool rested = eventually([win] { return atRest(win); }, 20000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rested && eventually([win] { return atRest(win); }, 20000)) << where.toStdString() << ": still moving";
+}
+
 void MainWindowTest::shoot(const QString &name) const
 {
     saveScreenshot(windowWidget(), name);

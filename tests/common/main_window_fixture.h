@@ -86,6 +86,11 @@ protected:
     // folder named by SARVO_SCREENSHOTS when it is set.
     void shoot(const QString &name) const;
 
+    // Waits until the window has come to rest (atRest, test_support.h: its openings played,
+    // its lists read), then a turn of the event loop later once more for what that turn
+    // started; a failure naming `where` when it does not within twenty seconds.
+    void waitUntilAtRest(const QString &where) const;
+
     // The text of the floating message over the window, or empty.
     QString floatingText() const;
 
