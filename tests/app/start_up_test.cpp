@@ -253,7 +253,7 @@ TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
     const QString lock = dataFile(home, "sarvo-kassor.lock");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 60000);
+    ASSERT_TRUE(eventually([&] { return QFile::exists(lock); }, 60000));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -261,8 +261,9 @@ TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
     ASSERT_TRUE(second.waitForStarted());
     QByteArray said;
     // It says so before anything else (then waits for its message box to be closed).
-    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("The program is already running"),
-                             60000);
+    EXPECT_TRUE(eventually([&] { return (said += second.readAllStandardError()).contains("The program is already running"); },
+                           60000))
+        << said.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
     second.kill();
     second.waitForFinished();
@@ -402,7 +403,7 @@ TEST(StartUp, TerminationSignalsCloseTheStoreAndReleaseTheLock)
         const QString store = dataFile(home, "sarvo.db");
         const QString lock = dataFile(home, "sarvo-kassor.lock");
         // The store is made and written (its schema) while the program starts.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) && QFileInfo(store + QStringLiteral("-wal")).size() > 0, 60000);
+        ASSERT_TRUE(eventually([&] { return QFile::exists(lock) && QFileInfo(store + QStringLiteral("-wal")).size() > 0; }, 60000));
         QTest::qWait(500);
 
         ::kill(pid_t(running.processId()), signal);

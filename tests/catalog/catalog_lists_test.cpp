@@ -299,14 +299,14 @@ TEST_F(CatalogListsTest, AddButtonsOpenTheirForms)
                                                             {"/units", "unitForm"}};
     for (const auto &[route, form] : routes) {
         ASSERT_TRUE(m_router->push(QString::fromLatin1(route)));
-        QTRY_VERIFY(m_router->top()->isVisible());
+        ASSERT_TRUE(eventually([this] { return m_router->top()->isVisible(); })) << route;
         QCoreApplication::processEvents();
         auto *button = m_router->top()->findChild<QPushButton *>(QStringLiteral("emptyAddButton"));
         ASSERT_NE(button, nullptr) << route;
         button->click();
         EXPECT_NE(openOverlayDialog<OverlayDialog>(QString::fromLatin1(form)), nullptr) << route;
         closeOverlayDialogs();
-        QTRY_VERIFY(openOverlayDialogs().isEmpty());
+        ASSERT_TRUE(eventually([] { return openOverlayDialogs().isEmpty(); })) << route;
         m_router->pop();
     }
 }

@@ -16,6 +16,7 @@
 #include "services/alert_stack.h"
 #include "services/helpers/item_helper.h"
 #include "services/print_runner.h"
+#include "services/sync/sync_service.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
@@ -62,7 +63,7 @@ void MainWindowTest::TearDown()
     releaseStore(m_app, m_svc, m_settings);
 }
 
-void MainWindowTest::startProgram(const QString &language, QSize screen)
+void MainWindowTest::startProgram(const QString &language, QSize screen, bool throughSplash)
 {
     m_screen = screen;
     m_settings = LocalShared::getInstance(m_dir.path());
@@ -72,7 +73,14 @@ void MainWindowTest::startProgram(const QString &language, QSize screen)
     m_app->printRunner().setProgram(QStringLiteral("/bin/true"));
     m_program = std::make_unique<Program>(*m_app);
     MainWindow &win = m_program->window();
-    m_program->router().start(QStringLiteral("/"));
+    if (throughSplash) {
+        m_program->router().start(QStringLiteral("/"));
+    } else {
+        // Where the splash screen leaves such a store: the login screen alone.
+        ASSERT_TRUE(m_app->device().has_value());
+        ASSERT_FALSE(svc().syncService().recoveryPending());
+        m_program->router().clearAndOpen(QStringLiteral("/login"));
+    }
     // As Program::start places it, on a screen of the given size.
     win.fitInto(screenRect());
     win.show();
@@ -227,6 +235,14 @@ void MainWindowTest::expectButtonsOnScreen(const QString &where) const
     EXPECT_TRUE(off.isEmpty()) << where.toStdString() << " at " << m_screen.width() << "x" << m_screen.height()
                                << " (window " << window().width() << "x" << window().height()
                                << "): " << off.join(QStringLiteral("; ")).toStdString();
+}
+
+void MainWindowTest::waitUntilAtRest(const QString &where) const
+{
+    const QWidget *win = windowWidget();
+    const bool rested = eventually([win] { return atRest(win); }, 20000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rested && eventually([win] { return atRest(win); }, 20000)) << where.toStdString() << ": still moving";
 }
 
 void MainWindowTest::shoot(const QString &name) const

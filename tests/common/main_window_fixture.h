@@ -35,10 +35,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds the program in the language ("en" or "ar") and starts it at "/" (the splash
-    // screen, then the login screen) in a window filling a screen of `screen` size.
-    // Printing runs /bin/true until a test names another program.
-    void startProgram(const QString &language = QStringLiteral("en"), QSize screen = QSize(1366, 768));
+    // Builds the program in the language ("en" or "ar") and starts it in a window filling
+    // a screen of `screen` size at the login screen, where the splash screen leads over a
+    // store with its device and all its data (the store is checked for both); with
+    // `throughSplash`, at "/" as the program starts, the splash screen playing its steps
+    // (four seconds) first. Printing runs /bin/true until a test names another program.
+    void startProgram(const QString &language = QStringLiteral("en"), QSize screen = QSize(1366, 768),
+                      bool throughSplash = false);
     // Picks the user on the login screen, types the password, presses Enter and waits for
     // the home screen.
     void signIn(const QString &username, const QString &password);
@@ -85,6 +88,11 @@ protected:
     // Saves a shot of the window as <name>.png (saveScreenshot, screenshots.h), in the
     // folder named by SARVO_SCREENSHOTS when it is set.
     void shoot(const QString &name) const;
+
+    // Waits until the window has come to rest (atRest, test_support.h: its openings played,
+    // its lists read), then a turn of the event loop later once more for what that turn
+    // started; a failure naming `where` when it does not within twenty seconds.
+    void waitUntilAtRest(const QString &where) const;
 
     // The text of the floating message over the window, or empty.
     QString floatingText() const;

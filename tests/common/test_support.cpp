@@ -5,8 +5,12 @@
 #include "services/models/table_definitions.h"
 #include "services/store_reader.h"
 #include "utils/app_paths.h"
+#include "widgets/document_list.h"
+#include "widgets/entrance_effect.h"
+#include "widgets/list_page.h"
 #include "widgets/theme.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,6 +49,30 @@ QString shownText(const QAbstractButton *button)
 bool eventually(const std::function<bool()> &condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+namespace {
+template<typename List>
+bool anyLoading(const QWidget *root)
+{
+    if (const auto *list = qobject_cast<const List *>(root); list && list->isLoading())
+        return true;
+    const QList<List *> lists = root->findChildren<List *>();
+    return std::any_of(lists.cbegin(), lists.cend(), [](const List *list) { return list->isLoading(); });
+}
+} // namespace
+
+bool atRest(const QWidget *root)
+{
+    if (qobject_cast<const EntranceEffect *>(root->graphicsEffect()))
+        return false;
+    for (const QWidget *widget : root->findChildren<QWidget *>())
+        if (qobject_cast<const EntranceEffect *>(widget->graphicsEffect()))
+            return false;
+    for (const QAbstractAnimation *animation : root->findChildren<QAbstractAnimation *>())
+        if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
+            return false;
+    return !anyLoading<DocumentList>(root) && !anyLoading<ListPage>(root);
 }
 
 void startInterfaceInEnglish()

@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 class QAbstractButton;
+class QWidget;
 class StoreReader;
 
 // The text a button shows: Qt hides a lone "&" (a shortcut mark) and shows "&&" as "&".
@@ -32,6 +33,10 @@ bool listSettles(const List *list)
 {
     return eventually([list] { return !list->isLoading() && !list->counting(); });
 }
+// Whether nothing under the widget (itself included) still moves or reads: no entrance
+// effect waiting to play or playing, no animation of a set length running (an endless
+// one, a spinner's, aside) and no paged list (a document list or a list page) loading.
+bool atRest(const QWidget *root);
 // The interface as the screen tests start it: the program's theme, English, left to right,
 // and the application kept running when its last window closes.
 void startInterfaceInEnglish();

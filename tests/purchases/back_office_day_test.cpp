@@ -117,14 +117,15 @@ protected:
         eventually([&dialog] { return (dialog = openOverlayDialog<Dialog>()) != nullptr; });
         return dialog;
     }
-    void settle(int ms = 250)
+    // Past what the last step opened, closed or read.
+    void settle(const QString &where = QString())
     {
-        QTest::qWait(ms);
+        waitUntilAtRest(where);
         flushDeletes();
     }
     void check(const QString &where)
     {
-        settle(500); // past the dialogs' opening animations
+        settle(where);
         expectButtonsOnScreen(where);
         shoot(QStringLiteral("day_%1_%2_%3").arg(where, QLatin1String(GetParam().language)).arg(GetParam().width));
     }
@@ -161,7 +162,7 @@ protected:
             units->selectUnit(unit);
             units->confirmSelection();
         }
-        settle(100);
+        settle();
     }
     void chooseSupplier(const QString &name)
     {
@@ -169,8 +170,13 @@ protected:
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
         typeKeys(field, name);
-        QTest::qWait(SearchableDropdown::kSearchDelayMs + 150);
-        QFrame *card = buy()->supplierPicker()->listCard();
+        // The search runs once the typing pauses.
+        SearchableDropdown *picker = buy()->supplierPicker();
+        eventually([picker] {
+            return picker->isOpen() && picker->listCard()
+                && picker->listCard()->findChildren<QFrame *>(QStringLiteral("dropdownRow")).size() == 1;
+        });
+        QFrame *card = picker->listCard();
         ASSERT_TRUE(card);
         const auto rows = card->findChildren<QFrame *>(QStringLiteral("dropdownRow"));
         ASSERT_EQ(rows.size(), 1);
@@ -197,7 +203,7 @@ protected:
         check(QStringLiteral("voucher"));
         ASSERT_TRUE(screen->saveButton()->isEnabled());
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
-        settle(100);
+        settle();
     }
 
     // --- finance ---

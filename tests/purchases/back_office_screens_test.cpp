@@ -65,10 +65,7 @@ protected:
     // Lets the screen load and settle, then checks and shoots it.
     void look(const QString &name)
     {
-        QTest::qWait(350);
-        eventually([this] { return !top()->findChild<QWidget *>(QStringLiteral("loadingIndicator"), Qt::FindChildrenRecursively)
-                                    || !top()->findChild<QWidget *>(QStringLiteral("loadingIndicator"))->isVisible(); });
-        QTest::qWait(400); // the openings' animations
+        waitUntilAtRest(name);
         expectButtonsOnScreen(name);
         shoot(name + QStringLiteral("_") + tag());
     }

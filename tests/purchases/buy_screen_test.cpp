@@ -544,7 +544,7 @@ TEST_F(BuyScreenTest, TheQuantityDialogTakesPastesAndRefusesATooLargeQuantity)
             field->selectAll();
             QTest::keySequence(field, QKeySequence::Paste);
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(lines()[0].qty, p.qty, 5000);
+            EXPECT_TRUE(eventually([&] { return lines()[0].qty == p.qty || qFuzzyCompare(lines()[0].qty, p.qty); })) << lines()[0].qty;
             flushDeletes();
         }
         // A quantity the program cannot take: refused as typed, Confirm disabled.

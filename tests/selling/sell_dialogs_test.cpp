@@ -279,8 +279,10 @@ TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
                 QTest::keyClicks(field, QStringLiteral("7"));
                 pasteInto(field, QString::fromUtf8(c.pasted));
                 EXPECT_EQ(field->text(), *c.shown ? QString::fromLatin1(c.shown) : QStringLiteral("7"));
-                if (*c.reason)
-                    QTRY_COMPARE_WITH_TIMEOUT(told(), QString::fromUtf8(language == QLatin1String("en") ? c.reason : c.arabicReason), 5000);
+                if (*c.reason) {
+                    const QString reason = QString::fromUtf8(language == QLatin1String("en") ? c.reason : c.arabicReason);
+                    EXPECT_TRUE(eventually([&] { return told() == reason; })) << told().toStdString();
+                }
             }
         };
         auto *discount = new ItemDiscountDialog(discountLine(10, 1.5, 0, 2), minimumUnit(10), m_window.get());
@@ -303,6 +305,11 @@ TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
         ASSERT_NE(service, nullptr);
         check(service->priceField(), [service] { return service->entryMessage(); });
         EXPECT_TRUE(service->canAddService());
+        // The price taken again: the line tells the quantity's refusals, not the price's last.
+        service->priceField()->setFocus();
+        service->priceField()->selectAll();
+        QTest::keyClicks(service->priceField(), QStringLiteral("7"));
+        ASSERT_TRUE(eventually([service] { return service->entryMessage().isEmpty(); }));
         check(service->quantityField(), [service] { return service->entryMessage(); });
         EXPECT_TRUE(service->canAddService());
         EXPECT_EQ(service->quantity(), 7); // the quantity the field kept

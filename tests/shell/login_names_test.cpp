@@ -57,7 +57,7 @@ TEST_P(LoginNamesTest, TheChosenUsersWholeNameShowsBesideTheAvatar)
     clerk.roles = {QStringLiteral("sell")};
     ASSERT_TRUE(svc().userHelper().createUser(clerk));
     for (const QSize &size : kScreenSizes) {
-        startProgram(QString::fromLatin1(GetParam()), size);
+        startProgram(QString::fromLatin1(GetParam()), size, true);
         auto *box = top()->findChild<QComboBox *>(QStringLiteral("userSelector"));
         ASSERT_TRUE(box);
         // The screen has played its entrance: it paints where it stands.

@@ -474,10 +474,10 @@ TEST_F(ChangeQuantityTest, PastesAreTakenCleanedOrRefusedWithTheirReason)
         paste(QString::fromUtf8(c.pasted));
         EXPECT_EQ(field()->text(), QString::fromUtf8(c.shown));
         if (*c.reason) {
-            QTRY_VERIFY_WITH_TIMEOUT(errorLabel()->isVisible(), 5000);
+            EXPECT_TRUE(eventually([this] { return errorLabel()->isVisible(); }));
             EXPECT_EQ(errorLabel()->text(), QString::fromUtf8(c.reason));
             // Told past the shake, until the field changes.
-            QTest::qWait(700);
+            ASSERT_TRUE(eventually([this] { return atRest(m_dialog); }));
             EXPECT_TRUE(errorLabel()->isVisible());
             EXPECT_TRUE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
             pressKeys(QStringLiteral("5"));
@@ -498,7 +498,7 @@ TEST_F(ChangeQuantityTest, PastesAreTakenCleanedOrRefusedWithTheirReason)
         setLanguage(QString::fromLatin1(language));
         open(QString::fromUtf8(title), 3, false);
         paste(QStringLiteral("2.5555"));
-        QTRY_VERIFY_WITH_TIMEOUT(errorLabel()->isVisible(), 5000);
+        EXPECT_TRUE(eventually([this] { return errorLabel()->isVisible(); }));
         EXPECT_EQ(errorLabel()->text(), QString::fromUtf8(reason));
         EXPECT_EQ(field()->text(), QStringLiteral("3.0"));
         saveScreenshot(m_window.get(), QStringLiteral("change_quantity_paste_refused_") + QString::fromLatin1(language), 700,

@@ -219,14 +219,14 @@ TEST_P(PastedAmountsTest, ARefusedPasteSaysWhyAndKeepsTheAmount)
             SCOPED_TRACE(r.what);
             paste(field, r.text);
             EXPECT_EQ(field->text(), kept);
-            QTRY_COMPARE_WITH_TIMEOUT(told(), r.reason, 5000);
+            EXPECT_TRUE(eventually([&] { return told() == r.reason; })) << told().toStdString();
             same();
             if (r.text.size() == 17)
                 shoot(shot(name));
         }
         // Told until the field changes.
         paste(field, QStringLiteral("100"));
-        QTRY_COMPARE_WITH_TIMEOUT(told(), QString(), 5000);
+        EXPECT_TRUE(eventually([&] { return told().isEmpty(); })) << told().toStdString();
     };
 
     // The voucher.
