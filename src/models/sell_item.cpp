@@ -80,6 +80,11 @@ double SellItem::totalPrice() const
     return FineAmount::toDouble(figures().value());
 }
 
+std::vector<double> SellItem::boundedFigures() const
+{
+    return {qty, price, tax, discount, qty * price, totalPrice()};
+}
+
 double SellItem::priceWithTax() const
 {
     return withItsTax(*this, price);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // One line of a sales document (sale, return, credit or debit note), or an unsaved
 // line of an open sale tab. `price`, `tax` and `discount` are per unit of `unit`;
@@ -72,6 +73,11 @@ struct SellItem
     double taxAfterDisc() const;
     // Amount of the line, tax included (figures().value()).
     double totalPrice() const;
+
+    // The line's figures a sale holding it bounds (each must be a finite number within
+    // AmountLimit for the sale to be stored): its quantity, unit price, tax and
+    // discount, quantity × price and its amount with tax (totalPrice).
+    std::vector<double> boundedFigures() const;
 
     // The unit price and the unit discount with their tax at the rounded rate (taxPerc),
     // as the clerk sees and types them.

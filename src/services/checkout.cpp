@@ -41,6 +41,11 @@ double ePaymentAmount(const QString &type, double total, const TransactionResult
     return 0;
 }
 
+double saleTotal(const SellTab &tab)
+{
+    return AmountSummary::amount(SellItemList::header(tab.sellItems()).total);
+}
+
 Sell buildSale(const QString &type, const SellTab &tab, const TransactionResult &result,
                const std::optional<User> &user)
 {

@@ -21,6 +21,10 @@ double cashAmount(const QString &type, double total, const TransactionResult &re
 // "E-Payment": the total; "Dual": the total to the cent less the typed cash part; other types: 0.
 double ePaymentAmount(const QString &type, double total, const TransactionResult &result);
 
+// The total a sale of the tab stores: its lines' header total (SellItemList::header),
+// rounded to the cent once from their exact sums, as the tab's summary shows it.
+double saleTotal(const SellTab &tab);
+
 // The sale of the tab: its lines in display order, the customer's id, name, tax number
 // and address, the signed-in user, tax and total from the lines, and as discount the
 // lines' discounts with tax (so it always matches the lines, whatever the discount

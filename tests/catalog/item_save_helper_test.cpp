@@ -62,6 +62,15 @@ struct SavedItems : CatalogStore
         std::erase_if(changes.units, [](const ItemUnit &u) { return u.id == QStringLiteral("c1"); });
     }
 
+    // The edit turned into a new item of that name, without units.
+    static void newItem(ItemSaveHelper::Changes &changes, const QString &name)
+    {
+        changes.editing = false;
+        changes.item.id.reset();
+        changes.item.name = name;
+        changes.units.clear();
+    }
+
     // Everything a save could have written.
     std::string snapshot()
     {
@@ -173,13 +182,38 @@ TEST(ItemSaveHelper, ARefusedPartLeavesNothingAndSaysWhy)
          [](ItemSaveHelper::Changes &c) {
              c.units.push_back(variation(QString(), QStringLiteral("300"), 2, QStringLiteral("z2")));
          },
-         [] { return QStringLiteral("Serial number already exists"); }},
+         [] { return ItemSaveHelper::kSerialTaken; }},
         {"a typed stock with four decimals",
          [](ItemSaveHelper::Changes &c) { c.typedStock = 1.2345; },
          [] { return Quantity::refusal(QStringLiteral("Oil"), 1.2345); }},
         {"a typed stock above the bound",
          [](ItemSaveHelper::Changes &c) { c.typedStock = 2e12; },
          [] { return DocumentSupport::amountLimitText(); }},
+        // Each refusal by its own reason, never the name or another's by elimination.
+        {"a new item priced above the bound",
+         [](ItemSaveHelper::Changes &c) {
+             SavedItems::newItem(c, QStringLiteral("Salt"));
+             c.item.price = 2e12;
+         },
+         [] { return DocumentSupport::amountRefusal(DocumentSupport::AmountCheck::AboveLimit); }},
+        {"a new item with a stock of four decimals",
+         [](ItemSaveHelper::Changes &c) {
+             SavedItems::newItem(c, QStringLiteral("Salt"));
+             c.item.qty = 1.2345;
+         },
+         [] { return Quantity::refusal(QStringLiteral("Salt"), 1.2345); }},
+        {"an edit priced above the bound",
+         [](ItemSaveHelper::Changes &c) { c.item.price = 2e12; },
+         [] { return DocumentSupport::amountRefusal(DocumentSupport::AmountCheck::AboveLimit); }},
+        {"an edit making the box a sale names the primary unit",
+         [](ItemSaveHelper::Changes &c) { c.item.unit = QStringLiteral("b1"); },
+         [] { return ItemHelper::fixedPrimaryText(); }},
+        {"two new rows of one new barcode: the second finds it stored by the first",
+         [](ItemSaveHelper::Changes &c) {
+             c.units.push_back(variation(QString(), QStringLiteral("700"), 3, QStringLiteral("z3")));
+             c.units.push_back(variation(QString(), QStringLiteral("700"), 4, QStringLiteral("z4")));
+         },
+         [] { return ItemSaveHelper::kSerialTaken; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +229,7 @@ TEST(ItemSaveHelper, ARefusedPartLeavesNothingAndSaysWhy)
             s.saver.save(changes);
             ADD_FAILURE() << "saved";
         } catch (const std::runtime_error &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), c.message());
+            EXPECT_EQ(std::string(e.what()), c.message().toStdString());
         }
         EXPECT_EQ(s.snapshot(), before);
     }

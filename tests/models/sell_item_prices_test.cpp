@@ -1,5 +1,9 @@
 #include "models/sell_item.h"
 #include "models/service_price.h"
+#include "utils/amount_limit.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -132,5 +136,33 @@ TEST(SellItemPrices, AServicePricedWithTax)
         EXPECT_EQ(figures.subtotal, line.price * c.qty);
         EXPECT_EQ(figures.tax, c.qty * line.tax);
         EXPECT_NEAR(figures.total, c.withTax * c.qty, 1e-9);
+    }
+}
+
+// What a sale bounds of each line, so that a line's dialog refuses a figure where the
+// sale's Save would: the quantity and the unit figures themselves, quantity × price and
+// the amount with tax, each on its own.
+TEST(SellItemPrices, TheFiguresASaleBoundsOfALine)
+{
+    struct Case
+    {
+        const char *name;
+        double qty, price, tax;
+        bool within;
+    };
+    const Case cases[] = {
+        {"a till line", 3, 100, 15, true},
+        {"right at the bound", 1, AmountLimit::kMax, 0, true},
+        {"a quantity above the bound at a price below 1", 2e12, 0.4, 0, false},
+        {"quantity x price above the bound", 1e6, 2e6, 0, false},
+        {"only the amount with its tax above the bound", 1, 9.5e11, 1e11, false},
+        {"a price that is not a number", 1, std::nan(""), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SellItem line = pricedLine(c.price, c.tax);
+        line.qty = c.qty;
+        const std::vector<double> figures = line.boundedFigures();
+        EXPECT_EQ(std::all_of(figures.begin(), figures.end(), AmountLimit::within), c.within);
     }
 }

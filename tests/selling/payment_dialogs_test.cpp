@@ -1,7 +1,9 @@
 #include "checkout_fixture.h"
 
+#include "models/sell_tab.h"
 #include "screens/selling/sell_action_dialog.h"
 #include "screens/selling/sell_print_action_dialog.h"
+#include "services/checkout.h"
 #include "test_support.h"
 #include "utils/money.h"
 #include "widgets/key_pad.h"
@@ -69,6 +71,13 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
         const char *message; // after "Save"; "" when it closes
         double cash;
     };
+    // The total the checkout hands over for a tab of one line of 4.50 with 15 % tax (5.175).
+    SellItem line;
+    line.item = line.name = line.unit = QStringLiteral("x");
+    line.qty = 1;
+    line.price = 4.5;
+    line.tax = 0.675;
+    const double halfCent = Checkout::saleTotal(SellTab(QStringLiteral("t1"), QStringLiteral("Sell"), {line}));
     const Case cases[] = {
         {"Cash", 1234.5, "", nullptr, "1,234.50", "0.00", "", 1234.5},
         {"Cash", 100, "C8000", nullptr, "80.00", "-20.00", "", 80},
@@ -83,9 +92,9 @@ TEST_F(CheckoutTest, PaymentDialogTyping)
         {"Dual", 230, "C23001", nullptr, "230.01", "-0.01", "Incorrect Amount", 0},
         // A total below the cent (4.50 with 15 % tax) is paid as the 5.18 shown: 20.00
         // gives back 14.82, 5.00 in cash leaves 0.18 to the card.
-        {"Cash", 5.175, "C2000", nullptr, "20.00", "14.82", "", 20},
-        {"Dual", 5.175, "C500", nullptr, "5.00", "0.18", "", 5},
-        {"Dual", 5.175, "C518", nullptr, "5.18", "0.00", "Incorrect Amount", 0},
+        {"Cash", halfCent, "C2000", nullptr, "20.00", "14.82", "", 20},
+        {"Dual", halfCent, "C500", nullptr, "5.00", "0.18", "", 5},
+        {"Dual", halfCent, "C518", nullptr, "5.18", "0.00", "Incorrect Amount", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.keys);

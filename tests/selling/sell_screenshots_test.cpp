@@ -34,9 +34,9 @@ TEST_F(SellScreenshotsTest, BothLanguagesAndLayouts)
     m_tabs->updateActiveTabItems(all);
     m_tabs->createTab();
     m_tabs->switchToTab(0);
-    saveScreenshot(m_window.get(), QStringLiteral("sell_en"));
+    saveScreenshot(m_window.get(), QStringLiteral("sell_en"), 450, screenshotFolder(), kScreenSizes);
     setLanguage(QStringLiteral("ar"));
-    saveScreenshot(m_window.get(), QStringLiteral("sell_ar"));
+    saveScreenshot(m_window.get(), QStringLiteral("sell_ar"), 450, screenshotFolder(), kScreenSizes);
     m_app->setIsCategorized(true);
     saveScreenshot(m_window.get(), QStringLiteral("sell_categorized_ar"));
     setLanguage(QStringLiteral("en"));

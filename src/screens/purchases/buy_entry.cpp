@@ -7,7 +7,6 @@
 #include "models/user.h"
 #include "services/helpers/purchase_helper.h"
 #include "utils/date_time.h"
-#include "utils/money.h"
 #include "utils/string_actions.h"
 
 QString BuyEntry::lineKey(const QString &itemId, const QString &unitId)
@@ -134,24 +133,12 @@ double BuyEntry::discountOf(const QString &text)
 {
     if (text.trimmed().isEmpty() || text == QLatin1String("0.00"))
         return 0;
-    // To the cent, as the purchase stores it: the header is worked out from that figure.
-    return Money::rounded(readDiscount(text).value_or(0));
+    return PurchaseHelper::storedDiscount(readDiscount(text).value_or(0));
 }
 
-bool BuyEntry::discountFits(const QString &text) const
+QString BuyEntry::discountRefusal(const QString &text) const
 {
-    // To the cent, as the summary shows both: a discount of the whole net fits.
-    return Money::cents(discountOf(text)) <= Money::cents(netPrice());
-}
-
-QString BuyEntry::discountLimitText() const
-{
-    return PurchaseHelper::discountLimitText(netPrice());
-}
-
-QString BuyEntry::discountRefusal() const
-{
-    return discountFits(m_discountText) ? QString() : discountLimitText();
+    return PurchaseHelper::discountRefusal(m_lines, discountOf(text));
 }
 
 bool BuyEntry::discountTextIsValid(const QString &text)
@@ -168,8 +155,8 @@ QStringList BuyEntry::validationErrors() const
         out << S::t("No items in cart", "لا توجد عناصر في السلة");
     if (!m_supplier)
         out << S::t("Please select a supplier", "الرجاء اختيار مورد");
-    if (!discountFits(m_discountText))
-        out << discountLimitText();
+    if (const QString refusal = discountRefusal(m_discountText); !refusal.isEmpty())
+        out << refusal;
     // Lines worth less than half a cent are refused as a quantity of 0 is, saying so.
     if (DocumentRefusals::comesToNothing(header().exact.total))
         out << DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Purchase);
@@ -179,20 +166,11 @@ QStringList BuyEntry::validationErrors() const
         const QString item = S::t("Item ", "العنصر ") + QString::number(i + 1);
         if (!(m_lines[i].qty > 0))
             out << item + S::t(": Quantity must be greater than zero", ": يجب أن تكون الكمية أكبر من صفر");
-        if (m_lines[i].price < 0)
+        // Negated, so that a price that is not a number blocks saving too.
+        if (!(m_lines[i].price >= 0))
             out << item + S::t(": Price cannot be negative", ": لا يمكن أن يكون السعر سالبًا");
     }
     return out;
-}
-
-bool BuyEntry::isValidForTransaction() const
-{
-    if (m_lines.isEmpty() || !m_supplier || !discountFits(m_discountText) || !(totalPrice() > 0))
-        return false;
-    for (const BuyItem &line : m_lines)
-        if (!(line.qty > 0) || !(line.price >= 0))
-            return false;
-    return true;
 }
 
 Buy BuyEntry::buildPurchase(const QString &type, const User &user, const QDateTime &now) const

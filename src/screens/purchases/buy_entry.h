@@ -65,21 +65,19 @@ public:
     // negative and whose digits and point read as a number.
     static bool discountTextIsValid(const QString &text);
     // The one reading of a discount text: the amount its digits and point make, to the
-    // cent; 0 for an empty text, "0.00" (no discount) or a text that does not read.
+    // cent as a purchase stores it (PurchaseHelper::storedDiscount); 0 for an empty text,
+    // "0.00" (no discount) or a text that does not read.
     static double discountOf(const QString &text);
-    // Whether the discount text takes off no more than the purchase's net amount (the
-    // total it is taken from): more would make the tax and the total negative.
-    bool discountFits(const QString &text) const;
-    // Why the discount cannot stand, in the interface language ("The discount cannot be
-    // more than the total net (250.00)"); empty while it fits.
-    QString discountRefusal() const;
-    // The same reason for any discount above the purchase's net amount.
-    QString discountLimitText() const;
+    // Why the purchase helper would refuse the discount a text reads as (discountOf) on
+    // these lines, in the interface language ("The discount cannot be more than the total
+    // net (250.00)"); empty while it stands.
+    QString discountRefusal(const QString &text) const;
 
     // What blocks saving, in order, in the interface language: no lines, no supplier, a
-    // discount above the purchase, a total of 0 or less, then each line's quantity and price.
+    // discount the purchase helper refuses, a total of 0 or less, then each line's
+    // quantity and price. Saving is allowed when it is empty.
     QStringList validationErrors() const;
-    bool isValidForTransaction() const;
+    bool isValidForTransaction() const { return validationErrors().isEmpty(); }
 
     // The purchase to store for a payment type: its own copy of the lines, the discount
     // typed and the rest of its header (the total split between the payment's parts).

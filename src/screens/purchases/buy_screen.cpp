@@ -346,10 +346,11 @@ void BuyScreen::showDiscountState()
     const QString text = m_discountField->text();
     // A discount the purchase no longer covers (a line removed since) says so as long as
     // it stands; a refused keystroke says so until the next edit is kept.
-    QString note = m_entry.discountFits(text) ? QString() : m_entry.discountLimitText();
+    const QString refusal = m_entry.discountRefusal(text);
+    QString note = refusal;
     if (note.isEmpty() && m_discountRefusal)
         note = m_discountRefusal->reason();
-    setDiscountLook(BuyEntry::discountTextIsValid(text) && m_entry.discountFits(text));
+    setDiscountLook(BuyEntry::discountTextIsValid(text) && refusal.isEmpty());
     FormParts::showError(m_discountNote, note);
 }
 
@@ -358,10 +359,10 @@ void BuyScreen::onDiscountEdited()
     // The formatter has rewritten the text by now. A discount above the purchase is
     // refused where it is typed: the field keeps the amount it had, and says why.
     const QString typed = m_discountField->text();
-    if (BuyEntry::discountTextIsValid(typed) && !m_entry.discountFits(typed)
-        && BuyEntry::discountOf(typed) > BuyEntry::discountOf(m_entry.discountText())) {
+    const QString refusal = BuyEntry::discountTextIsValid(typed) ? m_entry.discountRefusal(typed) : QString();
+    if (!refusal.isEmpty() && BuyEntry::discountOf(typed) > BuyEntry::discountOf(m_entry.discountText())) {
         m_discountField->setText(m_entry.discountText());
-        m_discountRefusal->hold(m_entry.discountLimitText());
+        m_discountRefusal->hold(refusal);
         redraw();
         return;
     }

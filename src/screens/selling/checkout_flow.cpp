@@ -113,7 +113,7 @@ void CheckoutFlow::processTransaction(const QString &type)
         auto result = std::make_shared<std::optional<TransactionResult>>();
         OverlayDialog *dialog = nullptr;
         if (type == QLatin1String("Cash") || type == QLatin1String("Dual")) {
-            auto *payment = new SellActionDialog(type, total, m_app, m_host);
+            auto *payment = new SellActionDialog(type, Checkout::saleTotal(*tab), m_app, m_host);
             connect(payment, &SellActionDialog::completed, this, [result](const TransactionResult &r) { *result = r; });
             dialog = payment;
         } else if (type == QLatin1String("E-Payment") || type == QLatin1String("Delayed")) {

@@ -42,7 +42,7 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     : OverlayDialog(parent)
     , m_app(app)
     , m_type(type)
-    , m_total(Money::rounded(total))
+    , m_total(total)
     , m_title(new QLabel)
     , m_subtitle(new QLabel)
     , m_totalLabel(new QLabel)

@@ -24,6 +24,7 @@ class SellActionDialog : public OverlayDialog
     Q_OBJECT
 
 public:
+    // `total`: the sale's total to the cent, as it is stored (Checkout::saleTotal).
     SellActionDialog(const QString &type, double total, AppProvider &app, QWidget *parent);
 
     QString type() const { return m_type; }

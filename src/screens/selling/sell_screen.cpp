@@ -458,104 +458,110 @@ void SellScreen::editActiveLine(quint64 key,
     m_tabs.updateActiveTabItems(edited.sellItems());
 }
 
-void SellScreen::changeItemQuantity(quint64 key)
+void SellScreen::editLine(quint64 key, const LineEditTexts &texts, const LineChange &change,
+                          const std::function<QDialog *(const SellItem &line, const LineApply &apply)> &open)
 {
+    if (!texts.noRight.isEmpty() && !mayEdit()) {
+        showErrorSnackBar(texts.noRight);
+        return;
+    }
     const auto found = activeLine(key);
     if (!found)
         return;
     const auto [tab, index] = *found;
+    const QString failed = texts.failed;
+    const LineApply apply = [this, key, change, failed](double figure) {
+        try {
+            editActiveLine(key, [&](SellTab &edited, qsizetype at, const SellItem &old) {
+                if (const std::optional<SellItem> changed = change(old, figure))
+                    edited.updateItem(at, *changed);
+            });
+        } catch (const std::exception &) {
+            showErrorSnackBar(failed);
+        }
+    };
     try {
-        const SellItem line = tab->sellItems()[index];
-        auto *dialog = new ChangeQuantity(S::t("Quantity", "كمية"), line.qty, false, window());
-        // The line the quantity makes is refused as the sale's Save would refuse it.
-        dialog->setCheck([line](double qty) {
-            SellItem changed = line;
-            changed.qty = qty;
-            return DocumentSupport::amountRefusal(
-                DocumentSupport::checkAmounts({qty * line.price, changed.totalPrice()}));
-        });
-        connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
-            if (!(value > 0))
-                return;
-            editActiveLine(key, [value](SellTab &edited, qsizetype at, const SellItem &) { edited.updateQuantity(at, value); });
-        });
-        dialog->open();
+        open(tab->sellItems()[index], apply)->open();
     } catch (const std::exception &) {
-        showErrorSnackBar(S::t("Failed to change quantity", "تعذر تغيير الكمية"));
+        showErrorSnackBar(failed);
     }
+}
+
+QDialog *SellScreen::figureDialog(const QString &title, double value, bool isPrice, const SellItem &line,
+                                  const LineChange &change, const LineApply &apply)
+{
+    auto *dialog = new ChangeQuantity(title, value, isPrice, window());
+    dialog->setCheck([line, change](double figure) {
+        const std::optional<SellItem> changed = change(line, figure);
+        return changed ? DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(changed->boundedFigures()))
+                       : QString();
+    });
+    connect(dialog, &ChangeQuantity::submitted, this, apply);
+    return dialog;
+}
+
+std::optional<ItemUnit> SellScreen::variationOf(const SellItem &line) const
+{
+    if (line.itemUnit)
+        return line.itemUnit;
+    const auto item = m_app.databaseService().itemHelper().findItem(line.item);
+    if (!item || item->units.empty())
+        return std::nullopt;
+    const auto same = std::find_if(item->units.begin(), item->units.end(),
+                                   [&](const ItemUnit &u) { return u.id == std::optional<QString>(line.unit); });
+    return same != item->units.end() ? *same : item->units.front();
+}
+
+void SellScreen::changeItemQuantity(quint64 key)
+{
+    const LineChange change = [](const SellItem &line, double qty) -> std::optional<SellItem> {
+        if (!(qty > 0))
+            return std::nullopt;
+        SellItem changed = line;
+        changed.qty = qty;
+        return changed;
+    };
+    editLine(key, {QString(), S::t("Failed to change quantity", "تعذر تغيير الكمية")}, change,
+             [this, change](const SellItem &line, const LineApply &apply) {
+                 return figureDialog(S::t("Quantity", "كمية"), line.qty, false, line, change, apply);
+             });
 }
 
 void SellScreen::changeItemPrice(quint64 key)
 {
-    if (!mayEdit()) {
-        showErrorSnackBar(S::t("Insufficient permissions to edit prices", "صلاحيات غير كافية لتعديل الأسعار"));
-        return;
-    }
-    const auto found = activeLine(key);
-    if (!found)
-        return;
-    const auto [tab, index] = *found;
-    try {
-        const SellItem line = tab->sellItems()[index];
-        auto *dialog = new ChangeQuantity(S::t("Price", "السعر"), line.priceWithTax(), true, window());
-        dialog->setCheck([qty = line.qty](double price) {
-            return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({price * qty}));
+    const LineChange change = [this](const SellItem &line, double withTax) -> std::optional<SellItem> {
+        if (withTax < 0)
+            return std::nullopt;
+        return line.repricedWithTax(withTax, [this, &line] {
+            const auto item = m_app.databaseService().itemHelper().findItemById(line.item);
+            return item ? item->taxPerc : 0.0;
         });
-        connect(dialog, &ChangeQuantity::submitted, this, [this, key](double value) {
-            if (value < 0)
-                return;
-            editActiveLine(key, [this, value](SellTab &edited, qsizetype at, const SellItem &old) {
-                edited.updateItem(at, old.repricedWithTax(value, [this, &old] {
-                    const auto item = m_app.databaseService().itemHelper().findItemById(old.item);
-                    return item ? item->taxPerc : 0.0;
-                }));
-            });
-        });
-        dialog->open();
-    } catch (const std::exception &) {
-        showErrorSnackBar(S::t("Failed to change price", "تعذر تغيير السعر"));
-    }
+    };
+    editLine(key,
+             {S::t("Insufficient permissions to edit prices", "صلاحيات غير كافية لتعديل الأسعار"),
+              S::t("Failed to change price", "تعذر تغيير السعر")},
+             change, [this, change](const SellItem &line, const LineApply &apply) {
+                 return figureDialog(S::t("Price", "السعر"), line.priceWithTax(), true, line, change, apply);
+             });
 }
 
 void SellScreen::changeItemDiscount(quint64 key)
 {
-    if (!mayEdit()) {
-        showErrorSnackBar(S::t("Insufficient permissions to apply discounts", "صلاحيات غير كافية لتطبيق الخصومات"));
-        return;
-    }
-    const auto found = activeLine(key);
-    if (!found)
-        return;
-    const auto [tab, index] = *found;
-    try {
-        const SellItem line = tab->sellItems()[index];
-        std::optional<ItemUnit> unit = line.itemUnit;
-        if (!unit) {
-            // Service lines and lines of a loaded quotation: the unit is looked up by the line's item.
-            if (auto item = m_app.databaseService().itemHelper().findItem(line.item); item && !item->units.empty()) {
-                const auto same = std::find_if(item->units.begin(), item->units.end(),
-                                               [&](const ItemUnit &u) { return u.id == std::optional<QString>(line.unit); });
-                unit = same != item->units.end() ? *same : item->units.front();
-            }
-        }
-        auto *dialog = new ItemDiscountDialog(line, unit, window());
-        connect(dialog, &ItemDiscountDialog::applied, this, [this, key, unit](double withTax) {
-            try {
-                editActiveLine(key, [withTax, &unit](SellTab &edited, qsizetype at, const SellItem &old) {
-                    SellItem discounted = old.discountedWithTax(withTax);
-                    // The line keeps the variation whose minimum allowed the discount.
-                    if (!discounted.itemUnit)
-                        discounted.itemUnit = unit;
-                    edited.updateItem(at, discounted);
-                });
-            } catch (const std::exception &) {
-                showErrorSnackBar(S::t("Failed to apply discount", "تعذر تطبيق الخصم"));
-            }
-        });
-        dialog->open();
-    } catch (const std::exception &) {
-        showErrorSnackBar(S::t("Failed to apply discount", "تعذر تطبيق الخصم"));
-    }
+    const LineChange change = [this](const SellItem &line, double withTax) -> std::optional<SellItem> {
+        SellItem discounted = line.discountedWithTax(withTax);
+        // The line keeps the variation whose minimum allowed the discount.
+        if (!discounted.itemUnit)
+            discounted.itemUnit = variationOf(line);
+        return discounted;
+    };
+    editLine(key,
+             {S::t("Insufficient permissions to apply discounts", "صلاحيات غير كافية لتطبيق الخصومات"),
+              S::t("Failed to apply discount", "تعذر تطبيق الخصم")},
+             change, [this](const SellItem &line, const LineApply &apply) {
+                 auto *dialog = new ItemDiscountDialog(line, variationOf(line), window());
+                 connect(dialog, &ItemDiscountDialog::applied, this, apply);
+                 return dialog;
+             });
 }
 
 void SellScreen::manageItemAdditives(quint64 key)

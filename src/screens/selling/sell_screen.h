@@ -4,6 +4,7 @@
 #include "models/category.h"
 #include "models/item.h"
 #include "models/item_unit.h"
+#include "models/sell_item.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,7 @@ class AppProvider;
 class BarcodeScannerListener;
 class CategorizedLayout;
 class InvoiceLinesTable;
+class QDialog;
 class QLabel;
 class QStackedWidget;
 class QSplitter;
@@ -124,6 +126,32 @@ private:
     // Edits the line with this key, if the active tab still holds it: `change` edits a copy
     // of the tab (the line at `at`, as it stood, given), and the copy's lines replace the tab's.
     void editActiveLine(quint64 key, const std::function<void(SellTab &edited, qsizetype at, const SellItem &line)> &change);
+    // What a line's edit says: without the edit right (empty: the edit needs none) and
+    // when it fails.
+    struct LineEditTexts
+    {
+        QString noRight;
+        QString failed;
+    };
+    // The line a figure (typed or applied in a line's dialog) makes of the line as it
+    // stands; none when the figure changes nothing.
+    using LineChange = std::function<std::optional<SellItem>(const SellItem &line, double figure)>;
+    // Puts the line a figure makes in the line's place (editActiveLine).
+    using LineApply = std::function<void(double figure)>;
+    // The one path of the quantity, price and discount edits: the edit right where the
+    // edit needs it, the line of the active tab looked up by its key, the dialog `open`
+    // makes for the line, and the line `change` makes of the figure it gives put in the
+    // line's place; a failure is said as `texts.failed`.
+    void editLine(quint64 key, const LineEditTexts &texts, const LineChange &change,
+                  const std::function<QDialog *(const SellItem &line, const LineApply &apply)> &open);
+    // The dialog of a line's quantity or price: a figure is refused where the line it
+    // makes would be by the sale's Save (SellItem::boundedFigures).
+    QDialog *figureDialog(const QString &title, double value, bool isPrice, const SellItem &line,
+                          const LineChange &change, const LineApply &apply);
+    // The unit variation a line was made from; for a line without it (a service line, a
+    // line of a loaded quotation), its item's variation of the line's unit, else the
+    // item's first; none when the item has no variation.
+    std::optional<ItemUnit> variationOf(const SellItem &line) const;
     void focusCheckoutBar();
 
     AppProvider &m_app;

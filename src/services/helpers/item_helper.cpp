@@ -345,6 +345,28 @@ std::optional<Item> ItemHelper::createItem(const Item &given)
     return stored;
 }
 
+bool ItemHelper::primaryFixed(const QString &itemId, const QString &primary) const
+{
+    const std::optional<QString> stored = primaryUnitId(itemId);
+    return stored && primaryFixed(itemId, *stored, primary);
+}
+
+bool ItemHelper::primaryFixed(const QString &itemId, const QString &stored, const QString &primary) const
+{
+    if (stored == primary)
+        return false;
+    // The primary unit counts 1 whatever its row holds: another primary changes the
+    // factor of the old one and of the new one to their rows' figures.
+    for (const QString &unit : {stored, primary}) {
+        if (unit.isEmpty() || !unitNamedByDocuments(itemId, unit))
+            continue;
+        const auto variation = findItemUnit(unit);
+        if (variation && variation->qty != 1.0)
+            return true;
+    }
+    return false;
+}
+
 std::optional<Item> ItemHelper::updateItem(const Item &given)
 {
     const Item item = StoreTexts::cleaned(given);
@@ -352,7 +374,7 @@ std::optional<Item> ItemHelper::updateItem(const Item &given)
         return std::nullopt;
     const QString id = item.id.value_or(QString());
     std::optional<Item> stored;
-    bool primaryFixed = false;
+    bool fixed = false;
     m_db.transaction([&] {
         Json row = stampedRow(item.toMap());
         // The stored stock stays: only documents and typed adjustments move it.
@@ -365,18 +387,9 @@ std::optional<Item> ItemHelper::updateItem(const Item &given)
             row["qty"] = st.value(0);
             primary = st.isNull(1) ? QString() : st.text(1);
         }
-        // The primary unit counts 1 whatever its row holds: another primary changes the
-        // factor of the old one and of the new one to their rows' figures.
-        if (primary && *primary != item.unit) {
-            for (const QString &unit : {*primary, item.unit}) {
-                if (unit.isEmpty() || !unitNamedByDocuments(id, unit))
-                    continue;
-                const auto variation = findItemUnit(unit);
-                if (variation && variation->qty != 1.0) {
-                    primaryFixed = true;
-                    return;
-                }
-            }
+        if (primary && primaryFixed(id, *primary, item.unit)) {
+            fixed = true;
+            return;
         }
         m_db.update("items", row, "id = ?", Json::array({row["id"]}));
         auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
@@ -385,7 +398,7 @@ std::optional<Item> ItemHelper::updateItem(const Item &given)
         stored = Item::fromMap(*back);
         DatabaseListener::fire(m_listener.onItemUpdated, *stored);
     });
-    if (primaryFixed)
+    if (fixed)
         DatabaseListener::notifyValidationError(QStringLiteral("items"), id, fixedPrimaryText());
     return stored;
 }

@@ -104,6 +104,9 @@ public:
     // The refusal of another primary variation where it would change the factor of a
     // variation documents name (the primary unit counts 1).
     static QString fixedPrimaryText();
+    // Whether making `primary` the item's primary variation, in place of the one its row
+    // names, would change the factor of a variation documents name (fixedPrimaryText).
+    bool primaryFixed(const QString &itemId, const QString &primary) const;
 
     // --- Writes ---------------------------------------------------------------
     // The references of the stock movements that typed stock writes (no document's).
@@ -166,6 +169,8 @@ private:
     // Prints the refusal of a factor that is not valid, or of a factor or price above
     // AmountLimit; true then.
     static bool refusesFactor(const ItemUnit &unit);
+    // primaryFixed, with the primary the item's row names (`stored`) already read.
+    bool primaryFixed(const QString &itemId, const QString &stored, const QString &primary) const;
     // Prints the refusal of amounts that are not finite or above AmountLimit; true then.
     static bool refusesAmounts(const char *table, const std::optional<QString> &id, const std::vector<double> &values);
     // Stores the movement of a typed stock change; throws when it is refused.

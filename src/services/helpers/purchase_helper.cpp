@@ -114,8 +114,19 @@ QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
     return out;
 }
 
-QString PurchaseHelper::discountLimitText(double net)
+double PurchaseHelper::storedDiscount(double discount)
 {
+    return Money::rounded(discount);
+}
+
+QString PurchaseHelper::discountRefusal(const QList<BuyItem> &lines, double discount)
+{
+    const double stored = storedDiscount(discount);
+    if (stored < 0)
+        return S::t("The discount cannot be negative", "لا يمكن أن يكون التخفيض سالبًا");
+    const double net = BuyItemList::header(lines, stored, QString()).net;
+    if (Money::cents(stored) <= Money::cents(net))
+        return QString();
     const QString shown = DoubleActions::formatCurrency(net);
     return S::t(QStringLiteral("The discount cannot be more than the total net (%1)").arg(shown),
                 QStringLiteral("لا يمكن أن يزيد التخفيض عن مجموع الصافي (%1)").arg(shown));
@@ -123,12 +134,10 @@ QString PurchaseHelper::discountLimitText(double net)
 
 QStringList PurchaseHelper::headerRefusals(const Buy &purchase)
 {
-    const double discount = Money::rounded(purchase.discount);
-    if (discount < 0)
-        return {S::t("The discount cannot be negative", "لا يمكن أن يكون التخفيض سالبًا")};
+    if (const QString refusal = discountRefusal(purchase.items, purchase.discount); !refusal.isEmpty())
+        return {refusal};
+    const double discount = storedDiscount(purchase.discount);
     const BuyItemList::Header lines = BuyItemList::header(purchase.items, discount, purchase.type);
-    if (Money::cents(discount) > Money::cents(lines.net))
-        return {discountLimitText(lines.net)};
     if (DocumentRefusals::comesToNothing(lines.exact.total))
         return {DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Purchase)};
     // A cent either way is a caller's own rounding (the tax and the net rounded apart
@@ -149,7 +158,7 @@ QStringList PurchaseHelper::headerRefusals(const Buy &purchase)
 Buy PurchaseHelper::withLinesHeader(const Buy &purchase)
 {
     Buy out = purchase;
-    out.discount = Money::rounded(purchase.discount);
+    out.discount = storedDiscount(purchase.discount);
     const BuyItemList::Header lines = BuyItemList::header(purchase.items, out.discount, purchase.type);
     out.tax = Money::rounded(lines.tax);
     out.total = Money::rounded(lines.total);

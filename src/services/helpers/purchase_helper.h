@@ -71,9 +71,12 @@ public:
     // a cent of the lines' (the cent a caller's own rounding may leave; the lines'
     // figures are what is stored).
     QStringList validatePurchase(const Buy &purchase) const;
-    // The refusal of a discount above the net amount, naming it, in the interface
-    // language ("The discount cannot be more than the total net (250.00)").
-    static QString discountLimitText(double net);
+    // A discount as a purchase stores it and its header is worked out from: to the cent.
+    static double storedDiscount(double discount);
+    // The refusal of a purchase's discount (storedDiscount) for its lines, in the
+    // interface language: below 0, or above the lines' net amount, naming it ("The
+    // discount cannot be more than the total net (250.00)"); empty while it stands.
+    static QString discountRefusal(const QList<BuyItem> &lines, double discount);
 
     // --- Returns -------------------------------------------------------------------
     // A return of the whole purchase (its lines are copied; `lines` are ignored) or

@@ -174,9 +174,10 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     std::vector<double> amounts = {sale.total, sale.cash,         sale.ePayment,
                                    sale.tax,   sale.discount,     sale.paid.value_or(0),
                                    SellItemList::totalInvoice(sale.items)};
-    for (const SellItem &line : sale.items)
-        amounts.insert(amounts.end(),
-                       {line.qty, line.price, line.tax, line.discount, line.qty * line.price, line.totalPrice()});
+    for (const SellItem &line : sale.items) {
+        const std::vector<double> figures = line.boundedFigures();
+        amounts.insert(amounts.end(), figures.begin(), figures.end());
+    }
     switch (DocumentSupport::checkAmounts(amounts)) {
     case DocumentSupport::AmountCheck::NotFinite:
         out.append({title, text("Amounts must be finite numbers", "يجب أن تكون المبالغ أرقاماً محددة",
