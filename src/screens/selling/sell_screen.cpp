@@ -225,7 +225,7 @@ void SellScreen::loadCategories()
         return;
     m_isLoadingCategories = true;
     try {
-        m_categories = m_app.databaseService().categoryHelper().findCategories(Filters::goodsCategories());
+        m_categories = m_app.databaseService().rows().categories().find(Filters::goodsCategories());
         if (m_categories.empty())
             m_selectedCategory.reset();
         else
@@ -341,7 +341,7 @@ void SellScreen::handleBarcodeScanned(const QString &code)
     if (code.isEmpty())
         return;
     try {
-        const std::optional<Item> item = m_app.databaseService().itemHelper().findItemBySerial(code);
+        const std::optional<Item> item = m_app.databaseService().rows().items().bySerial(code);
         if (!item) {
             showErrorSnackBar(S::t("Item not found for barcode: ", "لم يتم العثور على عنصر للباركود: ") + code);
             return;
@@ -506,7 +506,7 @@ void SellScreen::changeItemPrice(quint64 key)
                 return;
             editActiveLine(key, [this, value](SellTab &edited, qsizetype at, const SellItem &old) {
                 edited.updateItem(at, old.repricedWithTax(value, [this, &old] {
-                    const auto item = m_app.databaseService().itemHelper().findItemById(old.item);
+                    const auto item = m_app.databaseService().rows().items().byId(old.item);
                     return item ? item->taxPerc : 0.0;
                 }));
             });
@@ -532,7 +532,7 @@ void SellScreen::changeItemDiscount(quint64 key)
         std::optional<ItemUnit> unit = line.itemUnit;
         if (!unit) {
             // Service lines and lines of a loaded quotation: the unit is looked up by the line's item.
-            if (auto item = m_app.databaseService().itemHelper().findItem(line.item); item && !item->units.empty()) {
+            if (auto item = m_app.databaseService().rows().items().bySerial(line.item); item && !item->units.empty()) {
                 const auto same = std::find_if(item->units.begin(), item->units.end(),
                                                [&](const ItemUnit &u) { return u.id == std::optional<QString>(line.unit); });
                 unit = same != item->units.end() ? *same : item->units.front();
@@ -655,7 +655,7 @@ void SellScreen::addService(const Item &service)
             sold.category = QString();
         std::optional<Category> category;
         if (!sold.category->isEmpty())
-            category = m_app.databaseService().categoryHelper().findCategory(*sold.category);
+            category = m_app.databaseService().rows().categories().byId(*sold.category);
         auto *dialog = new AddServiceDialog(sold, window(), category);
         connect(dialog, &AddServiceDialog::added, this, [this](const SellItem &line) {
             const SellTab *current = m_tabs.activeTab();
