@@ -62,17 +62,17 @@ double medianSalesLoad(const SaleRows &helper, const Filter &filter, int page, i
     return Bench::median(times);
 }
 
-double medianCustomersLoad(AccountHelper &helper, const Filter &filter, int expectedAtLeast)
+double medianCustomersLoad(const AccountRows &accounts, const Filter &filter, int expectedAtLeast)
 {
     std::vector<double> times;
     for (int i = 0; i < kLoads; ++i) {
         const auto start = Bench::Clock::now();
-        const int total = helper.countAccounts(filter);
+        const int total = accounts.count(filter);
         ListOptions options;
         options.limit = ContactsScreen::kPageSize;
         options.offset = 0;
         options.orderBy = "id DESC";
-        const std::vector<Account> page = helper.findAccounts(filter, options);
+        const std::vector<Account> page = accounts.find(filter, options);
         times.push_back(Bench::msSince(start));
         if (total < expectedAtLeast || int(page.size()) != std::min(total, ContactsScreen::kPageSize))
             throw std::runtime_error("the customers list read an unexpected page");
@@ -129,8 +129,8 @@ int runBenchmark(const QString &path)
     const Account *customers = svc->accountByNo(QStringLiteral("125"));
     if (!customers)
         throw std::runtime_error("the store has no customers group");
-    AccountHelper &accounts = svc->accountHelper();
-    const int customerCount = accounts.countAccounts(ContactsScreen::buildFilter(customers->accountNo, QString()));
+    const AccountRows accounts = svc->rows().accounts();
+    const int customerCount = accounts.count(ContactsScreen::buildFilter(customers->accountNo, QString()));
     std::printf("customers: %d\n", customerCount);
     Bench::figure(QStringLiteral("customers page with a search, median"),
                   medianCustomersLoad(accounts, ContactsScreen::buildFilter(customers->accountNo, QStringLiteral("Customer 1")), 1),

@@ -309,7 +309,7 @@ int benchPreviousPeriodsList(Database &db, const QString &path)
         auto service = DatabaseService::open(nullptr, path);
         for (int k = 0; k < 9; ++k) {
             const auto t0 = Bench::Clock::now();
-            count = service->financialPeriodHelper().getAllFinancialPeriodSummaries().size();
+            count = service->rows().periods().summaries().size();
             times.push_back(Bench::msSince(t0));
         }
     }

@@ -36,12 +36,12 @@ bool EnhancedSalesExtension::initDeviceData(DatabaseService &service)
         }
         service.applicationStarted();
 
-        if (service.userHelper().findUsers().empty())
+        if (service.rows().users().find().empty())
             service.userHelper().createUser(administrator());
 
         ListOptions one;
         one.limit = 1;
-        if (service.unitHelper().findUnits({}, one).empty()) {
+        if (service.rows().units().find({}, one).empty()) {
             Unit unit;
             unit.name = QStringLiteral("قطعة");
             unit.nameEn = QStringLiteral("Peice");

@@ -4,6 +4,8 @@
 #include "services/helpers/bond_rows.h"
 #include "services/helpers/document_rows.h"
 #include "services/helpers/item_rows.h"
+#include "services/helpers/preview_rows.h"
+#include "services/helpers/record_rows.h"
 #include "utils/date_range.h"
 #include "utils/json.h"
 
@@ -44,6 +46,15 @@ public:
     SaleRows sales() const { return SaleRows(m_db); }
     PurchaseRows purchases() const { return PurchaseRows(m_db); }
     BondRows bonds() const { return BondRows(m_db); }
+    UserRows users() const { return UserRows(m_db); }
+    CategoryRows categories() const { return CategoryRows(m_db); }
+    UnitRows units() const { return UnitRows(m_db); }
+    AccountRows accounts() const { return AccountRows(m_db); }
+    EmployeeRows employees() const { return EmployeeRows(m_db); }
+    PeriodRows periods() const { return PeriodRows(m_db); }
+    PrinterRows printers() const { return PrinterRows(m_db); }
+    PreviewRows previews() const { return PreviewRows(m_db); }
+    SessionRows sessions() const { return SessionRows(m_db); }
 
     // --- The catalog file ---------------------------------------------------------
     // The rows of `categories` and of `units`, by name, as the catalog file holds them.

@@ -219,13 +219,13 @@ QColor AccountForm::kindColour() const
     return Theme::primary;
 }
 
-QString AccountForm::nextAccountNo(const AccountHelper &helper, const QString &parentNo)
+QString AccountForm::nextAccountNo(const AccountRows &accounts, const QString &parentNo)
 {
     const QString prefix = parentNo.size() >= 3 ? parentNo + QLatin1Char('0') : parentNo;
-    qint64 n = helper.countAccounts(Filters::accountsUnder(parentNo)) + 1;
+    qint64 n = accounts.count(Filters::accountsUnder(parentNo)) + 1;
     // Count plus one is taken after a deletion, or by the sub-account dialog's numbers
     // ("125" + "010" is "1250" + "10"): step on to the first free number.
-    while (helper.countAccounts(Filters::accountNumbered(prefix + QString::number(n))) > 0)
+    while (accounts.count(Filters::accountNumbered(prefix + QString::number(n))) > 0)
         ++n;
     return prefix + QString::number(n);
 }
@@ -248,7 +248,7 @@ Account AccountForm::built() const
     a.syncStatus = 0;
     if (!m_account) {
         a.id = std::nullopt;
-        a.accountNo = nextAccountNo(m_app.databaseService().accountHelper(), m_parent.accountNo);
+        a.accountNo = nextAccountNo(m_app.databaseService().rows().accounts(), m_parent.accountNo);
         a.isPrimary = false;
         a.balance = 0;
         a.parentNo = m_parent.accountNo;

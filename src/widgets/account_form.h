@@ -1,11 +1,11 @@
 #pragma once
 
 #include "models/account.h"
+#include "services/helpers/record_rows.h"
 #include "widgets/overlay_dialog.h"
 
 #include <optional>
 
-class AccountHelper;
 class AppProvider;
 class QLabel;
 class QLineEdit;
@@ -28,7 +28,7 @@ public:
     // The number of a new child of the parent: the parent's number (with a "0" after a
     // number of three or more characters) followed by the count of its children plus
     // one, counting further up while a stored account already has that number.
-    static QString nextAccountNo(const AccountHelper &helper, const QString &parentNo);
+    static QString nextAccountNo(const AccountRows &accounts, const QString &parentNo);
     static Kind kindOf(const Account &parent);
 
     Kind kind() const { return m_kind; }

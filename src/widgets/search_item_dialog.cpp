@@ -393,7 +393,7 @@ void CatalogSearchDialog::loadCategories()
 {
     QHash<QString, Category> categories;
     try {
-        for (Category &category : m_app.databaseService().categoryHelper().findCategories())
+        for (Category &category : m_app.databaseService().rows().categories().find())
             if (category.id)
                 categories.insert(*category.id, std::move(category));
     } catch (const std::exception &e) {

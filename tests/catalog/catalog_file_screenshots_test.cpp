@@ -45,7 +45,7 @@ TEST_F(CatalogFileScreenShots, DISABLED_AllScreens)
         eventually([&] { return !qobject_cast<ImportAuthScreen *>(m_router->top())->isChecking(); });
         saveScreenshot(m_window.get(), QStringLiteral("import_auth_wrong_%1").arg(lang), 900, folder(), kScreenSizes);
 
-        m_app->setUser(m_service->userHelper().findUsers()[0]);
+        m_app->setUser(m_service->rows().users().find()[0]);
         m_router->replace(QStringLiteral("/import-preview"));
         eventually([&] { return !qobject_cast<ImportPreviewScreen *>(m_router->top())->isLoading(); });
         saveScreenshot(m_window.get(), QStringLiteral("import_preview_%1").arg(lang), 900, folder(), kScreenSizes);

@@ -73,5 +73,5 @@ int CatalogScreensTest::itemCount() const
 
 int CatalogScreensTest::unitRowCount() const
 {
-    return int(m_service->itemHelper().findItemUnits().size());
+    return int(m_service->rows().items().units().size());
 }

@@ -52,14 +52,14 @@ TEST(CategoryHelper, SpecialCategoriesAreCreatedOnceAndTakeTheirNames)
     EXPECT_EQ(services.type, QStringLiteral("services"));
     EXPECT_NE(services.id, adds.id);
     EXPECT_EQ(created, 2);
-    EXPECT_EQ(categories.countCategories(), 2);
+    EXPECT_EQ(s.svc->rows().categories().count(), 2);
 
     // An ordinary category cannot take the special one's name (of any type).
     std::optional<Category> result;
     EXPECT_EQ(consoleOf([&] { result = categories.createCategory(category(QStringLiteral("الإضافات"))); }),
               refusal("categories", QStringLiteral("new"), "Category name already exists"));
     EXPECT_FALSE(result);
-    EXPECT_EQ(categories.countCategories(), 2);
+    EXPECT_EQ(s.svc->rows().categories().count(), 2);
 }
 
 TEST(CategoryHelper, ACategoryInUseIsNotDeleted)
@@ -137,5 +137,5 @@ TEST(UnitHelper, NamesAreUniquePerColumn)
     ASSERT_TRUE(same);
     EXPECT_EQ(same->name, QStringLiteral("حبة"));
     EXPECT_EQ(units.findUnitByName(QStringLiteral("Piece"))->id, QStringLiteral("u1"));
-    EXPECT_EQ(units.countUnits(Filter("nameEn = ?", Json::array({"Box"}))), 1);
+    EXPECT_EQ(s.svc->rows().units().count(Filter("nameEn = ?", Json::array({"Box"}))), 1);
 }

@@ -35,7 +35,7 @@ protected:
     DataManagementPage *openPage()
     {
         addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
-        m_app->setUser(m_service->userHelper().findUsers()[0]);
+        m_app->setUser(m_service->rows().users().find()[0]);
         m_router->clearAndOpen(QStringLiteral("/home"));
         m_router->push(QStringLiteral("/settings"));
         auto *settings = qobject_cast<SettingsScreen *>(m_router->top());

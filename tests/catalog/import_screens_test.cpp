@@ -227,7 +227,7 @@ TEST_F(ImportScreens, CancelEndsTheProgramOnlyWhenItStartedWithTheFile)
 
     // Picked in the settings: back to the settings, the program goes on.
     m_exitCodes.clear();
-    m_app->setUser(m_service->userHelper().findUsers()[0]);
+    m_app->setUser(m_service->rows().users().find()[0]);
     m_router->clearAndOpen(QStringLiteral("/home"));
     m_router->push(QStringLiteral("/settings"));
     m_app->setPendingImportFile(writeCatalog());

@@ -48,7 +48,7 @@ TEST(ItemHelper, BarcodeGivesTheOwningItemWithOnlyTheScannedUnit)
 {
     Stocked s;
     for (const bool bySerial : {true, false}) {
-        const auto found = bySerial ? s.items.findItemBySerial(QStringLiteral("200")) : s.items.findItem(QStringLiteral("200"));
+        const auto found = bySerial ? s.items.findItemBySerial(QStringLiteral("200")) : s.svc->rows().items().bySerial(QStringLiteral("200"));
         ASSERT_TRUE(found);
         EXPECT_EQ(found->id, QStringLiteral("i1"));
         EXPECT_EQ(found->name, QStringLiteral("سكر"));
@@ -64,7 +64,7 @@ TEST(ItemHelper, BarcodeGivesTheOwningItemWithOnlyTheScannedUnit)
     // A unit whose item is gone gives nothing.
     s.db().execute("DELETE FROM items WHERE id = 'i1'");
     EXPECT_FALSE(s.items.findItemBySerial(QStringLiteral("100")));
-    EXPECT_FALSE(s.items.findItem(QStringLiteral("100")));
+    EXPECT_FALSE(s.svc->rows().items().bySerial(QStringLiteral("100")));
 }
 
 TEST(ItemHelper, ListsCarryEachItemsUnitsInInsertionOrder)
@@ -102,8 +102,8 @@ TEST(ItemHelper, ListsCarryEachItemsUnitsInInsertionOrder)
     EXPECT_EQ(s.svc->rows().items().ofCategory("cat2").size(), 1u);
     EXPECT_TRUE(s.svc->rows().items().ofCategory("empty").empty());
 
-    EXPECT_EQ(items.findItemUnits(Filter("item = ?", Json::array({"a"}))).size(), 2u);
-    EXPECT_EQ(items.findItemUnits().size(), 4u);
+    EXPECT_EQ(s.svc->rows().items().units(Filter("item = ?", Json::array({"a"}))).size(), 2u);
+    EXPECT_EQ(s.svc->rows().items().units().size(), 4u);
     EXPECT_EQ(items.findItemUnit("m")->serialNo, QStringLiteral("a2"));
     EXPECT_FALSE(items.findItemUnit("none"));
 }

@@ -45,16 +45,16 @@ protected:
 TEST_F(AccountFormTest, NewNumbersStepOverTakenOnes)
 {
     // The fixture's "125001" is the first child of "125".
-    const AccountHelper &helper = m_svc->accountHelper();
-    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("12502"));
-    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("211")), QStringLiteral("21101"));
+    const AccountRows accounts = m_svc->rows().accounts();
+    EXPECT_EQ(AccountForm::nextAccountNo(accounts, QStringLiteral("125")), QStringLiteral("12502"));
+    EXPECT_EQ(AccountForm::nextAccountNo(accounts, QStringLiteral("211")), QStringLiteral("21101"));
     addCustomers(2, 9); // nine children in all
-    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("125010"));
+    EXPECT_EQ(AccountForm::nextAccountNo(accounts, QStringLiteral("125")), QStringLiteral("125010"));
     removeAccount(QStringLiteral("12503")); // eight left: count + 1 is "12509", taken
-    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("125010"));
+    EXPECT_EQ(AccountForm::nextAccountNo(accounts, QStringLiteral("125")), QStringLiteral("125010"));
     addAccount(QStringLiteral("125010"), QStringLiteral("Tenth"), QStringLiteral("125"), QStringLiteral("debtor"));
     removeAccount(QStringLiteral("12504"));
-    EXPECT_EQ(AccountForm::nextAccountNo(helper, QStringLiteral("125")), QStringLiteral("125011"));
+    EXPECT_EQ(AccountForm::nextAccountNo(accounts, QStringLiteral("125")), QStringLiteral("125011"));
 }
 
 TEST_F(AccountFormTest, SavesANewCustomerUnderTheGroup)

@@ -148,7 +148,7 @@ TEST(FinancialPeriods, ExceptionTexts)
     EXPECT_EQ(failureOf([&] { l.periods().autoClosePeriodAndCreateNext(QStringLiteral("u1")); }),
               "No current period to close");
     EXPECT_EQ(l.count("financial_periods"), 1);
-    EXPECT_EQ(l.periods().getAllFinancialPeriods().front().status, QStringLiteral("open"));
+    EXPECT_EQ(l.svc().rows().periods().find().front().status, QStringLiteral("open"));
 }
 
 TEST(FinancialPeriods, InitializingCreatesTheFirstPeriodOnce)
@@ -199,8 +199,8 @@ TEST(FinancialPeriods, ListsAreLatestStartFirst)
             months.push_back(p.startDate.date().month());
         return months;
     };
-    EXPECT_EQ(starts(l.periods().getAllFinancialPeriods()), (std::vector<int>{8, 5, 2}));
-    EXPECT_EQ(starts(l.periods().findFinancialPeriods(Filter("status = ?", Json::array({"open"})))),
+    EXPECT_EQ(starts(l.svc().rows().periods().find()), (std::vector<int>{8, 5, 2}));
+    EXPECT_EQ(starts(l.svc().rows().periods().find(Filter("status = ?", Json::array({"open"})))),
               (std::vector<int>{8, 5}));
     // The same dates twice break the unique index.
     EXPECT_THROW(storePeriod(l, at(2025, 5, 1), at(2025, 7, 31)), DatabaseError);

@@ -111,7 +111,7 @@ TEST(PosPrinterHelper, FindingFailuresGiveAnEmptyList)
     RecordsStore s;
     std::vector<PosPrinter> list;
     const std::string out = consoleOf(
-        [&] { list = s.svc->posPrinterHelper().findPosPrinters(Filter("missing_column = 1")); });
+        [&] { list = s.svc->rows().printers().find(Filter("missing_column = 1")); });
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(out.rfind("Error finding pos printers: ", 0), 0u) << out;
 }

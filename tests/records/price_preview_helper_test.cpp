@@ -145,19 +145,19 @@ TEST(PricePreviewHelper, ListsNewestFirstAndDeletesWithLines)
                                                 line(QStringLiteral("n2"), QStringLiteral("z"), 1, 1)})));
     ASSERT_TRUE(previews.createPreview(preview(QStringLiteral("mid"), at.addSecs(3600))));
 
-    const auto all = previews.findPreviews();
+    const auto all = s.svc->rows().previews().find();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].id, QStringLiteral("new"));
     EXPECT_EQ(all[1].id, QStringLiteral("mid"));
     EXPECT_EQ(all[2].id, QStringLiteral("old"));
     EXPECT_EQ(all[0].items.size(), 2);
     EXPECT_EQ(all[2].items.size(), 1);
-    EXPECT_EQ(previews.findPreviews(Filter("user = ?", Json::array({"nobody"}))).size(), 0u);
+    EXPECT_EQ(s.svc->rows().previews().find(Filter("user = ?", Json::array({"nobody"}))).size(), 0u);
 
     EXPECT_TRUE(previews.deletePreview(QStringLiteral("new")));
     EXPECT_FALSE(previews.findPreview(QStringLiteral("new")));
     EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM price_preview_items WHERE previewId = 'new'").get<qint64>(), 0);
-    EXPECT_EQ(previews.findPreviews().size(), 2u);
+    EXPECT_EQ(s.svc->rows().previews().find().size(), 2u);
     EXPECT_TRUE(previews.deletePreview(QStringLiteral("never-stored")));
 }
 
@@ -187,7 +187,7 @@ TEST(PricePreviewHelper, ListedLinesMatchEachQuotationRead)
     store("b2", "b", QStringLiteral("u"));
     s.db().execute("UPDATE price_preview_items SET qty = '3' WHERE id = 'b2'");
 
-    const auto all = previews.findPreviews();
+    const auto all = s.svc->rows().previews().find();
     ASSERT_EQ(all.size(), 3u);
     for (const PricePreview &p : all) {
         const auto one = previews.findPreview(*p.id);
@@ -202,7 +202,7 @@ TEST(PricePreviewHelper, ListedLinesMatchEachQuotationRead)
     EXPECT_EQ(all[1].items[1].qty, 3);
     EXPECT_TRUE(all[0].items.isEmpty());
 
-    const auto filtered = previews.findPreviews(Filter("id IN (?, ?)", Json::array({"a", "c"})));
+    const auto filtered = s.svc->rows().previews().find(Filter("id IN (?, ?)", Json::array({"a", "c"})));
     ASSERT_EQ(filtered.size(), 2u);
     EXPECT_EQ(filtered[1].items.size(), 3);
 }

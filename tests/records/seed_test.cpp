@@ -85,7 +85,7 @@ TEST(Seed, ChartOfAccounts)
     RecordsStore s(true);
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*s.svc));
 
-    const auto stored = s.svc->accountHelper().findAccounts();
+    const auto stored = s.svc->rows().accounts().find();
     const auto chart = SeededChart::accounts();
     ASSERT_EQ(stored.size(), chart.size());
     ASSERT_EQ(stored.size(), 60u);
@@ -141,7 +141,7 @@ TEST(Seed, AdministratorUnitAndFirstPeriod)
     RecordsStore s(true);
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*s.svc));
 
-    const auto users = s.svc->userHelper().findUsers();
+    const auto users = s.svc->rows().users().find();
     ASSERT_EQ(users.size(), 1u);
     const User &admin = users[0];
     EXPECT_EQ(admin.name, QStringLiteral("Admin"));
@@ -156,7 +156,7 @@ TEST(Seed, AdministratorUnitAndFirstPeriod)
     EXPECT_EQ(seededUnits[0].name, QStringLiteral("قطعة"));
     EXPECT_EQ(seededUnits[0].nameEn, QStringLiteral("Peice"));
 
-    const auto periods = s.svc->financialPeriodHelper().getAllFinancialPeriods();
+    const auto periods = s.svc->rows().periods().find();
     ASSERT_EQ(periods.size(), 1u);
     EXPECT_EQ(periods[0].status, QStringLiteral("open"));
     EXPECT_FALSE(periods[0].openingBalances.isEmpty());
@@ -197,7 +197,7 @@ TEST(Seed, KeepsAnExistingUserAndUnit)
                                 {"password", "x"}, {"syncStatus", 1}});
     s.db().insert("units", Json{{"id", "n1"}, {"name", "علبة"}, {"nameEn", "Box"}, {"syncStatus", 1}});
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*s.svc));
-    const auto users = s.svc->userHelper().findUsers();
+    const auto users = s.svc->rows().users().find();
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].username, QStringLiteral("owner"));
     const auto seededUnits = units(s.db());

@@ -43,7 +43,7 @@ TEST(SessionHelper, RefusalsCollectEveryMessage)
         EXPECT_FALSE(result);
         EXPECT_EQ(out, c.console);
     }
-    EXPECT_EQ(s.svc->sessionHelper().countSessions(), 0);
+    EXPECT_EQ(s.svc->rows().sessions().count(), 0);
     EXPECT_EQ(s.queue(), std::vector<std::string>{"users CREATE"});
 }
 
@@ -109,7 +109,7 @@ TEST(SessionHelper, OpenedSessionsFindsAnyUsersOpenShift)
 TEST(SessionHelper, PagesOfTwelveNewestIdFirst)
 {
     RecordsStore s;
-    SessionHelper &sessions = s.svc->sessionHelper();
+    const SessionRows sessions = s.svc->rows().sessions();
     // 30 closed shifts with ids s01..s30; the even ones belong to "Ann".
     for (int i = 1; i <= 30; ++i) {
         Session row = shift(QStringLiteral("u"), i % 2 ? QStringLiteral("Bob") : QStringLiteral("Ann"),
@@ -117,18 +117,23 @@ TEST(SessionHelper, PagesOfTwelveNewestIdFirst)
         row.finished = row.started.addSecs(3600);
         s.db().insert("sessions", row.toMap());
     }
-    auto ids = [](const std::vector<Session> &list) {
+    // The shifts list's pages: 12 a page, newest first.
+    auto page = [&](const Filter &filter, int offset) {
+        ListOptions options;
+        options.limit = 12;
+        options.offset = offset;
+        options.order = ListOrder::NewestFirst;
         QStringList out;
-        for (const Session &x : list)
+        for (const Session &x : sessions.find(filter, options))
             out << *x.id;
         return out.join(QLatin1Char(' ')).toStdString();
     };
-    EXPECT_EQ(ids(sessions.findSessions({}, 12)), "s18 s17 s16 s15 s14 s13 s12 s11 s10 s09 s08 s07");
-    EXPECT_EQ(ids(sessions.findSessions({}, 24)), "s06 s05 s04 s03 s02 s01");
+    EXPECT_EQ(page({}, 12), "s18 s17 s16 s15 s14 s13 s12 s11 s10 s09 s08 s07");
+    EXPECT_EQ(page({}, 24), "s06 s05 s04 s03 s02 s01");
     const Filter ann("userName LIKE ?", Json::array({"%An%"}));
-    EXPECT_EQ(ids(sessions.findSessions(ann, 0)), "s30 s28 s26 s24 s22 s20 s18 s16 s14 s12 s10 s08");
-    EXPECT_EQ(sessions.countSessions(ann), 15);
-    EXPECT_EQ(sessions.countSessions(), 30);
+    EXPECT_EQ(page(ann, 0), "s30 s28 s26 s24 s22 s20 s18 s16 s14 s12 s10 s08");
+    EXPECT_EQ(sessions.count(ann), 15);
+    EXPECT_EQ(sessions.count(), 30);
 }
 
 TEST(SessionHelper, SigningInOpensAShiftOnlyWhenNoneIsOpen)
@@ -143,5 +148,5 @@ TEST(SessionHelper, SigningInOpensAShiftOnlyWhenNoneIsOpen)
 
     s.svc->setUser(s.svc->userHelper().findUser(bob));
     EXPECT_EQ(s.svc->session()->user, ann);
-    EXPECT_EQ(s.svc->sessionHelper().countSessions(), 1);
+    EXPECT_EQ(s.svc->rows().sessions().count(), 1);
 }

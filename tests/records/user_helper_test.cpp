@@ -58,7 +58,7 @@ TEST(UserHelper, UserNamesAreUniqueExactly)
         EXPECT_EQ(result.has_value(), c.accepted) << c.username.toStdString();
         EXPECT_EQ(out, c.console);
     }
-    EXPECT_EQ(users.countUsers(), 3);
+    EXPECT_EQ(s.svc->rows().users().count(), 3);
     EXPECT_TRUE(users.userExists(QStringLiteral("admin")));
     EXPECT_FALSE(users.userExists(QStringLiteral("ADMIN")));
 }
@@ -120,7 +120,7 @@ TEST(UserHelper, DeleteQueuesTheDeletion)
     EXPECT_EQ(s.queueWithIds(), (std::vector<std::string>{"users CREATE " + id, "users DELETE " + id}));
 }
 
-TEST(UserHelper, FindUsersPagesFiltersAndSurvivesErrors)
+TEST(UserRows, ListsPagesFiltersAndSurvivesErrors)
 {
     RecordsStore s;
     UserHelper &users = s.svc->userHelper();
@@ -132,17 +132,17 @@ TEST(UserHelper, FindUsersPagesFiltersAndSurvivesErrors)
     page.offset = 1;
     page.orderBy = "username ASC";
     std::vector<QString> names;
-    for (const User &u : users.findUsers({}, page))
+    for (const User &u : s.svc->rows().users().find({}, page))
         names.push_back(u.username);
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("bea"), QStringLiteral("carl")}));
 
     const Filter startsWithD("name LIKE ?", Json::array({"d%"}));
-    EXPECT_EQ(users.findUsers(startsWithD).size(), 2u);
-    EXPECT_EQ(users.countUsers(startsWithD), 2);
-    EXPECT_EQ(users.countUsers(), 5);
+    EXPECT_EQ(s.svc->rows().users().find(startsWithD).size(), 2u);
+    EXPECT_EQ(s.svc->rows().users().count(startsWithD), 2);
+    EXPECT_EQ(s.svc->rows().users().count(), 5);
 
     std::vector<User> none;
-    const std::string out = consoleOf([&] { none = users.findUsers(Filter("no_such_column = ?", Json::array({1}))); });
+    const std::string out = consoleOf([&] { none = s.svc->rows().users().find(Filter("no_such_column = ?", Json::array({1}))); });
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(out.rfind("Error finding users: ", 0), 0u) << out;
 }

@@ -154,7 +154,7 @@ protected:
 
     void endShiftClick() { m_home->actionCard(QStringLiteral("endShift"))->click(); }
 
-    int sessionCount() const { return m_service->sessionHelper().countSessions(); }
+    int sessionCount() const { return m_service->rows().sessions().count(); }
 
     std::unique_ptr<TempSupportDir> m_dir;
     std::unique_ptr<LocalShared> m_settings;

@@ -67,7 +67,7 @@ TEST_F(PricePreviewTest, FindPreviewsReadsEveryQuotationWithItsLines)
     const PricePreview bare = store({named("d", 1, 5, 0, 0)});
     db().execute("DELETE FROM price_preview_items WHERE previewId = ?", Json::array({ss(*bare.id)}));
 
-    const std::vector<PricePreview> all = m_svc->pricePreviewHelper().findPreviews();
+    const std::vector<PricePreview> all = m_svc->rows().previews().find();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].id, bare.id); // newest first
     EXPECT_TRUE(all[0].items.isEmpty());
@@ -79,7 +79,7 @@ TEST_F(PricePreviewTest, FindPreviewsReadsEveryQuotationWithItsLines)
     EXPECT_EQ(all[2], *m_svc->pricePreviewHelper().findPreview(*first.id));
 
     const std::vector<PricePreview> some =
-        m_svc->pricePreviewHelper().findPreviews(Filter("customer = ?", Json::array({"acc-125001"})));
+        m_svc->rows().previews().find(Filter("customer = ?", Json::array({"acc-125001"})));
     ASSERT_EQ(some.size(), 1u);
     EXPECT_EQ(some[0], second);
 }

@@ -86,7 +86,7 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
                            Json::array({id, id, ss(kNames[i])}));
     }
     ItemHelper &items = store.svc().itemHelper();
-    AccountHelper &accounts = store.svc().accountHelper();
+    const AccountRows accounts = store.svc().rows().accounts();
     const auto itemNames = [](const std::vector<Item> &found) {
         QStringList names;
         for (const Item &i : found)
@@ -124,18 +124,18 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
         // The catalog list.
         EXPECT_EQ(itemNames(store.svc().rows().items().find(ProductsScreen::filterFor(c.text))), c.found);
         // The contacts list and the statement's account picker.
-        EXPECT_EQ(accountNames(accounts.findAccounts(ContactsScreen::buildFilter(QStringLiteral("125"), c.text))),
+        EXPECT_EQ(accountNames(accounts.find(ContactsScreen::buildFilter(QStringLiteral("125"), c.text))),
                   c.found);
-        EXPECT_EQ(accountNames(accounts.findAccounts(Filters::subAccountsMatching(c.text))), c.found);
+        EXPECT_EQ(accountNames(accounts.find(Filters::subAccountsMatching(c.text))), c.found);
         // The sales and purchases reports' account and user pickers, the users list and the shifts list.
-        EXPECT_EQ(accountNames(accounts.findAccounts(Filters::accountsUnderMatching(QStringLiteral("125"), c.text))),
+        EXPECT_EQ(accountNames(accounts.find(Filters::accountsUnderMatching(QStringLiteral("125"), c.text))),
                   c.found);
-        EXPECT_EQ(named(store.svc().userHelper().findUsers(Filters::usersNamed(c.text))), c.found);
-        EXPECT_EQ(named(store.svc().userHelper().findUsers(Filters::usersMatching(c.text))), c.found);
-        EXPECT_EQ(sessionUsers(store.svc().sessionHelper().findSessions(Filters::sessionsOfUserMatching(c.text), 0)),
+        EXPECT_EQ(named(store.svc().rows().users().find(Filters::usersNamed(c.text))), c.found);
+        EXPECT_EQ(named(store.svc().rows().users().find(Filters::usersMatching(c.text))), c.found);
+        EXPECT_EQ(sessionUsers(store.svc().rows().sessions().find(Filters::sessionsOfUserMatching(c.text))),
                   c.found);
         // The document lists' search, on the accounts' names.
-        EXPECT_EQ(accountNames(accounts.findAccounts(Filters::documentsMatching(c.text, {QStringLiteral("name")},
+        EXPECT_EQ(accountNames(accounts.find(Filters::documentsMatching(c.text, {QStringLiteral("name")},
                                                                               std::nullopt, std::nullopt))),
                   c.found);
     }

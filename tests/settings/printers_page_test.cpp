@@ -71,7 +71,7 @@ protected:
         choice->setCurrentIndex(index);
         Q_EMIT choice->activated(index);
     }
-    std::vector<PosPrinter> rows() const { return m_service->posPrinterHelper().findPosPrinters(); }
+    std::vector<PosPrinter> rows() const { return m_service->rows().printers().find(); }
 
     PrintersPage *m_page = nullptr;
 };

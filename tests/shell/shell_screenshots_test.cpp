@@ -36,14 +36,14 @@ TEST_F(ScreenShots, DISABLED_AllScreens)
         saveScreenshot(m_window.get(), QStringLiteral("login_failed_1200_%1").arg(lang), 2500, QStringLiteral("/tmp/screens"));
         m_window->resize(1280, 800);
 
-        m_app->setUser(m_service->userHelper().findUsers()[1]);
+        m_app->setUser(m_service->rows().users().find()[1]);
         m_router->clearAndOpen(QStringLiteral("/home"));
         saveScreenshot(m_window.get(), QStringLiteral("home_%1").arg(lang), 2500, QStringLiteral("/tmp/screens"));
         m_window->resize(1000, 800); // the main window's smallest size
         saveScreenshot(m_window.get(), QStringLiteral("home_1000_%1").arg(lang), 2500, QStringLiteral("/tmp/screens"));
         m_window->resize(1280, 800);
 
-        m_app->setUser(m_service->userHelper().findUsers()[0]);
+        m_app->setUser(m_service->rows().users().find()[0]);
         m_router->push(QStringLiteral("/settings"));
         saveScreenshot(m_window.get(), QStringLiteral("settings_%1").arg(lang), 2500, QStringLiteral("/tmp/screens"));
         auto *settings = qobject_cast<SettingsScreen *>(m_router->top());

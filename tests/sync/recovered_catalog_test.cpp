@@ -63,7 +63,7 @@ TEST_F(RecoveredCatalogTest, AHiddenVariationStaysHiddenAfterAPushAndARecovery)
     auto shop = openCatalogShop(source, m_server.url());
     ASSERT_TRUE(waitUntil([&] { return shop->syncService().isSyncConnected(); }));
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*shop));
-    shop->setUser(shop->userHelper().findUsers().front());
+    shop->setUser(shop->rows().users().find().front());
     const QString user = shop->user()->id.value_or(QString());
     const QString userName = shop->user()->name;
 
@@ -118,7 +118,7 @@ TEST_F(RecoveredCatalogTest, AHiddenVariationStaysHiddenAfterAPushAndARecovery)
     }
     fresh->applicationStarted();
     fresh->syncService().finishRecovery();
-    fresh->setUser(fresh->userHelper().findUsers().front());
+    fresh->setUser(fresh->rows().users().find().front());
 
     // Hidden, without its barcode, offered to no new line; the bottle as it was.
     ItemHelper &recovered = fresh->itemHelper();

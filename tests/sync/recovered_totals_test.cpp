@@ -425,7 +425,7 @@ TEST_F(TypedFiguresRecoveryTest, TypedBalancesAndStockSurviveAPushAndARecovery)
     auto shop = openShop(source, m_server.url());
     ASSERT_TRUE(waitUntil([&] { return shop->syncService().isSyncConnected(); }));
     ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*shop));
-    shop->setUser(shop->userHelper().findUsers().front());
+    shop->setUser(shop->rows().users().find().front());
 
     // Opening balances typed for a customer, a supplier and a customer we owe.
     AccountHelper &accounts = shop->accountHelper();

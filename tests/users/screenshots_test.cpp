@@ -56,13 +56,13 @@ TEST_F(UserShots, DISABLED_AllPictures)
         add->save();
         saveScreenshot(add, QStringLiteral("users-form-add-%1").arg(lang), 900, QStringLiteral("/tmp"));
         add->close();
-        auto *edit = new UserForm(*m_app, m_service->userHelper().findUsers()[1], m_window.get());
+        auto *edit = new UserForm(*m_app, m_service->rows().users().find()[1], m_window.get());
         edit->open();
         saveScreenshot(edit, QStringLiteral("users-form-edit-%1").arg(lang), 900, QStringLiteral("/tmp"));
         edit->close();
         // Signed in as a user manager: the keys it lacks are shown but cannot be given.
-        m_app->setUser(m_service->userHelper().findUsers()[3]);
-        auto *limited = new UserForm(*m_app, m_service->userHelper().findUsers()[1], m_window.get());
+        m_app->setUser(m_service->rows().users().find()[3]);
+        auto *limited = new UserForm(*m_app, m_service->rows().users().find()[1], m_window.get());
         limited->open();
         for (const auto &[category, keys] : UserForm::roleCategories())
             limited->findChild<QWidget *>(QStringLiteral("body_") + category)->setVisible(true);

@@ -42,7 +42,7 @@ protected:
     }
     std::optional<User> stored(const QString &username)
     {
-        for (const User &u : m_service->userHelper().findUsers())
+        for (const User &u : m_service->rows().users().find())
             if (u.username == username)
                 return u;
         return std::nullopt;
@@ -112,7 +112,7 @@ TEST_F(UserFormTest, InvalidFieldsShowTheirMessagesAndStoreNothing)
     EXPECT_EQ(error(dialog, "usernameError"), QStringLiteral("Username must be at least 3 characters"));
     EXPECT_EQ(error(dialog, "passwordError"), QStringLiteral("Password must be at least 4 characters"));
     EXPECT_FALSE(dialog->isClosed());
-    EXPECT_EQ(m_service->userHelper().countUsers(), 1);
+    EXPECT_EQ(m_service->rows().users().count(), 1);
 
     setLanguage(QStringLiteral("ar"));
     EXPECT_EQ(error(dialog, "nameError"), QStringLiteral("الحقل مطلوب"));
@@ -217,7 +217,7 @@ TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("Other Sara"));
     EXPECT_EQ(FloatingMessage::current(m_window.get()), nullptr);
     EXPECT_EQ(FloatingMessage::current(dialog), nullptr);
-    EXPECT_EQ(m_service->userHelper().countUsers(), 2);
+    EXPECT_EQ(m_service->rows().users().count(), 2);
 
     // Renaming another user to a taken name fails in the store: "Error saving data".
     User omar = addUser(QStringLiteral("Omar"), QStringLiteral("omar"), QStringLiteral("1234"), {});

@@ -191,7 +191,7 @@ TEST_F(UsersScreenTest, AddEditAndDeleteEndToEnd)
     }));
     alert->startDelete();
     ASSERT_TRUE(eventually([&] { return shownNames(screen) == QStringList{QStringLiteral("Admin")}; }, 8000));
-    EXPECT_EQ(m_service->userHelper().countUsers(), 1);
+    EXPECT_EQ(m_service->rows().users().count(), 1);
 }
 
 TEST_F(UsersScreenTest, ScreenWithoutTheKeyShowsNothingAndOpensNoForm)

@@ -113,7 +113,7 @@ TEST_P(PlainTextsTest, AFormsFieldsTakeNoControlCharacters)
     ASSERT_TRUE(eventually([] { return openOverlayDialog<AccountForm>() == nullptr; }));
     const std::optional<Account> customers = m_app->customers();
     ASSERT_TRUE(customers);
-    const std::vector<Account> stored = svc().accountHelper().findAccounts(Filters::accountsUnder(customers->accountNo));
+    const std::vector<Account> stored = svc().rows().accounts().find(Filters::accountsUnder(customers->accountNo));
     const auto it = std::find_if(stored.begin(), stored.end(), [&](const Account &a) { return a.name == shownName; });
     ASSERT_NE(it, stored.end());
     EXPECT_EQ(it->address, QStringLiteral("Street 1\n\tBlock 2!"));

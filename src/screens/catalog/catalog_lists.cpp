@@ -203,13 +203,13 @@ void CategoriesScreen::setTypeFilter(const QString &type)
 
 int CategoriesScreen::fetch(const Filter &filter, const ListOptions &options)
 {
-    m_categories = app().databaseService().categoryHelper().findCategories(filter, options);
+    m_categories = app().databaseService().rows().categories().find(filter, options);
     return int(m_categories.size());
 }
 
 int CategoriesScreen::count(const Filter &filter)
 {
-    return app().databaseService().categoryHelper().countCategories(filter);
+    return app().databaseService().rows().categories().count(filter);
 }
 
 std::vector<QWidget *> CategoriesScreen::cells(int index)
@@ -268,13 +268,13 @@ Filter UnitsScreen::filterFor(const QString &search)
 
 int UnitsScreen::fetch(const Filter &filter, const ListOptions &options)
 {
-    m_units = app().databaseService().unitHelper().findUnits(filter, options);
+    m_units = app().databaseService().rows().units().find(filter, options);
     return int(m_units.size());
 }
 
 int UnitsScreen::count(const Filter &filter)
 {
-    return app().databaseService().unitHelper().countUnits(filter);
+    return app().databaseService().rows().units().count(filter);
 }
 
 std::vector<QWidget *> UnitsScreen::cells(int index)

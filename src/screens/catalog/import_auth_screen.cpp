@@ -218,7 +218,7 @@ ImportAuthScreen::ImportAuthScreen(AppProvider &app, Router &router, bool opened
 
 void ImportAuthScreen::loadUsers()
 {
-    m_users = m_app.databaseService().userHelper().findUsers();
+    m_users = m_app.databaseService().rows().users().find();
     m_userBox->clear();
     for (const User &user : m_users)
         m_userBox->addItem(user.name);

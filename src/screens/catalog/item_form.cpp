@@ -306,12 +306,12 @@ void ItemForm::loadData()
     try {
         DatabaseService &db = m_app.databaseService();
         // Rows an earlier import marked replaced are not offered; an item's own category stays.
-        m_categories = db.categoryHelper().findCategories(
+        m_categories = db.rows().categories().find(
             Filters::goodsCategoriesOfferedKeeping(m_item ? m_item->category.value_or(QString()) : QString()));
-        m_units = db.unitHelper().findUnits(Filters::offeredUnits());
+        m_units = db.rows().units().find(Filters::offeredUnits());
         m_cards.clear();
         if (m_item) {
-            const auto rows = db.itemHelper().findItemUnits(Filters::offeredUnitsOfItem(m_item->id.value_or(QString())));
+            const auto rows = db.rows().items().units(Filters::offeredUnitsOfItem(m_item->id.value_or(QString())));
             for (const ItemUnit &row : rows)
                 m_cards.push_back({UnitVariationData::fromItemUnit(row, m_item->unit)});
             if (rows.empty())

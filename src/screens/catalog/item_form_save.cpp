@@ -101,7 +101,7 @@ void ItemForm::readNamedVariations()
 
 bool ItemForm::checkSerials()
 {
-    ItemHelper &items = m_app.databaseService().itemHelper();
+    const ItemRows items = m_app.databaseService().rows().items();
     QSet<QString> removed(m_removedIds.cbegin(), m_removedIds.cend());
     QSet<QString> seen;
     bool ok = true;
@@ -113,7 +113,7 @@ bool ItemForm::checkSerials()
         seen.insert(serial);
         if (!taken) {
             const QString own = card.data.id.value_or(QString());
-            for (const ItemUnit &row : items.findItemUnits(Filters::unitsWithSerial(serial))) {
+            for (const ItemUnit &row : items.units(Filters::unitsWithSerial(serial))) {
                 const QString id = row.id.value_or(QString());
                 if (id != own && !removed.contains(id))
                     taken = true;

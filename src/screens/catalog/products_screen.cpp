@@ -51,7 +51,7 @@ void ProductsScreen::keep(std::any records)
     // An item keeps a copy of its category's name in one language: the list names the
     // category as the interface reads (a few rows, read with the page).
     m_categories.clear();
-    for (const Category &category : app().databaseService().categoryHelper().findCategories())
+    for (const Category &category : app().databaseService().rows().categories().find())
         if (category.id)
             m_categories.insert(*category.id, category);
 }

@@ -149,7 +149,7 @@ void ContactsScreen::paintEvent(QPaintEvent *)
 int ContactsScreen::fetch(const Filter &filter, const ListOptions &options)
 {
     m_editable = group().has_value();
-    m_accounts = app().databaseService().accountHelper().findAccounts(filter, options);
+    m_accounts = app().databaseService().rows().accounts().find(filter, options);
     // The page query reports its own failure as no rows (it is read only where the count
     // found some).
     if (m_accounts.empty())
@@ -159,7 +159,7 @@ int ContactsScreen::fetch(const Filter &filter, const ListOptions &options)
 
 int ContactsScreen::count(const Filter &filter)
 {
-    return app().databaseService().accountHelper().countAccounts(filter);
+    return app().databaseService().rows().accounts().count(filter);
 }
 
 QWidget *ContactsScreen::row(int index)

@@ -120,7 +120,7 @@ void CloseFinancialPeriodPage::loadOpenPeriods()
     m_balancesLoading = false;
     m_stack->setCurrentIndex(CloseStackLoading);
     try {
-        m_openPeriods = m_app.databaseService().financialPeriodHelper().findFinancialPeriods(Filters::openPeriods());
+        m_openPeriods = m_app.databaseService().rows().periods().find(Filters::openPeriods());
     } catch (const std::exception &) {
         FloatingMessage::show(this, S::t("Error loading data", "خطأ في تحميل البيانات"), FloatingMessage::Kind::Error);
     }

@@ -71,13 +71,13 @@ EmployeesPage::EmployeesPage(AppProvider &app, QWidget *parent) : ListPage(app, 
 int EmployeesPage::fetch(const Filter &filter, const ListOptions &options)
 {
     // The employee reader reads twelve rows a page.
-    m_employees = app().databaseService().accountHelper().findEmployees(filter, *options.offset, options.order);
+    m_employees = app().databaseService().rows().employees().find(filter, *options.offset, options.order);
     return int(m_employees.size());
 }
 
 int EmployeesPage::count(const Filter &filter)
 {
-    return app().databaseService().accountHelper().countAccounts(filter);
+    return app().databaseService().rows().accounts().count(filter);
 }
 
 QWidget *EmployeesPage::row(int index)

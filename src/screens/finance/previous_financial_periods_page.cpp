@@ -346,7 +346,7 @@ void PreviousFinancialPeriodsPage::loadData()
     m_loading = true;
     showBody();
     try {
-        m_periods = m_app.databaseService().financialPeriodHelper().getAllFinancialPeriodSummaries();
+        m_periods = m_app.databaseService().rows().periods().summaries();
     } catch (const std::exception &) {
         FloatingMessage::show(this, S::t("Error loading data", "خطأ في تحميل البيانات"), FloatingMessage::Kind::Error);
     }
@@ -412,6 +412,6 @@ QString PreviousFinancialPeriodsPage::closedByText(const FinancialPeriod &period
 {
     if (!period.closedBy || period.closedBy->isEmpty())
         return {};
-    const std::optional<User> user = m_app.databaseService().userHelper().findUser(*period.closedBy);
+    const std::optional<User> user = m_app.databaseService().rows().users().byId(*period.closedBy);
     return user && !user->name.isEmpty() ? user->name : *period.closedBy;
 }

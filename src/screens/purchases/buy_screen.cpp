@@ -386,7 +386,7 @@ void BuyScreen::handleBarcodeScanned(const QString &code)
     if (code.isEmpty())
         return;
     try {
-        const std::optional<Item> item = m_app.databaseService().itemHelper().findItemBySerial(code);
+        const std::optional<Item> item = m_app.databaseService().rows().items().bySerial(code);
         if (!item) {
             showError(S::t("Item not found for barcode: ", "لم يتم العثور على عنصر بالباركود: ") + code);
             return;
@@ -571,8 +571,8 @@ void BuyScreen::loadSuppliers()
         const std::optional<Account> group = m_app.suppliers();
         ListOptions options;
         options.order = ListOrder::NewestFirst;
-        m_suppliers = group ? m_app.databaseService().accountHelper().findAccounts(Filters::accountsUnder(group->accountNo),
-                                                                                  options)
+        m_suppliers = group ? m_app.databaseService().rows().accounts().find(Filters::accountsUnder(group->accountNo),
+                                                                             options)
                             : std::vector<Account>();
         m_supplierField->setItems(m_suppliers);
     } catch (const std::exception &e) {

@@ -249,7 +249,7 @@ bool AccountStatementReportScreen::showsDebitBadge(const Account &account)
 
 std::vector<Account> AccountStatementReportScreen::findAccounts(const QString &search)
 {
-    m_accounts = m_app.databaseService().accountHelper().findAccounts(Filters::subAccountsMatching(search));
+    m_accounts = m_app.databaseService().rows().accounts().find(Filters::subAccountsMatching(search));
     refresh();
     return m_accounts;
 }

@@ -51,7 +51,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
         [provider](const QString &search) {
             ListOptions options;
             options.order = ListOrder::NewestFirst;
-            return provider->databaseService().userHelper().findUsers(Filters::usersNamed(search), options);
+            return provider->databaseService().rows().users().find(Filters::usersNamed(search), options);
         },
         [](const User &u) { return u.name; }, [](const User &a, const User &b) { return a.name == b.name; },
         [](QPainter &painter, const QRect &rect, const User &user, const PickerEntryState &state) {
@@ -85,7 +85,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
             return std::vector<Account>();
         ListOptions options;
         options.order = ListOrder::NewestFirst;
-        return provider->databaseService().accountHelper().findAccounts(
+        return provider->databaseService().rows().accounts().find(
             Filters::accountsUnderMatching(group->accountNo, search), options);
     });
     m_accountPicker->setObjectName(QStringLiteral("reportAccount"));

@@ -203,7 +203,7 @@ InventoryReportScreen::~InventoryReportScreen()
 void InventoryReportScreen::loadCategories()
 {
     try {
-        m_categories = m_app.databaseService().categoryHelper().findCategories();
+        m_categories = m_app.databaseService().rows().categories().find();
     } catch (const std::exception &e) {
         qCWarning(lcReports).noquote() << "Error loading categories:" << e.what();
         m_categories.clear();

@@ -326,9 +326,13 @@ void SessionsScreen::loadData()
     m_body->setCurrentIndex(ShiftBodyLoading);
     const Filter filter = Filters::sessionsOfUserMatching(m_search->text());
     try {
-        const SessionHelper &helper = m_app.databaseService().sessionHelper();
-        std::vector<Session> rows = helper.findSessions(filter, (m_page - 1) * kPageSize);
-        const int total = helper.countSessions(filter);
+        ListOptions page;
+        page.limit = kPageSize;
+        page.offset = (m_page - 1) * kPageSize;
+        page.order = ListOrder::NewestFirst;
+        const SessionRows sessions = m_app.databaseService().rows().sessions();
+        std::vector<Session> rows = sessions.find(filter, page);
+        const int total = sessions.count(filter);
         m_sessions = std::move(rows);
         m_total = total;
     } catch (const std::exception &error) {

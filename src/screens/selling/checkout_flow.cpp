@@ -24,10 +24,10 @@ namespace {
 // A quotation keeps neither the English names, nor the category, nor the unit variation
 // of its lines: they come back from the catalog while the item and its unit are there,
 // so the loaded lines read in the interface language and allow their discounts.
-void completeFromCatalog(QList<SellItem> &lines, const ItemHelper &items)
+void completeFromCatalog(QList<SellItem> &lines, const ItemRows &items)
 {
     for (SellItem &line : lines) {
-        const std::optional<Item> item = items.findItemById(line.item);
+        const std::optional<Item> item = items.byId(line.item);
         if (!item)
             continue;
         line.nameEn = item->nameEn;
@@ -258,7 +258,7 @@ void CheckoutFlow::loadPricePreview()
             const PricePreview &preview = **chosen;
             // Every line is checked before any enters the tab.
             QList<SellItem> lines = linesFromPreview(preview);
-            completeFromCatalog(lines, m_app.databaseService().itemHelper());
+            completeFromCatalog(lines, m_app.databaseService().rows().items());
             std::optional<Account> customer;
             if (preview.customer) {
                 if (const Account *account = m_app.databaseService().accountById(*preview.customer))

@@ -124,7 +124,7 @@ void PricePreviewListDialog::loadPreviews()
 {
     m_loading = true;
     try {
-        m_all = m_app.databaseService().pricePreviewHelper().findPreviews();
+        m_all = m_app.databaseService().rows().previews().find();
         m_filtered = m_all;
     } catch (const std::exception &) {
         // The dialog then shows its empty list; reopening it reads again.

@@ -225,7 +225,7 @@ void SellScreen::loadCategories()
         return;
     m_isLoadingCategories = true;
     try {
-        m_categories = m_app.databaseService().categoryHelper().findCategories(Filters::goodsCategories());
+        m_categories = m_app.databaseService().rows().categories().find(Filters::goodsCategories());
         if (m_categories.empty())
             m_selectedCategory.reset();
         else
@@ -341,7 +341,7 @@ void SellScreen::handleBarcodeScanned(const QString &code)
     if (code.isEmpty())
         return;
     try {
-        const std::optional<Item> item = m_app.databaseService().itemHelper().findItemBySerial(code);
+        const std::optional<Item> item = m_app.databaseService().rows().items().bySerial(code);
         if (!item) {
             showErrorSnackBar(S::t("Item not found for barcode: ", "لم يتم العثور على عنصر للباركود: ") + code);
             return;
@@ -504,7 +504,7 @@ std::optional<ItemUnit> SellScreen::variationOf(const SellItem &line) const
 {
     if (line.itemUnit)
         return line.itemUnit;
-    const auto item = m_app.databaseService().itemHelper().findItem(line.item);
+    const auto item = m_app.databaseService().rows().items().bySerial(line.item);
     if (!item || item->units.empty())
         return std::nullopt;
     const auto same = std::find_if(item->units.begin(), item->units.end(),
@@ -533,7 +533,7 @@ void SellScreen::changeItemPrice(quint64 key)
         if (withTax < 0)
             return std::nullopt;
         return line.repricedWithTax(withTax, [this, &line] {
-            const auto item = m_app.databaseService().itemHelper().findItemById(line.item);
+            const auto item = m_app.databaseService().rows().items().byId(line.item);
             return item ? item->taxPerc : 0.0;
         });
     };
@@ -661,7 +661,7 @@ void SellScreen::addService(const Item &service)
             sold.category = QString();
         std::optional<Category> category;
         if (!sold.category->isEmpty())
-            category = m_app.databaseService().categoryHelper().findCategory(*sold.category);
+            category = m_app.databaseService().rows().categories().byId(*sold.category);
         auto *dialog = new AddServiceDialog(sold, window(), category);
         connect(dialog, &AddServiceDialog::added, this, [this](const SellItem &line) {
             const SellTab *current = m_tabs.activeTab();

@@ -139,10 +139,10 @@ void PrintersPage::loadPrinters()
     m_loading = true;
     refreshBody();
     DatabaseService &service = m_app.databaseService();
-    std::vector<PosPrinter> printers = service.posPrinterHelper().findPosPrinters();
+    std::vector<PosPrinter> printers = service.rows().printers().find();
     if (m_categories.empty()) {
         try {
-            m_categories = service.categoryHelper().findCategories();
+            m_categories = service.rows().categories().find();
         } catch (const std::exception &e) {
             qCWarning(lcSettings, "Error loading categories: %s", e.what());
             m_loading = false;

@@ -256,7 +256,7 @@ void LoginScreen::loadUsers()
 {
     if (!m_users.empty())
         return;
-    m_users = m_app.databaseService().userHelper().findUsers();
+    m_users = m_app.databaseService().rows().users().find();
     if (m_users.empty())
         return;
     m_card->setUsers(m_users);

@@ -273,7 +273,7 @@ void DeviceRecoveryScreen::finish()
         // Every table answered: no account means the server holds no shop yet. The
         // count fails loudly (unlike the list, which reads a failure as "none"), so an
         // unreadable chart is never taken for an empty one and seeded over.
-        if (service.accountHelper().countAccounts() > 0)
+        if (service.rows().accounts().count() > 0)
             service.applicationStarted();
         else
             EnhancedSalesExtension::initDeviceData(service);

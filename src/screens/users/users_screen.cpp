@@ -59,14 +59,14 @@ bool UsersScreen::mayList() const
 
 int UsersScreen::fetch(const Filter &filter, const ListOptions &options)
 {
-    m_users = app().databaseService().userHelper().findUsers(filter, options);
+    m_users = app().databaseService().rows().users().find(filter, options);
     return int(m_users.size());
 }
 
 int UsersScreen::count(const Filter &filter)
 {
     try {
-        return app().databaseService().userHelper().countUsers(filter);
+        return app().databaseService().rows().users().count(filter);
     } catch (const std::exception &error) {
         qCWarning(lcUsers).noquote() << "Error counting users:" << error.what();
         return int(m_users.size());

@@ -7,6 +7,7 @@
 #include "services/document_counters.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/opening_vouchers.h"
+#include "services/helpers/record_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/row_readers.h"
@@ -34,31 +35,7 @@ void checkAmounts(const std::vector<double> &amounts)
 
 std::optional<Account> AccountHelper::findAccount(const QString &id) const
 {
-    if (auto row = m_db.queryOne("SELECT * FROM accounts WHERE id=?", Json::array({ss(id)})))
-        return Account::fromMap(*row);
-    return std::nullopt;
-}
-
-std::vector<Account> AccountHelper::findAccounts(const Filter &filter, const ListOptions &options) const
-{
-    try {
-        std::vector<Account> out;
-        auto st = m_db.prepare(Query::select("accounts", filter, options));
-        st.bindAll(filter.args);
-        while (st.step()) {
-            if (std::optional<Account> account = RowReaders::readOrSkip(st, "account", &RowReaders::account))
-                out.push_back(std::move(*account));
-        }
-        return out;
-    } catch (const std::exception &e) {
-        Console::line("Error finding accounts: ", e);
-        return {};
-    }
-}
-
-int AccountHelper::countAccounts(const Filter &filter) const
-{
-    return static_cast<int>(m_db.scalar(Query::count("accounts", filter), filter.args).get<qint64>());
+    return AccountRows(m_db).byId(id);
 }
 
 // Each write and its queue row are one transaction; on a failure the service reloads
@@ -159,42 +136,3 @@ std::optional<QString> AccountHelper::deletionRefusal(const Account &account) co
     return std::nullopt;
 }
 
-std::vector<Employee> AccountHelper::findEmployees(const Filter &filter, int offset, ListOrder order) const
-{
-    try {
-        ListOptions options;
-        options.limit = 12;
-        options.offset = offset;
-        options.order = order;
-        std::vector<Employee> out;
-        {
-            auto st = m_db.prepare(Query::select("accounts", filter, options));
-            st.bindAll(filter.args);
-            while (st.step()) {
-                if (std::optional<Account> account = RowReaders::readOrSkip(st, "account", &RowReaders::account))
-                    out.push_back(Employee{std::move(*account), std::nullopt, std::nullopt});
-            }
-        }
-        for (auto &employee : out) {
-            std::vector<Account> related;
-            {
-                auto st = m_db.prepare("SELECT * FROM accounts WHERE relatedTo = ? LIMIT 10 OFFSET 0");
-                st.bind(1, employee.account.id.value_or(QString()));
-                while (st.step()) {
-                    if (std::optional<Account> account = RowReaders::readOrSkip(st, "account", &RowReaders::account))
-                        related.push_back(std::move(*account));
-                }
-            }
-            for (Account &a : related) {
-                if (a.parentNo == QStringLiteral("518"))
-                    employee.expenseAccount = a;
-                else if (a.parentNo == QStringLiteral("12801"))
-                    employee.advanceAccount = a;
-            }
-        }
-        return out;
-    } catch (const std::exception &e) {
-        Console::line("Error finding employees: ", e);
-        return {};
-    }
-}

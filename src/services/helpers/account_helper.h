@@ -29,9 +29,6 @@ public:
     }
 
     std::optional<Account> findAccount(const QString &id) const;
-    // Never fails: an error prints "Error finding accounts: ..." and gives an empty list.
-    std::vector<Account> findAccounts(const Filter &filter = {}, const ListOptions &options = {}) const;
-    int countAccounts(const Filter &filter = {}) const;
     // Database errors (a duplicate accountNo or id) reach the caller. The account is
     // stored at 0 and a typed `balance` is posted as its opening voucher in the same
     // transaction (OpeningBalances); without the capital account "31" a typed balance
@@ -48,8 +45,6 @@ public:
     // a sale or purchase document, a price quotation or a sub-account names it. None
     // for an account that may go (or is not stored).
     std::optional<QString> deletionRefusal(const Account &account) const;
-    // Up to 12 employees; never fails ("Error finding employees: ...").
-    std::vector<Employee> findEmployees(const Filter &filter, int offset, ListOrder order) const;
 
     // What the employee form gathered: the salary account's name, the employee's
     // details that each of the three accounts carries, the salary and the advance limit.

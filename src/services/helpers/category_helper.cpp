@@ -2,29 +2,15 @@
 
 #include "services/atomically.h"
 #include "services/database.h"
+#include "services/helpers/record_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/store_texts.h"
 #include "utils/date_time.h"
 
-std::vector<Category> CategoryHelper::findCategories(const Filter &filter, const ListOptions &options) const
-{
-    std::vector<Category> out;
-    for (const auto &row : m_db.query(Query::select("categories", filter, options), filter.args))
-        out.push_back(Category::fromMap(row));
-    return out;
-}
-
 std::optional<Category> CategoryHelper::findCategory(const QString &id) const
 {
-    if (auto row = m_db.queryOne("SELECT * FROM categories WHERE id=?", Json::array({ss(id)})))
-        return Category::fromMap(*row);
-    return std::nullopt;
-}
-
-int CategoryHelper::countCategories(const Filter &filter) const
-{
-    return static_cast<int>(m_db.scalar(Query::count("categories", filter), filter.args).get<qint64>());
+    return CategoryRows(m_db).byId(id);
 }
 
 bool CategoryHelper::categoryExists(const QString &name) const

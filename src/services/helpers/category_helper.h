@@ -20,9 +20,7 @@ public:
     {
     }
 
-    std::vector<Category> findCategories(const Filter &filter = {}, const ListOptions &options = {}) const;
     std::optional<Category> findCategory(const QString &id) const;
-    int countCategories(const Filter &filter = {}) const;
     bool categoryExists(const QString &name) const;
     // Refusals print a validation line and give none (0 for delete).
     std::optional<Category> createCategory(const Category &category);

@@ -9,6 +9,7 @@
 #include "services/helpers/bond_rows.h"
 #include "services/helpers/device_helper.h"
 #include "services/helpers/financial_period_database.h"
+#include "services/helpers/record_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/user_helper.h"
 #include "services/listeners/database_listener.h"
@@ -29,14 +30,6 @@ QString iso(const QDateTime &t)
 bool endsInDecember(const QDateTime &end)
 {
     return end.date().month() == 12;
-}
-
-std::vector<FinancialPeriod> readPeriods(Database &db, const std::string &sql, const Json &args = Json::array())
-{
-    std::vector<FinancialPeriod> out;
-    for (const auto &row : db.query(sql, args))
-        out.push_back(FinancialPeriod::fromMap(row));
-    return out;
 }
 
 // The key that opens the finance workspace.
@@ -72,7 +65,7 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::initializeFinancialPeriodS
     try {
         if (!m_devices.getDevice())
             return std::nullopt;
-        if (!getAllFinancialPeriods().empty())
+        if (PeriodRows(m_db).count() > 0)
             return getCurrentFinancialPeriod();
         return createDefaultFinancialPeriod();
     } catch (const std::exception &e) {
@@ -86,7 +79,7 @@ FinancialPeriod FinancialPeriodHelper::createDefaultFinancialPeriod()
     const auto device = m_devices.getDevice();
     if (!device)
         throw FinancialPeriodError("Device must be configured before creating financial periods");
-    if (!getAllFinancialPeriods().empty())
+    if (PeriodRows(m_db).count() > 0)
         throw FinancialPeriodError("Financial periods already exist");
     const auto range = FinancialPeriodDatabase::periodStartingIn(now().date(), device->closeEvery);
     FinancialPeriod period = FinancialPeriodDatabase::createPeriod(
@@ -134,28 +127,6 @@ std::optional<FinancialPeriod> FinancialPeriodHelper::getFinancialPeriodById(con
     if (auto row = m_db.queryOne("SELECT * FROM financial_periods WHERE id = ?", Json::array({ss(id)})))
         return FinancialPeriod::fromMap(*row);
     return std::nullopt;
-}
-
-std::vector<FinancialPeriod> FinancialPeriodHelper::getAllFinancialPeriods() const
-{
-    return readPeriods(m_db, "SELECT * FROM financial_periods ORDER BY startDate DESC");
-}
-
-std::vector<FinancialPeriod> FinancialPeriodHelper::getAllFinancialPeriodSummaries() const
-{
-    return readPeriods(m_db,
-                       "SELECT id, periodName, startDate, endDate, status, totalRevenue, totalExpenses, netIncome, "
-                       "totalAssets, totalLiabilities, totalEquity, closedBy, closedAt, notes, adjustmentEntries, "
-                       "isYearEnd, createdAt, syncStatus, lastModified FROM financial_periods ORDER BY startDate DESC");
-}
-
-std::vector<FinancialPeriod> FinancialPeriodHelper::findFinancialPeriods(const Filter &filter) const
-{
-    std::string sql = "SELECT * FROM financial_periods";
-    if (!filter.empty())
-        sql += " WHERE " + filter.clause;
-    sql += " ORDER BY startDate DESC";
-    return readPeriods(m_db, sql, filter.args);
 }
 
 QString FinancialPeriodHelper::insertFinancialPeriod(const FinancialPeriod &period)

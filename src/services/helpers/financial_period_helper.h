@@ -56,9 +56,6 @@ public:
     // The open period that contains now.
     std::optional<FinancialPeriod> getCurrentFinancialPeriod() const;
     std::optional<FinancialPeriod> getFinancialPeriodById(const QString &id) const;
-    // Latest start first.
-    std::vector<FinancialPeriod> getAllFinancialPeriods() const;
-    std::vector<FinancialPeriod> findFinancialPeriods(const Filter &filter = {}) const;
     // Stores a new period (syncStatus 0, lastModified now) and announces it; gives its id.
     QString insertFinancialPeriod(const FinancialPeriod &period);
     void updateFinancialPeriod(const FinancialPeriod &period);
@@ -124,8 +121,6 @@ public:
     // The period that follows one ending on `endDate`: from the first day of the next
     // month for `months` months.
     static FinancialPeriodDatabase::Range nextPeriodAfter(const QDateTime &endDate, int months);
-    // Every period, latest start first, without its balance maps (the list of periods).
-    std::vector<FinancialPeriod> getAllFinancialPeriodSummaries() const;
     // Stores the period that follows the device's lastClosing, opened with these balances.
     FinancialPeriod createNextPeriod(const BalanceMap &openingBalances);
     // Writes the device record back with this lastClosing.

@@ -34,17 +34,7 @@ Json nowText()
 
 std::optional<Item> ItemHelper::findItemById(const QString &id) const
 {
-    // Read straight from the typed columns (the sync push reads every item it sends).
-    auto st = m_db.prepare("SELECT * FROM items WHERE id=?");
-    st.bind(1, id);
-    if (!st.step())
-        return std::nullopt;
-    Item item = RowReaders::item(st);
-    auto units = m_db.prepare("SELECT * FROM item_units WHERE item = ?");
-    units.bind(1, id);
-    while (units.step())
-        item.units.push_back(RowReaders::itemUnit(units));
-    return item;
+    return ItemRows(m_db).byId(id);
 }
 
 bool ItemHelper::ensureSearchIndex() const
@@ -121,14 +111,6 @@ std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &te
     return ItemRows(m_db).findIn("items NOT INDEXED", search, options);
 }
 
-std::vector<ItemUnit> ItemHelper::findItemUnits(const Filter &filter) const
-{
-    std::vector<ItemUnit> out;
-    for (const auto &row : m_db.query(Query::select("item_units", filter), filter.args))
-        out.push_back(ItemUnit::fromMap(row));
-    return out;
-}
-
 std::optional<ItemUnit> ItemHelper::findItemUnit(const QString &id) const
 {
     if (auto row = m_db.queryOne("SELECT * FROM item_units WHERE id=?", Json::array({ss(id)})))
@@ -136,34 +118,9 @@ std::optional<ItemUnit> ItemHelper::findItemUnit(const QString &id) const
     return std::nullopt;
 }
 
-std::optional<Item> ItemHelper::itemWithUnit(const QString &serialNo) const
-{
-    // Both statements are cached and use the serialNo index and the primary key.
-    std::optional<ItemUnit> unit;
-    {
-        auto st = m_db.prepare("SELECT * FROM item_units WHERE serialNo = ? AND " + ItemRows::kOfferedUnit + " LIMIT 1");
-        st.bind(1, serialNo);
-        if (!st.step())
-            return std::nullopt;
-        unit = ItemUnit::fromMap(st.row());
-    }
-    auto st = m_db.prepare("SELECT * FROM items WHERE id = ? LIMIT 1");
-    st.bind(1, unit->item);
-    if (!st.step())
-        return std::nullopt;
-    Item item = Item::fromMap(st.row());
-    item.units.push_back(std::move(*unit));
-    return item;
-}
-
 std::optional<Item> ItemHelper::findItemBySerial(const QString &serialNo) const
 {
-    return itemWithUnit(serialNo);
-}
-
-std::optional<Item> ItemHelper::findItem(const QString &serialNo) const
-{
-    return itemWithUnit(serialNo);
+    return ItemRows(m_db).bySerial(serialNo);
 }
 
 bool ItemHelper::itemExists(const QString &name) const
@@ -481,7 +438,7 @@ int ItemHelper::deleteItemUnitsByItem(const QString &itemId)
     int deleted = 0;
     m_db.transaction([&] {
         const Json args = Json::array({ss(itemId)});
-        const auto units = findItemUnits(Filter("item = ?", args));
+        const auto units = ItemRows(m_db).units(Filter("item = ?", args));
         m_db.execute("UPDATE item_units SET syncStatus = -1, lastModified = ? WHERE item = ?",
                      Json::array({nowText(), ss(itemId)}));
         deleted = m_db.execute("DELETE FROM item_units WHERE item = ?", args);

@@ -33,13 +33,10 @@ public:
     // --- Look-ups -----------------------------------------------------------
     // The item with all its units, or none.
     std::optional<Item> findItemById(const QString &id) const;
-    std::vector<ItemUnit> findItemUnits(const Filter &filter = {}) const;
     std::optional<ItemUnit> findItemUnit(const QString &id) const;
     // The owning item of the unit with this barcode, holding only that unit, or
     // none (unknown barcode, or a unit whose item is gone).
     std::optional<Item> findItemBySerial(const QString &serialNo) const;
-    // The same as findItemBySerial.
-    std::optional<Item> findItem(const QString &serialNo) const;
     // The search of the item and service dialogs (selling and buying): at most `limit`
     // records of the type, each with its units: first those with a unit whose barcode is
     // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
@@ -164,7 +161,6 @@ public:
 private:
     // The name part of searchByNameOrCategory.
     std::vector<Item> searchNames(const QString &type, const QString &text, ListOrder order, int limit) const;
-    std::optional<Item> itemWithUnit(const QString &serialNo) const;
     void reportStockChange(const QString &itemId, double quantity) const;
     // Prints the refusal of a factor that is not valid, or of a factor or price above
     // AmountLimit; true then.

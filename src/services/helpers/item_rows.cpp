@@ -133,6 +133,49 @@ int ItemRows::count(const Filter &filter) const
     return static_cast<int>(m_db.scalar(Query::count("items", filter), filter.args).get<qint64>());
 }
 
+std::optional<Item> ItemRows::byId(const QString &id) const
+{
+    // Read straight from the typed columns (the sync push reads every item it sends).
+    auto st = m_db.prepare("SELECT * FROM items WHERE id=?");
+    st.bind(1, id);
+    if (!st.step())
+        return std::nullopt;
+    Item item = RowReaders::item(st);
+    auto units = m_db.prepare("SELECT * FROM item_units WHERE item = ?");
+    units.bind(1, id);
+    while (units.step())
+        item.units.push_back(RowReaders::itemUnit(units));
+    return item;
+}
+
+std::optional<Item> ItemRows::bySerial(const QString &serialNo) const
+{
+    // Both statements are cached and use the serialNo index and the primary key.
+    std::optional<ItemUnit> unit;
+    {
+        auto st = m_db.prepare("SELECT * FROM item_units WHERE serialNo = ? AND " + kOfferedUnit + " LIMIT 1");
+        st.bind(1, serialNo);
+        if (!st.step())
+            return std::nullopt;
+        unit = ItemUnit::fromMap(st.row());
+    }
+    auto st = m_db.prepare("SELECT * FROM items WHERE id = ? LIMIT 1");
+    st.bind(1, unit->item);
+    if (!st.step())
+        return std::nullopt;
+    Item item = Item::fromMap(st.row());
+    item.units.push_back(std::move(*unit));
+    return item;
+}
+
+std::vector<ItemUnit> ItemRows::units(const Filter &filter) const
+{
+    std::vector<ItemUnit> out;
+    for (const auto &row : m_db.query(Query::select("item_units", filter), filter.args))
+        out.push_back(ItemUnit::fromMap(row));
+    return out;
+}
+
 std::vector<Item> ItemRows::ofCategory(const QString &categoryId) const
 {
     return find(Filter("category = ?", Json::array({ss(categoryId)})));

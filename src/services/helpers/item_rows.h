@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ public:
     // The same over another source of `items` rows (the table without its indexes).
     std::vector<Item> findIn(const std::string &source, const Filter &filter, const ListOptions &options) const;
     int count(const Filter &filter = {}) const;
+    // The item with all its units (those kept hidden too), or none.
+    std::optional<Item> byId(const QString &id) const;
+    // The owning item of the offered unit with this barcode, holding only that unit, or
+    // none (unknown barcode, or a unit whose item is gone).
+    std::optional<Item> bySerial(const QString &serialNo) const;
+    // The unit rows the filter selects (hidden ones too), in the table's order.
+    std::vector<ItemUnit> units(const Filter &filter = {}) const;
     std::vector<Item> ofCategory(const QString &categoryId) const;
     // True when an `items` row has this id (one indexed look-up, no units read).
     bool exists(const QString &id) const;

@@ -1,32 +1,18 @@
 #include "services/helpers/pos_printer_helper.h"
 
 #include "services/database.h"
+#include "services/helpers/record_rows.h"
 #include "services/shop_state.h"
 #include "utils/console.h"
 
-std::vector<PosPrinter> PosPrinterHelper::findPosPrinters(const Filter &filter) const
-{
-    try {
-        std::vector<PosPrinter> out;
-        for (const auto &row : m_db.query(Query::select("pos_printers", filter), filter.args))
-            out.push_back(PosPrinter::fromMap(row));
-        return out;
-    } catch (const std::exception &e) {
-        Console::line("Error finding pos printers: ", e);
-        return {};
-    }
-}
-
 std::vector<PosPrinter> PosPrinterHelper::getAvailablePrinters() const
 {
-    return findPosPrinters();
+    return PrinterRows(m_db).find();
 }
 
 std::optional<PosPrinter> PosPrinterHelper::findPosPrinter(const QString &id) const
 {
-    if (auto row = m_db.queryOne("SELECT * FROM pos_printers WHERE id=?", Json::array({ss(id)})))
-        return PosPrinter::fromMap(*row);
-    return std::nullopt;
+    return PrinterRows(m_db).byId(id);
 }
 
 void PosPrinterHelper::clearPrimaryStatus(const std::optional<QString> &excludeId)

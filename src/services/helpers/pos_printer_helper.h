@@ -22,7 +22,6 @@ public:
 
     // Table order; never fails: an error prints "Error finding pos printers: ..."
     // and gives an empty list.
-    std::vector<PosPrinter> findPosPrinters(const Filter &filter = {}) const;
     std::vector<PosPrinter> getAvailablePrinters() const;
     std::optional<PosPrinter> findPosPrinter(const QString &id) const;
 

@@ -31,13 +31,9 @@ public:
     // when it can.
     static QString refusal(const PricePreview &preview);
     std::optional<PricePreview> findPreview(const QString &id) const;
-    // Newest `createdAt` first, each with its lines.
-    std::vector<PricePreview> findPreviews(const Filter &filter = {}) const;
     // False on failure ("Error deleting preview: ...").
     bool deletePreview(const QString &id);
 
 private:
-    QList<PricePreviewItem> linesOf(const QString &previewId) const;
-
     Database &m_db;
 };

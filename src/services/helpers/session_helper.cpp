@@ -23,27 +23,6 @@ std::optional<Session> SessionHelper::findSession(const QString &id) const
     return one(m_db, "SELECT * FROM sessions WHERE id=?", Json::array({ss(id)}));
 }
 
-std::vector<Session> SessionHelper::findSessions(const Filter &filter, int offset) const
-{
-    ListOptions options;
-    options.limit = kPageSize;
-    options.offset = offset;
-    options.orderBy = "id DESC";
-    std::vector<Session> out;
-    auto st = m_db.prepare(Query::select("sessions", filter, options));
-    st.bindAll(filter.args);
-    while (st.step()) {
-        if (std::optional<Session> session = RowReaders::readOrSkip(st, "shift", &RowReaders::session))
-            out.push_back(std::move(*session));
-    }
-    return out;
-}
-
-int SessionHelper::countSessions(const Filter &filter) const
-{
-    return static_cast<int>(m_db.scalar(Query::count("sessions", filter), filter.args).get<qint64>());
-}
-
 std::optional<Session> SessionHelper::openedSessions() const
 {
     return one(m_db, "SELECT * FROM sessions WHERE finished IS NULL LIMIT 1", Json::array());

@@ -15,17 +15,12 @@ class UserHelper;
 class SessionHelper
 {
 public:
-    static constexpr int kPageSize = 12;
-
     SessionHelper(Database &db, DatabaseListener &listener, UserHelper &users)
         : m_db(db), m_listener(listener), m_users(users)
     {
     }
 
     std::optional<Session> findSession(const QString &id) const;
-    // At most 12 shifts from `offset`, newest id first.
-    std::vector<Session> findSessions(const Filter &filter, int offset) const;
-    int countSessions(const Filter &filter = {}) const;
     // The first shift without a finish time, of whichever user, or none.
     std::optional<Session> openedSessions() const;
     std::optional<Session> getUserActiveSession(const QString &userId) const;

@@ -1,29 +1,15 @@
 #include "services/helpers/unit_helper.h"
 
 #include "services/database.h"
+#include "services/helpers/record_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/store_texts.h"
 #include "utils/date_time.h"
 
-std::vector<Unit> UnitHelper::findUnits(const Filter &filter, const ListOptions &options) const
-{
-    std::vector<Unit> out;
-    for (const auto &row : m_db.query(Query::select("units", filter, options), filter.args))
-        out.push_back(Unit::fromMap(row));
-    return out;
-}
-
 std::optional<Unit> UnitHelper::findUnit(const QString &id) const
 {
-    if (auto row = m_db.queryOne("SELECT * FROM units WHERE id = ?", Json::array({ss(id)})))
-        return Unit::fromMap(*row);
-    return std::nullopt;
-}
-
-int UnitHelper::countUnits(const Filter &filter) const
-{
-    return static_cast<int>(m_db.scalar(Query::count("units", filter), filter.args).get<qint64>());
+    return UnitRows(m_db).byId(id);
 }
 
 bool UnitHelper::unitExists(const QString &name) const

@@ -18,9 +18,7 @@ public:
     {
     }
 
-    std::vector<Unit> findUnits(const Filter &filter = {}, const ListOptions &options = {}) const;
     std::optional<Unit> findUnit(const QString &id) const;
-    int countUnits(const Filter &filter = {}) const;
     bool unitExists(const QString &name) const;
     bool unitExistsByEnglishName(const QString &nameEn) const;
     std::optional<Unit> findUnitByName(const QString &text) const;

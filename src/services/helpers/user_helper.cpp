@@ -5,6 +5,7 @@
 #include "services/alert_stack.h"
 #include "services/atomically.h"
 #include "services/database.h"
+#include "services/helpers/record_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/shop_state.h"
@@ -73,27 +74,7 @@ bool UserHelper::refused(const std::optional<User> &before, const std::optional<
 
 std::optional<User> UserHelper::findUser(const QString &id) const
 {
-    if (auto row = m_db.queryOne("SELECT * FROM users WHERE id=?", Json::array({ss(id)})))
-        return User::fromMap(*row);
-    return std::nullopt;
-}
-
-std::vector<User> UserHelper::findUsers(const Filter &filter, const ListOptions &options) const
-{
-    try {
-        std::vector<User> out;
-        for (const auto &row : m_db.query(Query::select("users", filter, options), filter.args))
-            out.push_back(User::fromMap(row));
-        return out;
-    } catch (const std::exception &e) {
-        Console::line("Error finding users: ", e);
-        return {};
-    }
-}
-
-int UserHelper::countUsers(const Filter &filter) const
-{
-    return static_cast<int>(m_db.scalar(Query::count("users", filter), filter.args).get<qint64>());
+    return UserRows(m_db).byId(id);
 }
 
 bool UserHelper::userExists(const QString &username) const

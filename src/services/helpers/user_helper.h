@@ -28,9 +28,6 @@ public:
     }
 
     std::optional<User> findUser(const QString &id) const;
-    // Never fails: an error prints "Error finding users: ..." and gives an empty list.
-    std::vector<User> findUsers(const Filter &filter = {}, const ListOptions &options = {}) const;
-    int countUsers(const Filter &filter = {}) const;
     // True when a row has exactly this user name (letter case counts).
     bool userExists(const QString &username) const;
 
