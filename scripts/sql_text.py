@@ -1,9 +1,10 @@
 """SQL in the strings and comments of C++ text, for scripts/check-layout.py: the shapes of
-SQL's clauses and statements, read over joined literals, around the names and values
-filled in as the program runs (QString::arg's places, printf's conversions, what a "+"
-joins in), over the literals a variable is built from with "=" and "+=" (or append), and
-over lists of words ({"select", "name", "from items"}, << "delete" << "from" ...), while
-interface texts that share words with SQL pass."""
+SQL's clauses and statements and a transaction's words, read over joined literals (by the
+compiler, a "+" or a chained append), around the names and values filled in as the program
+runs (QString::arg's places, printf's conversions, std::format's fields, what a "+" joins
+in), over the literals a variable is built from with "=" and "+=" (or append), and over
+lists of words with the names between them ({"select", column, "from", table}, << "select
+name" << " from " << table), while interface texts that share words with SQL pass."""
 import re
 
 # SQL in the screens and controls. The patterns are SQL's own shapes, not its words alone,
