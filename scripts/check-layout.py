@@ -32,6 +32,7 @@ are printed but pass; an entry the tree no longer breaks fails.
 
 Prints what breaks a rule, one line each; exits 1 then, 0 with "ok" otherwise."""
 import argparse
+import functools
 import os
 import re
 import sys
@@ -39,6 +40,9 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ left in scripts/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sql_text  # noqa: E402
+
+# The code of a text (its comments and literals blanked), read once for every rule.
+code_only = functools.lru_cache(maxsize=None)(sql_text.code_only)
 
 UPPER = ('providers', 'widgets', 'screens', 'app')
 INTERFACE = ('screens', 'widgets')
@@ -125,7 +129,7 @@ def own_names(files):
     for path, text in files.items():
         if path.startswith('services/') and path.endswith(HEADER_ENDINGS) and re.search(
                 r'^#include "' + re.escape(OWN_MARK) + '"', text, re.M):
-            code = sql_text.code_only(text)
+            code = code_only(text)
             for match in declared.finditer(code):
                 # Those of the global scope (not a namespace's Outcome or Figures).
                 if code.count('{', 0, match.start()) == code.count('}', 0, match.start()):
@@ -139,13 +143,13 @@ def named(files, problems):
     for path in sorted(files):
         code = None
         if word and layer(path) in UPPER:
-            code = sql_text.code_only(files[path])
+            code = code_only(files[path])
             for name, number in sorted({(m.group(1), line_of(code, m.start())) for m in word.finditer(code)},
                                        key=lambda hit: hit[1]):
                 problems.append(f'src/{path}:{number}: names {name} (the services\' own, {own[name]}: '
                                 f'{layer(path)} ask a helper operation or the row readers)')
         if path.startswith(HELPERS):
-            code = code or sql_text.code_only(files[path])
+            code = code or code_only(files[path])
             for match in re.finditer(r'\bDatabaseService\b', code):
                 problems.append(f'src/{path}:{line_of(code, match.start())}: names DatabaseService '
                                 '(the store\'s service: a helper is given the parts it uses)')
@@ -154,7 +158,7 @@ def named(files, problems):
 
 def money(files, problems):
     for path in sorted(p for p in files if layer(p) in INTERFACE):
-        code = sql_text.code_only(files[path])
+        code = code_only(files[path])
         hits = []
         for match in ROUNDING.finditer(code):
             depth, i = 1, match.end()

@@ -281,34 +281,16 @@ def shown(kind, marker, parts):
     pieces_shown += [f'"{literal}"'] if literal is not None else []
     what = ' + '.join(pieces_shown)
     return what if len(what) <= 122 else what[:118] + '...' + ('"' if what.endswith('"') else '')
+# A comment, a raw string, a string or a character literal (not a digit separator: 1'000),
+# as code_only() blanks them.
+NOT_CODE = re.compile(r'''//[^\n]*|/\*.*?(?:\*/|\Z)|(?:(?<![\w])|(?<=[uUL8]))R"([^()\\\s]{0,16})\((?:.*?\)\1"|.*\Z)'''
+                      r'''|"(?:\\.|[^"\\\n])*(?:"|\n|\Z)|(?<![A-Za-z0-9])'(?:\\.|[^'\\\n])*(?:'|\n|\Z)''', re.S)
+
+
 def code_only(text):
     """`text` with its comments and its string and character literals blanked out (their
     line breaks kept)."""
-    out, i, n = [], 0, len(text)
-    blank = lambda piece: re.sub(r'[^\n]', ' ', piece)
-    while i < n:
-        if text.startswith('//', i):
-            end = text.find('\n', i)
-            end = n if end < 0 else end
-        elif text.startswith('/*', i):
-            end = text.find('*/', i + 2)
-            end = n if end < 0 else end + 2
-        elif text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
-            open_end = text.find('(', i + 2)
-            close = text.find(')' + text[i + 2:open_end] + '"', open_end)
-            end = n if open_end < 0 or close < 0 else close + len(text[i + 2:open_end]) + 2
-        elif text[i] == '"' or (text[i] == "'" and not (i > 0 and text[i - 1].isalnum())):
-            end = i + 1
-            while end < n and text[end] not in (text[i], '\n'):
-                end += 2 if text[end] == '\\' else 1
-            end = min(n, end + 1)
-        else:
-            out.append(text[i])
-            i += 1
-            continue
-        out.append(blank(text[i:end]))
-        i = end
-    return ''.join(out)
+    return NOT_CODE.sub(lambda match: re.sub(r'[^\n]', ' ', match.group()), text)
 
 
 
