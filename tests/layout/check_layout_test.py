@@ -532,6 +532,8 @@ REFUSED_INCLUDES = [
     ('sarvo_providers', '"widgets/theme.h"', 'widgets/theme.h: No such file'),
     ('sarvo_screens_sales', '"screens/catalog/catalog_lists.h"', 'screens/catalog/catalog_lists.h: No such file'),
     ('sarvo_screens_router', '"screens/users/users_screen.h"', 'screens/users/users_screen.h: No such file'),
+    # a generic entry point in a helper's header that composes a transaction
+    ('sarvo_screens_reports', '"services/helpers/planted_parts_entry.h"', 'services/service_parts.h: No such file'),
 ]
 FOUND_INCLUDES = [
     ('sarvo_screens_sales', ['"services/database_service.h"', '"services/store_rows.h"', '"screens/router.h"',
@@ -543,17 +545,20 @@ FOUND_INCLUDES = [
 # stops the compiler there (the store's connection asked of the service, handed to a
 # service that writes with it or to the sync queue, through a template of a services
 # header, or by opening a service with a sync client of one's own), and no other line does.
-# A public header of the services planted beside them (on the include path as one).
+# Headers of the helpers planted beside them (on the include path as public ones would be).
 PLANTED_HEADERS = {
-    'services/planted_entry.h': '#pragma once\n#include "services/database_service.h"\n'
-                                'template <typename Service> auto &plantedStore(Service &service) '
-                                '{ return service.database(); }\n',
+    'services/helpers/planted_entry.h': '#pragma once\n#include "services/database_service.h"\n'
+                                        'template <typename Service> auto &plantedStore(Service &service) '
+                                        '{ return service.database(); }\n',
+    'services/helpers/planted_parts_entry.h': '#pragma once\n#include "services/service_parts.h"\n'
+                                              'template <typename Service> void plantedSave(Service &service) '
+                                              '{ ServiceParts::atomicWrites(service)([] {}); }\n',
 }
 REFUSED_USES = {
     'sarvo_screens_finance': '''#include "screens/router.h"
 #include "services/balance_engine.h"
 #include "services/database_service.h"
-#include "services/planted_entry.h"
+#include "services/helpers/planted_entry.h"
 #include "services/sync/sync_service.h"
 void plantedSums(DatabaseService &service)
 {
@@ -609,12 +614,13 @@ class BuildRefusesTest(unittest.TestCase):
             command = list(words)
             command[source], command[output] = path, os.devnull
             if whole:  # compiled, with the target's precompiled header
-                command[1:1] = ['-fsyntax-only', '-I' + headers]
+                command[1:1] = ['-fsyntax-only']
             else:  # the includes alone: the preprocessor, without the precompiled header
                 at = command.index('-include') if '-include' in command else None
                 if at is not None:
                     del command[at:at + 2]
                 command[1:1] = ['-E']
+            command[1:1] = ['-I' + headers]
             done = subprocess.run(command, cwd=folder, capture_output=True, text=True)
             return path, (done.stderr or 'failed') if done.returncode else None
 
