@@ -87,6 +87,16 @@ class CheckLayoutTest(unittest.TestCase):
     def test_a_sound_tree_passes(self):
         self.assertEqual(check({}), (0, ['ok']))
 
+    def test_a_control_serving_one_module_or_none_fails(self):
+        self.assertFailsWith({'widgets/lonely.h': '#pragma once\n', 'screens/a/a_part.h': '#include "widgets/lonely.h"\n'},
+                             'src/widgets/lonely.h: used by a only')
+        self.assertFailsWith({'widgets/unused.h': '#pragma once\n'}, 'src/widgets/unused.h: used by nothing only')
+        # widgets/dialog.h is used by one module only, but through widgets/button.cpp by both.
+        self.assertEqual(check({'widgets/dialog.h': '#pragma once\n',
+                                'screens/a/a_part.h': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n',
+                                'widgets/button.cpp': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n'}),
+                         (0, ['ok']))
+
     def test_an_include_by_a_path_of_its_own_or_a_macro_fails(self):
         # The build finds an include written from src/ on the include folders of the file's
         # own target only; one written by a path of its own, or through a macro the check
